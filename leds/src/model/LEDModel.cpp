@@ -6,6 +6,8 @@
 #include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
+#include <setup/channels/ChannelPolicies.h>
+#include <setup/channels/SetupChannel.h>
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
@@ -14,6 +16,11 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyCategory.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/StringPropertyPolicy.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 
 #include <cmath>
 #include <limits>
@@ -59,7 +66,49 @@ channels::ChannelFilterModel* pickerChannels(SetupModel* setup)
     return unified ? unified->getFilterModel(1).get() : nullptr;
 }
 
+// A property over a getter and a setter of the model, of value type T.
+template <typename T, typename Policy, typename Getter, typename Setter>
+zarn::PropertyPtr makeProperty(const char16_t* key, const char16_t* label, const char16_t* description,
+                               const Policy& policy, Getter getter, Setter setter)
+{
+    using Base = zarn::PropertyBase2<zarn::IntToType<1>, T, Policy>;
+    using Made = zarn::Property2<Base, zarn::PropertyAccessor<Getter, Setter>>;
+    return zarn::PropertyPtr(new Made(zarn::makePropertyDescription(zarn::String(key), translated(label),
+                                                                    translated(description)),
+                                      policy, {std::move(getter), std::move(setter)}));
+}
+
+zarn::GuardedPtr<SetupChannel> asSetupChannel(const zarn::GuardedPtr<Channel>& channel)
+{
+    Channel* alive = channel.get();
+    return zarn::GuardedPtr<SetupChannel>(alive ? alive->setupChannel() : nullptr);
+}
+
 } // namespace
+
+zarn::String LEDColourPropertyPolicy::text(uint16_t value) const
+{
+    return colours ? colours->colourOf(value).name : zarn::String();
+}
+
+bool LEDColourPropertyPolicy::parse(const zarn::String& text, uint16_t& value) const
+{
+    const uint16_t found = colours ? colours->valueOf(text) : LEDColourModel::kNoValue;
+    if (found == LEDColourModel::kNoValue)
+        return false;
+    value = found;
+    return true;
+}
+
+bool LEDColourPropertyPolicy::fromVariant(const zarn::Variant& variant, uint16_t& value) const
+{
+    bool ok = false;
+    const uint32_t number = variant.toUInt(&ok);
+    if (!ok || number > 0xFFFF)
+        return false;
+    value = static_cast<uint16_t>(number);
+    return true;
+}
 
 void setLEDColourEditor(LEDColourEditor editor)
 {
@@ -437,6 +486,88 @@ bool LEDModel::isColourEditable(const DisplayLED& led) const
 {
     const LEDLayout* leds = layout();
     return leds && !led.fixedColour && leds->coloursLocked == 0;
+}
+
+zarn::PropertyModel& LEDModel::defineProperties(const DisplayLED& led)
+{
+    std::unique_ptr<zarn::PropertyModel>& cached = propertyCache_[led.index];
+    if (cached)
+        return *cached;
+    auto made = std::make_unique<zarn::PropertyModel>();
+    zarn::PropertyCategory* category = made->category(zarn::String(u"led_properties"), translated(u"LED Properties"));
+    for (const LEDModelTraits::Column& column : traits_.columns)
+        if (zarn::PropertyPtr property = createProperty(led, column))
+            made->addProperty(property, category);
+    // The form opens with what may be edited now; its views update it later.
+    made->updateAllEnabled();
+    cached = std::move(made);
+    return *cached;
+}
+
+zarn::PropertyPtr LEDModel::createProperty(const DisplayLED& led, const LEDModelTraits::Column& column)
+{
+    const zarn::GuardedPtr<LEDModel> self(this);
+    zarn::PropertyUndoHost* host = setup_.get();
+    switch (column.columnId) {
+    case kLEDColumnLed: {
+        auto getter = [label = led.label] { return label; };
+        using Base = zarn::PropertyBase2<zarn::IntToType<0>, zarn::String, zarn::ReadOnlyStringPolicy>;
+        using Made = zarn::Property2<Base, zarn::PropertyAccessorReadOnly<decltype(getter)>>;
+        return zarn::PropertyPtr(new Made(zarn::makePropertyDescription(zarn::String(u"led"), translated(u"LED"),
+                                                                        translated(u"LED identifier")),
+                                          zarn::ReadOnlyStringPolicy(), {getter}));
+    }
+    case kLEDColumnChannel:
+    case kLEDColumnFlashChannel: {
+        const bool flash = column.columnId == kLEDColumnFlashChannel;
+        InputChannelPolicy input;
+        input.setup = setup_.get();
+        input.channelType = 1024;
+        zarn::PropertyPtr property = makeProperty<zarn::GuardedPtr<SetupChannel>>(
+            flash ? u"flash_channel" : u"channel", flash ? u"Flash Channel" : u"Channel",
+            flash ? u"LED flash channel" : u"LED drive channel", zarn::UndoPropertyPolicy<InputChannelPolicy>(input, host),
+            [self, led, flash] {
+                return self ? asSetupChannel(flash ? self->flashChannel(led) : self->channel(led))
+                            : zarn::GuardedPtr<SetupChannel>();
+            },
+            [self, led, flash](const zarn::GuardedPtr<SetupChannel>& chosen) {
+                if (!self)
+                    return;
+                const zarn::GuardedPtr<Channel> channel(chosen.get());
+                if (flash)
+                    self->setFlashChannel(led, channel);
+                else
+                    self->setChannel(led, channel);
+            });
+        property->setEnabledCondition([self, led, flash] {
+            return self && (flash ? self->isFlashChannelEditable(led) : self->isChannelEditable(led));
+        });
+        return property;
+    }
+    case kLEDColumnColour: {
+        LEDColourPropertyPolicy colours;
+        colours.colours = colourModel_;
+        zarn::PropertyPtr property = makeProperty<uint16_t>(
+            u"colour", u"Colour", u"LED colour", zarn::UndoPropertyPolicy<LEDColourPropertyPolicy>(colours, host),
+            [self, led] { return self ? self->colour(led) : uint16_t{0}; },
+            [self, led](const uint16_t& value) {
+                if (self)
+                    self->setColour(led, value);
+            });
+        property->setEnabledCondition([self, led] { return self && self->isColourEditable(led); });
+        return property;
+    }
+    case kLEDColumnLimit:
+        return makeProperty<double>(
+            u"limit", u"Limit", u"Limit", zarn::UndoPropertyPolicy<zarn::RealPropertyPolicy>({}, host),
+            [self, index = led.index] { return self ? self->shiftLightLimit(index) : kNaN; },
+            [self, index = led.index](const double& value) {
+                if (self)
+                    self->setShiftLightLimit(index, value);
+            });
+    default:
+        return nullptr;
+    }
 }
 
 bool LEDModel::hasShiftLights() const

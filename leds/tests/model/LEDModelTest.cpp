@@ -340,3 +340,87 @@ TEST_F(LEDModelTest, ColourEditsAreOneStepEach)
 
 } // namespace
 } // namespace ledstest
+
+namespace ledstest {
+namespace {
+
+class LEDModelPropertiesTest : public LedSetupTest {};
+
+TEST_F(LEDModelPropertiesTest, OneFormPerLedWithTheColumnsProperties)
+{
+    make(21);
+    const zarn::GuardedPtr<Channel> oil = addChannel(u"Oil");
+    LEDModel model(setup);
+    const DisplayLED led = model.item(0);
+    zarn::PropertyModel& form = model.defineProperties(led);
+    EXPECT_EQ(&model.defineProperties(model.item(0)), &form) << "kept for the LED";
+    EXPECT_NE(&model.defineProperties(model.item(1)), &form);
+
+    struct Expected {
+        const char16_t* key;
+        const char16_t* label;
+        const char16_t* description;
+        bool enabled;
+    };
+    // Columns LED, Channel, Flash Channel, Colour; S1 takes no flash channel.
+    for (const Expected& e : {Expected{u"led", u"LED", u"LED identifier", true},
+                              Expected{u"channel", u"Channel", u"LED drive channel", true},
+                              Expected{u"flash_channel", u"Flash Channel", u"LED flash channel", false},
+                              Expected{u"colour", u"Colour", u"LED colour", true}}) {
+        SCOPED_TRACE(zarn::toUtf8(std::u16string_view(e.key)));
+        zarn::Property* property = form.findByKey(zarn::String(e.key));
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->label(), e.label);
+        EXPECT_EQ(property->description(), e.description);
+        EXPECT_EQ(property->isEnabled(), e.enabled);
+    }
+    EXPECT_EQ(form.findByKey(zarn::String(u"limit")), nullptr) << "no Limit column here";
+    zarn::Property* name = form.findByKey(zarn::String(u"led"));
+    EXPECT_EQ(name->valueText(), u"S1");
+    EXPECT_FALSE(name->isEditable());
+
+    // Edits go through the model, each one step named by the form.
+    zarn::Property* colour = form.findByKey(zarn::String(u"colour"));
+    EXPECT_EQ(colour->valueText(), u"OFF");
+    colour->setValueText(u"Orange");
+    EXPECT_EQ(model.colour(led), 4);
+    EXPECT_EQ(lastStep(), "Set Colour to Orange");
+    const int steps = history.position();
+    colour->setValueText(u"Purple");
+    EXPECT_EQ(history.position(), steps) << "a name not in the list is ignored";
+    history.undo();
+    EXPECT_EQ(model.colour(led), 0);
+
+    zarn::Property* channel = form.findByKey(zarn::String(u"channel"));
+    channel->setValueText(u"Oil");
+    EXPECT_EQ(model.channel(led)->item(), oil->item());
+    EXPECT_EQ(channel->valueText(), u"Oil");
+}
+
+TEST_F(LEDModelPropertiesTest, LimitsAndFixedColours)
+{
+    make(20);
+    addChannel(u"EngineSpeed");
+    LEDModel model(setup);
+    const LEDLayout& layout = leds->description();
+    const DisplayLED& shift = layout.leds[layout.shiftLights[0]];
+    zarn::PropertyModel& form = model.defineProperties(shift);
+    zarn::Property* limit = form.findByKey(zarn::String(u"limit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_TRUE(limit->isEnabled());
+    EXPECT_EQ(form.findByKey(zarn::String(u"flash_channel")), nullptr);
+    limit->setValueText(u"7200");
+    EXPECT_EQ(model.shiftLightLimit(shift.index), 7200.0);
+
+    make(23);
+    LEDModel fixed(setup);
+    for (int r = 0; r < fixed.rowCount(zarn::ModelIndex::invalid()); ++r) {
+        const DisplayLED& led = fixed.item(r);
+        zarn::Property* colour = fixed.defineProperties(led).findByKey(zarn::String(u"colour"));
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour->isEnabled(), !led.fixedColour) << zarn::toUtf8(led.label);
+    }
+}
+
+} // namespace
+} // namespace ledstest

@@ -15,10 +15,14 @@
 #include "zarn/base/String.h"
 #include "zarn/model/ModelTraits.h"
 #include "zarn/model/VectorModel.h"
+#include "zarn/property/PropertyModel.h"
+#include "zarn/property/PropertyPolicyBase.h"
+#include "zarn/value/Variant.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class Channel;
 class SetupItem;
@@ -54,6 +58,17 @@ const LEDColourEditor& ledColourEditor();
 using LEDSwatchPainter = std::function<bool(const LEDColourModel&, int row, zarn::FieldTraitsDrawParams&)>;
 void setLEDSwatchPainter(LEDSwatchPainter painter);
 const LEDSwatchPainter& ledSwatchPainter();
+
+// A colour value shown by its name in the colour list.
+struct LEDColourPropertyPolicy : zarn::PropertyPolicyBase {
+    std::shared_ptr<const LEDColourModel> colours;
+
+    zarn::String text(uint16_t value) const;
+    // A name not in the list is ignored.
+    bool parse(const zarn::String& text, uint16_t& value) const;
+    zarn::Variant toVariant(uint16_t value) const { return zarn::Variant(static_cast<unsigned int>(value)); }
+    bool fromVariant(const zarn::Variant& variant, uint16_t& value) const;
+};
 
 class LEDModelTraits : public zarn::ModelTraits<DisplayLED> {
 public:
@@ -109,6 +124,11 @@ public:
     bool isFlashChannelEditable(const DisplayLED& led) const;
     bool isColourEditable(const DisplayLED& led) const;
 
+    // The "LED Properties" form of the LED, made once per LED index and kept.
+    zarn::PropertyModel& defineProperties(const DisplayLED& led);
+    // The property of the column kind; null for other kinds.
+    zarn::PropertyPtr createProperty(const DisplayLED& led, const LEDModelTraits::Column& column);
+
     // Shift lights; limits are NaN where there are none.
     bool hasShiftLights() const;
     bool canCalculateShiftLights() const;
@@ -141,6 +161,7 @@ private:
     std::shared_ptr<LEDColourModel> colourModel_;
     channels::LEDSetup* ledSetup_ = nullptr;
     zarn::RCPtr<SetupItem> source_;
+    std::unordered_map<uint16_t, std::unique_ptr<zarn::PropertyModel>> propertyCache_;
     uint16_t colourVid_ = 1034; // VID_FILL_COLOUR
 };
 
