@@ -195,7 +195,7 @@ void LEDModelTraits::columnColour(Column& column)
             return nullptr;
         LEDColourEditorRequest request;
         request.parent = params.parent;
-        request.colours = model->colourModel_.get();
+        request.colours = model->colourModel_;
         request.current = model->colourRow(model->colour(led)).row();
         request.style = channels::kBorderlessEditorStyle;
         request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), colours = model->colourModel_, led](int row) {

@@ -42,7 +42,7 @@ enum LEDColumn : int { kLEDColumnLed = 0, kLEDColumnChannel = 1, kLEDColumnColou
 // A colour choice as a cell editor: the window side installs it once.
 struct LEDColourEditorRequest {
     wxWindow* parent = nullptr;
-    const LEDColourModel* colours = nullptr;
+    std::shared_ptr<LEDColourModel> colours;
     // The row shown first; -1 for none.
     int current = -1;
     long style = 0;
