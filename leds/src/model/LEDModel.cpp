@@ -223,7 +223,7 @@ void LEDModelTraits::columnLimit(Column& column)
         request.parent = params.parent;
         const double limit = model->shiftLightLimit(led.index);
         request.current = std::isnan(limit) ? 0.0 : limit;
-        request.style = channels::kBorderlessEditorStyle;
+        request.style = channels::kThemedBorderEditorStyle;
         request.changed = [owner = zarn::GuardedPtr<LEDModel>(model), index = led.index](double value) {
             if (owner)
                 owner->setShiftLightLimit(index, value);

@@ -6,11 +6,16 @@
 #include <leds/model/LEDModel.h>
 #include <leds/view/LEDSwatches.h>
 
+#include <channels/model/CellEditorHooks.h>
+#include <channels/pickers/ChannelColumnEditors.h>
+#include <channels/pickers/ChannelPicker.h>
+
 #include <wx/frame.h>
 
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -24,6 +29,8 @@ protected:
     {
         LedSetupTest::SetUp();
         leds::installLEDModelEditors();
+        channels::installChannelColumnEditors();
+        channels::installNumberColumnEditor();
         frame_ = new wxFrame(nullptr, wxID_ANY, "leds", zarn::test::kInputArea, wxSize(420, 320));
         grid_ = new zarn::gui::wx::AbstractModelGrid(frame_);
         frame_->Show();
@@ -34,6 +41,9 @@ protected:
         zarn::test::drainEvents();
         leds::setLEDColourEditor({});
         leds::setLEDSwatchPainter({});
+        channels::setChannelPickerEditor({});
+        channels::setChoiceCellEditor({});
+        channels::setNumberCellEditor({});
         LedSetupTest::TearDown();
     }
 
@@ -87,6 +97,56 @@ TEST_F(LEDSwatchesTest, TheColourComboWritesTheLedsColour)
     EXPECT_EQ(history.position(), steps + 1);
     EXPECT_EQ(lastStep(), "Set LED S1 colour");
     grid_->closeEditor(zarn::CloseEditorAction::Cancel);
+    zarn::test::drainEvents();
+}
+
+TEST_F(LEDSwatchesTest, ChannelAndLimitCellsOpenTheirEditors)
+{
+    // Flash channels only where an LED takes one.
+    make(22);
+    const std::shared_ptr<setupparts::Channel> oil = setup->addChannelWithTID(TID_SCALAR, zarn::String(u"Oil")).lock();
+    ASSERT_TRUE(oil);
+    {
+        leds::LEDModel model(setup);
+        grid_->setModel(&model);
+        grid_->setEditorFactory(&model);
+        const int flashColumn = 2;
+        int flashless = -1;
+        for (int r = 0; r < model.rowCount(zarn::ModelIndex::invalid()); ++r)
+            if ((model.item(r).flags & 1u) == 0)
+                flashless = r;
+        ASSERT_GE(flashless, 0);
+        EXPECT_EQ(grid_->editCell(flashless, flashColumn, true), nullptr);
+        auto* picker = dynamic_cast<channels::ChannelPicker*>(grid_->editCell(0, flashColumn, true));
+        ASSERT_TRUE(picker);
+        grid_->closeEditor(zarn::CloseEditorAction::Cancel);
+        picker = dynamic_cast<channels::ChannelPicker*>(grid_->editCell(0, 1, true));
+        ASSERT_TRUE(picker);
+        grid_->closeEditor(zarn::CloseEditorAction::Cancel);
+        grid_->setModel(nullptr);
+        grid_->setEditorFactory(nullptr);
+        zarn::test::drainEvents();
+    }
+
+    // An LED without a limit shows none, and its editor starts at 0.
+    make(20);
+    leds::LEDModel model(setup);
+    grid_->setModel(&model);
+    grid_->setEditorFactory(&model);
+    const LEDLayout& layout = leds->description();
+    int row = -1;
+    for (int r = 0; r < model.rowCount(zarn::ModelIndex::invalid()); ++r)
+        if (model.item(r).index == layout.shiftLights[0])
+            row = r;
+    ASSERT_GE(row, 0);
+    const int limitColumn = 2;
+    EXPECT_TRUE(model.text(model.index(row, limitColumn, zarn::ModelIndex::invalid()), zarn::kDisplayRole).empty());
+    auto* edit = dynamic_cast<zarn::gui::wx::DoubleEdit*>(grid_->editCell(row, limitColumn, true));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->getValue(), 0.0);
+    grid_->closeEditor(zarn::CloseEditorAction::Cancel);
+    grid_->setModel(nullptr);
+    grid_->setEditorFactory(nullptr);
     zarn::test::drainEvents();
 }
 
