@@ -77,7 +77,9 @@ void installLEDModelEditors()
         swatch.Deflate(2);
         zarn::gui::wx::Gradient::drawGradientSwatch(*info->dc, swatch, gradient, info->text);
         // The name over the swatch, where the column puts its text.
-        const wxSize extent = info->dc->GetTextExtent(zarn::gui::wx::toWx(info->cellText));
+        const wxString text = zarn::gui::wx::toWx(
+            params.model != nullptr ? params.model->text(params.index, zarn::kDisplayRole) : info->cellText);
+        const wxSize extent = info->dc->GetTextExtent(text);
         const int alignment = info->grid != nullptr ? info->grid->columnAlignment(info->column) : 0;
         int x = swatch.x + 2;
         if (alignment == zarn::gui::wx::kAlignCentre)
@@ -88,7 +90,7 @@ void installLEDModelEditors()
         const zarn::Rgba middle = gradient.colourAt(0.5);
         const int luminance = (299 * middle.red + 587 * middle.green + 114 * middle.blue) / 1000;
         info->dc->SetTextForeground(luminance < 128 ? *wxWHITE : *wxBLACK);
-        info->dc->DrawText(zarn::gui::wx::toWx(info->cellText), x, swatch.y + (swatch.height - extent.y) / 2);
+        info->dc->DrawText(text, x, swatch.y + (swatch.height - extent.y) / 2);
         return true;
     });
 }

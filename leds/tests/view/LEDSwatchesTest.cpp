@@ -16,6 +16,7 @@
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -85,7 +86,6 @@ TEST_F(LEDSwatchesTest, TheColourComboWritesTheLedsColour)
     grid_->setEditorFactory(&model);
     grid_->setCellRenderer(renderer);
     zarn::test::drainEvents();
-    ASSERT_TRUE(zarn::test::saveControlPng(*grid_, "LEDModelGrid"));
 
     const int colourColumn = 3;
     auto* combo = dynamic_cast<zarn::gui::wx::ModelComboBox*>(grid_->editCell(0, colourColumn, true));
@@ -98,6 +98,32 @@ TEST_F(LEDSwatchesTest, TheColourComboWritesTheLedsColour)
     EXPECT_EQ(lastStep(), "Set LED S1 colour");
     grid_->closeEditor(zarn::CloseEditorAction::Cancel);
     zarn::test::drainEvents();
+}
+
+TEST_F(LEDSwatchesTest, PicturesInBothThemes)
+{
+    make(21);
+    leds::LEDModel model(setup);
+    const uint16_t shown[] = {0, 1, 4, 2, 7, 9, 10, 8};
+    for (int r = 0; r < 8; ++r)
+        model.setColour(model.item(r), shown[r]);
+    for (const bool dark : {false, true}) {
+        // Made under the theme, as the program makes its windows.
+        const zarn::test::ScopedTheme theme(dark);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "leds", wxDefaultPosition, wxSize(420, 320));
+        auto* grid = new zarn::gui::wx::AbstractModelGrid(frame);
+        grid->setModel(&model);
+        grid->setCellRenderer(model.createRenderer());
+        const int widths[] = {90, 90, 110, 120};
+        grid->setColumnWidths(widths);
+        frame->Show();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*grid); }));
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*grid, dark ? "LEDModelGrid-dark" : "LEDModelGrid-light"));
+        grid->setModel(nullptr);
+        frame->Destroy();
+        zarn::test::drainEvents();
+    }
 }
 
 TEST_F(LEDSwatchesTest, ChannelAndLimitCellsOpenTheirEditors)
