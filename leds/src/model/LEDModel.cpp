@@ -597,9 +597,10 @@ double LEDModel::shiftLightStep() const
 void LEDModel::setShiftLightLimit(size_t index, double value)
 {
     const LEDLayout* leds = layout();
-    if (!leds)
+    // A stale editor may name an LED the layout lacks: nothing to set.
+    if (!leds || index >= leds->leds.size())
         return;
-    const DisplayLED& led = leds->leds.at(index);
+    const DisplayLED& led = leds->leds[index];
     SetupUndoStep::run(*setup_, translated(u"Set shift light limit"), [&](SetupUndoScope&) {
         refreshShiftLightSource();
         ledSetup_->setShiftLightThreshold(led, value, source_);

@@ -244,6 +244,9 @@ TEST_F(LEDModelTest, CalculateShiftLightsSetsLimitsAndColoursUncolouredLeds)
     model.setShiftLightLimit(layout.shiftLights[2], 9999);
     EXPECT_EQ(lastStep(), "Set shift light limit");
     EXPECT_EQ(model.shiftLightLimit(layout.shiftLights[2]), 9999.0);
+    const int steps = history.position();
+    model.setShiftLightLimit(layout.leds.size(), 1);
+    EXPECT_EQ(history.position(), steps) << "an LED the layout lacks";
     const zarn::GuardedPtr<Channel> oil = addChannel(u"Oil");
     model.setShiftLightSource(oil);
     EXPECT_EQ(lastStep(), "Set shift light source");

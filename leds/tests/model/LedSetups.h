@@ -3,7 +3,7 @@
 // channel layer and page 0 found in the store, so that the setup's LED part
 // is a channels::LEDSetup.
 
-#include "FontPageParts.h"
+#include "LedDocument.h"
 
 #include <channels/model/ChannelPartsFactory.h>
 #include <channels/model/LEDSetup.h>
@@ -24,21 +24,15 @@
 
 namespace ledstest {
 
-class PagedFactory : public channels::ChannelPartsFactory {
+// Page 0 found in the store, and a new setup given the display's built-in
+// items, its LED gauge among them.
+class PagedFactory : public channeltest::PagedFactory {
 public:
-    std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override
-    {
-        return std::make_unique<setuptest::FontPageScreen>(setup);
-    }
-    // A new setup gets the display's built-in items, its LED gauge among them.
     std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override
     {
         return std::make_unique<PredefinedStructureBuilder>();
     }
 };
-
-// The display types with an LED bar.
-inline constexpr uint16_t kLedDisplays[] = {8, 12, 20, 21, 22, 23, 24};
 
 class LedSetupTest : public ::testing::Test {
 protected:
