@@ -364,13 +364,41 @@ void LEDRuleConditionsModel::serializeConditions(zarn::ArchiveXmlDoc& archive)
         zarn::ArchiveItemIterator elements(archive, L"condition");
         while (elements.next()) {
             const zarn::RCPtr<SetupItem> condition = appendItem();
-            propertiesFor(condition).serialize(archive);
+            readProperties(archive, propertiesFor(condition));
         }
         return;
     }
     for (const zarn::RCPtr<SetupItem>& condition : group() ? group()->items() : std::vector<zarn::RCPtr<SetupItem>>{}) {
         zarn::ArchiveElementScope element(archive, L"condition");
         propertiesFor(condition).serialize(archive);
+    }
+}
+
+void LEDRuleConditionsModel::readProperties(zarn::ArchiveXmlDoc& archive, zarn::PropertyModel& properties)
+{
+    // Rules come from other setups: a value this one cannot take (a channel
+    // it lacks) is left out and reported, and the rest is still read.
+    std::vector<zarn::RCPtr<zarn::PropertyNode>> pending(properties.root()->children.rbegin(),
+                                                         properties.root()->children.rend());
+    while (!pending.empty()) {
+        const zarn::RCPtr<zarn::PropertyNode> node = pending.back();
+        pending.pop_back();
+        zarn::Property* property = node->property.get();
+        if (!property)
+            continue;
+        if (property->isCategory()) {
+            pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+            continue;
+        }
+        const std::wstring name = zarn::toStdWString(property->key());
+        zarn::ArchiveElementScope element(archive, name.c_str());
+        if (!element)
+            continue;
+        try {
+            property->serialize(archive);
+        } catch (const zarn::Exception& e) {
+            archive.warning(e.message());
+        }
     }
 }
 

@@ -69,6 +69,18 @@ std::optional<uint16_t> pageNumber(const zarn::JsonValue& element)
     }
 }
 
+// An attribute of a read archive; text that is no value of the type leaves
+// the value as it was, with a warning, so one damaged rule stops nothing.
+template <class T>
+void readAttribute(zarn::ArchiveXmlDoc& archive, const wchar_t* name, T& value)
+{
+    try {
+        zarn::serializeAttribute(archive, name, value);
+    } catch (const zarn::Exception& e) {
+        archive.warning(e.message());
+    }
+}
+
 // The row of a flat sorted list resolved to its item.
 struct SortEntry {
     zarn::RCPtr<SetupItem> item;
@@ -363,7 +375,7 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
         std::string name, pages;
         bool predefined = false;
         zarn::serializeAttribute(archive, L"name", name);
-        zarn::serializeAttribute(archive, L"predefined", predefined);
+        readAttribute(archive, L"predefined", predefined);
         zarn::serializeElement(archive, L"pages", pages);
         zarn::RCPtr<SetupItem> group =
             predefined ? setupRoot->findShallowUtf8(TID_LED_GROUP, VID_NAME, name.c_str()) : nullptr;
@@ -379,8 +391,8 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
             uint16_t priority = 0;
             uint64_t bitmask = 0;
             zarn::serializeAttribute(archive, L"name", ruleName);
-            zarn::serializeAttribute(archive, L"priority", priority);
-            zarn::serializeAttribute(archive, L"bitmask", bitmask);
+            readAttribute(archive, L"priority", priority);
+            readAttribute(archive, L"bitmask", bitmask);
             ruleName = makeUniqueName(ruleName, ruleNames);
             ruleNames.insert(ruleName);
             const zarn::RCPtr<SetupItem> rule = rules->insertItem(-1);

@@ -254,6 +254,30 @@ TEST_F(LEDRuleConditionsModelTest, TheArchiveAppendsWhatItReads)
         EXPECT_EQ(other.conditionText(other.itemAt(row)), expected[static_cast<size_t>(row)]) << row;
 }
 
+// Conditions come from other setups: a channel this one lacks is left out
+// with a warning, and the rest of the condition and the list still come in.
+TEST_F(LEDRuleConditionsModelTest, AValueTheSetupCannotTakeIsLeftOutWithAWarning)
+{
+    zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+    in.parse(std::string("<conditions><condition><channel_a value=\"Nope\"/><comparator_a value=\">\"/>"
+                         "<value_a value=\"7\"/><channel_b value=\"Gear\"/></condition><condition/></conditions>"));
+    std::vector<std::string> warnings;
+    zarn::GuardedObject owner;
+    in.warningSignal.connect(&owner, [&](const zarn::String& text) { warnings.push_back(zarn::toUtf8(text)); });
+    zarn::ArchiveElementScope element(in, L"conditions");
+    ASSERT_TRUE(element);
+    conditions->serializeConditions(in);
+    model->flushNodeNotifications();
+    ASSERT_EQ(conditions->rowCount(), 2);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"No channel named \"Nope\" can be chosen here."}));
+    const RCPtr<SetupItem> read = conditions->itemAt(0);
+    EXPECT_FALSE(read->getReference(1));
+    EXPECT_EQ(nameOf(read->getReference(2)), "Gear");
+    uint8_t comparator = 0;
+    ASSERT_TRUE(read->getValue(VID_COMPARATOR, &comparator, sizeof comparator));
+    EXPECT_EQ(comparator, 2);
+}
+
 TEST_F(LEDRuleConditionsModelTest, TheStateCellHasNoEditorWithoutAPicker)
 {
     addCondition();

@@ -368,4 +368,40 @@ TEST_F(LEDRulesModelTest, RulesOfThePredefinedGroupJoinTheExistingGroup)
     EXPECT_EQ(nameOf(group(0)), "All Screens");
 }
 
+TEST_F(LEDRulesModelTest, ADamagedNumberIsReadAsZeroWithAWarning)
+{
+    std::vector<std::string> warnings;
+    zarn::GuardedObject owner;
+    zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+    in.warningSignal.connect(&owner, [&](const zarn::String& text) { warnings.push_back(zarn::toUtf8(text)); });
+    in.parse(std::string("<led_rules><group name=\"G\" predefined=\"maybe\"><pages>{pages:[2]}</pages>"
+                         "<rule name=\"R\" priority=\"high\" bitmask=\"0x10\"/>"
+                         "<rule name=\"S\" priority=\"70000\" bitmask=\"-1\"/></group></led_rules>"));
+    {
+        zarn::ArchiveElementScope element(in, L"led_rules");
+        ASSERT_TRUE(element);
+        rules->serialize(in);
+    }
+    model->flushNodeNotifications();
+    EXPECT_EQ(layout(), (std::vector<std::string>{"All Screens[]", "Shift[Green red]", "G[R S]"}));
+    // The archive layer reads a word as 0 by itself; the rest it refuses.
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Invalid boolean value",
+                                                  "Value \"70000\" of \"priority\" is out of range",
+                                                  "Value \"-1\" of \"bitmask\" is out of range"}));
+    const struct {
+        int rule;
+        uint16_t priority;
+        uint64_t mask;
+    } expected[] = {{0, 0, 0x10}, {1, 0, 0}};
+    for (const auto& e : expected) {
+        uint16_t priority = 99;
+        uint64_t mask = 99;
+        rule(2, e.rule)->getValue(VID_PRIORITY, &priority, sizeof priority);
+        rule(2, e.rule)->getValue(VID_BITMASK_64, &mask, sizeof mask);
+        EXPECT_EQ(priority, e.priority) << e.rule;
+        EXPECT_EQ(mask, e.mask) << e.rule;
+    }
+    EXPECT_EQ(leds::LEDRulesModel::screensText(group(2)), u"Screens: 2");
+}
+
 } // namespace

@@ -54,7 +54,8 @@ public:
     // Made on first use and kept for the model's life.
     zarn::PropertyModel& propertiesFor(const zarn::RCPtr<SetupItem>& condition);
     // Inside the element that holds the list: one "condition" per condition;
-    // reading appends new conditions.
+    // reading appends new conditions. A value the setup cannot take is left
+    // out with an archive warning.
     void serializeConditions(zarn::ArchiveXmlDoc& archive);
 
     // Property makers, each bound to the condition and undoable.
@@ -79,6 +80,7 @@ public:
 
 private:
     void defineProperties(zarn::PropertyModel& model, const zarn::RCPtr<SetupItem>& condition);
+    void readProperties(zarn::ArchiveXmlDoc& archive, zarn::PropertyModel& properties);
     zarn::PropertyPtr keep(zarn::PropertyPtr property);
     void refreshProperties();
 
