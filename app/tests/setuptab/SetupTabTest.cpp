@@ -33,7 +33,7 @@ TEST(SetupTabAvailabilityTest, EachPageAsksItsCapability)
     };
     const Case cases[] = {
         {u"setup_name", [](DisplayTypeInfo& info) { info.setupNameLength = 8; }},
-        {u"leds", [](DisplayTypeInfo& info) { info.leds = std::make_shared<LedDescription>(); }},
+        {u"leds", [](DisplayTypeInfo& info) { info.leds = std::make_shared<LEDLayout>(); }},
         {u"odometer", [](DisplayTypeInfo& info) { info.hasOdometer = true; }},
         {u"lap_timing", [](DisplayTypeInfo& info) { info.hasLapTime = true; }},
         {u"brightness", [](DisplayTypeInfo& info) { info.type = 8; }},
@@ -51,7 +51,7 @@ TEST(SetupTabAvailabilityTest, EachPageAsksItsCapability)
     }
     // A monochrome LED bar is edited elsewhere; page select is always offered.
     DisplayTypeInfo monochrome;
-    auto leds = std::make_shared<LedDescription>();
+    auto leds = std::make_shared<LEDLayout>();
     leds->monochrome = true;
     monochrome.leds = leds;
     EXPECT_FALSE(SetupTab::isPageAvailable(monochrome, u"leds"));

@@ -81,7 +81,7 @@ bool itemReferences(const SetupItem& from, const SetupItem& target)
 
 LEDSetup::LEDSetup(SetupModel& setup) : setup_(&setup), page_(setup.pageItem(0))
 {
-    const std::shared_ptr<const LedDescription>& leds = setup.displayTypeInfo().leds;
+    const std::shared_ptr<const LEDLayout>& leds = setup.displayTypeInfo().leds;
     if (!page_ || !leds)
         return;
     leds_ = *leds;
@@ -432,17 +432,17 @@ void LEDSetup::ensureAlarmLed(OvkLedId led)
     SetupUndoStep::run(*setup_, zarn::String(), [&](SetupUndoScope&) { hold(led, alarmLedChannel(led)); });
 }
 
-uint16_t LEDSetup::referenceSlot(const LedItem& led)
+uint16_t LEDSetup::referenceSlot(const DisplayLED& led)
 {
-    return led.number != 0 ? led.number : static_cast<uint16_t>(led.index + 1);
+    return led.driveReferenceId();
 }
 
-zarn::RCPtr<SetupItem> LEDSetup::setShiftLightAlarm(const LedItem& led, double threshold,
+zarn::RCPtr<SetupItem> LEDSetup::setShiftLightAlarm(const DisplayLED& led, double threshold,
                                                     const zarn::RCPtr<SetupItem>& input)
 {
     if (!ledGauge_)
         return nullptr;
-    const zarn::String name = zarn::fromUtf8(led.driveChannel.c_str());
+    const zarn::String name = zarn::fromUtf8(led.alarmChannelName.c_str());
     if (!input) {
         auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel());
         SetupChannel* found = unified ? unified->master().findByName(name) : nullptr;
@@ -479,8 +479,8 @@ void LEDSetup::calculateShiftLights(double start, double increment, const zarn::
     SetupUndoStep::run(*setup_, zarn::translate(u"Calculate shift lights"), [&](SetupUndoScope&) {
         double threshold = start;
         for (const uint8_t index : leds_.shiftLights) {
-            if (index < leds_.items.size())
-                setShiftLightAlarm(leds_.items[index], threshold, input);
+            if (index < leds_.leds.size())
+                setShiftLightAlarm(leds_.leds[index], threshold, input);
             threshold += increment;
         }
     });
@@ -490,8 +490,8 @@ void LEDSetup::setShiftLightInput(const zarn::RCPtr<SetupItem>& input)
 {
     for (const uint8_t index : leds_.shiftLights) {
         const double threshold = shiftLightThreshold(index);
-        if (index < leds_.items.size() && !std::isnan(threshold))
-            setShiftLightAlarm(leds_.items[index], threshold, input);
+        if (index < leds_.leds.size() && !std::isnan(threshold))
+            setShiftLightAlarm(leds_.leds[index], threshold, input);
     }
 }
 
@@ -514,9 +514,9 @@ zarn::RCPtr<SetupItem> LEDSetup::shiftLightInput() const
 
 zarn::RCPtr<SetupItem> LEDSetup::ledAlarmChannel(size_t index) const
 {
-    if (!ledGauge_ || index >= leds_.items.size())
+    if (!ledGauge_ || index >= leds_.leds.size())
         return nullptr;
-    return ledGauge_->getReference(referenceSlot(leds_.items[index]));
+    return ledGauge_->getReference(referenceSlot(leds_.leds[index]));
 }
 
 zarn::RCPtr<SetupItem> LEDSetup::ledAlarmSensor(size_t index) const
@@ -540,8 +540,8 @@ zarn::RCPtr<SetupItem> LEDSetup::setupTypeItem(uint16_t kind) const
 
 bool LEDSetup::changeSetupType(uint16_t kind)
 {
-    const uint16_t nonRule = leds_.primaryLedGaugeType;
-    const uint16_t rule = leds_.secondaryLedGaugeType;
+    const uint16_t nonRule = leds_.ledGaugeType;
+    const uint16_t rule = leds_.rulesGaugeType;
     if (kind == 0 || !page_ || (kind != nonRule && kind != rule))
         return false;
     const uint16_t other = kind == rule ? nonRule : rule;

@@ -210,13 +210,13 @@ TEST_F(LEDSetupTest, ShiftLightsRiseOverSevenLedsAndGoWithoutAnInput)
     const std::vector<uint8_t>& lights = leds->description().shiftLights;
     ASSERT_GE(lights.size(), 7u);
     for (size_t i = 0; i < lights.size(); ++i) {
-        const LedItem& led = leds->description().items.at(lights[i]);
+        const DisplayLED& led = leds->description().leds.at(lights[i]);
         EXPECT_EQ(leds->shiftLightThreshold(lights[i]), 6000 + 250.0 * static_cast<double>(i)) << "LED " << i;
         EXPECT_EQ(referenced(leds->ledAlarmChannel(lights[i]), 1), "RPM");
-        EXPECT_EQ(referenced(leds->ledGaugeItem(), LEDSetup::referenceSlot(led)), led.driveChannel);
+        EXPECT_EQ(referenced(leds->ledGaugeItem(), LEDSetup::referenceSlot(led)), led.alarmChannelName);
         EXPECT_EQ(value<uint8_t>(leds->ledAlarmSensor(lights[i])->item(TID_GROUP, 0), VID_COMPARATOR), 2);
         if (i < 7) {
-            EXPECT_EQ(led.driveChannel, "Auto_Shift_Light_" + std::to_string(i + 1));
+            EXPECT_EQ(led.alarmChannelName, "Auto_Shift_Light_" + std::to_string(i + 1));
         }
     }
     EXPECT_EQ(leds->shiftLightThreshold(6), 7500.0);
@@ -230,7 +230,7 @@ TEST_F(LEDSetupTest, ShiftLightsRiseOverSevenLedsAndGoWithoutAnInput)
 
     leds->calculateShiftLights(6000, 250, nullptr);
     for (const uint8_t index : lights) {
-        const std::string& name = leds->description().items.at(index).driveChannel;
+        const std::string& name = leds->description().leds.at(index).alarmChannelName;
         EXPECT_EQ(setupChannel(zarn::fromUtf8(name.c_str()).c_str()), nullptr) << name;
         EXPECT_FALSE(model->rootItem()->findShallowUtf8(TID_ALARM, VID_NAME, name.c_str())) << name;
         EXPECT_TRUE(std::isnan(leds->shiftLightThreshold(index)));

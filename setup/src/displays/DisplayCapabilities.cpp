@@ -38,22 +38,22 @@ std::string colourText(uint32_t colour)
     return zarn::toUtf8(text);
 }
 
-void putLeds(zarn::JsonWriter& w, const LedDescription& leds)
+void putLeds(zarn::JsonWriter& w, const LEDLayout& leds)
 {
     w.beginObject("leds");
-    w.putBool("has_direct_drive_colour", leds.hasDirectDriveColour);
-    w.putUInt("direct_drive_colour", leds.directDriveColour);
+    w.putBool("has_direct_drive_colour", leds.hasChannelColour);
+    w.putUInt("direct_drive_colour", leds.channelColourPosition);
     w.putBool("supports_led_rules", leds.supportsLedRules);
     w.beginArray("items");
-    for (const LedItem& item : leds.items) {
+    for (const DisplayLED& item : leds.leds) {
         w.beginObject();
-        w.putStringValue("name", item.name);
+        w.putStringValue("name", item.label);
         w.putInt("index", item.index);
-        w.putStringValue("description", item.description);
+        w.putStringValue("description", item.name);
         w.endObject();
     }
     w.endArray();
-    putIndexList(w, "grid_editable", leds.gridEditable);
+    putIndexList(w, "grid_editable", leds.gridLeds);
     putIndexList(w, "shift_lights", leds.shiftLights);
     putIndexList(w, "trigger_items", leds.triggerItems);
     w.beginArray("colours");

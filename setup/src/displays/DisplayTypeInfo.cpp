@@ -65,17 +65,17 @@ void DisplayTypeInfo::validateLeds() const
 {
     if (!leds)
         return;
-    const auto& items = leds->items;
+    const auto& items = leds->leds;
     uint16_t position = 0;
-    for (const LedItem& item : items) {
+    for (const DisplayLED& item : items) {
         if (item.index != position)
             throw zarn::Exception(zarn::translate("LED item at position %0 has index %1")
                                       .arg(int64_t(position))
                                       .arg(int64_t(item.index)));
         ++position;
     }
-    checkIndexes(leds->gridEditable, items.size(), "LED grid editable index out of range %0");
-    checkIndexes(leds->ruleEditable, items.size(), "LED rule editable index out of range %0");
+    checkIndexes(leds->gridLeds, items.size(), "LED grid editable index out of range %0");
+    checkIndexes(leds->ruleLeds, items.size(), "LED rule editable index out of range %0");
     checkIndexes(leds->shiftLights, items.size(), "LED shift light index out of range %0");
     checkIndexes(leds->triggerItems, items.size(), "LED trigger index out of range %0");
 }
@@ -148,10 +148,10 @@ void DisplayTypeInfo::setSupportedGaugeTypes()
     if (hasFileExplorerGauge)
         insertAfter(supportedGaugeTypes, 31, 40);
     if (leds) {
-        if (leds->primaryLedGaugeType != 0)
-            supportedGaugeTypes.push_back(leds->primaryLedGaugeType);
-        if (leds->secondaryLedGaugeType != 0)
-            supportedGaugeTypes.push_back(leds->secondaryLedGaugeType);
+        if (leds->ledGaugeType != 0)
+            supportedGaugeTypes.push_back(leds->ledGaugeType);
+        if (leds->rulesGaugeType != 0)
+            supportedGaugeTypes.push_back(leds->rulesGaugeType);
     }
     if (hasLogging)
         supportedGaugeTypes.push_back(21);

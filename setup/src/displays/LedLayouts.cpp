@@ -18,7 +18,7 @@ uint32_t opaqueRgb(uint8_t red, uint8_t green, uint8_t blue)
 }
 
 // Colours 0-8 of every list; the partner list names colour 0 "Off".
-void setColours(LedDescription& leds, const char* offName, int count)
+void setColours(LEDLayout& leds, const char* offName, int count)
 {
     struct Entry {
         const char* name;
@@ -35,27 +35,27 @@ void setColours(LedDescription& leds, const char* offName, int count)
         leds.colours.push_back({uint32_t(i), translated(entries[i].name), entries[i].colour});
 }
 
-LedItem& addItem(LedDescription& leds, const std::string& name, const std::string& description, uint16_t number = 0)
+DisplayLED& addItem(LEDLayout& leds, const std::string& name, const std::string& description, uint16_t number = 0)
 {
-    LedItem item;
-    item.index = uint16_t(leds.items.size());
-    item.name = translated(name);
-    item.number = number;
-    item.description = description.empty() ? zarn::String() : translated(description);
-    leds.items.push_back(std::move(item));
-    return leds.items.back();
+    DisplayLED item;
+    item.index = uint16_t(leds.leds.size());
+    item.label = translated(name);
+    item.driveReference = number;
+    item.name = description.empty() ? zarn::String() : translated(description);
+    leds.leds.push_back(std::move(item));
+    return leds.leds.back();
 }
 
-void setFixed(LedItem& item, uint8_t red, uint8_t green, uint8_t blue, uint16_t colourIndex)
+void setFixed(DisplayLED& item, uint8_t red, uint8_t green, uint8_t blue, uint16_t colourIndex)
 {
     item.fixedColour = true;
-    item.fixedRed = red;
-    item.fixedGreen = green;
-    item.fixedBlue = blue;
+    item.red = red;
+    item.green = green;
+    item.blue = blue;
     item.fixedColourIndex = colourIndex;
 }
 
-void addShiftLeds(LedDescription& leds, int count, uint32_t flags = 0)
+void addShiftLeds(LEDLayout& leds, int count, uint32_t flags = 0)
 {
     for (int i = 1; i <= count; ++i)
         addItem(leds, "S" + std::to_string(i), "Shift LED " + std::to_string(i)).flags = flags;
@@ -69,26 +69,26 @@ std::vector<uint8_t> range(uint8_t first, uint8_t last)
     return list;
 }
 
-void addCommandItems(LedDescription& leds)
+void addCommandItems(LEDLayout& leds)
 {
     addItem(leds, "Flash All", "Flash All").flags = 2;
     addItem(leds, "All ON", "All On").flags = 2;
 }
 
-std::shared_ptr<LedDescription> vx35LedGauge()
+std::shared_ptr<LEDLayout> vx35LedGauge()
 {
-    auto leds = std::make_shared<LedDescription>();
+    auto leds = std::make_shared<LEDLayout>();
     leds->layoutName = "VX35_LED_GAUGE";
-    leds->primaryLedGaugeType = 32;
-    leds->secondaryLedGaugeType = 41;
+    leds->ledGaugeType = 32;
+    leds->rulesGaugeType = 41;
     leds->hasBrightness = true;
-    leds->directDriveColour = 9;
-    leds->hasDirectDriveColour = true;
-    leds->rgbDriveColour = 10;
-    leds->hasRgbDriveColour = true;
+    leds->channelColourPosition = 9;
+    leds->hasChannelColour = true;
+    leds->secondChannelColourPosition = 10;
+    leds->hasSecondChannelColour = true;
     leds->supportsLedRules = true;
-    leds->extraSettingId = 1067; // VID_MILLISECS
-    leds->extraSettingDefault = 500;
+    leds->flashRateVid = 1067; // VID_MILLISECS
+    leds->flashRateDefault = 500;
     leds->flashReferenceBase = 1000;
     setColours(*leds, "OFF", 11);
     return leds;
@@ -98,12 +98,12 @@ std::shared_ptr<LedDescription> vx35LedGauge()
 
 void DisplayTypeInfo::setLedsTwb510()
 {
-    auto layout = std::make_shared<LedDescription>();
-    layout->primaryLedGaugeType = 0;
-    layout->secondaryLedGaugeType = 41;
+    auto layout = std::make_shared<LEDLayout>();
+    layout->ledGaugeType = 0;
+    layout->rulesGaugeType = 41;
     layout->hasBrightness = true;
-    layout->directDriveColour = 9;
-    layout->hasDirectDriveColour = true;
+    layout->channelColourPosition = 9;
+    layout->hasChannelColour = true;
     layout->supportsLedRules = true;
     setColours(*layout, "OFF", 10);
     addShiftLeds(*layout, 15);
@@ -111,7 +111,7 @@ void DisplayTypeInfo::setLedsTwb510()
         addItem(*layout, "M" + std::to_string(i) + "L", "Marshalling LED " + std::to_string(i) + " Left");
         addItem(*layout, "M" + std::to_string(i) + "R", "Marshalling LED " + std::to_string(i) + " Right");
     }
-    layout->ruleEditable = range(0, 20);
+    layout->ruleLeds = range(0, 20);
     leds = std::move(layout);
 }
 
@@ -120,8 +120,8 @@ void DisplayTypeInfo::setLedsVx643()
     auto layout = vx35LedGauge();
     addShiftLeds(*layout, 10);
     addCommandItems(*layout);
-    layout->ruleEditable = range(0, 9);
-    layout->gridEditable = range(0, 11);
+    layout->ruleLeds = range(0, 9);
+    layout->gridLeds = range(0, 11);
     leds = std::move(layout);
 }
 
@@ -142,17 +142,17 @@ void DisplayTypeInfo::setLedsTwb700E()
     }
     addItem(*layout, "Flash All", "Flash All").flags = 2;
     addItem(*layout, "All ON", "All ON").flags = 2;
-    layout->ruleEditable = {15, 17, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20};
-    layout->gridEditable = layout->ruleEditable;
-    layout->gridEditable.push_back(21);
-    layout->gridEditable.push_back(22);
+    layout->ruleLeds = {15, 17, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20};
+    layout->gridLeds = layout->ruleLeds;
+    layout->gridLeds.push_back(21);
+    layout->gridLeds.push_back(22);
     leds = std::move(layout);
 }
 
 void DisplayTypeInfo::setLedsTwb700()
 {
     auto layout = vx35LedGauge();
-    layout->secondaryLedGaugeType = 0;
+    layout->rulesGaugeType = 0;
     layout->supportsLedRules = false;
     layout->removedGaugeTypes = {41};
     layout->hasCanDrive = true;
@@ -161,8 +161,8 @@ void DisplayTypeInfo::setLedsTwb700()
     setFixed(addItem(*layout, "M1", "Marshalling LED 1"), 255, 255, 0, 6);
     setFixed(addItem(*layout, "M2", "Marshalling LED 2"), 255, 0, 0, 1);
     setFixed(addItem(*layout, "M3", "Marshalling LED 3"), 0, 0, 255, 3);
-    layout->ruleEditable = range(0, 14);
-    layout->gridEditable = range(0, 17);
+    layout->ruleLeds = range(0, 14);
+    layout->gridLeds = range(0, 17);
     for (uint16_t i = 0; i < 15; ++i) {
         layout->driveSignals[i] = {1040, uint16_t(4 * i), 3};
         layout->flashSignals[i] = {1040, uint16_t(4 * i + 3), 1};
@@ -176,18 +176,18 @@ void DisplayTypeInfo::setLedsTwb700()
 
 void DisplayTypeInfo::setLedsZcw43()
 {
-    auto layout = std::make_shared<LedDescription>();
+    auto layout = std::make_shared<LEDLayout>();
     layout->layoutName = "ZCWLED";
-    layout->primaryLedGaugeType = 32;
-    layout->secondaryLedGaugeType = 41;
+    layout->ledGaugeType = 32;
+    layout->rulesGaugeType = 41;
     layout->hasBrightness = true;
-    layout->directDriveColour = 9;
-    layout->hasDirectDriveColour = true;
+    layout->channelColourPosition = 9;
+    layout->hasChannelColour = true;
     layout->supportsLedRules = true;
     setColours(*layout, "OFF", 10);
     uint16_t number = 1;
     auto add = [&](const std::string& name, const std::string& description) {
-        addItem(*layout, name, description, number++).driveChannel = "LED." + name;
+        addItem(*layout, name, description, number++).alarmChannelName = "LED." + name;
     };
     add("L1", "Left LED 1");
     add("L2", "Left LED 2");
@@ -195,33 +195,33 @@ void DisplayTypeInfo::setLedsZcw43()
         add("C" + std::to_string(i), "Central LED " + std::to_string(i));
     add("R1", "Right LED 1");
     add("R2", "Right LED 2");
-    layout->ruleEditable = range(0, 12);
-    layout->gridEditable = range(0, 12);
+    layout->ruleLeds = range(0, 12);
+    layout->gridLeds = range(0, 12);
     layout->shiftLights = range(2, 10);
     leds = std::move(layout);
 }
 
 void DisplayTypeInfo::setLedsHmr1()
 {
-    auto layout = std::make_shared<LedDescription>();
+    auto layout = std::make_shared<LEDLayout>();
     layout->layoutName = "HMR1LED";
-    layout->primaryLedGaugeType = 32;
+    layout->ledGaugeType = 32;
     layout->hasBrightness = true;
-    layout->directDriveColour = 9;
-    layout->hasDirectDriveColour = true;
+    layout->channelColourPosition = 9;
+    layout->hasChannelColour = true;
     setColours(*layout, "OFF", 10);
     uint16_t number = 1;
     for (const char* name : {"1 - Top Left", "2", "3", "4 - Bottom Left", "5 - TopRight", "6", "7", "8 - Bottom Right"})
         addItem(*layout, name, "", number++);
-    layout->gridEditable = range(0, 7);
+    layout->gridLeds = range(0, 7);
     leds = std::move(layout);
 }
 
 void DisplayTypeInfo::setLedsOvkVx7()
 {
-    auto layout = std::make_shared<LedDescription>();
+    auto layout = std::make_shared<LEDLayout>();
     layout->layoutName = "MONOCHROMELED";
-    layout->primaryLedGaugeType = 33;
+    layout->ledGaugeType = 33;
     layout->monochrome = true;
     setColours(*layout, "Off", 9);
     const std::pair<const char*, const char*> entries[] = {
@@ -232,8 +232,8 @@ void DisplayTypeInfo::setLedsOvkVx7()
         {"Left: Yellow", "Alarm LED Left"},   {"Right: Red", "Alarm LED Right"}};
     uint16_t number = 1;
     for (const auto& [name, channel] : entries)
-        addItem(*layout, name, "", number++).driveChannel = channel;
-    layout->gridEditable = range(0, 7);
+        addItem(*layout, name, "", number++).alarmChannelName = channel;
+    layout->gridLeds = range(0, 7);
     layout->shiftLights = range(0, 7);
     layout->triggerItems = {8, 9};
     layout->hasAlarmLeds = true;

@@ -148,13 +148,13 @@ OP5_ITEM PredefinedChannelBuilder::ensureLedCanSource(OP5_ITEM ext, const std::s
     return source;
 }
 
-void PredefinedChannelBuilder::ensureLedCanChannels(OP5_ITEM led, const LedItem& record)
+void PredefinedChannelBuilder::ensureLedCanChannels(OP5_ITEM led, const DisplayLED& record)
 {
     OP5_ITEM ext = externalEquipmentItem();
     if (!ext || !displayType_.leds)
         return;
-    const LedDescription& leds = *displayType_.leds;
-    const std::string ledName = zarn::toUtf8(record.name);
+    const LEDLayout& leds = *displayType_.leds;
+    const std::string ledName = zarn::toUtf8(record.label);
     const auto channel = [&](const std::string& channelName, const LedCanSignal& signal, uint32_t rid) {
         OP5_ITEM source = ensureLedCanSource(ext, channelName, signal);
         OP5_ITEM out = ensureOutputWithSensorAndInput(channelName, x1Scalar(), source).item;
@@ -171,7 +171,7 @@ void PredefinedChannelBuilder::ensureLedGauges()
 {
     if (!displayType_.leds)
         return;
-    const LedDescription& leds = *displayType_.leds;
+    const LEDLayout& leds = *displayType_.leds;
     OP5_ITEM page = pageZero();
     OP5_ITEM display = displayItem();
     if (!page || !display)
@@ -179,8 +179,8 @@ void PredefinedChannelBuilder::ensureLedGauges()
 
     OP5_ITEM led = nullptr;
     bool ledCreated = false;
-    if (leds.primaryLedGaugeType != 0) {
-        const uint16_t kind = leds.primaryLedGaugeType;
+    if (leds.ledGaugeType != 0) {
+        const uint16_t kind = leds.ledGaugeType;
         led = orNull(OP5_findShallow(page, TID_GAUGE, VID_GAUGE, &kind));
         if (!led) {
             led = append(page, TID_GAUGE);
@@ -194,16 +194,16 @@ void PredefinedChannelBuilder::ensureLedGauges()
             if (!hasValue(led, VID_MAX))
                 setReal(led, VID_MAX, leds.maxBrightness);
         }
-        if (leds.extraSettingId != 0)
-            setIntIfAbsent(led, leds.extraSettingId, leds.extraSettingDefault);
+        if (leds.flashRateVid != 0)
+            setIntIfAbsent(led, leds.flashRateVid, leds.flashRateDefault);
         if (leds.hasCanDrive)
-            for (const LedItem& record : leds.items)
+            for (const DisplayLED& record : leds.leds)
                 ensureLedCanChannels(led, record);
-        resizeGroups(led, static_cast<uint32_t>(leds.items.size()));
+        resizeGroups(led, static_cast<uint32_t>(leds.leds.size()));
         const uint32_t groups = childCount(led, TID_GROUP);
         for (uint32_t i = 0; i < groups; ++i)
-            setIntIfAbsent(child(led, TID_GROUP, i), leds.colourValueId, 0);
-        for (const LedItem& record : leds.items) {
+            setIntIfAbsent(child(led, TID_GROUP, i), leds.colourVid, 0);
+        for (const DisplayLED& record : leds.leds) {
             OP5_ITEM group = record.index < groups ? child(led, TID_GROUP, record.index) : nullptr;
             // Bit 1: the LED's colour is the user's.
             if (!group || (record.flags & 2) != 0)
@@ -211,12 +211,12 @@ void PredefinedChannelBuilder::ensureLedGauges()
             if (record.fixedColour)
                 setIntIfChanged(group, VID_FILL_COLOUR, record.fixedColourIndex);
             else if (leds.defaultColourIndex != 0)
-                setIntIfChanged(group, leds.colourValueId, leds.defaultColourIndex);
+                setIntIfChanged(group, leds.colourVid, leds.defaultColourIndex);
         }
     }
 
-    if (leds.secondaryLedGaugeType != 0) {
-        const uint16_t kind = leds.secondaryLedGaugeType;
+    if (leds.rulesGaugeType != 0) {
+        const uint16_t kind = leds.rulesGaugeType;
         if (!valid(OP5_findShallow(page, TID_GAUGE, VID_GAUGE, &kind))) {
             OP5_ITEM all = appendGauge(page, "LEDs", kind);
             if (!led) {
@@ -249,8 +249,8 @@ void PredefinedChannelBuilder::ensureLedGauges()
         }
     }
 
-    if (valid(led) && leds.primaryLedGaugeType == kLedGaugeWithGroups) {
-        const auto wanted = static_cast<uint32_t>(leds.items.size());
+    if (valid(led) && leds.ledGaugeType == kLedGaugeWithGroups) {
+        const auto wanted = static_cast<uint32_t>(leds.leds.size());
         if (const uint32_t groups = childCount(led, TID_GROUP); groups < wanted)
             OP5_appendItems(led, TID_GROUP, wanted - groups);
         for (uint32_t i = 0; i < wanted; ++i)

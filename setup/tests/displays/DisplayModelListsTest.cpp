@@ -109,7 +109,7 @@ TEST(DisplayModelListsTest, PerModelListCounts)
         EXPECT_EQ(info.scaledAnalogues.size(), c.scaled);
         EXPECT_EQ(info.buttons.size(), c.buttons);
         EXPECT_EQ(info.lowSideDrivers.size(), c.drivers);
-        EXPECT_EQ(info.leds ? info.leds->items.size() : 0u, c.leds);
+        EXPECT_EQ(info.leds ? info.leds->leds.size() : 0u, c.leds);
     }
 }
 
@@ -170,8 +170,8 @@ TEST(DisplayModelListsTest, LedLayouts)
 {
     const auto twb700 = described(22).leds;
     EXPECT_EQ(twb700->removedGaugeTypes, (std::set<uint16_t>{41}));
-    EXPECT_EQ(twb700->items[0].flags, 1u);
-    EXPECT_EQ(twb700->items[17].fixedColourIndex, 3);
+    EXPECT_EQ(twb700->leds[0].flags, 1u);
+    EXPECT_EQ(twb700->leds[17].fixedColourIndex, 3);
     EXPECT_EQ(twb700->driveSignals.at(14), (LedCanSignal{1040, 56, 3}));
     EXPECT_EQ(twb700->flashSignals.at(14), (LedCanSignal{1040, 59, 1}));
     EXPECT_EQ(twb700->driveSignals.at(17), (LedCanSignal{1040, 62, 1}));
@@ -183,24 +183,24 @@ TEST(DisplayModelListsTest, LedLayouts)
     EXPECT_FALSE(described(9).usesBrightnessChannel());
 
     const auto twb700e = described(23).leds;
-    EXPECT_EQ(twb700e->gridEditable.back(), 22);
-    EXPECT_EQ(twb700e->ruleEditable.front(), 15);
-    EXPECT_EQ(twb700e->items[21].flags, 2u);
-    EXPECT_EQ(twb700e->items[15].name, zarn::String(u"L1"));
+    EXPECT_EQ(twb700e->gridLeds.back(), 22);
+    EXPECT_EQ(twb700e->ruleLeds.front(), 15);
+    EXPECT_EQ(twb700e->leds[21].flags, 2u);
+    EXPECT_EQ(twb700e->leds[15].label, zarn::String(u"L1"));
 
     const auto vx7 = described(8).leds;
     EXPECT_TRUE(vx7->monochrome);
     EXPECT_EQ(vx7->colours[0].name, zarn::String(u"Off"));
     EXPECT_EQ(vx7->colours.size(), 9u);
-    EXPECT_EQ(vx7->items[9].driveChannel, "Alarm LED Right");
+    EXPECT_EQ(vx7->leds[9].alarmChannelName, "Alarm LED Right");
     EXPECT_EQ(vx7->triggerItems, (std::vector<uint8_t>{8, 9}));
 
     const auto zcw = described(20).leds;
-    EXPECT_EQ(zcw->items[12].driveChannel, "LED.R2");
-    EXPECT_EQ(zcw->items[12].number, 13);
+    EXPECT_EQ(zcw->leds[12].alarmChannelName, "LED.R2");
+    EXPECT_EQ(zcw->leds[12].driveReference, 13);
     EXPECT_EQ(zcw->colours[4].colour, 0xFF007FFFu);
-    EXPECT_EQ(described(21).leds->items[11].description, zarn::String(u"All On"));
-    EXPECT_EQ(described(12).leds->items[4].name, zarn::String(u"5 - TopRight"));
+    EXPECT_EQ(described(21).leds->leds[11].name, zarn::String(u"All On"));
+    EXPECT_EQ(described(12).leds->leds[4].label, zarn::String(u"5 - TopRight"));
 }
 
 TEST(DisplayModelListsTest, PredefinedChannels)

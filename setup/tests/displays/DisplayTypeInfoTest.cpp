@@ -201,26 +201,26 @@ TEST(DisplayTypeInfoTest, MemoryLimits)
 TEST(DisplayTypeInfoTest, LedCheckRefusals)
 {
     auto base = [] {
-        auto leds = std::make_shared<LedDescription>();
+        auto leds = std::make_shared<LEDLayout>();
         for (uint16_t i = 0; i < 4; ++i) {
-            LedItem item;
+            DisplayLED item;
             item.index = i;
-            leds->items.push_back(item);
+            leds->leds.push_back(item);
         }
         return leds;
     };
     struct Case {
-        std::function<void(LedDescription&)> spoil;
+        std::function<void(LEDLayout&)> spoil;
         const char* message;
     };
     const Case cases[] = {
-        {[](LedDescription& l) { l.items[2].index = 3; }, "LED item at position 2 has index 3"},
-        {[](LedDescription& l) { l.gridEditable = {0, 4}; }, "LED grid editable index out of range 4"},
-        {[](LedDescription& l) { l.ruleEditable = {9}; }, "LED rule editable index out of range 9"},
-        {[](LedDescription& l) { l.shiftLights = {200}; }, "LED shift light index out of range 200"},
-        {[](LedDescription& l) { l.triggerItems = {4}; }, "LED trigger index out of range 4"},
+        {[](LEDLayout& l) { l.leds[2].index = 3; }, "LED item at position 2 has index 3"},
+        {[](LEDLayout& l) { l.gridLeds = {0, 4}; }, "LED grid editable index out of range 4"},
+        {[](LEDLayout& l) { l.ruleLeds = {9}; }, "LED rule editable index out of range 9"},
+        {[](LEDLayout& l) { l.shiftLights = {200}; }, "LED shift light index out of range 200"},
+        {[](LEDLayout& l) { l.triggerItems = {4}; }, "LED trigger index out of range 4"},
         // Lists are tested in order: the grid list fails first.
-        {[](LedDescription& l) { l.triggerItems = {7}; l.gridEditable = {5}; },
+        {[](LEDLayout& l) { l.triggerItems = {7}; l.gridLeds = {5}; },
          "LED grid editable index out of range 5"},
     };
     for (const Case& c : cases) {

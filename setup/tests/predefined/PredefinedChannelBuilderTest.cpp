@@ -60,25 +60,25 @@ DisplayTypeInfo fullType(uint16_t type = 1)
     return info;
 }
 
-std::shared_ptr<LedDescription> ledDescription(uint16_t ledKind, uint16_t allKind)
+std::shared_ptr<LEDLayout> ledLayout(uint16_t ledKind, uint16_t allKind)
 {
-    auto leds = std::make_shared<LedDescription>();
+    auto leds = std::make_shared<LEDLayout>();
     leds->layoutName = "LED GAUGE";
-    leds->primaryLedGaugeType = ledKind;
-    leds->secondaryLedGaugeType = allKind;
+    leds->ledGaugeType = ledKind;
+    leds->rulesGaugeType = allKind;
     leds->hasBrightness = true;
     leds->minBrightness = 2.0;
     leds->maxBrightness = 9.0;
     leds->defaultColourIndex = 3;
     for (uint16_t i = 0; i < 3; ++i) {
-        LedItem item;
+        DisplayLED item;
         item.index = i;
-        item.name = zarn::fromUtf8("L" + std::to_string(i));
-        leds->items.push_back(item);
+        item.label = zarn::fromUtf8("L" + std::to_string(i));
+        leds->leds.push_back(item);
     }
-    leds->items[1].fixedColour = true;
-    leds->items[1].fixedColourIndex = 7;
-    leds->items[2].flags = 2;
+    leds->leds[1].fixedColour = true;
+    leds->leds[1].fixedColourIndex = 7;
+    leds->leds[2].flags = 2;
     return leds;
 }
 
@@ -512,7 +512,7 @@ TEST_F(PredefinedChannelBuilderTest, GaugeValuesAreReorderedSoTheKindComesFirst)
 TEST_F(PredefinedChannelBuilderTest, LedGaugesMadeTogetherEnableTheNewOne)
 {
     DisplayTypeInfo info = bareType();
-    info.leds = ledDescription(32, 41);
+    info.leds = ledLayout(32, 41);
     builder(info).createAndEnsure();
     const uint16_t ledKind = 32, allKind = 41;
     OP5_ITEM led = OP5_findShallow(page(0), TID_GAUGE, VID_GAUGE, &ledKind);
@@ -542,9 +542,9 @@ TEST_F(PredefinedChannelBuilderTest, LedGaugesMadeTogetherEnableTheNewOne)
 TEST_F(PredefinedChannelBuilderTest, LedGaugeThatExistedStaysEnabled)
 {
     DisplayTypeInfo info = bareType();
-    info.leds = ledDescription(32, 0);
+    info.leds = ledLayout(32, 0);
     builder(info).createAndEnsure();
-    info.leds = ledDescription(32, 41);
+    info.leds = ledLayout(32, 41);
     builder(info).ensurePredefinedItems();
     const uint16_t ledKind = 32, allKind = 41;
     OP5_ITEM led = OP5_findShallow(page(0), TID_GAUGE, VID_GAUGE, &ledKind);
@@ -557,8 +557,8 @@ TEST_F(PredefinedChannelBuilderTest, LedGaugeThatExistedStaysEnabled)
 TEST_F(PredefinedChannelBuilderTest, GroupedLedGaugeGivesEveryGroupAFillColour)
 {
     DisplayTypeInfo info = bareType();
-    auto leds = ledDescription(32, 0);
-    leds->colourValueId = VID_BK_RGB; // the colour lives elsewhere
+    auto leds = ledLayout(32, 0);
+    leds->colourVid = VID_BK_RGB; // the colour lives elsewhere
     info.leds = leds;
     builder(info).createAndEnsure();
     const uint16_t kind = 32;
@@ -654,7 +654,7 @@ TEST_F(PredefinedChannelBuilderTest, TripOutputsGetHiddenGauges)
 TEST_F(PredefinedChannelBuilderTest, CanDrivenLedsGetSourcesAndChannels)
 {
     DisplayTypeInfo info = bareType();
-    auto leds = ledDescription(33, 0);
+    auto leds = ledLayout(33, 0);
     leds->hasCanDrive = true;
     leds->flashReferenceBase = 100;
     leds->driveSignals[0] = {0x600, 8, 1};

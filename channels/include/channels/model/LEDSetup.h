@@ -7,7 +7,7 @@
 // end of each update they are looked up again and repaired, and `changed`
 // tells of any change of them, undo and redo included.
 
-#include <setup/displays/LedDescription.h>
+#include <setup/displays/LEDLayout.h>
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNodeEvent.h>
 #include <setup/document/SetupParts.h>
@@ -50,7 +50,7 @@ public:
     static zarn::String alarmLedName(OvkLedId led);
     static uint16_t alarmLedReference(OvkLedId led);
 
-    const LedDescription& description() const noexcept { return leds_; }
+    const LEDLayout& description() const noexcept { return leds_; }
     const zarn::RCPtr<SetupItem>& ledGaugeItem() const noexcept { return ledGauge_; }
     // The held alarm channel of the LED; null while it has no trigger or the
     // held item has left the store.
@@ -61,7 +61,7 @@ public:
     // alarm channel goes, when it is the one the LED gauge reads. Null when
     // the setup has no LED gauge. zarn::InternalException "Invalid auto shift
     // light alarm" for an alarm channel without a logic sensor.
-    zarn::RCPtr<SetupItem> setShiftLightAlarm(const LedItem& led, double threshold,
+    zarn::RCPtr<SetupItem> setShiftLightAlarm(const DisplayLED& led, double threshold,
                                               const zarn::RCPtr<SetupItem>& input);
     // Thresholds start, start + increment ... over the shift lights in order,
     // as one step "Calculate shift lights", taken back whole on a throw.
@@ -76,7 +76,7 @@ public:
     zarn::RCPtr<SetupItem> ledAlarmSensor(size_t index) const;
     zarn::RCPtr<SetupItem> ledAlarmInput(size_t index) const;
     // The LED gauge's reference id for the LED.
-    static uint16_t referenceSlot(const LedItem& led);
+    static uint16_t referenceSlot(const DisplayLED& led);
 
     // The names the LED panels use.
     void setShiftLightThresholds(double start, double increment, const zarn::RCPtr<SetupItem>& input)
@@ -84,7 +84,7 @@ public:
         calculateShiftLights(start, increment, input);
     }
     void reapplyShiftLightThresholds(const zarn::RCPtr<SetupItem>& input) { setShiftLightInput(input); }
-    zarn::RCPtr<SetupItem> setShiftLightThreshold(const LedItem& led, double threshold,
+    zarn::RCPtr<SetupItem> setShiftLightThreshold(const DisplayLED& led, double threshold,
                                                   const zarn::RCPtr<SetupItem>& input)
     {
         return setShiftLightAlarm(led, threshold, input);
@@ -93,7 +93,7 @@ public:
 
     // The LED setup types: page 0's gauge of the kind; null for kind 0.
     zarn::RCPtr<SetupItem> setupTypeItem(uint16_t kind) const;
-    zarn::RCPtr<SetupItem> ruleSetupItem() const { return setupTypeItem(leds_.secondaryLedGaugeType); }
+    zarn::RCPtr<SetupItem> ruleSetupItem() const { return setupTypeItem(leds_.rulesGaugeType); }
     // Enables the kind's gauge and disables the other type's, as one step
     // "Change LED Setup Type"; false, changing nothing, for a kind the
     // display does not offer.
@@ -144,7 +144,7 @@ private:
     SetupModel* setup_;
     zarn::RCPtr<SetupItem> page_;
     zarn::RCPtr<SetupItem> ledGauge_;
-    LedDescription leds_;
+    LEDLayout leds_;
     std::array<zarn::RCPtr<SetupItem>, 2> alarms_;
     bool dirty_ = false;
     bool listening_ = false;

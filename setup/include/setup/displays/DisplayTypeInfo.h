@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/displays/LedDescription.h"
+#include "setup/displays/LEDLayout.h"
 #include "setup/predefined/PredefinedChannels.h"
 #include "setup/channels/ScaledAnalogue.h"
 #include "zarn/base/String.h"
@@ -132,7 +132,7 @@ struct DisplayTypeInfo {
     std::vector<ScaledAnalogue> scaledAnalogues;
     std::vector<ButtonInfo> buttons;
     std::vector<LowSideDriverInfo> lowSideDrivers;
-    std::shared_ptr<const LedDescription> leds;
+    std::shared_ptr<const LEDLayout> leds;
     int32_t thermocoupleAnalogue = -1;
     int32_t batteryAnalogue = -1;
     int32_t internalTempAnalogue = -1;

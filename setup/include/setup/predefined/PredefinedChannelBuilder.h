@@ -121,7 +121,7 @@ private:
     // An output scaled from one of the board's own analogue readings.
     void ensureBoardChannel(const std::string& outputName, const std::string& scalarName, double multiplier,
                             double offset, int32_t analogue);
-    void ensureLedCanChannels(OP5_ITEM led, const LedItem& record);
+    void ensureLedCanChannels(OP5_ITEM led, const DisplayLED& record);
     OP5_ITEM ensureLedCanSource(OP5_ITEM ext, const std::string& name, const LedCanSignal& signal);
     OP5_ITEM externalEquipmentItem();
     void ensureCountTimer(const char* name, uint16_t sensorTid, uint8_t firstType, uint16_t firstPriority,

@@ -1,0 +1,26 @@
+#pragma once
+// The LED colours drawn: a colour's swatch as a gradient, the swatch
+// renderer of a colour list, and the LED grid's window-side editors.
+
+#include <leds/model/LEDColourModel.h>
+
+#include "zarn/base/RCPtr.h"
+#include "zarn/gui/wx/grid/GradientGridCellRenderer.h"
+#include "zarn/gui/wx/icons/Gradient.h"
+
+#include <memory>
+
+namespace leds {
+
+// The row's swatch: its own colour, or red to green to blue for a channel
+// colour; false, leaving the gradient alone, outside the list.
+bool paintSwatch(const LEDColourModel& colours, int row, zarn::gui::wx::Gradient& gradient);
+
+// A swatch renderer over the list; it keeps the list alive.
+zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_ptr<const LEDColourModel> colours);
+
+// Installs the colour combo of the LED grid's Colour cells and the swatch
+// those cells are painted with. Once, at start-up.
+void installLEDModelEditors();
+
+} // namespace leds

@@ -1,1 +1,0 @@
-#include "leds/view/LEDModelEditors.h"

@@ -1,0 +1,96 @@
+#include "leds/view/LEDSwatches.h"
+
+#include <leds/model/LEDModel.h>
+
+#include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/IGridCellRenderer.h"
+#include "zarn/text/ColourText.h"
+
+#include <wx/dc.h>
+
+#include <vector>
+
+namespace leds {
+
+namespace {
+
+zarn::gui::wx::SmartColour colourOf(uint32_t argb)
+{
+    zarn::Rgba rgba;
+    rgba.alpha = static_cast<uint8_t>(argb >> 24);
+    rgba.red = static_cast<uint8_t>(argb >> 16);
+    rgba.green = static_cast<uint8_t>(argb >> 8);
+    rgba.blue = static_cast<uint8_t>(argb);
+    return zarn::gui::wx::SmartColour(rgba);
+}
+
+} // namespace
+
+bool paintSwatch(const LEDColourModel& colours, int row, zarn::gui::wx::Gradient& gradient)
+{
+    std::vector<LEDSwatchStop> stops;
+    if (!colours.swatchOf(row, stops) || stops.size() < 2)
+        return false;
+    gradient.setTwoColours(colourOf(stops.front().argb), colourOf(stops.back().argb), stops.front().bias);
+    for (size_t i = 1; i + 1 < stops.size(); ++i)
+        gradient.addStop(zarn::gui::wx::Gradient::Entry(colourOf(stops[i].argb), stops[i].bias), stops[i].position);
+    return true;
+}
+
+zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_ptr<const LEDColourModel> colours)
+{
+    return zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer>(new zarn::gui::wx::GradientGridCellRenderer(
+        [colours = std::move(colours)](const zarn::gui::wx::GridCellRenderInfo& info, zarn::gui::wx::Gradient& gradient,
+                                       bool* show) {
+            const bool painted = paintSwatch(*colours, info.row, gradient);
+            if (show != nullptr)
+                *show = painted;
+        }));
+}
+
+void installLEDModelEditors()
+{
+    setLEDColourEditor([](const LEDColourEditorRequest& request) -> wxWindow* {
+        if (!request.colours)
+            return nullptr;
+        auto* combo = new zarn::gui::wx::ModelComboBox(request.parent, request.style | wxCB_READONLY);
+        // The renderer keeps the list alive as long as the combo draws with it.
+        combo->setModel(request.colours.get());
+        combo->setCellRenderer(zarn::RCPtr<zarn::gui::wx::GridCellRenderer>(colourRenderer(request.colours)));
+        // Shown before anyone listens: opening the editor writes nothing.
+        if (request.current >= 0)
+            combo->setCurrentIndex(request.colours->index(request.current, 0, zarn::ModelIndex::invalid()));
+        if (request.picked)
+            combo->currentChanged().connect([picked = request.picked](zarn::ModelIndex index) {
+                if (index.isValid())
+                    picked(index.row());
+            });
+        return combo;
+    });
+    setLEDSwatchPainter([](const LEDColourModel& colours, int row, zarn::FieldTraitsDrawParams& params) {
+        zarn::gui::wx::GridCellRenderInfo* info = params.info;
+        zarn::gui::wx::Gradient gradient;
+        if (info == nullptr || info->dc == nullptr || !paintSwatch(colours, row, gradient))
+            return false;
+        wxRect swatch = info->rect;
+        swatch.Deflate(2);
+        zarn::gui::wx::Gradient::drawGradientSwatch(*info->dc, swatch, gradient, info->text);
+        // The name over the swatch, where the column puts its text.
+        const wxSize extent = info->dc->GetTextExtent(zarn::gui::wx::toWx(info->cellText));
+        const int alignment = info->grid != nullptr ? info->grid->columnAlignment(info->column) : 0;
+        int x = swatch.x + 2;
+        if (alignment == zarn::gui::wx::kAlignCentre)
+            x = swatch.x + (swatch.width - extent.x) / 2;
+        else if (alignment == zarn::gui::wx::kAlignEnd)
+            x = swatch.GetRight() - 2 - extent.x;
+        // Dark swatches carry light text, so that "OFF" on black stays readable.
+        const zarn::Rgba middle = gradient.colourAt(0.5);
+        const int luminance = (299 * middle.red + 587 * middle.green + 114 * middle.blue) / 1000;
+        info->dc->SetTextForeground(luminance < 128 ? *wxWHITE : *wxBLACK);
+        info->dc->DrawText(zarn::gui::wx::toWx(info->cellText), x, swatch.y + (swatch.height - extent.y) / 2);
+        return true;
+    });
+}
+
+} // namespace leds

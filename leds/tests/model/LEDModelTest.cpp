@@ -1,0 +1,426 @@
+// The LED bar model on new setups of every display with an LED bar.
+#include "LedSetups.h"
+
+#include <leds/model/LEDModel.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ledstest {
+namespace {
+
+using leds::LEDModel;
+
+std::vector<std::string> headers(const LEDModel& model)
+{
+    std::vector<std::string> list;
+    for (int c = 0; c < model.columnCount(zarn::ModelIndex::invalid()); ++c)
+        list.push_back(zarn::toUtf8(model.columnHeaderText(c, zarn::ModelIndex::invalid())));
+    return list;
+}
+
+int rowsOf(const LEDModel& model)
+{
+    return model.rowCount(zarn::ModelIndex::invalid());
+}
+
+// The row of the LED with that layout index.
+int rowOfLed(const LEDModel& model, uint16_t index)
+{
+    for (int r = 0; r < rowsOf(model); ++r)
+        if (model.item(r).index == index)
+            return r;
+    return -1;
+}
+
+class LEDModelTest : public LedSetupTest {};
+
+TEST_F(LEDModelTest, ColumnsAndRowsFollowTheLayout)
+{
+    struct Case {
+        uint16_t type;
+        std::vector<std::string> columns;
+        std::vector<int> ids;
+    };
+    const Case table[] = {
+        {8, {"LED", "Limit"}, {0, 3}},
+        {12, {"LED", "Channel", "Colour"}, {0, 1, 2}},
+        {20, {"LED", "Channel", "Limit", "Colour"}, {0, 1, 3, 2}},
+        {21, {"LED", "Channel", "Flash Channel", "Colour"}, {0, 1, 4, 2}},
+        {22, {"LED", "Channel", "Flash Channel", "Colour"}, {0, 1, 4, 2}},
+        {23, {"LED", "Channel", "Flash Channel", "Colour"}, {0, 1, 4, 2}},
+        {24, {"LED", "Channel", "Colour"}, {0, 1, 2}},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.type);
+        make(c.type);
+        LEDModel model(setup);
+        EXPECT_EQ(headers(model), c.columns);
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            EXPECT_EQ(model.columnHeaderValue(model.index(-1, static_cast<int>(i), zarn::ModelIndex::invalid()),
+                                              zarn::kAlignmentRole)
+                          .toInt(),
+                      c.ids[i]);
+        // The grid's LEDs in the layout's order, each a copy of its record.
+        const LEDLayout& layout = leds->description();
+        ASSERT_EQ(rowsOf(model), static_cast<int>(layout.gridLeds.size()));
+        for (int r = 0; r < rowsOf(model); ++r) {
+            const DisplayLED& expected = layout.leds[layout.gridLeds[static_cast<size_t>(r)]];
+            EXPECT_EQ(model.item(r).index, expected.index);
+            EXPECT_EQ(model.text(model.index(r, 0, zarn::ModelIndex::invalid()), zarn::kDisplayRole), expected.label);
+            EXPECT_EQ(model.text(model.index(r, 0, zarn::ModelIndex::invalid()), zarn::kToolTipRole), expected.name);
+        }
+    }
+}
+
+TEST_F(LEDModelTest, WithoutASetupNothingIsThere)
+{
+    LEDModel model(nullptr);
+    EXPECT_EQ(model.columnCount(zarn::ModelIndex::invalid()), 0);
+    EXPECT_EQ(rowsOf(model), 0);
+    EXPECT_EQ(model.maxBrightness(), 7);
+    EXPECT_EQ(model.minBrightness(), 1);
+    EXPECT_EQ(model.flashRate(), 0);
+    EXPECT_FALSE(model.hasFlashRate());
+    EXPECT_FALSE(model.hasShiftLights());
+    EXPECT_TRUE(std::isnan(model.firstShiftLightLimit()));
+    EXPECT_TRUE(std::isnan(model.shiftLightStep()));
+    EXPECT_FALSE(model.ledItem());
+    model.calculateShiftLights(1000, 100);
+    model.setMaxBrightness(3);
+    EXPECT_EQ(model.colourModel()->rowCount(zarn::ModelIndex::invalid()), 0);
+}
+
+TEST_F(LEDModelTest, ChannelsAreReferencedAtTheirIds)
+{
+    make(21);
+    const zarn::GuardedPtr<Channel> oil = addChannel(u"Oil");
+    const zarn::GuardedPtr<Channel> water = addChannel(u"Water");
+    LEDModel model(setup);
+    const zarn::RCPtr<SetupItem> gauge = model.ledItem();
+    ASSERT_TRUE(gauge);
+
+    // An unnumbered LED's drive channel is index + 1; LED 0 flashes at the base itself.
+    const DisplayLED first = model.item(0);
+    ASSERT_EQ(first.index, 0);
+    model.setChannel(first, oil);
+    EXPECT_EQ(lastStep(), "Set LED S1 channel");
+    EXPECT_EQ(referenced(gauge, 1), "Oil");
+    EXPECT_EQ(model.channel(first)->item(), oil->item());
+    EXPECT_EQ(model.text(model.index(0, 1, zarn::ModelIndex::invalid()), zarn::kDisplayRole), u"Oil");
+    model.setFlashChannel(first, water);
+    EXPECT_EQ(lastStep(), "Set LED S1 flash channel");
+    EXPECT_EQ(referenced(gauge, 1000), "Water");
+    const DisplayLED third = model.item(2);
+    model.setFlashChannel(third, water);
+    EXPECT_EQ(referenced(gauge, 1002), "Water");
+    EXPECT_EQ(model.flashChannel(third)->item(), water->item());
+
+    // A numbered LED keeps its own reference id.
+    DisplayLED numbered = first;
+    numbered.driveReference = 40;
+    model.setChannel(numbered, water);
+    EXPECT_EQ(referenced(gauge, 40), "Water");
+    EXPECT_EQ(referenced(gauge, 1), "Oil");
+
+    // No channel deletes the reference; undo brings it back.
+    model.setChannel(first, zarn::GuardedPtr<Channel>());
+    EXPECT_FALSE(gauge->getReference(1));
+    EXPECT_TRUE(model.text(model.index(0, 1, zarn::ModelIndex::invalid()), zarn::kDisplayRole).empty());
+    history.undo();
+    EXPECT_EQ(referenced(gauge, 1), "Oil");
+}
+
+TEST_F(LEDModelTest, BrightnessAndFlashRate)
+{
+    // Without an LED gauge the bar reads 7 and 1 and takes nothing.
+    make(24);
+    {
+        LEDModel model(setup);
+        EXPECT_FALSE(model.ledItem());
+        EXPECT_EQ(model.maxBrightness(), 7);
+        EXPECT_EQ(model.minBrightness(), 1);
+        const int before = history.position();
+        model.setMaxBrightness(3);
+        EXPECT_EQ(history.position(), before);
+    }
+
+    make(22);
+    LEDModel model(setup);
+    const zarn::RCPtr<SetupItem> gauge = model.ledItem();
+    ASSERT_TRUE(gauge);
+    EXPECT_EQ(model.maxBrightness(), 7);
+    EXPECT_EQ(model.minBrightness(), 1);
+    struct Stored {
+        double value;
+        uint8_t read;
+    };
+    // Truncated, then kept to its low byte.
+    for (const Stored& s : {Stored{300.7, 44}, Stored{255.9, 255}, Stored{-1.0, 255}, Stored{NAN, 0}, Stored{1e300, 0}}) {
+        SCOPED_TRACE(s.value);
+        ASSERT_TRUE(gauge->insertValueT<double>(VID_MAX, s.value));
+        EXPECT_EQ(model.maxBrightness(), s.read);
+    }
+    model.setMaxBrightness(9);
+    EXPECT_EQ(lastStep(), "Adjust Max LED brightness");
+    model.setMinBrightness(2);
+    EXPECT_EQ(lastStep(), "Adjust Min LED brightness");
+    double stored = 0;
+    ASSERT_TRUE(gauge->getValueTP<double>(VID_MAX, &stored));
+    EXPECT_EQ(stored, 9.0);
+    EXPECT_EQ(model.minBrightness(), 2);
+
+    ASSERT_TRUE(model.hasFlashRate());
+    EXPECT_EQ(model.flashRate(), 500);
+    model.setFlashRate(250);
+    EXPECT_EQ(lastStep(), "Set LED gauge flash rate");
+    EXPECT_EQ(model.flashRate(), 250);
+    history.undo();
+    EXPECT_EQ(model.flashRate(), 500);
+
+    // A display without a flash rate opens no step for it.
+    make(12);
+    LEDModel plain(setup);
+    EXPECT_FALSE(plain.hasFlashRate());
+    const int before = history.position();
+    plain.setFlashRate(250);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_EQ(plain.flashRate(), 0);
+}
+
+TEST(LEDShiftLightColour, ByPlaceAmongTheShiftLights)
+{
+    const std::vector<std::pair<size_t, std::vector<uint16_t>>> table = {
+        {1, {7}}, {4, {1, 4, 2, 7}}, {8, {1, 1, 1, 4, 4, 2, 2, 7}}, {9, {1, 1, 1, 1, 4, 4, 2, 2, 7}}};
+    for (const auto& [n, colours] : table) {
+        std::vector<uint16_t> got;
+        for (size_t k = 0; k < n; ++k)
+            got.push_back(leds::shiftLightColour(k, n));
+        EXPECT_EQ(got, colours) << n;
+    }
+}
+
+TEST_F(LEDModelTest, CalculateShiftLightsSetsLimitsAndColoursUncolouredLeds)
+{
+    make(20);
+    const zarn::GuardedPtr<Channel> rpm = addChannel(u"Engine Speed");
+    LEDModel model(setup);
+    EXPECT_EQ(model.shiftLightSource(), rpm->item()) << "the second name when the first is missing";
+    const LEDLayout& layout = leds->description();
+    ASSERT_EQ(layout.shiftLights.size(), 9u);
+    ASSERT_TRUE(model.canCalculateShiftLights());
+
+    // A shift light already coloured keeps its colour; the others go by place.
+    const DisplayLED& kept = layout.leds[layout.shiftLights[1]];
+    model.setColour(kept, 3);
+    model.calculateShiftLights(8000, 100);
+    EXPECT_EQ(lastStep(), "Calculate shift lights");
+    const std::vector<uint16_t> expected = {1, 3, 1, 1, 4, 4, 2, 2, 7};
+    for (size_t k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const DisplayLED& led = layout.leds[layout.shiftLights[k]];
+        EXPECT_EQ(model.colour(led), expected[k]);
+        EXPECT_EQ(model.shiftLightLimit(led.index), 8000 + 100.0 * static_cast<double>(k));
+    }
+    EXPECT_EQ(model.colourName(layout.leds[layout.shiftLights[8]]), u"Cyan");
+    EXPECT_EQ(model.text(model.index(rowOfLed(model, layout.shiftLights[3]), 3, zarn::ModelIndex::invalid()),
+                         zarn::kDisplayRole),
+              u"Red");
+    EXPECT_EQ(model.text(model.index(rowOfLed(model, layout.shiftLights[3]), 2, zarn::ModelIndex::invalid()),
+                         zarn::kDisplayRole),
+              u"8300");
+    // The first limit and the step are read at layout LEDs 0 and 1, which are no shift lights here.
+    EXPECT_TRUE(std::isnan(model.firstShiftLightLimit()));
+    EXPECT_TRUE(std::isnan(model.shiftLightStep()));
+    // One step for all of it.
+    history.undo();
+    EXPECT_EQ(model.colour(layout.leds[layout.shiftLights[0]]), 0);
+    EXPECT_TRUE(std::isnan(model.shiftLightLimit(layout.shiftLights[0])));
+    EXPECT_EQ(model.colour(kept), 3);
+
+    // One limit, and a new source for all that have one.
+    model.calculateShiftLights(8000, 100);
+    model.setShiftLightLimit(layout.shiftLights[2], 9999);
+    EXPECT_EQ(lastStep(), "Set shift light limit");
+    EXPECT_EQ(model.shiftLightLimit(layout.shiftLights[2]), 9999.0);
+    const zarn::GuardedPtr<Channel> oil = addChannel(u"Oil");
+    model.setShiftLightSource(oil);
+    EXPECT_EQ(lastStep(), "Set shift light source");
+    EXPECT_EQ(leds->shiftLightSource(), oil->item());
+    EXPECT_EQ(model.shiftLightLimit(layout.shiftLights[2]), 9999.0);
+}
+
+TEST_F(LEDModelTest, FirstLimitAndStepOfAShiftLightBar)
+{
+    make(8);
+    const zarn::GuardedPtr<Channel> rpm = addChannel(u"EngineSpeed");
+    LEDModel model(setup);
+    model.calculateShiftLights(6000, 250);
+    EXPECT_EQ(model.firstShiftLightLimit(), 6000.0);
+    EXPECT_EQ(model.shiftLightStep(), 250.0);
+    EXPECT_EQ(model.text(model.index(1, 1, zarn::ModelIndex::invalid()), zarn::kDisplayRole), u"6250");
+    EXPECT_EQ(referenced(model.ledItem(), leds->description().leds[0].driveReferenceId()), "Auto_Shift_Light_1");
+}
+
+TEST_F(LEDModelTest, DefaultShiftLightSource)
+{
+    make(20);
+    {
+        LEDModel model(setup);
+        EXPECT_FALSE(model.shiftLightSource());
+        // No source: the automatic channels go, the colours are still set.
+        model.calculateShiftLights(8000, 100);
+        const LEDLayout& layout = leds->description();
+        for (size_t k = 0; k < layout.shiftLights.size(); ++k) {
+            const DisplayLED& led = layout.leds[layout.shiftLights[k]];
+            EXPECT_TRUE(std::isnan(model.shiftLightLimit(led.index)));
+            EXPECT_EQ(model.colour(led), leds::shiftLightColour(k, layout.shiftLights.size()));
+        }
+    }
+    const zarn::GuardedPtr<Channel> spaced = addChannel(u"Engine Speed");
+    const zarn::GuardedPtr<Channel> joined = addChannel(u"EngineSpeed");
+    LEDModel model(setup);
+    EXPECT_EQ(model.shiftLightSource(), joined->item()) << "the first name wins";
+    // The LED setup's own source comes first of all.
+    model.setShiftLightSource(spaced);
+    model.calculateShiftLights(8000, 100);
+    model.refreshShiftLightSource();
+    EXPECT_EQ(model.shiftLightSource(), spaced->item());
+}
+
+TEST_F(LEDModelTest, FixedColoursAndFlashChannelsAreReadOnly)
+{
+    make(23);
+    LEDModel model(setup);
+    const LEDLayout& layout = leds->description();
+    int fixedRows = 0;
+    for (int r = 0; r < rowsOf(model); ++r) {
+        const DisplayLED& led = model.item(r);
+        SCOPED_TRACE(zarn::toUtf8(led.label));
+        const zarn::ModelFlags colourFlags = model.flags(model.index(r, 3, zarn::ModelIndex::invalid()));
+        EXPECT_EQ(colourFlags, led.fixedColour ? 65u : 7u);
+        EXPECT_EQ(model.isColourEditable(led), !led.fixedColour);
+        EXPECT_EQ(model.flags(model.index(r, 1, zarn::ModelIndex::invalid())), 7u);
+        if (led.fixedColour) {
+            ++fixedRows;
+            const uint16_t before = model.colour(led);
+            EXPECT_EQ(before, led.fixedColourIndex);
+            model.setColour(led, 2);
+            EXPECT_EQ(model.colour(led), before);
+        }
+    }
+    EXPECT_EQ(fixedRows, 6);
+    EXPECT_EQ(layout.locked, 0);
+
+    // Flash channels only on the LEDs that take one.
+    make(22);
+    LEDModel twb(setup);
+    for (int r = 0; r < rowsOf(twb); ++r) {
+        const DisplayLED& led = twb.item(r);
+        SCOPED_TRACE(zarn::toUtf8(led.label));
+        EXPECT_EQ(twb.isFlashChannelEditable(led), (led.flags & 1u) != 0);
+        EXPECT_EQ(twb.flags(twb.index(r, 2, zarn::ModelIndex::invalid())), (led.flags & 1u) != 0 ? 7u : 65u);
+    }
+}
+
+TEST_F(LEDModelTest, ColourEditsAreOneStepEach)
+{
+    make(12);
+    LEDModel model(setup);
+    const DisplayLED led = model.item(4);
+    model.setColour(led, 4);
+    EXPECT_EQ(lastStep(), "Set LED 5 - TopRight colour");
+    EXPECT_EQ(model.colourName(led), u"Orange");
+    EXPECT_EQ(model.colourRow(4).row(), 4);
+    history.undo();
+    EXPECT_EQ(model.colour(led), 0);
+    EXPECT_EQ(model.colourName(led), u"OFF");
+}
+
+} // namespace
+} // namespace ledstest
+
+namespace ledstest {
+namespace {
+
+class LEDModelPropertiesTest : public LedSetupTest {};
+
+TEST_F(LEDModelPropertiesTest, OneFormPerLedWithTheColumnsProperties)
+{
+    make(21);
+    const zarn::GuardedPtr<Channel> oil = addChannel(u"Oil");
+    LEDModel model(setup);
+    const DisplayLED led = model.item(0);
+    zarn::PropertyModel& form = model.defineProperties(led);
+    EXPECT_EQ(&model.defineProperties(model.item(0)), &form) << "kept for the LED";
+    EXPECT_NE(&model.defineProperties(model.item(1)), &form);
+
+    struct Expected {
+        const char16_t* key;
+        const char16_t* label;
+        const char16_t* description;
+        bool enabled;
+    };
+    // Columns LED, Channel, Flash Channel, Colour; S1 takes no flash channel.
+    for (const Expected& e : {Expected{u"led", u"LED", u"LED identifier", true},
+                              Expected{u"channel", u"Channel", u"LED drive channel", true},
+                              Expected{u"flash_channel", u"Flash Channel", u"LED flash channel", false},
+                              Expected{u"colour", u"Colour", u"LED colour", true}}) {
+        SCOPED_TRACE(zarn::toUtf8(std::u16string_view(e.key)));
+        zarn::Property* property = form.findByKey(zarn::String(e.key));
+        ASSERT_NE(property, nullptr);
+        EXPECT_EQ(property->label(), e.label);
+        EXPECT_EQ(property->description(), e.description);
+        EXPECT_EQ(property->isEnabled(), e.enabled);
+    }
+    EXPECT_EQ(form.findByKey(zarn::String(u"limit")), nullptr) << "no Limit column here";
+    zarn::Property* name = form.findByKey(zarn::String(u"led"));
+    EXPECT_EQ(name->valueText(), u"S1");
+    EXPECT_FALSE(name->isEditable());
+
+    // Edits go through the model, each one step named by the form.
+    zarn::Property* colour = form.findByKey(zarn::String(u"colour"));
+    EXPECT_EQ(colour->valueText(), u"OFF");
+    colour->setValueText(u"Orange");
+    EXPECT_EQ(model.colour(led), 4);
+    EXPECT_EQ(lastStep(), "Set Colour to Orange");
+    const int steps = history.position();
+    colour->setValueText(u"Purple");
+    EXPECT_EQ(history.position(), steps) << "a name not in the list is ignored";
+    history.undo();
+    EXPECT_EQ(model.colour(led), 0);
+
+    zarn::Property* channel = form.findByKey(zarn::String(u"channel"));
+    channel->setValueText(u"Oil");
+    EXPECT_EQ(model.channel(led)->item(), oil->item());
+    EXPECT_EQ(channel->valueText(), u"Oil");
+}
+
+TEST_F(LEDModelPropertiesTest, LimitsAndFixedColours)
+{
+    make(20);
+    addChannel(u"EngineSpeed");
+    LEDModel model(setup);
+    const LEDLayout& layout = leds->description();
+    const DisplayLED& shift = layout.leds[layout.shiftLights[0]];
+    zarn::PropertyModel& form = model.defineProperties(shift);
+    zarn::Property* limit = form.findByKey(zarn::String(u"limit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_TRUE(limit->isEnabled());
+    EXPECT_EQ(form.findByKey(zarn::String(u"flash_channel")), nullptr);
+    limit->setValueText(u"7200");
+    EXPECT_EQ(model.shiftLightLimit(shift.index), 7200.0);
+
+    make(23);
+    LEDModel fixed(setup);
+    for (int r = 0; r < fixed.rowCount(zarn::ModelIndex::invalid()); ++r) {
+        const DisplayLED& led = fixed.item(r);
+        zarn::Property* colour = fixed.defineProperties(led).findByKey(zarn::String(u"colour"));
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour->isEnabled(), !led.fixedColour) << zarn::toUtf8(led.label);
+    }
+}
+
+} // namespace
+} // namespace ledstest
