@@ -56,7 +56,7 @@ std::u16string referencedName(const SetupItem& item, uint16_t rid)
     return name;
 }
 
-std::u16string translated(const char16_t* text)
+std::u16string conditionWord(const char16_t* text)
 {
     return zarn::translate(zarn::String(text)).str();
 }
@@ -171,12 +171,12 @@ zarn::String LEDRuleConditionsModel::conditionText(const zarn::RCPtr<SetupItem>&
     if (const std::u16string source = referencedName(c, kInterpolationChannel); !source.empty()) {
         const uint8_t mode = conditionValue<uint8_t>(c, VID_INTERPOLATE);
         if (mode == static_cast<uint8_t>(LEDPatternMode::BitPattern)) {
-            pattern = translated(u"Bit Pattern: ") + source;
+            pattern = conditionWord(u"Bit Pattern: ") + source;
         } else if (mode == static_cast<uint8_t>(LEDPatternMode::Interpolate)) {
-            pattern = translated(u"Interpolate ") + source + u" [" + numberText(conditionValue<double>(c, VID_MIN)) +
+            pattern = conditionWord(u"Interpolate ") + source + u" [" + numberText(conditionValue<double>(c, VID_MIN)) +
                       u"..." + numberText(conditionValue<double>(c, VID_MAX)) + u"]";
             if (conditionValue<uint8_t>(c, VID_DIRECTION) != 0)
-                pattern += translated(u" RTL");
+                pattern += conditionWord(u" RTL");
         }
     }
 
