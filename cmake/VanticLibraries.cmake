@@ -167,6 +167,9 @@ vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
   CONCERNS format colours gauges +pages +fonts +selection catalogue graphics view designviews library)
+# The LED bar and the LED rules: over channels and screens, yet neither.
+vantic_library(leds FOLDER leds TARGETS leds leds_gui_wx WX leds_gui_wx
+  CONCERNS model rules copy view)
 vantic_library(devices FOLDER devices TARGETS devices devices_gui_wx WX devices_gui_wx
   CONCERNS base transport drivers factories service detect tasks controller telemetry gui)
 vantic_library(devices_testing FOLDER devices/testing INCLUDE devices/testing SOURCES "" TESTS "" TESTING)

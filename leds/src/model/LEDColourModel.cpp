@@ -1,0 +1,1 @@
+#include "leds/model/LEDColourModel.h"

@@ -1,0 +1,1 @@
+#include "leds/view/LEDModelEditors.h"

@@ -1,0 +1,7 @@
+#include "leds/model/LEDColourModel.h"
+
+#include <gtest/gtest.h>
+
+TEST(LEDColourModel, Builds) {
+    SUCCEED();
+}
