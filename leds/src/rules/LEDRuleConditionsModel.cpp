@@ -1,0 +1,455 @@
+#include <leds/rules/LEDRuleConditionsModel.h>
+
+#include <channels/model/CellEditorHooks.h>
+#include <channels/model/OperatorNames.h>
+
+#include <setup/channels/ChannelPolicies.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/io/Archive.h"
+#include "zarn/property/ChoicePolicy.h"
+#include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyCategory.h"
+#include "zarn/property/PropertyDescription.h"
+#include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/UndoPropertyPolicy.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+namespace leds {
+
+namespace {
+
+constexpr uint16_t kChannelA = 1;
+constexpr uint16_t kChannelB = 2;
+constexpr uint16_t kInterpolationChannel = 3;
+// The channel types a condition compares: every numeric channel.
+constexpr uint32_t kInputChannelTypes = 1024;
+
+LEDRuleConditionsModel::StatesPickerMaker& pickerMaker()
+{
+    static LEDRuleConditionsModel::StatesPickerMaker maker;
+    return maker;
+}
+
+template <class T>
+T conditionValue(const SetupItem& item, uint16_t vid, T fallback = T{})
+{
+    T value{};
+    return item.getValue(vid, &value, sizeof value) ? value : fallback;
+}
+
+std::u16string referencedName(const SetupItem& item, uint16_t rid)
+{
+    std::u16string name;
+    if (const zarn::RCPtr<SetupItem> target = item.getReference(rid))
+        target->getUtf16(VID_NAME, name);
+    return name;
+}
+
+std::u16string translated(const char16_t* text)
+{
+    return zarn::translate(zarn::String(text)).str();
+}
+
+std::u16string numberText(double value)
+{
+    std::ostringstream out;
+    out << value;
+    const std::string text = out.str();
+    return std::u16string(text.begin(), text.end());
+}
+
+// Reads and writes one value of the condition; the property expires with the item.
+template <class T>
+struct ItemAccessor {
+    static constexpr bool kWritable = true;
+    zarn::RCPtr<SetupItem> item;
+    std::function<T(const SetupItem&)> getter;
+    std::function<void(SetupItem&, const T&)> setter;
+    bool ownerGone() const noexcept { return !item || !item->isValid(); }
+    T read() const
+    {
+        if (ownerGone())
+            throw zarn::ObjectExpiredException();
+        return getter(*item);
+    }
+    void write(const T& value)
+    {
+        if (ownerGone())
+            throw zarn::ObjectExpiredException();
+        setter(*item, value);
+    }
+};
+
+template <class T, class Policy>
+zarn::PropertyPtr makeItemProperty(const zarn::String& key, const zarn::String& label,
+                                   const zarn::String& description, const Policy& policy, SetupModel* host,
+                                   ItemAccessor<T> accessor)
+{
+    using Undoable = zarn::UndoPropertyPolicy<Policy>;
+    using Instance = zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, T, Undoable>, ItemAccessor<T>>;
+    return zarn::PropertyPtr(
+        new Instance(zarn::makePropertyDescription(key, label, description), Undoable(policy, host), std::move(accessor)));
+}
+
+template <class P>
+P borderless(P policy)
+{
+    policy.editorStyle = channels::kBorderlessEditorStyle;
+    return policy;
+}
+
+ItemAccessor<uint8_t> byteAccessor(const zarn::RCPtr<SetupItem>& item, uint16_t vid)
+{
+    return {item, [vid](const SetupItem& i) { return conditionValue<uint8_t>(i, vid); },
+            [vid](SetupItem& i, const uint8_t& value) { i.setValue(vid, &value, sizeof value); }};
+}
+
+zarn::ChoicePolicy<uint8_t> comparatorChoices()
+{
+    std::vector<zarn::Choice<uint8_t>> choices;
+    for (uint8_t code = 0; code <= 6; ++code)
+        choices.push_back({channels::comparisonOperatorSymbol(code), code});
+    return borderless(zarn::ChoicePolicy<uint8_t>(std::move(choices), 0));
+}
+
+zarn::ChoicePolicy<uint8_t> logicChoices()
+{
+    // Code 5 (NOT) is shown when stored but is not offered.
+    std::vector<zarn::Choice<uint8_t>> choices;
+    for (uint8_t code = 0; code <= 4; ++code)
+        choices.push_back({channels::logicOperationName(code), code});
+    return borderless(zarn::ChoicePolicy<uint8_t>(std::move(choices), 0));
+}
+
+} // namespace
+
+void LEDRuleConditionsModel::setStatesPickerMaker(StatesPickerMaker maker)
+{
+    pickerMaker() = std::move(maker);
+}
+
+LEDRuleConditionsModel::LEDRuleConditionsModel(zarn::RCPtr<SetupItem> rule) : rule_(std::move(rule))
+{
+    if (!rule_)
+        throw zarn::InternalException(zarn::String(u"LEDRuleConditionsModel: a rule is required"));
+    setup_ = std::static_pointer_cast<SetupModel>(rule_->setup()->shared_from_this());
+    setNode(rule_->group(TID_CONDITION, 1));
+}
+
+LEDRuleConditionsModel::~LEDRuleConditionsModel()
+{
+    setNode(nullptr);
+    for (auto& entry : properties_)
+        entry.second.second->detachAll();
+}
+
+zarn::String LEDRuleConditionsModel::conditionText(const zarn::RCPtr<SetupItem>& condition) const
+{
+    if (!condition)
+        return zarn::String();
+    const SetupItem& c = *condition;
+    const std::u16string channelA = referencedName(c, kChannelA);
+    const std::u16string channelB = referencedName(c, kChannelB);
+    const std::u16string comparatorA =
+        channels::comparisonOperatorSymbol(conditionValue<uint8_t>(c, VID_COMPARATOR, defaultComparatorA_));
+    const std::u16string comparatorB =
+        channels::comparisonOperatorSymbol(conditionValue<uint8_t>(c, VID_COMPARATOR2, defaultComparatorB_));
+    const std::u16string logic = channels::logicOperationName(conditionValue<uint8_t>(c, VID_LOGIC, defaultLogic_));
+
+    std::u16string pattern;
+    if (const std::u16string source = referencedName(c, kInterpolationChannel); !source.empty()) {
+        const uint8_t mode = conditionValue<uint8_t>(c, VID_INTERPOLATE);
+        if (mode == static_cast<uint8_t>(LEDPatternMode::BitPattern)) {
+            pattern = translated(u"Bit Pattern: ") + source;
+        } else if (mode == static_cast<uint8_t>(LEDPatternMode::Interpolate)) {
+            pattern = translated(u"Interpolate ") + source + u" [" + numberText(conditionValue<double>(c, VID_MIN)) +
+                      u"..." + numberText(conditionValue<double>(c, VID_MAX)) + u"]";
+            if (conditionValue<uint8_t>(c, VID_DIRECTION) != 0)
+                pattern += translated(u" RTL");
+        }
+    }
+
+    if (channelA.empty())
+        return pattern.empty() ? zarn::translate(u"Always Active") : zarn::String(pattern);
+    std::u16string text = channelA;
+    if (!comparatorA.empty())
+        text += u" " + comparatorA + u" " + numberText(conditionValue<double>(c, VID_DOUBLE, defaultValueA_));
+    if (!logic.empty() && !channelB.empty()) {
+        text += u" " + logic + u" " + channelB;
+        if (!comparatorB.empty())
+            text += u" " + comparatorB + u" " + numberText(conditionValue<double>(c, VID_DOUBLE2, defaultValueB_));
+    }
+    if (!pattern.empty())
+        text += u", " + pattern;
+    return zarn::String(text);
+}
+
+zarn::PropertyModel& LEDRuleConditionsModel::propertiesFor(const zarn::RCPtr<SetupItem>& condition)
+{
+    auto found = properties_.find(condition.get());
+    if (found != properties_.end())
+        return *found->second.second;
+    auto model = std::make_unique<zarn::PropertyModel>();
+    defineProperties(*model, condition);
+    zarn::PropertyModel& made = *model;
+    properties_.emplace(condition.get(), std::make_pair(condition, std::move(model)));
+    return made;
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::keep(zarn::PropertyPtr property)
+{
+    live_.emplace_back(property.get());
+    return property;
+}
+
+void LEDRuleConditionsModel::defineProperties(zarn::PropertyModel& model, const zarn::RCPtr<SetupItem>& condition)
+{
+    using zarn::translate;
+    zarn::PropertyCategory* logic = model.category(zarn::String(u"logic"), translate(u"Conditions"));
+    model.addProperty(createChannelProperty(condition, kChannelA), logic);
+    model.addProperty(createComparatorProperty(condition, VID_COMPARATOR), logic);
+    model.addProperty(createValueProperty(condition, VID_DOUBLE), logic);
+    model.addProperty(createLogicProperty(condition, VID_LOGIC), logic);
+    model.addProperty(createChannelProperty(condition, kChannelB), logic);
+    model.addProperty(createComparatorProperty(condition, VID_COMPARATOR2), logic);
+    model.addProperty(createValueProperty(condition, VID_DOUBLE2), logic);
+    // The "Colours" category with the condition's LED states joins with the
+    // LED states model.
+    zarn::PropertyCategory* pattern = model.category(zarn::String(u"pattern"), translate(u"Pattern"));
+    model.addProperty(createPatternModeProperty(condition), pattern);
+    model.addProperty(createBoolProperty(condition, VID_DIRECTION), pattern);
+    model.addProperty(createChannelProperty(condition, kInterpolationChannel), pattern);
+    const auto interpolating = [condition] {
+        return condition->isValid() &&
+               conditionValue<uint8_t>(*condition, VID_INTERPOLATE) == static_cast<uint8_t>(LEDPatternMode::Interpolate);
+    };
+    for (const uint16_t vid : {VID_MIN, VID_MAX}) {
+        zarn::PropertyPtr bound = createValueProperty(condition, vid);
+        bound->setEnabledCondition(interpolating);
+        bound->updateEnabled();
+        model.addProperty(bound, pattern);
+    }
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createChannelProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t rid)
+{
+    using zarn::translate;
+    zarn::String key, label, help;
+    switch (rid) {
+    case kChannelA:
+        key = u"channel_a", label = translate(u"Channel A"), help = translate(u"Channel to compare with Value A");
+        break;
+    case kChannelB:
+        key = u"channel_b", label = translate(u"Channel B"), help = translate(u"Channel to compare with Value B");
+        break;
+    default:
+        key = u"interpolation_channel", label = translate(u"Channel"),
+        help = translate(u"Channel to use for LED pattern interpolation");
+        break;
+    }
+    InputChannelPolicy policy;
+    policy.setup = setup_.get();
+    policy.channelType = kInputChannelTypes;
+    using Value = zarn::GuardedPtr<SetupChannel>;
+    ItemAccessor<Value> accessor{
+        condition,
+        [rid](const SetupItem& item) {
+            const zarn::RCPtr<SetupItem> target = item.getReference(rid);
+            return Value(target ? target->channel() : nullptr);
+        },
+        [rid](SetupItem& item, const Value& channel) {
+            const zarn::RCPtr<SetupItem> target = channel ? channel->item() : nullptr;
+            if (!target) {
+                item.removeReference(rid);
+            } else if (item.getReference(rid).get() != target.get()) {
+                item.setReference(rid, VID_NAME, target);
+            }
+        }};
+    return keep(makeItemProperty<Value>(key, label, help, borderless(policy), setup_.get(), std::move(accessor)));
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createComparatorProperty(const zarn::RCPtr<SetupItem>& condition,
+                                                                   uint16_t vid)
+{
+    using zarn::translate;
+    const zarn::String key = vid == VID_COMPARATOR ? u"comparator_a" : vid == VID_COMPARATOR2 ? u"comparator_b" : u"comparator";
+    const zarn::String label = vid == VID_COMPARATOR    ? translate(u"Comparator A")
+                               : vid == VID_COMPARATOR2 ? translate(u"Comparator B")
+                                                        : translate(u"Comparator");
+    return keep(makeItemProperty<uint8_t>(key, label, translate(u"Comparison operator"), comparatorChoices(),
+                                          setup_.get(), byteAccessor(condition, vid)));
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createValueProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid)
+{
+    using zarn::translate;
+    zarn::String key, label, help;
+    switch (vid) {
+    case VID_DOUBLE:
+        key = u"value_a", label = translate(u"Value A"), help = translate(u"Value to compare with Channel A");
+        break;
+    case VID_DOUBLE2:
+        key = u"value_b", label = translate(u"Value B"), help = translate(u"Value to compare with Channel B");
+        break;
+    case VID_MIN:
+        key = u"from", label = translate(u"From"), help = translate(u"Starting value for interpolation of LED pattern");
+        break;
+    case VID_MAX:
+        key = u"to", label = translate(u"To"), help = translate(u"Ending value for interpolation of LED pattern");
+        break;
+    default:
+        label = translate(u"Value");
+        break;
+    }
+    ItemAccessor<double> accessor{condition, [vid](const SetupItem& item) { return conditionValue<double>(item, vid); },
+                                  [vid](SetupItem& item, const double& value) {
+                                      item.setValue(vid, &value, sizeof value);
+                                  }};
+    return keep(makeItemProperty<double>(key, label, help, borderless(zarn::RealPropertyPolicy{}), setup_.get(),
+                                         std::move(accessor)));
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createLogicProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid)
+{
+    using zarn::translate;
+    return keep(makeItemProperty<uint8_t>(u"logic", translate(u"Logic"),
+                                          translate(u"Logical operator to combine comparators"), logicChoices(),
+                                          setup_.get(), byteAccessor(condition, vid)));
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createPatternModeProperty(const zarn::RCPtr<SetupItem>& condition)
+{
+    using zarn::translate;
+    auto policy = zarn::ChoicePolicy<uint8_t>::translated(
+        {{u"None", 0}, {u"Interpolate", 1}, {u"Bit Pattern", 2}}, 0);
+    ItemAccessor<uint8_t> accessor = byteAccessor(condition, VID_INTERPOLATE);
+    accessor.setter = [](SetupItem& item, const uint8_t& mode) {
+        if (mode == 255)
+            return;
+        SetupUndoScope scope(zarn::RCPtr<SetupItem>(&item), translate(u"Set LED pattern mode"));
+        item.setValue(VID_INTERPOLATE, &mode, sizeof mode);
+    };
+    return keep(makeItemProperty<uint8_t>(u"pattern_mode", translate(u"Pattern Mode"), translate(u"LED pattern mode"),
+                                          borderless(policy), setup_.get(), std::move(accessor)));
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createBoolProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid)
+{
+    using zarn::translate;
+    const zarn::String key = vid == VID_DIRECTION ? u"right_to_left" : u"";
+    const zarn::String label = vid == VID_DIRECTION ? translate(u"Right to Left") : zarn::String();
+    ItemAccessor<bool> accessor{condition, [vid](const SetupItem& item) { return conditionValue<uint8_t>(item, vid) != 0; },
+                                [vid](SetupItem& item, const bool& on) {
+                                    const uint8_t value = on ? 1 : 0;
+                                    item.setValue(vid, &value, sizeof value);
+                                }};
+    return keep(makeItemProperty<bool>(key, label, zarn::String(), borderless(zarn::BoolPropertyPolicy{}),
+                                       setup_.get(), std::move(accessor)));
+}
+
+void LEDRuleConditionsModel::serializeConditions(zarn::ArchiveXmlDoc& archive)
+{
+    if (archive.isReading()) {
+        zarn::ArchiveItemIterator elements(archive, L"condition");
+        while (elements.next()) {
+            const zarn::RCPtr<SetupItem> condition = appendItem();
+            readProperties(archive, propertiesFor(condition));
+        }
+        return;
+    }
+    for (const zarn::RCPtr<SetupItem>& condition : group() ? group()->items() : std::vector<zarn::RCPtr<SetupItem>>{}) {
+        zarn::ArchiveElementScope element(archive, L"condition");
+        propertiesFor(condition).serialize(archive);
+    }
+}
+
+void LEDRuleConditionsModel::readProperties(zarn::ArchiveXmlDoc& archive, zarn::PropertyModel& properties)
+{
+    // Rules come from other setups: a value this one cannot take (a channel
+    // it lacks) is left out and reported, and the rest is still read.
+    std::vector<zarn::RCPtr<zarn::PropertyNode>> pending(properties.root()->children.rbegin(),
+                                                         properties.root()->children.rend());
+    while (!pending.empty()) {
+        const zarn::RCPtr<zarn::PropertyNode> node = pending.back();
+        pending.pop_back();
+        zarn::Property* property = node->property.get();
+        if (!property)
+            continue;
+        if (property->isCategory()) {
+            pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+            continue;
+        }
+        const std::wstring name = zarn::toStdWString(property->key());
+        zarn::ArchiveElementScope element(archive, name.c_str());
+        if (!element)
+            continue;
+        try {
+            property->serialize(archive);
+        } catch (const zarn::Exception& e) {
+            archive.warning(e.message());
+        }
+    }
+}
+
+zarn::String LEDRuleConditionsModel::text(const zarn::ModelIndex& index, int) const
+{
+    if (index.column() != kConditionColumn)
+        return zarn::String();
+    const zarn::RCPtr<SetupItem> condition = itemAt(index.row());
+    return condition && condition->isValid() ? conditionText(condition) : zarn::String();
+}
+
+int LEDRuleConditionsModel::columnCount(const zarn::ModelIndex&) const
+{
+    return 2;
+}
+
+zarn::String LEDRuleConditionsModel::columnHeaderText(int column, const zarn::ModelIndex&) const
+{
+    if (column == kConditionColumn)
+        return zarn::translate(u"Condition");
+    if (column == kStateColumn)
+        return zarn::translate(u"State");
+    return zarn::String();
+}
+
+wxWindow* LEDRuleConditionsModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                                               const zarn::Variant&, zarn::ModelEditorHost*)
+{
+    const zarn::ModelIndex own = gridModel.mapTo(index, this);
+    if (own.column() != kStateColumn || !pickerMaker())
+        return nullptr;
+    const zarn::RCPtr<SetupItem> condition = itemAt(own.row());
+    if (!condition || !condition->isValid())
+        return nullptr;
+    return pickerMaker()(parent, condition, *this, channels::kBorderlessEditorStyle);
+}
+
+void LEDRuleConditionsModel::refreshProperties()
+{
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& p) { return !p; }), live_.end());
+    for (const zarn::GuardedPtr<zarn::Property>& property : live_)
+        if (property && !property->isExpired()) {
+            property->updateEnabled();
+            property->refreshValue();
+        }
+}
+
+void LEDRuleConditionsModel::onSetupNodeEvent(const SetupNodeEvent&)
+{
+    refreshProperties();
+    notifySelectionReset();
+}
+
+} // namespace leds
