@@ -193,4 +193,4 @@ vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_
   CONCERNS support core gui store zarncom qmr setup channels can screens devices export tracks app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
   CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite qmr setup channels
-           can screens export devices tracks app)
+           can screens leds export devices tracks app)

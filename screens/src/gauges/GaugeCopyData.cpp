@@ -9,6 +9,7 @@
 #include <setup/document/SetupUndoScope.h>
 #include <setup/sensors/SensorKinds.h>
 
+#include <opalite/CopyData.h>
 #include <opalite/ItemIterator.h>
 #include <opalite/OpaliteLocation.h>
 #include <opalite/UuidRegenerator.h>
@@ -74,8 +75,7 @@ GaugeCopyData::~GaugeCopyData() = default;
 
 OP5_ITEM GaugeCopyData::copyRoot() const
 {
-    OP5_ITEM root = session_.root();
-    return root && OP5_getItemCount(root, TID_COPY_DATA) > 0 ? OP5_getItem(root, TID_COPY_DATA, 0) : nullptr;
+    return Opalite5::copyDataRoot(session_);
 }
 
 bool GaugeCopyData::findRoot()
@@ -274,29 +274,18 @@ void GaugeCopyData::regenerateOpaliteUuids()
 
 zarn::ByteBuffer GaugeCopyData::saveToBytes()
 {
-    zarn::ByteBuffer bytes;
-    if (session_.saveToBuffer(bytes) != 0)
-        throw zarn::Exception(gaugeCopyDataError(u"Could not save copy data: ", session_.lastErrorString()));
-    return bytes;
+    return Opalite5::makeClipboardDataObject(session_, kClipboardFormat).bytes;
 }
 
 bool GaugeCopyData::readFromBytes(const void* bytes, std::size_t size)
 {
-    if (!bytes || size == 0) {
-        zarn::logging::error("Could not read buffer from data object");
-        return false;
-    }
-    if (session_.openFromMemory(bytes, size) != 0) {
-        zarn::logging::error("Opalite could not deserialize data object");
-        return false;
-    }
+    Opalite5::ClipboardDataObject object{kClipboardFormat, {}};
+    if (bytes)
+        object.bytes.assign(bytes, size);
+    const bool read = Opalite5::readItemsFromClipboardData(session_, object, kClipboardFormat);
     depth_ = 0;
     lastIndex_ = -1;
-    if (!findRoot()) {
-        zarn::logging::error("Opalite data does not appear to be valid copy data");
-        return false;
-    }
-    return true;
+    return findRoot() && read;
 }
 
 namespace {
