@@ -1,9 +1,17 @@
 #include <opalite/ItemIterator.h>
 
+#include <limits>
+
 namespace Opalite5 {
 
+int32_t clampedCount(uint32_t count) noexcept
+{
+    return count > uint32_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                                 : int32_t(count);
+}
+
 ItemIterator::ItemIterator(OP5_ITEM parent, uint16_t tid) noexcept
-    : parent_(parent), tid_(tid), count_(static_cast<uint16_t>(OP5_getItemCount(parent, tid)))
+    : parent_(parent), tid_(tid), count_(clampedCount(OP5_getItemCount(parent, tid)))
 {
 }
 

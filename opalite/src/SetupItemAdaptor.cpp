@@ -1,5 +1,6 @@
 #include <opalite/SetupItemAdaptor.h>
 
+#include <opalite/ItemIterator.h>
 #include <opalite/ValueAccessors.h>
 
 #include <opalite5/Identifiers.h>
@@ -223,7 +224,7 @@ SetupItemAdaptor::ChildIterator SetupItemAdaptor::childIterator(uint16_t tid) co
 }
 
 SetupItemAdaptor::ChildIterator::ChildIterator(const SetupItemAdaptor& parent, uint16_t tid)
-    : parent_(parent), tid_(tid), count_(static_cast<uint16_t>(parent.childCount(tid)))
+    : parent_(parent), tid_(tid), count_(Opalite5::clampedCount(parent.childCount(tid)))
 {
 }
 

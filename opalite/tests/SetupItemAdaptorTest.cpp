@@ -86,7 +86,7 @@ TEST_F(SetupItemAdaptorTest, FindsOnlyDirectChildGaugesByName)
 TEST_F(SetupItemAdaptorTest, ChildIteratorWalksOneTidInOrder)
 {
     auto empty = adaptor.childIterator(TID_SOURCE);
-    EXPECT_EQ(empty.count(), 0u);
+    EXPECT_EQ(empty.count(), 0);
     EXPECT_EQ(empty.position(), -1);
     EXPECT_FALSE(empty.next().isValid());
 
@@ -94,7 +94,7 @@ TEST_F(SetupItemAdaptorTest, ChildIteratorWalksOneTidInOrder)
     Opalite5::appendItem(item, TID_GAUGE);
     OP5_ITEM second = Opalite5::appendItem(item, TID_SOURCE);
     auto children = adaptor.childIterator(TID_SOURCE);
-    EXPECT_EQ(children.count(), 2u);
+    EXPECT_EQ(children.count(), 2);
     EXPECT_EQ(children.next().item(), first);
     EXPECT_EQ(children.current().item(), first);
     EXPECT_EQ(children.next().item(), second);
@@ -102,6 +102,18 @@ TEST_F(SetupItemAdaptorTest, ChildIteratorWalksOneTidInOrder)
     EXPECT_FALSE(children.next().isValid());
     EXPECT_FALSE(children.current().isValid());
     EXPECT_FALSE(children.next().isValid());
+}
+
+TEST_F(SetupItemAdaptorTest, ChildIteratorWalksMoreChildrenThanSixteenBitsCount)
+{
+    constexpr uint32_t kMany = 70000;
+    ASSERT_EQ(OP5_appendItems(item, TID_SOURCE, kMany), 0u);
+    auto children = adaptor.childIterator(TID_SOURCE);
+    EXPECT_EQ(children.count(), int32_t(kMany));
+    uint32_t walked = 0;
+    while (children.next().isValid())
+        ++walked;
+    EXPECT_EQ(walked, kMany);
 }
 
 TEST_F(SetupItemAdaptorTest, KnowsItsPlaceInTheTree)

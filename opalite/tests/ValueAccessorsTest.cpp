@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -258,6 +259,17 @@ TEST_F(ValueAccessorsTest, IteratorWalksTheCountTakenAtTheStart)
 
     ItemIterator empty(item, 199);
     EXPECT_EQ(empty.next(), nullptr);
+
+    // More children than 16 bits count are all walked, not the remainder.
+    constexpr uint32_t kMany = 70000;
+    ASSERT_EQ(OP5_appendItems(item, 152, kMany), 0u);
+    ItemIterator many(item, 152);
+    EXPECT_EQ(many.count(), int32_t(kMany));
+    uint32_t walked = 0;
+    while (many.next())
+        ++walked;
+    EXPECT_EQ(walked, kMany);
+    EXPECT_EQ(clampedCount(0xFFFFFFFFu), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(ValueAccessorsTest, IteratorStopsAtADetachedChild)

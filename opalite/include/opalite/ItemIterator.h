@@ -24,14 +24,19 @@ public:
     OP5_ITEM current() const noexcept { return current_; }
     OP5_ITEM parent() const noexcept { return parent_; }
     uint16_t tid() const noexcept { return tid_; }
-    uint16_t count() const noexcept { return count_; }
+    // Children of the TID when the walk began; wider than the store's 16-bit
+    // TIDs, since a parent may hold more than 65,535 children of one TID.
+    int32_t count() const noexcept { return count_; }
 
 private:
     OP5_ITEM parent_;
     OP5_ITEM current_ = nullptr;
     uint16_t tid_;
-    uint16_t count_;
+    int32_t count_;
     int32_t index_ = -1;
 };
+
+// A store child count as a walk position can hold it.
+int32_t clampedCount(uint32_t count) noexcept;
 
 } // namespace Opalite5

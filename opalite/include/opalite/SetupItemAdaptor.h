@@ -105,13 +105,13 @@ public:
 
     const SetupItemAdaptor& current() const { return current_; }
     uint16_t tid() const { return tid_; }
-    uint16_t count() const { return count_; }
+    int32_t count() const { return count_; }
     int32_t position() const { return position_; }
 
 private:
     SetupItemAdaptor parent_;
     SetupItemAdaptor current_;
     uint16_t tid_;
-    uint16_t count_;
+    int32_t count_;
     int32_t position_ = -1;
 };
