@@ -3,7 +3,9 @@
 // direct-drive channel, and the archive form read back into another condition.
 
 #include "../model/LedSetups.h"
+#include "LedArchives.h"
 
+#include <leds/rules/LEDRuleConditionsModel.h>
 #include <leds/rules/LEDStatesModel.h>
 
 #include "zarn/io/Archive.h"
@@ -195,14 +197,7 @@ TEST_F(LEDStatesModelTest, FixedColourLedsStoreOffOrTheirOwnColour)
 
 std::string written(leds::LEDStatesModel& states)
 {
-    zarn::ArchiveXmlDoc out(0);
-    {
-        zarn::ArchiveElementScope element(out, L"leds");
-        states.serialize(out);
-    }
-    std::string text;
-    out.toString(text);
-    return text;
+    return ledstest::archived(L"leds", [&](zarn::ArchiveXmlDoc& out) { states.serialize(out); });
 }
 
 TEST_F(LEDStatesModelTest, TheArchiveRecreatesEveryWrittenLed)
@@ -237,6 +232,46 @@ TEST_F(LEDStatesModelTest, TheArchiveRecreatesEveryWrittenLed)
     EXPECT_EQ(value(command, VID_FILL_COLOUR), 0);
     EXPECT_EQ(referenced(reread.findStateItem(0), 1), "Speed");
     EXPECT_EQ(value(reread.findStateItem(1), VID_MILLISECS), 125);
+}
+
+std::string archivedConditions(leds::LEDRuleConditionsModel& model)
+{
+    return ledstest::archived(L"conditions", [&](zarn::ArchiveXmlDoc& out) { model.serializeConditions(out); });
+}
+
+// The conditions' "LEDs" property carries the pattern in the rule's archive.
+TEST_F(LEDStatesModelTest, TheConditionsArchiveCarriesEachConditionsLeds)
+{
+    addChannel(u"Rpm");
+    property(5, "colour")->setValueText(u"Green");
+    property(5, "channel")->setValueText(u"Rpm");
+    property(8, "flash_rate")->setValueText(u"300");
+    const RCPtr<SetupItem> rule = condition->parentItem();
+    rule->insertItem(TID_CONDITION, -1);
+    leds::LEDRuleConditionsModel conditions(rule);
+    const std::string text = archivedConditions(conditions);
+    EXPECT_NE(text.find("<leds>"), std::string::npos) << text;
+
+    const RCPtr<SetupItem> target = newCondition()->parentItem();
+    target->removeItem(TID_CONDITION, 0);
+    leds::LEDRuleConditionsModel other(target);
+    {
+        zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+        in.parse(text);
+        zarn::ArchiveElementScope element(in, L"conditions");
+        ASSERT_TRUE(element);
+        other.serializeConditions(in);
+    }
+    setup->flushNodeNotifications();
+    ASSERT_EQ(target->itemCount(TID_CONDITION), 2);
+    const RCPtr<SetupItem> read = target->item(TID_CONDITION, 0);
+    ASSERT_EQ(read->itemCount(TID_STATE), 2);
+    leds::LEDStatesModel states(read);
+    EXPECT_EQ(zarn::toUtf8(states.displayText(states.index(5, 0, ModelIndex::invalid()))), "Green");
+    EXPECT_EQ(zarn::toUtf8(states.displayText(states.index(5, 1, ModelIndex::invalid()))), "Rpm");
+    EXPECT_EQ(zarn::toUtf8(states.displayText(states.index(8, 3, ModelIndex::invalid()))), "300");
+    EXPECT_EQ(target->item(TID_CONDITION, 1)->itemCount(TID_STATE), 0);
+    EXPECT_EQ(archivedConditions(other), text);
 }
 
 } // namespace
