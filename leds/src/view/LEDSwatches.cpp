@@ -1,6 +1,7 @@
 #include "leds/view/LEDSwatches.h"
 
 #include <leds/model/LEDModel.h>
+#include <leds/view/LEDStatesPicker.h>
 
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -51,6 +52,8 @@ zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_
 
 void installLEDModelEditors()
 {
+    // The rule conditions' pattern picker comes with the LED bar's editors.
+    installLEDStatesPicker();
     setLEDColourEditor([](const LEDColourEditorRequest& request) -> wxWindow* {
         if (!request.colours)
             return nullptr;
