@@ -228,6 +228,44 @@ TEST_F(LEDStatesDialogTest, ThePreviewDrawsEachLedsSquare)
     EXPECT_NE(pixel(2, 2, s / 2), pixel(2, s - 3, s / 2));
 }
 
+// The conditions grid draws each condition's pattern in its State cells only.
+TEST_F(LEDStatesDialogTest, TheConditionsGridShowsEachPatternInBothThemes)
+{
+    defineState(0, 1, 0, 0);
+    defineState(1, 2, 3, 250);
+    defineState(15, 6, 0, 0);
+    RCPtr<SetupItem> second = rule->insertItem(TID_CONDITION, -1);
+    leds::LEDRuleConditionsModel conditions(rule);
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "conditions", zarn::test::kInputArea, wxSize(620, 120));
+        auto* grid = new zarn::gui::wx::ModelGrid(frame);
+        grid->setModel(&conditions);
+        grid->setCellRenderer(zarn::RCPtr<zarn::gui::wx::GridCellRenderer>(new leds::LEDRuleConditionsModelRenderer(&conditions)));
+        const int widths[] = {160, 440};
+        grid->columnAxis().setItemSizes(widths);
+        grid->relayout();
+        frame->Show();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*grid); }));
+        zarn::test::drainEvents();
+        const wxImage image = zarn::test::controlBitmap(*grid).ConvertToImage();
+        const wxRect state = grid->cellRect(0, 1);
+        // The first condition's LED 0 is red; its Condition cell has no squares.
+        int reds = 0, redsLeft = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int y = state.y + state.height / 2;
+            if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0)
+                ++(x < state.x ? redsLeft : reds);
+        }
+        EXPECT_GT(reds, 0);
+        EXPECT_EQ(redsLeft, 0);
+        EXPECT_TRUE(zarn::test::saveControlPng(*grid, dark ? "LEDRuleConditionsGrid-dark" : "LEDRuleConditionsGrid-light"));
+        grid->setModel(nullptr);
+        frame->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
 TEST_F(LEDStatesDialogTest, ThePickerOpensThePatternEditor)
 {
     // Start-up's editors bring the picker.
