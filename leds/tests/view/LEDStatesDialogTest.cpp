@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
@@ -163,6 +164,44 @@ TEST_F(LEDStatesDialogTest, OneFormForOneOrSeveralLeds)
     dialog->grid()->select(zarn::ModelSelection());
     zarn::test::drainEvents();
     EXPECT_EQ(dialog->form()->model(), nullptr);
+    dialog->Destroy();
+    zarn::test::drainEvents();
+}
+
+// The Colour cells edit in place with the colour combo; a fixed-colour LED
+// offers its two colours.
+TEST_F(LEDStatesDialogTest, ColourCellsEditWithTheColourCombo)
+{
+    leds::LEDStatesDialog* dialog = openDialog();
+    leds::LEDStatesModel& model = dialog->model();
+    const struct {
+        int row;
+        int column;
+        int entries;
+        int pick;
+        uint16_t led;
+        uint16_t vid;
+        uint16_t stored;
+    } cases[] = {
+        {3, leds::LEDStatesModel::kColourColumn, 11, 4, 0, VID_FILL_COLOUR, 4},
+        {3, leds::LEDStatesModel::kFlashColourColumn, 11, 7, 0, VID_FLASH_COLOUR, 7},
+        {1, leds::LEDStatesModel::kColourColumn, 2, 1, 17, VID_FILL_COLOUR, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        auto* combo = dynamic_cast<zarn::gui::wx::ModelComboBox*>(dialog->grid()->editCell(c.row, c.column, true));
+        ASSERT_TRUE(combo);
+        ASSERT_TRUE(combo->model());
+        EXPECT_EQ(combo->model()->rowCount(ModelIndex::invalid()), c.entries);
+        const size_t steps = history.entryCount();
+        combo->setCurrentIndex(combo->model()->index(c.pick, 0, ModelIndex::invalid()));
+        setup->flushNodeNotifications();
+        EXPECT_EQ(stored(c.led, c.vid), c.stored);
+        EXPECT_EQ(history.entryCount(), steps + 1);
+        dialog->grid()->closeEditor(zarn::CloseEditorAction::Cancel);
+        zarn::test::drainEvents();
+    }
+    EXPECT_EQ(zarn::toUtf8(model.displayText(model.index(3, 0, ModelIndex::invalid()))), "Orange");
     dialog->Destroy();
     zarn::test::drainEvents();
 }
