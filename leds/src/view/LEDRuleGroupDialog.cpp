@@ -107,6 +107,9 @@ LEDRuleGroupDialog::LEDRuleGroupDialog(wxWindow* parent, const zarn::String& tit
         editor_->createGrid(this, gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton);
     if (gw::Button* edit = editor_->button(gw::GenericModelEditor::Add)) {
         edit->SetToolTip(gw::toWx(translate(u"Select Screens").str()));
+        // Without its picture the button must not read "Add".
+        if (!edit->GetBitmap().IsOk())
+            edit->SetLabel(gw::toWx(translate(u"Edit").str()));
     }
     gw::AbstractModelGrid* grid = editor_->grid();
     grid->setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
@@ -168,6 +171,11 @@ LEDRuleGroupDialog::~LEDRuleGroupDialog()
     allSource_.reset();
 }
 
+gw::GenericModelEditor& LEDRuleGroupDialog::screensEditor() const noexcept
+{
+    return *editor_;
+}
+
 void LEDRuleGroupDialog::refresh()
 {
     const bool was = refreshing_;
@@ -217,7 +225,9 @@ void LEDRuleGroupDialog::editScreens()
     const int answer = picker->ShowModal();
     if (picker && answer == wxID_OK)
         pages = picker->selectedPages();
-    setScreens(pages);
+    // An unchanged set keeps the stored text as it was, in whatever form.
+    if (pages != pages_)
+        setScreens(pages);
     if (picker)
         picker->Destroy();
 }

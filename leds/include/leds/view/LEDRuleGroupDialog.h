@@ -56,7 +56,7 @@ public:
     void removeScreens();
 
     zarn::gui::wx::TextEdit* nameEdit() const noexcept { return nameEdit_; }
-    zarn::gui::wx::GenericModelEditor& screensEditor() const noexcept { return *editor_; }
+    zarn::gui::wx::GenericModelEditor& screensEditor() const noexcept;
     ScreenLibraryModel& groupScreens() const noexcept { return *groupScreens_; }
     const std::shared_ptr<ScreenLibraryModel>& allScreens() const noexcept { return allScreens_; }
     zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
