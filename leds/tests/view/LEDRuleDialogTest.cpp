@@ -129,6 +129,12 @@ TEST_F(LEDRuleDialogTest, TheMaskStripStoresTheLedBitsAndTheWarningFollows)
     EXPECT_EQ(zarn::toUtf8(strip->itemAt(0)->label), "S1");
     EXPECT_EQ(strip->itemAt(10)->value.toInt(), 10);
     EXPECT_TRUE(dialog.maskWarning()->IsShown());
+    // The pointer over a cell shows the LED's long name.
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(strip->cellWidth() * 3 + strip->cellWidth() / 2, strip->cellHeight() / 2));
+    motion.SetEventObject(strip);
+    strip->ProcessWindowEvent(motion);
+    EXPECT_EQ(strip->GetToolTipText(), wxS("Shift LED 4"));
 
     strip->toggle(3);
     settle();
