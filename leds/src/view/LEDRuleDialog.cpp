@@ -136,6 +136,8 @@ LEDRuleDialog::LEDRuleDialog(wxWindow* parent, const zarn::String& title, zarn::
     settings_.add(splitter_->stateSetting(u"LEDRuleDialog/splitter"));
     settings_.add(editor_->stateSetting(u"LEDRuleDialog/conditions"));
     settings_.loadFromApp();
+    // Modeless: closing, OK included, ends it for good.
+    setDestroyOnClose(true);
 
     refresh();
     nameEdit_->editingFinished.connect(this, [this](const zarn::String&) { setName(); });

@@ -145,6 +145,8 @@ LEDRuleGroupDialog::LEDRuleGroupDialog(wxWindow* parent, const zarn::String& tit
     Centre(wxBOTH);
     settings_.add(gw::GeometrySetting(u"LEDRuleGroupDialog/geometry", this));
     settings_.loadFromApp();
+    // Modeless: OK and Cancel end it for good.
+    setDestroyOnClose(true);
 
     refresh();
     uint8_t predefined = 0;

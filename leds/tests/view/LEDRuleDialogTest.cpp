@@ -11,6 +11,7 @@
 #include <channels/pickers/ChannelPropertyEditors.h>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -59,6 +60,7 @@ protected:
     {
         if (dialog_)
             dialog_->Destroy();
+        zarn::test::drainEvents();
         frame_->Destroy();
         zarn::test::drainEvents();
         leds::setPatternEditorOpener({});
@@ -118,7 +120,7 @@ protected:
 
     RCPtr<SetupItem> shift, rule, other;
     wxFrame* frame_ = nullptr;
-    leds::LEDRuleDialog* dialog_ = nullptr;
+    wxWeakRef<leds::LEDRuleDialog> dialog_;
 };
 
 TEST_F(LEDRuleDialogTest, TheMaskStripStoresTheLedBitsAndTheWarningFollows)
@@ -310,6 +312,14 @@ TEST_F(LEDRuleDialogTest, TheStatesEditorOpensThePatternEditor)
     EXPECT_EQ(asked.get(), condition.get());
     EXPECT_EQ(editor->GetParent(), &dialog);
     editor->Destroy();
+}
+
+TEST_F(LEDRuleDialogTest, OkClosesForGood)
+{
+    leds::LEDRuleDialog& dialog = open();
+    click(dialog.okButton());
+    zarn::test::drainEvents();
+    EXPECT_FALSE(dialog_);
 }
 
 TEST_F(LEDRuleDialogTest, PicturesInBothThemes)

@@ -15,6 +15,7 @@
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -53,6 +54,7 @@ protected:
         leds::LEDRuleGroupDialog::setPickerHook({});
         if (dialog_)
             dialog_->Destroy();
+        zarn::test::drainEvents();
         frame_->Destroy();
         zarn::test::drainEvents();
         document->setUndoHandler(nullptr);
@@ -121,7 +123,7 @@ protected:
     zarn::CommandHistory history;
     RCPtr<SetupItem> all, shift;
     wxFrame* frame_ = nullptr;
-    leds::LEDRuleGroupDialog* dialog_ = nullptr;
+    wxWeakRef<leds::LEDRuleGroupDialog> dialog_;
 };
 
 TEST(LEDRuleGroupScreensText, IdsInAscendingOrderWithoutBlanksBetween)
@@ -200,6 +202,16 @@ TEST_F(LEDRuleGroupDialogTest, NamesOfOtherGroupsAreRefusedWithTheMessage)
     }
     EXPECT_EQ(lastStep(), "Set LED Group Name");
     --gw::messageBoxSuppressCount();
+}
+
+TEST_F(LEDRuleGroupDialogTest, OkAndCancelCloseForGood)
+{
+    for (const bool ok : {true, false}) {
+        leds::LEDRuleGroupDialog& dialog = open(shift);
+        click(ok ? static_cast<wxWindow*>(dialog.okButton()) : dialog.cancelButton());
+        zarn::test::drainEvents();
+        EXPECT_FALSE(dialog_) << ok;
+    }
 }
 
 TEST_F(LEDRuleGroupDialogTest, ThePredefinedGroupIsLockedAndListsAllScreens)
