@@ -11,6 +11,7 @@
 #include <channels/pickers/ChannelPropertyEditors.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "zarn/gui/wx/bars/IconLabel.h"
@@ -25,6 +26,7 @@
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -166,6 +168,35 @@ TEST_F(LEDRuleDialogTest, TheMaskStripStoresTheLedBitsAndTheWarningFollows)
     settle();
     EXPECT_TRUE(strip->itemAt(20)->selected);
     EXPECT_FALSE(dialog.maskWarning()->IsShown());
+}
+
+TEST_F(LEDRuleDialogTest, ClickedLedsAndATypedNameAreStored)
+{
+    const zarn::test::UiInputLock lock;
+    leds::LEDRuleDialog& dialog = open();
+    dialog.Move(zarn::test::kInputArea);
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    gw::ItemSelectorStrip* strip = dialog.maskStrip();
+    for (const int led : {3, 10}) {
+        const wxPoint cell(strip->cellWidth() * led + strip->cellWidth() / 2, strip->cellHeight() / 2);
+        ASSERT_TRUE(zarn::test::movePointer(sim, strip->ClientToScreen(cell)));
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+    }
+    settle();
+    EXPECT_EQ(storedMask(), 0x408u);
+    EXPECT_FALSE(dialog.maskWarning()->IsShown());
+
+    ASSERT_TRUE(zarn::test::focus(*dialog.nameEdit()));
+    dialog.nameEdit()->SelectAll();
+    for (const int key : {'b', 'l', 'u', 'e'})
+        ASSERT_TRUE(arrivals.type(sim, key));
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    settle();
+    EXPECT_EQ(name(), "blue");
+    EXPECT_EQ(lastStep(), "Set Rule Name");
 }
 
 TEST_F(LEDRuleDialogTest, NamesOfOtherRulesAreRefusedWithTheMessage)
