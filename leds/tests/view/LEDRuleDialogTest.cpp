@@ -5,6 +5,8 @@
 #include "../model/LedSetups.h"
 
 #include <leds/view/LEDRuleDialog.h>
+#include <leds/view/LEDRuleGroupDialog.h>
+#include <leds/view/LEDRulesDialogs.h>
 
 #include <setup/document/SetupUndoScope.h>
 
@@ -343,6 +345,23 @@ TEST_F(LEDRuleDialogTest, TheStatesEditorOpensThePatternEditor)
     EXPECT_EQ(asked.get(), condition.get());
     EXPECT_EQ(editor->GetParent(), &dialog);
     editor->Destroy();
+}
+
+TEST_F(LEDRuleDialogTest, TheRulesPanelGetsTheDialogOfItsItem)
+{
+    const struct {
+        RCPtr<SetupItem> item;
+        bool rule;
+        bool group;
+    } cases[] = {{rule, true, false}, {shift, false, true}, {setup->rootItem(), false, false}, {nullptr, false, false}};
+    for (const auto& c : cases) {
+        wxWindow* made = leds::makeLEDRulesDialog(frame_, c.item, zarn::String(u"Edit"));
+        EXPECT_EQ(dynamic_cast<leds::LEDRuleDialog*>(made) != nullptr, c.rule);
+        EXPECT_EQ(dynamic_cast<leds::LEDRuleGroupDialog*>(made) != nullptr, c.group);
+        if (made)
+            made->Destroy();
+    }
+    zarn::test::drainEvents();
 }
 
 TEST_F(LEDRuleDialogTest, OkClosesForGood)
