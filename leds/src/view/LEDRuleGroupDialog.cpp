@@ -159,11 +159,13 @@ LEDRuleGroupDialog::LEDRuleGroupDialog(wxWindow* parent, const zarn::String& tit
     } else {
         nameEdit_->editingFinished.connect(this, [this](const zarn::String&) { setName(); });
     }
+    group_->addListener(this);
 }
 
 LEDRuleGroupDialog::~LEDRuleGroupDialog()
 {
     settings_.saveToApp();
+    group_->removeListener(this);
     if (gw::AbstractModelGrid* grid = editor_->grid())
         grid->detachModel();
     editor_.reset();
@@ -180,11 +182,18 @@ gw::GenericModelEditor& LEDRuleGroupDialog::screensEditor() const noexcept
 
 void LEDRuleGroupDialog::refresh()
 {
+    if (!group_->isValid())
+        return;
     const bool was = refreshing_;
     refreshing_ = true;
     nameEdit_->setText(gw::toWx(zarn::String(nameOf(*group_))));
     setScreens(LEDRulesModel::pagesOf(group_));
     refreshing_ = was;
+}
+
+void LEDRuleGroupDialog::onSetupNodeEvent(const SetupNodeEvent&)
+{
+    refresh();
 }
 
 void LEDRuleGroupDialog::setName()

@@ -161,7 +161,7 @@ TEST_F(LEDRuleGroupDialogTest, PickedScreensAreStoredSortedAndACancelledPickChan
     EXPECT_EQ(history.position(), steps);
 }
 
-TEST_F(LEDRuleGroupDialogTest, RemovingTheSelectedScreensStoresWhatIsLeft)
+TEST_F(LEDRuleGroupDialogTest, RemovingTheSelectedScreensStoresWhatIsLeftAndUndoShowsIt)
 {
     leds::LEDRuleGroupDialog& dialog = open(shift);
     gw::AbstractModelGrid* grid = dialog.screensEditor().grid();
@@ -172,8 +172,12 @@ TEST_F(LEDRuleGroupDialogTest, RemovingTheSelectedScreensStoresWhatIsLeft)
     click(dialog.screensEditor().button(gw::GenericModelEditor::Remove));
     EXPECT_EQ(stored(shift), "{pages: []}");
     EXPECT_EQ(lastStep(), "Set LED Group Screens");
+    EXPECT_TRUE(shownPages(*grid, dialog.groupScreens()).empty());
+    // Undo shows the store again.
     history.undo();
+    document->flushNodeNotifications();
     EXPECT_EQ(stored(shift), "{pages: [3]}");
+    EXPECT_EQ(shownPages(*grid, dialog.groupScreens()), (std::vector<int>{3}));
 }
 
 TEST_F(LEDRuleGroupDialogTest, NamesOfOtherGroupsAreRefusedWithTheMessage)

@@ -2,7 +2,9 @@
 // The editor of one LED group: its name and the screens it applies its rules
 // on, picked from the setup's screens. Changes are written at once, each its
 // own undo step; OK and Cancel only close. The predefined group (all
-// screens) cannot be changed here.
+// screens) cannot be changed here. It follows the store, undo included.
+
+#include <setup/document/SetupNodeEvent.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/core/Dialog.h"
@@ -34,7 +36,7 @@ namespace leds {
 class ButtonsModelEditor;
 class ScreensPickerDialog;
 
-class LEDRuleGroupDialog : public zarn::gui::wx::Dialog {
+class LEDRuleGroupDialog : public zarn::gui::wx::Dialog, public SetupNodeListener {
 public:
     // std::bad_weak_ptr when the group's setup is gone.
     LEDRuleGroupDialog(wxWindow* parent, const zarn::String& title, zarn::RCPtr<SetupItem> group);
@@ -61,6 +63,9 @@ public:
     const std::shared_ptr<ScreenLibraryModel>& allScreens() const noexcept { return allScreens_; }
     zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
     zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
+
+    // SetupNodeListener
+    void onSetupNodeEvent(const SetupNodeEvent& event) override;
 
     // Called with the open picker before it runs, so that tests can answer it.
     static void setPickerHook(std::function<void(ScreensPickerDialog&)> hook);
