@@ -430,6 +430,9 @@ bool LEDStatesPropertyPolicy::serializeStates(zarn::ArchiveXmlDoc& archive, cons
 {
     if (!condition || !condition->isValid())
         return true;
+    // Most conditions set no LED: nothing to write, and no model to make.
+    if (!archive.isReading() && condition->group(TID_STATE, 1)->size() == 0)
+        return true;
     LEDStatesModel(condition).serialize(archive);
     return true;
 }

@@ -197,10 +197,20 @@ bool LEDStatesModel::swatchColour(const zarn::ModelIndex& index, uint32_t& argb)
         argb = LEDColourModel::kOpaqueBlack;
         return true;
     }
-    const uint16_t value = column == kColourColumn ? storedValue(led, VID_FILL_COLOUR, defaultColour)
-                                                   : storedValue(led, VID_FLASH_COLOUR, defaultFlashColour);
-    argb = const_cast<LEDStatesModel&>(*this).colourModelForRow(index.row())->argbOf(value);
+    argb = const_cast<LEDStatesModel&>(*this).colourModelForRow(index.row())->argbOf(colourValue(index));
     return true;
+}
+
+uint16_t LEDStatesModel::colourValue(const zarn::ModelIndex& index) const
+{
+    const uint16_t led = ledForRow(index.row());
+    if (!index.isValid() || led == kNoLed)
+        return 0;
+    if (index.column() == kColourColumn)
+        return storedValue(led, VID_FILL_COLOUR, defaultColour);
+    if (index.column() == kFlashColourColumn)
+        return storedValue(led, VID_FLASH_COLOUR, defaultFlashColour);
+    return 0;
 }
 
 zarn::PropertyPtr LEDStatesModel::createColourPropertyForRow(int row, uint16_t vid)

@@ -291,6 +291,35 @@ TEST_F(LEDRuleConditionsModelTest, TheFormHasTheLedsBetweenConditionsAndPattern)
     EXPECT_EQ(zarn::toUtf8(states->description()), "LED States for this condition");
 }
 
+TEST_F(LEDRuleConditionsModelTest, ANewConditionShowsEmptyChoicesAndChannelBClears)
+{
+    const RCPtr<SetupItem> condition = addCondition();
+    zarn::PropertyModel& properties = conditions->propertiesFor(condition);
+    const struct {
+        const char16_t* key;
+        const char16_t* shown;
+        bool enabled;
+    } fresh[] = {
+        {u"comparator_a", u"", true}, {u"comparator_b", u"", true}, {u"logic", u"", true},
+        {u"pattern_mode", u"None", true}, {u"from", u"0", false}, {u"to", u"0", false},
+    };
+    for (const auto& f : fresh) {
+        zarn::Property* property = properties.findByKey(f.key);
+        ASSERT_TRUE(property) << zarn::toUtf8(zarn::String(f.key));
+        EXPECT_EQ(property->valueText(), f.shown) << zarn::toUtf8(zarn::String(f.key));
+        EXPECT_EQ(property->isEnabled(), f.enabled) << zarn::toUtf8(zarn::String(f.key));
+    }
+    zarn::Property* channelB = properties.findByKey(u"channel_b");
+    ASSERT_TRUE(channelB);
+    channelB->setValueText(u"Gear");
+    model->flushNodeNotifications();
+    EXPECT_EQ(nameOf(condition->getReference(2)), "Gear");
+    channelB->setValueText(u"");
+    model->flushNodeNotifications();
+    EXPECT_FALSE(condition->getReference(2));
+    EXPECT_EQ(channelB->valueText(), u"");
+}
+
 TEST_F(LEDRuleConditionsModelTest, TheStateCellHasNoEditorWithoutAPicker)
 {
     addCondition();

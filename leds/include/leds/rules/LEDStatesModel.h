@@ -74,6 +74,9 @@ public:
     // The colour of the Colour or Flash Colour cell as ARGB, opaque black for
     // an undefined LED; false for the other cells.
     bool swatchColour(const zarn::ModelIndex& index, uint32_t& argb) const;
+    // The colour value the Colour or Flash Colour cell shows (the default
+    // for an undefined LED); 0 for the other cells.
+    uint16_t colourValue(const zarn::ModelIndex& index) const;
 
     // The LED's state child; null when it has none.
     zarn::RCPtr<SetupItem> findStateItem(uint16_t led) const;
