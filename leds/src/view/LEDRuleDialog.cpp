@@ -1,5 +1,8 @@
 #include <leds/view/LEDRuleDialog.h>
 
+#include <leds/view/LEDStatesDialog.h>
+#include <leds/view/LEDStatesModelRenderer.h>
+
 #include "DialogParts.h"
 
 #include <channels/model/LEDSetup.h>
@@ -42,12 +45,6 @@ namespace gw = zarn::gui::wx;
 using namespace dialogparts;
 
 namespace {
-
-LEDRuleConditionsModel::StatesEditor& patternEditorOpener()
-{
-    static LEDRuleConditionsModel::StatesEditor opener;
-    return opener;
-}
 
 // Rule names are unique across all groups; the rule itself does not count.
 bool ruleNameTaken(const zarn::RCPtr<SetupItem>& rule, const std::u16string& name)
@@ -99,17 +96,6 @@ void dialogparts::refuseName(const zarn::String& message, wxWindow* parent)
         gw::AppMessageBox(message, wxOK | wxICON_ERROR, parent);
 }
 
-wxWindow* openPatternEditor(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition)
-{
-    const LEDRuleConditionsModel::StatesEditor& opener = patternEditorOpener();
-    return opener ? opener(parent, condition) : nullptr;
-}
-
-void setPatternEditorOpener(LEDRuleConditionsModel::StatesEditor opener)
-{
-    patternEditorOpener() = std::move(opener);
-}
-
 LEDRuleDialog::LEDRuleDialog(wxWindow* parent, const zarn::String& title, zarn::RCPtr<SetupItem> rule)
     : Dialog(parent, title, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxS("LEDRuleDialog")), rule_(std::move(rule))
 {
@@ -120,8 +106,8 @@ LEDRuleDialog::LEDRuleDialog(wxWindow* parent, const zarn::String& title, zarn::
     }();
     (void)choiceEditors;
     conditions_ = std::make_unique<LEDRuleConditionsModel>(rule_);
-    conditions_->statesEditor = [](wxWindow* window, const zarn::RCPtr<SetupItem>& condition) {
-        return openPatternEditor(window, condition);
+    conditions_->statesEditor = [](wxWindow* window, const zarn::RCPtr<SetupItem>& condition) -> wxWindow* {
+        return makeLEDPatternEditor(window, condition);
     };
     build();
     bindHelpIds();
@@ -214,6 +200,7 @@ void LEDRuleDialog::build()
     grid->setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
     editor_->setModel(conditions_.get());
     editor_->setEditorFactory(conditions_.get());
+    editor_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>(new LEDRuleConditionsModelRenderer(conditions_.get())));
     const int widths[] = {grid->FromDIP(260)};
     grid->setColumnWidths(widths);
     if (gw::Button* duplicate = editor_->button(gw::GenericModelEditor::Help)) {

@@ -3,9 +3,11 @@
 // as single steps, the form of one or several conditions, and the store
 // followed through undo.
 #include "../model/LedSetups.h"
+#include "HelpIndex.h"
 
 #include <leds/view/LEDRuleDialog.h>
 #include <leds/view/LEDRuleGroupDialog.h>
+#include <leds/view/LEDStatesDialog.h>
 #include <leds/view/LEDRulesDialogs.h>
 
 #include <setup/document/SetupUndoScope.h>
@@ -21,6 +23,7 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -45,6 +48,7 @@ protected:
     void SetUp() override
     {
         LedSetupTest::SetUp();
+        loadHelpIndex();
         // The display with 21 rule LEDs.
         make(24);
         const RCPtr<SetupGroup> groups = setup->rootItem()->group(TID_LED_GROUP, 1);
@@ -67,7 +71,6 @@ protected:
         zarn::test::drainEvents();
         frame_->Destroy();
         zarn::test::drainEvents();
-        leds::setPatternEditorOpener({});
         LedSetupTest::TearDown();
     }
     leds::LEDRuleDialog& open()
@@ -135,6 +138,9 @@ TEST_F(LEDRuleDialogTest, TheMaskStripStoresTheLedBitsAndTheWarningFollows)
     EXPECT_EQ(zarn::toUtf8(strip->itemAt(0)->label), "S1");
     EXPECT_EQ(strip->itemAt(10)->value.toInt(), 10);
     EXPECT_TRUE(dialog.maskWarning()->IsShown());
+    // The strip's help key ends in four blanks.
+    EXPECT_EQ(gw::queryHelpId(strip), "LEDRuleDialog/ledMask    ");
+    EXPECT_EQ(gw::queryHelpId(dialog.maskWarning()), "LEDRuleDialog/ledMaskWarning");
     // The pointer over a cell shows the LED's long name.
     wxMouseEvent motion(wxEVT_MOTION);
     motion.SetPosition(wxPoint(strip->cellWidth() * 3 + strip->cellWidth() / 2, strip->cellHeight() / 2));
@@ -333,17 +339,11 @@ TEST_F(LEDRuleDialogTest, TheStatesEditorOpensThePatternEditor)
     const RCPtr<SetupItem> condition = rule->insertItem(TID_CONDITION, -1);
     settle();
     leds::LEDRuleDialog& dialog = open();
-    // No pattern editor installed: nothing opens.
-    EXPECT_EQ(dialog.conditions().statesEditor(&dialog, condition), nullptr);
-    RCPtr<SetupItem> asked;
-    leds::setPatternEditorOpener([&](wxWindow* parent, const RCPtr<SetupItem>& item) -> wxWindow* {
-        asked = item;
-        return new wxFrame(parent, wxID_ANY, "LED Pattern Editor");
-    });
-    wxWindow* editor = dialog.conditions().statesEditor(&dialog, condition);
+    auto* editor = dynamic_cast<leds::LEDStatesDialog*>(dialog.conditions().statesEditor(&dialog, condition));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(asked.get(), condition.get());
+    EXPECT_EQ(editor->GetTitle(), wxS("LED Pattern Editor"));
     EXPECT_EQ(editor->GetParent(), &dialog);
+    EXPECT_EQ(editor->model().condition().get(), condition.get());
     editor->Destroy();
 }
 

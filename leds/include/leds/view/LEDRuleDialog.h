@@ -33,12 +33,6 @@ namespace leds {
 
 class ButtonsModelEditor;
 
-// The "LED Pattern Editor" of a condition's LED states, as a new modeless
-// window; null while no pattern editor is installed.
-wxWindow* openPatternEditor(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition);
-// The program installs its pattern editor once; empty removes it.
-void setPatternEditorOpener(LEDRuleConditionsModel::StatesEditor opener);
-
 class LEDRuleDialog : public zarn::gui::wx::Dialog, public SetupNodeListener {
 public:
     // std::bad_weak_ptr when the rule's setup is gone.
