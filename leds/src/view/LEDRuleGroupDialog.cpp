@@ -233,7 +233,11 @@ void LEDRuleGroupDialog::editScreens()
     picker->setSelectedPages(pages);
     if (pickerHook())
         pickerHook()(*picker);
+    const zarn::GuardedPtr<LEDRuleGroupDialog> self(this);
     const int answer = picker->ShowModal();
+    // Closing the setup may take this dialog with it while the picker runs.
+    if (!self)
+        return;
     if (picker && answer == wxID_OK)
         pages = picker->selectedPages();
     // An unchanged set keeps the stored text as it was, in whatever form.
