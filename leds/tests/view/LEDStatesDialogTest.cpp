@@ -2,6 +2,7 @@
 // several selected LEDs, the row header following the grid, the picker that
 // opens the editor, and the preview's squares by their pixels.
 #include "../model/LedSetups.h"
+#include "HelpIndex.h"
 
 #include <leds/rules/LEDRuleConditionsModel.h>
 #include <leds/rules/LEDStatesModel.h>
@@ -43,17 +44,6 @@ using zarn::RCPtr;
 
 // Rows L1, L2, L3 with fixed colours, then S1 to S15, then R1 to R3.
 constexpr uint16_t kSideLedDisplay = 23;
-
-void loadHelpIndex()
-{
-    static bool loaded = false;
-    if (std::exchange(loaded, true))
-        return;
-    std::ifstream in(VANTIC_HELP_INDEX_FILE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty()) << "the help index could not be read: " VANTIC_HELP_INDEX_FILE;
-    zarn::gui::wx::HelpIdRegistry::instance().load(bytes.data(), bytes.data() + bytes.size());
-}
 
 class LEDStatesDialogTest : public zarn::test::WxAppTest<LedSetupTest> {
 protected:
