@@ -5,6 +5,7 @@
 #include <set>
 
 #include <wx/cursor.h>
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
@@ -352,7 +353,8 @@ std::string LEDRulesSetup::askName(const zarn::String& caption, const zarn::Stri
 
 void LEDRulesSetup::onAddGroup()
 {
-    if (!setup_)
+    // An empty page (no setup, or a display without rules) adds nothing.
+    if (!setup_ || !model_)
         return;
     const std::string name =
         askName(zarn::translate(u"Add Group"), zarn::translate(u"Group Name"), u"A group named \"%0\" already exists.",
@@ -363,7 +365,8 @@ void LEDRulesSetup::onAddGroup()
 
 void LEDRulesSetup::onAddRule()
 {
-    if (!setup_)
+    // An empty page (no setup, or a display without rules) adds nothing.
+    if (!setup_ || !model_)
         return;
     const std::string name =
         askName(zarn::translate(u"Add Rule"), zarn::translate(u"Rule Name"), u"A rule named \"%0\" already exists.",
@@ -509,7 +512,8 @@ void LEDRulesSetup::editItem(const zarn::RCPtr<SetupItem>& item, const zarn::Str
         wxWindow* dialog = entry.second.get();
         dialog->Show();
         dialog->Raise();
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(dialog))
+        // GTK's request yields to the running event loop: none, no request.
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(dialog); top != nullptr && wxEventLoopBase::GetActive())
             top->RequestUserAttention();
         return;
     }
