@@ -457,6 +457,35 @@ TEST_F(LEDRulesSetupTest, CopyAndPasteGoThroughTheClipboardAsOneStepAndSelectThe
     EXPECT_EQ(history_.entryCount(), steps);
 }
 
+TEST_F(LEDRulesSetupTest, TheHeaderSortsByNameWithRulesBelowTheirGroups)
+{
+    addRules();
+    rule(1, 0)->setUtf8(VID_NAME, "Z1");
+    settle();
+    auto shown = [this] {
+        std::vector<std::string> names;
+        for (int row = 0; row < tree().viewModel()->rowCount(zarn::modelRoot()); ++row)
+            names.push_back(nameOf(panel_->itemOfBaseIndex(tree().mapFromView(tree().index(row, 0)))));
+        return names;
+    };
+    panel_->sortProxy().setSort(leds::LEDRulesModel::kNameColumn, zarn::ModelSortMode::Ascending);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Pit", "Limiter", "Shift", "S2", "Z1"}));
+    panel_->sortProxy().setSort(leds::LEDRulesModel::kNameColumn, zarn::ModelSortMode::None);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Shift", "Z1", "S2", "Pit", "Limiter"}));
+}
+
+TEST_F(LEDRulesSetupTest, ARulesTreeThatCannotBeBuiltIsReportedAndLeavesThePageEmpty)
+{
+    const std::shared_ptr<SetupModel> broken = newSetup(kRulesDisplay);
+    broken->rootItem()->group(TID_LED_GROUP, 1)->clear();
+    const SuppressedBoxes boxes;
+    panel_->setSetup(broken);
+    EXPECT_EQ(panel_->model(), nullptr);
+    EXPECT_EQ(tree().viewModel()->rowCount(zarn::modelRoot()), 0);
+    EXPECT_EQ(SuppressedBoxes::last(), "All Screens LED group not found in setup.");
+    panel_->setSetup(nullptr);
+}
+
 class LEDRulesSetupDragTest : public LEDRulesSetupTest {
 protected:
     static zarn::gui::wx::DragEventHandler& engine() { return zarn::gui::wx::DragEventHandler::instance(); }
