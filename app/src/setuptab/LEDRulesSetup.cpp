@@ -11,6 +11,7 @@
 
 #include <leds/copy/LEDRulesCopyData.h>
 #include <leds/rules/LEDRulesModel.h>
+#include <leds/view/LEDRulesDialogs.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -52,7 +53,7 @@ constexpr uint8_t kDefaultComparator = 4;
 
 LEDRulesSetup::DialogMaker& dialogMakerSlot()
 {
-    static LEDRulesSetup::DialogMaker maker;
+    static LEDRulesSetup::DialogMaker maker = &leds::makeLEDRulesDialog;
     return maker;
 }
 
@@ -88,7 +89,7 @@ zarn::RCPtr<SetupGroup> groupsOf(Setup& setup)
 
 void LEDRulesSetup::setDialogMaker(DialogMaker maker)
 {
-    dialogMakerSlot() = std::move(maker);
+    dialogMakerSlot() = maker ? std::move(maker) : DialogMaker(&leds::makeLEDRulesDialog);
 }
 
 const LEDRulesSetup::DialogMaker& LEDRulesSetup::dialogMaker()

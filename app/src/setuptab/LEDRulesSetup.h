@@ -39,8 +39,8 @@ namespace vantic::setuptab {
 class LEDRulesSetup : public SetupPanel, public zarn::gui::wx::IDragHandler, public zarn::gui::wx::IDragSource {
 public:
     // Makes the modeless dialog that edits a group or a rule, parented to
-    // the panel and titled as asked; null makes none. Installed once by the
-    // program; without one, Edit opens nothing.
+    // the panel and titled as asked; null makes none. The LED group and rule
+    // dialogs unless another maker is set; setting none brings them back.
     using DialogMaker =
         std::function<wxWindow*(wxWindow* parent, const zarn::RCPtr<SetupItem>& item, const zarn::String& title)>;
     static void setDialogMaker(DialogMaker maker);

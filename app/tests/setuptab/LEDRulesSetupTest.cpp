@@ -18,6 +18,8 @@
 
 #include <leds/copy/LEDRulesCopyData.h>
 #include <leds/rules/LEDRulesModel.h>
+#include <leds/view/LEDRuleDialog.h>
+#include <leds/view/LEDRuleGroupDialog.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -395,6 +397,30 @@ TEST_F(LEDRulesSetupTest, EditRaisesTheOpenDialogAndANewSetupClosesThem)
     panel_->setSetup(newSetup(kRulesDisplay));
     zarn::test::drainEvents();
     EXPECT_FALSE(first);
+    EXPECT_TRUE(panel_->openDialogs().empty());
+}
+
+TEST_F(LEDRulesSetupTest, EditOpensTheGroupAndRuleDialogsOfTheLEDRules)
+{
+    addRules();
+    LEDRulesSetup::setDialogMaker({});
+    selectItems({group(1)});
+    panel_->editCurrent();
+    panel_->editCurrent();
+    selectItems({rule(2, 0)});
+    panel_->editCurrent();
+    const std::vector<wxWindow*> open = panel_->openDialogs();
+    ASSERT_EQ(open.size(), 2u);
+    auto* groupDialog = dynamic_cast<leds::LEDRuleGroupDialog*>(open[0]);
+    auto* ruleDialog = dynamic_cast<leds::LEDRuleDialog*>(open[1]);
+    ASSERT_NE(groupDialog, nullptr);
+    ASSERT_NE(ruleDialog, nullptr);
+    EXPECT_EQ(groupDialog->GetTitle(), "Edit Group");
+    EXPECT_EQ(ruleDialog->GetTitle(), "Edit Rule");
+    EXPECT_TRUE(groupDialog->IsShown() && ruleDialog->IsShown());
+    EXPECT_TRUE(made_.empty());
+    panel_->setSetup(nullptr);
+    zarn::test::drainEvents();
     EXPECT_TRUE(panel_->openDialogs().empty());
 }
 
