@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 
 #include <leds/copy/LEDRulesCopyData.h>
+#include <leds/rules/LEDRuleNames.h>
 #include <leds/rules/LEDRulesModel.h>
 #include <leds/view/LEDRulesDialogs.h>
 
@@ -276,32 +277,12 @@ void LEDRulesSetup::updateButtons()
 
 bool LEDRulesSetup::isRuleNameFree(Setup& setup, const std::string& name, const SetupItem* excepted)
 {
-    const zarn::RCPtr<SetupGroup> groups = groupsOf(setup);
-    if (!groups)
-        return true;
-    for (int g = 0; g < groups->size(); ++g) {
-        const zarn::RCPtr<SetupItem> group = groups->item(g);
-        if (!group)
-            continue;
-        // The store's search gives the first match of a group only.
-        const zarn::RCPtr<SetupItem> found = group->findShallowUtf8(TID_LED_RULE, VID_NAME, name.c_str());
-        if (found && found.get() != excepted)
-            return false;
-    }
-    return true;
+    return leds::isRuleNameFree(setup, name, excepted);
 }
 
 bool LEDRulesSetup::isGroupNameFree(Setup& setup, const std::string& name, const SetupItem* excepted)
 {
-    const zarn::RCPtr<SetupGroup> groups = groupsOf(setup);
-    if (!groups)
-        return true;
-    for (int g = 0; g < groups->size(); ++g) {
-        const zarn::RCPtr<SetupItem> group = groups->item(g);
-        if (group && group.get() != excepted && nameOf(group) == name)
-            return false;
-    }
-    return true;
+    return leds::isGroupNameFree(setup, name, excepted);
 }
 
 std::string LEDRulesSetup::duplicateName(const std::string& name, const std::function<bool(const std::string&)>& isFree)

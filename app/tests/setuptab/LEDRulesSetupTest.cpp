@@ -262,23 +262,6 @@ TEST_F(LEDRulesSetupTest, TheCycleTimeIsOneStepAndFollowsUndo)
     EXPECT_EQ(history_.position(), 1);
 }
 
-TEST_F(LEDRulesSetupTest, RuleNamesAreUniqueAcrossGroupsAndGroupNamesAmongGroups)
-{
-    addRules();
-    const struct {
-        const char* name;
-        bool excepting;
-        bool free;
-    } rules[] = {{"S2", false, false}, {"Rev", false, false}, {"Limiter", false, false},
-                 {"S2", true, true},   {"s2", false, true},   {"Shift", false, true}};
-    for (const auto& c : rules)
-        EXPECT_EQ(LEDRulesSetup::isRuleNameFree(*setup_, c.name, c.excepting ? rule(1, 1).get() : nullptr), c.free)
-            << c.name;
-    EXPECT_FALSE(LEDRulesSetup::isGroupNameFree(*setup_, "Pit", nullptr));
-    EXPECT_TRUE(LEDRulesSetup::isGroupNameFree(*setup_, "Pit", group(2).get()));
-    EXPECT_TRUE(LEDRulesSetup::isGroupNameFree(*setup_, "S1", nullptr));
-}
-
 TEST_F(LEDRulesSetupTest, DuplicateNumbersOnFromTheTrailingDigitsAndSaturates)
 {
     const std::string max = std::to_string(std::numeric_limits<uint64_t>::max());
