@@ -543,14 +543,20 @@ zarn::RCPtr<SetupItem> LEDRulesSetup::duplicateRule(const zarn::RCPtr<SetupItem>
     return rule->duplicate(name);
 }
 
-void LEDRulesSetup::onTreeContextMenu(const zarn::ModelIndex& index, const wxPoint& point)
+std::unique_ptr<wxMenu> LEDRulesSetup::contextMenuFor(const zarn::ModelIndex& index)
 {
     const zarn::RCPtr<SetupItem> item = itemOfBaseIndex(index);
     if (!item || item->tid() != TID_LED_RULE)
-        return;
-    gw::MenuPopup menu;
-    menu.appendItem(gw::toWx(zarn::translate(u"Duplicate").str()), [this, item] { duplicateRule(item); });
-    PopupMenu(&menu, ScreenToClient(point));
+        return nullptr;
+    auto menu = std::make_unique<gw::MenuPopup>();
+    menu->appendItem(gw::toWx(zarn::translate(u"Duplicate").str()), [this, item] { duplicateRule(item); });
+    return menu;
+}
+
+void LEDRulesSetup::onTreeContextMenu(const zarn::ModelIndex& index, const wxPoint& point)
+{
+    if (const std::unique_ptr<wxMenu> menu = contextMenuFor(index))
+        PopupMenu(menu.get(), ScreenToClient(point));
 }
 
 // ---- commands ----

@@ -19,7 +19,7 @@
 #include "zarn/model/ModelSelection.h"
 #include "zarn/settings/SettingsProperty.h"
 
-class wxContextMenuEvent;
+class wxMenu;
 
 namespace leds {
 class LEDRulesModel;
@@ -94,6 +94,9 @@ public:
     // A copy of the rule at the end of its group under duplicateName; null
     // when the rule has no group.
     zarn::RCPtr<SetupItem> duplicateRule(const zarn::RCPtr<SetupItem>& rule);
+    // The tree's menu for the row of that base index: "Duplicate" for a
+    // rule; null, and no menu shown, for anything else.
+    std::unique_ptr<wxMenu> contextMenuFor(const zarn::ModelIndex& index);
 
     // Whether the keyboard focus is the tree or inside it.
     bool isFocusInTree() const;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -294,7 +295,13 @@ TEST_F(LEDRulesSetupTest, DuplicatingARuleCopiesItIntoItsGroupInOneStep)
     rule(1, 0)->setUtf8(VID_NAME, "R3");
     rule(1, 1)->setUtf8(VID_NAME, "R4");
     history_.clear();
-    const zarn::RCPtr<SetupItem> copy = panel_->duplicateRule(rule(1, 0));
+    EXPECT_EQ(panel_->contextMenuFor(panel_->model()->indexForItem(group(1), 0)), nullptr) << "no menu for groups";
+    const std::unique_ptr<wxMenu> menu = panel_->contextMenuFor(panel_->model()->indexForItem(rule(1, 0), 0));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Duplicate");
+    menu->SendEvent(menu->FindItemByPosition(0)->GetId());
+    const zarn::RCPtr<SetupItem> copy = rule(1, 2);
     ASSERT_TRUE(copy);
     EXPECT_EQ(ruleNames(1), (std::vector<std::string>{"R3", "R4", "R5"}));
     EXPECT_EQ(copy->itemCount(TID_CONDITION), 1);
