@@ -102,7 +102,14 @@ LEDRulesSetup::LEDRulesSetup(wxWindow* parent) : SetupPanel(parent, "LEDRulesSet
 {
     cycleTimeLabel_ = new gw::Label(this, zarn::translate(u"Priority Group Cycle Time [ms]"));
     cycleTime_ = new gw::SpinBox(this, 0, 65535, kDefaultCycleTime);
-    gw::DragValueController::attach(cycleTimeLabel_, cycleTime_);
+    cycleDrag_ = gw::DragValueController::attach(cycleTimeLabel_, cycleTime_);
+    // A drag on the label changes the value many times: one step for all of it.
+    gw::DragValueController::dragStarted().connect(this, [this] {
+        if (cycleDrag_ != nullptr && cycleDrag_->isDragging() && setup_ && rulesGauge())
+            cycleDragStep_ = std::make_unique<SetupUndoScope>(
+                SetupModel::UndoScope(*setup_, "Set LED Priority Group Cycle Time"));
+    });
+    gw::DragValueController::dragFinished().connect(this, [this] { cycleDragStep_.reset(); });
     addGroup_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Add Group"), panelIcon(u"plus.png"));
     addRule_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Add Rule"), panelIcon(u"plus.png"));
     edit_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Edit"), panelIcon(u"pencil.png"));
@@ -169,6 +176,7 @@ LEDRulesSetup::LEDRulesSetup(wxWindow* parent) : SetupPanel(parent, "LEDRulesSet
 
 LEDRulesSetup::~LEDRulesSetup()
 {
+    cycleDragStep_.reset();
     if (model_)
         settings().saveToApp();
     unwatch(rulesGauge_);
@@ -201,6 +209,7 @@ void LEDRulesSetup::setSetup(std::shared_ptr<Setup> setup)
         settings().saveToApp();
     if (setup != setup_)
         closeDialogs();
+    cycleDragStep_.reset();
     unwatch(rulesGauge_);
     dropModel();
     setup_ = std::move(setup);

@@ -13,6 +13,8 @@
 
 #include <wx/weakref.h>
 
+#include <setup/document/SetupUndoScope.h>
+
 #include "setuptab/SetupPanel.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
 #include "zarn/model/ModelProxySort.h"
@@ -28,6 +30,7 @@ class LEDRulesModel;
 namespace zarn::gui::wx {
 class BitmapGridCellRenderer;
 class Button;
+class DragValueController;
 class GridCellEvent;
 class Label;
 class SpinBox;
@@ -153,6 +156,10 @@ private:
     zarn::ModelProxySort sort_;
     zarn::gui::wx::Label* cycleTimeLabel_ = nullptr;
     zarn::gui::wx::SpinBox* cycleTime_ = nullptr;
+    // Owned by the label.
+    zarn::gui::wx::DragValueController* cycleDrag_ = nullptr;
+    // Open while the label is dragged.
+    std::unique_ptr<SetupUndoScope> cycleDragStep_;
     zarn::gui::wx::Button* addGroup_ = nullptr;
     zarn::gui::wx::Button* addRule_ = nullptr;
     zarn::gui::wx::Button* edit_ = nullptr;

@@ -263,6 +263,33 @@ TEST_F(LEDRulesSetupTest, TheCycleTimeIsOneStepAndFollowsUndo)
     EXPECT_EQ(history_.position(), 1);
 }
 
+TEST_F(LEDRulesSetupTest, DraggingTheCycleTimeLabelIsOneStep)
+{
+    frame_->Show();
+    zarn::test::drainEvents();
+    wxWindow* label = panel_->cycleTimeLabel();
+    auto mouse = [label](wxEventType type, int y) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(5, y));
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        event.SetEventObject(label);
+        label->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, 5);
+    for (const int y : {2, 1, 0})
+        mouse(wxEVT_MOTION, y);
+    mouse(wxEVT_LEFT_UP, 0);
+    EXPECT_GT(panel_->cycleTimeBox()->value(), 5000);
+    uint16_t stored = 0;
+    ASSERT_TRUE(panel_->rulesGauge()->getValueTP<uint16_t>(VID_MILLISECS, &stored));
+    EXPECT_EQ(stored, panel_->cycleTimeBox()->value());
+    ASSERT_EQ(history_.entryCount(), 1u);
+    EXPECT_EQ(lastStep(), "Set LED Priority Group Cycle Time");
+    history_.undo();
+    EXPECT_FALSE(panel_->rulesGauge()->hasValue(VID_MILLISECS) &&
+                 panel_->rulesGauge()->getValueTP<uint16_t>(VID_MILLISECS, &stored) && stored != 5000);
+}
+
 TEST_F(LEDRulesSetupTest, DuplicateNumbersOnFromTheTrailingDigitsAndSaturates)
 {
     const std::string max = std::to_string(std::numeric_limits<uint64_t>::max());
