@@ -14,6 +14,8 @@
 #include <leds/rules/LEDRulesModel.h>
 #include <leds/view/LEDRulesDialogs.h>
 
+#include <channels/model/LEDSetup.h>
+
 #include <opalite5/Identifiers.h>
 
 #include <setup/displays/LEDLayout.h>
@@ -233,20 +235,10 @@ void LEDRulesSetup::setSetup(std::shared_ptr<Setup> setup)
     updateButtons();
 }
 
-bool LEDRulesSetup::ownsItem(const zarn::RCPtr<SetupItem>& item)
-{
-    return item && (item->tid() == TID_LED_GROUP || item->tid() == TID_LED_RULE ||
-                    (rulesGauge_ && item.get() == rulesGauge_.get()));
-}
-
 zarn::RCPtr<SetupItem> LEDRulesSetup::rulesGauge() const
 {
-    auto* model = dynamic_cast<SetupModel*>(setup_.get());
-    const LEDLayout* layout = setup_ ? setup_->displayTypeInfo().leds.get() : nullptr;
-    if (model == nullptr || layout == nullptr || layout->rulesGaugeType == 0)
-        return nullptr;
-    const zarn::RCPtr<SetupItem> page = model->pageItem(0);
-    return page ? page->findLocalUInt16(TID_GAUGE, VID_GAUGE, layout->rulesGaugeType) : nullptr;
+    const auto* leds = setup_ ? dynamic_cast<const channels::LEDSetup*>(&setup_->ledSetup()) : nullptr;
+    return leds != nullptr ? leds->ruleSetupItem() : nullptr;
 }
 
 void LEDRulesSetup::refresh()

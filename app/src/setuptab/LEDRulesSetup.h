@@ -55,7 +55,6 @@ public:
     // SetupPanel
     void setSetup(std::shared_ptr<Setup> setup) override;
     void refresh() override;
-    bool ownsItem(const zarn::RCPtr<SetupItem>& item) override;
     void selectAll() override;
     void selectNone() override;
     void copy() override;
