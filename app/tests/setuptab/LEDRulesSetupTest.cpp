@@ -34,6 +34,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace {
@@ -234,6 +235,26 @@ TEST_F(LEDRulesSetupTest, ADisplayWithoutRulesLeavesThePageEmptyAndTheBoxAsItWas
     panel_->removeSelected();
     EXPECT_EQ(history_.entryCount(), 0u);
     panel_->setSetup(nullptr);
+}
+
+TEST_F(LEDRulesSetupTest, ColumnWidthsAreKeptInTheUserSettingsAcrossSetups)
+{
+    zarn::MemorySettings settings;
+    struct Installed {
+        explicit Installed(zarn::MemorySettings& s) { zarn::setAppUserSettingsSource([&s] { return &s; }); }
+        ~Installed() { zarn::setAppUserSettingsSource({}); }
+    } installed(settings);
+    tree().setColWidth(0, 180.0f);
+    panel_->setSetup(newSetup(kRulesDisplay));
+    EXPECT_TRUE(settings.contains(u"LEDRulesSetup/columns"));
+    EXPECT_EQ(static_cast<int>(tree().columnAxis().itemSize(0)), 180) << "restored over the default width";
+    tree().setColWidth(0, 150.0f);
+    panel_->setSetup(nullptr);
+    auto* fresh = place(new LEDRulesSetup(frame_));
+    fresh->setSetup(setup_);
+    EXPECT_EQ(static_cast<int>(fresh->tree()->columnAxis().itemSize(0)), 150);
+    fresh->setSetup(nullptr);
+    fresh->Destroy();
 }
 
 TEST_F(LEDRulesSetupTest, TheCycleTimeIsOneStepAndFollowsUndo)
