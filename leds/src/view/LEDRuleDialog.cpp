@@ -1,5 +1,7 @@
 #include <leds/view/LEDRuleDialog.h>
 
+#include <leds/rules/LEDRuleNames.h>
+
 #include <leds/view/LEDStatesDialog.h>
 #include <leds/view/LEDStatesModelRenderer.h>
 
@@ -49,15 +51,8 @@ namespace {
 // Rule names are unique across all groups; the rule itself does not count.
 bool ruleNameTaken(const zarn::RCPtr<SetupItem>& rule, const std::u16string& name)
 {
-    const zarn::RCPtr<SetupItem> group = rule->parentItem();
-    const zarn::RCPtr<SetupItem> root = group ? group->parentItem() : nullptr;
-    if (!root)
-        return false;
-    for (const zarn::RCPtr<SetupItem>& g : root->group(TID_LED_GROUP, 1)->items())
-        for (const zarn::RCPtr<SetupItem>& other : g->group(TID_LED_RULE, 1)->items())
-            if (other.get() != rule.get() && nameOf(*other) == name)
-                return true;
-    return false;
+    Setup* setup = rule->setup();
+    return setup != nullptr && !isRuleNameFree(*setup, zarn::toUtf8(std::u16string_view(name)), rule.get());
 }
 
 const LEDLayout* layoutOf(SetupModel& setup)

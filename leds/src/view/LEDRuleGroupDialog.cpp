@@ -1,5 +1,7 @@
 #include <leds/view/LEDRuleGroupDialog.h>
 
+#include <leds/rules/LEDRuleNames.h>
+
 #include "DialogParts.h"
 
 #include <leds/rules/LEDRulesModel.h>
@@ -49,13 +51,8 @@ std::function<void(ScreensPickerDialog&)>& pickerHook()
 
 bool groupNameTaken(const zarn::RCPtr<SetupItem>& group, const std::u16string& name)
 {
-    const zarn::RCPtr<SetupItem> root = group->parentItem();
-    if (!root)
-        return false;
-    for (const zarn::RCPtr<SetupItem>& other : root->group(TID_LED_GROUP, 1)->items())
-        if (other.get() != group.get() && nameOf(*other) == name)
-            return true;
-    return false;
+    Setup* setup = group->setup();
+    return setup != nullptr && !isGroupNameFree(*setup, zarn::toUtf8(std::u16string_view(name)), group.get());
 }
 
 void screensGridLook(gw::AbstractModelGrid& grid)
