@@ -287,6 +287,46 @@ TEST_F(LEDRulesCompilerTest, APatternLedAboveTwoHundredFiftyFiveNamesTheRule)
     }
 }
 
+// Numbers and the gauge's records are 16-bit: a rule set that needs more
+// records fails with a message rather than wrapping.
+TEST_F(LEDRulesCompilerTest, RulesPastTheRecordLimitFailInsteadOfWrapping)
+{
+    open([](FileBuilder& f) {
+        OP5_ITEM all = group(f, "All Screens", "{pages:[0]}");
+        // 255 LEDs of distinct colours: step i writes i state records.
+        std::vector<Led> leds;
+        for (uint16_t n = 1; n <= 255; ++n)
+            leds.push_back({n, n});
+        for (const char* name : {"One", "Two"})
+            pattern(f, rule(f, all, name, 0), 1, "Rpm", 0, 255, false, leds);
+    });
+    SetupUndoScope scope(*model, zarn::String(u"Compile"));
+    LEDRulesCompiler compiler(*model);
+    try {
+        compiler.run();
+        FAIL() << "compiled";
+    } catch (const zarn::Exception& error) {
+        EXPECT_EQ(zarn::toUtf8(error.message()),
+                  "The LED rule 'Two' could not be compiled: The LED rules need more than 65535 records, more than "
+                  "a display takes.");
+    }
+    EXPECT_EQ(OP5_getItemCount(gaugeItem(), TID_GROUP), 0u);
+}
+
+// Rule names are stored as the display reads texts, in Windows-1252,
+// whatever the process's locale.
+TEST_F(LEDRulesCompilerTest, RuleNamesAreWrittenInWindows1252)
+{
+    open([](FileBuilder& f) {
+        OP5_ITEM all = group(f, "All Screens", "{pages:[0]}");
+        condition(f, rule(f, all, "Caf\xc3\xa9 \xe2\x82\xac", 0), "Speed", 2, 1.0, {{1, 1}});
+    });
+    compile();
+    std::string name;
+    ASSERT_TRUE(Opalite5::getRawString(OP5_getItem(gaugeItem(), TID_GROUP, 0), VID_NAME, name));
+    EXPECT_EQ(name, "Caf\xe9 \x80");
+}
+
 // Group pages: numbers, numbers in text and booleans; anything else skipped.
 TEST_F(LEDRulesCompilerTest, GroupPagesSkipWhatIsNoSixteenBitPage)
 {
