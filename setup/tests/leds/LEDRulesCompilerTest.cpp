@@ -17,7 +17,21 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class LEDRulesCompilerTest : public LedRulesFileTest {};
+class LEDRulesCompilerTest : public LedRulesFileTest {
+protected:
+    // The message of a compile that must fail.
+    std::string failure()
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Compile"));
+        LEDRulesCompiler compiler(*model);
+        try {
+            compiler.run();
+        } catch (const zarn::Exception& error) {
+            return zarn::toUtf8(error.message());
+        }
+        return "compiled";
+    }
+};
 
 // Two groups: rules by priority, ties in group then rule order; only enabled
 // rules with conditions; one state record per appearance; one table entry per
@@ -275,16 +289,8 @@ TEST_F(LEDRulesCompilerTest, APatternLedAboveTwoHundredFiftyFiveNamesTheRule)
         OP5_ITEM all = group(f, "All Screens", "{pages:[0]}");
         pattern(f, rule(f, all, "Too far", 0), 1, "Rpm", 0, 100, false, {{256, 1}});
     });
-    SetupUndoScope scope(*model, zarn::String(u"Compile"));
-    LEDRulesCompiler compiler(*model);
-    try {
-        compiler.run();
-        FAIL() << "compiled";
-    } catch (const zarn::Exception& error) {
-        EXPECT_EQ(zarn::toUtf8(error.message()),
-                  "The LED rule 'Too far' could not be compiled: unsigned char __cdecl "
-                  "zarn::narrow_cast<unsigned char,unsigned short>(unsigned short) failed");
-    }
+    EXPECT_EQ(failure(), "The LED rule 'Too far' could not be compiled: unsigned char __cdecl "
+                         "zarn::narrow_cast<unsigned char,unsigned short>(unsigned short) failed");
 }
 
 // Numbers and the gauge's records are 16-bit: a rule set that needs more
@@ -300,16 +306,8 @@ TEST_F(LEDRulesCompilerTest, RulesPastTheRecordLimitFailInsteadOfWrapping)
         for (const char* name : {"One", "Two"})
             pattern(f, rule(f, all, name, 0), 1, "Rpm", 0, 255, false, leds);
     });
-    SetupUndoScope scope(*model, zarn::String(u"Compile"));
-    LEDRulesCompiler compiler(*model);
-    try {
-        compiler.run();
-        FAIL() << "compiled";
-    } catch (const zarn::Exception& error) {
-        EXPECT_EQ(zarn::toUtf8(error.message()),
-                  "The LED rule 'Two' could not be compiled: The LED rules need more than 65535 records, more than "
-                  "a display takes.");
-    }
+    EXPECT_EQ(failure(), "The LED rule 'Two' could not be compiled: The LED rules need more than 65535 records, "
+                         "more than a display takes.");
     EXPECT_EQ(OP5_getItemCount(gaugeItem(), TID_GROUP), 0u);
 }
 
