@@ -157,7 +157,7 @@ vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TEST
 
 # The setup document.
 vantic_library(setup FOLDER setup
-  CONCERNS document +channels +sensors +displays +predefined +checks convert)
+  CONCERNS document +channels +sensors +displays +predefined +checks convert leds)
 
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx

@@ -158,8 +158,7 @@ bool SetupFileCommands::saveTo(const zarn::String& target)
 
 void SetupFileCommands::saved()
 {
-    addRecentFile(setup_->path());
-    ui_.setupSaved(setup_);
+    onSetupSaved(setup_);
 }
 
 bool SetupFileCommands::askDelegate(
@@ -183,6 +182,9 @@ void SetupFileCommands::onSetupSaved(const std::shared_ptr<SetupModel>& setup)
         return;
     addRecentFile(setup->path());
     ui_.setupSaved(setup);
+    // What the save had to leave out of the LED rules.
+    for (const zarn::String& text : setup->ledSetup().derivedDataWarnings())
+        ui_.showWarning(text);
 }
 
 bool SetupFileCommands::saveSetup()

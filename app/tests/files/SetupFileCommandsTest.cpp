@@ -11,6 +11,8 @@
 #include <opalite/Session.h>
 #include <opalite5/Identifiers.h>
 #include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+#include <setup/leds/LEDRulesCompiler.h>
 
 #include "document/DocumentParts.h"
 #include "settings/RecentFiles.h"
@@ -271,6 +273,31 @@ TEST_F(SetupFileCommandsTest, ANewVersionNeverOverwritesAnEarlierOne)
     EXPECT_TRUE(commands->saveSetupNewVersion());
     EXPECT_EQ(commands->setup()->path(), at("saved002.ovkvx7.zvs")) << "counted on from the current number";
     EXPECT_EQ(setupFileCommandsBytes(taken), "kept");
+}
+
+// The LED rules a save had to leave out are told after the save.
+TEST_F(SetupFileCommandsTest, WhatTheLedRulesLeftOutIsToldAfterTheSave)
+{
+    const zarn::String path = at("rules.vx6-43.zvs");
+    auto made = SetupModel::createNew(21);
+    ASSERT_TRUE(made->saveAs(path));
+    ASSERT_TRUE(commands->openSetupFile(path));
+    const std::shared_ptr<SetupModel> open = commands->setup();
+    const zarn::RCPtr<SetupItem> gauge = LEDRulesCompiler::rulesGauge(*open);
+    ASSERT_TRUE(gauge) << "the new setup has no rules gauge";
+    {
+        // The rule-based setup, with more groups than a display takes.
+        SetupUndoScope scope(*open, zarn::String(u"Add groups"));
+        gauge->insertValueT<uint8_t>(VID_ENABLED, 1);
+        const zarn::RCPtr<SetupItem> root = open->rootItem();
+        while (root->itemCount(TID_LED_GROUP) < 257)
+            root->insertItem(TID_LED_GROUP, -1)->setUtf8(VID_NAME, "Many");
+    }
+    ASSERT_TRUE(open->ledSetup().rebuildsDerivedData());
+    ASSERT_TRUE(commands->saveSetup());
+    ASSERT_EQ(ui.warnings.size(), 1u);
+    EXPECT_NE(zarn::toUtf8(ui.warnings[0]).find("'Many' was not compiled"), std::string::npos)
+        << zarn::toUtf8(ui.warnings[0]);
 }
 
 TEST(SetupFileCommandsNames, TitleText)

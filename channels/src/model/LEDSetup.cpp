@@ -9,6 +9,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
+#include <setup/leds/LEDRulesCompiler.h>
 #include <setup/sensors/SensorItems.h>
 
 #include <opalite5/Identifiers.h>
@@ -536,6 +537,23 @@ zarn::RCPtr<SetupItem> LEDSetup::setupTypeItem(uint16_t kind) const
     if (kind == 0 || !page_)
         return nullptr;
     return page_->findLocalUInt16(TID_GAUGE, VID_GAUGE, kind);
+}
+
+bool LEDSetup::rebuildsDerivedData() const
+{
+    return LEDRulesCompiler::isEnabled(*setup_);
+}
+
+void LEDSetup::rebuildDerivedData()
+{
+    compileWarnings_.clear();
+    if (!LEDRulesCompiler::isEnabled(*setup_))
+        return;
+    SetupUndoStep::run(*setup_, zarn::String(), [&](SetupUndoScope&) {
+        LEDRulesCompiler compiler(*setup_);
+        compiler.run();
+        compileWarnings_ = compiler.warnings();
+    });
 }
 
 bool LEDSetup::changeSetupType(uint16_t kind)

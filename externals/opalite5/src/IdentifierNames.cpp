@@ -404,6 +404,12 @@ constexpr IdentifierRecord kRecords[] = {
     {8052, "VID_PROTOCOL_TYPE"},
     {8054, "VID_CAN_DBC_START_BIT_16"},
     {8060, "VID_SCALING_TYPE"},
+    {8065, "VID_RULE_COUNT"},
+    {8066, "VID_RULE_INDEX"},
+    {8067, "VID_CONDITION_COUNT"},
+    {8068, "VID_CONDITION_INDEX"},
+    {8069, "VID_STATE_COUNT"},
+    {8070, "VID_STATE_INDEX"},
     {8071, "VID_FLASH_COLOUR"},
     {8075, "VID_CAN_DBC_LENGTH_16"},
     {10000, "VID_RATE_64"},
@@ -452,6 +458,10 @@ constexpr IdentifierRecord kRecords[] = {
     {13500, "VID_BITMASK_64"},
     {13502, "VID_RAW_VALUE_64"},
     {13512, "VID_SELF_TEST_DELAY"},
+    {13528, "VID_LED_GROUP_MASK_0"},
+    {13529, "VID_LED_GROUP_MASK_1"},
+    {13530, "VID_LED_GROUP_MASK_2"},
+    {13531, "VID_LED_GROUP_MASK_3"},
 };
 
 constexpr size_t kTypeRecordCount = 159;

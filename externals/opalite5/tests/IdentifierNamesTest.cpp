@@ -57,6 +57,10 @@ TEST(IdentifierNamesTest, LookupsGiveTheFirstNameOrNone)
         {false, 1040, "VID_OUTPUT_TYPE"},
         {false, 6048, "VID_LINE_HEIGHT"},
         {false, 10030, "VID_CAN_DATA_TYPE"},
+        {false, VID_RULE_COUNT, "VID_RULE_COUNT"},
+        {false, VID_STATE_INDEX, "VID_STATE_INDEX"},
+        {false, VID_LED_GROUP_MASK_0, "VID_LED_GROUP_MASK_0"},
+        {false, 13531, "VID_LED_GROUP_MASK_3"},
         {false, 999, nullptr},
         {false, TID_STATE, nullptr},
         {false, 0, nullptr},
@@ -99,6 +103,9 @@ TEST(IdentifierNamesTest, FixedSizeComesFromTheKind)
         {VID_NAME, 0},  {VID_LONG_VARSTR, 0}, {VID_DATA, 0},  {VID_VERSION, 5}, {1028, 3},  {VID_IDNUM, 2},
         {VID_DATA_SIZE, 4}, {VID_MIN, 8},     {1113, 1},      {2005, 0},        {4000, 0},  {6000, 1},
         {13512, 8},     {13500, 8},           {1169, 0},      {14000, 0},
+        // The compiled LED rules: 16-bit counts and numbers, 64-bit page masks.
+        {VID_RULE_COUNT, 2}, {VID_RULE_INDEX, 2}, {VID_CONDITION_COUNT, 2}, {VID_CONDITION_INDEX, 2},
+        {VID_STATE_COUNT, 2}, {VID_STATE_INDEX, 2}, {VID_LED_GROUP_MASK_0, 8}, {VID_LED_GROUP_MASK_3, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vidFixedSize(c.vid), c.size) << c.vid;

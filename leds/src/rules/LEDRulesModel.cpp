@@ -4,6 +4,7 @@
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
+#include <setup/leds/LEDRulesCompiler.h>
 
 #include <opalite/Session.h>
 #include <opalite5/Identifiers.h>
@@ -11,13 +12,11 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/io/Archive.h"
-#include "zarn/markup/JsonValue.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/value/EnumNameMap.h"
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -40,33 +39,6 @@ std::u16string nameOf(const SetupItem& item)
     std::u16string name;
     item.getUtf16(VID_NAME, name);
     return name;
-}
-
-// One page number from an element of "pages"; nothing for an element that is
-// no 16-bit number.
-std::optional<uint16_t> pageNumber(const zarn::JsonValue& element)
-{
-    switch (element.kind()) {
-    case zarn::JsonValue::Bool:
-        return element.asBool() ? 1 : 0;
-    case zarn::JsonValue::Number:
-        try {
-            uint16_t page = 0;
-            element.asNumber().get(page);
-            return page;
-        } catch (const std::exception&) {
-            // A page above 16 bits would stop every save: it is not a page.
-            return std::nullopt;
-        }
-    case zarn::JsonValue::String: {
-        zarn::JsonValue number;
-        if (!zarn::JsonValue::parse(element.asString(), number).ok() || number.kind() != zarn::JsonValue::Number)
-            return std::nullopt;
-        return pageNumber(number);
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 // An attribute of a read archive; text that is no value of the type leaves
@@ -159,20 +131,7 @@ LEDRulesModel::~LEDRulesModel() = default;
 
 std::set<uint16_t> LEDRulesModel::pagesOf(const zarn::RCPtr<SetupItem>& group)
 {
-    std::set<uint16_t> pages;
-    std::string text;
-    if (!group || !group->getUtf8(VID_CONNECTOR_JSON, text))
-        return pages;
-    zarn::JsonObject object;
-    if (!zarn::JsonValue::parseObject(text, object).ok())
-        return pages;
-    const zarn::JsonValue* list = object.findMember("pages");
-    if (!list || list->kind() != zarn::JsonValue::Array)
-        return pages;
-    for (const zarn::JsonValue& element : list->asArray())
-        if (const std::optional<uint16_t> page = pageNumber(element))
-            pages.insert(*page);
-    return pages;
+    return LEDRulesCompiler::groupPages(group);
 }
 
 zarn::String LEDRulesModel::screensText(const zarn::RCPtr<SetupItem>& item)

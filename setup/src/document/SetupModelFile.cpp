@@ -11,6 +11,7 @@
 
 #include "document/CurrentFailure.h"
 #include "document/SetupIds.h"
+#include "document/WholeStep.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -376,8 +377,11 @@ bool SetupModel::save()
     {
         SetupUndoScope scope(*this, SetupUndoScope::Inert);
         scope.openLabelled(zarn::translate(u"Save Setup"));
-        writeEditorVersion();
-        written = writeTo(path_);
+        // A save that fails part-way leaves the document as it was.
+        written = wholeOrNothing(scope, [this] {
+            writeEditorVersion();
+            return writeTo(path_);
+        });
     }
     if (written)
         saved_ = lastSeen_ = proxy_.revision();
@@ -395,7 +399,7 @@ bool SetupModel::saveAs(const zarn::String& path)
         writeEditorVersion();
         screen().setDocumentName(zarn::fileName(path));
         try {
-            written = writeTo(path);
+            written = wholeOrNothing(scope, [&] { return writeTo(path); });
         } catch (...) {
             // The screen names the file the document still has.
             logFailures("SetupModel::saveAs", [this] { screen().setDocumentName(fileName()); });

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Channel;
 class SetupItem;
@@ -111,6 +112,12 @@ public:
     void validateAlarmChannel(const zarn::RCPtr<SetupItem>& channel, const zarn::String& name);
 
     // setupparts::LEDSetup
+    // With the rule-based LED setup: compiles the LED rules onto the rules
+    // gauge, in one unnamed step that a rule which cannot be compiled takes
+    // back whole (its message names the rule). Nothing without it.
+    void rebuildDerivedData() override;
+    bool rebuildsDerivedData() const override;
+    std::vector<zarn::String> derivedDataWarnings() const override { return compileWarnings_; }
     bool hasOvkLed(OvkLedId led) const override;
     bool isOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel) const override;
     bool setOvkLedTrigger(OvkLedId led, const setupparts::Channel& channel, bool on) override;
@@ -153,6 +160,7 @@ private:
     uint64_t countAtBegin_ = 0;
     // The repair's own update ends inside ours.
     bool revalidating_ = false;
+    std::vector<zarn::String> compileWarnings_;
 };
 
 } // namespace channels

@@ -404,6 +404,13 @@ inline constexpr uint16_t VID_FONT_REF_INDEX = 8051;
 inline constexpr uint16_t VID_PROTOCOL_TYPE = 8052;
 inline constexpr uint16_t VID_CAN_DBC_START_BIT_16 = 8054;
 inline constexpr uint16_t VID_SCALING_TYPE = 8060;
+// The compiled LED rules on the rules gauge: counts and running numbers.
+inline constexpr uint16_t VID_RULE_COUNT = 8065;
+inline constexpr uint16_t VID_RULE_INDEX = 8066;
+inline constexpr uint16_t VID_CONDITION_COUNT = 8067;
+inline constexpr uint16_t VID_CONDITION_INDEX = 8068;
+inline constexpr uint16_t VID_STATE_COUNT = 8069;
+inline constexpr uint16_t VID_STATE_INDEX = 8070;
 inline constexpr uint16_t VID_FLASH_COLOUR = 8071;
 inline constexpr uint16_t VID_CAN_DBC_LENGTH_16 = 8075;
 inline constexpr uint16_t VID_RATE_64 = 10000;
@@ -453,3 +460,8 @@ inline constexpr uint16_t VID_DOUBLE2 = 12019;
 inline constexpr uint16_t VID_BITMASK_64 = 13500;
 inline constexpr uint16_t VID_RAW_VALUE_64 = 13502;
 inline constexpr uint16_t VID_SELF_TEST_DELAY = 13512;
+// The LED groups active on a screen page: bit g of word w is group 64 w + g.
+inline constexpr uint16_t VID_LED_GROUP_MASK_0 = 13528;
+inline constexpr uint16_t VID_LED_GROUP_MASK_1 = 13529;
+inline constexpr uint16_t VID_LED_GROUP_MASK_2 = 13530;
+inline constexpr uint16_t VID_LED_GROUP_MASK_3 = 13531;

@@ -2,8 +2,9 @@
 // The display's rule-based LED setup as a tree: the LED groups of the setup,
 // the first the group for all screens, with their rules below, in the columns
 // Name and Priority. The rules panel drops and sorts through it; the group
-// dialog and the compiler read a group's screens through pagesOf; the XML
-// exchange writes and reads the whole rule set through serialize.
+// dialog reads a group's screens through pagesOf, as the setup's compiler of
+// the rules reads them; the XML exchange writes and reads the whole rule set
+// through serialize.
 
 #include <leds/rules/TidTreeModel.h>
 
@@ -44,9 +45,8 @@ public:
     ~LEDRulesModel() override;
 
     const std::shared_ptr<SetupModel>& setup() const noexcept { return setup_; }
-    // The screen pages of a group (0 stands for all screens). Elements that
-    // are no 16-bit page number are skipped; text that is no JSON object
-    // gives none.
+    // The screen pages of a group (0 stands for all screens), as
+    // LEDRulesCompiler::groupPages reads them.
     static std::set<uint16_t> pagesOf(const zarn::RCPtr<SetupItem>& group);
     // "Screens: 1, 3" for a group; empty for anything else.
     static zarn::String screensText(const zarn::RCPtr<SetupItem>& item);

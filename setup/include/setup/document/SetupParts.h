@@ -127,6 +127,8 @@ public:
     // then written from a clone that rebuilds it, never from the store as it
     // stands.
     virtual bool rebuildsDerivedData() const { return false; }
+    // What the last rebuild had to leave out, for the user after the save.
+    virtual std::vector<zarn::String> derivedDataWarnings() const { return {}; }
 
     // The two LEDs of the display that logic channels can switch.
     enum OvkLedId : int { OvkLedLeft = 0, OvkLedRight = 1 };
