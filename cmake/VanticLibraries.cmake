@@ -190,7 +190,7 @@ vantic_library(app FOLDER app INCLUDE ""
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.
 vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_TESTING
-  CONCERNS support core gui store zarncom qmr setup channels can screens devices export tracks app)
+  CONCERNS support core gui store zarncom qmr setup channels can screens leds devices export tracks app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
   CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite qmr setup channels
            can screens leds export devices tracks app)
