@@ -48,6 +48,10 @@
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/pages/ScreenPage.h"
+#include <setup/document/SetupModel.h>
+
+#include "files/SetupFileCommands.h"
+#include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
@@ -748,6 +752,49 @@ private:
         views_.push_back(std::move(open));
     }
 
+    // --- the LEDs page, on a new setup of a display with an LED bar ---
+
+    void planLeds()
+    {
+        // A display with both LED setups and a brightness channel.
+        constexpr uint16_t kLedDisplay = 21;
+        auto demo = std::make_shared<zarn::String>();
+        auto setupTab = [this] { return configureTab().setupTab(); };
+        View view{"Setup tab > LEDs", {}};
+        view.steps.push_back(act("making a setup with an LED bar", [this, demo] {
+            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
+            *demo = open ? open->path() : zarn::String();
+            frame_->fileCommands().newSetup(kLedDisplay);
+        }));
+        view.steps.push_back(waitFor("the setup with an LED bar did not open", [this] {
+            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
+            return open && open->displayTypeInfo().type == kLedDisplay;
+        }));
+        view.steps.push_back(act("showing the Setup page", [this] { configureTab().showPageByKey(u"setup"); }));
+        view.steps.push_back(waitFor("the Setup page did not show", [setupTab] {
+            return setupTab() != nullptr && setupTab()->IsShownOnScreen();
+        }));
+        view.steps.push_back(act("showing the LEDs page", [setupTab] { setupTab()->showPageByKey(u"leds"); }));
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(waitFor("the LEDs page did not show", [setupTab] {
+            auto* tab = setupTab();
+            return tab != nullptr && tab->currentPageKey() == u"leds" && tab->ledPanel() != nullptr &&
+                   tab->ledPanel()->IsShownOnScreen() && tab->ledPanel()->ledModel() != nullptr;
+        }));
+        view.steps.push_back(beforePicture(milliseconds(600)));
+        view.steps.push_back(picture("Setup tab > LEDs"));
+        // The demo comes back for the views after this one.
+        view.steps.push_back(act("opening the demo setup again", [this, demo] {
+            if (!demo->empty())
+                frame_->fileCommands().openSetupFile(*demo);
+        }));
+        view.steps.push_back(waitFor("the demo setup did not open again", [this, demo] {
+            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
+            return demo->empty() || (open && open->path() == *demo);
+        }));
+        views_.push_back(std::move(view));
+    }
+
     // --- the Design page ---
 
     void planDrag()
@@ -828,6 +875,7 @@ private:
         for (size_t index = 0; index < bar().GetMenuCount(); ++index)
             planMenu(index);
         planPages();
+        planLeds();
         planDrag();
         planExit();
         if (const char* only = std::getenv("VANTIC_TOUR_ONLY"); only != nullptr && *only != '\0')
