@@ -1,5 +1,7 @@
 #include "setuptab/LEDSetupPanel.h"
 
+#include "setuptab/LEDRulesSetup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -151,8 +153,7 @@ void LEDSetupPanel::makeControls()
     increment_ = helped("LEDSetupPanel/incrementValue", new gw::DoubleEdit(listPage_));
     calculate_ = helped("LEDSetupPanel/calculateButton", new gw::Button(listPage_, tr(u"Calculate")));
 
-    // The rule-based page; an empty one until the rules panel embeds here.
-    rulesPage_ = helped("LEDSetupPanel/ledRulesSetup", new SetupPanel(this, "LEDRulesSetup"));
+    rulesPage_ = helped("LEDSetupPanel/ledRulesSetup", new LEDRulesSetup(this));
 }
 
 void LEDSetupPanel::layoutControls()

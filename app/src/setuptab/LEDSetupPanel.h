@@ -49,6 +49,8 @@ class LEDModel;
 
 namespace vantic::setuptab {
 
+class LEDRulesSetup;
+
 class LEDSetupPanel : public SetupPanel {
 public:
     explicit LEDSetupPanel(wxWindow* parent);
@@ -93,7 +95,7 @@ public:
     zarn::gui::wx::DoubleEdit* incrementEdit() const noexcept { return increment_; }
     zarn::gui::wx::Button* calculateButton() const noexcept { return calculate_; }
     wxWindow* listPage() const noexcept { return listPage_; }
-    SetupPanel* rulesPage() const noexcept { return rulesPage_; }
+    LEDRulesSetup* rulesPage() const noexcept { return rulesPage_; }
     // The page on show: the LED list page or the rules page.
     wxWindow* currentPage() const;
     wxWindow* brightnessDivider() const;
@@ -152,7 +154,7 @@ private:
     zarn::gui::wx::Label* incrementLabel_ = nullptr;
     zarn::gui::wx::DoubleEdit* increment_ = nullptr;
     zarn::gui::wx::Button* calculate_ = nullptr;
-    SetupPanel* rulesPage_ = nullptr;
+    LEDRulesSetup* rulesPage_ = nullptr;
     zarn::RCPtr<SetupItem> watchedRoot_;
 };
 

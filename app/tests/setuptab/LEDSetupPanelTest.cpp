@@ -19,11 +19,13 @@
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/LEDRulesSetup.h"
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/grid/AbstractTreeGrid.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
@@ -382,6 +384,14 @@ TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
     selectRows(0, 1);
     ASSERT_NE(panel_->mergedProperties(), nullptr);
     EXPECT_EQ(panel_->form()->model(), panel_->mergedProperties());
+    // One edit of the shared form colours both LEDs.
+    ASSERT_TRUE(model.isColourEditable(model.item(0)) && model.isColourEditable(model.item(1)));
+    zarn::Property* colour = panel_->mergedProperties()->findByKey(u"colour");
+    ASSERT_NE(colour, nullptr);
+    const uint16_t red = 1;
+    colour->setValueText(model.colourModel()->item(model.colourRow(red).row()).name);
+    EXPECT_EQ(model.colour(model.item(0)), red);
+    EXPECT_EQ(model.colour(model.item(1)), red);
 
     selectRows(1, 1);
     EXPECT_EQ(panel_->form()->model(), &model.defineProperties(model.item(1)));
@@ -403,6 +413,18 @@ TEST_F(LEDSetupPanelTest, EditingCommandsReachOnlyTheRulesPage)
     EXPECT_FALSE(panel_->canPaste());
     EXPECT_FALSE(panel_->canSelectAll());
     EXPECT_FALSE(panel_->deleteSelection());
+
+    // In the rules tree the rules page answers, and Select All selects there.
+    click(true);
+    zarn::test::drainEvents();
+    panel_->rulesPage()->tree()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(panel_->rulesPage()->isFocusInTree());
+    EXPECT_EQ(panel_->canSelectAll(), panel_->rulesPage()->canSelectAll());
+    ASSERT_TRUE(panel_->canSelectAll());
+    panel_->selectAll();
+    EXPECT_EQ(panel_->canCopy(), panel_->rulesPage()->canCopy());
+    EXPECT_TRUE(panel_->canCopy());
 }
 
 TEST_F(LEDSetupPanelTest, ThePageInBothThemes)

@@ -2,6 +2,8 @@
 // copied, the names and places of pasted items, one undo step, another
 // setup, and clipboard bytes that are no LED rules.
 
+#include "LedRulesMemoryClipboard.h"
+
 #include <leds/copy/LEDRulesCopyData.h>
 #include <leds/rules/LEDRulesModel.h>
 
@@ -27,28 +29,7 @@ using zarn::RCPtr;
 
 namespace {
 
-// The clipboard as a byte store of one format.
-class MemoryClipboard final : public LEDRulesCopyData::Clipboard {
-public:
-    MemoryClipboard() : previous_(LEDRulesCopyData::clipboard()) { LEDRulesCopyData::setClipboard(this); }
-    MemoryClipboard(const MemoryClipboard&) = delete;
-    MemoryClipboard& operator=(const MemoryClipboard&) = delete;
-    ~MemoryClipboard() override { LEDRulesCopyData::setClipboard(previous_); }
-
-    bool read(const std::string& format, Opalite5::ClipboardDataObject& object) override
-    {
-        if (!content || content->format != format)
-            return false;
-        object = *content;
-        return true;
-    }
-    void write(Opalite5::ClipboardDataObject object) override { content = std::move(object); }
-
-    std::optional<Opalite5::ClipboardDataObject> content;
-
-private:
-    LEDRulesCopyData::Clipboard* previous_;
-};
+using ledstest::MemoryClipboard;
 
 std::string nameOf(const RCPtr<SetupItem>& item)
 {
