@@ -29,6 +29,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/property/PropertyModel.h"
@@ -166,6 +167,17 @@ TEST_F(LEDSetupPanelTest, EachLayoutGivesItsPageAndSwitch)
         // Attaching made no step.
         EXPECT_EQ(history_.entryCount(), 0u) << c.display;
     }
+    // The Setup tab gives the page every setup: one without an LED bar too.
+    bool withoutLeds = false;
+    for (uint16_t type = 1; type < 64 && !withoutLeds; ++type)
+        if (const DisplayTypeInfo info = infoOf(type); !info.leds && info.type == type) {
+            withoutLeds = true;
+            setup_ = newSetup(type);
+            EXPECT_TRUE(panel_->attachSetup(setup_)) << type;
+            ASSERT_TRUE(panel_->ledModel()) << type;
+            EXPECT_EQ(panel_->ledModel()->rowCount(zarn::ModelIndex::invalid()), 0) << type;
+        }
+    EXPECT_TRUE(withoutLeds);
     EXPECT_EQ(gw::queryHelpId(panel_->grid()), "LEDSetupPanel/ledsGrid");
     EXPECT_EQ(gw::queryHelpId(panel_->rulesPage()), "LEDSetupPanel/ledRulesSetup");
     EXPECT_EQ(gw::queryHelpId(panel_->brightnessPicker()), "LEDSetupPanel/brightnessChannel");
@@ -368,6 +380,30 @@ TEST_F(LEDSetupPanelTest, ShiftLightsStartAtTheDefaultsAndCalculateInOneStep)
     const double step = model.shiftLightStep();
     EXPECT_EQ(panel_->startEdit()->getValue(), std::isnan(first) ? 1.0 : first);
     EXPECT_EQ(panel_->incrementEdit()->getValue(), std::isnan(step) ? 2.0 : step);
+}
+
+TEST_F(LEDSetupPanelTest, TheFlashRateShowsWhereTheLayoutKeepsOne)
+{
+    const std::optional<uint16_t> flashing = findDisplay([](const DisplayTypeInfo& i) { return i.leds->flashRateVid != 0; });
+    const std::optional<uint16_t> steady = findDisplay([](const DisplayTypeInfo& i) { return i.leds->flashRateVid == 0; });
+    ASSERT_TRUE(flashing);
+    if (steady) {
+        attach(*steady);
+        EXPECT_FALSE(panel_->flashRateEdit()->IsShown());
+        EXPECT_FALSE(panel_->flashDivider()->IsShown());
+    }
+    attach(*flashing);
+    EXPECT_TRUE(panel_->flashRateEdit()->IsShown());
+    EXPECT_TRUE(panel_->flashDivider()->IsShown());
+    EXPECT_EQ(panel_->flashRateEdit()->getValue(), panel_->ledModel()->flashRate());
+    // A committed rate is one step; a refresh shows the stored one.
+    panel_->flashRateEdit()->valueChanged.emit(750);
+    EXPECT_EQ(panel_->ledModel()->flashRate(), 750);
+    EXPECT_EQ(history_.entryCount(), 1u);
+    history_.undo();
+    refreshNow();
+    EXPECT_EQ(panel_->flashRateEdit()->getValue(), panel_->ledModel()->flashRate());
+    EXPECT_NE(panel_->ledModel()->flashRate(), 750);
 }
 
 TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
