@@ -756,25 +756,21 @@ private:
 
     void planLeds()
     {
-        // A display with both LED setups and a brightness channel.
+        // A display with both LED setups and a brightness channel, shown on
+        // the Setup tab only: the open demo stays as the later views need it.
         constexpr uint16_t kLedDisplay = 21;
-        auto demo = std::make_shared<zarn::String>();
+        auto leds = std::make_shared<std::shared_ptr<SetupModel>>();
         auto setupTab = [this] { return configureTab().setupTab(); };
         View view{"Setup tab > LEDs", {}};
-        view.steps.push_back(act("making a setup with an LED bar", [this, demo] {
-            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
-            *demo = open ? open->path() : zarn::String();
-            frame_->fileCommands().newSetup(kLedDisplay);
-        }));
-        view.steps.push_back(waitFor("the setup with an LED bar did not open", [this] {
-            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
-            return open && open->displayTypeInfo().type == kLedDisplay;
-        }));
         view.steps.push_back(act("showing the Setup page", [this] { configureTab().showPageByKey(u"setup"); }));
         view.steps.push_back(waitFor("the Setup page did not show", [setupTab] {
             return setupTab() != nullptr && setupTab()->IsShownOnScreen();
         }));
-        view.steps.push_back(act("showing the LEDs page", [setupTab] { setupTab()->showPageByKey(u"leds"); }));
+        view.steps.push_back(act("showing a setup with an LED bar", [setupTab, leds] {
+            *leds = SetupModel::createNew(kLedDisplay);
+            setupTab()->setSetup(*leds);
+            setupTab()->showPageByKey(u"leds");
+        }));
         view.steps.push_back(pointerAside());
         view.steps.push_back(waitFor("the LEDs page did not show", [setupTab] {
             auto* tab = setupTab();
@@ -783,14 +779,9 @@ private:
         }));
         view.steps.push_back(beforePicture(milliseconds(600)));
         view.steps.push_back(picture("Setup tab > LEDs"));
-        // The demo comes back for the views after this one.
-        view.steps.push_back(act("opening the demo setup again", [this, demo] {
-            if (!demo->empty())
-                frame_->fileCommands().openSetupFile(*demo);
-        }));
-        view.steps.push_back(waitFor("the demo setup did not open again", [this, demo] {
-            const std::shared_ptr<SetupModel>& open = frame_->fileCommands().setup();
-            return demo->empty() || (open && open->path() == *demo);
+        view.steps.push_back(act("showing the open setup again", [this, setupTab, leds] {
+            setupTab()->setSetup(frame_->fileCommands().setup());
+            leds->reset();
         }));
         views_.push_back(std::move(view));
     }
