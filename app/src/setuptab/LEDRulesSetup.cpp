@@ -10,7 +10,11 @@
 #include <wx/toplevel.h>
 
 #include <leds/copy/LEDRulesCopyData.h>
+#include <leds/rules/LEDRuleNames.h>
 #include <leds/rules/LEDRulesModel.h>
+#include <leds/view/LEDRulesDialogs.h>
+
+#include <channels/model/LEDSetup.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -52,7 +56,7 @@ constexpr uint8_t kDefaultComparator = 4;
 
 LEDRulesSetup::DialogMaker& dialogMakerSlot()
 {
-    static LEDRulesSetup::DialogMaker maker;
+    static LEDRulesSetup::DialogMaker maker = &leds::makeLEDRulesDialog;
     return maker;
 }
 
@@ -88,7 +92,7 @@ zarn::RCPtr<SetupGroup> groupsOf(Setup& setup)
 
 void LEDRulesSetup::setDialogMaker(DialogMaker maker)
 {
-    dialogMakerSlot() = std::move(maker);
+    dialogMakerSlot() = maker ? std::move(maker) : DialogMaker(&leds::makeLEDRulesDialog);
 }
 
 const LEDRulesSetup::DialogMaker& LEDRulesSetup::dialogMaker()
@@ -100,7 +104,14 @@ LEDRulesSetup::LEDRulesSetup(wxWindow* parent) : SetupPanel(parent, "LEDRulesSet
 {
     cycleTimeLabel_ = new gw::Label(this, zarn::translate(u"Priority Group Cycle Time [ms]"));
     cycleTime_ = new gw::SpinBox(this, 0, 65535, kDefaultCycleTime);
-    gw::DragValueController::attach(cycleTimeLabel_, cycleTime_);
+    cycleDrag_ = gw::DragValueController::attach(cycleTimeLabel_, cycleTime_);
+    // A drag on the label changes the value many times: one step for all of it.
+    gw::DragValueController::dragStarted().connect(this, [this] {
+        if (cycleDrag_ != nullptr && cycleDrag_->isDragging() && setup_ && rulesGauge())
+            cycleDragStep_ = std::make_unique<SetupUndoScope>(
+                SetupModel::UndoScope(*setup_, "Set LED Priority Group Cycle Time"));
+    });
+    gw::DragValueController::dragFinished().connect(this, [this] { cycleDragStep_.reset(); });
     addGroup_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Add Group"), panelIcon(u"plus.png"));
     addRule_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Add Rule"), panelIcon(u"plus.png"));
     edit_ = new gw::Button(this, wxID_ANY, zarn::translate(u"Edit"), panelIcon(u"pencil.png"));
@@ -167,6 +178,7 @@ LEDRulesSetup::LEDRulesSetup(wxWindow* parent) : SetupPanel(parent, "LEDRulesSet
 
 LEDRulesSetup::~LEDRulesSetup()
 {
+    cycleDragStep_.reset();
     if (model_)
         settings().saveToApp();
     unwatch(rulesGauge_);
@@ -199,6 +211,7 @@ void LEDRulesSetup::setSetup(std::shared_ptr<Setup> setup)
         settings().saveToApp();
     if (setup != setup_)
         closeDialogs();
+    cycleDragStep_.reset();
     unwatch(rulesGauge_);
     dropModel();
     setup_ = std::move(setup);
@@ -222,20 +235,10 @@ void LEDRulesSetup::setSetup(std::shared_ptr<Setup> setup)
     updateButtons();
 }
 
-bool LEDRulesSetup::ownsItem(const zarn::RCPtr<SetupItem>& item)
-{
-    return item && (item->tid() == TID_LED_GROUP || item->tid() == TID_LED_RULE ||
-                    (rulesGauge_ && item.get() == rulesGauge_.get()));
-}
-
 zarn::RCPtr<SetupItem> LEDRulesSetup::rulesGauge() const
 {
-    auto* model = dynamic_cast<SetupModel*>(setup_.get());
-    const LEDLayout* layout = setup_ ? setup_->displayTypeInfo().leds.get() : nullptr;
-    if (model == nullptr || layout == nullptr || layout->rulesGaugeType == 0)
-        return nullptr;
-    const zarn::RCPtr<SetupItem> page = model->pageItem(0);
-    return page ? page->findLocalUInt16(TID_GAUGE, VID_GAUGE, layout->rulesGaugeType) : nullptr;
+    const auto* leds = setup_ ? dynamic_cast<const channels::LEDSetup*>(&setup_->ledSetup()) : nullptr;
+    return leds != nullptr ? leds->ruleSetupItem() : nullptr;
 }
 
 void LEDRulesSetup::refresh()
@@ -275,32 +278,12 @@ void LEDRulesSetup::updateButtons()
 
 bool LEDRulesSetup::isRuleNameFree(Setup& setup, const std::string& name, const SetupItem* excepted)
 {
-    const zarn::RCPtr<SetupGroup> groups = groupsOf(setup);
-    if (!groups)
-        return true;
-    for (int g = 0; g < groups->size(); ++g) {
-        const zarn::RCPtr<SetupItem> group = groups->item(g);
-        if (!group)
-            continue;
-        // The store's search gives the first match of a group only.
-        const zarn::RCPtr<SetupItem> found = group->findShallowUtf8(TID_LED_RULE, VID_NAME, name.c_str());
-        if (found && found.get() != excepted)
-            return false;
-    }
-    return true;
+    return leds::isRuleNameFree(setup, name, excepted);
 }
 
 bool LEDRulesSetup::isGroupNameFree(Setup& setup, const std::string& name, const SetupItem* excepted)
 {
-    const zarn::RCPtr<SetupGroup> groups = groupsOf(setup);
-    if (!groups)
-        return true;
-    for (int g = 0; g < groups->size(); ++g) {
-        const zarn::RCPtr<SetupItem> group = groups->item(g);
-        if (group && group.get() != excepted && nameOf(group) == name)
-            return false;
-    }
-    return true;
+    return leds::isGroupNameFree(setup, name, excepted);
 }
 
 std::string LEDRulesSetup::duplicateName(const std::string& name, const std::function<bool(const std::string&)>& isFree)
@@ -561,14 +544,20 @@ zarn::RCPtr<SetupItem> LEDRulesSetup::duplicateRule(const zarn::RCPtr<SetupItem>
     return rule->duplicate(name);
 }
 
-void LEDRulesSetup::onTreeContextMenu(const zarn::ModelIndex& index, const wxPoint& point)
+std::unique_ptr<wxMenu> LEDRulesSetup::contextMenuFor(const zarn::ModelIndex& index)
 {
     const zarn::RCPtr<SetupItem> item = itemOfBaseIndex(index);
     if (!item || item->tid() != TID_LED_RULE)
-        return;
-    gw::MenuPopup menu;
-    menu.appendItem(gw::toWx(zarn::translate(u"Duplicate").str()), [this, item] { duplicateRule(item); });
-    PopupMenu(&menu, ScreenToClient(point));
+        return nullptr;
+    auto menu = std::make_unique<gw::MenuPopup>();
+    menu->appendItem(gw::toWx(zarn::translate(u"Duplicate").str()), [this, item] { duplicateRule(item); });
+    return menu;
+}
+
+void LEDRulesSetup::onTreeContextMenu(const zarn::ModelIndex& index, const wxPoint& point)
+{
+    if (const std::unique_ptr<wxMenu> menu = contextMenuFor(index))
+        PopupMenu(menu.get(), ScreenToClient(point));
 }
 
 // ---- commands ----

@@ -13,13 +13,15 @@
 
 #include <wx/weakref.h>
 
+#include <setup/document/SetupUndoScope.h>
+
 #include "setuptab/SetupPanel.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/model/ModelSelection.h"
 #include "zarn/settings/SettingsProperty.h"
 
-class wxContextMenuEvent;
+class wxMenu;
 
 namespace leds {
 class LEDRulesModel;
@@ -28,6 +30,7 @@ class LEDRulesModel;
 namespace zarn::gui::wx {
 class BitmapGridCellRenderer;
 class Button;
+class DragValueController;
 class GridCellEvent;
 class Label;
 class SpinBox;
@@ -39,8 +42,8 @@ namespace vantic::setuptab {
 class LEDRulesSetup : public SetupPanel, public zarn::gui::wx::IDragHandler, public zarn::gui::wx::IDragSource {
 public:
     // Makes the modeless dialog that edits a group or a rule, parented to
-    // the panel and titled as asked; null makes none. Installed once by the
-    // program; without one, Edit opens nothing.
+    // the panel and titled as asked; null makes none. The LED group and rule
+    // dialogs unless another maker is set; setting none brings them back.
     using DialogMaker =
         std::function<wxWindow*(wxWindow* parent, const zarn::RCPtr<SetupItem>& item, const zarn::String& title)>;
     static void setDialogMaker(DialogMaker maker);
@@ -52,7 +55,6 @@ public:
     // SetupPanel
     void setSetup(std::shared_ptr<Setup> setup) override;
     void refresh() override;
-    bool ownsItem(const zarn::RCPtr<SetupItem>& item) override;
     void selectAll() override;
     void selectNone() override;
     void copy() override;
@@ -94,6 +96,9 @@ public:
     // A copy of the rule at the end of its group under duplicateName; null
     // when the rule has no group.
     zarn::RCPtr<SetupItem> duplicateRule(const zarn::RCPtr<SetupItem>& rule);
+    // The tree's menu for the row of that base index: "Duplicate" for a
+    // rule; null, and no menu shown, for anything else.
+    std::unique_ptr<wxMenu> contextMenuFor(const zarn::ModelIndex& index);
 
     // Whether the keyboard focus is the tree or inside it.
     bool isFocusInTree() const;
@@ -150,6 +155,10 @@ private:
     zarn::ModelProxySort sort_;
     zarn::gui::wx::Label* cycleTimeLabel_ = nullptr;
     zarn::gui::wx::SpinBox* cycleTime_ = nullptr;
+    // Owned by the label.
+    zarn::gui::wx::DragValueController* cycleDrag_ = nullptr;
+    // Open while the label is dragged.
+    std::unique_ptr<SetupUndoScope> cycleDragStep_;
     zarn::gui::wx::Button* addGroup_ = nullptr;
     zarn::gui::wx::Button* addRule_ = nullptr;
     zarn::gui::wx::Button* edit_ = nullptr;

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <leds/copy/LEDRulesCopyData.h>
 #include <leds/rules/LEDRulesModel.h>
+#include <leds/view/LEDRuleDialog.h>
+#include <leds/view/LEDRuleGroupDialog.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -31,6 +34,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace {
@@ -233,6 +237,26 @@ TEST_F(LEDRulesSetupTest, ADisplayWithoutRulesLeavesThePageEmptyAndTheBoxAsItWas
     panel_->setSetup(nullptr);
 }
 
+TEST_F(LEDRulesSetupTest, ColumnWidthsAreKeptInTheUserSettingsAcrossSetups)
+{
+    zarn::MemorySettings settings;
+    struct Installed {
+        explicit Installed(zarn::MemorySettings& s) { zarn::setAppUserSettingsSource([&s] { return &s; }); }
+        ~Installed() { zarn::setAppUserSettingsSource({}); }
+    } installed(settings);
+    tree().setColWidth(0, 180.0f);
+    panel_->setSetup(newSetup(kRulesDisplay));
+    EXPECT_TRUE(settings.contains(u"LEDRulesSetup/columns"));
+    EXPECT_EQ(static_cast<int>(tree().columnAxis().itemSize(0)), 180) << "restored over the default width";
+    tree().setColWidth(0, 150.0f);
+    panel_->setSetup(nullptr);
+    auto* fresh = place(new LEDRulesSetup(frame_));
+    fresh->setSetup(setup_);
+    EXPECT_EQ(static_cast<int>(fresh->tree()->columnAxis().itemSize(0)), 150);
+    fresh->setSetup(nullptr);
+    fresh->Destroy();
+}
+
 TEST_F(LEDRulesSetupTest, TheCycleTimeIsOneStepAndFollowsUndo)
 {
     const zarn::RCPtr<SetupItem> gauge = panel_->rulesGauge();
@@ -260,21 +284,31 @@ TEST_F(LEDRulesSetupTest, TheCycleTimeIsOneStepAndFollowsUndo)
     EXPECT_EQ(history_.position(), 1);
 }
 
-TEST_F(LEDRulesSetupTest, RuleNamesAreUniqueAcrossGroupsAndGroupNamesAmongGroups)
+TEST_F(LEDRulesSetupTest, DraggingTheCycleTimeLabelIsOneStep)
 {
-    addRules();
-    const struct {
-        const char* name;
-        bool excepting;
-        bool free;
-    } rules[] = {{"S2", false, false}, {"Rev", false, false}, {"Limiter", false, false},
-                 {"S2", true, true},   {"s2", false, true},   {"Shift", false, true}};
-    for (const auto& c : rules)
-        EXPECT_EQ(LEDRulesSetup::isRuleNameFree(*setup_, c.name, c.excepting ? rule(1, 1).get() : nullptr), c.free)
-            << c.name;
-    EXPECT_FALSE(LEDRulesSetup::isGroupNameFree(*setup_, "Pit", nullptr));
-    EXPECT_TRUE(LEDRulesSetup::isGroupNameFree(*setup_, "Pit", group(2).get()));
-    EXPECT_TRUE(LEDRulesSetup::isGroupNameFree(*setup_, "S1", nullptr));
+    frame_->Show();
+    zarn::test::drainEvents();
+    wxWindow* label = panel_->cycleTimeLabel();
+    auto mouse = [label](wxEventType type, int y) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(5, y));
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        event.SetEventObject(label);
+        label->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, 5);
+    for (const int y : {2, 1, 0})
+        mouse(wxEVT_MOTION, y);
+    mouse(wxEVT_LEFT_UP, 0);
+    EXPECT_GT(panel_->cycleTimeBox()->value(), 5000);
+    uint16_t stored = 0;
+    ASSERT_TRUE(panel_->rulesGauge()->getValueTP<uint16_t>(VID_MILLISECS, &stored));
+    EXPECT_EQ(stored, panel_->cycleTimeBox()->value());
+    ASSERT_EQ(history_.entryCount(), 1u);
+    EXPECT_EQ(lastStep(), "Set LED Priority Group Cycle Time");
+    history_.undo();
+    EXPECT_FALSE(panel_->rulesGauge()->hasValue(VID_MILLISECS) &&
+                 panel_->rulesGauge()->getValueTP<uint16_t>(VID_MILLISECS, &stored) && stored != 5000);
 }
 
 TEST_F(LEDRulesSetupTest, DuplicateNumbersOnFromTheTrailingDigitsAndSaturates)
@@ -309,7 +343,13 @@ TEST_F(LEDRulesSetupTest, DuplicatingARuleCopiesItIntoItsGroupInOneStep)
     rule(1, 0)->setUtf8(VID_NAME, "R3");
     rule(1, 1)->setUtf8(VID_NAME, "R4");
     history_.clear();
-    const zarn::RCPtr<SetupItem> copy = panel_->duplicateRule(rule(1, 0));
+    EXPECT_EQ(panel_->contextMenuFor(panel_->model()->indexForItem(group(1), 0)), nullptr) << "no menu for groups";
+    const std::unique_ptr<wxMenu> menu = panel_->contextMenuFor(panel_->model()->indexForItem(rule(1, 0), 0));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Duplicate");
+    menu->SendEvent(menu->FindItemByPosition(0)->GetId());
+    const zarn::RCPtr<SetupItem> copy = rule(1, 2);
     ASSERT_TRUE(copy);
     EXPECT_EQ(ruleNames(1), (std::vector<std::string>{"R3", "R4", "R5"}));
     EXPECT_EQ(copy->itemCount(TID_CONDITION), 1);
@@ -398,6 +438,30 @@ TEST_F(LEDRulesSetupTest, EditRaisesTheOpenDialogAndANewSetupClosesThem)
     EXPECT_TRUE(panel_->openDialogs().empty());
 }
 
+TEST_F(LEDRulesSetupTest, EditOpensTheGroupAndRuleDialogsOfTheLEDRules)
+{
+    addRules();
+    LEDRulesSetup::setDialogMaker({});
+    selectItems({group(1)});
+    panel_->editCurrent();
+    panel_->editCurrent();
+    selectItems({rule(2, 0)});
+    panel_->editCurrent();
+    const std::vector<wxWindow*> open = panel_->openDialogs();
+    ASSERT_EQ(open.size(), 2u);
+    auto* groupDialog = dynamic_cast<leds::LEDRuleGroupDialog*>(open[0]);
+    auto* ruleDialog = dynamic_cast<leds::LEDRuleDialog*>(open[1]);
+    ASSERT_NE(groupDialog, nullptr);
+    ASSERT_NE(ruleDialog, nullptr);
+    EXPECT_EQ(groupDialog->GetTitle(), "Edit Group");
+    EXPECT_EQ(ruleDialog->GetTitle(), "Edit Rule");
+    EXPECT_TRUE(groupDialog->IsShown() && ruleDialog->IsShown());
+    EXPECT_TRUE(made_.empty());
+    panel_->setSetup(nullptr);
+    zarn::test::drainEvents();
+    EXPECT_TRUE(panel_->openDialogs().empty());
+}
+
 TEST_F(LEDRulesSetupTest, RemoveKeepsPredefinedItemsAndTakesAGroupWithItsRulesInOneStep)
 {
     addRules();
@@ -455,6 +519,35 @@ TEST_F(LEDRulesSetupTest, CopyAndPasteGoThroughTheClipboardAsOneStepAndSelectThe
     const std::size_t steps = history_.entryCount();
     panel_->paste();
     EXPECT_EQ(history_.entryCount(), steps);
+}
+
+TEST_F(LEDRulesSetupTest, TheHeaderSortsByNameWithRulesBelowTheirGroups)
+{
+    addRules();
+    rule(1, 0)->setUtf8(VID_NAME, "Z1");
+    settle();
+    auto shown = [this] {
+        std::vector<std::string> names;
+        for (int row = 0; row < tree().viewModel()->rowCount(zarn::modelRoot()); ++row)
+            names.push_back(nameOf(panel_->itemOfBaseIndex(tree().mapFromView(tree().index(row, 0)))));
+        return names;
+    };
+    panel_->sortProxy().setSort(leds::LEDRulesModel::kNameColumn, zarn::ModelSortMode::Ascending);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Pit", "Limiter", "Shift", "S2", "Z1"}));
+    panel_->sortProxy().setSort(leds::LEDRulesModel::kNameColumn, zarn::ModelSortMode::None);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Shift", "Z1", "S2", "Pit", "Limiter"}));
+}
+
+TEST_F(LEDRulesSetupTest, ARulesTreeThatCannotBeBuiltIsReportedAndLeavesThePageEmpty)
+{
+    const std::shared_ptr<SetupModel> broken = newSetup(kRulesDisplay);
+    broken->rootItem()->group(TID_LED_GROUP, 1)->clear();
+    const SuppressedBoxes boxes;
+    panel_->setSetup(broken);
+    EXPECT_EQ(panel_->model(), nullptr);
+    EXPECT_EQ(tree().viewModel()->rowCount(zarn::modelRoot()), 0);
+    EXPECT_EQ(SuppressedBoxes::last(), "All Screens LED group not found in setup.");
+    panel_->setSetup(nullptr);
 }
 
 class LEDRulesSetupDragTest : public LEDRulesSetupTest {

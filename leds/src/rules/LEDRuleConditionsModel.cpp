@@ -1,5 +1,7 @@
 #include <leds/rules/LEDRuleConditionsModel.h>
 
+#include <leds/rules/LEDStatesModel.h>
+
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/OperatorNames.h>
 
@@ -224,8 +226,8 @@ void LEDRuleConditionsModel::defineProperties(zarn::PropertyModel& model, const 
     model.addProperty(createChannelProperty(condition, kChannelB), logic);
     model.addProperty(createComparatorProperty(condition, VID_COMPARATOR2), logic);
     model.addProperty(createValueProperty(condition, VID_DOUBLE2), logic);
-    // The "Colours" category with the condition's LED states joins with the
-    // LED states model.
+    zarn::PropertyCategory* colours = model.category(zarn::String(u"colours"), translate(u"Colours"));
+    model.addProperty(createStatesProperty(condition), colours);
     zarn::PropertyCategory* pattern = model.category(zarn::String(u"pattern"), translate(u"Pattern"));
     model.addProperty(createPatternModeProperty(condition), pattern);
     model.addProperty(createBoolProperty(condition, VID_DIRECTION), pattern);
@@ -424,6 +426,49 @@ zarn::String LEDRuleConditionsModel::columnHeaderText(int column, const zarn::Mo
     return zarn::String();
 }
 
+bool LEDStatesPropertyPolicy::serializeStates(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& condition) const
+{
+    if (!condition || !condition->isValid())
+        return true;
+    // Most conditions set no LED: nothing to write, and no model to make.
+    if (!archive.isReading() && condition->group(TID_STATE, 1)->size() == 0)
+        return true;
+    LEDStatesModel(condition).serialize(archive);
+    return true;
+}
+
+wxWindow* LEDStatesPropertyPolicy::editorFor(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition) const
+{
+    LEDRuleConditionsModel* owner = model.get();
+    return owner && condition && condition->isValid() ? owner->createStatesPicker(parent, condition) : nullptr;
+}
+
+zarn::PropertyPtr LEDRuleConditionsModel::createStatesProperty(const zarn::RCPtr<SetupItem>& condition)
+{
+    using zarn::translate;
+    LEDStatesPropertyPolicy policy;
+    policy.model = zarn::GuardedPtr<LEDRuleConditionsModel>(this);
+    // The pattern is edited through its own undoable properties; the
+    // property itself never writes.
+    ItemAccessor<zarn::RCPtr<SetupItem>> accessor{condition, [](const SetupItem& item) {
+                                                      return zarn::RCPtr<SetupItem>(const_cast<SetupItem*>(&item));
+                                                  },
+                                                  [](SetupItem&, const zarn::RCPtr<SetupItem>&) {}};
+    using Instance = zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, zarn::RCPtr<SetupItem>, LEDStatesPropertyPolicy>,
+                                     ItemAccessor<zarn::RCPtr<SetupItem>>>;
+    return keep(zarn::PropertyPtr(new Instance(
+        zarn::makePropertyDescription(zarn::String(u"leds"), translate(u"LEDs"), translate(u"LED States for this condition")),
+        policy, std::move(accessor))));
+}
+
+wxWindow* LEDRuleConditionsModel::createStatesPicker(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition,
+                                                     long style)
+{
+    if (!pickerMaker() || !condition || !condition->isValid())
+        return nullptr;
+    return pickerMaker()(parent, condition, *this, style);
+}
+
 wxWindow* LEDRuleConditionsModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
                                                const zarn::Variant&, zarn::ModelEditorHost*)
 {
@@ -431,9 +476,7 @@ wxWindow* LEDRuleConditionsModel::createEditor(wxWindow* parent, zarn::Model& gr
     if (own.column() != kStateColumn || !pickerMaker())
         return nullptr;
     const zarn::RCPtr<SetupItem> condition = itemAt(own.row());
-    if (!condition || !condition->isValid())
-        return nullptr;
-    return pickerMaker()(parent, condition, *this, channels::kBorderlessEditorStyle);
+    return createStatesPicker(parent, condition, channels::kBorderlessEditorStyle);
 }
 
 void LEDRuleConditionsModel::refreshProperties()

@@ -1,10 +1,14 @@
 #include "leds/view/LEDSwatches.h"
 
 #include <leds/model/LEDModel.h>
+#include <leds/view/LEDStatesPicker.h>
 
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
+#include "zarn/property/PropertyBase2.h"
+#include "zarn/property/PropertyEditorRegistry.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 #include "zarn/text/ColourText.h"
 
 #include <wx/dc.h>
@@ -34,6 +38,29 @@ bool isDark(const zarn::Rgba& colour)
 wxColour toWxColour(const zarn::Rgba& colour)
 {
     return wxColour(colour.red, colour.green, colour.blue);
+}
+
+// The LED colour properties of forms and pattern cells: the same colour combo.
+using LEDColourProperty = zarn::PropertyBase2<zarn::IntToType<1>, uint16_t, zarn::UndoPropertyPolicy<LEDColourPropertyPolicy>>;
+
+wxWindow* buildColourPropertyEditor(zarn::Model*, zarn::Property& property, wxWindow* parent, long style)
+{
+    auto& typed = static_cast<LEDColourProperty&>(property);
+    const LEDColourEditor& make = ledColourEditor();
+    const std::shared_ptr<const LEDColourModel>& colours = typed.policy().colours;
+    if (!make || !colours || typed.isExpired())
+        return nullptr;
+    LEDColourEditorRequest request;
+    request.parent = parent;
+    // The combo only reads the list.
+    request.colours = std::const_pointer_cast<LEDColourModel>(colours);
+    request.current = colours->rowOf(typed.value()).row();
+    request.style = style;
+    request.picked = [owner = zarn::GuardedPtr<zarn::Property>(&property), colours](int row) {
+        if (owner && !owner->isExpired() && row >= 0 && row < colours->rowCount(zarn::ModelIndex::invalid()))
+            owner->setVariant(zarn::Variant(static_cast<unsigned int>(colours->item(row).value)));
+    };
+    return make(request);
 }
 
 } // namespace
@@ -87,6 +114,9 @@ zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_
 
 void installLEDModelEditors()
 {
+    // The rule conditions' pattern picker comes with the LED bar's editors.
+    installLEDStatesPicker();
+    zarn::registerPropertyEditor(typeid(LEDColourProperty), &buildColourPropertyEditor);
     setLEDColourEditor([](const LEDColourEditorRequest& request) -> wxWindow* {
         if (!request.colours)
             return nullptr;

@@ -2,6 +2,7 @@
 // edits (From and To only while interpolating) and the archive form, which
 // appends what it reads.
 
+#include "LedArchives.h"
 #include "LedRulesDocument.h"
 
 #include <leds/rules/LEDRuleConditionsModel.h>
@@ -202,14 +203,7 @@ TEST_F(LEDRuleConditionsModelTest, TheLogicChoiceOffersNoNot)
 
 std::string writtenConditions(leds::LEDRuleConditionsModel& model)
 {
-    zarn::ArchiveXmlDoc out(0);
-    {
-        zarn::ArchiveElementScope element(out, L"conditions");
-        model.serializeConditions(out);
-    }
-    std::string text;
-    out.toString(text);
-    return text;
+    return ledstest::archived(L"conditions", [&](zarn::ArchiveXmlDoc& out) { model.serializeConditions(out); });
 }
 
 TEST_F(LEDRuleConditionsModelTest, TheArchiveAppendsWhatItReads)
@@ -276,6 +270,54 @@ TEST_F(LEDRuleConditionsModelTest, AValueTheSetupCannotTakeIsLeftOutWithAWarning
     uint8_t comparator = 0;
     ASSERT_TRUE(read->getValue(VID_COMPARATOR, &comparator, sizeof comparator));
     EXPECT_EQ(comparator, 2);
+}
+
+TEST_F(LEDRuleConditionsModelTest, TheFormHasTheLedsBetweenConditionsAndPattern)
+{
+    zarn::PropertyModel& properties = conditions->propertiesFor(addCondition());
+    std::vector<std::string> form;
+    for (const auto& category : properties.root()->children) {
+        std::string line = zarn::toUtf8(category->property->label()) + ":";
+        for (const auto& node : category->children)
+            line += " " + zarn::toUtf8(node->property->key());
+        form.push_back(line);
+    }
+    EXPECT_EQ(form, (std::vector<std::string>{
+                        "Conditions: channel_a comparator_a value_a logic channel_b comparator_b value_b",
+                        "Colours: leds", "Pattern: pattern_mode right_to_left interpolation_channel from to"}));
+    zarn::Property* states = properties.findByKey(u"leds");
+    ASSERT_TRUE(states);
+    EXPECT_EQ(zarn::toUtf8(states->label()), "LEDs");
+    EXPECT_EQ(zarn::toUtf8(states->description()), "LED States for this condition");
+}
+
+TEST_F(LEDRuleConditionsModelTest, ANewConditionShowsEmptyChoicesAndChannelBClears)
+{
+    const RCPtr<SetupItem> condition = addCondition();
+    zarn::PropertyModel& properties = conditions->propertiesFor(condition);
+    const struct {
+        const char16_t* key;
+        const char16_t* shown;
+        bool enabled;
+    } fresh[] = {
+        {u"comparator_a", u"", true}, {u"comparator_b", u"", true}, {u"logic", u"", true},
+        {u"pattern_mode", u"None", true}, {u"from", u"0", false}, {u"to", u"0", false},
+    };
+    for (const auto& f : fresh) {
+        zarn::Property* property = properties.findByKey(f.key);
+        ASSERT_TRUE(property) << zarn::toUtf8(zarn::String(f.key));
+        EXPECT_EQ(property->valueText(), f.shown) << zarn::toUtf8(zarn::String(f.key));
+        EXPECT_EQ(property->isEnabled(), f.enabled) << zarn::toUtf8(zarn::String(f.key));
+    }
+    zarn::Property* channelB = properties.findByKey(u"channel_b");
+    ASSERT_TRUE(channelB);
+    channelB->setValueText(u"Gear");
+    model->flushNodeNotifications();
+    EXPECT_EQ(nameOf(condition->getReference(2)), "Gear");
+    channelB->setValueText(u"");
+    model->flushNodeNotifications();
+    EXPECT_FALSE(condition->getReference(2));
+    EXPECT_EQ(channelB->valueText(), u"");
 }
 
 TEST_F(LEDRuleConditionsModelTest, TheStateCellHasNoEditorWithoutAPicker)

@@ -11,6 +11,7 @@
 #include "zarn/model/ModelEditorFactory.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyModel.h"
+#include "zarn/property/PropertyPolicyBase.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,30 @@ class ArchiveXmlDoc;
 namespace leds {
 
 enum class LEDPatternMode : uint8_t { None = 0, Interpolate = 1, BitPattern = 2 };
+
+class LEDRuleConditionsModel;
+
+// The "LEDs" property of a condition: its value is the condition itself,
+// shown by the picker's pattern preview, edited in the LED pattern editor and
+// archived as the pattern's "led" elements.
+struct LEDStatesPropertyPolicy : zarn::PropertyPolicyBase {
+    zarn::GuardedPtr<LEDRuleConditionsModel> model;
+
+    zarn::String text(const zarn::RCPtr<SetupItem>&) const { return zarn::String(); }
+    bool parse(const zarn::String&, zarn::RCPtr<SetupItem>&) const { return false; }
+    bool serializeStates(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& condition) const;
+    template <class P>
+    bool serializeValue(zarn::ArchiveXmlDoc& archive, P& property) const
+    {
+        return serializeStates(archive, property.value());
+    }
+    wxWindow* editorFor(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition) const;
+    template <class P>
+    wxWindow* createEditor(zarn::Model*, P*, wxWindow* parent, const zarn::RCPtr<SetupItem>& condition, long) const
+    {
+        return editorFor(parent, condition);
+    }
+};
 
 class LEDRuleConditionsModel : public channels::TidModel, public zarn::ModelEditorFactory {
 public:
@@ -65,6 +90,12 @@ public:
     zarn::PropertyPtr createLogicProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid);
     zarn::PropertyPtr createPatternModeProperty(const zarn::RCPtr<SetupItem>& condition);
     zarn::PropertyPtr createBoolProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid);
+    // "LEDs": the condition's pattern.
+    zarn::PropertyPtr createStatesProperty(const zarn::RCPtr<SetupItem>& condition);
+    // The view side's picker of the pattern; null without one.
+    static constexpr long kStatesPickerStyle = 0x200000;
+    wxWindow* createStatesPicker(wxWindow* parent, const zarn::RCPtr<SetupItem>& condition,
+                                 long style = kStatesPickerStyle);
 
     // zarn::Model
     zarn::String text(const zarn::ModelIndex& index, int role) const override;

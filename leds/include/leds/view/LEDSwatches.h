@@ -29,8 +29,9 @@ SwatchText swatchText(const zarn::gui::wx::Gradient& gradient, double from, doub
 // A swatch renderer over the list; it keeps the list alive.
 zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_ptr<const LEDColourModel> colours);
 
-// Installs the colour combo of the LED grid's Colour cells and the swatch
-// those cells are painted with. Once, at start-up.
+// Installs the colour combo of the LED grid's Colour cells, the swatch
+// those cells are painted with and the rule conditions' pattern picker.
+// Once, at start-up.
 void installLEDModelEditors();
 
 } // namespace leds
