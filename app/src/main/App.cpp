@@ -22,6 +22,8 @@
 #include "channels/pages/ConversionPages.h"
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
+#include "leds/view/LEDRulesClipboard.h"
+#include "leds/view/LEDSwatches.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
@@ -233,6 +235,10 @@ bool App::OnInit()
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
         channels::installBitStringColumnEditors();
+        // The LED grid's colour cells: swatches and the colour combo; LED
+        // rules travel through the system clipboard.
+        leds::installLEDModelEditors();
+        leds::installLEDRulesSystemClipboard();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
         // A CAN import asks the user about duplicate names with its task dialog.

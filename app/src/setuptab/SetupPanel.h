@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <wx/event.h>
 
@@ -110,5 +111,17 @@ private:
 
     bool failed_ = false;
 };
+
+// The Edit menu's operation on the panel; nothing, or false, without one.
+template <typename Result>
+Result forwardToPanel(SetupPanel* panel, Result (SetupPanel::*operation)())
+{
+    if constexpr (std::is_void_v<Result>) {
+        if (panel != nullptr)
+            (panel->*operation)();
+    } else {
+        return panel != nullptr ? (panel->*operation)() : Result{};
+    }
+}
 
 } // namespace vantic::setuptab

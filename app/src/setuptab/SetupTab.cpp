@@ -5,6 +5,7 @@
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/Setup.h>
 
+#include "setuptab/LEDSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
@@ -95,6 +96,7 @@ void SetupTab::registerPages()
 {
     // The table's order is the list's; pages that do not exist yet have no row.
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
+    addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
 }
 
@@ -193,13 +195,15 @@ void SetupTab::setSetup(std::shared_ptr<Setup> setup)
     for (SetupPanel* panel : panels_)
         panel->attachSetup(setup);
     const int selected = selectedRow();
+    SetupPanel* shown = currentPanel();
+    // Refiltering may move the list's selection onto another row's page.
     proxy_.refilter();
     if (!setup)
         return;
-    if (!isRowAvailable(rowOfPanel(currentPanel())))
+    if (!isRowAvailable(rowOfPanel(shown)))
         selectFirstAvailablePage();
-    else if (selected >= 0)
-        selectPanelPage(panels_[static_cast<std::size_t>(selected)]);
+    else if (selected >= 0 || currentPanel() != shown)
+        selectPanelPage(shown);
 }
 
 void SetupTab::selectAll() { forwardToPanel(&SetupPanel::selectAll); }

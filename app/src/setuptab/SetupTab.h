@@ -25,6 +25,7 @@ class PageContainer;
 
 namespace vantic::setuptab {
 
+class LEDSetupPanel;
 class NightModeSetupPanel;
 class SetupNameSetupPanel;
 
@@ -77,6 +78,7 @@ public:
     zarn::gui::wx::PageContainer* pageContainer() const noexcept { return container_; }
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
+    LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -96,13 +98,7 @@ private:
     template <typename Result>
     Result forwardToPanel(Result (SetupPanel::*operation)()) const
     {
-        SetupPanel* panel = currentPanel();
-        if constexpr (std::is_void_v<Result>) {
-            if (panel != nullptr)
-                (panel->*operation)();
-        } else {
-            return panel != nullptr ? (panel->*operation)() : Result{};
-        }
+        return setuptab::forwardToPanel(currentPanel(), operation);
     }
 
     std::weak_ptr<Setup> setup_;
@@ -112,6 +108,7 @@ private:
     zarn::gui::wx::PageContainer* container_ = nullptr;
     SetupNameSetupPanel* setupNamePanel_ = nullptr;
     NightModeSetupPanel* nightModePanel_ = nullptr;
+    LEDSetupPanel* ledPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

@@ -48,6 +48,10 @@
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/pages/ScreenPage.h"
+#include <setup/document/SetupModel.h>
+
+#include "files/SetupFileCommands.h"
+#include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
@@ -748,6 +752,40 @@ private:
         views_.push_back(std::move(open));
     }
 
+    // --- the LEDs page, on a new setup of a display with an LED bar ---
+
+    void planLeds()
+    {
+        // A display with both LED setups and a brightness channel, shown on
+        // the Setup tab only: the open demo stays as the later views need it.
+        constexpr uint16_t kLedDisplay = 21;
+        auto leds = std::make_shared<std::shared_ptr<SetupModel>>();
+        auto setupTab = [this] { return configureTab().setupTab(); };
+        View view{"Setup tab > LEDs", {}};
+        view.steps.push_back(act("showing the Setup page", [this] { configureTab().showPageByKey(u"setup"); }));
+        view.steps.push_back(waitFor("the Setup page did not show", [setupTab] {
+            return setupTab() != nullptr && setupTab()->IsShownOnScreen();
+        }));
+        view.steps.push_back(act("showing a setup with an LED bar", [setupTab, leds] {
+            *leds = SetupModel::createNew(kLedDisplay);
+            setupTab()->setSetup(*leds);
+            setupTab()->showPageByKey(u"leds");
+        }));
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(waitFor("the LEDs page did not show", [setupTab] {
+            auto* tab = setupTab();
+            return tab != nullptr && tab->currentPageKey() == u"leds" && tab->ledPanel() != nullptr &&
+                   tab->ledPanel()->IsShownOnScreen() && tab->ledPanel()->ledModel() != nullptr;
+        }));
+        view.steps.push_back(beforePicture(milliseconds(600)));
+        view.steps.push_back(picture("Setup tab > LEDs"));
+        view.steps.push_back(act("showing the open setup again", [this, setupTab, leds] {
+            setupTab()->setSetup(frame_->fileCommands().setup());
+            leds->reset();
+        }));
+        views_.push_back(std::move(view));
+    }
+
     // --- the Design page ---
 
     void planDrag()
@@ -828,6 +866,7 @@ private:
         for (size_t index = 0; index < bar().GetMenuCount(); ++index)
             planMenu(index);
         planPages();
+        planLeds();
         planDrag();
         planExit();
         if (const char* only = std::getenv("VANTIC_TOUR_ONLY"); only != nullptr && *only != '\0')

@@ -160,7 +160,8 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     // The views every run has, whatever the menus hold.
     for (const char* view : {"PASS Main window\n", "PASS File\n", "PASS Help\n", "PASS File > Upload To Display\n",
                              "PASS File > Open Setup...\n", "PASS Help > About...\n", "PASS Configure tab > Design\n",
-                             "PASS Configure tab > Setup\n", "PASS Design tab > a gauge being dragged\n"})
+                             "PASS Configure tab > Setup\n", "PASS Setup tab > LEDs\n",
+                             "PASS Design tab > a gauge being dragged\n"})
         EXPECT_NE(walk.find(view), std::string::npos) << view << said;
 
     bool logWritten = false;

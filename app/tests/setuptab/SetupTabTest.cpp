@@ -89,14 +89,17 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 2);
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 3);
     EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
     EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
     EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
     EXPECT_FALSE(model.item(0).icon.isEmpty());
-    EXPECT_EQ(model.item(1).key, zarn::String(u"night_mode"));
-    EXPECT_EQ(model.item(1).label, zarn::String(u"Night Mode"));
-    EXPECT_EQ(model.item(1).panel, tab_->nightModePanel());
+    EXPECT_EQ(model.item(1).key, zarn::String(u"leds"));
+    EXPECT_EQ(model.item(1).label, zarn::String(u"LEDs"));
+    EXPECT_EQ(model.item(1).panel, tab_->ledPanel());
+    EXPECT_EQ(model.item(2).key, zarn::String(u"night_mode"));
+    EXPECT_EQ(model.item(2).label, zarn::String(u"Night Mode"));
+    EXPECT_EQ(model.item(2).panel, tab_->nightModePanel());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -119,7 +122,7 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
     };
     const Case cases[] = {
         {kNightModeDisplay, {"setup_name", "night_mode"}},
-        {kPlainDisplay, {"setup_name"}},
+        {kPlainDisplay, {"setup_name", "leds"}},
     };
     for (const Case& c : cases) {
         tab_->setSetup(newSetup(c.displayType));
@@ -273,11 +276,13 @@ TEST_F(SetupTabTest, APageThatFailsIsShownEmptyAndTheOthersTakeTheSetup)
 TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
 {
     EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
-    EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"night.png"));
+    EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"shift-lights.png"));
+    EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"night.png"));
     const zarn::test::ScopedTheme dark(true);
     auto* darkTab = place(new SetupTab(frame_));
     EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
-    EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-night.png"));
+    EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-shift-lights.png"));
+    EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-night.png"));
     darkTab->setSetup(newSetup(kNightModeDisplay));
     ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
     frame_->GetSizer()->Hide(tab_);

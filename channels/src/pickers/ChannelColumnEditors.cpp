@@ -39,6 +39,8 @@ void installNumberColumnEditor()
 {
     setNumberCellEditor([](const NumberEditorRequest& request) -> wxWindow* {
         auto* edit = new zarn::gui::wx::DoubleEdit(request.parent, request.current, request.style);
+        if (request.selectText)
+            edit->SelectAll();
         if (request.changed)
             edit->valueChanged.connect([changed = request.changed](double value) { changed(value); });
         return edit;

@@ -223,7 +223,8 @@ void LEDModelTraits::columnLimit(Column& column)
         request.parent = params.parent;
         const double limit = model->shiftLightLimit(led.index);
         request.current = std::isnan(limit) ? 0.0 : limit;
-        request.style = channels::kThemedBorderEditorStyle;
+        request.style = channels::kThemedBorderEditorStyle | channels::editorAlignmentStyle(params.editorKind);
+        request.selectText = true;
         request.changed = [owner = zarn::GuardedPtr<LEDModel>(model), index = led.index](double value) {
             if (owner)
                 owner->setShiftLightLimit(index, value);

@@ -13,6 +13,7 @@
 
 #include <wx/dc.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace leds {
@@ -27,6 +28,16 @@ zarn::gui::wx::SmartColour colourOf(uint32_t argb)
     rgba.green = static_cast<uint8_t>(argb >> 8);
     rgba.blue = static_cast<uint8_t>(argb);
     return zarn::gui::wx::SmartColour(rgba);
+}
+
+bool isDark(const zarn::Rgba& colour)
+{
+    return (299 * colour.red + 587 * colour.green + 114 * colour.blue) / 1000 < 128;
+}
+
+wxColour toWxColour(const zarn::Rgba& colour)
+{
+    return wxColour(colour.red, colour.green, colour.blue);
 }
 
 // The LED colour properties of forms and pattern cells: the same colour combo.
@@ -53,6 +64,31 @@ wxWindow* buildColourPropertyEditor(zarn::Model*, zarn::Property& property, wxWi
 }
 
 } // namespace
+
+SwatchText swatchText(const zarn::gui::wx::Gradient& gradient, double from, double to)
+{
+    constexpr zarn::Rgba kLight{255, 255, 255, 255};
+    constexpr zarn::Rgba kDark{0, 0, 0, 255};
+    from = std::clamp(from, 0.0, 1.0);
+    to = std::clamp(to, from, 1.0);
+    // Sampled under the whole text, so that a multi-colour swatch shows where it turns.
+    constexpr int kSamples = 9;
+    int dark = 0;
+    for (int i = 0; i < kSamples; ++i)
+        if (isDark(gradient.colourAt(from + (to - from) * i / (kSamples - 1))))
+            ++dark;
+    SwatchText result;
+    if (dark == kSamples) {
+        result.text = kLight;
+    } else if (dark == 0) {
+        result.text = kDark;
+    } else {
+        result.text = kLight;
+        result.outlined = true;
+        result.outline = kDark;
+    }
+    return result;
+}
 
 bool paintSwatch(const LEDColourModel& colours, int row, zarn::gui::wx::Gradient& gradient)
 {
@@ -116,11 +152,20 @@ void installLEDModelEditors()
             x = swatch.x + (swatch.width - extent.x) / 2;
         else if (alignment == zarn::gui::wx::kAlignEnd)
             x = swatch.GetRight() - 2 - extent.x;
-        // Dark swatches carry light text, so that "OFF" on black stays readable.
-        const zarn::Rgba middle = gradient.colourAt(0.5);
-        const int luminance = (299 * middle.red + 587 * middle.green + 114 * middle.blue) / 1000;
-        info->dc->SetTextForeground(luminance < 128 ? *wxWHITE : *wxBLACK);
-        info->dc->DrawText(text, x, swatch.y + (swatch.height - extent.y) / 2);
+        const int y = swatch.y + (swatch.height - extent.y) / 2;
+        // The colours under the text decide how it stays readable: "OFF" on
+        // black in white, the red to blue channel swatch outlined.
+        const double width = std::max(1, swatch.width);
+        const SwatchText how = swatchText(gradient, (x - swatch.x) / width, (x + extent.x - swatch.x) / width);
+        if (how.outlined) {
+            info->dc->SetTextForeground(toWxColour(how.outline));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        info->dc->DrawText(text, x + dx, y + dy);
+        }
+        info->dc->SetTextForeground(toWxColour(how.text));
+        info->dc->DrawText(text, x, y);
         return true;
     });
 }

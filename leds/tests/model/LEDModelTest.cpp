@@ -3,6 +3,8 @@
 
 #include <leds/model/LEDModel.h>
 
+#include <channels/model/CellEditorHooks.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -264,6 +266,37 @@ TEST_F(LEDModelTest, FirstLimitAndStepOfAShiftLightBar)
     EXPECT_EQ(model.shiftLightStep(), 250.0);
     EXPECT_EQ(model.text(model.index(1, 1, zarn::ModelIndex::invalid()), zarn::kDisplayRole), u"6250");
     EXPECT_EQ(referenced(model.ledItem(), leds->description().leds[0].driveReferenceId()), "Auto_Shift_Light_1");
+}
+
+TEST_F(LEDModelTest, TheLimitEditorTakesTheColumnsAlignmentAndSelectsItsText)
+{
+    make(8);
+    LEDModel model(setup);
+    const int limitColumn = 1;
+    ASSERT_EQ(headers(model).at(limitColumn), "Limit");
+    struct Case {
+        int editorKind;
+        long style;
+    };
+    const Case cases[] = {{-1, 0x10000000}, {0, 0x10000000}, {1, 0x10000100}, {2, 0x10000200}, {3, 0x10000000}};
+    for (const Case& c : cases) {
+        channels::NumberEditorRequest asked;
+        bool called = false;
+        channels::setNumberCellEditor([&](const channels::NumberEditorRequest& request) -> wxWindow* {
+            asked = request;
+            called = true;
+            return nullptr;
+        });
+        model.traits().columns.at(limitColumn).editorKind = c.editorKind;
+        model.createEditor(nullptr, model, model.index(0, limitColumn, zarn::ModelIndex::invalid()), zarn::Variant(),
+                           nullptr);
+        channels::setNumberCellEditor({});
+        ASSERT_TRUE(called) << c.editorKind;
+        EXPECT_EQ(asked.style, c.style) << c.editorKind;
+        EXPECT_TRUE(asked.selectText) << c.editorKind;
+        // No limit yet: the editor starts at 0.
+        EXPECT_EQ(asked.current, 0.0) << c.editorKind;
+    }
 }
 
 TEST_F(LEDModelTest, DefaultShiftLightSource)

@@ -74,6 +74,38 @@ TEST_F(LEDSwatchesTest, SwatchesAreGradients)
     EXPECT_EQ(gradient.stopCount(), 3u);
 }
 
+TEST_F(LEDSwatchesTest, NamesStayReadableOnEverySwatch)
+{
+    make(21);
+    leds::LEDColourModel colours;
+    colours.setSetup(setup);
+    struct Case {
+        int row;
+        double from;
+        double to;
+        bool lightText;
+        bool outlined;
+    };
+    const zarn::Rgba white{255, 255, 255, 255};
+    const Case cases[] = {
+        {0, 0.0, 1.0, true, false},   // OFF: black
+        {1, 0.0, 1.0, true, false},   // red
+        {8, 0.0, 1.0, false, false},  // white
+        {9, 0.0, 1.0, true, true},    // red to green to blue under the whole name
+        {9, 0.45, 0.55, false, false}, // only the green middle
+        {10, 0.0, 0.8, true, true},
+    };
+    for (const Case& c : cases) {
+        zarn::gui::wx::Gradient gradient;
+        ASSERT_TRUE(leds::paintSwatch(colours, c.row, gradient)) << c.row;
+        const leds::SwatchText how = leds::swatchText(gradient, c.from, c.to);
+        EXPECT_EQ(how.text == white, c.lightText) << c.row << " " << c.from;
+        EXPECT_EQ(how.outlined, c.outlined) << c.row << " " << c.from;
+        if (how.outlined)
+            EXPECT_FALSE(how.outline == how.text) << c.row;
+    }
+}
+
 TEST_F(LEDSwatchesTest, TheColourComboWritesTheLedsColour)
 {
     make(21);

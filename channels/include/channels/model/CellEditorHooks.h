@@ -22,6 +22,13 @@ class ChannelFilterModel;
 // Window styles the lists ask their editors for.
 inline constexpr long kBorderlessEditorStyle = 0x200000;
 inline constexpr long kThemedBorderEditorStyle = 0x10000000;
+// The text alignments a column's editor kind asks for: 1 centred, 2 right.
+inline constexpr long kCentredEditorStyle = 0x100;
+inline constexpr long kRightAlignedEditorStyle = 0x200;
+constexpr long editorAlignmentStyle(int editorKind) noexcept
+{
+    return editorKind == 1 ? kCentredEditorStyle : editorKind == 2 ? kRightAlignedEditorStyle : 0;
+}
 
 // A channel picker as a cell editor.
 struct ChannelPickerRequest {
@@ -56,6 +63,8 @@ struct NumberEditorRequest {
     wxWindow* parent = nullptr;
     double current = 0.0;
     long style = 0;
+    // The text starts selected, so that typing replaces it.
+    bool selectText = false;
     // Called with each value the user enters.
     std::function<void(double)> changed;
 };

@@ -16,6 +16,16 @@ namespace leds {
 // colour; false, leaving the gradient alone, outside the list.
 bool paintSwatch(const LEDColourModel& colours, int row, zarn::gui::wx::Gradient& gradient);
 
+// How a colour's name is written over its swatch between two positions
+// (0 to 1) of the gradient: light text on dark, dark text on light, and light
+// text with a dark outline where the swatch runs from light to dark under it.
+struct SwatchText {
+    zarn::Rgba text;
+    bool outlined = false;
+    zarn::Rgba outline;
+};
+SwatchText swatchText(const zarn::gui::wx::Gradient& gradient, double from, double to);
+
 // A swatch renderer over the list; it keeps the list alive.
 zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_ptr<const LEDColourModel> colours);
 
