@@ -113,12 +113,7 @@ LEDSetupPanel::~LEDSetupPanel()
 {
     unwatch(watchedRoot_);
     settings().saveToApp();
-    form_->setModel(nullptr);
-    merged_.reset();
-    grid_->detachModel();
-    grid_->setEditorFactory(nullptr);
-    grid_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>());
-    model_.reset();
+    releaseModel();
 }
 
 void LEDSetupPanel::makeControls()
@@ -269,6 +264,17 @@ void LEDSetupPanel::setGridMinimumSize(int rows)
     grid_->SetMinSize(wxSize(sampleWidth(kGridSample), rows * rowHeight));
 }
 
+// The grid and form let go of the LED model before it goes.
+void LEDSetupPanel::releaseModel()
+{
+    form_->setModel(nullptr);
+    merged_.reset();
+    grid_->detachModel();
+    grid_->setEditorFactory(nullptr);
+    grid_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>());
+    model_.reset();
+}
+
 void LEDSetupPanel::setSetup(std::shared_ptr<Setup> setup)
 {
     const Updating updating(*this);
@@ -276,12 +282,7 @@ void LEDSetupPanel::setSetup(std::shared_ptr<Setup> setup)
     setup_ = std::move(setup);
     rulesPage_->setSetup(setup_);
 
-    form_->setModel(nullptr);
-    merged_.reset();
-    grid_->detachModel();
-    grid_->setEditorFactory(nullptr);
-    grid_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>());
-    model_.reset();
+    releaseModel();
     shiftChannel_->setChannelModel({});
     start_->setValue(kDefaultShiftStart);
     increment_->setValue(kDefaultShiftStep);

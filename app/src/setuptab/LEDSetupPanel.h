@@ -107,6 +107,7 @@ public:
 
 private:
     void makeControls();
+    void releaseModel();
     void layoutControls();
     void connectHandlers();
     void showBrightness(const DisplayTypeInfo& info);

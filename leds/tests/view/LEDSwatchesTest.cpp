@@ -101,8 +101,9 @@ TEST_F(LEDSwatchesTest, NamesStayReadableOnEverySwatch)
         const leds::SwatchText how = leds::swatchText(gradient, c.from, c.to);
         EXPECT_EQ(how.text == white, c.lightText) << c.row << " " << c.from;
         EXPECT_EQ(how.outlined, c.outlined) << c.row << " " << c.from;
-        if (how.outlined)
+        if (how.outlined) {
             EXPECT_FALSE(how.outline == how.text) << c.row;
+        }
     }
 }
 
