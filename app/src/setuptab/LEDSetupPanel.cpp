@@ -14,6 +14,7 @@
 #include <channels/model/LEDSetup.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/pickers/ChannelPicker.h>
+#include <channels/pickers/ChannelPropertyEditors.h>
 
 #include <leds/model/LEDModel.h>
 
@@ -32,10 +33,12 @@
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/DefaultColumnWidths.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/tabs/PageContainerSizer.h"
@@ -103,6 +106,9 @@ void showWithChildren(wxWindow* window, bool shown)
 
 LEDSetupPanel::LEDSetupPanel(wxWindow* parent) : SetupPanel(parent, "LEDSetupPanel")
 {
+    // The LED form's texts and channel pickers.
+    gw::registerCorePolicyEditors();
+    channels::registerChannelPropertyEditors();
     makeControls();
     layoutControls();
     connectHandlers();
@@ -301,6 +307,8 @@ void LEDSetupPanel::setSetup(std::shared_ptr<Setup> setup)
 
     model_ = std::make_unique<leds::LEDModel>(std::dynamic_pointer_cast<SetupModel>(setup_));
     grid_->setModel(model_.get());
+    // Wide enough for every title and the longest names.
+    gw::applyDefaultColumnWidths(*grid_, model_->traits());
     grid_->setEditorFactory(model_.get());
     grid_->setCellRenderer(model_->createRenderer());
     setGridMinimumSize(model_->rowCount(zarn::ModelIndex::invalid()) + 2);

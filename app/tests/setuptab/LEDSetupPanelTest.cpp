@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include <wx/textctrl.h>
+
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/LEDSetup.h>
 #include <channels/pickers/ChannelPicker.h>
@@ -23,6 +25,7 @@
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/grid/AbstractTreeGrid.h"
@@ -416,6 +419,18 @@ TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
     selectRows(0, 0);
     EXPECT_EQ(panel_->form()->model(), &model.defineProperties(model.item(0)));
     EXPECT_EQ(panel_->mergedProperties(), nullptr);
+    // The LED's own name is shown in the form, not an empty row.
+    zarn::test::drainEvents();
+    const wxString name = zarn::gui::wx::toWx(model.item(0).label);
+    std::function<bool(wxWindow*)> shows = [&](wxWindow* window) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(window); text && text->GetValue() == name)
+            return true;
+        for (wxWindow* child : window->GetChildren())
+            if (shows(child))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(panel_->form())) << name;
 
     selectRows(0, 1);
     ASSERT_NE(panel_->mergedProperties(), nullptr);

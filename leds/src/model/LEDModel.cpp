@@ -147,6 +147,7 @@ uint16_t shiftLightColour(size_t k, size_t n)
 void LEDModelTraits::columnLed(Column& column)
 {
     column.headerText = translated(u"LED");
+    column.widthSample = translated(u"Flash All");
     column.columnId = kLEDColumnLed;
     column.textFn = [](const DisplayLED& led) { return led.label; };
     column.toolTipFn = [](const DisplayLED& led) { return led.name; };
@@ -155,6 +156,7 @@ void LEDModelTraits::columnLed(Column& column)
 void LEDModelTraits::columnChannel(Column& column)
 {
     column.headerText = translated(u"Channel");
+    column.widthSample = u"Engine Speed";
     column.columnId = kLEDColumnChannel;
     column.textFn = [this](const DisplayLED& led) {
         const zarn::GuardedPtr<Channel> channel = model->channel(led);
@@ -184,6 +186,8 @@ void LEDModelTraits::columnChannel(Column& column)
 void LEDModelTraits::columnColour(Column& column)
 {
     column.headerText = translated(u"Colour");
+    // The swatch stands before the name.
+    column.widthSample = u"[] Channel RGB111";
     column.columnId = kLEDColumnColour;
     column.textFn = [this](const DisplayLED& led) { return model->colourName(led); };
     column.flagsFn = [this](const DisplayLED& led) {
@@ -213,6 +217,7 @@ void LEDModelTraits::columnColour(Column& column)
 void LEDModelTraits::columnLimit(Column& column)
 {
     column.headerText = translated(u"Limit");
+    column.widthSample = u"100000";
     column.columnId = kLEDColumnLimit;
     column.textFn = [this](const DisplayLED& led) { return limitText(model->shiftLightLimit(led.index)); };
     column.editorFn = [this](DisplayLED& led, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
@@ -236,6 +241,7 @@ void LEDModelTraits::columnLimit(Column& column)
 void LEDModelTraits::columnFlashChannel(Column& column)
 {
     column.headerText = translated(u"Flash Channel");
+    column.widthSample = column.headerText;
     column.columnId = kLEDColumnFlashChannel;
     column.textFn = [this](const DisplayLED& led) {
         const zarn::GuardedPtr<Channel> channel = model->flashChannel(led);
@@ -510,14 +516,11 @@ zarn::PropertyPtr LEDModel::createProperty(const DisplayLED& led, const LEDModel
     const zarn::GuardedPtr<LEDModel> self(this);
     zarn::PropertyUndoHost* host = setup_.get();
     switch (column.columnId) {
-    case kLEDColumnLed: {
-        auto getter = [label = led.label] { return label; };
-        using Base = zarn::PropertyBase2<zarn::IntToType<0>, zarn::String, zarn::ReadOnlyStringPolicy>;
-        using Made = zarn::Property2<Base, zarn::PropertyAccessorReadOnly<decltype(getter)>>;
-        return zarn::PropertyPtr(new Made(zarn::makePropertyDescription(zarn::String(u"led"), translated(u"LED"),
-                                                                        translated(u"LED identifier")),
-                                          zarn::ReadOnlyStringPolicy(), {getter}));
-    }
+    case kLEDColumnLed:
+        // The shown-only text policy: the form's registered text panel shows it, and nothing writes it.
+        return makeProperty<zarn::String>(
+            u"led", u"LED", u"LED identifier", zarn::ReadOnlyStringPolicy(), [label = led.label] { return label; },
+            [](const zarn::String&) {});
     case kLEDColumnChannel:
     case kLEDColumnFlashChannel: {
         const bool flash = column.columnId == kLEDColumnFlashChannel;
