@@ -3,6 +3,7 @@
 #include <leds/rules/LEDRuleNames.h>
 
 #include <leds/view/LEDStatesDialog.h>
+#include <leds/view/LEDSwatches.h>
 #include <leds/view/LEDStatesModelRenderer.h>
 
 #include "DialogParts.h"
@@ -94,9 +95,11 @@ void dialogparts::refuseName(const zarn::String& message, wxWindow* parent)
 LEDRuleDialog::LEDRuleDialog(wxWindow* parent, const zarn::String& title, zarn::RCPtr<SetupItem> rule)
     : Dialog(parent, title, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxS("LEDRuleDialog")), rule_(std::move(rule))
 {
-    // The conditions' choices (comparators, logic, pattern mode) edit in combos.
+    // The conditions' choices (comparators, logic, pattern mode) edit in combos,
+    // their LEDs in the pattern picker.
     static const bool choiceEditors = [] {
         gw::registerPolicyEditor<uint8_t, zarn::ChoicePolicy<uint8_t>>();
+        installLEDModelEditors();
         return true;
     }();
     (void)choiceEditors;
