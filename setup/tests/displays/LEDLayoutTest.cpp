@@ -95,8 +95,9 @@ TEST(LEDLayoutTest, EveryDisplayLayout)
         for (uint8_t n : layout->shiftLights)
             EXPECT_NE(std::find(layout->gridLeds.begin(), layout->gridLeds.end(), n), layout->gridLeds.end()) << int(n);
         // Only a shift-light-only bar is monochrome, and it has shift lights.
-        if (layout->monochrome)
+        if (layout->monochrome) {
             EXPECT_FALSE(layout->shiftLights.empty());
+        }
     }
 }
 

@@ -288,9 +288,11 @@ TEST_F(Chart2DTest, AnAxisWithItsOwnLabelTextsLabelsItsTicksWithThemAndMeasuresT
     EXPECT_EQ(renderer.text(u"2"), nullptr) << "the position itself is not shown";
     // "-1000 rpm" is the longest label: 9 characters of 7 pixels.
     EXPECT_EQ(bottom.labelExtent, wxSize(63, 14));
-    for (const FakeRenderer::Call& call : renderer.calls)
-        if (call.op == "text" && call.position.m_y > chart.plot.y + chart.plot.height)
+    for (const FakeRenderer::Call& call : renderer.calls) {
+        if (call.op == "text" && call.position.m_y > chart.plot.y + chart.plot.height) {
             EXPECT_TRUE(call.text.ends_with(u" rpm")) << zarn::toUtf8(call.text);
+        }
+    }
     // Position 0 stands for no value 0: no zero line across the plot.
     for (const FakeRenderer::Call& line : renderer.with("line", chart.colours.zeroLine))
         EXPECT_NE(line.p1.x, line.p2.x) << "a vertical zero line at x " << line.p1.x;
