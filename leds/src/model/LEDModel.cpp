@@ -516,11 +516,14 @@ zarn::PropertyPtr LEDModel::createProperty(const DisplayLED& led, const LEDModel
     const zarn::GuardedPtr<LEDModel> self(this);
     zarn::PropertyUndoHost* host = setup_.get();
     switch (column.columnId) {
-    case kLEDColumnLed:
-        // The shown-only text policy: the form's registered text panel shows it, and nothing writes it.
-        return makeProperty<zarn::String>(
-            u"led", u"LED", u"LED identifier", zarn::ReadOnlyStringPolicy(), [label = led.label] { return label; },
-            [](const zarn::String&) {});
+    case kLEDColumnLed: {
+        auto getter = [label = led.label] { return label; };
+        using Base = zarn::PropertyBase2<zarn::IntToType<0>, zarn::String, zarn::ReadOnlyStringPolicy>;
+        using Made = zarn::Property2<Base, zarn::PropertyAccessorReadOnly<decltype(getter)>>;
+        return zarn::PropertyPtr(new Made(zarn::makePropertyDescription(zarn::String(u"led"), translated(u"LED"),
+                                                                        translated(u"LED identifier")),
+                                          zarn::ReadOnlyStringPolicy(), {getter}));
+    }
     case kLEDColumnChannel:
     case kLEDColumnFlashChannel: {
         const bool flash = column.columnId == kLEDColumnFlashChannel;

@@ -113,6 +113,27 @@ TEST_F(PolicyEditorsTest, HeadlessPoliciesBuildTheirControls)
     EXPECT_TRUE(host_.steps.empty()) << "building an editor writes nothing";
 }
 
+// A text with no setter at all, undoable or not, still shows in its panel.
+TEST_F(PolicyEditorsTest, ATextWithoutSetterIsShown)
+{
+    auto getter = [] { return String(u"S1"); };
+    using Plain = PropertyBase2<IntToType<0>, String, ReadOnlyStringPolicy>;
+    using Undoable = PropertyBase2<IntToType<0>, String, UndoPropertyPolicy<ReadOnlyStringPolicy>>;
+    const PropertyPtr plain(
+        new Property2<Plain, PropertyAccessorReadOnly<decltype(getter)>>(info("led"), ReadOnlyStringPolicy(), {getter}));
+    const PropertyPtr undoable(new Property2<Undoable, PropertyAccessorReadOnly<decltype(getter)>>(
+        info("led"), UndoPropertyPolicy<ReadOnlyStringPolicy>(ReadOnlyStringPolicy(), &host_), {getter}));
+    for (const PropertyPtr& property : {plain, undoable}) {
+        EXPECT_FALSE(property->isEditable());
+        wxWindow* editor = property->createEditor(EditorContext{nullptr, frame_, false});
+        ASSERT_NE(editor, nullptr);
+        auto* edit = editor->GetChildren().empty() ? nullptr : dynamic_cast<gw::TextEdit*>(editor->GetChildren().front());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetValue(), wxString("S1"));
+        EXPECT_FALSE(edit->IsEditable());
+    }
+}
+
 // A committed number is one undoable write; the echo writes nothing more.
 TEST_F(PolicyEditorsTest, ANumberEditWritesThroughTheProperty)
 {

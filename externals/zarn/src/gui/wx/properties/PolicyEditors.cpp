@@ -37,6 +37,12 @@ void registerCorePolicyEditors()
     registerPolicyEditor<String, StringPropertyPolicy>();
     registerPolicyEditor<String, FormatStringPropertyPolicy>();
     registerPolicyEditor<String, ReadOnlyStringPolicy>();
+    // Texts that are only shown (no setter at all) are read-only property bases.
+    registerPropertyEditor(typeid(PropertyBase2<IntToType<0>, String, ReadOnlyStringPolicy>),
+                           &buildRegisteredPolicyEditor<PropertyBase2<IntToType<0>, String, ReadOnlyStringPolicy>>);
+    registerPropertyEditor(
+        typeid(PropertyBase2<IntToType<0>, String, UndoPropertyPolicy<ReadOnlyStringPolicy>>),
+        &buildRegisteredPolicyEditor<PropertyBase2<IntToType<0>, String, UndoPropertyPolicy<ReadOnlyStringPolicy>>>);
     registerPolicyEditor<String, StringMapPolicy<String>>();
     registerPolicyEditorsOfInteger<int8_t>();
     registerPolicyEditorsOfInteger<uint8_t>();
