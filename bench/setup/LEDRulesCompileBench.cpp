@@ -1,17 +1,18 @@
 // The LED rules compiled at a save: 64 groups of 16 rules, each with 4
 // conditions (a comparison, two channels joined, Interpolate over 16 LEDs and
 // a Bit Pattern over 3), compiled onto the rules gauge with the hidden bit
-// channels made again and the page masks written: 60,416 records, near the
-// 65,535 a gauge holds.
+// channels and the page masks: 60,416 records, near the 65,535 a gauge holds.
+// Two cases: a save of unchanged rules, and a save after one rule's value
+// changed (of priority 5, so about half of the records follow it).
 //
 // The peer holds the same rules in SQLite in memory (rules, conditions and
 // LED states with their indexes) and does the same work: the rules read by one
 // indexed select in compile order, expanded the same way, and the same
 // records (rule, condition and state records, the reference table, the three
 // counts, the bit channels and the page masks) inserted in one transaction
-// after the previous ones were deleted. Both record lists are checked equal
-// first. Goal: such a save stays under a quarter second; the ratio says how
-// far the document is from a database doing the same writes.
+// after the previous ones were deleted. The document keeps what is equal
+// already. Both record lists are checked equal first, also after an edit.
+// Goal: such a save stays under a quarter second.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,10 @@ const int kRulesPerGroup = vantic::bench::scaled(16, 2);
 constexpr int kPages = 8;
 constexpr uint16_t kRulesGauge = 41;
 const char* const kChannels[] = {"Speed", "Gear", "Rpm", "Pattern"};
+// The rule that an edit changes between saves: of priority 5 with the full
+// sizes, so that about half of the records come after it.
+const int kEditedGroup = kGroups / 2;
+const int kEditedRule = std::min(9, kRulesPerGroup - 1);
 
 // --- the rules, as both sides hold them ---
 
@@ -207,6 +212,15 @@ struct Document {
     }
     ~Document() { model->setUndoHandler(nullptr); }
 
+    // The user changes the edited rule's first comparison value, as one step.
+    void edit(double value)
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Set value"));
+        const zarn::RCPtr<SetupGroup> groups = model->rootItem()->group(TID_LED_GROUP, 0);
+        const zarn::RCPtr<SetupItem> rule = groups->item(kEditedGroup)->group(TID_LED_RULE, 0)->item(kEditedRule);
+        rule->group(TID_CONDITION, 0)->item(0)->insertValueT<double>(VID_DOUBLE, value);
+    }
+
     // Compiles as a save does, inside one step.
     void compile()
     {
@@ -347,6 +361,12 @@ public:
         exec("COMMIT");
     }
     ~Peer() { sqlite3_close(db_); }
+
+    void edit(double value)
+    {
+        Statement update(db_, "UPDATE conditions SET val = ? WHERE rule = ? AND pos = 0");
+        update.run(value, int64_t{kEditedGroup * kRulesPerGroup + kEditedRule + 1});
+    }
 
     void compile()
     {
@@ -569,19 +589,38 @@ Peer& peer()
     return shared;
 }
 
-// Both sides compile once and must agree before anything is timed.
+// Both sides' records, line by line.
+void requireEqualRecords()
+{
+    const std::vector<std::string> ours = document().lines();
+    const std::vector<std::string> theirs = peer().lines();
+    vantic::bench::require(ours.size() > static_cast<size_t>(kGroups * kRulesPerGroup),
+                           "the document compiled too few records");
+    for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
+        vantic::bench::require(ours[i] == theirs[i], "record " + std::to_string(i) + ": " + ours[i] + " | " + theirs[i]);
+    vantic::bench::require(ours.size() == theirs.size(), "the record lists differ in length");
+}
+
+// Both sides compile once, and again after an edit and back, and must agree
+// each time before anything is timed.
 void checkEqual()
 {
     static const bool checked = [] {
+        for (const double value : {-1.0, 0.5, -1.0}) {
+            if (value >= 0) {
+                document().edit(value);
+                peer().edit(value);
+            }
+            document().compile();
+            peer().compile();
+            requireEqualRecords();
+        }
+        document().edit(static_cast<double>(kEditedRule));
+        peer().edit(static_cast<double>(kEditedRule));
         document().compile();
         peer().compile();
-        const std::vector<std::string> ours = document().lines();
-        const std::vector<std::string> theirs = peer().lines();
-        vantic::bench::require(ours.size() > static_cast<size_t>(kGroups * kRulesPerGroup),
-                               "the document compiled too few records");
-        for (size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
-            vantic::bench::require(ours[i] == theirs[i], "record " + std::to_string(i) + ": " + ours[i] + " | " + theirs[i]);
-        vantic::bench::require(ours.size() == theirs.size(), "the record lists differ in length");
+        requireEqualRecords();
+        document().history.clear();
         return true;
     }();
     benchmark::DoNotOptimize(checked);
@@ -607,14 +646,51 @@ void BM_SQLite_CompileLedRules(benchmark::State& state)
         db.compile();
 }
 
+// A save after one rule changed: the records from that rule on are new.
+void BM_Document_CompileLedRulesAfterAnEdit(benchmark::State& state)
+{
+    checkEqual();
+    Document& doc = document();
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.edit((flip = !flip) ? 0.5 : static_cast<double>(kEditedRule));
+        state.ResumeTiming();
+        doc.compile();
+        state.PauseTiming();
+        doc.history.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SQLite_CompileLedRulesAfterAnEdit(benchmark::State& state)
+{
+    checkEqual();
+    Peer& db = peer();
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.edit((flip = !flip) ? 0.5 : static_cast<double>(kEditedRule));
+        state.ResumeTiming();
+        db.compile();
+    }
+}
+
 } // namespace
 } // namespace ledrulesbench
 
 static const bool ledRulesBenchmarksRegistered = [] {
-    for (auto* bench : {benchmark::RegisterBenchmark("Document/CompileLedRules", ledrulesbench::BM_Document_CompileLedRules),
-                        benchmark::RegisterBenchmark("SQLite/CompileLedRules", ledrulesbench::BM_SQLite_CompileLedRules)})
+    for (auto* bench :
+         {benchmark::RegisterBenchmark("Document/CompileLedRules", ledrulesbench::BM_Document_CompileLedRules),
+          benchmark::RegisterBenchmark("SQLite/CompileLedRules", ledrulesbench::BM_SQLite_CompileLedRules),
+          benchmark::RegisterBenchmark("Document/CompileLedRulesAfterAnEdit",
+                                       ledrulesbench::BM_Document_CompileLedRulesAfterAnEdit),
+          benchmark::RegisterBenchmark("SQLite/CompileLedRulesAfterAnEdit",
+                                       ledrulesbench::BM_SQLite_CompileLedRulesAfterAnEdit)})
         bench->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
     return true;
 }();
 
 VANTIC_BENCH_RATIO("Document/CompileLedRules", "SQLite/CompileLedRules", "setup: LED rules compiled at a save");
+VANTIC_BENCH_RATIO("Document/CompileLedRulesAfterAnEdit", "SQLite/CompileLedRulesAfterAnEdit",
+                   "setup: LED rules compiled, one rule edited");

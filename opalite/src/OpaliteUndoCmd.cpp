@@ -9,6 +9,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -308,20 +309,42 @@ zarn::String OpaliteUndoCmdAppendItem::text() const
     return zarn::translate(u"Insert Items (%0)").arg(static_cast<unsigned>(tid_));
 }
 
+namespace {
+
+// The image's bytes, kept in storage that is large enough already.
+void saveImage(Opalite5::LegacySession& image, zarn::ByteBuffer& bytes)
+{
+    const OP5_PARAMS query{};
+    const uint64_t size = OP5_saveSize(image.handle(), &query);
+    if (size == 0)
+        throw OpaliteError(image);
+    if (bytes.capacity() < size)
+        bytes.reserve(std::max<uint64_t>(size, 2 * bytes.capacity()));
+    if (image.saveToBuffer(bytes) != 0)
+        throw OpaliteError(image);
+}
+
+} // namespace
+
 void OpaliteUndoCmdSerialized::saveCurrentItem()
 {
     Opalite5::LegacySession image;
     if (!OP5_copyItem(current(), image.root()))
         throw OpaliteError(image);
-    const OP5_PARAMS query{};
-    const uint64_t size = OP5_saveSize(image.handle(), &query);
-    if (size == 0)
-        throw OpaliteError(image);
-    if (image_.capacity() < size)
-        image_.reserve(std::max<uint64_t>(size, 2 * image_.capacity()));
-    // saveToBuffer keeps storage that is large enough.
-    if (image.saveToBuffer(image_) != 0)
-        throw OpaliteError(image);
+    saveImage(image, image_);
+}
+
+void OpaliteUndoCmdSerialized::saveChildren(uint16_t tid, int32_t first)
+{
+    Opalite5::LegacySession image;
+    OP5_ITEM parent = current();
+    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
+    for (int32_t index = first; index < count; ++index) {
+        OP5_ITEM child = OP5_getItem(parent, tid, index);
+        if (!child || !OP5_copyItem(child, image.root()))
+            throw OpaliteError(image);
+    }
+    saveImage(image, image_);
 }
 
 void OpaliteUndoCmdSerialized::restoreImage()
@@ -368,6 +391,98 @@ OpaliteUndoCmd::Change OpaliteUndoCmdInsertItemFrom::applyUndo()
 zarn::String OpaliteUndoCmdInsertItemFrom::text() const
 {
     return zarn::translate(u"Insert Item (%0)").arg(static_cast<unsigned>(tid_));
+}
+
+OpaliteUndoCmdInsertItemsFrom::OpaliteUndoCmdInsertItemsFrom(OpaliteUndoProxy& proxy, OP5_ITEM sourceParent,
+                                                             uint16_t tid, int32_t first)
+    : OpaliteUndoCmdSerialized(proxy), tid_(tid)
+{
+    OP5_ITEM parent = current();
+    const auto before = static_cast<int32_t>(OP5_getItemCount(parent, tid_));
+    const auto count = static_cast<int32_t>(OP5_getItemCount(sourceParent, tid_));
+    first = std::max(first, 0);
+    for (int32_t index = first; index < count; ++index) {
+        OP5_ITEM child = OP5_getItem(sourceParent, tid_, index);
+        if (!child || !OP5_copyItem(child, parent)) {
+            // What was copied leaves again: the step is all or nothing.
+            for (int32_t n = static_cast<int32_t>(OP5_getItemCount(parent, tid_)) - 1; n >= before; --n)
+                if (OP5_ITEM copy = OP5_getItem(parent, tid_, n); !copy || OP5_deleteItem(copy) != 0)
+                    logCouldNotDeleteItem(zarn::String::number(tid_), n);
+            throw OpaliteError(proxy.session());
+        }
+    }
+    count_ = std::max(count - first, 0);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertItemsFrom::applyRedo()
+{
+    const auto before = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
+    restoreImage();
+    return Change::items(Change::Inserted, tid_, before, before + count_ - 1);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdInsertItemsFrom::applyUndo()
+{
+    OP5_ITEM parent = current();
+    const auto n = static_cast<int32_t>(OP5_getItemCount(parent, tid_));
+    if (n < count_)
+        throw zarn::InternalException(
+            zarn::translate(u"OpaliteUndoCmdInsertItemsFrom: Unexpected item count for %0").arg(static_cast<unsigned>(tid_)));
+    saveChildren(tid_, n - count_);
+    for (int32_t index = n - 1; index >= n - count_; --index) {
+        OP5_ITEM item = OP5_getItem(parent, tid_, index);
+        if (!item || OP5_deleteItem(item) != 0)
+            throw OpaliteError(proxy()->session());
+    }
+    return Change::items(Change::Removed, tid_, n - count_, n - 1);
+}
+
+zarn::String OpaliteUndoCmdInsertItemsFrom::text() const
+{
+    return zarn::translate(u"Insert Items (%0)").arg(static_cast<unsigned>(tid_));
+}
+
+OpaliteUndoCmdDeleteItems::OpaliteUndoCmdDeleteItems(OpaliteUndoProxy& proxy, uint16_t tid, int32_t first)
+    : OpaliteUndoCmdSerialized(proxy), tid_(tid), first_(std::max(first, 0))
+{
+    count_ = deleteChildren();
+}
+
+int32_t OpaliteUndoCmdDeleteItems::deleteChildren()
+{
+    OP5_ITEM parent = current();
+    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid_));
+    if (count <= first_)
+        return 0;
+    saveChildren(tid_, first_);
+    // Last first, so that a refusal leaves the first ones where they were.
+    for (int32_t index = count - 1; index >= first_; --index) {
+        OP5_ITEM child = OP5_getItem(parent, tid_, index);
+        if (!child || OP5_deleteItem(child) != 0)
+            throw OpaliteError(proxy()->session());
+    }
+    return count - first_;
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdDeleteItems::applyRedo()
+{
+    const int32_t count = deleteChildren();
+    if (count == 0)
+        return {};
+    return Change::items(Change::Removed, tid_, first_, first_ + count - 1);
+}
+
+OpaliteUndoCmd::Change OpaliteUndoCmdDeleteItems::applyUndo()
+{
+    // The group holds exactly the children before the first again: the image
+    // lands at its place.
+    restoreImage();
+    return Change::items(Change::Inserted, tid_, first_, first_ + count_ - 1);
+}
+
+zarn::String OpaliteUndoCmdDeleteItems::text() const
+{
+    return zarn::translate(u"Delete item blocks (%0)").arg(static_cast<unsigned>(tid_));
 }
 
 OpaliteUndoCmdDeleteItem::OpaliteUndoCmdDeleteItem(OpaliteUndoProxy& proxy, uint16_t tid, int32_t index)

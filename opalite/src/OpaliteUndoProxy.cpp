@@ -155,6 +155,16 @@ bool OpaliteUndoProxy::appendCopyOf(OP5_ITEM parent, OP5_ITEM source)
     return run(std::make_unique<OpaliteUndoCmdInsertItemFrom>(*this, source));
 }
 
+int32_t OpaliteUndoProxy::appendCopiesOf(OP5_ITEM parent, OP5_ITEM sourceParent, uint16_t tid, int32_t first)
+{
+    if (!sourceParent || OP5_isItemDetached(sourceParent))
+        throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::appendCopiesOf: the source is not a live item"));
+    enter(parent, "appendCopiesOf");
+    auto command = std::make_unique<OpaliteUndoCmdInsertItemsFrom>(*this, sourceParent, tid, first);
+    const int32_t count = command->count();
+    return run(std::move(command)) ? count : -1;
+}
+
 bool OpaliteUndoProxy::moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int32_t to)
 {
     enter(parent, "moveItem");
@@ -195,18 +205,22 @@ bool OpaliteUndoProxy::deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index)
 
 bool OpaliteUndoProxy::deleteAllItems(OP5_ITEM parent, uint16_t tid)
 {
+    return deleteItemsFrom(parent, tid, 0);
+}
+
+bool OpaliteUndoProxy::deleteItemsFrom(OP5_ITEM parent, uint16_t tid, int32_t first)
+{
     enter(parent, "deleteAllItems");
-    const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
-    if (count == 0)
+    if (first < 0 || static_cast<int64_t>(OP5_getItemCount(parent, tid)) <= first)
         return true;
-    // A macro only where its commands can go: not while the history runs one.
+    // One command for the lot: one image, however many children there are.
+    // The macro gives the step its name where its commands can go.
     const bool macro = history_ && recording_ && !history_->isExecuting();
     if (macro)
         history_->beginUndoMacro(zarn::translate(u"Delete item blocks (%0)").arg(static_cast<unsigned>(tid)));
-    bool deleted = true;
+    bool deleted = false;
     try {
-        for (int32_t index = count - 1; index >= 0; --index)
-            deleted = deleteItem(parent, tid, index) && deleted;
+        deleted = run(std::make_unique<OpaliteUndoCmdDeleteItems>(*this, tid, first));
     } catch (...) {
         if (macro) {
             try {

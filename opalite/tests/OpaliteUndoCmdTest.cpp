@@ -665,6 +665,72 @@ TEST_F(OpaliteUndoCmdTest, InsertItemFromCopiesAcrossSessions)
     }
 }
 
+TEST_F(OpaliteUndoCmdTest, DeleteItemsTakesAGroupAwayAsOneImageAndBringsItBackInOrder)
+{
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+    for (uint32_t i = 0; i < 4; ++i) {
+        OP5_ITEM event = append(parent, TID_STATE);
+        setU32(event, VID_IDNUM, 100 + i);
+        setU32(append(event, TID_REFERENCE), VID_COUNT, 10 * i);
+    }
+    // Children of another TID stay where they are.
+    setU32(append(parent, TID_REFERENCE), VID_COUNT, 7);
+    Session copy;
+    ASSERT_NE(OP5_copyItem(root(), copy.root()), nullptr);
+
+    ASSERT_TRUE(make<OpaliteUndoCmdDeleteItems>(parent, TID_STATE));
+    EXPECT_EQ(last()->text(), zarn::String(u"Delete item blocks (167)"));
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 0u);
+    EXPECT_EQ(OP5_getItemCount(parent, TID_REFERENCE), 1u);
+    history.undo();
+    EXPECT_TRUE(itemsEqual(copy.root(), root()));
+    history.redo();
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 0u);
+    history.undo();
+    EXPECT_TRUE(itemsEqual(copy.root(), root()));
+    EXPECT_EQ(listener.lines, (std::vector<std::string>{"inserted /152:0 167 0..3", "removed /152:0 167 0..3",
+                                                        "inserted /152:0 167 0..3"}));
+    EXPECT_EQ(proxy.revision(), 1u);
+
+    // Nothing to delete: no step.
+    OP5_ITEM empty = append(root(), TID_KEYPAD_EVENT);
+    EXPECT_TRUE(make<OpaliteUndoCmdDeleteItems>(empty, TID_STATE));
+    EXPECT_EQ(history.entryCount(), 1u);
+}
+
+TEST_F(OpaliteUndoCmdTest, InsertItemsFromAppendsAGroupAcrossSessionsAsOneStep)
+{
+    Session other;
+    for (uint32_t i = 0; i < 3; ++i) {
+        OP5_ITEM source = append(other.root(), TID_STATE);
+        setU32(source, VID_IDNUM, 40 + i);
+        append(source, TID_REFERENCE);
+    }
+    OP5_ITEM parent = append(root(), TID_KEYPAD_EVENT);
+    setU32(append(parent, TID_STATE), VID_IDNUM, 1);
+
+    ASSERT_TRUE(make<OpaliteUndoCmdInsertItemsFrom>(parent, other.root(), TID_STATE));
+    EXPECT_EQ(last()->text(), zarn::String(u"Insert Items (167)"));
+    const auto ids = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < OP5_getItemCount(parent, TID_STATE); ++i)
+            out.push_back(u32(OP5_getItem(parent, TID_STATE, static_cast<int32_t>(i)), VID_IDNUM));
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 40, 41, 42}));
+    history.undo();
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{1}));
+    history.redo();
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{1, 40, 41, 42}));
+    EXPECT_EQ(OP5_getItemCount(OP5_getItem(parent, TID_STATE, 3), TID_REFERENCE), 1u);
+    EXPECT_EQ(listener.lines,
+              (std::vector<std::string>{"removed /152:0 167 1..3", "inserted /152:0 167 1..3"}));
+
+    // A source without children of the TID: no step.
+    EXPECT_TRUE(make<OpaliteUndoCmdInsertItemsFrom>(parent, other.root(), TID_GROUP));
+    EXPECT_EQ(history.entryCount(), 1u);
+}
+
 TEST_F(OpaliteUndoCmdTest, MoveItemAndItsLabel)
 {
     for (uint32_t i = 0; i < 3; ++i)

@@ -183,6 +183,21 @@ TEST_F(OpaliteUndoProxyTest, AppendItemGivesTheNewLastChildAndUndoRemovesIt)
     EXPECT_EQ(OP5_getItemCount(root(), TID_STATE), 4u);
 }
 
+TEST_F(OpaliteUndoProxyTest, AppendCopiesOfTakesAGroupOfAnotherSession)
+{
+    LegacySession other;
+    for (uint32_t id : {7u, 8u})
+        setU32(append(other.root(), TID_STATE), VID_IDNUM, id);
+    OP5_ITEM parent = append(root(), TID_STATE);
+    EXPECT_EQ(proxy.appendCopiesOf(parent, other.root(), TID_STATE), 2);
+    EXPECT_EQ(ids(parent, TID_STATE), (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(history.entryCount(), 1u);
+    history.undo();
+    EXPECT_EQ(OP5_getItemCount(parent, TID_STATE), 0u);
+    EXPECT_EQ(proxy.appendCopiesOf(parent, other.root(), TID_GROUP), 0);
+    EXPECT_THROW(proxy.appendCopiesOf(parent, nullptr, TID_STATE), zarn::InternalException);
+}
+
 TEST_F(OpaliteUndoProxyTest, AppendCopyOfTakesAnItemOfAnotherSession)
 {
     LegacySession other;
@@ -263,14 +278,14 @@ TEST_F(OpaliteUndoProxyTest, DeleteItemRestoresTheItemAtItsIndex)
     EXPECT_EQ(history.entryCount(), 1u);
 }
 
-TEST_F(OpaliteUndoProxyTest, DeleteAllItemsIsOneMacroFromLastToFirst)
+TEST_F(OpaliteUndoProxyTest, DeleteAllItemsIsOneStep)
 {
     makeThree();
     ASSERT_TRUE(proxy.deleteAllItems(root(), TID_STATE));
     EXPECT_EQ(OP5_getItemCount(root(), TID_STATE), 0u);
     ASSERT_EQ(history.entryCount(), 1u);
     EXPECT_EQ(label(), "Delete item blocks (" + std::to_string(TID_STATE) + ")");
-    EXPECT_EQ(proxy.revision(), 4u);
+    EXPECT_EQ(proxy.revision(), 2u);
     history.undo();
     EXPECT_EQ(ids(root(), TID_STATE), (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_EQ(proxy.revision(), 1u);

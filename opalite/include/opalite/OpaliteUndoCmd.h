@@ -256,6 +256,8 @@ protected:
     using OpaliteUndoCmd::OpaliteUndoCmd;
     // Saves the current item into the image.
     void saveCurrentItem();
+    // Saves the children of one TID of the current item, from the index on, into the image.
+    void saveChildren(uint16_t tid, int32_t first);
     // Appends the saved item under the command's location and empties the image.
     void restoreImage();
 
@@ -276,6 +278,47 @@ protected:
 
 private:
     uint16_t tid_;
+};
+
+// Appends copies of the children of one TID of an item (of any session), from
+// an index on, under the current item: one step and one image however many
+// there are.
+class OpaliteUndoCmdInsertItemsFrom : public OpaliteUndoCmdSerialized {
+public:
+    OpaliteUndoCmdInsertItemsFrom(OpaliteUndoProxy& proxy, OP5_ITEM sourceParent, uint16_t tid, int32_t first = 0);
+    zarn::String text() const override;
+    bool hasEffect() const override { return count_ > 0; }
+    uint16_t tid() const noexcept { return tid_; }
+    int32_t count() const noexcept { return count_; }
+
+protected:
+    Change applyRedo() override;
+    Change applyUndo() override;
+
+private:
+    uint16_t tid_;
+    int32_t count_ = 0;
+};
+
+// Deletes the children of one TID of the current item from an index on,
+// keeping one image of them all.
+class OpaliteUndoCmdDeleteItems : public OpaliteUndoCmdSerialized {
+public:
+    OpaliteUndoCmdDeleteItems(OpaliteUndoProxy& proxy, uint16_t tid, int32_t first = 0);
+    zarn::String text() const override;
+    bool hasEffect() const override { return count_ > 0; }
+    uint16_t tid() const noexcept { return tid_; }
+
+protected:
+    Change applyRedo() override;
+    Change applyUndo() override;
+
+private:
+    int32_t deleteChildren();
+
+    uint16_t tid_;
+    int32_t first_;
+    int32_t count_ = 0;
 };
 
 // Deletes the child at (TID, index) of the current item, keeping its image.

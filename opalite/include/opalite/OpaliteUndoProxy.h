@@ -88,15 +88,20 @@ public:
     OP5_ITEM appendItem(OP5_ITEM parent, uint16_t tid);
     // A copy of a live item of any session becomes the last child of its TID.
     bool appendCopyOf(OP5_ITEM parent, OP5_ITEM source);
+    // Appends copies of the source's children of one TID (of any session), from
+    // the index on, as one step; the number appended, or -1 when the step was refused.
+    int32_t appendCopiesOf(OP5_ITEM parent, OP5_ITEM sourceParent, uint16_t tid, int32_t first = 0);
     // Both indexes must name existing children; equal ones change nothing.
     bool moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int32_t to);
     // An item outside any group (the root) is logged and answered false.
     bool moveCurrentItem(OP5_ITEM item, int32_t to);
     // False when no child is at the index.
     bool deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index);
-    // Last to first, in one macro "Delete item blocks (%0)" while recording;
-    // false when any of them was not deleted.
+    // Every child of the TID as one step, in a macro "Delete item blocks (%0)"
+    // while recording; false when they were not deleted.
     bool deleteAllItems(OP5_ITEM parent, uint16_t tid);
+    // The children of the TID from the index on, as one step; true when there are none.
+    bool deleteItemsFrom(OP5_ITEM parent, uint16_t tid, int32_t first);
 
     void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }
     void removeListener(OpaliteUndoListener* listener) { listeners_.remove(listener); }

@@ -210,12 +210,20 @@ void SetupItemImpl::copyFromStoreItem(OP5_ITEM storeItem)
         const uint32_t read = size ? OP5_getValue(storeItem, vid, bytes.data(), size) : 0;
         setValue(vid, bytes.data(), read);
     }
+    // A group at a time: one step and one node event however many children.
     Opalite5::getTypeList(storeItem, ids);
-    for (const uint16_t tid : ids) {
-        Opalite5::ItemIterator children(storeItem, tid);
-        while (OP5_ITEM child = children.next())
-            appendCopyOf(child);
-    }
+    for (const uint16_t tid : ids)
+        model().appendCopiesOf(*this, storeItem, tid);
+}
+
+void SetupItemImpl::replaceChildrenFrom(OP5_ITEM storeItem, uint16_t tid, int first)
+{
+    ensureValid();
+    if (!storeItem || first < 0)
+        throw zarn::InternalException(zarn::String(u"SetupItem::replaceChildrenFrom: no store item"));
+    if (!model().deleteItemsFrom(*this, tid, first))
+        throw zarn::InternalException(zarn::String(u"Failed to delete opalite item"));
+    model().appendCopiesOf(*this, storeItem, tid);
 }
 
 OP5_ITEM SetupItemImpl::copyStoreItemTo(OP5_ITEM storeParent)

@@ -679,6 +679,36 @@ zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM so
     return group->item(before);
 }
 
+void SetupModel::appendCopiesOf(SetupItemImpl& node, OP5_ITEM sourceParent, uint16_t tid, int first)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    OP5_ITEM parent = node.storeItem();
+    if (!sourceParent || !parent || OP5_isItemDetached(sourceParent))
+        throw zarn::InternalException(zarn::String(u"SetupModel::appendCopiesOf failed"));
+    const auto before = static_cast<int>(OP5_getItemCount(parent, tid));
+    int32_t count = -1;
+    if (!forward("SetupModel::appendCopiesOf", [&] { return (count = proxy_.appendCopiesOf(parent, sourceParent, tid, first)) >= 0; }))
+        throw zarn::InternalException(zarn::String(u"SetupModel::appendCopiesOf failed"));
+    if (count > 0) {
+        auto* group = static_cast<SetupGroupImpl*>(node.group(tid, 1).get());
+        group->insertLocal(before, before + count - 1, scratch_);
+    }
+}
+
+bool SetupModel::deleteItemsFrom(SetupItemImpl& node, uint16_t tid, int first)
+{
+    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    warnWithoutMacro();
+    auto* group = static_cast<SetupGroupImpl*>(node.group(tid, 1).get());
+    if (first < 0 || first >= group->size())
+        return true;
+    if (!forward("SetupModel::deleteItemsFrom", [&] { return proxy_.deleteItemsFrom(node.storeItem(), tid, first); }))
+        return false;
+    group->detachAndRemoveLocal(first, group->size() - 1);
+    return true;
+}
+
 bool SetupModel::deleteItems(SetupItemImpl& node, uint16_t tid)
 {
     OnExit seen([this] { lastSeen_ = proxy_.revision(); });

@@ -41,11 +41,74 @@ T read(OP5_ITEM item, uint16_t vid, T absent = T{})
     return value;
 }
 
-template <class T>
-void put(OP5_ITEM item, uint16_t vid, T value)
+// Whether a store item holds exactly the record: the same values, no children.
+bool holdsRecord(OP5_ITEM item, const LEDRulesCompiler::Record& record, std::vector<char16_t>& text,
+                 std::string& bytes)
 {
-    if (OP5_setValue(item, vid, &value, sizeof value) != 0)
-        throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the scratch store refused a value"));
+    if (!item || OP5_getTypeList(item, nullptr, 0) != 0 || OP5_getValueList(item, nullptr, 0) != record.count)
+        return false;
+    for (uint8_t v = 0; v < record.count; ++v) {
+        const LEDRulesCompiler::Record::Value& value = record.values[v];
+        if (value.size == LEDRulesCompiler::Record::kText) {
+            const uint32_t needed = OP5_getUtf16(item, value.vid, nullptr, 0);
+            if (needed == 0)
+                return false;
+            text.assign(needed + 1, u'\0');
+            OP5_getUtf16(item, value.vid, text.data(), needed);
+            if (std::u16string_view(text.data()) != record.text)
+                return false;
+        } else if (value.size == LEDRulesCompiler::Record::kName) {
+            const auto size = static_cast<uint32_t>(record.text8.size());
+            if (OP5_getValueSize(item, value.vid) != size)
+                return false;
+            bytes.resize(size);
+            if (OP5_getValue(item, value.vid, bytes.data(), size) != size || bytes != record.text8)
+                return false;
+        } else {
+            uint64_t stored = 0;
+            if (OP5_getValueSize(item, value.vid) != value.size ||
+                OP5_getValue(item, value.vid, &stored, value.size) != value.size ||
+                std::memcmp(&stored, &value.bits, value.size) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Writes the records into a store item as children of the TID.
+void writeRecords(OP5_ITEM parent, uint16_t tid, const std::vector<LEDRulesCompiler::Record>& records, size_t first)
+{
+    for (size_t r = first; r < records.size(); ++r) {
+        const LEDRulesCompiler::Record& record = records[r];
+        OP5_ITEM item = Opalite5::appendItem(parent, tid);
+        if (!item)
+            throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the scratch store refused a record"));
+        for (uint8_t v = 0; v < record.count; ++v) {
+            const LEDRulesCompiler::Record::Value& value = record.values[v];
+            uint32_t status = 0;
+            if (value.size == LEDRulesCompiler::Record::kText)
+                status = OP5_setUtf16(item, value.vid, record.text.c_str());
+            else if (value.size == LEDRulesCompiler::Record::kName)
+                status = OP5_setValue(item, value.vid, record.text8.data(), static_cast<uint32_t>(record.text8.size()));
+            else
+                status = OP5_setValue(item, value.vid, &value.bits, value.size);
+            if (status != 0)
+                throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the scratch store refused a value"));
+        }
+    }
+}
+
+// The number of leading children of the TID that hold the records already.
+size_t equalLeadingRecords(OP5_ITEM parent, uint16_t tid, const std::vector<LEDRulesCompiler::Record>& records)
+{
+    const size_t have = parent ? OP5_getItemCount(parent, tid) : 0;
+    std::vector<char16_t> text;
+    std::string bytes;
+    size_t same = 0;
+    while (same < have && same < records.size() &&
+           holdsRecord(OP5_getItem(parent, tid, static_cast<int32_t>(same)), records[same], text, bytes))
+        ++same;
+    return same;
 }
 
 std::vector<OP5_ITEM> children(OP5_ITEM parent, uint16_t tid)
@@ -105,7 +168,6 @@ std::string storedName(OP5_ITEM rule)
 LEDRulesCompiler::LEDRulesCompiler(SetupModel& setup) : setup_(setup), keep_(setup.weak_from_this().lock())
 {
     layout_ = setup.displayTypeInfo().leds.get();
-    scratch_.create();
 }
 
 LEDRulesCompiler::~LEDRulesCompiler() = default;
@@ -158,35 +220,60 @@ void LEDRulesCompiler::install()
     if (!gauge)
         throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the setup has no rules gauge"));
     compile();
-    gauge->clearChildGroup(TID_GROUP);
-    gauge->clearChildGroup(TID_REFERENCE);
-    gauge->copyFromStoreItem(root_);
+    // The records that are there already stay: a save of unchanged rules
+    // writes nothing, and one after an edit only what follows the first
+    // changed record.
+    for (const auto& [tid, records] : {std::pair{TID_GROUP, &records_}, std::pair{TID_REFERENCE, &references_}}) {
+        const size_t same = equalLeadingRecords(gauge->storeItem(), tid, *records);
+        if (same == records->size() && same == OP5_getItemCount(gauge->storeItem(), tid))
+            continue;
+        Opalite5::Session scratch;
+        scratch.create();
+        writeRecords(scratch.root(), tid, *records, same);
+        gauge->replaceChildrenFrom(scratch.root(), tid, static_cast<int>(same));
+    }
+    gauge->insertValueT<uint16_t>(VID_RULE_COUNT, rules_);
+    gauge->insertValueT<uint16_t>(VID_CONDITION_COUNT, conditions_);
+    gauge->insertValueT<uint16_t>(VID_STATE_COUNT, states_);
     setup_.flushChannelChanges();
-    // Every channel that the rules read is monitored.
-    for (OP5_ITEM entry : children(gauge->storeItem(), TID_REFERENCE)) {
-        const zarn::RCPtr<SetupItem> target = gauge->getReference(read<uint16_t>(entry, VID_RID));
+    // Every channel that the rules read is monitored: the table holds them.
+    for (OP5_ITEM channel : table_) {
+        const zarn::RCPtr<SetupItem> target = setup_.itemForHandle(channel);
         if (target && target->tid() == TID_OUTPUT)
             setup_.addMonitorChannel(target);
     }
     writePageGroupMasks();
 }
 
-void LEDRulesCompiler::removeBitmaskChannels()
+void LEDRulesCompiler::collectBitChannels()
 {
+    bitChannels_.clear();
+    unusedBitChannels_.clear();
     const zarn::RCPtr<SetupItem> root = setup_.rootItem();
     const zarn::RCPtr<SetupGroup> outputs = root ? root->group(TID_OUTPUT, 0) : nullptr;
-    if (!outputs)
-        return;
+    const int count = outputs ? outputs->size() : 0;
     const size_t prefix = std::strlen(kBitmaskChannelPrefix);
-    for (int i = outputs->size() - 1; i >= 0; --i) {
+    for (int i = 0; i < count; ++i) {
         const zarn::RCPtr<SetupItem> channel = outputs->item(i);
         std::string name;
         if (!channel || !channel->getUtf8(VID_NAME, name) || name.compare(0, prefix, kBitmaskChannelPrefix) != 0)
             continue;
+        if (!bitChannels_.emplace(std::move(name), channel).second)
+            unusedBitChannels_.push_back(channel);
+    }
+}
+
+void LEDRulesCompiler::removeUnusedBitChannels()
+{
+    for (auto& [name, channel] : bitChannels_)
+        unusedBitChannels_.push_back(std::move(channel));
+    bitChannels_.clear();
+    for (const zarn::RCPtr<SetupItem>& channel : unusedBitChannels_) {
         if (const zarn::RCPtr<SetupItem> conversion = channel->getReference(ChannelRid::Sensor))
             conversion->remove();
         channel->remove();
     }
+    unusedBitChannels_.clear();
 }
 
 void LEDRulesCompiler::collectRules()
@@ -221,43 +308,39 @@ void LEDRulesCompiler::collectRules()
 
 void LEDRulesCompiler::compile()
 {
-    removeBitmaskChannels();
-    scratch_.create();
-    root_ = Opalite5::appendItem(scratch_.root(), TID_GAUGE);
-    if (!root_)
-        throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the scratch store refused its root"));
+    collectBitChannels();
+    records_.clear();
+    references_.clear();
     rules_ = conditions_ = states_ = 0;
     tableIndex_.clear();
     table_.clear();
     ruleList_.clear();
     warnings_.clear();
+    statesCondition_ = nullptr;
+    stateValues_.clear();
     collectRules();
     for (const Rule& rule : ruleList_)
         compileRule(rule);
+    removeUnusedBitChannels();
+    references_.resize(table_.size());
     for (size_t m = 0; m < table_.size(); ++m) {
-        OP5_ITEM entry = Opalite5::appendItem(root_, TID_REFERENCE);
-        std::u16string name;
-        Opalite5::getUtf16(table_[m], VID_NAME, name);
-        put<uint16_t>(entry, VID_RID, static_cast<uint16_t>(m + 1));
-        put<uint16_t>(entry, VID_REF, OP5_getTid(table_[m], nullptr));
-        OP5_setUtf16(entry, VID_NAME, name.c_str());
+        Record& entry = references_[m];
+        entry.set<uint16_t>(VID_RID, static_cast<uint16_t>(m + 1));
+        entry.set<uint16_t>(VID_REF, OP5_getTid(table_[m], nullptr));
+        Opalite5::getUtf16(table_[m], VID_NAME, entry.text);
+        entry.values[entry.count++] = {VID_NAME, Record::kText, 0};
     }
-    put<uint16_t>(root_, VID_RULE_COUNT, rules_);
-    put<uint16_t>(root_, VID_CONDITION_COUNT, conditions_);
-    put<uint16_t>(root_, VID_STATE_COUNT, states_);
 }
 
-OP5_ITEM LEDRulesCompiler::newRecord()
+size_t LEDRulesCompiler::newRecord()
 {
     // A gauge holds at most 65535 records and the numbers are 16-bit: more
     // would wrap and alias record 0, so the save fails instead.
     if (size_t(rules_) + conditions_ + states_ >= kMaxRecords)
         throw zarn::Exception(zarn::translate(u"The LED rules need more than %0 records, more than a display takes.")
                                   .arg(zarn::String::number(static_cast<long long>(kMaxRecords))));
-    OP5_ITEM record = Opalite5::appendItem(root_, TID_GROUP);
-    if (!record)
-        throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the scratch store refused a record"));
-    return record;
+    records_.emplace_back();
+    return records_.size() - 1;
 }
 
 void LEDRulesCompiler::compileRule(const Rule& rule)
@@ -266,10 +349,13 @@ void LEDRulesCompiler::compileRule(const Rule& rule)
     Opalite5::getUtf16(rule.item, VID_NAME, name);
     ruleName_ = zarn::String(name);
     ruleBits_ = 0;
-    OP5_ITEM record = newRecord();
+    const size_t record = newRecord();
     put<uint16_t>(record, VID_RULE_INDEX, rules_++);
-    const std::string stored = storedName(rule.item);
-    OP5_setValue(record, VID_NAME, stored.c_str(), static_cast<uint32_t>(stored.size() + 1));
+    Record& named = records_[record];
+    // The stored text ends with its NUL, as the display reads it.
+    named.text8 = storedName(rule.item);
+    named.text8.push_back('\0');
+    named.values[named.count++] = {VID_NAME, Record::kName, 0};
     put<uint8_t>(record, VID_LED_GROUP, rule.group);
     put<uint16_t>(record, VID_PRIORITY, rule.priority);
     put<uint64_t>(record, VID_BITMASK_64, read<uint64_t>(rule.item, VID_BITMASK_64));
@@ -313,16 +399,16 @@ uint16_t LEDRulesCompiler::channelIndex(OP5_ITEM item, uint16_t rid)
     return channel ? tableIndex(channel) : 0;
 }
 
-OP5_ITEM LEDRulesCompiler::newConditionRecord()
+size_t LEDRulesCompiler::newConditionRecord()
 {
-    OP5_ITEM record = newRecord();
+    const size_t record = newRecord();
     put<uint16_t>(record, VID_CONDITION_INDEX, conditions_++);
     return record;
 }
 
-OP5_ITEM LEDRulesCompiler::writeConditionRecords(OP5_ITEM condition)
+size_t LEDRulesCompiler::writeConditionRecords(OP5_ITEM condition)
 {
-    OP5_ITEM first = newConditionRecord();
+    const size_t first = newConditionRecord();
     const uint16_t a = channelIndex(condition, kConditionChannelA);
     if (a == 0)
         return first;
@@ -336,7 +422,7 @@ OP5_ITEM LEDRulesCompiler::writeConditionRecords(OP5_ITEM condition)
     const uint16_t b = channelIndex(condition, kConditionChannelB);
     if (b == 0)
         return first;
-    OP5_ITEM second = newConditionRecord();
+    const size_t second = newConditionRecord();
     const uint8_t comparator2 = read<uint8_t>(condition, VID_COMPARATOR2);
     put<uint16_t>(second, VID_REF_INDEX, b);
     put<uint8_t>(second, VID_COMPARATOR, comparator2 != 0 ? comparator2 : kNotEqual);
@@ -348,6 +434,21 @@ void LEDRulesCompiler::compilePlainCondition(OP5_ITEM condition)
 {
     writeConditionRecords(condition);
     writeStateRecords(condition, ~uint64_t{0});
+}
+
+const std::vector<LEDRulesCompiler::StateValues>& LEDRulesCompiler::statesOf(OP5_ITEM condition)
+{
+    // Interpolate and bit patterns write a condition's states once per step:
+    // they are read once.
+    if (condition == statesCondition_)
+        return stateValues_;
+    statesCondition_ = condition;
+    stateValues_.clear();
+    for (OP5_ITEM state : children(condition, TID_STATE))
+        stateValues_.push_back({static_cast<uint8_t>(read<uint16_t>(state, VID_IDNUM) & 0xFF),
+                                  read<uint16_t>(state, VID_FILL_COLOUR), read<uint16_t>(state, VID_FLASH_COLOUR),
+                                  read<uint16_t>(state, VID_MILLISECS), OP5_getReference(state, kStateChannel)});
+    return stateValues_;
 }
 
 void LEDRulesCompiler::writeStateRecords(OP5_ITEM condition, uint64_t mask)
@@ -362,21 +463,21 @@ void LEDRulesCompiler::writeStateRecords(OP5_ITEM condition, uint64_t mask)
     std::vector<Appearance> appearances;
     const bool channelColours = layout_ && layout_->hasChannelColour;
     const uint32_t channelColour = layout_ ? layout_->channelColourPosition : 0;
-    for (OP5_ITEM state : children(condition, TID_STATE)) {
-        const uint8_t led = static_cast<uint8_t>(read<uint16_t>(state, VID_IDNUM) & 0xFF);
-        const uint64_t bit = uint64_t{1} << (led % 64);
+    for (const StateValues& state : statesOf(condition)) {
+        const uint64_t bit = uint64_t{1} << (state.led % 64);
         if ((mask & bit) == 0)
             continue;
-        const uint16_t fill = read<uint16_t>(state, VID_FILL_COLOUR);
-        const uint16_t period = read<uint16_t>(state, VID_MILLISECS);
-        const uint16_t flash = period != 0 ? read<uint16_t>(state, VID_FLASH_COLOUR) : 0;
+        const uint16_t fill = state.fill;
+        const uint16_t period = state.period;
+        const uint16_t flash = period != 0 ? state.flash : 0;
         uint16_t ref = 0;
         if (channelColours && (fill == channelColour || flash == channelColour))
-            ref = channelIndex(state, kStateChannel);
+            ref = state.channel ? tableIndex(state.channel) : 0;
         if (fill == 0 && flash == 0)
             continue;
         // The state's channel is read by the display even when no colour comes from it.
-        channelIndex(state, kStateChannel);
+        if (state.channel)
+            tableIndex(state.channel);
         const auto same = std::find_if(appearances.begin(), appearances.end(), [&](const Appearance& a) {
             return a.ref == ref && a.fill == fill && a.flash == flash && a.period == period;
         });
@@ -386,7 +487,7 @@ void LEDRulesCompiler::writeStateRecords(OP5_ITEM condition, uint64_t mask)
             appearances.push_back({ref, fill, flash, period, bit});
     }
     for (const Appearance& a : appearances) {
-        OP5_ITEM record = newRecord();
+        const size_t record = newRecord();
         put<uint16_t>(record, VID_STATE_INDEX, states_++);
         put<uint64_t>(record, VID_BITMASK_64, a.leds);
         put<uint16_t>(record, VID_FILL_COLOUR, a.fill);
@@ -434,13 +535,13 @@ void LEDRulesCompiler::compileInterpolateCondition(OP5_ITEM condition)
     for (size_t i = 1; i <= n; ++i) {
         if (hasChannelA)
             put<uint8_t>(writeConditionRecords(condition), VID_LOGIC, kAnd);
-        OP5_ITEM low = newConditionRecord();
+        const size_t low = newConditionRecord();
         put<uint16_t>(low, VID_REF_INDEX, e);
         put<uint8_t>(low, VID_COMPARATOR, lower);
         put<double>(low, VID_DOUBLE, from + (double(i) / double(n)) * span);
         if (i < n) {
             put<uint8_t>(low, VID_LOGIC, kAnd);
-            OP5_ITEM high = newConditionRecord();
+            const size_t high = newConditionRecord();
             put<uint16_t>(high, VID_REF_INDEX, e);
             put<uint8_t>(high, VID_COMPARATOR, upper);
             put<double>(high, VID_DOUBLE, from + (double(i + 1) / double(n)) * span);
@@ -452,22 +553,33 @@ void LEDRulesCompiler::compileInterpolateCondition(OP5_ITEM condition)
 
 zarn::RCPtr<SetupItem> LEDRulesCompiler::makeBitChannel(const zarn::String& name, OP5_ITEM input, uint32_t mask)
 {
-    // The output alone, as a new channel of kind 4 is made: the channel layer
-    // catches up once after the compile, not once per bit channel.
-    const zarn::RCPtr<SetupItem> channel = setup_.createOutput(name, 1);
-    if (!channel)
-        throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the bit channel was not made"));
-    channel->insertValueT<uint8_t>(VID_AUTO, 1);
-    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
-    const zarn::RCPtr<SetupItem> conversion = root->insertItem(TID_BITMASK, -1);
-    if (conversion && conversion->setUtf16(VID_NAME, name.c_str()))
-        channel->setReference(ChannelRid::Sensor, VID_NAME, conversion);
-    else
-        channel->removeReference(ChannelRid::Sensor);
-    channel->insertValueT<uint8_t>(VID_HIDDEN, 1);
     std::string inputName;
     if (!Opalite5::getUtf8(input, VID_NAME, inputName))
         throw zarn::Exception(zarn::translate(u"Could not create reference"));
+    // The last save's channel of that name is taken again: a save of unchanged
+    // rules leaves the channels as they are, and writes that change nothing
+    // make no step.
+    zarn::RCPtr<SetupItem> channel;
+    if (const auto found = bitChannels_.find(zarn::toUtf8(name)); found != bitChannels_.end()) {
+        channel = std::move(found->second);
+        bitChannels_.erase(found);
+    } else {
+        // The output alone, as a new channel of kind 4 is made: the channel
+        // layer catches up once after the compile, not once per bit channel.
+        channel = setup_.createOutput(name, 1);
+        if (!channel)
+            throw zarn::InternalException(zarn::String(u"LEDRulesCompiler: the bit channel was not made"));
+    }
+    channel->insertValueT<uint8_t>(VID_AUTO, 1);
+    zarn::RCPtr<SetupItem> conversion = channel->getReference(ChannelRid::Sensor);
+    if (!conversion || conversion->tid() != TID_BITMASK) {
+        conversion = setup_.rootItem()->insertItem(TID_BITMASK, -1);
+        if (conversion && conversion->setUtf16(VID_NAME, name.c_str()))
+            channel->setReference(ChannelRid::Sensor, VID_NAME, conversion);
+        else
+            channel->removeReference(ChannelRid::Sensor);
+    }
+    channel->insertValueT<uint8_t>(VID_HIDDEN, 1);
     channel->setNamedReferenceRecord(ChannelRid::Source, OP5_getTid(input, nullptr), inputName);
     if (conversion) {
         conversion->insertValueT<uint32_t>(VID_LONG_BITMASK, mask);
@@ -502,7 +614,7 @@ void LEDRulesCompiler::compileBitPatternCondition(OP5_ITEM condition)
         const uint16_t x = tableIndex(channel->storeItem());
         if (hasChannelA)
             put<uint8_t>(writeConditionRecords(condition), VID_LOGIC, kAnd);
-        OP5_ITEM record = newConditionRecord();
+        const size_t record = newConditionRecord();
         put<uint16_t>(record, VID_REF_INDEX, x);
         put<uint8_t>(record, VID_COMPARATOR, kNotEqual);
         put<double>(record, VID_DOUBLE, 0.0);

@@ -210,6 +210,74 @@ TEST_F(LEDRulesCompilerTest, CompilingAgainGivesTheSameRecordsAndOneSetOfBitChan
     EXPECT_EQ(model->rootItem()->itemCount(TID_BITMASK), bitmasks);
 }
 
+// A save writes only what changed: unchanged rules make no step, an edit
+// rewrites the records from the first one it changed (those before keep their
+// items), the bit channels still needed stay, and undo brings back the
+// previous records whole.
+TEST_F(LEDRulesCompilerTest, ASaveRewritesOnlyFromTheFirstChangedRecord)
+{
+    open([](FileBuilder& f) {
+        OP5_ITEM all = group(f, "All Screens", "{pages:[0]}");
+        condition(f, rule(f, all, "First", 5), "Speed", 2, 100.0, {{1, 1}});
+        condition(f, rule(f, all, "Second", 3), "Gear", 3, 2.0, {{2, 2}});
+        pattern(f, rule(f, all, "Bits", 1), 2, "Pattern", 0, 0, false, {{3, 1}, {4, 1}});
+    });
+    compile();
+    const Lines before = records(gaugeItem());
+    const auto items = [&] {
+        std::vector<OP5_ITEM> out;
+        for (uint32_t i = 0; i < OP5_getItemCount(gaugeItem(), TID_GROUP); ++i)
+            out.push_back(OP5_getItem(gaugeItem(), TID_GROUP, static_cast<int32_t>(i)));
+        return out;
+    };
+    const std::vector<OP5_ITEM> first = items();
+    const zarn::RCPtr<SetupItem> bit = model->findItemNamed(TID_OUTPUT, std::string("__led_bitmask_3_0"));
+    ASSERT_TRUE(bit);
+
+    // Unchanged: nothing written, no step.
+    const size_t steps = history.entryCount();
+    compile();
+    EXPECT_EQ(history.entryCount(), steps);
+    EXPECT_EQ(items(), first);
+
+    // The second rule's value changes: its records and all after it are new.
+    const zarn::RCPtr<SetupItem> second = model->rootItem()->group(TID_LED_GROUP, 0)->item(0)->group(TID_LED_RULE, 0)->item(1);
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Edit"));
+        second->group(TID_CONDITION, 0)->item(0)->insertValueT<double>(VID_DOUBLE, 4.0);
+    }
+    compile();
+    Lines edited = before;
+    ASSERT_EQ(edited[4], "C1 #2 3 2");
+    edited[4] = "C1 #2 3 4";
+    EXPECT_EQ(records(gaugeItem()), edited);
+    const std::vector<OP5_ITEM> after = items();
+    ASSERT_EQ(after.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + 3, after.begin()));
+    EXPECT_NE(after[4], first[4]);
+    EXPECT_EQ(model->findItemNamed(TID_OUTPUT, std::string("__led_bitmask_3_0")), bit);
+
+    history.undo();
+    EXPECT_EQ(records(gaugeItem()), before);
+    history.redo();
+    EXPECT_EQ(records(gaugeItem()), edited);
+
+    // The pattern rule switched off: its bit channels go with the save.
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Edit"));
+        model->rootItem()->group(TID_LED_GROUP, 0)->item(0)->group(TID_LED_RULE, 0)->item(2)->insertValueT<uint8_t>(
+            VID_ENABLED, 0);
+    }
+    compile();
+    EXPECT_TRUE(bitChannels().empty());
+    Lines plain(edited.begin(), edited.begin() + 6);
+    plain.insert(plain.end(), {"T1 107 Speed", "T2 107 Gear"});
+    EXPECT_EQ(records(gaugeItem()), plain);
+    history.undo();
+    EXPECT_EQ(bitChannels(), (std::vector<std::string>{"__led_bitmask_3_0", "__led_bitmask_3_1"}));
+    EXPECT_EQ(records(gaugeItem()), edited);
+}
+
 // More than 32 pattern LEDs: bit channels hold 32 bits, so the rest are
 // left out with a warning, never made with mask 0.
 TEST_F(LEDRulesCompilerTest, BitPatternStopsAtThirtyTwoLedsWithAWarning)

@@ -53,6 +53,7 @@ public:
     zarn::RCPtr<SetupItem> findUtf16(uint16_t tid, uint16_t vid, const char16_t* text) override;
     zarn::RCPtr<SetupItem> appendCopyOf(OP5_ITEM storeItem) override;
     void copyFromStoreItem(OP5_ITEM storeItem) override;
+    void replaceChildrenFrom(OP5_ITEM storeItem, uint16_t tid, int first) override;
     OP5_ITEM copyStoreItemTo(OP5_ITEM storeParent) override;
     void copyValuesFrom(const SetupItem& other) override;
     void copyFrom(const SetupItem& other) override;

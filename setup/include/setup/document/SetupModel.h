@@ -371,6 +371,12 @@ public:
     // The node of the new last child of the source's TID; zarn::InternalException
     // "SetupModel::appendCopyOf failed" when refused.
     zarn::RCPtr<SetupItem> appendCopyOf(SetupItemImpl& node, OP5_ITEM source);
+    // Copies of every child of one TID of a store item (of any session) become
+    // the node's last children of that TID, as one step; "SetupModel::appendCopiesOf
+    // failed" when refused.
+    void appendCopiesOf(SetupItemImpl& node, OP5_ITEM sourceParent, uint16_t tid, int first = 0);
+    // The node's children of the TID from the index on, as one step.
+    bool deleteItemsFrom(SetupItemImpl& node, uint16_t tid, int first);
     bool deleteItems(SetupItemImpl& node, uint16_t tid);
     bool deleteItem(SetupItemImpl& node, uint16_t tid, int index);
     // Moves the store item to the index inside its group.

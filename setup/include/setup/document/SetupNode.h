@@ -86,6 +86,10 @@ public:
     virtual zarn::RCPtr<SetupItem> appendCopyOf(OP5_ITEM storeItem) = 0;
     // Copies a store item's values and children into this item, undoably.
     virtual void copyFromStoreItem(OP5_ITEM storeItem) = 0;
+    // This item's children of the TID from the index on give way to copies of
+    // the store item's children of the TID (of any session), undoably: one
+    // step for those that go, one for those that come.
+    virtual void replaceChildrenFrom(OP5_ITEM storeItem, uint16_t tid, int first) = 0;
     // A raw copy of this item under another store item; not undoable.
     virtual OP5_ITEM copyStoreItemTo(OP5_ITEM storeParent) = 0;
     virtual void copyValuesFrom(const SetupItem& other) = 0;

@@ -16,11 +16,15 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class Setup;
@@ -61,12 +65,43 @@ public:
     // compile, then the records replace the rules gauge's, the channels they
     // read are monitored and the pages get their group masks.
     void install();
-    // Removes the previous bit channels and compiles into the scratch store.
+    // Compiles into the scratch store. The previous compile's bit channels are
+    // kept where a bit channel of that name is needed again, the rest removed.
     void compile();
     void writePageGroupMasks();
 
-    // The compiled records: a gauge item in the compiler's own store.
-    OP5_ITEM compiledRoot() const noexcept { return root_; }
+    // One compiled record: its values in the order they are written.
+    struct Record {
+        // Sizes that stand for the record's texts.
+        static constexpr uint16_t kName = 0xFFFE;  // text8, stored bytes
+        static constexpr uint16_t kText = 0xFFFF;  // text, UTF-16
+        struct Value {
+            uint16_t vid;
+            uint16_t size;
+            uint64_t bits;
+        };
+        std::array<Value, 8> values{};
+        uint8_t count = 0;
+        std::string text8;
+        std::u16string text;
+
+        template <class T>
+        void set(uint16_t vid, T value)
+        {
+            static_assert(sizeof(T) <= sizeof(uint64_t));
+            Value* at = std::find_if(values.begin(), values.begin() + count, [vid](const Value& v) { return v.vid == vid; });
+            if (at == values.begin() + count) {
+                if (count == values.size())
+                    throw std::length_error("LEDRulesCompiler: a record with too many values");
+                ++count;
+            }
+            *at = {vid, static_cast<uint16_t>(sizeof(T)), 0};
+            std::memcpy(&at->bits, &value, sizeof(T));
+        }
+    };
+    // The compiled rule, condition and state records and the reference table.
+    const std::vector<Record>& records() const noexcept { return records_; }
+    const std::vector<Record>& references() const noexcept { return references_; }
     uint16_t ruleCount() const noexcept { return rules_; }
     uint16_t conditionCount() const noexcept { return conditions_; }
     uint16_t stateCount() const noexcept { return states_; }
@@ -80,18 +115,33 @@ private:
         uint8_t group;
         uint16_t priority;
     };
+    // What a state record is made of, as the condition's state holds it.
+    struct StateValues {
+        uint8_t led;
+        uint16_t fill;
+        uint16_t flash;
+        uint16_t period;
+        OP5_ITEM channel;
+    };
 
-    void removeBitmaskChannels();
+    void collectBitChannels();
+    void removeUnusedBitChannels();
     void collectRules();
     void compileRule(const Rule& rule);
     void compileCondition(OP5_ITEM condition);
     void compilePlainCondition(OP5_ITEM condition);
     void compileInterpolateCondition(OP5_ITEM condition);
     void compileBitPatternCondition(OP5_ITEM condition);
-    OP5_ITEM writeConditionRecords(OP5_ITEM condition);
+    size_t writeConditionRecords(OP5_ITEM condition);
     void writeStateRecords(OP5_ITEM condition, uint64_t mask);
-    OP5_ITEM newConditionRecord();
-    OP5_ITEM newRecord();
+    const std::vector<StateValues>& statesOf(OP5_ITEM condition);
+    size_t newConditionRecord();
+    size_t newRecord();
+    template <class T>
+    void put(size_t record, uint16_t vid, T value)
+    {
+        records_[record].set<T>(vid, value);
+    }
     uint16_t channelIndex(OP5_ITEM item, uint16_t rid);
     uint16_t tableIndex(OP5_ITEM channel);
     // The coloured states' LED numbers in pattern order.
@@ -101,8 +151,8 @@ private:
     SetupModel& setup_;
     std::shared_ptr<Setup> keep_;
     const LEDLayout* layout_ = nullptr;
-    Opalite5::Session scratch_;
-    OP5_ITEM root_ = nullptr;
+    std::vector<Record> records_;
+    std::vector<Record> references_;
     uint16_t rules_ = 0;
     uint16_t conditions_ = 0;
     uint16_t states_ = 0;
@@ -114,4 +164,10 @@ private:
     std::vector<OP5_ITEM> table_;
     std::vector<Rule> ruleList_;
     std::vector<zarn::String> warnings_;
+    // The states of the condition last read.
+    OP5_ITEM statesCondition_ = nullptr;
+    std::vector<StateValues> stateValues_;
+    // The previous compile's bit channels by name, until taken again.
+    std::map<std::string, zarn::RCPtr<SetupItem>> bitChannels_;
+    std::vector<zarn::RCPtr<SetupItem>> unusedBitChannels_;
 };
