@@ -4,6 +4,7 @@
 #include <leds/view/LEDStatesPicker.h>
 
 #include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/property/PropertyBase2.h"
@@ -54,7 +55,8 @@ wxWindow* buildColourPropertyEditor(zarn::Model*, zarn::Property& property, wxWi
     request.parent = parent;
     // The combo only reads the list.
     request.colours = std::const_pointer_cast<LEDColourModel>(colours);
-    request.current = colours->rowOf(typed.value()).row();
+    request.mixed = !typed.hasSingleValue();
+    request.current = request.mixed ? -1 : colours->rowOf(typed.value()).row();
     request.style = style;
     request.picked = [owner = zarn::GuardedPtr<zarn::Property>(&property), colours](int row) {
         if (owner && !owner->isExpired() && row >= 0 && row < colours->rowCount(zarn::ModelIndex::invalid()))
@@ -127,6 +129,8 @@ void installLEDModelEditors()
         // Shown before anyone listens: opening the editor writes nothing.
         if (request.current >= 0)
             combo->setCurrentIndex(request.colours->index(request.current, 0, zarn::ModelIndex::invalid()));
+        else if (request.mixed)
+            combo->SetHint(zarn::gui::wx::toWx(zarn::gui::wx::multipleValuesText()));
         if (request.picked)
             combo->currentChanged().connect([picked = request.picked](zarn::ModelIndex index) {
                 if (index.isValid())

@@ -12,6 +12,7 @@
 #include <leds/view/LEDSwatches.h>
 
 #include <channels/pickers/ChannelColumnEditors.h>
+#include <channels/pickers/ChannelPropertyEditors.h>
 
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -23,6 +24,7 @@
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/property/PropertyModel.h"
 #include "zarn/testing/DarkTheme.h"
@@ -198,6 +200,9 @@ TEST_F(LEDStatesDialogTest, ColourCellsEditWithTheColourCombo)
 
 TEST_F(LEDStatesDialogTest, PicturesInBothThemes)
 {
+    // The form's editors, as the program registers them at start-up.
+    zarn::gui::wx::registerCorePolicyEditors();
+    channels::registerChannelPropertyEditors();
     defineState(15, 6, 0, 0);
     defineState(0, 1, 0, 0);
     defineState(1, 9, 3, 250);
@@ -214,6 +219,7 @@ TEST_F(LEDStatesDialogTest, PicturesInBothThemes)
         zarn::test::drainEvents();
     }
 }
+
 
 // The preview's pixels: each LED's square by its number, black without a
 // state, its colour, and the flash colour in the lower-right triangle.

@@ -45,6 +45,8 @@ struct LEDColourEditorRequest {
     std::shared_ptr<LEDColourModel> colours;
     // The row shown first; -1 for none.
     int current = -1;
+    // Several selected LEDs with different colours: no row, the mixed look.
+    bool mixed = false;
     long style = 0;
     // Called with the row of each colour the user picks.
     std::function<void(int)> picked;
