@@ -18,6 +18,9 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/property/ShowExceptionMessage.h"
+
+#include <exception>
 
 namespace channels {
 
@@ -77,8 +80,8 @@ OnChangeTriggerEditor::OnChangeTriggerEditor(wxWindow* parent) : Panel(parent)
 
     if (gw::Button* edit = editor_.button(gw::GenericModelEditor::Help))
         edit->clicked().connect(this, &OnChangeTriggerEditor::onEditButton);
-    initialDelay_->valueChanged.connect(this, [this](double) { onValuesEdited(); });
-    revertTimeout_->valueChanged.connect(this, [this](double) { onValuesEdited(); });
+    initialDelay_->valueChanged.connect(this, [this](double) { onValuesEdited(initialDelay_); });
+    revertTimeout_->valueChanged.connect(this, [this](double) { onValuesEdited(revertTimeout_); });
 }
 
 OnChangeTriggerEditor::~OnChangeTriggerEditor()
@@ -123,15 +126,22 @@ void OnChangeTriggerEditor::showValues()
     showing_ = false;
 }
 
-void OnChangeTriggerEditor::onValuesEdited()
+void OnChangeTriggerEditor::onValuesEdited(zarn::gui::wx::DoubleEdit* edited)
 {
     if (showing_ || !model_)
         return;
-    const int64_t delay = OnChangeTriggerModel::millisecondsOf(initialDelay_->getValue());
-    const int64_t timeout = OnChangeTriggerModel::millisecondsOf(revertTimeout_->getValue());
-    // Each writes only when its value changed, as a step of its own.
-    model_->setInitialDelay(delay);
-    model_->setRevertTimeout(timeout);
+    // Only the edit the user committed is written, so that an edit shown
+    // clamped (no timing yet reads 0) never adds a step of its own.
+    try {
+        if (edited == initialDelay_)
+            model_->setInitialDelay(OnChangeTriggerModel::millisecondsOf(initialDelay_->getValue()));
+        else if (edited == revertTimeout_)
+            model_->setRevertTimeout(OnChangeTriggerModel::millisecondsOf(revertTimeout_->getValue()));
+    } catch (const std::exception& error) {
+        zarn::showExceptionMessage(error);
+    }
+    // The model clamps: show what the store holds.
+    showValues();
 }
 
 void OnChangeTriggerEditor::onEditButton()

@@ -332,10 +332,20 @@ void OnChangeTriggerModel::moveToAvailable(const zarn::ModelSelection& selection
 
 void OnChangeTriggerModel::apply()
 {
-    if (selected_.size() == 0)
-        removeTriggers();
-    else
-        setTriggers();
+    // Taking a failed step back reloads the lists: the moves are put back
+    // so that the user can try again.
+    std::vector<zarn::GuardedPtr<Channel>> chosen = selected_.channels();
+    std::vector<zarn::GuardedPtr<Channel>> offered = available_.channels();
+    try {
+        if (chosen.empty())
+            removeTriggers();
+        else
+            setTriggers();
+    } catch (...) {
+        selected_.replace(std::move(chosen));
+        available_.replace(std::move(offered));
+        throw;
+    }
 }
 
 void OnChangeTriggerModel::removeTriggers()

@@ -471,6 +471,9 @@ TEST_F(OnChangeTriggerModelTest, AFailureMidApplyIsTakenBackWhole)
     EXPECT_EQ(targetName(gaugeOfKey(0, 101), 1), "Water");
     EXPECT_EQ(trigger->revertTimeout(), 2000);
     EXPECT_EQ(lastStep(), "Set On Change Trigger Revert Timeout");
+    // The moves are still there for another try.
+    EXPECT_EQ(names(trigger->selectedChannels()), (std::vector<std::string>{"Oil"}));
+    EXPECT_EQ(names(trigger->availableChannels()), (std::vector<std::string>{"Water", "Fuel"}));
 }
 
 TEST_F(OnChangeTriggerModelTest, TheListsFollowTheStoreAndDropForeignReferences)

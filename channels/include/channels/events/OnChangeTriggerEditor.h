@@ -33,7 +33,8 @@ public:
     // A new model for the setup; null leaves the editor empty.
     void setSetup(SetupModel* setup);
     void showValues();
-    void onValuesEdited();
+    // A committed value of one of the two edits.
+    void onValuesEdited(zarn::gui::wx::DoubleEdit* edited);
     // Opens the popup, or shows the one already open.
     void onEditButton();
 
