@@ -73,7 +73,8 @@ uint16_t clampedMilliseconds(int64_t value, int64_t low, int64_t high)
 
 } // namespace
 
-OnChangeTriggerModel::OnChangeTriggerModel(SetupModel& setup) : setup_(setup)
+OnChangeTriggerModel::OnChangeTriggerModel(SetupModel& setup)
+    : setup_(setup), alive_(setup.weak_from_this()), shared_(!alive_.expired())
 {
     if (auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup_.channelModel()))
         offered_ = unified->getFilterModel(kChannelClass);
@@ -90,7 +91,8 @@ OnChangeTriggerModel::OnChangeTriggerModel(SetupModel& setup) : setup_(setup)
 
 OnChangeTriggerModel::~OnChangeTriggerModel()
 {
-    setup_.removeUpdateListener(this);
+    if (!shared_ || !alive_.expired())
+        setup_.removeUpdateListener(this);
     if (timingGroup_)
         timingGroup_->removeListener(this);
     forget(trigger_);

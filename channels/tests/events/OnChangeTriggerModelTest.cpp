@@ -397,8 +397,10 @@ TEST_F(OnChangeTriggerModelTest, AnEmptyChoiceRemovesOutputsAndEventsAndKeepsThe
         EXPECT_EQ(trigger->revertTimeout(), 2500);
         EXPECT_EQ(trigger->initialDelay(), 700);
         EXPECT_EQ(model->rootItem()->itemCount(TID_ON_CHANGE), 2);
-        // An empty choice on a setup without a trigger changes nothing visible.
+        // An empty choice on a setup without a trigger writes nothing and adds no step.
+        const int after = history.position();
         trigger->apply();
+        EXPECT_EQ(history.position(), after);
         EXPECT_FALSE(output("On Change Trigger"));
         EXPECT_EQ(trigger->availableChannels().size(), 3u);
     }
@@ -491,6 +493,16 @@ TEST_F(OnChangeTriggerModelTest, TheListsFollowTheStoreAndDropForeignReferences)
     EXPECT_TRUE(names(trigger->selectedChannels()).empty());
     EXPECT_EQ(trigger->availableChannels().size(), 3u);
     EXPECT_GT(changes, 0);
+}
+
+// An editor's model may outlive a closed setup: it lets go without touching it.
+TEST_F(OnChangeTriggerModelTest, AModelThatOutlivesItsSetupLetsGo)
+{
+    openTrigger("vx24");
+    choose({"Oil"});
+    model->setUndoHandler(nullptr);
+    model.reset();
+    EXPECT_NO_THROW(trigger.reset());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "zarn/base/String.h"
 
 #include <cstdint>
+#include <memory>
 
 class SetupGroup;
 class SetupItem;
@@ -117,6 +118,9 @@ private:
     void forget(zarn::RCPtr<SetupItem>& cache);
 
     SetupModel& setup_;
+    // An editor may outlive the document: it then has nothing to leave.
+    std::weak_ptr<Setup> alive_;
+    bool shared_ = false;
     zarn::RCPtr<SetupItem> trigger_;
     zarn::RCPtr<SetupItem> revert_;
     zarn::RCPtr<SetupGroup> timingGroup_;
