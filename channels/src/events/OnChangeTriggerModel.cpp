@@ -29,7 +29,7 @@ constexpr uint16_t kOnChangePageType8 = 6;
 constexpr uint16_t kOnChangeNoPage = 0xFFFF;
 constexpr uint16_t kOnChangeDefaultRevertMs = 1000;
 
-zarn::String timingItemName(const SetupItem& item)
+zarn::String onChangeItemName(const SetupItem& item)
 {
     std::u16string name;
     item.getUtf16(VID_NAME, name);
@@ -111,7 +111,7 @@ zarn::RCPtr<SetupItem> OnChangeTriggerModel::findOnChangeItem(const zarn::String
     if (!root)
         return nullptr;
     for (int i = 0, n = root->itemCount(TID_ON_CHANGE); i < n; ++i)
-        if (zarn::RCPtr<SetupItem> item = root->item(TID_ON_CHANGE, i); item && timingItemName(*item) == name)
+        if (zarn::RCPtr<SetupItem> item = root->item(TID_ON_CHANGE, i); item && onChangeItemName(*item) == name)
             return item;
     return nullptr;
 }
@@ -196,7 +196,7 @@ void OnChangeTriggerModel::findOutput(zarn::RCPtr<SetupItem>& cache, const char1
     const zarn::String wanted(name);
     for (int i = 0, n = root->itemCount(TID_OUTPUT); i < n; ++i) {
         zarn::RCPtr<SetupItem> item = root->item(TID_OUTPUT, i);
-        if (item && item->isValid() && timingItemName(*item) == wanted) {
+        if (item && item->isValid() && onChangeItemName(*item) == wanted) {
             cache = item;
             cache->addListener(this);
             return;
