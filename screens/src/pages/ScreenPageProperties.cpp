@@ -7,6 +7,8 @@
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenNames.h>
 
+#include <channels/events/OnChangeTriggerEditorPolicy.h>
+
 #include <setup/document/SetupModel.h>
 
 #include "zarn/base/Exception.h"
@@ -123,11 +125,12 @@ void ScreenPage::buildProperties()
                                 screenPropInfo(which));
     };
     auto pageTitle = [this] { return screenTitle(*item_, pageId_); };
-    auto readOnlyText = [&](ScreenProp which, auto getter) {
+    // The trigger rows show the title; their policies bring their editors.
+    auto readOnlyText = [&]<typename Core = zarn::ReadOnlyStringPolicy>(ScreenProp which, auto getter,
+                                                                        Core policy = Core()) {
         using Accessor = zarn::PropertyAccessorReadOnly<decltype(getter)>;
-        using Policy = zarn::UndoPropertyPolicy<zarn::ReadOnlyStringPolicy>;
+        using Policy = zarn::UndoPropertyPolicy<Core>;
         using Instance = zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, zarn::String, Policy>, Accessor>;
-        zarn::ReadOnlyStringPolicy policy;
         policy.editorStyle = zarn::kEditorBorderNone;
         set.addProperty(zarn::PropertyPtr(new Instance(screenPropInfo(which), Policy(policy, set.setup()),
                                                        Accessor{std::move(getter)})),
@@ -150,8 +153,11 @@ void ScreenPage::buildProperties()
                                 zarn::RealPropertyPolicy(), screenPropInfo(kPropSplashDuration));
     if (isAlarmScreen())
         readOnlyText(kPropAlarmTriggers, pageTitle);
-    if (isOnChangeScreen())
-        readOnlyText(kPropOnChangeTriggers, pageTitle);
+    if (isOnChangeScreen()) {
+        channels::OnChangeTriggerEditorPolicy onChange;
+        onChange.setup = &setup();
+        readOnlyText(kPropOnChangeTriggers, pageTitle, onChange);
+    }
     addColour(kPropDefaultBg, &ScreenPage::defaultBgColour, &ScreenPage::setDefaultBgColour);
     addColour(kPropDefaultLine, &ScreenPage::defaultLineColour, &ScreenPage::setDefaultLineColour);
     addColour(kPropDefaultFill, &ScreenPage::defaultFillColour, &ScreenPage::setDefaultFillColour);

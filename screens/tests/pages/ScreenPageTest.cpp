@@ -6,10 +6,14 @@
 
 #include <screens/pages/ScreenNames.h>
 
+#include <channels/events/OnChangeTriggerEditorPolicy.h>
+
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/property/PropertyBase2.h"
 #include "zarn/property/Properties.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 
 #include <cmath>
 #include <limits>
@@ -266,6 +270,23 @@ TEST_F(ScreenPageTest, APropertyEditIsOneUndoStep)
     history.undo();
     EXPECT_EQ(page(3).name(), String());
     EXPECT_EQ(zarn::toUtf8(property(253, u"screen/screenId")->valueText()), "Splash Screen");
+}
+
+// The on-change row shows the page's title and hands its editor the setup;
+// typed text never writes it.
+TEST_F(ScreenPageTest, TheOnChangeTriggerRowNamesTheSetupForItsEditor)
+{
+    open(8);
+    zarn::PropertyPtr row = property(6, u"screen/onChangeTriggers");
+    using Row = zarn::PropertyBase2<zarn::IntToType<1>, String,
+                                    zarn::UndoPropertyPolicy<channels::OnChangeTriggerEditorPolicy>>;
+    auto* typed = dynamic_cast<Row*>(row.get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->policy().setup, model.get());
+    EXPECT_EQ(typed->policy().editorStyle, zarn::kEditorBorderNone);
+    EXPECT_EQ(row->valueText(), property(6, u"screen/screenId")->valueText());
+    row->setValueText(u"typed");
+    EXPECT_EQ(history.entryCount(), 0u);
 }
 
 // The font property kept the setup alive, so a closed setup never let go.

@@ -3,6 +3,8 @@
 // move channels between them. The lists and the moves belong to the object
 // behind ChannelSelectorInterface; the panel only shows and asks.
 
+#include <channels/pickers/ChannelSelectorInterface.h>
+
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/model/ModelSelection.h"
@@ -18,19 +20,6 @@ class ModelGridAuto;
 } // namespace zarn::gui::wx
 
 namespace channels {
-
-class ChannelSelectorInterface {
-public:
-    virtual ~ChannelSelectorInterface() = default;
-    virtual zarn::Model* availableModel() = 0;
-    virtual zarn::Model* selectedModel() = 0;
-    // Selections of the grids over the two models.
-    virtual void moveToSelected(const zarn::ModelSelection& selection) = 0;
-    virtual void moveToAvailable(const zarn::ModelSelection& selection) = 0;
-    // The implementer keeps or drops the edit; the panel never calls these.
-    virtual void commit() = 0;
-    virtual void discard() = 0;
-};
 
 class ChannelSelectorPanel : public zarn::gui::wx::Panel {
 public:
