@@ -137,20 +137,6 @@ std::unique_ptr<StoreBoundMember> needleEndAngle()
 }
 std::unique_ptr<StoreBoundMember> startValue() { return realMember<VID_MIN>(0.0); }
 std::unique_ptr<StoreBoundMember> endValue() { return realMember<VID_MAX>(1000.0); }
-std::unique_ptr<StoreBoundMember> resetTrigger()
-{
-    return catalogueMember<VID_RESET_TYPE, zarn::FilterResetTrigger, uint16_t>(
-        zarn::FilterResetTrigger::RisingEdge, catalogueEnum(zarn::FilterResetTrigger::RisingEdge));
-}
-std::unique_ptr<StoreBoundMember> updatePeriod()
-{
-    return catalogueMember<VID_UPDATE_PERIOD, uint16_t>(10, catalogueBounds(0, 65535), VidClamp<5000, uint16_t>);
-}
-std::unique_ptr<StoreBoundMember> rollingPeriod()
-{
-    return catalogueMember<VID_ROLLING_PERIOD, uint16_t>(100, catalogueBounds(0, 65535), VidClamp<5000, uint16_t>);
-}
-
 using F = StoreBoundRow::Factory;
 #define CATALOGUE_VID(name) name, #name
 
@@ -299,48 +285,6 @@ const StoreBoundRow catalogueRows[] = {
      [] { return fullRangeMember<VID_RIGHT_CROP, uint16_t>(0); }},
     {"CameraGauge", "gauge/cameraCropBottom", u"Crop Bottom", u"Appearance", CATALOGUE_VID(VID_BOTTOM_CROP), F::Value,
      [] { return fullRangeMember<VID_BOTTOM_CROP, uint16_t>(0); }},
-    // Channel-filter types
-    {"ChannelFilter::Avg", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
-     F::Filter, resetTrigger},
-    {"ChannelFilter::Max", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
-     F::Filter, resetTrigger},
-    {"ChannelFilter::Min", "filter/filterResetTrigger", u"Reset Trigger", u"Parameters", CATALOGUE_VID(VID_RESET_TYPE),
-     F::Filter, resetTrigger},
-    {"ChannelFilter::Limit", "filter/valueLimitMin", u"Minimum", u"Parameters", CATALOGUE_VID(VID_MIN), F::Filter,
-     [] { return realMember<VID_MIN>(0.0); }},
-    {"ChannelFilter::Limit", "filter/valueLimitMax", u"Maximum", u"Parameters", CATALOGUE_VID(VID_MAX), F::Filter,
-     [] { return realMember<VID_MAX>(100.0); }},
-    {"ChannelFilter::RateReject", "filter/rateLimitRate", u"Max Rate [/s]", u"Parameters",
-     CATALOGUE_VID(VID_FILTER_RATE), F::Filter, [] { return realMember<VID_FILTER_RATE>(500.0); }},
-    {"ChannelFilter::RollingAvg", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
-    {"ChannelFilter::RollingAvg", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
-    {"ChannelFilter::RollingMax", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
-    {"ChannelFilter::RollingMax", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
-    {"ChannelFilter::RollingMin", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
-    {"ChannelFilter::RollingMin", "filter/timeRollingPeriodMs", u"Rolling Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_ROLLING_PERIOD), F::Filter, rollingPeriod},
-    {"ChannelFilter::SampleAndHold", "filter/timeUpdatePeriodMs", u"Update Period [ms]", u"Parameters",
-     CATALOGUE_VID(VID_UPDATE_PERIOD), F::Filter, updatePeriod},
-    {"ChannelFilter::Timeout", "filter/filterTimeoutValue", u"Fallback Value", u"Parameters", CATALOGUE_VID(VID_DOUBLE),
-     F::Filter, [] { return realMember<VID_DOUBLE>(0.0); }},
-    {"ChannelFilter::Timeout", "filter/filterTimeoutMillisec", u"Timeout Value", u"Parameters",
-     CATALOGUE_VID(VID_MILLISECS), F::Filter,
-     [] { return catalogueMember<VID_MILLISECS, uint16_t>(2000, catalogueBounds(0, 65535), VidClamp<60000, uint16_t>); }},
-    {"ChannelFilter::ErrorText", "filter/filterComparisonValue", u"Comparison Value", u"Parameters",
-     CATALOGUE_VID(VID_DOUBLE), F::Filter, [] { return realMember<VID_DOUBLE>(0.0); }},
-    {"ChannelFilter::ErrorText", "filter/filterComparator", u"Comparator", u"Parameters", CATALOGUE_VID(VID_COMPARATOR),
-     F::Filter,
-     [] {
-         return catalogueMember<VID_COMPARATOR, zarn::EID_cid_enum, uint8_t>(
-             static_cast<zarn::EID_cid_enum>(2), catalogueEnum(static_cast<zarn::EID_cid_enum>(2)));
-     }},
-    {"ChannelFilter::ErrorText", "filter/filterErrorText", u"Error Text", u"Parameters", CATALOGUE_VID(VID_VARSTR),
-     F::Filter, [] { return catalogueText<VID_VARSTR>(); }},
 };
 
 #undef CATALOGUE_VID
@@ -393,7 +337,7 @@ StoreBoundBinding bindStoreBoundRow(const StoreBoundRow& row, zarn::Properties& 
 {
     StoreBoundBinding binding{row.makeMember(), nullptr};
     const zarn::PropInfoPtr description = storeBoundDescriptor(row);
-    if (row.factory == StoreBoundRow::Factory::Filter || !owner)
+    if (!owner)
         binding.property = binding.member->addCachedProperty(properties, description);
     else
         binding.property = binding.member->addProperty(properties, *owner, description);

@@ -115,17 +115,6 @@ TEST_F(StoreBoundCatalogueTest, EveryRowHasItsVidAndDefault)
         {"gauge/cameraCropTop", {8028, "0"}},
         {"gauge/cameraCropRight", {8027, "0"}},
         {"gauge/cameraCropBottom", {8029, "0"}},
-        {"filter/filterResetTrigger", {1042, nullptr}},
-        {"filter/valueLimitMin", {1005, "0"}},
-        {"filter/valueLimitMax", {1006, "100"}},
-        {"filter/rateLimitRate", {1047, "500"}},
-        {"filter/timeUpdatePeriodMs", {8006, "10"}},
-        {"filter/timeRollingPeriodMs", {8007, "100"}},
-        {"filter/filterTimeoutValue", {1056, "0"}},
-        {"filter/filterTimeoutMillisec", {1067, "2000"}},
-        {"filter/filterComparisonValue", {1056, "0"}},
-        {"filter/filterComparator", {1057, nullptr}},
-        {"filter/filterErrorText", {1007, ""}},
     };
     std::set<std::string> seen;
     for (const StoreBoundRow& row : storeBoundRows()) {
@@ -148,14 +137,13 @@ TEST_F(StoreBoundCatalogueTest, EveryRowHasItsVidAndDefault)
     EXPECT_EQ(seen.size(), expected.size());
 }
 
-TEST_F(StoreBoundCatalogueTest, GaugeEditsGoToTheirVidAndFiltersKeepThemCached)
+TEST_F(StoreBoundCatalogueTest, GaugeEditsGoToTheirVid)
 {
     for (const StoreBoundRow& row : storeBoundRows()) {
-        if (row.factory == StoreBoundRow::Factory::Text || row.key == "filter/filterErrorText")
+        if (row.factory == StoreBoundRow::Factory::Text)
             continue;
         const std::string key(row.key);
         StoreBoundBinding binding = bindStoreBoundRow(row, *properties, owner.get());
-        const bool wasHeld = owner->item->hasValue(row.vid);
         // The first of these that is not the default: a number, a switch,
         // an enumeration's number or a colour.
         const String before = binding.member->text();
@@ -169,15 +157,11 @@ TEST_F(StoreBoundCatalogueTest, GaugeEditsGoToTheirVidAndFiltersKeepThemCached)
                 break;
         }
         ASSERT_NE(binding.member->text(), before) << key;
-        if (row.factory == StoreBoundRow::Factory::Filter) {
-            EXPECT_EQ(owner->item->hasValue(row.vid), wasHeld) << key;
-        } else {
-            EXPECT_TRUE(owner->item->hasValue(row.vid)) << key;
-            // What was written reads back through a fresh member of the same row.
-            std::unique_ptr<StoreBoundMember> fresh = row.makeMember();
-            EXPECT_TRUE(fresh->load(*owner->item)) << key;
-            EXPECT_EQ(fresh->text(), binding.member->text()) << key;
-        }
+        EXPECT_TRUE(owner->item->hasValue(row.vid)) << key;
+        // What was written reads back through a fresh member of the same row.
+        std::unique_ptr<StoreBoundMember> fresh = row.makeMember();
+        EXPECT_TRUE(fresh->load(*owner->item)) << key;
+        EXPECT_EQ(fresh->text(), binding.member->text()) << key;
         owner->item->deleteValue(row.vid);
     }
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : zarn::toUtf8(messages.front()));
@@ -200,9 +184,6 @@ TEST_F(StoreBoundCatalogueTest, ClampsAdjustWhatIsEntered)
         {"NeedleGauge/needle", "gauge/Needle/baseWidth", u"0", "2"},
         {"NeedleGauge/needle", "gauge/Needle/centreOffset", u"-5", "-5"},  // no clamp
         {"CameraGauge", "gauge/cameraCropLeft", u"70000", "65535"},         // the policy's bounds
-        {"ChannelFilter::RollingAvg", "filter/timeRollingPeriodMs", u"6000", "5000"},
-        {"ChannelFilter::SampleAndHold", "filter/timeUpdatePeriodMs", u"5001", "5000"},
-        {"ChannelFilter::Timeout", "filter/filterTimeoutMillisec", u"65000", "60000"},
     };
     for (const ClampCase& c : cases) {
         StoreBoundBinding binding = bindStoreBoundRow(rowOf(c.owner, c.key), *properties, owner.get());
@@ -228,9 +209,6 @@ TEST_F(StoreBoundCatalogueTest, OwnersMakeTheirRowsInOrder)
                                         "gauge/Needle/drawCentre", "gauge/startValue", "gauge/endValue"}));
     EXPECT_EQ(keysOf("CameraGauge"), (std::vector<std::string>{"gauge/cameraCropLeft", "gauge/cameraCropTop",
                                                                "gauge/cameraCropRight", "gauge/cameraCropBottom"}));
-    EXPECT_EQ(keysOf("ChannelFilter::ErrorText"),
-              (std::vector<std::string>{"filter/filterComparisonValue", "filter/filterComparator",
-                                        "filter/filterErrorText"}));
     for (const char* name : {"WarningGauge", "VSBarGauge", "HSBarGauge", "BitGauge", "ShapeGauge"})
         EXPECT_EQ(rowOf(name, "gauge/cornerRadius").makeMember, rowOf("ShapeGauge", "gauge/cornerRadius").makeMember)
             << name;
@@ -250,8 +228,6 @@ TEST_F(StoreBoundCatalogueTest, DescriptorsAreSharedPerKey)
     EXPECT_EQ(explorer->flags, 0);
     EXPECT_EQ(explorer.get(), propinfo::gauge::backgroundColour().get()) << "one descriptor with the gauges'";
 
-    const zarn::PropInfoPtr rolling = storeBoundDescriptor(rowOf("ChannelFilter::RollingMin", "filter/timeRollingPeriodMs"));
-    EXPECT_EQ(rolling->categoryKey, u"parameters");
     EXPECT_EQ(storeBoundCategoryKey(u"Normal Font"), u"normal_font");
     EXPECT_EQ(storeBoundCategoryKey(u"On Change Triggers"), u"on_change_triggers");
 }

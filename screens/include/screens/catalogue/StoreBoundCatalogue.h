@@ -1,5 +1,5 @@
 #pragma once
-// Every store-bound property of the gauge kinds and channel-filter types: one
+// Every store-bound property of the gauge kinds: one
 // row per property with its key, title, category, VID, and a factory for the
 // member (value type, stored type, policy, default and clamp) that its owner
 // holds. Owners build their members from their rows and file the properties
@@ -33,14 +33,13 @@ public:
     // A property whose edits go through the owner to its item (gauges).
     virtual zarn::PropertyPtr addProperty(zarn::Properties& properties, VidPropertyOwner& owner,
                                           const zarn::PropInfoPtr& description) = 0;
-    // A property whose edits change the cached value only (channel filters,
-    // which save their parameters themselves).
+    // A property whose edits change the cached value only.
     virtual zarn::PropertyPtr addCachedProperty(zarn::Properties& properties, const zarn::PropInfoPtr& description) = 0;
 };
 
 struct StoreBoundRow {
     // How the owner files the property.
-    enum class Factory { Value, Text, Colour, Filter };
+    enum class Factory { Value, Text, Colour };
 
     std::string_view owner;  // the class, or "NeedleGauge/arc" and "NeedleGauge/needle" for its two kinds
     std::string_view key;
@@ -63,8 +62,8 @@ zarn::String storeBoundCategoryKey(std::u16string_view label);
 // The one descriptor of the row's key, shared by every owner that shows it.
 zarn::PropInfoPtr storeBoundDescriptor(const StoreBoundRow& row);
 
-// The row's member, and its property filed over the owner (or, for filter
-// rows, over the member's cache).
+// The row's member, and its property filed over the owner (or, without
+// an owner, over the member's cache).
 struct StoreBoundBinding {
     std::unique_ptr<StoreBoundMember> member;
     zarn::PropertyPtr property;
