@@ -3,6 +3,7 @@
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/gauges/ShapeGauge.h>
 
+#include <channels/events/AlarmTriggerModelEditor.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
 #include "zarn/domain/EnumNameTables.h"
@@ -16,6 +17,8 @@ void registerGaugePropertyEditors()
     gw::registerCorePolicyEditors();
     // Channel inputs are chosen with the channel picker.
     channels::registerChannelPropertyEditors();
+    // The alarm page's "Alarm Triggers" row.
+    channels::registerAlarmTriggerPropertyEditor();
     registerColourMapPropertyEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();

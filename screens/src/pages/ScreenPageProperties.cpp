@@ -7,6 +7,8 @@
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenNames.h>
 
+#include <channels/events/AlarmTriggerModel.h>
+
 #include <setup/document/SetupModel.h>
 
 #include "zarn/base/Exception.h"
@@ -148,8 +150,17 @@ void ScreenPage::buildProperties()
         set.addAccessorProperty([this] { return splashDuration(); },
                                 [this](const double& value) { setSplashDuration(value); },
                                 zarn::RealPropertyPolicy(), screenPropInfo(kPropSplashDuration));
-    if (isAlarmScreen())
-        readOnlyText(kPropAlarmTriggers, pageTitle);
+    if (isAlarmScreen()) {
+        // Shown with the setup's alarm trigger editor, which writes its own steps.
+        using Accessor = zarn::PropertyAccessorReadOnly<decltype(pageTitle)>;
+        using Policy = zarn::UndoPropertyPolicy<channels::AlarmTriggersPolicy>;
+        using Instance = zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, zarn::String, Policy>, Accessor>;
+        channels::AlarmTriggersPolicy alarms;
+        alarms.editorStyle = zarn::kEditorBorderNone;
+        alarms.setup = &setup();
+        const zarn::PropInfoPtr& info = screenPropInfo(kPropAlarmTriggers);
+        set.addProperty(zarn::PropertyPtr(new Instance(info, Policy(alarms, set.setup()), Accessor{pageTitle})), info);
+    }
     if (isOnChangeScreen())
         readOnlyText(kPropOnChangeTriggers, pageTitle);
     addColour(kPropDefaultBg, &ScreenPage::defaultBgColour, &ScreenPage::setDefaultBgColour);
