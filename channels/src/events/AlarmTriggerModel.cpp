@@ -373,8 +373,10 @@ bool AlarmTriggerModel::reload()
 
     // Undo and redo put the store back as it was, and writes made while the
     // document hands out its notifications would not be recorded: then the
-    // model only reads. While the setup opens nothing is recorded anyway.
-    const bool writing = !setup_->isInitialised() || !setup_->isUndoExecuting();
+    // model only reads. While the setup opens nothing is recorded anyway; a
+    // preview is only read.
+    const bool writing = setup_->mode() != SetupModel::ModePreview &&
+                         (!setup_->isInitialised() || !setup_->isUndoExecuting());
     const bool repairs = writing && loadRepairs();
     SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
     SetupCheckModel& checks = setup_->setupCheckModel();

@@ -51,6 +51,8 @@ TEST_P(AlarmTriggerDisplayTest, FirstTickMakesTheTriggerAndItsEventTheLastTakesT
     EXPECT_EQ(valueOf<uint16_t>(events[0], VID_IDNUM, 0), 3);
     EXPECT_EQ(valueOf<uint16_t>(events[0], VID_PRIORITY, 9), 0);
     EXPECT_EQ(valueOf<uint16_t>(events[0], VID_COUNT, 0), c.alarmPage);
+    // On display type 8 the key lies below the slots.
+    EXPECT_EQ(channels::UserEvents(model.get()).isSlotKey(100), c.alarmPage != 5);
     EXPECT_TRUE(keyed(5, TID_KEYPAD_EVENT, 100).empty());
     EXPECT_TRUE(keyed(5, TID_GAUGE, 100).empty());
 
@@ -266,6 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Removed invalid reference \"Oil\" from Alarm Page Trigger", "Removed empty Alarm Page Trigger"},
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A preview is only read: the stored trigger keeps its gaps and gets no event.
+TEST_F(AlarmTriggerModelTest, APreviewReadsTheTriggerAndWritesNothing)
+{
+    openAlarms(3, [](FileBuilder& f) { storedTrigger(f, {{3, "A2"}, {7, "Oil"}}); });
+    const zarn::String path = at("events.ovkvx7.zvs");
+    model->setUndoHandler(nullptr);
+    model.reset();
+    model = SetupModel::createPreview(path);
+    ASSERT_TRUE(model);
+    alarmModel = dynamic_cast<AlarmTriggerModel*>(&model->alarmTriggerModel());
+    ASSERT_TRUE(alarmModel);
+    EXPECT_EQ(triggerIds(), (std::vector<uint16_t>{65, 3, 7}));
+    EXPECT_TRUE(keyed(0, TID_GAUGE, 100).empty());
+    EXPECT_TRUE(reports().empty());
+}
 
 // After loading, a reference that names no alarm is only left out.
 TEST_F(AlarmTriggerModelTest, AfterLoadingAForeignReferenceIsLeftOut)
