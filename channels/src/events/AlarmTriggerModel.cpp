@@ -212,7 +212,9 @@ bool AlarmTriggerModel::setSelected(const zarn::GuardedPtr<Channel>& channel, bo
     const zarn::GuardedPtr<SetupChannel> part = alive->partChannel();
     if (!output || !part.get())
         return true;
-    {
+    // A failed step is taken back in the store; what the model holds goes back with it.
+    const std::vector<zarn::GuardedPtr<Channel>> before = selection_;
+    try {
         const zarn::ScopedFlag busy(busy_);
         SetupUndoStep::run(*setup_, zarn::translate(u"Set Alarm Trigger"), [&](SetupUndoScope&) {
             if (!trigger_ || !maths_)
@@ -235,9 +237,27 @@ bool AlarmTriggerModel::setSelected(const zarn::GuardedPtr<Channel>& channel, bo
             }
             updateMaths();
         });
+    } catch (...) {
+        selection_ = before;
+        forgetRemovedItems();
+        throw;
     }
     notifyChanged();
     return true;
+}
+
+bool AlarmTriggerModel::forgetRemovedItems()
+{
+    bool forgot = false;
+    if (trigger_ && !trigger_->isValid()) {
+        holdTrigger(nullptr);
+        forgot = true;
+    }
+    if (maths_ && !maths_->isValid()) {
+        holdMaths(nullptr);
+        forgot = true;
+    }
+    return forgot;
 }
 
 void AlarmTriggerModel::createAlarmPageTrigger()
@@ -349,15 +369,7 @@ bool AlarmTriggerModel::reload()
     if (busy_)
         return false;
     const zarn::ScopedFlag busy(busy_);
-    bool changed = false;
-    if (trigger_ && !trigger_->isValid()) {
-        holdTrigger(nullptr);
-        changed = true;
-    }
-    if (maths_ && !maths_->isValid()) {
-        holdMaths(nullptr);
-        changed = true;
-    }
+    bool changed = forgetRemovedItems();
     const zarn::RCPtr<SetupItem> root = setup_->rootItem();
     if (!trigger_ && root)
         if (const zarn::RCPtr<SetupItem> found =

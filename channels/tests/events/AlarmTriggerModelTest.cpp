@@ -140,6 +140,16 @@ TEST_F(AlarmTriggerModelTest, NoFreeSlotForTheDisplacedChannelTakesTheTickBackWh
     EXPECT_FALSE(mathsInStore());
     EXPECT_FALSE(alarmModel->isSelected(alarm(1).get()));
     EXPECT_EQ(nameOfItem(keyed(0, TID_GAUGE, 100).at(0)->getReference(1)), "Oil");
+
+    // With a slot free again the same tick goes through.
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Free a slot"));
+        keyed(0, TID_GAUGE, 200).at(0)->remove();
+    }
+    ASSERT_TRUE(alarmModel->setSelected(alarm(1), true));
+    EXPECT_EQ(triggerInputs(), std::vector<std::string>{"A1"});
+    EXPECT_EQ(keyed(0, TID_GAUGE, 100).at(0)->getReference(1), alarmModel->triggerItem());
+    EXPECT_EQ(nameOfItem(keyed(0, TID_GAUGE, 200).at(0)->getReference(1)), "Oil");
 }
 
 TEST_F(AlarmTriggerModelTest, UntickingRenumbersTheRestAndRebuildsTheMaths)

@@ -122,6 +122,8 @@ public:
 private:
     void holdTrigger(const zarn::RCPtr<SetupItem>& item);
     void holdMaths(const zarn::RCPtr<SetupItem>& item);
+    // Lets go of held items that left the store; true when it did.
+    bool forgetRemovedItems();
     void selectEvery(bool selected, const zarn::String& label);
     void connect();
     void removeAlarmPageTrigger();
