@@ -20,6 +20,7 @@
 #include "zarn/base/ScopedFlag.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -341,12 +342,14 @@ bool AlarmTriggerModel::renumberReferences()
     uint16_t next = 0;
     for (int i = 0, n = trigger_->itemCount(TID_REFERENCE); i < n; ++i) {
         const zarn::RCPtr<SetupItem> record = trigger_->item(TID_REFERENCE, i);
-        if (!record || recordId(*record) == kSourceReference)
+        // A record without an id names no alarm, as reload reads it.
+        const uint16_t id = record ? recordId(*record) : 0;
+        if (id == 0 || id == kSourceReference)
             continue;
         ++next;
         if (next == kSourceReference)
             ++next;
-        if (recordId(*record) != next) {
+        if (id != next) {
             record->insertValueT<uint16_t>(VID_RID, next);
             wrote = true;
         }
@@ -390,7 +393,10 @@ bool AlarmTriggerModel::reload()
     const bool writing = setup_->mode() != SetupModel::ModePreview &&
                          (!setup_->isInitialised() || !setup_->isUndoExecuting());
     const bool repairs = writing && loadRepairs();
-    SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
+    // Only a reload that may write joins a step.
+    std::optional<SetupUndoScope> scope;
+    if (writing)
+        scope.emplace(*setup_, SetupUndoScope::Unnamed);
     SetupCheckModel& checks = setup_->setupCheckModel();
     SetupCheckAlarmTriggerModel& check = checks.algorithm<SetupCheckAlarmTriggerModel>();
     checks.beginUpdate(check);
