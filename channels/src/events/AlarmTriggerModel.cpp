@@ -397,14 +397,21 @@ bool AlarmTriggerModel::reload()
     std::optional<SetupUndoScope> scope;
     if (writing)
         scope.emplace(*setup_, SetupUndoScope::Unnamed);
-    SetupCheckModel& checks = setup_->setupCheckModel();
-    SetupCheckAlarmTriggerModel& check = checks.algorithm<SetupCheckAlarmTriggerModel>();
-    checks.beginUpdate(check);
-    struct EndCheck {
-        SetupCheckModel& checks;
-        SetupCheckAlgorithm& check;
-        ~EndCheck() { checks.endUpdate(check); }
-    } endCheck{checks, check};
+    // The repairs are reported under the model's own check.
+    struct CheckBracket {
+        SetupCheckModel* checks = nullptr;
+        SetupCheckAlgorithm* check = nullptr;
+        ~CheckBracket()
+        {
+            if (checks)
+                checks->endUpdate(*check);
+        }
+    } bracket;
+    if (repairs) {
+        bracket.checks = &setup_->setupCheckModel();
+        bracket.check = &bracket.checks->algorithm<SetupCheckAlarmTriggerModel>();
+        bracket.checks->beginUpdate(*bracket.check);
+    }
 
     scratch_.clear();
     if (trigger_) {
