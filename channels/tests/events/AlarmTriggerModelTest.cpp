@@ -295,6 +295,26 @@ TEST_F(AlarmTriggerModelTest, APreviewReadsTheTriggerAndWritesNothing)
     EXPECT_TRUE(reports().empty());
 }
 
+// The channel group's insertions make the model read the store again: a
+// trigger that arrives whole (a paste, a redo) is taken up at once.
+TEST_F(AlarmTriggerModelTest, ATriggerAddedToTheChannelGroupIsReadAtOnce)
+{
+    openAlarms(2);
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Paste"));
+        const zarn::RCPtr<SetupItem> root = model->rootItem();
+        const zarn::RCPtr<SetupItem> maths = root->insertItem(TID_MATHS, -1);
+        maths->setUtf8(VID_NAME, "Alarm Page Math");
+        const zarn::RCPtr<SetupItem> trigger = root->insertItem(TID_OUTPUT, -1);
+        trigger->setUtf8(VID_NAME, "Alarm Page Trigger");
+        trigger->setReference(65, VID_NAME, maths);
+        trigger->setReference(1, VID_NAME, channelItem("A2"));
+    }
+    EXPECT_EQ(nameOfItem(alarmModel->triggerItem()), "Alarm Page Trigger");
+    EXPECT_TRUE(alarmModel->isSelected(alarm(2).get()));
+    EXPECT_FALSE(alarmModel->isSelected(alarm(1).get()));
+}
+
 // After loading, a reference that names no alarm is only left out.
 TEST_F(AlarmTriggerModelTest, AfterLoadingAForeignReferenceIsLeftOut)
 {
