@@ -2,6 +2,7 @@
 
 #include <channels/events/TriggerSelectorUI.h>
 #include <channels/events/UserEvents.h>
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/pickers/ChannelSelectionDialog.h>
 
@@ -10,6 +11,7 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
