@@ -137,6 +137,8 @@ EventsTab::EventsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("EventsTab"))
 
 EventsTab::~EventsTab()
 {
+    pagesChanged_.disconnect();
+    pageChanged_.disconnect();
     persistedSettings().saveToApp();
     // The grids are windows that go after the models: they let go first.
     effectsEditor_.grid()->detachModel();
@@ -173,6 +175,8 @@ void EventsTab::setSetup(std::shared_ptr<Setup> setup)
     effects_.setSetup(nullptr);
     screensProxy_.setSource(nullptr);
     screens_.reset();
+    pagesChanged_.disconnect();
+    pageChanged_.disconnect();
     AppPanel::setSetup(std::move(setup));
     const std::shared_ptr<Setup>& document = this->setup();
     if (!document)
@@ -182,6 +186,10 @@ void EventsTab::setSetup(std::shared_ptr<Setup> setup)
     screensProxy_.setSource(screens_.get());
     actions_.setSetup(document);
     effects_.setSetup(document);
+    if (auto* pages = dynamic_cast<Screen*>(&document->screen())) {
+        pagesChanged_ = pages->pagesChanged.connect(this, [this] { effects_.reannounce(); });
+        pageChanged_ = pages->pageChanged.connect(this, [this](uint16_t) { effectsEditor_.grid()->refreshAll(); });
+    }
     if (screensGrid_->selection().isEmpty())
         screensGrid_->select(zarn::ModelSelection(zarn::ModelIndex(0, std::numeric_limits<int>::max())));
     onScreenSelected();

@@ -80,6 +80,9 @@ private:
     zarn::gui::wx::ModelGridAuto* screensGrid_ = nullptr;
     zarn::gui::wx::CheckBox* showUnused_ = nullptr;
     zarn::gui::wx::ModelGridAuto* actionsGrid_ = nullptr;
+    // The setup's page set and page names, which the open-screen texts show.
+    zarn::SignalConnection pagesChanged_;
+    zarn::SignalConnection pageChanged_;
     channels::EventActionModel actions_;
     channels::EventEffectModel effects_;
     channels::EventEffectSelectedModel selected_{effects_};
