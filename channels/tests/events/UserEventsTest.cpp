@@ -57,8 +57,7 @@ TEST_F(UserEventsTest, AllocatesTheLowestFreeSlotUntilTheRangeIsFull)
             EXPECT_EQ(allocationError(), "No more event slots available");
         else
             EXPECT_EQ(events.allocateEventSlot(), c.expected);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -74,8 +73,7 @@ TEST_F(UserEventsTest, FullRangeGivesNoSlotToAChannelAndWritesNothing)
         EXPECT_EQ(count(0, TID_GAUGE), gauges);
         EXPECT_EQ(history.position(), before);
         EXPECT_TRUE(events.eventGaugesForChannel(channelItem("Oil")).empty());
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -126,8 +124,7 @@ TEST_F(UserEventsTest, EventGaugesOfAChannelAreSlotGaugesOfKindSixteenOnPageZero
             keys.push_back(keyOf(gauge));
         EXPECT_EQ(keys, (type == std::string("vx24") ? std::vector<int>{100, 113} : std::vector<int>{113}));
         EXPECT_EQ(events.eventSlotForChannel(oil), type == std::string("vx24") ? 100 : 113);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -155,8 +152,7 @@ TEST_F(UserEventsTest, SlotKeysStartLaterOnTypeEight)
         EXPECT_EQ(other.isSlotKey(c.key), c.slotOther);
         EXPECT_EQ(UserEvents::isButtonKey(c.key), c.button);
     }
-    model->setUndoHandler(nullptr);
-    model.reset();
+    closeEvents();
     openEvents("ovkvx7");
     EXPECT_EQ(events.firstSlotKey(), 102);
     for (const KeyCase& c : cases) {
@@ -182,8 +178,7 @@ TEST_F(UserEventsTest, ButtonsAreNamedAfterTheDisplay)
     std::vector<std::string> other;
     for (const NameCase& c : cases)
         other.push_back(zarn::toUtf8(events.buttonName(c.key)));
-    model->setUndoHandler(nullptr);
-    model.reset();
+    closeEvents();
     openEvents("ovkvx7");
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].key);
@@ -241,8 +236,7 @@ TEST_F(UserEventsTest, TriggerQueriesSelectByEffectTargetAndKey)
         EXPECT_FALSE(events.findEvent(page(0), 2, 100, 2, oil));
         EXPECT_FALSE(events.findEvent(page(0), 2, 100, 3, nullptr));
         EXPECT_FALSE(events.findEvent(nullptr, 2, 100, 3, oil));
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -256,6 +250,28 @@ TEST_F(UserEventsTest, KeysInUseAreLookedForOnTheScreensOnly)
     const std::pair<int, bool> cases[] = {{120, true}, {121, true}, {122, false}, {123, false}, {124, false}};
     for (const auto& [key, used] : cases)
         EXPECT_EQ(events.isKeyUsed(key), used) << key;
+}
+
+// Outside files may hold a value in another width than its VID's: it reads as
+// absent, never as a part of its bytes.
+TEST_F(UserEventsTest, ValuesOfAnotherWidthReadAsAbsent)
+{
+    openEvents();
+    const Item oil = channelItem("Oil");
+    const uint16_t wide = 1;
+    const Item wideKey = addEvent(0, -1, 2, 0, oil);
+    wideKey->setValue(VID_KEY_ID, &wide, sizeof wide);
+    const Item wideEffect = addEvent(0, 1, -1, 0, oil);
+    wideEffect->setValue(VID_EVENT_TYPE, &wide, sizeof wide);
+    const uint16_t slot = 100;
+    addGauge(0, -1, oil)->setValue(VID_KEY_ID, &slot, sizeof slot);
+
+    EXPECT_TRUE(events.keyEventsOfTrigger(oil, 2, 0, 1).empty());
+    EXPECT_EQ(events.keyEventsOfTrigger(oil, 2, 0, 255).size(), 1u);
+    EXPECT_EQ(events.eventsOfTrigger(oil, 2, 0).size(), 1u);
+    EXPECT_FALSE(events.isSlotInUse(100));
+    EXPECT_EQ(events.allocateEventSlot(), 100);
+    EXPECT_TRUE(events.eventGaugesForChannel(oil).empty());
 }
 
 // --- writing events ---
@@ -405,8 +421,7 @@ TEST_F(UserEventsTest, InvalidEventsGoAsOneStepAndNoneLeaveNoStep)
         EXPECT_FALSE(events.removeInvalidEvents(2));
         EXPECT_FALSE(events.removeInvalidEvents(40));
         EXPECT_EQ(history.position(), after);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
