@@ -4,6 +4,8 @@
 #include <channels/events/KeypadEvents.h>
 #include <channels/events/UserEvents.h>
 
+#include "TriggerItemValues.h"
+
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
@@ -15,6 +17,7 @@
 #include "zarn/base/Format.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace channels {
 
@@ -112,21 +115,19 @@ void EventEffectSelectedModel::reload()
         for (const zarn::RCPtr<SetupItem>& event : keypadEventsOf(page)) {
             if (!event || !matcher.owns(*event))
                 continue;
-            uint8_t kind = 0;
-            uint16_t priority = 0;
-            if (!event->getValueTP(VID_EVENT_TYPE, &kind))
+            const std::optional<uint8_t> kind = triggeritems::readValue<uint8_t>(*event, VID_EVENT_TYPE);
+            if (!kind)
                 continue;
-            if (event->hasValue(VID_PRIORITY))
-                event->getValueTP(VID_PRIORITY, &priority);
+            const uint16_t priority = triggeritems::readValue<uint16_t>(*event, VID_PRIORITY).value_or(0);
             zarn::String name;
-            if (needsName(kind)) {
+            if (needsName(*kind)) {
                 name = storedEffectName(*event);
                 // A channel effect without its channel, an open-screen
                 // effect without its page: nothing the display can do.
                 if (name.empty())
                     continue;
             }
-            scratch_.emplace_back(std::move(name), kind, priority);
+            scratch_.emplace_back(std::move(name), *kind, priority);
         }
     }
     std::stable_sort(scratch_.begin(), scratch_.end(),
@@ -154,10 +155,10 @@ zarn::RCPtr<SetupItem> EventEffectSelectedModel::findEvent(const EventEffect& ef
     for (const zarn::RCPtr<SetupItem>& event : keypadEventsOf(page)) {
         if (!event || !matcher.owns(*event))
             continue;
-        uint8_t kind = 0;
-        if (!event->getValueTP(VID_EVENT_TYPE, &kind))
+        const std::optional<uint8_t> kind = triggeritems::readValue<uint8_t>(*event, VID_EVENT_TYPE);
+        if (!kind)
             continue;
-        const EventEffect stored(needsName(kind) ? storedEffectName(*event) : zarn::String(), kind);
+        const EventEffect stored(needsName(*kind) ? storedEffectName(*event) : zarn::String(), *kind);
         if (stored.sameIdentity(effect))
             return event;
     }

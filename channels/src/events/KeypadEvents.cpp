@@ -3,6 +3,8 @@
 #include <channels/events/EventEffect.h>
 #include <channels/events/UserEvents.h>
 
+#include "TriggerItemValues.h"
+
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
@@ -11,6 +13,7 @@
 #include <opalite5/Identifiers.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace channels {
 
@@ -19,10 +22,14 @@ namespace {
 // Keypad events keep their target in this reference.
 constexpr uint16_t kTargetReference = UserEvents::kTargetReference;
 
+// Absent, or stored in another width (a damaged file): false.
 template <typename T>
 bool readValue(const SetupItem& item, uint16_t vid, T& value)
 {
-    return item.hasValue(vid) && item.getValueTP(vid, &value);
+    const std::optional<T> read = triggeritems::readValue<T>(item, vid);
+    if (read)
+        value = *read;
+    return read.has_value();
 }
 
 } // namespace

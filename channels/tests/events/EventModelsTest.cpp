@@ -415,6 +415,30 @@ TEST_F(EventModelsTest, StoredEventsWithoutTheirTargetAreLeftOut)
     EXPECT_TRUE(storedEffectName(*keypadEventsOf(page(1))[1]).empty());
 }
 
+// Outside files may hold a value in another width than its VID's: such an
+// event belongs to nothing and lists nothing.
+TEST_F(EventModelsTest, ValuesOfAnotherWidthReadAsAbsent)
+{
+    openWithChannels();
+    const uint16_t wide = 1;
+    addEvent(1, -1, 5, 0)->setValue(VID_KEY_ID, &wide, sizeof wide);
+    addEvent(1, 1, -1, 0)->setValue(VID_EVENT_TYPE, &wide, sizeof wide);
+    const uint32_t widePress = 0;
+    addEvent(1, 1, 29, -1)->setValue(VID_IDNUM, &widePress, sizeof widePress);
+    const uint32_t widePriority = 0;
+    addEvent(1, 1, 18, 0)->setValue(VID_PRIORITY, &widePriority, sizeof widePriority);
+    const uint32_t widePage = 2;
+    addEvent(1, 1, 6, 0)->setValue(VID_COUNT, &widePage, sizeof widePage);
+    selected.setPage(1);
+    selected.setAction(EventAction::forButton(1, 0));
+    // Only the calibration effect is whole; its priority reads as 0.
+    EXPECT_EQ(texts(selected), std::vector<std::string>{"Analogue Cal Mode"});
+    EXPECT_EQ(selected.effectAt(0)->priority, 0);
+    for (const Item& event : keypadEventsOf(page(1))) {
+        EXPECT_FALSE(actionOwnsEvent(*model, EventAction::forButton(1, 1), *event));
+    }
+}
+
 TEST_F(EventModelsTest, AnotherSetupStartsAfresh)
 {
     openWithChannels();
