@@ -3,7 +3,8 @@
 // (effect 2), pages named "Screen <id>", and trigger channels: Hot (an alarm
 // "Oil > 120"), Auto Pair (an automatic alarm of two conditions), Triple (an
 // alarm of three, the last without its input), Plain (an on-change channel)
-// and Words (an alarm with a text value); Flag and Hold have scalar sensors.
+// and Words (an alarm with a text value); Flag and Hold have scalar sensors,
+// Flipper is a toggle channel.
 
 #include "EventsDocument.h"
 
@@ -83,6 +84,8 @@ inline void triggerChannels(FileBuilder& f)
     // display's one toggle and one freeze sensor that such channels share.
     f.append(f.setupItem, TID_TOGGLE_SSR, "TOGGLE");
     f.append(f.setupItem, TID_FREEZE, "FREEZE");
+    f.output("Flipper");
+    f.link("Flipper", 65, "TOGGLE");
     for (const char* name : {"Flag", "Hold"}) {
         const std::string scalar = std::string(name) + " scalar";
         f.append(f.setupItem, TID_SCALAR, scalar.c_str());

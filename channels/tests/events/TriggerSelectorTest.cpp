@@ -11,8 +11,12 @@
 #include <channels/events/ChannelEventPropertyEditor.h>
 #include <channels/events/TriggerSelectorDialog.h>
 #include <channels/events/TriggerSelectorUI.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageFreeze.h>
 #include <channels/pages/ChannelEditorPageToggle.h>
+#include <channels/pages/ConversionPages.h>
 
 #include <setup/channels/Channel.h>
 
@@ -439,6 +443,28 @@ TEST_F(TriggerSelectorTest, TheFreezePageShowsStartAndStopAndLeadsToTheEventsPag
     EXPECT_EQ(opened, 1);
     channels::ChannelEditorPageFreeze::setEventsPageOpener({});
     page->Destroy();
+}
+
+TEST_F(TriggerSelectorTest, InTheChannelEditorTheTriggerRowFollowsEditsAndUndoAtOnce)
+{
+    openTrigger();
+    channels::registerConversionPages();
+    auto* editor = new channels::ChannelEditor(frame_, 0);
+    const zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> list = channels->getFilterModel(0x400);
+    editor->setChannelModel(list);
+    editor->setSetup(model);
+    editor->setSelection(zarn::ModelSelection(list->indexOf(channel(u"Flipper"))));
+    auto* page = dynamic_cast<channels::ChannelEditorPageToggle*>(editor->currentPage());
+    ASSERT_NE(page, nullptr);
+    TriggerSelectorUI& row = page->triggerSelector();
+    EXPECT_TRUE(row.isEmpty());
+    row.setDefaultResetTrigger();
+    EXPECT_EQ(row.link()->GetLabel().utf8_string(), "Screen 0: Reset Button [Click, Long Click, Hold]");
+    history.undo();
+    EXPECT_TRUE(row.isEmpty());
+    history.redo();
+    EXPECT_FALSE(row.isEmpty());
+    editor->Destroy();
 }
 
 TEST_F(TriggerSelectorTest, TogglePageAndFreezePagePictures)
