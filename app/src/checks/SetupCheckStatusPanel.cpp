@@ -4,6 +4,7 @@
 #include <setup/document/Setup.h>
 
 #include <chrono>
+#include <memory>
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
@@ -243,17 +244,29 @@ void SetupCheckStatusPanel::onDoubleClick(wxMouseEvent&)
         showRequested();
 }
 
-void SetupCheckStatusPanel::onContextMenu(wxContextMenuEvent&)
+std::unique_ptr<wxMenu> SetupCheckStatusPanel::makeContextMenu() const
 {
-    wxMenu menu;
-    wxMenuItem* refresh = menu.Append(wxID_REFRESH, gw::toWx(zarn::translate(u"Refresh")),
-                                      gw::toWx(zarn::translate(u"Clear setup check messages and re-check the setup")));
+    auto menu = std::make_unique<wxMenu>();
+    wxMenuItem* refresh = menu->Append(wxID_REFRESH, gw::toWx(zarn::translate(u"Refresh")),
+                                       gw::toWx(zarn::translate(u"Clear setup check messages and re-check the setup")));
     if (const gw::Icon icon = setupCheckIcon(u"refresh.png"))
         refresh->SetBitmap(icon.bitmapBundle());
-    const zarn::GuardedPtr<SetupCheckStatusPanel> self(this);
-    const int chosen = GetPopupMenuSelectionFromUser(menu);
-    if (self && chosen == wxID_REFRESH && model_)
+    return menu;
+}
+
+void SetupCheckStatusPanel::onContextMenuChoice(int id)
+{
+    if (id == wxID_REFRESH && model_)
         model_->refresh();
+}
+
+void SetupCheckStatusPanel::onContextMenu(wxContextMenuEvent&)
+{
+    const std::unique_ptr<wxMenu> menu = makeContextMenu();
+    const zarn::GuardedPtr<SetupCheckStatusPanel> self(this);
+    const int chosen = GetPopupMenuSelectionFromUser(*menu);
+    if (self)
+        onContextMenuChoice(chosen);
 }
 
 } // namespace vantic::checks

@@ -20,6 +20,7 @@ class SetupCheckModel;
 class wxColour;
 class wxDC;
 class wxContextMenuEvent;
+class wxMenu;
 class wxMouseEvent;
 class wxPaintEvent;
 
@@ -70,6 +71,12 @@ public:
     void fadeTick();
     // What the paint handler draws.
     void paintTo(wxDC& dc);
+
+    // The context menu: "Refresh" alone.
+    std::unique_ptr<wxMenu> makeContextMenu() const;
+    // A choice from it: Refresh clears the messages and checks again, while
+    // the check model lives.
+    void onContextMenuChoice(int id);
 
     // The double click's request to show the check list.
     std::function<void()> showRequested;

@@ -20,6 +20,7 @@
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/ISettings.h"
@@ -43,11 +44,6 @@ gw::Icon autoSaveIcon(const char16_t* name)
     return gw::Icon(zarn::findThemedResource(String(name)).source());
 }
 
-void autoSaveNotify(int level, const String& text)
-{
-    gw::NotificationController::instance().post(
-        gw::Notification::create(static_cast<gw::NotificationLevel>(level), text));
-}
 
 // The setup binary of a copy, as the export commands make it.
 AutoSaveBinary autoSaveBinaryOf(const String& copy, AutoSaveLockedSetupService& service)
@@ -117,6 +113,20 @@ std::unique_ptr<AutoSaveLockedSetupService>& autoSaveServiceSlot()
 
 } // namespace
 
+std::shared_ptr<gw::Notification> showAutoSaveNotification(gw::NotificationController& controller, int level,
+                                                          const String& text, int autoHideMs)
+{
+    // Posted once: the text is an HTML fragment, so a path's markup
+    // characters are escaped and its line breaks kept.
+    auto notification = std::make_shared<gw::Notification>();
+    notification->level = level;
+    notification->text = gw::escapeHtml(text);
+    controller.post(notification);
+    if (autoHideMs > 0)
+        notification->updatePanel(autoHideMs);
+    return notification;
+}
+
 AutoSaveLockedSetupService& autoSaveLockedSetupService()
 {
     std::lock_guard lock(autoSaveServiceMutex());
@@ -125,11 +135,13 @@ AutoSaveLockedSetupService& autoSaveLockedSetupService()
         slot = std::make_unique<AutoSaveLockedSetupService>(
             autoSaveBinaryOf,
             [](const String& lockedPath) {
-                autoSaveNotify(3, zarn::translate(u"Locked setup saved to %0").arg(lockedPath).str());
+                showAutoSaveNotification(gw::NotificationController::instance(), 3,
+                                         zarn::translate(u"Locked setup saved to %0").arg(lockedPath).str(), 0);
             },
             [](int level, const String& text) {
-                if (level == 1)
-                    zarn::MessageDelegateServer::instance().postCall([text] { autoSaveNotify(1, text); });
+                // The service already runs this on the GUI thread.
+                showAutoSaveNotification(gw::NotificationController::instance(), level, text,
+                                         kAutoSaveMessageShownMs);
             });
         slot->setThumbnailRenderer(renderLockedThumbnailsOfFile);
     }

@@ -5,8 +5,15 @@
 
 #include "zarn/base/String.h"
 
+#include <memory>
+
 class AutoSaveLockedSetupService;
 class wxWindow;
+
+namespace zarn::gui::wx {
+class Notification;
+class NotificationController;
+} // namespace zarn::gui::wx
 
 namespace vantic::exporting {
 
@@ -16,6 +23,13 @@ int confirmAutoSaveLockedSetup(wxWindow* parent, const zarn::String& setupPath);
 int autoSaveLockedSetupAfterSave(wxWindow* parent, const zarn::String& setupPath);
 // Before a display is programmed: only when the setting says "When Programming".
 int autoSaveLockedSetupWhenProgramming(wxWindow* parent, const zarn::String& setupPath);
+
+// A run's messages stay on screen this long.
+inline constexpr int kAutoSaveMessageShownMs = 5000;
+// The service's notice of a level (1 error, 2 warning, 3 information) on the
+// GUI thread, hidden after autoHideMs (0: until dismissed).
+std::shared_ptr<zarn::gui::wx::Notification> showAutoSaveNotification(
+    zarn::gui::wx::NotificationController& controller, int level, const zarn::String& text, int autoHideMs);
 
 // The process's service, made on first use.
 AutoSaveLockedSetupService& autoSaveLockedSetupService();

@@ -1,5 +1,6 @@
 #include "export/FileInfoTab.h"
 
+#include <wx/app.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 
@@ -231,6 +232,20 @@ void FileInfoTab::exploreSource()
         calls_.explore(path);
 }
 
+namespace {
+
+// The questions of "Extract Setup" belong to the window the user is in.
+wxWindow* extractDialogParent(wxWindow* fallback)
+{
+    if (wxWindow* active = wxGetActiveWindow())
+        return active;
+    if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+        return top;
+    return fallback;
+}
+
+} // namespace
+
 void FileInfoTab::extractLockedSetup()
 {
     Setup* document = lockedDocument();
@@ -239,7 +254,8 @@ void FileInfoTab::extractLockedSetup()
     const Opalite5::Session session = document->session();
     if (!session.root())
         return;
-    String typed = calls_.askPassword(this);
+    wxWindow* const parent = extractDialogParent(this);
+    String typed = calls_.askPassword(parent);
     if (typed.empty())
         return;
     std::string password = zarn::toUtf8(typed);
@@ -255,7 +271,7 @@ void FileInfoTab::extractLockedSetup()
         throw;
     }
     wipeSecret(password);
-    const String path = calls_.askSavePath(this, locked.displayType());
+    const String path = calls_.askSavePath(parent, locked.displayType());
     if (path.empty())
         return;
     // Written beside the target and renamed over it once complete, so no

@@ -8,6 +8,7 @@
 #include <setup/checks/SetupCheckModel.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -264,6 +265,45 @@ TEST_F(SetupCheckViewsTest, ListShowsRefreshesAndActivatesRows)
     view->activateRow(7);
     EXPECT_EQ(reached, (std::vector<zarn::thread::RCObjectBase*>{place.get()}));
     view->setModel(nullptr);
+}
+
+// The field's context menu holds "Refresh" alone; choosing it clears the
+// messages and checks again, and nothing happens once the model has gone.
+TEST_F(SetupCheckViewsTest, ContextMenuRefreshesWhileTheModelLives)
+{
+    status_->setModel(model_.get());
+    file({{2, u"before refresh"}});
+    const std::unique_ptr<wxMenu> menu = status_->makeContextMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    const wxMenuItem* item = menu->FindItemByPosition(0);
+    EXPECT_EQ(item->GetId(), wxID_REFRESH);
+    EXPECT_EQ(item->GetItemLabelText(), "Refresh");
+    EXPECT_EQ(item->GetHelp(), "Clear setup check messages and re-check the setup");
+
+    const struct {
+        int chosen;
+        int runs;
+        const char16_t* row;
+    } cases[] = {
+        {wxID_NONE, 0, u"before refresh"},  // the menu was dismissed
+        {wxID_REFRESH, 1, u"after refresh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ListedMessages::messages = {{3, u"after refresh"}};
+        const int runs = ListedMessages::runs;
+        status_->onContextMenuChoice(c.chosen);
+        settle();
+        EXPECT_EQ(ListedMessages::runs, runs + c.runs);
+        ASSERT_EQ(model_->rows().size(), 1u);
+        EXPECT_EQ(model_->rows()[0]->text(), zarn::String(c.row));
+    }
+
+    const int runs = ListedMessages::runs;
+    model_.reset();
+    status_->onContextMenuChoice(wxID_REFRESH);
+    EXPECT_EQ(ListedMessages::runs, runs);
+    EXPECT_EQ(status_->model(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 
 #include "../files/TaskDialogCatcher.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
+#include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/thread/MessageDelegateServer.h"
+
+#include <wx/frame.h>
 
 using namespace exporttest;
 namespace ex = vantic::exporting;
@@ -122,4 +126,73 @@ TEST_F(AutoSaveLockedSetupPromptTest, TheLogNamesOnlyTheLockedSetup)
         if (line.find("Exported to") != std::string::npos)
             exported.push_back(line);
     EXPECT_EQ(exported, (std::vector<std::string>{"Info: Exported to " + lockedPath_}));
+}
+
+// The service's notices: posted once each, their text as HTML, a run's
+// messages hidden after five seconds and the saved notice left to the user.
+TEST_F(AutoSaveLockedSetupPromptTest, NoticesAreShownOnceAsHtml)
+{
+    const struct {
+        int level;
+        const char16_t* text;
+        int autoHideMs;
+        const char16_t* html;
+    } cases[] = {
+        {1, u"Failed to save locked setup\n\n/a&b/c.zvsp\n\nno room", ex::kAutoSaveMessageShownMs,
+         u"Failed to save locked setup<br/><br/>/a&amp;b/c.zvsp<br/><br/>no room"},
+        {2, u"a <warning>", ex::kAutoSaveMessageShownMs, u"a &lt;warning&gt;"},
+        {3, u"Locked setup saved to /x/y.zvsp", 0, u"Locked setup saved to /x/y.zvsp"},
+    };
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(60, 60), wxSize(700, 500));
+    main->Show();
+    {
+        zarn::gui::wx::NotificationController notes;
+        notes.setMainWindow(main);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.text)));
+            const size_t before = notes.notifications().size();
+            const auto shown = ex::showAutoSaveNotification(notes, c.level, c.text, c.autoHideMs);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(notes.notifications().size(), before + 1);
+            EXPECT_EQ(shown->level, c.level);
+            EXPECT_EQ(shown->text, zarn::String(c.html));
+            ASSERT_TRUE(shown->panel);
+            EXPECT_EQ(shown->panel->autoHideMs(), c.autoHideMs);
+        }
+    }
+    main->Destroy();
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    wxTheApp->ProcessIdle();
+}
+
+// Each run tells the user once: saved, or why not, as HTML.
+TEST_F(AutoSaveLockedSetupPromptTest, ARunIsShownAsOneNotice)
+{
+    configure(zarn::AutoSaveLockedSetup::OnSave, zarn::OverwriteAutoSave::AlwaysOverwrite);
+    const struct {
+        bool folderInTheWay;
+        int level;
+        std::string text;
+    } cases[] = {
+        // A folder where the locked setup would go cannot be replaced.
+        {true, 1, "Failed to save locked setup<br/><br/>" + lockedPath_ + "<br/><br/>"},
+        {false, 3, "Locked setup saved to " + lockedPath_},
+    };
+    auto& notes = zarn::gui::wx::NotificationController::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(lockedPath_);
+        if (c.folderInTheWay)
+            std::filesystem::create_directories(lockedPath_ + "/taken");
+        const size_t before = notes.notifications().size();
+        EXPECT_EQ(ex::autoSaveLockedSetupAfterSave(frame_, exportTestText(setupPath_)), wxID_OK);
+        ex::autoSaveLockedSetupService().waitUntilIdle();
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        ASSERT_EQ(notes.notifications().size(), before + 1);
+        const std::shared_ptr<zarn::gui::wx::Notification> shown = notes.notifications().back();
+        EXPECT_EQ(shown->level, c.level);
+        EXPECT_EQ(zarn::toUtf8(shown->text).rfind(c.text, 0), 0u) << zarn::toUtf8(shown->text);
+        EXPECT_EQ(shown->text.find(u'\n'), zarn::String::npos);
+        notes.remove(shown);
+    }
 }

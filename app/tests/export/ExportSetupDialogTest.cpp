@@ -5,6 +5,7 @@
 #include "ExportTestSupport.h"
 
 #include <future>
+#include <thread>
 
 #include <export/kinds/SetupExportKinds.h>
 #include <export/locked/LockedSetup.h>
@@ -292,4 +293,43 @@ TEST_F(ExportSetupDialogTest, LockOptionsComeFirstAndReachTheJob)
     EXPECT_TRUE(locked.sourceFileName().empty());
     EXPECT_FALSE(locked.decryptSource(zarn::toUtf8(zarn::String(u"wört"))).empty());
     EXPECT_THROW(locked.decryptSource("wort"), zarn::Exception);
+}
+
+// Lines a worker hands the dialog reach its log on the GUI thread, errors red
+// and bold, the others plain; a line for a dialog that has gone is dropped.
+TEST_F(ExportSetupDialogTest, WorkerLinesReachTheLogWhileTheDialogLives)
+{
+    using zarn::logging::Level;
+    const struct {
+        Level level;
+        const char16_t* text;
+        bool error;
+    } cases[] = {
+        {Level::Info, u"Writing font tables", false},
+        {Level::Error, u"No room on the device", true},
+        {Level::Warning, u"Image resized", false},
+    };
+    auto* dialog = new ExportSetupDialog(frame_, u"Export Setup Binary");
+    const zarn::GuardedPtr<ExportSetupDialog> alive(dialog);
+    std::thread([&] {
+        for (const auto& c : cases)
+            dialog->onThreadMessage(c.level, c.text);
+    }).join();
+    EXPECT_EQ(logText(*dialog), "");
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    const wxString log = dialog->progressPage().log().GetValue();
+    EXPECT_EQ(logText(*dialog), "Writing font tables\nNo room on the device\nImage resized\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.text)));
+        wxRichTextAttr style;
+        ASSERT_TRUE(dialog->progressPage().log().GetStyle(log.Find(gw::toWx(zarn::String(c.text))), style));
+        EXPECT_EQ(style.GetTextColour() == *wxRED, c.error);
+        EXPECT_EQ(style.GetFontWeight() == wxFONTWEIGHT_BOLD, c.error);
+    }
+
+    std::thread([&] { dialog->onThreadMessage(Level::Error, u"too late"); }).join();
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
+    ASSERT_FALSE(alive);
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
 }

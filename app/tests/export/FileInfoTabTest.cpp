@@ -45,12 +45,14 @@ protected:
         SetupTabWindowTest::SetUp();
         tab_ = place(new FileInfoTab(frame_));
         FileInfoCalls calls;
-        calls.askPassword = [this](wxWindow*) {
+        calls.askPassword = [this](wxWindow* parent) {
             ++passwordAsked_;
+            askedParents_.push_back(parent);
             return password_;
         };
-        calls.askSavePath = [this](wxWindow*, uint16_t displayType) {
+        calls.askSavePath = [this](wxWindow* parent, uint16_t displayType) {
             ++pathAsked_;
+            askedParents_.push_back(parent);
             askedType_ = displayType;
             return savePath_;
         };
@@ -119,6 +121,7 @@ protected:
     String savePath_;
     int passwordAsked_ = 0;
     int pathAsked_ = 0;
+    std::vector<wxWindow*> askedParents_;
     uint16_t askedType_ = 0;
     std::vector<String> explored_;
     std::vector<std::string> errors_;
@@ -222,6 +225,7 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         fs::create_directories(fs::path(zarn::toUtf8(at("out"))));
         errors_.clear();
         passwordAsked_ = pathAsked_ = 0;
+        askedParents_.clear();
         password_ = c.password;
         savePath_ = c.target.empty() ? String() : at(zarn::toUtf8(c.target));
         if (c.readOnlyTarget) {
@@ -231,6 +235,9 @@ TEST_F(FileInfoTabTest, ExtractSetup)
         click(tab_->extractButton());
         EXPECT_EQ(passwordAsked_, 1);
         EXPECT_EQ(pathAsked_, c.pathAsked);
+        // Asked over the window the user is in, not the page.
+        for (wxWindow* parent : askedParents_)
+            EXPECT_TRUE(parent != nullptr && parent->IsTopLevel());
         if (c.pathAsked) {
             EXPECT_EQ(askedType_, kFileInfoDisplay);
         }

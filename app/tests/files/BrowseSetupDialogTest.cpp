@@ -223,6 +223,43 @@ TEST_F(BrowseSetupDialogTest, ModesChooseButtonNotesAndSettings)
     }
 }
 
+// Each mode keeps its own keys: the folder pane is always shown again, the
+// sashes come back as they were, and only the open dialog has a preview.
+TEST_F(BrowseSetupDialogTest, SettingsOfEachModeComeBackButTheFolderPaneAlwaysShows)
+{
+    const struct {
+        int mode;
+        const char16_t* prefix;
+        bool preview;
+    } cases[] = {
+        {BrowseSetupDialog::kOpenSetup, u"OpenSetupDialog/", true},
+        {BrowseSetupDialog::kSaveSetup, u"SaveSetupDialog/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const String prefix(c.prefix);
+        settings_.setValueForKey(prefix + u"show_folders", zarn::Variant(false));
+        settings_.setValueForKey(prefix + u"splitter/notes", zarn::Variant(String(u"210,-1")));
+        settings_.setValueForKey(prefix + u"splitter/preview", zarn::Variant(String(u"330,-1")));
+        {
+            BrowseSetupDialog dialog(frame_, u"Browse", c.mode, folder_.root());
+            EXPECT_EQ(dialog.hasPreview(), c.preview);
+            dialog.Show();
+            for (int i = 0; i < 5; ++i)
+                wxTheApp->Yield();
+            EXPECT_TRUE(dialog.browser()->tree()->IsShownOnScreen());
+            dialog.Hide();
+            // The save mode has no preview: its key is left as it was.
+            settings_.setValueForKey(prefix + u"splitter/preview", zarn::Variant(String(u"untouched")));
+        }
+        EXPECT_TRUE(settings_.valueForKey(prefix + u"show_folders", zarn::Variant()).toBool());
+        EXPECT_EQ(settings_.valueForKey(prefix + u"splitter/notes", zarn::Variant()).toString(), u"210,-1");
+        EXPECT_EQ(settings_.valueForKey(prefix + u"splitter/preview", zarn::Variant()).toString(),
+                  c.preview ? u"330,-1" : u"untouched");
+        EXPECT_FALSE(settings_.valueForKey(prefix + u"browser", zarn::Variant()).toString().empty());
+    }
+}
+
 TEST_F(BrowseSetupDialogTest, EmptyInitialPathOpensTheLastSetupFolder)
 {
     zarn::setAppUserSettingsSource(nullptr);

@@ -31,34 +31,36 @@ protected:
         setupparts::SetupPartsFactory::install(&paged);
     }
 
-    // `extra` adds to the file before it is opened; pages[id] are its pages.
+    // `extra` adds to the file before it is opened.
     void openEvents(const char* type = "vx24", int pageCount = 4, const std::vector<uint16_t>& extraPages = {},
                     const std::function<void(FileBuilder&)>& extra = {})
     {
-        const std::string file = std::string("events.") + type + ".zvs";
-        {
-            FileBuilder f;
-            std::vector<uint16_t> ids;
-            for (int id = 0; id < pageCount; ++id)
-                ids.push_back(static_cast<uint16_t>(id));
-            ids.insert(ids.end(), extraPages.begin(), extraPages.end());
-            for (uint16_t id : ids) {
-                OP5_ITEM page = f.append(f.setupItem, TID_SCREEN_PAGES, nullptr);
-                f.set(page, VID_IDNUM, id);
-            }
-            f.output("Oil");
-            f.output("Water");
-            f.output("Fuel");
-            if (extra)
-                extra(f);
-            ASSERT_EQ(f.session.saveToFile(at(file)), 0u);
-        }
-        model = SetupModel::create(at(file));
+        open(
+            [&](FileBuilder& f) {
+                std::vector<uint16_t> ids;
+                for (int id = 0; id < pageCount; ++id)
+                    ids.push_back(static_cast<uint16_t>(id));
+                ids.insert(ids.end(), extraPages.begin(), extraPages.end());
+                for (uint16_t id : ids) {
+                    OP5_ITEM page = f.append(f.setupItem, TID_SCREEN_PAGES, nullptr);
+                    f.set(page, VID_IDNUM, id);
+                }
+                f.output("Oil");
+                f.output("Water");
+                f.output("Fuel");
+                if (extra)
+                    extra(f);
+            },
+            std::string("events.") + type + ".zvs");
         ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
         events = channels::UserEvents(model.get());
     }
 
+    void closeEvents()
+    {
+        model->setUndoHandler(nullptr);
+        model.reset();
+    }
     Item page(uint16_t id) const { return model->pageItem(id); }
     Item channelItem(const char* name) const
     {

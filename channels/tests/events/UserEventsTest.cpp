@@ -57,8 +57,7 @@ TEST_F(UserEventsTest, AllocatesTheLowestFreeSlotUntilTheRangeIsFull)
             EXPECT_EQ(allocationError(), "No more event slots available");
         else
             EXPECT_EQ(events.allocateEventSlot(), c.expected);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -74,8 +73,7 @@ TEST_F(UserEventsTest, FullRangeGivesNoSlotToAChannelAndWritesNothing)
         EXPECT_EQ(count(0, TID_GAUGE), gauges);
         EXPECT_EQ(history.position(), before);
         EXPECT_TRUE(events.eventGaugesForChannel(channelItem("Oil")).empty());
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -126,8 +124,7 @@ TEST_F(UserEventsTest, EventGaugesOfAChannelAreSlotGaugesOfKindSixteenOnPageZero
             keys.push_back(keyOf(gauge));
         EXPECT_EQ(keys, (type == std::string("vx24") ? std::vector<int>{100, 113} : std::vector<int>{113}));
         EXPECT_EQ(events.eventSlotForChannel(oil), type == std::string("vx24") ? 100 : 113);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -155,8 +152,7 @@ TEST_F(UserEventsTest, SlotKeysStartLaterOnTypeEight)
         EXPECT_EQ(other.isSlotKey(c.key), c.slotOther);
         EXPECT_EQ(UserEvents::isButtonKey(c.key), c.button);
     }
-    model->setUndoHandler(nullptr);
-    model.reset();
+    closeEvents();
     openEvents("ovkvx7");
     EXPECT_EQ(events.firstSlotKey(), 102);
     for (const KeyCase& c : cases) {
@@ -182,8 +178,7 @@ TEST_F(UserEventsTest, ButtonsAreNamedAfterTheDisplay)
     std::vector<std::string> other;
     for (const NameCase& c : cases)
         other.push_back(zarn::toUtf8(events.buttonName(c.key)));
-    model->setUndoHandler(nullptr);
-    model.reset();
+    closeEvents();
     openEvents("ovkvx7");
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].key);
@@ -241,8 +236,7 @@ TEST_F(UserEventsTest, TriggerQueriesSelectByEffectTargetAndKey)
         EXPECT_FALSE(events.findEvent(page(0), 2, 100, 2, oil));
         EXPECT_FALSE(events.findEvent(page(0), 2, 100, 3, nullptr));
         EXPECT_FALSE(events.findEvent(nullptr, 2, 100, 3, oil));
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 
@@ -405,8 +399,7 @@ TEST_F(UserEventsTest, InvalidEventsGoAsOneStepAndNoneLeaveNoStep)
         EXPECT_FALSE(events.removeInvalidEvents(2));
         EXPECT_FALSE(events.removeInvalidEvents(40));
         EXPECT_EQ(history.position(), after);
-        model->setUndoHandler(nullptr);
-        model.reset();
+        closeEvents();
     }
 }
 

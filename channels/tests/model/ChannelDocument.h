@@ -43,14 +43,15 @@ protected:
         setupparts::SetupPartsFactory::install(nullptr);
     }
 
-    void open(const std::function<void(FileBuilder&)>& build)
+    // The file's name gives the display type.
+    void open(const std::function<void(FileBuilder&)>& build, const std::string& file = "doc.vx24.zvs")
     {
         {
             FileBuilder f;
             build(f);
-            ASSERT_EQ(f.session.saveToFile(at("doc.vx24.zvs")), 0u);
+            ASSERT_EQ(f.session.saveToFile(at(file)), 0u);
         }
-        model = SetupModel::create(at("doc.vx24.zvs"));
+        model = SetupModel::create(at(file));
         ASSERT_TRUE(model);
         model->setUndoHandler(&history);
         channels = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel());

@@ -356,7 +356,8 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     ASSERT_TRUE(pumpUntil([&] { return dialog->model()->rowCount() == 2; }));
     EXPECT_TRUE(dialog->readDisplayButton()->IsEnabled());
 
-    const auto runWindow = [&](const char* png) {
+    // Both windows carry the programming title; the task each makes names itself.
+    const auto runWindow = [&](const char* png, const char* taskName) {
         Display::DisplayTaskDialog* window = dialog->taskWindow();
         if (window == nullptr)
             return false;
@@ -377,6 +378,9 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
         EXPECT_TRUE(window->startButton()->IsEnabled());
         window->onStart();
         EXPECT_EQ(window->pages()->currentPage(), window->progressPage());
+        if (window->task() == nullptr)
+            return false;
+        EXPECT_EQ(window->task()->info().title, zarn::fromUtf8(taskName));
         if (!pumpUntil([&] { return window->task() == nullptr; }))
             return false;
         window->Refresh();
@@ -407,7 +411,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     EXPECT_EQ(zarn::gui::wx::msgbox::automationLastError(), u"A display task is already running");
     EXPECT_EQ(dialog->taskWindow(), first);
     --zarn::gui::wx::messageBoxSuppressCount();
-    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Program"));
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Program", "Program Track Database"));
     EXPECT_EQ(zarn::gui::wx::queryHelpId(first->cancelButton()), "DisplayTaskDialog/closeOk");
     const auto uploads = display->uploads();
     ASSERT_EQ(uploads.size(), 1u);
@@ -418,7 +422,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     display->setDownload(23, std::vector<uint8_t>(uploads[0].bytes.begin(), uploads[0].bytes.end() - 1));
     model.setAllChecked(true);
     dialog->readDisplay();
-    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Read"));
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-Read", "Read Track Database"));
     EXPECT_TRUE(dialogChecked(model, u"Oval"));
     EXPECT_FALSE(dialogChecked(model, u"Alpha"));
     ASSERT_TRUE(closeWindow());
@@ -427,7 +431,7 @@ TEST_F(TrackDbDialogTest, ProgramThenReadOnASimulatedDisplay)
     display->setDownload(23, std::vector<uint8_t>(64, 'x'));
     model.setAllChecked(true);
     dialog->readDisplay();
-    ASSERT_TRUE(runWindow("TrackDbTaskWindow-ReadFailed"));
+    ASSERT_TRUE(runWindow("TrackDbTaskWindow-ReadFailed", "Read Track Database"));
     EXPECT_EQ(zarn::gui::wx::queryHelpId(dialog->taskWindow()->cancelButton()), "DisplayTaskDialog/closeError");
     EXPECT_TRUE(dialogChecked(model, u"Oval"));
     EXPECT_TRUE(dialogChecked(model, u"Alpha"));
