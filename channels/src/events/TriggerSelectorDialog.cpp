@@ -220,7 +220,7 @@ void TriggerSelectorDialog::loadTrigger(TriggerSelectorUI& selector)
         for (const EventAction& entry : *agreed) {
             if (entry.isChannelAction()) {
                 const zarn::GuardedPtr<Channel> channel =
-                    trigger.setup->findChannelAs(entry.channelName, kTriggerChannelFilter);
+                    trigger.setup->findChannelAs(entry.channelName, kTriggerChannelMask);
                 if (channel)
                     channels_.append(channel);
             } else if (TriggerButtonSelectorUI* row = rowForKey(entry.buttonCode)) {
@@ -300,7 +300,7 @@ void TriggerSelectorDialog::chooseTriggerChannels()
     auto* unified = setup ? dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
     if (!unified)
         return;
-    ChannelSelectionDialog chooser(this, unified->getFilterModel(kTriggerChannelFilter), ChannelSelectionDialog::kSeveral);
+    ChannelSelectionDialog chooser(this, unified->getFilterModel(kTriggerChannelMask), ChannelSelectionDialog::kSeveral);
     if (chooser.ShowModal() == wxID_OK)
         addTriggerChannels(chooser.getChannels());
 }
