@@ -193,6 +193,8 @@ void TriggerSelectorDialog::build(const std::shared_ptr<Setup>& setup)
 TriggerSelectorDialog::~TriggerSelectorDialog()
 {
     saveSettings();
+    // The grids go before the lists they show.
+    DestroyChildren();
 }
 
 std::vector<uint16_t> TriggerSelectorDialog::selectedPages() const
