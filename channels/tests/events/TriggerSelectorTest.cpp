@@ -510,7 +510,13 @@ TEST_F(TriggerSelectorTest, TheChannelEventEditorReloadsAtOnceAndOnceMoreAfterAB
                                              zarn::String(u"events")));
     ASSERT_TRUE(property);
     EXPECT_FALSE(property->isEditable());
-    auto* editor = new channels::ChannelEventPropertyEditor(frame_, 22, channel(u"Water"), u"Menu Up");
+    EXPECT_EQ(property->stringValue(), u"Water");
+    // The property grid asks the registry for the editor of the property.
+    channels::registerChannelEventPropertyEditor();
+    wxWindow* built = property->createEditor(nullptr, frame_);
+    auto* editor = dynamic_cast<channels::ChannelEventPropertyEditor*>(built);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(zarn::toUtf8(editor->selector().title()), "Menu Up");
     EXPECT_EQ(editor->selector().effect(), 22);
     EXPECT_TRUE(editor->selector().isEmpty());
     ASSERT_TRUE(editor->node());
