@@ -18,11 +18,13 @@ namespace {
 
 using Item = UserEvents::Item;
 
+// A value stored in another width than its VID's is damaged: it reads as
+// absent rather than as part of its bytes.
 template <class T>
 T valueOr(const SetupItem& item, uint16_t vid, T fallback)
 {
     T value{};
-    return item.getValueTP(vid, &value) ? value : fallback;
+    return item.valueSize(vid) == sizeof(T) && item.getValueTP(vid, &value) ? value : fallback;
 }
 
 int keyOf(const SetupItem& item) { return valueOr<uint8_t>(item, VID_KEY_ID, UserEvents::kNoKey); }
@@ -31,13 +33,14 @@ int actionOf(const SetupItem& event) { return valueOr<uint16_t>(event, VID_IDNUM
 int effectOf(const SetupItem& event)
 {
     uint8_t effect = 0;
-    return event.getValueTP(VID_EVENT_TYPE, &effect) ? effect : -1;
+    return event.valueSize(VID_EVENT_TYPE) == sizeof effect && event.getValueTP(VID_EVENT_TYPE, &effect) ? effect : -1;
 }
 bool isEventGauge(const SetupItem& gauge)
 {
-    return valueOr<uint16_t>(gauge, VID_GAUGE, 0) == UserEvents::kEventGaugeKind && gauge.hasValue(VID_GAUGE);
+    return valueOr<uint16_t>(gauge, VID_GAUGE, 0) == UserEvents::kEventGaugeKind;
 }
-bool holdsKey(const SetupItem& item, int key) { return item.hasValue(VID_KEY_ID) && keyOf(item) == key; }
+bool hasKey(const SetupItem& item) { return item.valueSize(VID_KEY_ID) == sizeof(uint8_t); }
+bool holdsKey(const SetupItem& item, int key) { return hasKey(item) && keyOf(item) == key; }
 
 std::vector<Item> childrenOf(const Item& page, uint16_t tid)
 {
@@ -303,7 +306,7 @@ bool UserEvents::vacateSlot(uint8_t key, const Item& keeper)
 {
     const Item page = screenPage(0);
     const Item holder = firstWithKey(page, TID_GAUGE, key);
-    if (!holder || !holder->hasValue(VID_KEY_ID))
+    if (!holder || !hasKey(*holder))
         return false;
     const Item held = holder->getReference(kChannelReference);
     if (!held || sameItem(held, keeper))
@@ -390,7 +393,7 @@ bool UserEvents::removeEventGaugesReferencing(const Item& item)
         // behind would fire for the next channel given the freed slot. A gauge
         // without a slot key takes no button's events with it.
         const int key = keyOf(*gauge);
-        if (gauge->hasValue(VID_KEY_ID) && !isButtonKey(key) && key != kNoKey) {
+        if (hasKey(*gauge) && !isButtonKey(key) && key != kNoKey) {
             std::vector<Item> events = eventsOfSlotElsewhere(page, key);
             for (const Item& event : childrenOf(page, TID_KEYPAD_EVENT))
                 if (event && keyOf(*event) == key)

@@ -252,6 +252,28 @@ TEST_F(UserEventsTest, KeysInUseAreLookedForOnTheScreensOnly)
         EXPECT_EQ(events.isKeyUsed(key), used) << key;
 }
 
+// Outside files may hold a value in another width than its VID's: it reads as
+// absent, never as a part of its bytes.
+TEST_F(UserEventsTest, ValuesOfAnotherWidthReadAsAbsent)
+{
+    openEvents();
+    const Item oil = channelItem("Oil");
+    const uint16_t wide = 1;
+    const Item wideKey = addEvent(0, -1, 2, 0, oil);
+    wideKey->setValue(VID_KEY_ID, &wide, sizeof wide);
+    const Item wideEffect = addEvent(0, 1, -1, 0, oil);
+    wideEffect->setValue(VID_EVENT_TYPE, &wide, sizeof wide);
+    const uint16_t slot = 100;
+    addGauge(0, -1, oil)->setValue(VID_KEY_ID, &slot, sizeof slot);
+
+    EXPECT_TRUE(events.keyEventsOfTrigger(oil, 2, 0, 1).empty());
+    EXPECT_EQ(events.keyEventsOfTrigger(oil, 2, 0, 255).size(), 1u);
+    EXPECT_EQ(events.eventsOfTrigger(oil, 2, 0).size(), 1u);
+    EXPECT_FALSE(events.isSlotInUse(100));
+    EXPECT_EQ(events.allocateEventSlot(), 100);
+    EXPECT_TRUE(events.eventGaugesForChannel(oil).empty());
+}
+
 // --- writing events ---
 
 TEST_F(UserEventsTest, EnsureEventFindsOrAppendsWithTheNextPriority)
