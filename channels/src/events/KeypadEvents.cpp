@@ -24,7 +24,7 @@ constexpr uint16_t kTargetReference = UserEvents::kTargetReference;
 
 // Absent, or stored in another width (a damaged file): false.
 template <typename T>
-bool readValue(const SetupItem& item, uint16_t vid, T& value)
+bool readEventValue(const SetupItem& item, uint16_t vid, T& value)
 {
     const std::optional<T> read = triggeritems::readValue<T>(item, vid);
     if (read)
@@ -51,11 +51,11 @@ zarn::RCPtr<SetupItem> actionChannelItem(Setup& setup, const EventAction& action
 zarn::String storedEffectName(const SetupItem& event)
 {
     uint8_t kind = 0;
-    if (!readValue(event, VID_EVENT_TYPE, kind))
+    if (!readEventValue(event, VID_EVENT_TYPE, kind))
         return {};
     if (kind == kEffectOpenScreen) {
         uint16_t page = 0;
-        return readValue(event, VID_COUNT, page) ? zarn::String::number(static_cast<long long>(page)) : zarn::String();
+        return readEventValue(event, VID_COUNT, page) ? zarn::String::number(static_cast<long long>(page)) : zarn::String();
     }
     return event.referencedName(kTargetReference);
 }
@@ -68,7 +68,7 @@ ActionEventMatcher::ActionEventMatcher(Setup& setup, const EventAction& action) 
     if (!channel)
         return;
     for (const zarn::RCPtr<SetupItem>& gauge : UserEvents(&setup).eventGaugesForChannel(channel))
-        if (uint8_t key = 0; gauge && readValue(*gauge, VID_KEY_ID, key))
+        if (uint8_t key = 0; gauge && readEventValue(*gauge, VID_KEY_ID, key))
             channelKeys_.push_back(key);
 }
 
@@ -77,8 +77,8 @@ bool ActionEventMatcher::owns(const SetupItem& event) const
     uint8_t kind = 0;
     uint8_t key = 0;
     uint16_t press = 0;
-    if (!readValue(event, VID_EVENT_TYPE, kind) || !readValue(event, VID_KEY_ID, key) ||
-        !readValue(event, VID_IDNUM, press))
+    if (!readEventValue(event, VID_EVENT_TYPE, kind) || !readEventValue(event, VID_KEY_ID, key) ||
+        !readEventValue(event, VID_IDNUM, press))
         return false;
     if (press != action_.pressKind)
         return false;
