@@ -19,6 +19,7 @@
 #include "panels/MainDockPanel.h"
 #include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
+#include "events/EventsTab.h"
 #include "export/FileInfoTab.h"
 #include "setuptab/SetupTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
@@ -88,6 +89,7 @@ ConfigurePages defaultConfigurePages()
     };
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
+    pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
     return pages;
 }

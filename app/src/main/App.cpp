@@ -20,6 +20,10 @@
 #include "help/HelpTables.h"
 #include "channels/pages/BitStringColumnEditors.h"
 #include "channels/pages/ConversionPages.h"
+#include "channels/events/ChannelEventPropertyEditor.h"
+#include "channels/pages/ChannelEditorPageFreeze.h"
+#include "configure/ConfigureTab.h"
+#include "events/TriggerScreensList.h"
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "leds/view/LEDRulesClipboard.h"
@@ -241,6 +245,16 @@ bool App::OnInit()
         leds::installLEDRulesSystemClipboard();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
+        // The trigger dialogs list the screens; the freeze page's note leads
+        // to the Events page, when the configure tab offers it.
+        vantic::events::installTriggerScreensList();
+        channels::ChannelEditorPageFreeze::setEventsPageOpener([] {
+            vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
+            if (tab && tab->isItemVisible(vantic::configure::kEventsItem))
+                tab->showPage(vantic::configure::kEventsItem);
+        });
+        // Gauges' channel events are edited in their trigger rows.
+        channels::registerChannelEventPropertyEditor();
         // A CAN import asks the user about duplicate names with its task dialog.
         can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
         // Text channels format inserted values as the display does.

@@ -15,6 +15,7 @@
 #include "files/TempFolder.h"
 #include "settings/UserSettings.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
 
 using namespace exporttest;
@@ -332,4 +333,32 @@ TEST_F(ExportSetupDialogTest, WorkerLinesReachTheLogWhileTheDialogLives)
     wxTheApp->ProcessIdle();
     ASSERT_FALSE(alive);
     zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+}
+
+// The log follows new lines while its end is in view, and stays where the
+// user scrolled to otherwise.
+TEST_F(ExportSetupDialogTest, TheLogFollowsTheEndOnlyWhileItIsInView)
+{
+    auto* dialog = new ExportSetupDialog(frame_, u"Export Setup Binary");
+    dialog->Show();
+    wxRichTextCtrl& log = dialog->progressPage().log();
+    const auto post = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            dialog->onThreadMessage(zarn::logging::Level::Info, zarn::format(u"line %0").arg(i).str());
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        log.LayoutContent();
+        zarn::test::drainEvents();
+    };
+    post(60);
+    EXPECT_TRUE(log.IsPositionVisible(log.GetLastPosition()));
+    EXPECT_FALSE(log.IsPositionVisible(0));
+
+    log.ShowPosition(0);
+    zarn::test::drainEvents();
+    ASSERT_TRUE(log.IsPositionVisible(0));
+    post(5);
+    EXPECT_TRUE(log.IsPositionVisible(0));
+    EXPECT_FALSE(log.IsPositionVisible(log.GetLastPosition()));
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
 }

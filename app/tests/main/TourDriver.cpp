@@ -44,6 +44,7 @@
 #include "design/ScreensTabPanel.h"
 #include "devices/detect/DeviceModel.h"
 #include "devices/controller/DriverController.h"
+#include "events/EventsTab.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
@@ -786,6 +787,41 @@ private:
         views_.push_back(std::move(view));
     }
 
+    // --- the Events page: an action chosen shows its effects ---
+
+    void planEvents()
+    {
+        // The demo's display has no Events page: a new setup of one that has
+        // is shown on the configure tab for this view only.
+        constexpr uint16_t kEventsDisplay = 1;
+        auto events = std::make_shared<std::shared_ptr<SetupModel>>();
+        auto tab = [this] { return dynamic_cast<vantic::events::EventsTab*>(configureTab().currentPage()); };
+        auto actions = [tab]() -> zarn::gui::wx::ModelGridAuto* { return tab() != nullptr ? tab()->actionsGrid() : nullptr; };
+        View view{"Events tab > an action's effects", {}};
+        view.steps.push_back(act("showing a setup with an Events page", [this, events] {
+            *events = SetupModel::createNew(kEventsDisplay);
+            configureTab().setSetup(*events);
+            configureTab().showPageByKey(u"events");
+        }));
+        view.steps.push_back(waitFor("the Events page did not show", [tab] {
+            return tab() != nullptr && tab()->IsShownOnScreen() && tab()->actionModel().rowCount() > 0;
+        }));
+        clickRow(view, actions, 0);
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(waitFor("the action's effects did not follow the click", [tab] {
+            return tab() != nullptr && tab()->selectedModel().action() == tab()->actionModel().action(0);
+        }));
+        view.steps.push_back(beforePicture(milliseconds(600)));
+        view.steps.push_back(picture(view.name));
+        view.steps.push_back(act("showing the open setup again", [this, tab, events] {
+            if (auto* shown = tab())
+                shown->setSetup(frame_->fileCommands().setup());
+            configureTab().setSetup(frame_->fileCommands().setup());
+            events->reset();
+        }));
+        views_.push_back(std::move(view));
+    }
+
     // --- the Design page ---
 
     void planDrag()
@@ -867,6 +903,7 @@ private:
             planMenu(index);
         planPages();
         planLeds();
+        planEvents();
         planDrag();
         planExit();
         if (const char* only = std::getenv("VANTIC_TOUR_ONLY"); only != nullptr && *only != '\0')

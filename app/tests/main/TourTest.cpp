@@ -161,7 +161,7 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     for (const char* view : {"PASS Main window\n", "PASS File\n", "PASS Help\n", "PASS File > Upload To Display\n",
                              "PASS File > Open Setup...\n", "PASS Help > About...\n", "PASS Configure tab > Design\n",
                              "PASS Configure tab > Setup\n", "PASS Setup tab > LEDs\n",
-                             "PASS Design tab > a gauge being dragged\n"})
+                             "PASS Events tab > an action's effects\n", "PASS Design tab > a gauge being dragged\n"})
         EXPECT_NE(walk.find(view), std::string::npos) << view << said;
 
     bool logWritten = false;

@@ -86,16 +86,6 @@ EventAction triggerButtonEntry(const SetupModel& setup, uint8_t key, uint8_t act
     return entry;
 }
 
-EventAction triggerChannelEntry(const zarn::String& channelName)
-{
-    EventAction entry;
-    entry.channelName = channelName;
-    entry.label = zarn::translate(u"%0 actioned").arg(channelName).str();
-    entry.buttonCode = kTriggerChannelKey;
-    entry.pressKind = kOutputEventAction;
-    return entry;
-}
-
 zarn::String describeButtons(const Trigger& trigger, uint16_t pageId)
 {
     if (!trigger)
@@ -135,7 +125,7 @@ std::vector<zarn::RCPtr<SetupItem>> alarmChannelsOnPage(const Trigger& trigger, 
     if (!pageZero)
         return channels;
     for (const zarn::RCPtr<SetupItem>& event : events.slotEventsOfTrigger(trigger.target, trigger.effect, pageId)) {
-        const uint8_t key = readValue<uint8_t>(*event, VID_KEY_ID).value_or(kTriggerChannelKey);
+        const uint8_t key = readValue<uint8_t>(*event, VID_KEY_ID).value_or(UserEvents::kNoKey);
         for (int i = 0, n = pageZero->itemCount(TID_GAUGE); i < n; ++i) {
             const zarn::RCPtr<SetupItem> gauge = pageZero->item(TID_GAUGE, i);
             if (!gauge || readValue<uint8_t>(*gauge, VID_KEY_ID) != key)

@@ -92,7 +92,7 @@ void writeTriggerChannels(const Trigger& trigger, UserEvents& events, uint16_t p
     std::vector<zarn::GuardedPtr<Channel>> wanted;
     for (const EventAction& entry : entries)
         if (entry.isChannelAction())
-            wanted.push_back(setup.findChannelAs(entry.channelName, kTriggerChannelFilter));
+            wanted.push_back(setup.findChannelAs(entry.channelName, kTriggerChannelMask));
 
     const char16_t* label = wanted.empty() ? u"Clear Trigger Channels on %0" : u"Set Trigger Channels on %0";
     SetupUndoScope scope(setup, zarn::translate(label).arg(ownerName).str());
@@ -113,12 +113,12 @@ void writeTriggerChannels(const Trigger& trigger, UserEvents& events, uint16_t p
             setup.addMonitorChannel(item);
         }
         for (const zarn::RCPtr<SetupItem>& event : existing) {
-            const uint8_t key = readValue<uint8_t>(*event, VID_KEY_ID).value_or(kTriggerChannelKey);
+            const uint8_t key = readValue<uint8_t>(*event, VID_KEY_ID).value_or(UserEvents::kNoKey);
             if (std::find(slots.begin(), slots.end(), key) == slots.end() && event->isValid())
                 event->remove();
         }
         for (const uint8_t slot : slots)
-            events.ensureEvent(pageId, trigger.effect, slot, kOutputEventAction, trigger.target);
+            events.ensureEvent(pageId, trigger.effect, slot, UserEvents::kOutputEventAction, trigger.target);
     }
     events.removeOrphanEventGauges(pageId);
 }

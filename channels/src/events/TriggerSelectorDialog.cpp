@@ -2,6 +2,7 @@
 
 #include <channels/events/TriggerSelectorUI.h>
 #include <channels/events/UserEvents.h>
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/pickers/ChannelSelectionDialog.h>
 
@@ -10,6 +11,7 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -193,6 +195,8 @@ void TriggerSelectorDialog::build(const std::shared_ptr<Setup>& setup)
 TriggerSelectorDialog::~TriggerSelectorDialog()
 {
     saveSettings();
+    // The grids go before the lists they show.
+    DestroyChildren();
 }
 
 std::vector<uint16_t> TriggerSelectorDialog::selectedPages() const
@@ -220,7 +224,7 @@ void TriggerSelectorDialog::loadTrigger(TriggerSelectorUI& selector)
         for (const EventAction& entry : *agreed) {
             if (entry.isChannelAction()) {
                 const zarn::GuardedPtr<Channel> channel =
-                    trigger.setup->findChannelAs(entry.channelName, kTriggerChannelFilter);
+                    trigger.setup->findChannelAs(entry.channelName, kTriggerChannelMask);
                 if (channel)
                     channels_.append(channel);
             } else if (TriggerButtonSelectorUI* row = rowForKey(entry.buttonCode)) {
@@ -300,7 +304,7 @@ void TriggerSelectorDialog::chooseTriggerChannels()
     auto* unified = setup ? dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
     if (!unified)
         return;
-    ChannelSelectionDialog chooser(this, unified->getFilterModel(kTriggerChannelFilter), ChannelSelectionDialog::kSeveral);
+    ChannelSelectionDialog chooser(this, unified->getFilterModel(kTriggerChannelMask), ChannelSelectionDialog::kSeveral);
     if (chooser.ShowModal() == wxID_OK)
         addTriggerChannels(chooser.getChannels());
 }

@@ -29,9 +29,6 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-// The channel flag of the display's own channels.
-constexpr uint32_t kPredefinedFlag = 0x100;
-
 gw::Icon crossIcon()
 {
     // Without an application there are no resources to draw from.
@@ -118,13 +115,10 @@ void TriggerSelectorUI::setTrigger(const zarn::GuardedPtr<Channel>& channel)
 
 bool TriggerSelectorUI::isReadOnly() const
 {
-    Channel* owner = owner_.get();
     SetupModel* setup = ownerSetup();
-    if (!owner || !setup)
-        return false;
-    const zarn::GuardedPtr<SetupChannel> part = owner->primaryChannel();
-    const uint32_t flags = part ? part->kindFlags() : owner->kindFlags();
-    return (flags & kPredefinedFlag) != 0 && !setup->hasPerScreenTimerTriggers();
+    const zarn::RCPtr<SetupItem> item = ownerItem();
+    // The display's own channels there keep the triggers it gives them.
+    return setup && item && item->isPredefined() && !setup->hasPerScreenTimerTriggers();
 }
 
 void TriggerSelectorUI::refreshReadOnly()

@@ -4,6 +4,7 @@
 #include <channels/pages/ChannelEditorPageAudioControl.h>
 #include <channels/pages/ChannelEditorPageCase.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
+#include <channels/pages/ChannelEditorPageFreeze.h>
 #include <channels/pages/ChannelEditorPageLibrary.h>
 #include <channels/pages/ChannelEditorPageLinear.h>
 #include <channels/pages/ChannelEditorPageMath.h>
@@ -11,6 +12,7 @@
 #include <channels/pages/ChannelEditorPageOnChange.h>
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
 #include <channels/pages/ChannelEditorPageText.h>
+#include <channels/pages/ChannelEditorPageToggle.h>
 #include <channels/pages/ChannelEditorPageTwoInputs.h>
 
 namespace channels {
@@ -42,6 +44,8 @@ void registerConversionPages()
     ChannelEditor::setPageFactory(Type::OnChange, factoryOf<ChannelEditorPageOnChange>());
     ChannelEditor::setPageFactory(Type::EcuText, factoryOf<ChannelEditorPageEcuText>());
     ChannelEditor::setPageFactory(Type::AudioControl, factoryOf<ChannelEditorPageAudioControl>());
+    ChannelEditor::setPageFactory(Type::Toggle, factoryOf<ChannelEditorPageToggle>());
+    ChannelEditor::setPageFactory(Type::Freeze, factoryOf<ChannelEditorPageFreeze>());
 }
 
 } // namespace channels

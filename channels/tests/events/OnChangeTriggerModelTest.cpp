@@ -292,7 +292,7 @@ TEST_F(OnChangeTriggerModelTest, MovingBackIsUnboundedAndRevertDropsTheMoves)
 
 // --- applying ---
 
-struct DisplayCase {
+struct RevertPageCase {
     const char* type;
     uint16_t revertPage;
     bool revertPageExists;
@@ -300,8 +300,8 @@ struct DisplayCase {
 
 TEST_F(OnChangeTriggerModelTest, ApplyWritesOutputsReferencesAndScreenEventsAsOneStep)
 {
-    const DisplayCase cases[] = {{"vx24", 0xFFFF, false}, {"ovkvx7", 6, true}};
-    for (const DisplayCase& c : cases) {
+    const RevertPageCase cases[] = {{"vx24", 0xFFFF, false}, {"ovkvx7", 6, true}};
+    for (const RevertPageCase& c : cases) {
         SCOPED_TRACE(c.type);
         openTrigger(c.type);
         EXPECT_EQ(trigger->onChangePageId(), c.revertPage);
@@ -372,8 +372,8 @@ TEST_F(OnChangeTriggerModelTest, ApplyingTwiceOrASmallerChoiceKeepsTheReferences
 
 TEST_F(OnChangeTriggerModelTest, AnEmptyChoiceRemovesOutputsAndEventsAndKeepsTheTiming)
 {
-    const DisplayCase cases[] = {{"vx24", 0xFFFF, false}, {"ovkvx7", 6, true}};
-    for (const DisplayCase& c : cases) {
+    const RevertPageCase cases[] = {{"vx24", 0xFFFF, false}, {"ovkvx7", 6, true}};
+    for (const RevertPageCase& c : cases) {
         SCOPED_TRACE(c.type);
         openTrigger(c.type);
         choose({"Oil"});

@@ -3,7 +3,8 @@
 // (effect 2), pages named "Screen <id>", and trigger channels: Hot (an alarm
 // "Oil > 120"), Auto Pair (an automatic alarm of two conditions), Triple (an
 // alarm of three, the last without its input), Plain (an on-change channel)
-// and Words (an alarm with a text value).
+// and Words (an alarm with a text value); Flag and Hold have scalar sensors,
+// Flipper is a toggle channel.
 
 #include "EventsDocument.h"
 
@@ -79,6 +80,19 @@ inline void triggerChannels(FileBuilder& f)
     f.output("Plain");
     f.link("Plain", 65, "plain change");
 
+    // Channels with a sensor of their own, for the pages to convert, and the
+    // display's one toggle and one freeze sensor that such channels share.
+    f.append(f.setupItem, TID_TOGGLE_SSR, "TOGGLE");
+    f.append(f.setupItem, TID_FREEZE, "FREEZE");
+    f.output("Flipper");
+    f.link("Flipper", 65, "TOGGLE");
+    for (const char* name : {"Flag", "Hold"}) {
+        const std::string scalar = std::string(name) + " scalar";
+        f.append(f.setupItem, TID_SCALAR, scalar.c_str());
+        f.output(name);
+        f.link(name, 65, scalar.c_str());
+    }
+
     f.append(f.setupItem, TID_ALARM, "word rows");
     f.output("Words");
     f.set("Words", VID_OUTPUT_TYPE, uint16_t{2});
@@ -95,7 +109,16 @@ protected:
         setupparts::SetupPartsFactory::install(&named);
     }
 
-    void openTrigger(const char* type = "vx24") { openEvents(type, 4, {}, triggerChannels); }
+    void openTrigger(const char* type = "vx24", const std::function<void(FileBuilder&)>& extra = {})
+    {
+        openEvents(type, 4, {}, [&](FileBuilder& f) {
+            triggerChannels(f);
+            if (extra)
+                extra(f);
+        });
+        if (model)
+            channels = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel());
+    }
     void closeTrigger()
     {
         model->setUndoHandler(nullptr);

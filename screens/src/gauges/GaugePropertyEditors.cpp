@@ -4,6 +4,7 @@
 #include <screens/gauges/ShapeGauge.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
+#include <channels/events/AlarmTriggerModelEditor.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
 #include "zarn/domain/EnumNameTables.h"
@@ -19,6 +20,8 @@ void registerGaugePropertyEditors()
     channels::registerChannelPropertyEditors();
     // The on-change screen page's trigger row.
     channels::registerOnChangeTriggerEditor();
+    // The alarm page's "Alarm Triggers" row.
+    channels::registerAlarmTriggerPropertyEditor();
     registerColourMapPropertyEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();

@@ -8,6 +8,7 @@
 #include <screens/pages/ScreenNames.h>
 
 #include <channels/events/OnChangeTriggerEditorPolicy.h>
+#include <channels/events/AlarmTriggerModel.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -151,8 +152,12 @@ void ScreenPage::buildProperties()
         set.addAccessorProperty([this] { return splashDuration(); },
                                 [this](const double& value) { setSplashDuration(value); },
                                 zarn::RealPropertyPolicy(), screenPropInfo(kPropSplashDuration));
-    if (isAlarmScreen())
-        readOnlyText(kPropAlarmTriggers, pageTitle);
+    if (isAlarmScreen()) {
+        // Shown with the setup's alarm trigger editor, which writes its own steps.
+        channels::AlarmTriggersPolicy alarms;
+        alarms.setup = &setup();
+        readOnlyText(kPropAlarmTriggers, pageTitle, alarms);
+    }
     if (isOnChangeScreen()) {
         channels::OnChangeTriggerEditorPolicy onChange;
         onChange.setup = &setup();

@@ -88,6 +88,11 @@ zarn::String mathsSourceText(const SetupItem& mathsItem)
     return text;
 }
 
+zarn::String mathsTokenText(const SetupItem& mathsItem)
+{
+    return legacyTokenText(mathsItem);
+}
+
 zarn::String mathsDisplayText(const SetupItem& mathsItem, SetupItem& channelItem)
 {
     zarn::String text = storedText(mathsItem, VID_LONG_VARSTR);

@@ -6,6 +6,7 @@
 // serves the windows, the tests and the benchmarks.
 
 #include <channels/events/EventAction.h>
+#include <channels/events/KeypadEvents.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
@@ -19,12 +20,6 @@ class SetupItem;
 class SetupModel;
 
 namespace channels {
-
-// The channel filter of trigger channels: alarm and on-change channels.
-inline constexpr uint32_t kTriggerChannelFilter = 0x21000;
-// The key and action of a trigger channel's entry.
-inline constexpr uint8_t kTriggerChannelKey = 255;
-inline constexpr uint8_t kOutputEventAction = 3;
 
 struct Trigger {
     SetupModel* setup = nullptr;
@@ -45,7 +40,10 @@ using TriggerPageCache = std::map<uint16_t, TriggerEntries>;
 // selector's names ("Reset Button Click").
 EventAction triggerButtonEntry(const SetupModel& setup, uint8_t key, uint8_t action);
 // The entry of a trigger channel: "%0 actioned", key 255, Output Event.
-EventAction triggerChannelEntry(const zarn::String& channelName);
+inline EventAction triggerChannelEntry(const zarn::String& channelName)
+{
+    return EventAction::forChannel(channelName);
+}
 
 // --- texts ---
 

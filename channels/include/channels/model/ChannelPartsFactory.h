@@ -11,6 +11,8 @@ public:
     std::unique_ptr<setupparts::UnifiedChannelModel> makeChannelModel(SetupModel& setup) override;
     std::shared_ptr<setupparts::UnitPreferencesModel> makeUnitPreferences(SetupModel& setup) override;
     std::unique_ptr<setupparts::LEDSetup> makeLedSetup(SetupModel& setup) override;
+    // The alarm trigger model lives with the events (src/events/AlarmTriggerModel.cpp).
+    std::unique_ptr<setupparts::AlarmTriggerModel> makeAlarmTriggerModel(SetupModel& setup) override;
 };
 
 } // namespace channels

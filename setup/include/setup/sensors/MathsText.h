@@ -16,6 +16,9 @@ class SetupItem;
 // legacy token list written as text.
 zarn::String mathsSourceText(const SetupItem& mathsItem);
 
+// The item's TID_GROUP token list written as a script; empty without one.
+zarn::String mathsTokenText(const SetupItem& mathsItem);
+
 // VID_LONG_VARSTR (else the legacy token list as text) with every argument
 // variable $a replaced by 'name' of the channel item's reference a; the text
 // unchanged when it does not parse.

@@ -1,0 +1,95 @@
+#include "events/AddEffectDialog.h"
+
+#include <set>
+
+#include <wx/sizer.h>
+
+#include <channels/events/EventEffectModel.h>
+
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Geometry.h"
+#include "zarn/gui/wx/grid/GridHeader.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+
+namespace vantic::events {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+const zarn::String kGeometryKey = u"AddEffectDialog/geometry";
+
+} // namespace
+
+AddEffectDialog::AddEffectDialog(wxWindow* parent, channels::EventEffectModel& effects)
+    : Dialog(parent, zarn::translate(u"Add Effect").str(), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
+             wxS("AddEffectDialog")),
+      effects_(effects)
+{
+    grid_ = new gw::ModelGridAuto(this);
+    grid_->setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
+    grid_->setModel(&effects_);
+    gw::GridHeader::create(*grid_);
+    ok_ = gw::createOkButton(this);
+    cancel_ = gw::createCancelButton(this);
+    ok_->Enable(false);
+
+    const int s = gw::standardSpacing();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->AddSpacer(s);
+    top->Add(grid_, 1, wxEXPAND | wxLEFT | wxRIGHT, s);
+    top->AddSpacer(s);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(ok_, 0, wxALIGN_CENTER_VERTICAL);
+    buttons->AddSpacer(s);
+    buttons->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL);
+    buttons->AddSpacer(s);
+    top->Add(buttons, 0, wxEXPAND);
+    top->AddSpacer(s);
+    SetSizer(top);
+
+    grid_->activated().connect(this, [this](zarn::ModelIndex) {
+        if (!grid_->selection().isEmpty())
+            onAffirmative();
+    });
+    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { onSelectionChanged(); });
+
+    SetSize(gw::scaleSizeByDpi(this, wxSize(300, 500)));
+    persistedSettings().loadFromApp();
+    Layout();
+}
+
+AddEffectDialog::~AddEffectDialog()
+{
+    persistedSettings().saveToApp();
+    // The model outlives the dialog; its grid lets go of it first.
+    grid_->detachModel();
+}
+
+zarn::SettingsPropertyList AddEffectDialog::persistedSettings()
+{
+    zarn::SettingsPropertyList list;
+    list.add(gw::GeometrySetting(kGeometryKey, this));
+    return list;
+}
+
+void AddEffectDialog::onSelectionChanged()
+{
+    ok_->Enable(!grid_->selection().isEmpty());
+}
+
+std::vector<channels::EventEffect> AddEffectDialog::selectedEffects() const
+{
+    std::vector<channels::EventEffect> chosen;
+    std::set<int> taken;
+    for (const int row : grid_->selection().rows())
+        if (const channels::EventEffect* effect = effects_.effectAt(row); effect && taken.insert(row).second)
+            chosen.push_back(*effect);
+    return chosen;
+}
+
+} // namespace vantic::events
