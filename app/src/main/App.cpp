@@ -21,6 +21,7 @@
 #include "channels/pages/BitStringColumnEditors.h"
 #include "channels/pages/ConversionPages.h"
 #include "channels/events/ChannelEventPropertyEditor.h"
+#include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
@@ -255,6 +256,8 @@ bool App::OnInit()
         });
         // Gauges' channel events are edited in their trigger rows.
         channels::registerChannelEventPropertyEditor();
+        // Input filters are edited by their chain's picker, list cells by the filter picker.
+        ChannelFilter::registerChannelFilterEditors();
         // A CAN import asks the user about duplicate names with its task dialog.
         can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
         // Text channels format inserted values as the display does.

@@ -4,6 +4,7 @@
 #include <channels/pages/ChannelEditorPageAudioControl.h>
 #include <channels/pages/ChannelEditorPageCase.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
+#include <channels/pages/ChannelEditorPageFilter.h>
 #include <channels/pages/ChannelEditorPageFreeze.h>
 #include <channels/pages/ChannelEditorPageLibrary.h>
 #include <channels/pages/ChannelEditorPageLinear.h>
@@ -34,6 +35,7 @@ void registerConversionPages()
     ChannelEditor::setPageFactory(Type::Function, factoryOf<ChannelEditorPageNonLinear>());
     ChannelEditor::setPageFactory(Type::SensorLibrary, factoryOf<ChannelEditorPageLibrary>());
     ChannelEditor::setPageFactory(Type::Text, factoryOf<ChannelEditorPageText>());
+    ChannelEditor::setPageFactory(Type::Filter, factoryOf<ChannelEditorPageFilter>());
     ChannelEditor::setPageFactory(Type::Bitmask, factoryOf<ChannelEditorPageBitmask>());
     ChannelEditor::setPageFactory(Type::Differentiator, factoryOf<ChannelEditorPageDifferential>());
     ChannelEditor::setPageFactory(Type::Maths, factoryOf<ChannelEditorPageMath>());

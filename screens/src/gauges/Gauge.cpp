@@ -6,6 +6,8 @@
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/PropDescriptors.h>
 
+#include <channels/filters/ChannelFilterProperty.h>
+
 #include <setup/checks/SetupCheckItem.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/channels/SetupChannel.h>
@@ -833,6 +835,23 @@ void Gauge::addNameProperty(MultiProperties& set)
         set.addAccessorProperty([this] { return name_; }, [](const zarn::String&) {}, zarn::ReadOnlyStringPolicy{},
                                 propinfo::gauge::name());
     }
+}
+
+zarn::PropertyPtr Gauge::addInputFilter(MultiProperties& set, uint16_t rid, const zarn::PropInfoPtr& description)
+{
+    return ChannelFilter::addInputFilterProperty(
+        set, [this, rid] { return ChannelFilter::Chain{item(), rid}; },
+        [this](const ChannelFilter::Chain&) {
+            // The picker edited the chain in the store: read it back.
+            load();
+            notifyChanged();
+        },
+        description);
+}
+
+zarn::PropertyPtr Gauge::addInputFilter(MultiProperties& set)
+{
+    return addInputFilter(set, inputRid_, propinfo::gauge::inputFilter());
 }
 
 void Gauge::addPositionProperties(MultiProperties& set)

@@ -658,6 +658,7 @@ void NeedleGauge::defineProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return inputChannel(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& channel) { setInput(channel); }, input,
                             propinfo::gauge::input());
+    addInputFilter(set);
     zarn::RealPropertyPolicy real;
     real.allowEmpty = true;
     set.addAccessorProperty([this] { return previewValue_; }, [this](const double& v) { setPreviewValue(v); }, real,

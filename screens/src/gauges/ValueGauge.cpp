@@ -289,6 +289,7 @@ void ValueGauge::defineProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return inputChannel(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& channel) { setInput(channel); }, input,
                             propinfo::gauge::input());
+    addInputFilter(set);
     zarn::RealPropertyPolicy preview;
     preview.allowEmpty = true;
     preview.editorStyle = zarn::kEditorBorderNone;

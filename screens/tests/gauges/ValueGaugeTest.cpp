@@ -250,7 +250,7 @@ TEST_F(ValueGaugeTest, PropertiesInTheirOrder)
     std::vector<std::string> keys;
     for (const PlainGaugeTest::Row& row : rows(*gauge))
         keys.push_back(row.key);
-    const std::vector<std::string> expected{"gauge/name",          "gauge/input",       "gauge/inputPreviewValue",
+    const std::vector<std::string> expected{"gauge/name",          "gauge/input", "gauge/inputFilter", "gauge/inputPreviewValue",
                                             "gauge/left",          "gauge/top",         "gauge/textColour",
                                             "gauge/font",          "gauge/textJustify", "gauge/formatString",
                                             "gauge/specialFormat", "gauge/colourMode"};

@@ -90,6 +90,7 @@ TEST_F(WarningGaugeTest, PropertiesInTheirOrder)
     const std::vector<PlainGaugeTest::Row> expected{
         {"gauge/name", "Name", "design"},
         {"gauge/input", "Input", "design"},
+        {"gauge/inputFilter", "Input Filter", "design"},
         {"gauge/inputPreviewValue", "Input Value", "design"},
         {"gauge/left", "Left", "layout"},
         {"gauge/top", "Top", "layout"},

@@ -273,6 +273,11 @@ protected:
     // Kinds that share one class switch between their codes.
     void setTypeCode(uint16_t code) noexcept { typeCode_ = code; }
     void addNameProperty(MultiProperties& set);
+    // The filter chain of the input under the reference id, edited in place
+    // by its picker; the gauge reloads after each change. Without an id: the
+    // gauge's input, as "gauge/inputFilter".
+    zarn::PropertyPtr addInputFilter(MultiProperties& set, uint16_t rid, const zarn::PropInfoPtr& description);
+    zarn::PropertyPtr addInputFilter(MultiProperties& set);
     void addPositionProperties(MultiProperties& set);
     void addSizeProperties(MultiProperties& set);
     // A value member bound to an undoable property: edits go to the item

@@ -94,7 +94,7 @@ public:
     zarn::GuardedPtr<Channel> asKind(uint32_t filter) override;
     zarn::GuardedPtr<SetupChannel> partChannel() const override;
     zarn::GuardedPtr<SetupChannel> primaryChannel() const override;
-    zarn::GuardedPtr<UnifiedChannel> unifiedChannel() const override { return unified_; }
+    zarn::GuardedPtr<::UnifiedChannel> unifiedChannel() const override { return unified_; }
     bool hasLibrarySensor() const override;
     bool isFunctionSensor() const override;
     bool isScalarSensor() const override;
@@ -133,7 +133,7 @@ public:
     bool refreshLinks();
     // refreshLinks once per document revision.
     bool refreshLinksAt(uint64_t stamp);
-    void setUnifiedChannel(UnifiedChannel* unified);
+    void setUnifiedChannel(::UnifiedChannel* unified);
     // The channel an intermediate modifier channel works for; null when the
     // chain leads nowhere.
     SetupChannel* owningChannel();
@@ -297,7 +297,7 @@ private:
     SetupChannelDirtyListener* dirtyListener_ = nullptr;
     std::vector<zarn::GuardedPtr<Channel>> outputs_;
     std::vector<zarn::GuardedPtr<Channel>> inputs_;
-    zarn::GuardedPtr<UnifiedChannel> unified_;
+    zarn::GuardedPtr<::UnifiedChannel> unified_;
     uint8_t modifierType_ = 129;
     std::array<char, 64> nameUtf8_{};
     zarn::Variant simulated_;

@@ -4,7 +4,7 @@
 // them; the list of the kinds a setup's display supports, with the one-line
 // description and tip of a filter, as the filter lists show them.
 
-#include <channels/model/ChannelFilterParams.h>
+#include <channels/filters/ChannelFilterParams.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"

@@ -54,7 +54,9 @@ struct Params {
     void load(const zarn::RCPtr<SetupItem>& filter);
     // Fresh defaults loaded from the item.
     static Params of(const zarn::RCPtr<SetupItem>& filter);
-    // The filter sensor; null without a live item or sensor.
+    // Where the values live: the filter sensor, or the filter item itself
+    // when the sensor is a shared instance (the timeout filter's); null
+    // without a live item or sensor.
     zarn::RCPtr<SetupItem> sensor() const;
 };
 

@@ -1,4 +1,4 @@
-#include <channels/model/ChannelFilterListModel.h>
+#include <channels/filters/ChannelFilterListModel.h>
 
 #include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>

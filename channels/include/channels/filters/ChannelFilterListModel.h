@@ -5,7 +5,7 @@
 // picks the entry's filter. Add, remove and reorder are undo steps; the rows
 // follow the document after every update.
 
-#include <channels/model/ChannelFilterTypeModel.h>
+#include <channels/filters/ChannelFilterTypeModel.h>
 
 #include <setup/document/Setup.h>
 
@@ -28,6 +28,7 @@ namespace ChannelFilter {
 struct Chain {
     zarn::RCPtr<SetupItem> item;
     uint16_t input = 1;
+    friend bool operator==(const Chain&, const Chain&) = default;
 };
 
 // The filter picker as the column's editor. The view side makes it with the

@@ -1,10 +1,10 @@
 // The filter kinds of a display, how a filter is recognised and described,
 // and how each kind loads, shows and writes its parameters.
 
-#include "ChannelDocument.h"
+#include "../model/ChannelDocument.h"
 
-#include <channels/model/ChannelFilterParams.h>
-#include <channels/model/ChannelFilterTypeModel.h>
+#include <channels/filters/ChannelFilterParams.h>
+#include <channels/filters/ChannelFilterTypeModel.h>
 
 #include <setup/document/SetupUndoScope.h>
 
@@ -31,15 +31,26 @@ void filter(FileBuilder& f, const char* name, uint16_t tid)
     f.link(name, 65, sensor.c_str());
 }
 
+// The timeout filters share the display's one instance and keep their
+// values on their own items.
+void timeoutFilter(FileBuilder& f, const char* name)
+{
+    f.output(name);
+    f.link(name, 65, "Timeout");
+}
+
 void filtersDocument(FileBuilder& f)
 {
+    f.append(f.setupItem, TID_TIMEOUT_SSR, "Timeout");
+    f.set("Timeout", VID_MILLISECS, uint16_t{9999});
+    f.append(f.setupItem, TID_VALUE_OUT_OF_RANGE, "Out of range");
     filter(f, "Low", TID_MIN);
-    filter(f, "Hold", TID_TIMEOUT_SSR);
-    f.set("Hold sensor", VID_MILLISECS, uint16_t{500});
-    f.set("Hold sensor", VID_DOUBLE, 1.5);
-    filter(f, "Fallback", TID_TIMEOUT_SSR);
-    f.set("Fallback sensor", VID_MILLISECS, uint16_t{2000});
-    f.set("Fallback sensor", VID_DOUBLE, 0.0);
+    timeoutFilter(f, "Hold");
+    f.set("Hold", VID_MILLISECS, uint16_t{500});
+    f.set("Hold", VID_DOUBLE, 1.5);
+    timeoutFilter(f, "Fallback");
+    f.set("Fallback", VID_MILLISECS, uint16_t{2000});
+    f.set("Fallback", VID_DOUBLE, 0.0);
     filter(f, "Smooth", TID_TIME_FILTER_SSR);
     f.set("Smooth sensor", VID_ROLLING_MODIFIER, uint16_t{2});
     filter(f, "Sampled", TID_TIME_FILTER_SSR);
@@ -50,8 +61,8 @@ void filtersDocument(FileBuilder& f)
     f.set("Odd sensor", VID_ROLLING_MODIFIER, uint16_t{7});
     filter(f, "Plain", TID_SCALAR);
     // A timeout stored in another width reads as absent.
-    filter(f, "Wide", TID_TIMEOUT_SSR);
-    f.set("Wide sensor", VID_MILLISECS, uint32_t{70000});
+    timeoutFilter(f, "Wide");
+    f.set("Wide", VID_MILLISECS, uint32_t{70000});
     f.output("Reset");
 }
 
@@ -211,8 +222,8 @@ TEST_F(ChannelFilterTypeModelTest, EachKindShowsItsParameters)
         zarn::Properties properties;
         types.rows()[c.row]->defineProperties(properties, params);
         std::vector<std::string> keys;
-        for (size_t i = 0; i < properties.flatList().size(); ++i) {
-            const auto& entry = properties.flatList().at(i);
+        for (size_t i = 0; i < properties.flatList().rows().size(); ++i) {
+            const auto& entry = properties.flatList().rows()[i];
             keys.push_back(zarn::toUtf8(entry->description->key));
             EXPECT_EQ(std::static_pointer_cast<const zarn::PropInfo>(entry->description)->categoryKey, u"parameters");
         }
@@ -240,11 +251,11 @@ TEST_F(ChannelFilterTypeModelTest, EditsAreClampedIntoTheCells)
     types.updateForDisplay(*model);
     for (const Case& c : cases) {
         ChannelFilter::Params params;
-        zarn::Properties properties;
+        zarn::Properties properties(model.get());
         types.rows()[c.row]->defineProperties(properties, params);
         bool found = false;
-        for (size_t i = 0; i < properties.flatList().size(); ++i) {
-            const auto& entry = properties.flatList().at(i);
+        for (size_t i = 0; i < properties.flatList().rows().size(); ++i) {
+            const auto& entry = properties.flatList().rows()[i];
             if (zarn::toUtf8(entry->description->key) != c.key)
                 continue;
             found = true;
@@ -320,7 +331,11 @@ TEST_F(ChannelFilterTypeModelTest, ConfiguringWritesTheKindAndItsValuesInOneStep
         EXPECT_EQ(lastStep(), "Configure \"" + zarn::toUtf8(type.name) + "\" filter on channel \"" +
                                   zarn::toUtf8(label) + "\"");
         EXPECT_EQ(item("Plain")->referenceVidRef(65), c.tid);
-        c.check(*sensor("Plain"));
+        c.check(*ChannelFilter::Params::of(item("Plain")).sensor());
+        // The display's shared timeout instance keeps its own values.
+        uint16_t shared = 0;
+        EXPECT_TRUE(model->findItemNamed(TID_TIMEOUT_SSR, std::string("Timeout"))->getValueTP<uint16_t>(VID_MILLISECS, &shared));
+        EXPECT_EQ(shared, 9999);
         EXPECT_EQ(types.find(ChannelFilter::Params::of(item("Plain"))), static_cast<int>(c.row));
         // Configuring again with the same values writes nothing.
         ChannelFilter::Params again = ChannelFilter::Params::of(item("Plain"));

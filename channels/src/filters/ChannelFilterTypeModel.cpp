@@ -1,4 +1,4 @@
-#include <channels/model/ChannelFilterTypeModel.h>
+#include <channels/filters/ChannelFilterTypeModel.h>
 
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>

@@ -1,10 +1,11 @@
-#include <channels/model/ChannelFilterParams.h>
+#include <channels/filters/ChannelFilterParams.h>
 
 #include <opalite/StoreBoundProperty.h>
 #include <setup/channels/ChannelPolicies.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/SensorKinds.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/GuardedObject.h"
@@ -150,10 +151,15 @@ const ParameterRow kParameterRows[] = {
 template <typename Cell>
 void loadCell(Cell& cell, const ValueInterface& sensor)
 {
+    using Stored = decltype(Cell::toStorage(cell.value));
+    // Stored in another width: the default stands.
+    if (sensor.hasValue(Cell::vid) && sensor.valueSize(Cell::vid) != sizeof(Stored)) {
+        cell.value = cell.defaultValue;
+        return;
+    }
     try {
         cell.load(sensor);
     } catch (const zarn::Exception&) {
-        // Stored in another width: the default stands.
         cell.value = cell.defaultValue;
     }
 }
@@ -165,7 +171,11 @@ zarn::RCPtr<SetupItem> Params::sensor() const
     if (!item || !item->isValid())
         return nullptr;
     zarn::RCPtr<SetupItem> found = item->getReference(kSensorReference);
-    return found && found->isValid() ? found : nullptr;
+    if (!found || !found->isValid())
+        return nullptr;
+    // Every timeout filter shares the display's one instance: its values
+    // would reach them all, so each filter keeps its own.
+    return isInstanceSensorKind(found->tid()) ? item : found;
 }
 
 void Params::load(const zarn::RCPtr<SetupItem>& filter)
