@@ -10,6 +10,8 @@
 
 #include "../setuptab/SetupTabTestSupport.h"
 #include "settings/ThemeColours.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/property/Property.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -28,6 +30,16 @@ inline void clickAt(wxWindow& window, const wxPoint& at)
     sim.MouseDown();
     ASSERT_TRUE(arrivals.release(sim));
     zarn::test::drainEvents();
+}
+
+// The form's row of the property under the key; null when it shows none.
+inline gw::PropertyForm::PropertyRow* formRowOf(const gw::PropertyForm& form, const char* key)
+{
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            if (const zarn::Property* property = row->property.get(); property && property->key() == zarn::String(key))
+                return row.get();
+    return nullptr;
 }
 
 // Turns the wheel by notches (up when positive) at the window's point,

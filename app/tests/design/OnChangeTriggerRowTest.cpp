@@ -41,14 +41,6 @@ protected:
         setup_.reset();
         DesignWindowTest::TearDown();
     }
-    gw::PropertyForm::PropertyRow* formRowOf(const char* key) const
-    {
-        for (const auto& group : tab_->propertyForm()->groups())
-            for (const auto& row : group->rows)
-                if (zarn::Property* property = row->property.get(); property && property->key() == zarn::String(key))
-                    return row.get();
-        return nullptr;
-    }
     std::string lastStep() const
     {
         return history_.position() > 0
@@ -69,7 +61,7 @@ TEST_F(OnChangeTriggerRowTest, TheOnChangePageEditsItsTriggerInTheForm)
     tab_->showPage(6);
     ASSERT_NE(tab_->screenPanel()->page(), nullptr);
     ASSERT_EQ(tab_->screenPanel()->page()->pageId(), 6);
-    gw::PropertyForm::PropertyRow* row = formRowOf("screen/onChangeTriggers");
+    gw::PropertyForm::PropertyRow* row = formRowOf(*tab_->propertyForm(), "screen/onChangeTriggers");
     ASSERT_NE(row, nullptr);
     auto* editor = dynamic_cast<channels::OnChangeTriggerEditor*>(row->editor.get());
     ASSERT_NE(editor, nullptr);

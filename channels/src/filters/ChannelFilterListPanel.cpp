@@ -67,10 +67,6 @@ void ChannelFilterListPanel::setChain(const ChannelFilter::Chain& chain)
         onSelection();
         return;
     }
-    if (chain.item->isValid())
-        if (SetupModel* setup = chain.item->setup())
-            if (!setup->displayTypeInfo().supportsChannelType(defaultKind))
-                defaultKind = setup->displayTypeInfo().defaultFilterType;
     if (list_) {
         list_->setChain(chain);
     } else {
@@ -109,7 +105,12 @@ void ChannelFilterListPanel::onAdd()
     gw::reportExceptions(this, [this] {
         if (!list_)
             return;
-        const zarn::ModelIndex made = list_->addFilter(defaultKind);
+        // Checked at each Add: the owner may set the kind after the chain.
+        uint16_t kind = defaultKind;
+        if (const zarn::RCPtr<SetupItem>& item = list_->chain().item; item && item->isValid())
+            if (SetupModel* setup = item->setup(); setup && !setup->displayTypeInfo().supportsChannelType(kind))
+                kind = setup->displayTypeInfo().defaultFilterType;
+        const zarn::ModelIndex made = list_->addFilter(kind);
         if (made.isValid())
             grid()->setBaseSelection(zarn::ModelSelection(made));
     });

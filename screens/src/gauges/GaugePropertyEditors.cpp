@@ -5,6 +5,7 @@
 
 #include <channels/events/OnChangeTriggerEditor.h>
 #include <channels/events/AlarmTriggerModelEditor.h>
+#include <channels/filters/ChannelFilterEditors.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
 #include "zarn/domain/EnumNameTables.h"
@@ -22,6 +23,8 @@ void registerGaugePropertyEditors()
     channels::registerOnChangeTriggerEditor();
     // The alarm page's "Alarm Triggers" row.
     channels::registerAlarmTriggerPropertyEditor();
+    // The gauges' "Input Filter" rows open their chain's dialog.
+    ChannelFilter::registerChannelFilterEditors();
     registerColourMapPropertyEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();

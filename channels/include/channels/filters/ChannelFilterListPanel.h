@@ -32,7 +32,8 @@ public:
     void onMove(int direction);
 
     zarn::Signal<> changed;
-    // The kind Add gives a new filter.
+    // The kind Add gives a new filter; where the display lacks it, its default
+    // filter kind.
     uint16_t defaultKind = TID_AVERAGE;
 
     ChannelFilter::ListModel* listModel() const noexcept { return list_.get(); }
