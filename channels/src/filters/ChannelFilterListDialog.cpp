@@ -51,9 +51,17 @@ ChannelFilterListDialog::ChannelFilterListDialog(wxWindow* parent, const Channel
     sizer->Add(panel_, 1, wxEXPAND | wxALL, gw::standardSpacing());
     SetSizer(sizer);
     panel_->setChain(chain);
-    SetSize(gw::scaleSizeByDpi(this, wxSize(400, 300)));
+    // Never narrower than the buttons' row, a stored size included.
+    const wxSize least = ClientToWindowSize(sizer->GetMinSize());
+    SetMinSize(least);
+    wxSize size = gw::scaleSizeByDpi(this, wxSize(400, 300));
+    size.IncTo(least);
+    SetSize(size);
     placeOverTopWindow(*this);
     listDialogSettings(this).loadFromApp();
+    size = GetSize();
+    size.IncTo(least);
+    SetSize(size);
 }
 
 ChannelFilterListDialog::~ChannelFilterListDialog()

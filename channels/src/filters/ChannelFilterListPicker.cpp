@@ -3,11 +3,11 @@
 #include <channels/filters/ChannelFilterListDialog.h>
 #include <channels/filters/ChannelFilterListPanel.h>
 
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -27,9 +27,11 @@ ChannelFilterListPicker::ChannelFilterListPicker(wxWindow* parent, long style)
     row->Add(text_, 1, wxEXPAND);
     row->Add(button_, 0);
     SetSizer(row);
-    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    // The program's colours, so that the dark theme shows in the box.
+    const wxColour window = gw::systemColour(gw::SystemColour::Window);
     SetBackgroundColour(window);
     text_->SetBackgroundColour(window);
+    text_->SetForegroundColour(gw::systemColour(gw::SystemColour::WindowText));
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     button_->clicked().connect(this, [this] { openDialog(); });
     Bind(wxEVT_IDLE, &ChannelFilterListPicker::onIdle, this);

@@ -8,6 +8,7 @@
 
 #include <channels/filters/ChannelFilterProperty.h>
 
+#include <setup/channels/InputModifierChain.h>
 #include <setup/checks/SetupCheckItem.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/channels/SetupChannel.h>
@@ -521,7 +522,14 @@ zarn::String Gauge::classTip() const
 
 zarn::String Gauge::defaultInputName() const
 {
-    return item_ ? item_->referencedName(inputRid_) : zarn::String();
+    if (!item_)
+        return {};
+    // A filtered input is named after the channel its filters read.
+    const InputModifierChain chain(item_, inputRid_);
+    if (chain.hasNoModifiers())
+        return item_->referencedName(inputRid_);
+    const zarn::RCPtr<SetupItem> source = chain.sourceItem();
+    return source ? getString(source.get(), VID_NAME) : zarn::String();
 }
 
 zarn::String Gauge::defaultName() const
@@ -581,7 +589,8 @@ zarn::GuardedPtr<SetupChannel> Gauge::inputAt(uint16_t rid) const
     SetupModel* document = setup();
     if (!item_ || !document)
         return {};
-    return document->channelOfItem(item_->getReference(rid));
+    // Through the input's filters and modifiers: the gauge shows the channel they read.
+    return document->channelOfItem(InputModifierChain(item_, rid).sourceItem());
 }
 
 void Gauge::setInputAt(uint16_t rid, const zarn::GuardedPtr<SetupChannel>& channel)
@@ -589,10 +598,8 @@ void Gauge::setInputAt(uint16_t rid, const zarn::GuardedPtr<SetupChannel>& chann
     if (!item_ || !setup() || inputAt(rid).get() == channel.get())
         return;
     SetupUndoScope scope = openUndoScope();
-    if (channel)
-        item_->setReference(rid, VID_NAME, channel->item());
-    else
-        item_->removeReference(rid);
+    // The chain's filters stay; only the channel they read changes.
+    InputModifierChain(item_, rid).setSourceChannel(channel);
     scope.close();
     notifyChanged();
 }

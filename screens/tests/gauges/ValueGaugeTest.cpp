@@ -2,10 +2,12 @@
 
 #include <screens/gauges/ValueGauge.h>
 
+#include <channels/filters/ChannelFilterListModel.h>
 #include <opalite/Session.h>
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenPage.h>
 #include <screens/pages/ScreenPartsFactory.h>
+#include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>
 
 #include "zarn/property/PropertyError.h"
@@ -381,6 +383,41 @@ TEST_F(ValueGaugeTest, InputIsChosenByName)
     property(*gauge, "gauge/input")->setValueText(zarn::String(u"RPM"));
     ASSERT_TRUE(gauge->inputChannel());
     EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+}
+
+// A filter on the input stays out of sight: the gauge names, checks and
+// changes the channel the filter reads, and a new input keeps the filter.
+TEST_F(ValueGaugeTest, AFilteredInputIsTheChannelTheFilterReads)
+{
+    const auto gauge = addValue();
+    gauge->setInput(channel("RPM"));
+    ChannelFilter::ListModel filters({gauge->item(), Gauge::kInputRid});
+    ASSERT_TRUE(filters.addFilter(TID_AVERAGE).isValid());
+    const InputModifierChain chain(gauge->item(), Gauge::kInputRid);
+    ASSERT_EQ(chain.filters().size(), 1u);
+    ASSERT_NE(chain.head(), channel("RPM")->item()) << "the gauge reads the filter";
+    gauge->load();
+    EXPECT_EQ(gauge->inputChannel().get(), channel("RPM").get());
+    EXPECT_EQ(u8(gauge->name()), "Value: RPM");
+    EXPECT_EQ(u8(property(*gauge, "gauge/input")->valueText()), "RPM");
+
+    const std::size_t steps = history.entryCount();
+    gauge->setInput(channel("Lap Time"));
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_EQ(chain.filters().size(), 1u) << "the filter stays";
+    EXPECT_EQ(chain.sourceChannel().get(), channel("Lap Time").get());
+    EXPECT_EQ(gauge->inputChannel().get(), channel("Lap Time").get());
+    history.undo();
+    EXPECT_EQ(chain.sourceChannel().get(), channel("RPM").get());
+
+    // A filter that reads nothing is a missing input.
+    gauge->setInput({});
+    EXPECT_EQ(chain.filters().size(), 1u);
+    EXPECT_FALSE(gauge->inputChannel());
+    SetupCheckModel checks(setup.get());
+    const auto items = runCheck(*gauge, checks);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->level(), Gauge::kCheckWarning);
 }
 
 // A gauge added on a page of the setup's own screen, which brings the page's
