@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "SqliteStatement.h"
 #include "FontPageParts.h"
 #include <sqlite3.h>
 
@@ -289,48 +290,8 @@ PageEvents documentEventsOf(Document& doc, int t, uint8_t effect)
 
 // --- the peer ---
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement& bind(int index, int64_t value)
-    {
-        sqlite3_bind_int64(stmt_, index, value);
-        return *this;
-    }
-    Statement& bind(int index, const std::string& text)
-    {
-        sqlite3_bind_text(stmt_, index, text.c_str(), -1, SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool step() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    int64_t column(int index) const { return sqlite3_column_int64(stmt_, index); }
-    std::string text(int index) const
-    {
-        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-        return chars ? chars : "";
-    }
-    void reset()
-    {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    void run()
-    {
-        step();
-        reset();
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-void exec(sqlite3* db, const char* sql)
-{
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+using Statement = vantic::bench::SqliteStatement;
+using vantic::bench::execSql;
 
 // Events (kind 0) and gauges (kind 1) of every page as rows in id order; a
 // gauge's target is its channel, whose name it carries.
@@ -338,11 +299,11 @@ struct Peer {
     Peer()
     {
         sqlite3_open(":memory:", &db);
-        exec(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, kind INTEGER, page INTEGER, key INTEGER, effect INTEGER,"
+        execSql(db, "CREATE TABLE items(id INTEGER PRIMARY KEY, kind INTEGER, page INTEGER, key INTEGER, effect INTEGER,"
                  " action INTEGER, target INTEGER, priority INTEGER, gkind INTEGER, name TEXT);"
                  "CREATE INDEX items_trigger ON items(kind, page, target, effect);"
                  "CREATE INDEX items_key ON items(kind, page, key);");
-        exec(db, "BEGIN");
+        execSql(db, "BEGIN");
         {
             Statement gauge(db, "INSERT INTO items(kind, page, key, target, gkind, name) VALUES(1, 0, ?, ?, 16, ?)");
             for (int c = 0; c < kSlots; ++c) {
@@ -355,14 +316,14 @@ struct Peer {
                     .bind(6, e.priority)
                     .run();
         }
-        exec(db, "COMMIT");
-        exec(db, "CREATE TEMP TABLE saved AS SELECT * FROM items");
+        execSql(db, "COMMIT");
+        execSql(db, "CREATE TEMP TABLE saved AS SELECT * FROM items");
         for (int c = 0; c < kSlots; ++c)
             channelIds[channelName(c)] = kChannelId + c;
     }
     ~Peer() { sqlite3_close(db); }
     // The rows as they were before an apply.
-    void restore() { exec(db, "DELETE FROM items; INSERT INTO items SELECT * FROM saved;"); }
+    void restore() { execSql(db, "DELETE FROM items; INSERT INTO items SELECT * FROM saved;"); }
 
     sqlite3* db = nullptr;
     std::map<std::string, int> channelIds;
@@ -509,7 +470,7 @@ void peerApply(Peer& peer, const std::set<uint8_t>& triggerButtons)
 {
     sqlite3* db = peer.db;
     const int64_t target = kTimerId;
-    exec(db, "BEGIN");
+    execSql(db, "BEGIN");
     {
         Statement dropKey(db, "DELETE FROM items WHERE kind = 0 AND page = ? AND target = ? AND effect = ? AND key = ?");
         Statement slotOf(db, "SELECT key FROM items WHERE kind = 1 AND page = 0 AND gkind = 16 AND target = ?"
@@ -580,7 +541,7 @@ void peerApply(Peer& peer, const std::set<uint8_t>& triggerButtons)
             prune.bind(1, page).run();
         }
     }
-    exec(db, "COMMIT");
+    execSql(db, "COMMIT");
 }
 
 PageEvents peerEventsOf(Peer& peer, int t, uint8_t effect)

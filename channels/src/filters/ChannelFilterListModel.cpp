@@ -92,12 +92,30 @@ ListModel::~ListModel()
 
 void ListModel::setChain(Chain chain)
 {
+    // A chain of another document: the list follows that one's updates.
+    Setup* next = chainValid(chain) ? chain.item->setup() : nullptr;
+    if (next != setup_) {
+        if (setup_)
+            setup_->removeUpdateListener(this);
+        setup_ = next;
+        if (setup_)
+            setup_->addUpdateListener(this);
+    }
     chain_ = std::move(chain);
+    rebuild();
+}
+
+void ListModel::updateEnded()
+{
+    if (built_ && setup_ && setup_->changeCount() == builtAt_)
+        return;
     rebuild();
 }
 
 void ListModel::rebuild()
 {
+    built_ = setup_ != nullptr;
+    builtAt_ = setup_ ? setup_->changeCount() : 0;
     traits().notifyEditors();
     pending_.clear();
     if (!chainValid(chain_)) {

@@ -321,8 +321,24 @@ zarn::String TypeModel::helpText(const Params& params) const
 
 zarn::String describeFilter(const zarn::RCPtr<SetupItem>& filter)
 {
-    const Params params = Params::of(filter);
     TypeModel& types = TypeModel::instance();
+    // Only the rolling kinds (told apart by their mode) and the timeout (named
+    // with its values) need their parameters: the rest are named by kind, as
+    // every row of a list is read at each repaint.
+    if (filter && filter->isValid())
+        if (const SetupModel* setup = filter->setup()) {
+            const uint16_t kind = filter->referenceVidRef(kSensorReference);
+            if (kind != TID_TIME_FILTER_SSR && kind != TID_TIMEOUT_SSR) {
+                types.updateForDisplay(*setup);
+                for (const std::unique_ptr<Type>& type : types.rows())
+                    if (type->kind == kind)
+                        return type->name;
+                if (const SetupChannel* channel = filter->channel())
+                    return channel->name();
+                return zarn::translate(u"Unknown").str();
+            }
+        }
+    const Params params = Params::of(filter);
     types.updateForItem(params);
     return types.describe(params);
 }

@@ -144,6 +144,44 @@ TEST_F(ChannelFilterListModelTest, ARebuildOfTheSameItemsOnlyResetsTheSelection)
     EXPECT_GE(refreshed, 2);
 }
 
+// One edit ends several document updates: the rows are built once for it,
+// not again for an update that changed nothing, and a list moved to a chain
+// of another document follows that document alone.
+TEST_F(ChannelFilterListModelTest, TheRowsFollowEachChangeOnceAndTheChainsOwnDocument)
+{
+    open(chainsDocument);
+    const std::shared_ptr<SetupModel> first = model;
+    ChannelFilter::ListModel list(chainOf("Plain"));
+    int resets = 0;
+    const zarn::SignalConnection counted =
+        list.selectionChanged.connect([&](const ModelSelection&, const zarn::Model*) { ++resets; });
+    ChannelFilter::ListModel adder(chainOf("Plain"));
+    ASSERT_TRUE(adder.addFilter(TID_AVERAGE).isValid());
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"Average Since Reset", "Plain"}));
+    EXPECT_EQ(resets, 1) << "one build for the one step";
+    {
+        SetupUndoScope scope(item("Plain"), String(u"Nothing"));
+    }
+    EXPECT_EQ(resets, 1) << "an update without a change builds nothing";
+
+    first->setUndoHandler(nullptr);
+    open(chainsDocument, "other.vx24.zvs");
+    ASSERT_NE(model, first);
+    list.setChain(chainOf("Speed"));
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"Rolling Average", "Timeout: 2000ms => 0", "Speed"}));
+    resets = 0;
+    {
+        const RCPtr<SetupItem> plain = first->findOutputNamed("Plain");
+        SetupUndoScope scope(plain, String(u"Rename"));
+        plain->setUtf16(VID_NAME, u"Flat");
+    }
+    EXPECT_EQ(resets, 0) << "the other document's edits are not this list's";
+    ChannelFilter::ListModel speed(chainOf("Speed"));
+    ASSERT_TRUE(speed.addFilter(TID_MAX).isValid());
+    EXPECT_EQ(texts(list).size(), 4u);
+    EXPECT_EQ(resets, 1);
+}
+
 TEST_F(ChannelFilterListModelTest, AddIsOneStepWithTheKindAndItsDefaults)
 {
     open(chainsDocument);

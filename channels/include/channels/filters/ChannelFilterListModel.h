@@ -86,7 +86,8 @@ public:
     bool canMove(const zarn::ModelSelection& selection, int direction) const;
 
     void updateBegun() override {}
-    void updateEnded() override { rebuild(); }
+    // Once per change of the document: one edit can end several updates.
+    void updateEnded() override;
 
 private:
     std::vector<zarn::RCPtr<SetupItem>> selectedItems(const zarn::ModelSelection& selection) const;
@@ -94,6 +95,9 @@ private:
     Setup* setup_ = nullptr;
     Chain chain_;
     std::vector<zarn::RCPtr<SetupItem>> pending_;
+    // The document's change count the rows were built at.
+    uint64_t builtAt_ = 0;
+    bool built_ = false;
 };
 
 // "Multiple Filters" for two or more filters, the one filter's description,
