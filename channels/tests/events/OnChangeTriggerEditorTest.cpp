@@ -5,6 +5,7 @@
 
 #include "EventsDocument.h"
 
+#include "../view/ProgramHelpIds.h"
 #include "../view/ProgramIcons.h"
 
 #include <channels/events/OnChangeTriggerEditor.h>
@@ -15,11 +16,9 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "vantic/resources/helpResources.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
-#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/PropertyBase2.h"
@@ -54,15 +53,8 @@ protected:
     void SetUp() override
     {
         EventsDocumentTest::SetUp();
-        // The editor tags its controls with the program's help ids.
-        static const bool helpLoaded = [] {
-            for (const auto& row : vantic::resources::helpResources())
-                if (std::string_view(row.name) == "help-default.xml")
-                    gw::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
-                                                        reinterpret_cast<const char*>(row.data) + row.size);
-            return true;
-        }();
-        ASSERT_TRUE(helpLoaded);
+        // The windows tag their controls with the program's help ids.
+        ASSERT_TRUE(channeltest::useProgramHelpIds());
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         previousHandler_ = zarn::setExceptionMessageHandler(
             [this](const zarn::String& text) { messages_.push_back(zarn::toUtf8(text)); });

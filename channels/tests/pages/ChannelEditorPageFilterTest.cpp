@@ -4,6 +4,7 @@
 // picture of each window.
 
 #include "ValuePageTestSupport.h"
+#include "../view/ProgramHelpIds.h"
 
 #include <channels/filters/ChannelFilterListDialog.h>
 #include <channels/filters/ChannelFilterListPanel.h>
@@ -14,10 +15,8 @@
 
 #include <setup/channels/InputModifierChain.h>
 
-#include "vantic/resources/helpResources.h"
 
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -50,14 +49,7 @@ protected:
     {
         ValuePageTest::SetUp();
         // The windows tag their controls with the program's help ids.
-        static const bool helpLoaded = [] {
-            for (const auto& row : vantic::resources::helpResources())
-                if (std::string_view(row.name) == "help-default.xml")
-                    zarn::gui::wx::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
-                                                                   reinterpret_cast<const char*>(row.data) + row.size);
-            return true;
-        }();
-        ASSERT_TRUE(helpLoaded);
+        ASSERT_TRUE(channeltest::useProgramHelpIds());
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         ++zarn::gui::wx::msgbox::messageBoxSuppressCount();
         zarn::gui::wx::msgbox::clearAutomationLastError();

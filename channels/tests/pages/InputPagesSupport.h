@@ -4,6 +4,7 @@
 // answered as a user would, and pictures in both themes.
 
 #include "../model/InputRowsDocument.h"
+#include "../view/ProgramHelpIds.h"
 
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/ChannelPickerModel.h>
@@ -14,11 +15,9 @@
 
 #include <wx/frame.h>
 
-#include "vantic/resources/helpResources.h"
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
-#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MemorySettings.h"
@@ -65,15 +64,8 @@ protected:
     void SetUp() override
     {
         InputRowsDocument::SetUp();
-        // The pages tag their controls with the program's help ids.
-        static const bool helpLoaded = [] {
-            for (const auto& row : vantic::resources::helpResources())
-                if (std::string_view(row.name) == "help-default.xml")
-                    zarn::gui::wx::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
-                                                                   reinterpret_cast<const char*>(row.data) + row.size);
-            return true;
-        }();
-        ASSERT_TRUE(helpLoaded);
+        // The windows tag their controls with the program's help ids.
+        ASSERT_TRUE(channeltest::useProgramHelpIds());
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
