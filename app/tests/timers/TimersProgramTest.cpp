@@ -14,6 +14,7 @@
 #include <channels/pages/TimerEditor.h>
 #include <opalite5/Identifiers.h>
 #include <setup/channels/Channel.h>
+#include <setup/channels/SetupChannel.h>
 #include <setup/displays/DisplayTypeInfo.h>
 
 #include "configure/ConfigureTab.h"
@@ -32,13 +33,13 @@ namespace {
 
 using vantic::timers::TimersTab;
 
-// The first display type offered that has performance timers.
-uint16_t performanceTimerDisplay()
+// The first display type that has timers, with or without performance timers.
+uint16_t timerDisplay(bool performance)
 {
     for (uint16_t type = 1; type < 64; ++type) {
         DisplayTypeInfo display;
         display.setType(type);
-        if (display.supportsTimers() && display.supportsChannelType(TID_PERFORMANCE_TIMER))
+        if (display.supportsTimers() && display.supportsChannelType(TID_PERFORMANCE_TIMER) == performance)
             return type;
     }
     return 0;
@@ -98,7 +99,7 @@ protected:
 
 TEST_F(TimersProgramTest, ASpeedRangeTimerSetUpOnTheTimersPageInOneUndoStep)
 {
-    const uint16_t display = performanceTimerDisplay();
+    const uint16_t display = timerDisplay(true);
     ASSERT_NE(display, 0) << "no display type with performance timers";
     const std::shared_ptr<SetupModel> created = SetupModel::createNew(display);
     const zarn::String path = dir_.at("timers." + zarn::toUtf8(created->displayExtension()));
@@ -150,6 +151,34 @@ TEST_F(TimersProgramTest, ASpeedRangeTimerSetUpOnTheTimersPageInOneUndoStep)
     zarn::test::drainEvents();
     EXPECT_EQ(zarn::CommandHistory::instance().position(), steps);
     EXPECT_DOUBLE_EQ(tab->editor()->stopLimit()->getValue(), 0.0) << "undo shows at the next idle time";
+}
+
+TEST_F(TimersProgramTest, AddMakesAStopwatchWhereTheDisplayHasNoPerformanceTimersAndNoSetupUnbinds)
+{
+    const uint16_t display = timerDisplay(false);
+    ASSERT_NE(display, 0) << "no display type with timers but no performance timers";
+    auto* tab = new TimersTab(mainFrame_);
+    EXPECT_EQ(tab->GetName(), "TimersTab");
+    EXPECT_EQ(tab->channelList()->filterFlags(), TimersTab::kTimerChannels);
+    std::shared_ptr<SetupModel> setup = SetupModel::createNew(display);
+    ASSERT_TRUE(setup);
+    tab->setSetup(setup);
+    EXPECT_EQ(tab->channelList()->newChannelKind(), TimersTab::kStopwatchKind);
+    tab->channelList()->addChannel();
+    zarn::test::drainEvents();
+    const zarn::GuardedPtr<Channel> timer = tab->channelList()->getSelectedChannel();
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(zarn::toUtf8(timer->name()), "Timer 1");
+    EXPECT_TRUE(tab->editor()->stopwatchButton()->GetValue());
+    const zarn::GuardedPtr<SetupChannel> part = timer->primaryChannel();
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(tab->navigateTo(part->item()));
+
+    tab->setSetup(nullptr);
+    EXPECT_EQ(tab->channelList()->setup(), nullptr);
+    EXPECT_EQ(tab->editor()->channel().get(), nullptr);
+    EXPECT_FALSE(tab->editor()->IsEnabled());
+    delete tab;
 }
 
 } // namespace
