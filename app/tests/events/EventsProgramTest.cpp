@@ -54,22 +54,8 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-class EventsProgramTest : public setuptab_test::MainFrameProgramTest {
+class EventsProgramTest : public setuptab_test::SettingsProgramTest {
 protected:
-    EventsProgramTest() { frameSize_ = wxSize(1100, 700); }
-
-    void SetUp() override
-    {
-        zarn::setAppUserSettingsSource([this] { return &settings_; });
-        MainFrameProgramTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainFrameProgramTest::TearDown();
-        zarn::setAppUserSettingsSource(nullptr);
-    }
-
-    zarn::MemorySettings settings_;
     zarn::test::TempDir dir_{"events-program"};
 };
 

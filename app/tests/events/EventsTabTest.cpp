@@ -19,6 +19,7 @@
 
 #include "events/AddEffectDialog.h"
 #include "events/EventsTab.h"
+#include "settings/ThemeColours.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/values/CheckBox.h"
@@ -98,6 +99,8 @@ protected:
     }
     void makeTab(uint16_t display = logictab_test::kNoAlarmLedDisplay)
     {
+        // The screen tiles paint with the program's preference colours, as after start-up.
+        vantic::settings::defineThemeColours();
         open(display);
         add(logictab_test::kLogicKind, u"Oil Warning");
         add(kTimerKind, u"Lap Timer");

@@ -151,6 +151,8 @@ TEST_F(TriggerScreensListTest, TriggerDialogWithScreensPictures)
 {
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
+        // The tiles take the preference colours of the theme, as at start-up.
+        vantic::settings::defineThemeColours();
         TriggerSelectorDialog& dialog = openDialog();
         dialog.Refresh();
         dialog.Update();

@@ -43,20 +43,8 @@ std::string lastStep()
                : std::string();
 }
 
-class LogicProgramTest : public setuptab_test::MainFrameProgramTest {
+class LogicProgramTest : public setuptab_test::SettingsProgramTest {
 protected:
-    LogicProgramTest() { frameSize_ = wxSize(1100, 700); }
-
-    void SetUp() override
-    {
-        zarn::setAppUserSettingsSource([this] { return &settings_; });
-        MainFrameProgramTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainFrameProgramTest::TearDown();
-        zarn::setAppUserSettingsSource(nullptr);
-    }
     void open()
     {
         const zarn::String path = dir_.at("channels-demo.ovkvx7.zvs");
@@ -75,7 +63,6 @@ protected:
     // The page holds the focus: the frame's commands go to it.
     void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->logicEditor()->nameEdit())); }
 
-    zarn::MemorySettings settings_;
     zarn::test::TempDir dir_{"logic-program"};
     LogicChannelsTab* tab_ = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include "frame/AppMainFrame.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
 
@@ -48,6 +50,26 @@ protected:
     // Set before SetUp for a frame of a known size.
     wxSize frameSize_ = wxDefaultSize;
     AppMainFrame* mainFrame_ = nullptr;
+};
+
+// The main frame at a size that shows a page whole, with the user settings
+// in memory so that no test reads or writes the real ones.
+class SettingsProgramTest : public MainFrameProgramTest {
+protected:
+    SettingsProgramTest() { frameSize_ = wxSize(1100, 700); }
+
+    void SetUp() override
+    {
+        zarn::setAppUserSettingsSource([this] { return &settings_; });
+        MainFrameProgramTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainFrameProgramTest::TearDown();
+        zarn::setAppUserSettingsSource(nullptr);
+    }
+
+    zarn::MemorySettings settings_;
 };
 
 } // namespace setuptab_test

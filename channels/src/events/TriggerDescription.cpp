@@ -15,7 +15,9 @@
 
 #include "zarn/base/Format.h"
 
+#include <array>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace channels {
@@ -86,13 +88,38 @@ EventAction triggerButtonEntry(const SetupModel& setup, uint8_t key, uint8_t act
     return entry;
 }
 
-zarn::String describeButtons(const Trigger& trigger, uint16_t pageId)
+namespace {
+
+using Items = std::vector<zarn::RCPtr<SetupItem>>;
+
+// Page 0's slot gauges by key, read once for all the pages a text covers:
+// the channels whose events each slot key carries.
+class SlotChannels {
+public:
+    explicit SlotChannels(const UserEvents& events)
+    {
+        const zarn::RCPtr<SetupItem> pageZero = events.screenPage(0);
+        if (!pageZero)
+            return;
+        for (int i = 0, n = pageZero->itemCount(TID_GAUGE); i < n; ++i) {
+            const zarn::RCPtr<SetupItem> gauge = pageZero->item(TID_GAUGE, i);
+            const std::optional<uint8_t> key = gauge ? readValue<uint8_t>(*gauge, VID_KEY_ID) : std::nullopt;
+            if (!key)
+                continue;
+            if (zarn::RCPtr<SetupItem> channel = gauge->getReference(kGaugeChannelReference))
+                byKey_[*key].push_back(std::move(channel));
+        }
+    }
+    const Items& of(uint8_t key) const { return byKey_[key]; }
+
+private:
+    std::array<Items, 256> byKey_;
+};
+
+zarn::String buttonsText(const UserEvents& events, const Items& pageEvents)
 {
-    if (!trigger)
-        return {};
-    const UserEvents events(trigger.setup);
     std::map<uint8_t, std::vector<uint16_t>> byKey;
-    for (const zarn::RCPtr<SetupItem>& event : events.eventsOfTrigger(trigger.target, trigger.effect, pageId)) {
+    for (const zarn::RCPtr<SetupItem>& event : pageEvents) {
         const std::optional<uint16_t> action = readValue<uint16_t>(*event, VID_IDNUM);
         const std::optional<uint8_t> key = readValue<uint8_t>(*event, VID_KEY_ID);
         if (!action || !key || events.isSlotKey(*key))
@@ -115,26 +142,48 @@ zarn::String describeButtons(const Trigger& trigger, uint16_t pageId)
     return text;
 }
 
-std::vector<zarn::RCPtr<SetupItem>> alarmChannelsOnPage(const Trigger& trigger, uint16_t pageId)
+Items slotChannels(const UserEvents& events, const SlotChannels& slots, const Items& pageEvents)
 {
-    std::vector<zarn::RCPtr<SetupItem>> channels;
-    if (!trigger)
-        return channels;
-    const UserEvents events(trigger.setup);
-    const zarn::RCPtr<SetupItem> pageZero = events.screenPage(0);
-    if (!pageZero)
-        return channels;
-    for (const zarn::RCPtr<SetupItem>& event : events.slotEventsOfTrigger(trigger.target, trigger.effect, pageId)) {
-        const uint8_t key = readValue<uint8_t>(*event, VID_KEY_ID).value_or(UserEvents::kNoKey);
-        for (int i = 0, n = pageZero->itemCount(TID_GAUGE); i < n; ++i) {
-            const zarn::RCPtr<SetupItem> gauge = pageZero->item(TID_GAUGE, i);
-            if (!gauge || readValue<uint8_t>(*gauge, VID_KEY_ID) != key)
-                continue;
-            if (zarn::RCPtr<SetupItem> channel = gauge->getReference(kGaugeChannelReference))
-                channels.push_back(std::move(channel));
-        }
+    Items channels;
+    for (const zarn::RCPtr<SetupItem>& event : pageEvents) {
+        const std::optional<uint8_t> key = readValue<uint8_t>(*event, VID_KEY_ID);
+        if (!key || !events.isSlotKey(*key))
+            continue;
+        const Items& found = slots.of(*key);
+        channels.insert(channels.end(), found.begin(), found.end());
     }
     return channels;
+}
+
+// What a page's texts are made of, from one pass over its events.
+struct PageTriggers {
+    zarn::String buttons;
+    Items alarms;
+};
+
+PageTriggers pageTriggers(const Trigger& trigger, const UserEvents& events, const SlotChannels& slots,
+                          uint16_t pageId)
+{
+    const Items pageEvents = events.eventsOfTrigger(trigger.target, trigger.effect, pageId);
+    return PageTriggers{buttonsText(events, pageEvents), slotChannels(events, slots, pageEvents)};
+}
+
+} // namespace
+
+zarn::String describeButtons(const Trigger& trigger, uint16_t pageId)
+{
+    if (!trigger)
+        return {};
+    const UserEvents events(trigger.setup);
+    return buttonsText(events, events.eventsOfTrigger(trigger.target, trigger.effect, pageId));
+}
+
+std::vector<zarn::RCPtr<SetupItem>> alarmChannelsOnPage(const Trigger& trigger, uint16_t pageId)
+{
+    if (!trigger)
+        return {};
+    const UserEvents events(trigger.setup);
+    return slotChannels(events, SlotChannels(events), events.eventsOfTrigger(trigger.target, trigger.effect, pageId));
 }
 
 zarn::String describeCondition(const SetupModel&, const SetupItem& channelItem, const SetupItem& condition)
@@ -175,24 +224,25 @@ zarn::String describeAlarm(const SetupModel& setup, const SetupItem& channelItem
     return text;
 }
 
-zarn::String describePageShort(const Trigger& trigger, uint16_t pageId)
+namespace {
+
+zarn::String pageShortText(const Trigger& trigger, const PageTriggers& page)
 {
-    zarn::String text = describeButtons(trigger, pageId);
-    const std::vector<zarn::RCPtr<SetupItem>> alarms = alarmChannelsOnPage(trigger, pageId);
-    if (alarms.empty())
+    zarn::String text = page.buttons;
+    if (page.alarms.empty())
         return text;
     if (!text.empty())
         text += u" ";
-    text += alarms.size() == 1 ? describeAlarm(*trigger.setup, *alarms.front())
-                               : zarn::translate(u"{ Multiple Alarms }").str();
+    text += page.alarms.size() == 1 ? describeAlarm(*trigger.setup, *page.alarms.front())
+                                    : zarn::translate(u"{ Multiple Alarms }").str();
     return text;
 }
 
-zarn::String describePageLong(const Trigger& trigger, uint16_t pageId)
+zarn::String pageLongText(const Trigger& trigger, const PageTriggers& page)
 {
-    zarn::String text = describeButtons(trigger, pageId);
+    zarn::String text = page.buttons;
     // Every alarm channel is listed, each with all its conditions.
-    for (const zarn::RCPtr<SetupItem>& channel : alarmChannelsOnPage(trigger, pageId)) {
+    for (const zarn::RCPtr<SetupItem>& channel : page.alarms) {
         text += u"\n";
         const zarn::RCPtr<SetupItem> alarm = alarmOf(*channel);
         if (!alarm) {
@@ -207,15 +257,35 @@ zarn::String describePageLong(const Trigger& trigger, uint16_t pageId)
     return text;
 }
 
+} // namespace
+
+zarn::String describePageShort(const Trigger& trigger, uint16_t pageId)
+{
+    if (!trigger)
+        return {};
+    const UserEvents events(trigger.setup);
+    return pageShortText(trigger, pageTriggers(trigger, events, SlotChannels(events), pageId));
+}
+
+zarn::String describePageLong(const Trigger& trigger, uint16_t pageId)
+{
+    if (!trigger)
+        return {};
+    const UserEvents events(trigger.setup);
+    return pageLongText(trigger, pageTriggers(trigger, events, SlotChannels(events), pageId));
+}
+
 zarn::String describeShort(const Trigger& trigger)
 {
     if (!trigger)
         return {};
+    const UserEvents events(trigger.setup);
+    const SlotChannels slots(events);
     std::optional<uint16_t> firstPage;
     bool several = false;
     zarn::String noted;
     for (const uint16_t pageId : triggeritems::triggerPages(*trigger.setup)) {
-        const zarn::String text = describePageShort(trigger, pageId);
+        const zarn::String text = pageShortText(trigger, pageTriggers(trigger, events, slots, pageId));
         if (text.empty())
             continue;
         if (!firstPage) {
@@ -239,8 +309,10 @@ zarn::String describeLong(const Trigger& trigger)
     zarn::String result;
     if (!trigger)
         return result;
+    const UserEvents events(trigger.setup);
+    const SlotChannels slots(events);
     for (const uint16_t pageId : triggeritems::triggerPages(*trigger.setup)) {
-        const zarn::String text = describePageLong(trigger, pageId);
+        const zarn::String text = pageLongText(trigger, pageTriggers(trigger, events, slots, pageId));
         if (text.empty())
             continue;
         if (!result.empty())

@@ -3,7 +3,7 @@
 // reset trigger, the read-only row, the dialog's pages, OK, Cancel and a
 // failed OK, and the pictures of the new windows in both themes.
 
-#include "TriggerDocument.h"
+#include "../events/TriggerDocument.h"
 
 #include "../view/ProgramIcons.h"
 
