@@ -51,8 +51,10 @@ TimersTab::TimersTab(wxWindow* parent) : AppPanel(parent, 0, wxS("TimersTab"))
     outerSplitter_->relayout();
 
     // No sash positions persist: the page keeps no settings.
-    list_->selectionChanged.connect(this,
-                                    [this](const zarn::ModelSelection&) { editor_->setChannel(list_->getSelectedChannel()); });
+    list_->selectionChanged.connect(this, [this](const zarn::ModelSelection&) {
+        editor_->setChannel(list_->getSelectedChannel());
+        fitEditor();
+    });
     list_->setViewProxy(&proxy_);
 }
 
@@ -72,6 +74,17 @@ void TimersTab::setSetup(std::shared_ptr<Setup> setup)
     list_->setNewChannelKind(performance ? kPerformanceTimerKind : kStopwatchKind);
     if (!AppPanel::setup())
         editor_->setChannel({});
+}
+
+void TimersTab::fitEditor()
+{
+    // A performance timer's rows need more than the other kinds': the editor's
+    // pane widens to them rather than cutting the choices' texts.
+    const int needed = editor_->GetBestSize().x;
+    if (needed <= innerSplitter_->firstSize())
+        return;
+    innerSplitter_->setPaneSizes(needed, -1);
+    innerSplitter_->relayout();
 }
 
 bool TimersTab::navigateTo(const zarn::RCPtr<SetupItem>& item)

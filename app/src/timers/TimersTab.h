@@ -41,6 +41,8 @@ public:
     channels::TimerModelProxy& timerProxy() noexcept { return proxy_; }
 
 private:
+    void fitEditor();
+
     channels::TimerModelProxy proxy_;
     zarn::gui::wx::SplitterLayout* outerSplitter_ = nullptr;
     zarn::gui::wx::SplitterLayout* innerSplitter_ = nullptr;

@@ -164,6 +164,10 @@ void TimerEditor::build()
     operation_->append(tr(u"Integrated Value"), kIntegratedValue);
     operation_->append(tr(u"Summed Value"), kSummedValue);
     operation_->append(tr(u"Value Offset"), kValueOffset);
+    // Their texts are the choice itself: never cut them to share the row.
+    for (gw::ComboBox* box : {static_cast<gw::ComboBox*>(startComparator_), static_cast<gw::ComboBox*>(stopComparator_),
+                              static_cast<gw::ComboBox*>(operation_)})
+        box->fitMinSize();
 
     triggersDivider_ = new gw::LabelDivider(this, tr(u"Triggers"));
     static constexpr std::array<const char16_t*, 7> captions{u"Start",  u"Stop",     u"Reset",   u"Stop until reset",
