@@ -78,22 +78,10 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-class TimersProgramTest : public setuptab_test::MainFrameProgramTest {
+class TimersProgramTest : public setuptab_test::SettingsProgramTest {
 protected:
     TimersProgramTest() { frameSize_ = wxSize(1100, 800); }
 
-    void SetUp() override
-    {
-        zarn::setAppUserSettingsSource([this] { return &settings_; });
-        MainFrameProgramTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainFrameProgramTest::TearDown();
-        zarn::setAppUserSettingsSource(nullptr);
-    }
-
-    zarn::MemorySettings settings_;
     zarn::test::TempDir dir_{"timers-program"};
 };
 
