@@ -22,6 +22,7 @@
 #include "events/EventsTab.h"
 #include "export/FileInfoTab.h"
 #include "setuptab/SetupTab.h"
+#include "timers/TimersTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
 #include "setup/document/SetupNode.h"
@@ -90,6 +91,7 @@ ConfigurePages defaultConfigurePages()
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
+    pages[kTimersItem - 1] = [](wxWindow* parent) -> wxWindow* { return new timers::TimersTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
     return pages;
 }

@@ -73,12 +73,18 @@ inline wxBoxSizer* labelledRow(wxWindow* label, wxWindow* control)
     return row;
 }
 
+// The program's icon of the name; none without an application, which has
+// no resources to draw from.
+inline zarn::gui::wx::Icon themedIcon(const char16_t* name)
+{
+    return zarn::AppObject::instance() != nullptr ? zarn::gui::wx::Icon(zarn::findThemedResource(zarn::String(name)))
+                                                  : zarn::gui::wx::Icon();
+}
+
 // The information icon of the pages' notes.
 inline zarn::gui::wx::Icon infoIcon()
 {
-    // Without an application there are no resources to draw from.
-    return zarn::AppObject::instance() != nullptr ? zarn::gui::wx::Icon(zarn::findThemedResource(u"info.png"))
-                                                  : zarn::gui::wx::Icon();
+    return themedIcon(u"info.png");
 }
 
 } // namespace channels::pageedit

@@ -257,6 +257,15 @@ TEST_F(ComboBoxTest, BestSizeFitsTheWidestItem)
     EXPECT_GT(best.x, combo->GetTextExtent("A much longer item text").x + 8);
     combo->fitMinSize();
     EXPECT_EQ(combo->GetMinSize(), best);
+    // An editable one's entry shows the widest text whole at that size, inside
+    // the theme's own padding.
+    ComboBox* editable = make(0, {u"A", u"A much longer item text"});
+    ASSERT_NE(editable->GetTextCtrl(), nullptr);
+    editable->SetSize(editable->bestComboSize());
+    editable->Show();
+    test::drainEvents();
+    EXPECT_GE(editable->GetTextCtrl()->GetSize().x,
+              editable->GetTextCtrl()->GetSizeFromTextSize(editable->GetTextExtent("A much longer item text").x).x);
 }
 
 struct TypeCase {

@@ -195,13 +195,20 @@ wxSize ComboBox::bestComboSize() const
     int widest = 0;
     for (int i = 0; i < count(); ++i)
         widest = std::max(widest, GetTextExtent(popup_->GetString(unsigned(i))).x);
-    // GTK knows no arrow width: the scroll bar's width stands in.
-    int arrow = wxSystemSettings::GetMetric(wxSYS_VSCROLL_ARROW_X, this);
+    int arrow = const_cast<ComboBox*>(this)->GetButtonSize().x;
+    // Before the button is laid out GTK knows no arrow width: the scroll bar's stands in.
     if (arrow <= 0)
-        arrow = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+        arrow = scaleByDpi(this, wxSystemSettings::GetMetric(wxSYS_VSCROLL_ARROW_X, this));
     if (arrow <= 0)
-        arrow = 16;
-    return wxSize(widest + scaleByDpi(this, arrow) + 8, defaultCharHeight() + 8);
+        arrow = scaleByDpi(this, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    if (arrow <= 0)
+        arrow = scaleByDpi(this, 16);
+    // The entry's own frame and padding come on top of the text: the theme's,
+    // which GTK's are several times wider than a fixed few pixels.
+    int text = widest + 8;
+    if (const wxTextCtrl* entry = GetTextCtrl())
+        text = std::max(text, entry->GetSizeFromTextSize(widest).x);
+    return wxSize(text + arrow, defaultCharHeight() + 8);
 }
 
 void ComboBox::fitMinSize()
