@@ -4,10 +4,13 @@
 #include <channels/filters/ChannelFilterListPicker.h>
 #include <channels/filters/ChannelFilterPicker.h>
 #include <channels/filters/ChannelFilterProperty.h>
+#include <channels/pickers/ChannelPropertyEditors.h>
 
 #include "zarn/base/GuardedObject.h"
+#include "zarn/domain/EnumNameTables.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
+#include "zarn/property/EnumPolicy.h"
 
 // Found through ADL: the policy lives in the global namespace.
 template <typename P>
@@ -25,6 +28,13 @@ wxWindow* createPolicyEditor(const ChannelFilterPropertyPolicy&, zarn::Model*, P
 }
 
 namespace ChannelFilter {
+
+void registerParameterEditors()
+{
+    zarn::gui::wx::registerCorePolicyEditors();
+    zarn::gui::wx::registerPolicyEditor<zarn::FilterResetTrigger, zarn::EnumPolicy>();
+    channels::registerChannelPropertyEditors();
+}
 
 void registerChannelFilterEditors()
 {

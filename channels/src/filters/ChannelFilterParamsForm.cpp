@@ -1,5 +1,7 @@
 #include <channels/filters/ChannelFilterParamsForm.h>
 
+#include <channels/filters/ChannelFilterEditors.h>
+
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
@@ -22,6 +24,8 @@ namespace gw = zarn::gui::wx;
 ParamsForm::ParamsForm(wxWindow* parent, int mode) : Panel(parent)
 {
     const int spacing = gw::standardSpacing();
+    // Its rows need their editors wherever the form is shown.
+    registerParameterEditors();
     form_ = new gw::PropertyForm(this);
     if (mode == 0) {
         grid_ = new gw::ModelGridAuto(this);

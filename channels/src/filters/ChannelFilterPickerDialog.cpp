@@ -1,5 +1,7 @@
 #include <channels/filters/ChannelFilterPickerDialog.h>
 
+#include <channels/filters/ChannelFilterEditors.h>
+
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
@@ -46,6 +48,7 @@ PickerDialog::PickerDialog(wxWindow* parent, const zarn::RCPtr<SetupItem>& filte
     properties_ = std::make_unique<zarn::Properties>(&cellHost_);
 
     const int spacing = gw::standardSpacing();
+    registerParameterEditors();
     splitter_ = new gw::Splitter(this);
     grid_ = new gw::ModelGridAuto(splitter_);
     auto* right = new gw::Panel(splitter_);
@@ -72,9 +75,17 @@ PickerDialog::PickerDialog(wxWindow* parent, const zarn::RCPtr<SetupItem>& filte
     gw::setHelpId("ChannelFilter/PickerDialog/ok", ok_);
     gw::setHelpId("ChannelFilter/PickerDialog/cancel", cancel_);
 
-    SetSize(gw::scaleSizeByDpi(this, wxSize(420, 320)));
+    // Never narrower than the form and its buttons, a stored size included.
+    const wxSize least = ClientToWindowSize(outer->GetMinSize());
+    SetMinSize(least);
+    wxSize size = gw::scaleSizeByDpi(this, wxSize(420, 320));
+    size.IncTo(least);
+    SetSize(size);
     CentreOnParent(wxBOTH);
     pickerDialogSettings(*this, *splitter_).loadFromApp();
+    size = GetSize();
+    size.IncTo(least);
+    SetSize(size);
 
     grid_->setModel(&types_);
     form_->setModel(&properties_->tree());

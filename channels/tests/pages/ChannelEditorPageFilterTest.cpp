@@ -242,6 +242,8 @@ TEST_F(ChannelFilterListPanelTest, ThePickerSummarisesAndKeepsOneDialog)
     EXPECT_EQ(picker->dialog(), dialog) << "one dialog";
     EXPECT_EQ(shown(*dialog->panel()), (std::vector<std::string>{"Timeout: 2000ms => 0", "Average Since Reset", "Speed"}));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
+    // The header and the form's rows are made once the dialog is idle.
+    zarn::test::drainEvents();
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, wxS("ChannelFilterListDialog")));
     dialog->panel()->onAdd();
     EXPECT_GT(changes, 0) << "the dialog's edits reach the picker's owner";

@@ -6,5 +6,8 @@
 namespace ChannelFilter {
 
 void registerChannelFilterEditors();
+// The editors of the filters' parameters (numbers, texts, the reset trigger's
+// choice, source channels): the forms showing them register these themselves.
+void registerParameterEditors();
 
 } // namespace ChannelFilter
