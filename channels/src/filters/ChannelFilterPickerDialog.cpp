@@ -5,7 +5,10 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -14,6 +17,7 @@
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/Panel.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
@@ -75,8 +79,26 @@ PickerDialog::PickerDialog(wxWindow* parent, const zarn::RCPtr<SetupItem>& filte
     gw::setHelpId("ChannelFilter/PickerDialog/ok", ok_);
     gw::setHelpId("ChannelFilter/PickerDialog/cancel", cancel_);
 
-    // Never narrower than the form and its buttons, a stored size included.
-    const wxSize least = ClientToWindowSize(outer->GetMinSize());
+    grid_->setModel(&types_);
+    form_->setModel(&properties_->tree());
+    if (const int row = types_.find(params_); row >= 0) {
+        grid_->setBaseSelection(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
+        rebuildProperties();
+    }
+    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { rebuildProperties(); });
+
+    // The form and its buttons keep their width; the list takes the rest.
+    const int formWidth = right->GetBestSize().x;
+    splitter_->setSizes(-1, formWidth);
+    // Never narrower than the filled list, form and buttons, a stored size included.
+    wxSize content = outer->GetMinSize();
+    int widestType = 0;
+    for (int row = 0; row < types_.rowCount(); ++row)
+        widestType = std::max(
+            widestType, grid_->GetTextExtent(gw::toWx(types_.text(zarn::ModelIndex(row, 0), zarn::kDisplayRole))).x);
+    const int listWidth = widestType + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid_) + 2 * spacing;
+    content.IncTo(wxSize(listWidth + formWidth + 4 * spacing, 0));
+    const wxSize least = ClientToWindowSize(content);
     SetMinSize(least);
     wxSize size = gw::scaleSizeByDpi(this, wxSize(420, 320));
     size.IncTo(least);
@@ -86,14 +108,6 @@ PickerDialog::PickerDialog(wxWindow* parent, const zarn::RCPtr<SetupItem>& filte
     size = GetSize();
     size.IncTo(least);
     SetSize(size);
-
-    grid_->setModel(&types_);
-    form_->setModel(&properties_->tree());
-    if (const int row = types_.find(params_); row >= 0) {
-        grid_->setBaseSelection(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
-        rebuildProperties();
-    }
-    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { rebuildProperties(); });
 }
 
 PickerDialog::~PickerDialog()

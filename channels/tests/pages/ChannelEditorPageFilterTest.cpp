@@ -211,6 +211,14 @@ TEST_F(ChannelFilterListPanelTest, TheConfigureDialogWritesOnOkOnly)
     dialog->Show();
     zarn::test::drainEvents();
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, wxS("ChannelFilterPickerDialog")));
+    // Its buttons lie whole inside it, beside a list as wide as its longest kind.
+    const wxRect client(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+    for (const int id : {wxID_OK, wxID_CANCEL}) {
+        wxWindow* button = dialog->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(client.Contains(button->GetScreenRect())) << id;
+    }
+    EXPECT_GE(dialog->typeGrid()->GetClientSize().x, dialog->typeGrid()->GetTextExtent(wxS("Input Timeout Fallback")).x);
     dialog->onAffirmative();
     EXPECT_EQ(history.position(), start + 1);
     EXPECT_EQ(filter->referenceVidRef(65), TID_LIMIT_FILTER);
