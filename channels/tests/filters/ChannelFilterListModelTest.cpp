@@ -84,7 +84,7 @@ protected:
             shown.push_back(zarn::toUtf8(list.text(ModelIndex(row, 0), zarn::kDisplayRole)));
         return shown;
     }
-    static ModelSelection rowSelection(std::initializer_list<int> rows)
+    static ModelSelection rowSelection(const std::vector<int>& rows)
     {
         ModelSelection selection;
         for (int row : rows)
@@ -232,7 +232,7 @@ TEST_F(ChannelFilterListModelTest, RemoveIsOneStepAndRefusedWholeForTheChannelsO
     ChannelFilter::ListModel list(chainOf("Speed"));
     const int start = history.position();
     struct Refused {
-        std::initializer_list<int> rows;
+        std::vector<int> rows;
     };
     // The channel's own row, alone or with filters: nothing is removed.
     for (const Refused& c : {Refused{{2}}, Refused{{0, 2}}, Refused{{2, 1}}}) {
@@ -261,7 +261,7 @@ TEST_F(ChannelFilterListModelTest, MovesSwapTwoFiltersOrAreRefused)
     struct Case {
         const char* owner;
         uint16_t input;
-        std::initializer_list<int> rows;
+        std::vector<int> rows;
         int direction;
         const char16_t* refusal;  // null: moved
         std::vector<std::string> after;
