@@ -1,6 +1,7 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/BarGauges.h>
+#include <screens/gauges/BarTachoGauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/LimiterGauge.h>
 #include <screens/gauges/NeedleGauge.h>
@@ -63,6 +64,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
     {LimiterGauge::kTypeCode, "gaugeClass/Limiter", "gauge-limiter", &gaugeFactoryMake<LimiterGauge>},
     {RoundTachoGauge::kTypeCode, "gaugeClass/RoundTacho", "gauge-round-tacho", &gaugeFactoryMake<RoundTachoGauge>},
+    {BarTachoGauge::kTypeCode, "gaugeClass/BarTacho", "gauge-bar-tacho", &gaugeFactoryMake<BarTachoGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
