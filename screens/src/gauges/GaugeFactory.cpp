@@ -2,6 +2,7 @@
 
 #include <screens/gauges/BarGauges.h>
 #include <screens/gauges/BarTachoGauge.h>
+#include <screens/gauges/BitGauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/LimiterGauge.h>
 #include <screens/gauges/NeedleGauge.h>
@@ -65,6 +66,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {LimiterGauge::kTypeCode, "gaugeClass/Limiter", "gauge-limiter", &gaugeFactoryMake<LimiterGauge>},
     {RoundTachoGauge::kTypeCode, "gaugeClass/RoundTacho", "gauge-round-tacho", &gaugeFactoryMake<RoundTachoGauge>},
     {BarTachoGauge::kTypeCode, "gaugeClass/BarTacho", "gauge-bar-tacho", &gaugeFactoryMake<BarTachoGauge>},
+    {BitGauge::kTypeCode, "gaugeClass/Bit", "gauge-bit", &gaugeFactoryMake<BitGauge>},
 };
 
 // The order in which type names are tried; the first match wins.

@@ -1,5 +1,6 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
+#include <screens/gauges/BitGauge.h>
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/gauges/ShapeGauge.h>
 
@@ -31,6 +32,7 @@ void registerGaugePropertyEditors()
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();
     gw::registerPolicyEditor<ShapeGaugeThickness, zarn::ChoicePolicy<ShapeGaugeThickness>>();
     gw::registerPolicyEditor<ShapeGaugeDirection, zarn::ChoicePolicy<ShapeGaugeDirection>>();
+    gw::registerPolicyEditor<BitGaugeDirection, zarn::ChoicePolicy<BitGaugeDirection>>();
     // The text gauges' and the store-bound catalogue's enumerations.
     gw::registerPolicyEditor<zarn::GaugeDirection, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::GaugeJustify, zarn::EnumPolicy>();
