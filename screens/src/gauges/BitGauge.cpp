@@ -1,5 +1,7 @@
 #include <screens/gauges/BitGauge.h>
 
+#include <screens/gauges/BitGaugeItemsPolicy.h>
+
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/PlainGaugeSupport.h>
@@ -11,6 +13,7 @@
 #include "zarn/domain/DomainPolicies.h"
 #include "zarn/property/ChoicePolicy.h"
 #include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/Properties.h"
 
 #include <algorithm>
 
@@ -428,4 +431,14 @@ void BitGauge::defineProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return direction_.value; },
                             [this](const BitGaugeDirection& d) { setDirection(d); }, bitGaugeDirections(),
                             bitGaugeInfo("gauge/bit/direction"));
+    // The elements, edited by the policy's editor through the item model.
+    BitGaugeItemsPolicy itemsPolicy;
+    itemsPolicy.gauge = zarn::GuardedPtr<BitGauge>(this);
+    itemsPolicy.editorStyle = zarn::kEditorBorderNone;
+    auto getter = [this] { return zarn::String(std::to_string(count_)); };
+    using Accessor = zarn::PropertyAccessorReadOnly<decltype(getter)>;
+    using Policy = zarn::UndoPropertyPolicy<BitGaugeItemsPolicy>;
+    using Instance = zarn::Property2<zarn::PropertyBase2<zarn::IntToType<1>, zarn::String, Policy>, Accessor>;
+    const zarn::PropInfoPtr& info = bitGaugeInfo("gauge/bit/items");
+    set.addProperty(zarn::PropertyPtr(new Instance(info, Policy(itemsPolicy, set.setup()), Accessor{getter})), info);
 }

@@ -1,6 +1,7 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
 #include <screens/gauges/BitGauge.h>
+#include <screens/gauges/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/gauges/ShapeGauge.h>
 
@@ -27,6 +28,8 @@ void registerGaugePropertyEditors()
     // The gauges' "Input Filter" rows open their chain's dialog.
     ChannelFilter::registerChannelFilterEditors();
     registerColourMapPropertyEditor();
+    // The bit gauge's "Items" row.
+    registerBitGaugeItemsEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();

@@ -287,9 +287,14 @@ TEST_F(BitGaugeTest, PropertiesInTheirOrder)
         {"gauge/cornerRadius", "Corner Radius", "appearance"},
         {"gauge/bit/styleCircles", "Style Circles", "appearance"},
         {"gauge/bit/direction", "Direction", "appearance"},
+        {"gauge/bit/items", "Items", "items"},
     };
     EXPECT_EQ(rows(*gauge), expected);
     EXPECT_EQ(u8(property(*gauge, "gauge/bit/direction")->valueText()), "Pos 0 Left");
+    // The items row is read-only: its editor changes the elements.
+    EXPECT_EQ(u8(property(*gauge, "gauge/bit/items")->valueText()), "8");
+    property(*gauge, "gauge/bit/items")->setValueText(zarn::String(u"3"));
+    EXPECT_EQ(gauge->bitCount(), 8);
     expectEditsAreSingleSteps<BitGauge>(
         *gauge, {{"gauge/bitCount", "4", [](const BitGauge& g) { return g.bitCount() == 4; }},
                  {"gauge/bit/spacing", "2", [](const BitGauge& g) { return g.spacing() == 2; }},
