@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/gauges/BarTachoGauge.h>
@@ -382,7 +383,9 @@ TEST_F(BarTachoGaugeTest, DrawsEachForm)
     for (const Case c : {Case{"BarTachoGauge-stepped", false, false, true, 2},
                          Case{"BarTachoGauge-smooth", false, true, false, 5},
                          Case{"BarTachoGauge-outline", false, false, false, 0},
-                         Case{"BarTachoGauge-rectangular", true, false, true, 1}}) {
+                         Case{"BarTachoGauge-rectangular", true, false, true, 1},
+                         Case{"BarTachoGauge-smooth-plain", false, true, true, 0},
+                         Case{"BarTachoGauge-rectangular-plain", true, false, false, 0}}) {
         SCOPED_TRACE(c.name);
         const auto gauge = addTacho({10, 10, 200, 120});
         gauge->setBackgroundColour(kBarTachoBack);
@@ -410,6 +413,8 @@ TEST_F(BarTachoGaugeTest, DrawsEachForm)
             EXPECT_EQ(drawn.pixel(5 + 5, 5 + 5), (zarn::Rgba{128, 128, 128, 255}));
         }
         EXPECT_TRUE(savePng(drawn, c.name));
+        if (c.frequency == 0)
+            EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
     }
 }
 

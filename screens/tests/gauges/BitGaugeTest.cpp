@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/gauges/BitGauge.h>
@@ -126,6 +127,7 @@ TEST_F(BitGaugeTest, PreviewLightsTheMatchingElements)
         EXPECT_EQ(horizontal ? drawn.pixel(5 + 17, 5 + 7) : drawn.pixel(5 + 7, 5 + 17),
                   (zarn::Rgba{128, 128, 128, 255}));
         EXPECT_TRUE(savePng(drawn, c.name));
+        EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
     }
     // A stored direction outside the four draws nothing.
     {

@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/gauges/LimiterGauge.h>
@@ -260,6 +261,7 @@ TEST_F(LimiterGaugeTest, LightsFromThePreviewValue)
         // The gap between lights shows what lay beneath.
         EXPECT_EQ(drawn.pixel(5 + 31, 5 + 15), (zarn::Rgba{128, 128, 128, 255}));
         EXPECT_TRUE(savePng(drawn, c.name));
+        EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/gauges/RoundTachoGauge.h>
@@ -242,6 +243,9 @@ TEST_F(RoundTachoGaugeTest, DrawsFaceTicksLabelsAndNeedle)
                 text = text || drawn.pixel(x, y) == zarn::Rgba{0, 0, 0, 255};
         EXPECT_EQ(text, c.frequency != 0);
         EXPECT_TRUE(savePng(drawn, c.name));
+        // Without labels the picture is the renderer's alone, not the font's.
+        if (c.frequency == 0)
+            EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
     }
 }
 
