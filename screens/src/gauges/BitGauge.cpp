@@ -16,6 +16,7 @@
 #include "zarn/property/Properties.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -166,19 +167,28 @@ void BitGauge::loadElements()
         return;
     }
     count_ = static_cast<uint16_t>(stored->itemCount(TID_GROUP));
+    // The first repair opens the step; the others join it.
+    std::optional<SetupUndoScope> repair;
     for (int i = 0; i < count_; ++i) {
         const zarn::RCPtr<SetupItem> child = stored->childItem(TID_GROUP, i);
         if (child->hasValue(VID_LONG_BITMASK) || !setup())
             continue;
-        SetupUndoScope scope = SetupModel::UndoScope(*setup(), "Update bit gauge");
+        if (!repair)
+            repair.emplace(SetupModel::UndoScope(*setup(), "Update bit gauge"));
         child->setValueT<uint32_t>(VID_LONG_BITMASK, 1u << (i % 32));
-        scope.close();
     }
+    if (repair)
+        repair->close();
 }
 
 // --- new gauges, loading ---
 
 void BitGauge::resetDefaults()
+{
+    takePageDefaults();
+}
+
+void BitGauge::takePageDefaults()
 {
     const ScreenPage* page = model() ? model()->page() : nullptr;
     if (!page)

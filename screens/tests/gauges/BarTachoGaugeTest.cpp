@@ -413,8 +413,9 @@ TEST_F(BarTachoGaugeTest, DrawsEachForm)
             EXPECT_EQ(drawn.pixel(5 + 5, 5 + 5), (zarn::Rgba{128, 128, 128, 255}));
         }
         EXPECT_TRUE(savePng(drawn, c.name));
-        if (c.frequency == 0)
+        if (c.frequency == 0) {
             EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
+        }
     }
 }
 

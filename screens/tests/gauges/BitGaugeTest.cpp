@@ -203,9 +203,19 @@ TEST_F(BitGaugeTest, OldCountFormLoadsAsElements)
         again->item()->childItem(TID_GROUP, 2)->deleteValue(VID_LONG_BITMASK);
         scope.close();
     }
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Bare"));
+        again->item()->childItem(TID_GROUP, 3)->deleteValue(VID_LONG_BITMASK);
+        scope.close();
+    }
     EXPECT_EQ(again->mask(2), 4u);
+    // The gauges that follow the item put the masks back inside the step that
+    // took them, so no step of its own is left.
+    const std::size_t steps = history.entryCount();
     const auto repaired = reloaded<BitGauge>(*gauge);
     EXPECT_EQ(storedMask(*repaired, 2), 4u);
+    EXPECT_EQ(storedMask(*repaired, 3), 8u);
+    EXPECT_EQ(history.entryCount(), steps);
 }
 
 TEST_F(BitGaugeTest, ItemModelShowsAndEditsTheBits)

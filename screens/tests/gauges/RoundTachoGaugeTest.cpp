@@ -244,8 +244,9 @@ TEST_F(RoundTachoGaugeTest, DrawsFaceTicksLabelsAndNeedle)
         EXPECT_EQ(text, c.frequency != 0);
         EXPECT_TRUE(savePng(drawn, c.name));
         // Without labels the picture is the renderer's alone, not the font's.
-        if (c.frequency == 0)
+        if (c.frequency == 0) {
             EXPECT_TRUE(goldenpicture::matchesGolden(drawn, c.name));
+        }
     }
 }
 

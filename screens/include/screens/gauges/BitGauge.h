@@ -34,6 +34,9 @@ public:
     void addToSetup(const GaugeRect& rect) override;
     void loadFromSetup() override;
     void resetDefaults() override;
+    // The colours' defaults become the page's background and fill colours,
+    // and the colours those defaults through their adjust functions.
+    void takePageDefaults();
     GaugeSize size() const override;
     // The size follows the elements: only the computed one is accepted.
     bool setSize(const GaugeSize& size) override;
