@@ -25,7 +25,7 @@ GaugeRect barTachoSpan(GaugePoint a, GaugePoint b)
 } // namespace
 
 BarTachoGauge::BarTachoGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
-    : TachoGaugeBase(model, std::move(item), kTypeCode, 0)
+    : TachoGaugeBase(model, std::move(item), kTypeCode, 0, true)
 {
     // Black until loading or adding gives them their colours.
     lowerColour_.value = zarn::Rgba{0, 0, 0, 255};
@@ -384,7 +384,7 @@ void BarTachoGauge::defineProperties(MultiProperties& set)
                             propinfo::gauge::separatorsBetweenBars());
     set.addAccessorProperty([this] { return smooth_.value; }, [this](const bool& on) { setSmoothEdges(on); }, flag,
                             propinfo::gauge::smoothEdges());
-    addLabelDataProperties(set, true);
+    addLabelDataProperties(set);
     const zarn::RealPropertyPolicy real;
     const zarn::ColourPropertyPolicy colour;
     set.addAccessorProperty([this] { return lowerEnabled_.value; },

@@ -11,7 +11,7 @@
 #include <numbers>
 
 RoundTachoGauge::RoundTachoGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
-    : TachoGaugeBase(model, std::move(item), kTypeCode, 1)
+    : TachoGaugeBase(model, std::move(item), kTypeCode, 1, false)
 {
     singleSize_ = true;
     sizeFollowsHeight_ = true;
@@ -163,7 +163,7 @@ void RoundTachoGauge::defineProperties(MultiProperties& set)
 {
     BarBaseGauge::defineProperties(set);
     addLabelAppearanceProperties(set);
-    addLabelDataProperties(set, false);
+    addLabelDataProperties(set);
     zarn::RealPropertyPolicy preview;
     preview.allowEmpty = true;
     const PreviewRange range = inputPreviewRange();

@@ -15,8 +15,9 @@
 #include <limits>
 
 TachoGaugeBase::TachoGaugeBase(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode,
-                               uint16_t absentFrequency)
-    : BarBaseGauge(model, std::move(item), typeCode), format_(model ? &model->setup() : nullptr)
+                               uint16_t absentFrequency, bool unsignedDivisor)
+    : BarBaseGauge(model, std::move(item), typeCode), format_(model ? &model->setup() : nullptr),
+      unsignedDivisor_(unsignedDivisor)
 {
     labelFrequency_.defaultValue = absentFrequency;
 }
@@ -48,7 +49,7 @@ void TachoGaugeBase::setLabelDivisor(int32_t divisor)
 
 zarn::String TachoGaugeBase::labelText(double value)
 {
-    return format_.formatValue(value / labelDivisor_.value);
+    return format_.formatValue(value / divisorValue());
 }
 
 void TachoGaugeBase::loadLabels()
@@ -109,8 +110,9 @@ void TachoGaugeBase::addLabelAppearanceProperties(MultiProperties& set)
                             zarn::GaugeFontPropertyPolicy{}, propinfo::gauge::labelFont());
 }
 
-void TachoGaugeBase::addLabelDataProperties(MultiProperties& set, bool unsignedDivisor)
+void TachoGaugeBase::addLabelDataProperties(MultiProperties& set)
 {
+    const bool unsignedDivisor = unsignedDivisor_;
     set.addAccessorProperty([this] { return format_.text(); },
                             [this](const zarn::String& text) { setLabelFormat(text); }, zarn::StringPropertyPolicy{},
                             propinfo::gauge::formatString());

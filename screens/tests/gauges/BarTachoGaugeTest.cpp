@@ -106,6 +106,10 @@ TEST_F(BarTachoGaugeTest, MoreThan100SegmentsAreHalved)
     // Labels still step by the stored segment.
     again->setLabelFormat(zarn::String(u"#"));
     EXPECT_EQ(u8(again->labelText(3 * again->segmentSize() + again->startValue())), "15");
+    // The divisor is unsigned: its top bit does not make it negative.
+    again->setLabelDivisor(static_cast<int32_t>(0x80000000u));
+    EXPECT_EQ(u8(again->labelText(4294967296.0)), "2");
+    again->setLabelDivisor(1);
     // A value past the bars that exist fills no more than the bars.
     again->setInputPreviewValue(900);
     const auto runs = again->valueRuns(g.bars);

@@ -10,8 +10,10 @@
 
 class TachoGaugeBase : public BarBaseGauge {
 public:
-    // The label frequency a gauge without the value takes differs by kind.
-    TachoGaugeBase(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode, uint16_t absentFrequency);
+    // The label frequency a gauge without the value takes, and whether the
+    // divisor is signed, differ by kind.
+    TachoGaugeBase(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode, uint16_t absentFrequency,
+                   bool unsignedDivisor);
 
     void check(SetupCheckModel& checks) override;
 
@@ -30,11 +32,16 @@ public:
 
     // The label at a segment: the value divided by the divisor, formatted.
     zarn::String labelText(double value);
+    // An unsigned divisor's 32 bits read as such.
+    double divisorValue() const noexcept
+    {
+        return unsignedDivisor_ ? double(static_cast<uint32_t>(labelDivisor_.value)) : double(labelDivisor_.value);
+    }
 
 protected:
     void addLabelAppearanceProperties(MultiProperties& set);
     // The divisor is edited as a signed or an unsigned 32-bit number.
-    void addLabelDataProperties(MultiProperties& set, bool unsignedDivisor);
+    void addLabelDataProperties(MultiProperties& set);
     // Colour, format, font, frequency and divisor from the item.
     void loadLabels();
     // The page's text colour and font, the format "#", then all written.
@@ -47,4 +54,5 @@ private:
     VidProperty<VID_DIVISOR, int32_t> labelDivisor_{1};
     zarn::GaugeFont labelFont_;
     GaugeFormatText format_;
+    bool unsignedDivisor_;
 };
