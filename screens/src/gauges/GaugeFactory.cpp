@@ -1,8 +1,12 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/BarGauges.h>
+#include <screens/gauges/BarTachoGauge.h>
+#include <screens/gauges/BitGauge.h>
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/LimiterGauge.h>
 #include <screens/gauges/NeedleGauge.h>
+#include <screens/gauges/RoundTachoGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
 #include <screens/gauges/TextHistoryGauge.h>
@@ -59,6 +63,10 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
     {NeedleGauge::kNeedleCode, "gaugeClass/Needle", "gauge-needle", &gaugeFactoryMakeCoded<NeedleGauge>},
     {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
+    {LimiterGauge::kTypeCode, "gaugeClass/Limiter", "gauge-limiter", &gaugeFactoryMake<LimiterGauge>},
+    {RoundTachoGauge::kTypeCode, "gaugeClass/RoundTacho", "gauge-round-tacho", &gaugeFactoryMake<RoundTachoGauge>},
+    {BarTachoGauge::kTypeCode, "gaugeClass/BarTacho", "gauge-bar-tacho", &gaugeFactoryMake<BarTachoGauge>},
+    {BitGauge::kTypeCode, "gaugeClass/Bit", "gauge-bit", &gaugeFactoryMake<BitGauge>},
 };
 
 // The order in which type names are tried; the first match wins.

@@ -1,5 +1,7 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
+#include <screens/gauges/BitGauge.h>
+#include <screens/gauges/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/gauges/ShapeGauge.h>
 
@@ -26,11 +28,14 @@ void registerGaugePropertyEditors()
     // The gauges' "Input Filter" rows open their chain's dialog.
     ChannelFilter::registerChannelFilterEditors();
     registerColourMapPropertyEditor();
+    // The bit gauge's "Items" row.
+    registerBitGaugeItemsEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();
     gw::registerPolicyEditor<ShapeGaugeThickness, zarn::ChoicePolicy<ShapeGaugeThickness>>();
     gw::registerPolicyEditor<ShapeGaugeDirection, zarn::ChoicePolicy<ShapeGaugeDirection>>();
+    gw::registerPolicyEditor<BitGaugeDirection, zarn::ChoicePolicy<BitGaugeDirection>>();
     // The text gauges' and the store-bound catalogue's enumerations.
     gw::registerPolicyEditor<zarn::GaugeDirection, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::GaugeJustify, zarn::EnumPolicy>();

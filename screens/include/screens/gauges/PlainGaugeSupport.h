@@ -4,6 +4,9 @@
 
 #include <screens/gauges/Gauge.h>
 
+#include <screens/gauges/PropDescriptors.h>
+
+#include <setup/channels/ChannelPolicies.h>
 #include <setup/document/SetupModel.h>
 
 // A tenth of the rectangle's height in from every side, so that the new
@@ -44,4 +47,24 @@ bool membersMatchItem(const SetupItem& item, const Members&... members)
         return member.read(item) == kept;
     };
     return (same(members) && ...);
+}
+
+// The "Input" row of a kind that reads one numeric channel.
+inline void addNumericInputProperty(Gauge& gauge, MultiProperties& set)
+{
+    InputChannelPolicy input;
+    input.setup = gauge.setup();
+    input.channelType = ChannelKind::NumericOutput;
+    set.addAccessorProperty([&gauge] { return gauge.inputChannel(); },
+                            [&gauge](const zarn::GuardedPtr<SetupChannel>& channel) { gauge.setInput(channel); },
+                            input, propinfo::gauge::input());
+}
+
+// A new gauge's position and its one stored size, as a kind that keeps a
+// single size writes them when it is added.
+inline void insertPositionAndSingleSize(Gauge& gauge, SetupItem& item)
+{
+    item.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(gauge.x().value));
+    item.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(gauge.y().value));
+    item.insertValueT<uint16_t>(VID_SIZE, static_cast<uint16_t>(gauge.sizeValue().value));
 }
