@@ -1,7 +1,9 @@
 #include <screens/gauges/GaugeFactory.h>
 
 #include <screens/gauges/BarGauges.h>
+#include <screens/gauges/CrossHairGauge.h>
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/GraphGauge.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
@@ -59,6 +61,8 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
     {NeedleGauge::kNeedleCode, "gaugeClass/Needle", "gauge-needle", &gaugeFactoryMakeCoded<NeedleGauge>},
     {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
+    {CrossHairGauge::kTypeCode, "gaugeClass/CrossHair", "gauge-cross-hair", &gaugeFactoryMake<CrossHairGauge>},
+    {GraphGauge::kTypeCode, "gaugeClass/Graph", "gauge-graph", &gaugeFactoryMake<GraphGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
