@@ -4,6 +4,7 @@
 #include <screens/gauges/CrossHairGauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GraphGauge.h>
+#include <screens/gauges/MenuGauge.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
@@ -63,6 +64,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
     {CrossHairGauge::kTypeCode, "gaugeClass/CrossHair", "gauge-cross-hair", &gaugeFactoryMake<CrossHairGauge>},
     {GraphGauge::kTypeCode, "gaugeClass/Graph", "gauge-graph", &gaugeFactoryMake<GraphGauge>},
+    {MenuGauge::kTypeCode, "gaugeClass/Menu", "gauge-menu", &gaugeFactoryMake<MenuGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
