@@ -2,6 +2,7 @@
 
 #include <screens/gauges/BarGauges.h>
 #include <screens/gauges/CrossHairGauge.h>
+#include <screens/gauges/FileExplorerGauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GraphGauge.h>
 #include <screens/gauges/MenuGauge.h>
@@ -65,6 +66,8 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {CrossHairGauge::kTypeCode, "gaugeClass/CrossHair", "gauge-cross-hair", &gaugeFactoryMake<CrossHairGauge>},
     {GraphGauge::kTypeCode, "gaugeClass/Graph", "gauge-graph", &gaugeFactoryMake<GraphGauge>},
     {MenuGauge::kTypeCode, "gaugeClass/Menu", "gauge-menu", &gaugeFactoryMake<MenuGauge>},
+    {FileExplorerGauge::kTypeCode, "gaugeClass/FileExplorerGauge", "gauge-file-explorer",
+     &gaugeFactoryMake<FileExplorerGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
