@@ -1,10 +1,12 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
 #include <screens/gauges/ColourMapPicker.h>
+#include <screens/gauges/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
 #include <channels/events/AlarmTriggerModelEditor.h>
+#include <channels/events/ChannelEventPropertyEditor.h>
 #include <channels/filters/ChannelFilterEditors.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
@@ -38,4 +40,7 @@ void registerGaugePropertyEditors()
     gw::registerPolicyEditor<zarn::CrossHairType, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::FilterResetTrigger, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::EID_cid_enum, zarn::EnumPolicy>();
+    // The menu gauge's events and its item table.
+    channels::registerChannelEventPropertyEditor();
+    registerMenuGaugeItemsEditor();
 }
