@@ -245,3 +245,45 @@ TEST_F(MenuGaugeTest, DrawsTheFrameTheCursorAndTheRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuGaugeTest, WithAMenuSourceTheGaugeTakesItsOutputAndShowsItsEvents)
+{
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Menu source"));
+        const zarn::RCPtr<SetupItem> menu = setup->displayItem()->insertItem(TID_MENU_SSR, -1);
+        menu->setUtf8(VID_NAME, "Menu");
+        setup->rootItem()->item(TID_OUTPUT, 1)->setReference(65, VID_NAME, menu);
+        scope.close();
+    }
+    const zarn::RCPtr<SetupItem> output = setup->menuChannelItem();
+    ASSERT_TRUE(output);
+    const auto gauge = addMenu(1);
+    EXPECT_EQ(u8(gauge->item()->referencedName(Gauge::kInputRid)), "Speed");
+    std::vector<std::string> events;
+    for (const PlainGaugeTest::Row& row : rows(*gauge))
+        if (row.category == "events")
+            events.push_back(row.key + " \"" + row.title + "\"");
+    EXPECT_EQ(events, (std::vector<std::string>{"gauge/Menu/eventUp \"Event Up\"", "gauge/Menu/eventDown \"Event Down\"",
+                                                "gauge/Menu/eventSelect \"Event Select\""}));
+    EXPECT_EQ(u8(property(*gauge, "gauge/Menu/eventUp")->stringValue()), "Speed");
+    SetupCheckModel checks(setup.get());
+    for (const SetupCheckItem* entry : runCheck(*gauge, checks))
+        EXPECT_EQ(u8(entry->text()).find("Fixed Menu Gauge"), std::string::npos) << u8(entry->text());
+    // A gauge that lost its input gets it back from the check, in a step of its own.
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Drop"));
+        gauge->item()->removeReference(Gauge::kInputRid);
+        scope.close();
+    }
+    SetupCheckModel again(setup.get());
+    int fixed = 0;
+    for (const SetupCheckItem* entry : runCheck(*gauge, again))
+        fixed += u8(entry->text()).ends_with(": Fixed Menu Gauge control input") ? 1 : 0;
+    EXPECT_EQ(fixed, 1);
+    EXPECT_EQ(u8(gauge->item()->referencedName(Gauge::kInputRid)), "Speed");
+    EXPECT_EQ(u8(lastStepText()), "Add menu control output");
+}
+
+} // namespace
