@@ -3,8 +3,6 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
-#include "zarn/gui/wx/menu/HelpId.h"
-#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/model/ModelSelection.h"
 #include "zarn/property/PropertyEditorRegistry.h"
 
@@ -34,7 +32,6 @@ MenuGaugeItemsEditor::MenuGaugeItemsEditor(wxWindow* parent, MenuGaugeItemModel*
     remove_ = new gw::Button(this, zarn::translate("Remove").str());
     up_ = new gw::Button(this, zarn::translate("Move Up").str());
     down_ = new gw::Button(this, zarn::translate("Move Down").str());
-    zarn::AssignHelpId(gw::helpId("menuGaugeItemsEditor/grid"), grid_);
     const int rowHeight = std::max(1, static_cast<int>(grid_->rowAxis().defaultSize()));
     grid_->SetMinSize(wxSize(-1, kMenuItemsMinimumRows * rowHeight));
 
