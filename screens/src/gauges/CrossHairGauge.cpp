@@ -205,10 +205,7 @@ void CrossHairGauge::addToSetup(const GaugeRect& rect)
     if (!stored)
         return;
     SetupItem& target = *stored;
-    target.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x().value));
-    target.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y().value));
-    target.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(width().value));
-    target.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(height().value));
+    storeNewGaugeGeometry(*this, target);
     line_.insert(target, line_.value);
     cursorSize_.insert(target, cursorSize_.value);
     minimumX_.insert(target, minimumX_.value);

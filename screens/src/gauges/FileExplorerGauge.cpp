@@ -168,10 +168,7 @@ void FileExplorerGauge::addToSetup(const GaugeRect& rect)
     if (!stored)
         return;
     SetupItem& target = *stored;
-    target.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x().value));
-    target.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y().value));
-    target.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(width().value));
-    target.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(height().value));
+    storeNewGaugeGeometry(*this, target);
     setString(&target, VID_VARSTR, caption_.value);
     repeatInterval_.insert(target, repeatInterval_.value);
     seekInterval_.insert(target, seekInterval_.value);

@@ -124,10 +124,7 @@ void GraphGauge::addToSetup(const GaugeRect& rect)
     if (!item())
         return;
     SetupItem& stored = *item();
-    stored.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x().value));
-    stored.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y().value));
-    stored.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(width().value));
-    stored.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(height().value));
+    storeNewGaugeGeometry(*this, stored);
     timeBase_.insert(stored, timeBase_.value);
     background_.insert(stored, background_.value);
     setLineCount(1);

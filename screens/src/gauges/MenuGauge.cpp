@@ -159,10 +159,7 @@ void MenuGauge::addToSetup(const GaugeRect& rect)
     if (!stored)
         return;
     SetupItem& target = *stored;
-    target.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x().value));
-    target.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y().value));
-    target.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(width().value));
-    target.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(height().value));
+    storeNewGaugeGeometry(*this, target);
     background_.insert(target, background_.value);
     line_.insert(target, line_.value);
     text_.insert(target, text_.value);
