@@ -1,5 +1,7 @@
 #include <screens/gauges/MenuGaugeItemModel.h>
 
+#include <channels/model/CellEditorHooks.h>
+
 #include "zarn/base/Format.h"
 #include "zarn/model/ModelSelection.h"
 
@@ -16,6 +18,7 @@ MenuGaugeItemTraits::MenuGaugeItemTraits()
         item->text = value.toString();
         return true;
     };
+    text.editorFn = &MenuGaugeItemTraits::stringEditorFactory;
     columns.push_back(text);
     Column page(zarn::translate("Page").str());
     page.textFn = [](const MenuGaugeItemPtr& item) {
@@ -31,7 +34,53 @@ MenuGaugeItemTraits::MenuGaugeItemTraits()
         item->page = static_cast<uint16_t>(number);
         return true;
     };
+    page.editorFn = &MenuGaugeItemTraits::uint32EditorFactory;
     columns.push_back(page);
+}
+
+namespace {
+
+// The model behind an editor's cell, watched: the grid may drop it first.
+zarn::GuardedPtr<MenuGaugeItemModel> menuItemsOf(const zarn::FieldTraitsEditorParams& params)
+{
+    return zarn::GuardedPtr<MenuGaugeItemModel>(dynamic_cast<MenuGaugeItemModel*>(params.factory));
+}
+
+} // namespace
+
+wxWindow* MenuGaugeItemTraits::stringEditorFactory(MenuGaugeItemPtr& item, const zarn::FieldTraitsEditorParams& params)
+{
+    const channels::TextCellEditor& make = channels::textCellEditor();
+    if (!make || !item)
+        return nullptr;
+    channels::TextEditorRequest request;
+    request.parent = params.parent;
+    request.current = item->text;
+    request.style = channels::kBorderlessEditorStyle;
+    const zarn::ModelIndex cell(params.index.row(), kTextColumn);
+    request.committed = [items = menuItemsOf(params), cell](const zarn::String& text) {
+        if (MenuGaugeItemModel* model = items.get())
+            model->setValue(cell, zarn::kEditRole, zarn::Variant(text));
+    };
+    return make(request);
+}
+
+wxWindow* MenuGaugeItemTraits::uint32EditorFactory(MenuGaugeItemPtr& item, const zarn::FieldTraitsEditorParams& params)
+{
+    const channels::UnsignedCellEditor& make = channels::unsignedCellEditor();
+    if (!make || !item)
+        return nullptr;
+    channels::UnsignedEditorRequest request;
+    request.parent = params.parent;
+    request.current = item->page;
+    request.maximum = std::numeric_limits<uint16_t>::max();
+    request.style = channels::kBorderlessEditorStyle;
+    const zarn::ModelIndex cell(params.index.row(), kPageColumn);
+    request.committed = [items = menuItemsOf(params), cell](uint64_t page) {
+        if (MenuGaugeItemModel* model = items.get())
+            model->setValue(cell, zarn::kEditRole, zarn::Variant(zarn::String(std::to_string(page).c_str())));
+    };
+    return make(request);
 }
 
 MenuGaugeItemPtr MenuGaugeItemModel::newItem(int number)

@@ -7,6 +7,8 @@
 #include <screens/gauges/MenuGauge.h>
 #include <screens/gauges/MenuGaugeItemsEditor.h>
 
+#include <channels/model/CellEditorHooks.h>
+
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/model/ModelSelection.h"
@@ -15,6 +17,7 @@
 #include "zarn/testing/WxTestApp.h"
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 using namespace gaugetest;
@@ -96,6 +99,53 @@ TEST_F(MenuGaugeItemsEditorTest, ThePropertyGridFindsTheEditorForTheItemsRow)
     wxWindow* built = items->createEditor(nullptr, frame);
     ASSERT_NE(dynamic_cast<MenuGaugeItemsEditor*>(built), nullptr);
     built->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// The cells' editors come from the editors the view side installs; what
+// they commit is one step of the gauge.
+TEST_F(MenuGaugeItemsEditorTest, CellEditorsCommitThroughTheModel)
+{
+    gauge->items().addItem(-1);
+    gauge->items().addItem(-1);
+    channels::TextEditorRequest text;
+    channels::UnsignedEditorRequest number;
+    channels::setTextCellEditor([&](const channels::TextEditorRequest& r) -> wxWindow* {
+        text = r;
+        return new wxPanel(r.parent);
+    });
+    channels::setUnsignedCellEditor([&](const channels::UnsignedEditorRequest& r) -> wxWindow* {
+        number = r;
+        return new wxPanel(r.parent);
+    });
+    zarn::FieldTraitsEditorParams params;
+    params.factory = &gauge->items();
+    params.parent = frame;
+    params.index = zarn::ModelIndex(1, 0);
+    MenuGaugeItemPtr row = gauge->items().rows()[1];
+    wxWindow* made = MenuGaugeItemTraits::stringEditorFactory(row, params);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(u8(text.current), "Menu Item 2");
+    const std::size_t steps = history.entryCount();
+    text.committed(zarn::String(u"Lap"));
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_EQ(u8(lastStepText()), "Modify menu items");
+    made->Destroy();
+    made = MenuGaugeItemTraits::uint32EditorFactory(row, params);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(number.current, 2u);
+    EXPECT_EQ(number.maximum, 65535u);
+    number.committed(9);
+    made->Destroy();
+    const auto reloaded = std::make_shared<MenuGauge>(page.get(), gauge->item());
+    reloaded->load();
+    EXPECT_EQ(u8(reloaded->items().rows()[1]->text), "Lap");
+    EXPECT_EQ(reloaded->items().rows()[1]->page, 9);
+    channels::setTextCellEditor({});
+    channels::setUnsignedCellEditor({});
 }
 
 } // namespace

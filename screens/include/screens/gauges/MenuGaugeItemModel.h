@@ -12,6 +12,8 @@
 #include "zarn/property/PropertyPolicyBase.h"
 #include "zarn/value/Variant.h"
 
+class wxWindow;
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,6 +30,10 @@ struct MenuGaugeItemTraits : zarn::ModelTraits<MenuGaugeItemPtr> {
     static constexpr int kTextColumn = 0;
     static constexpr int kPageColumn = 1;
     MenuGaugeItemTraits();
+    // The cells' editors, made by the editors the view side installs (none
+    // without them); each committed value goes through the model's setValue.
+    static wxWindow* stringEditorFactory(MenuGaugeItemPtr& item, const zarn::FieldTraitsEditorParams& params);
+    static wxWindow* uint32EditorFactory(MenuGaugeItemPtr& item, const zarn::FieldTraitsEditorParams& params);
 };
 
 class MenuGaugeItemModel : public zarn::DequeModel<MenuGaugeItemPtr, MenuGaugeItemTraits> {
