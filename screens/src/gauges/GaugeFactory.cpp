@@ -3,8 +3,12 @@
 #include <screens/gauges/BarGauges.h>
 #include <screens/gauges/BarTachoGauge.h>
 #include <screens/gauges/BitGauge.h>
+#include <screens/gauges/CrossHairGauge.h>
+#include <screens/gauges/FileExplorerGauge.h>
 #include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/GraphGauge.h>
 #include <screens/gauges/LimiterGauge.h>
+#include <screens/gauges/MenuGauge.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/RoundTachoGauge.h>
 #include <screens/gauges/ShapeGauge.h>
@@ -67,6 +71,11 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {RoundTachoGauge::kTypeCode, "gaugeClass/RoundTacho", "gauge-round-tacho", &gaugeFactoryMake<RoundTachoGauge>},
     {BarTachoGauge::kTypeCode, "gaugeClass/BarTacho", "gauge-bar-tacho", &gaugeFactoryMake<BarTachoGauge>},
     {BitGauge::kTypeCode, "gaugeClass/Bit", "gauge-bit", &gaugeFactoryMake<BitGauge>},
+    {CrossHairGauge::kTypeCode, "gaugeClass/CrossHair", "gauge-cross-hair", &gaugeFactoryMake<CrossHairGauge>},
+    {GraphGauge::kTypeCode, "gaugeClass/Graph", "gauge-graph", &gaugeFactoryMake<GraphGauge>},
+    {MenuGauge::kTypeCode, "gaugeClass/Menu", "gauge-menu", &gaugeFactoryMake<MenuGauge>},
+    {FileExplorerGauge::kTypeCode, "gaugeClass/FileExplorerGauge", "gauge-file-explorer",
+     &gaugeFactoryMake<FileExplorerGauge>},
 };
 
 // The order in which type names are tried; the first match wins.

@@ -3,10 +3,12 @@
 #include <screens/gauges/BitGauge.h>
 #include <screens/gauges/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
+#include <screens/gauges/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
 #include <channels/events/AlarmTriggerModelEditor.h>
+#include <channels/events/ChannelEventPropertyEditor.h>
 #include <channels/filters/ChannelFilterEditors.h>
 #include <channels/pickers/ChannelPropertyEditors.h>
 
@@ -43,4 +45,7 @@ void registerGaugePropertyEditors()
     gw::registerPolicyEditor<zarn::CrossHairType, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::FilterResetTrigger, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::EID_cid_enum, zarn::EnumPolicy>();
+    // The menu gauge's events and its item table.
+    channels::registerChannelEventPropertyEditor();
+    registerMenuGaugeItemsEditor();
 }

@@ -62,7 +62,7 @@ TEST_F(GaugeFactoryTest, ItemsThatAreNoGaugeMakeNothing)
 // that keep their code; adding one makes nothing.
 TEST_F(GaugeFactoryTest, CodesWithoutAClassLoadAsUnknownGaugesKeepingTheirCode)
 {
-    for (uint16_t code : {uint16_t{18}, uint16_t{17}, uint16_t{15}, uint16_t{23}, uint16_t{99},
+    for (uint16_t code : {uint16_t{17}, uint16_t{18}, uint16_t{21}, uint16_t{22}, uint16_t{99},
                           uint16_t{65535}}) {
         SCOPED_TRACE(code);
         const zarn::RCPtr<SetupItem> item = newItem(code);

@@ -3,6 +3,7 @@
 #include "GaugeTestSetup.h"
 
 #include <screens/gauges/GaugeModelCellRenderer.h>
+#include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeRoot.h>
 
 #include "zarn/model/ModelProxyTree.h"
@@ -100,5 +101,21 @@ TEST_F(GaugeModelCellRendererTest, RowsOfATreeProxyDrawTheirGaugesIcons)
         canvas.info.row = row;
         renderer.draw(canvas.info);
         EXPECT_GT(inkIn(canvas.image(), wxRect(0, 2, 20, 18)), 20) << "row " << row << " has no icon";
+    }
+}
+
+// The graph, cross-hair, menu and file explorer rows find their icons.
+TEST_F(GaugeModelCellRendererTest, ChartAndMenuKindsHaveTheirIcons)
+{
+    GaugeModelCellRenderer renderer(*page, icons);
+    for (uint16_t code : {uint16_t{15}, uint16_t{23}, uint16_t{31}, uint16_t{40}}) {
+        SCOPED_TRACE(code);
+        const zarn::RCPtr<SetupItem> item = pageItem(2)->insertItem(TID_GAUGE, -1);
+        item->insertValueT<uint16_t>(VID_GAUGE, code);
+        const std::shared_ptr<Gauge> gauge = GaugeFactory::makeGauge(page.get(), item);
+        ASSERT_TRUE(gauge);
+        EXPECT_NE(GaugeModelCellRenderer::iconResourceName(*gauge), "gauge-unknown.png");
+        const wxBitmap bitmap = renderer.gaugeBitmap(gauge.get(), nullptr);
+        ASSERT_TRUE(bitmap.IsOk()) << GaugeModelCellRenderer::iconResourceName(*gauge);
     }
 }

@@ -37,6 +37,15 @@ inline void placeNewShape(Gauge& gauge, const GaugeRect& rect)
     gauge.placeForFirstUse(shrunkForNewShape(rect));
 }
 
+// A new gauge's position and size, written into its item as it is added.
+inline void storeNewGaugeGeometry(Gauge& gauge, SetupItem& item)
+{
+    item.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(gauge.x().value));
+    item.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(gauge.y().value));
+    item.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(gauge.width().value));
+    item.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(gauge.height().value));
+}
+
 // Every member holds what the item holds (or its default when the item has
 // none); the members keep their values.
 template <class... Members>
