@@ -1,6 +1,8 @@
 #include <screens/gauges/GaugeFactory.h>
 
+#include <screens/gauges/AnimationGauge.h>
 #include <screens/gauges/BarGauges.h>
+#include <screens/gauges/CameraGauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
@@ -59,6 +61,8 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {ShapeGauge::kTypeCode, "gaugeClass/Shape", "gauge-shape", &gaugeFactoryMake<ShapeGauge>},
     {NeedleGauge::kNeedleCode, "gaugeClass/Needle", "gauge-needle", &gaugeFactoryMakeCoded<NeedleGauge>},
     {NeedleGauge::kArcCode, "gaugeClass/Arc", "gauge-arc", &gaugeFactoryMakeCoded<NeedleGauge>},
+    {CameraGauge::kTypeCode, "gaugeClass/Camera", "gauge-camera", &gaugeFactoryMake<CameraGauge>},
+    {AnimationGauge::kTypeCode, "gaugeClass/Animation", "gauge-animation", &gaugeFactoryMake<AnimationGauge>},
 };
 
 // The order in which type names are tried; the first match wins.
