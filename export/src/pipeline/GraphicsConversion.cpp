@@ -13,11 +13,10 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/Exception.h"
+#include "zarn/image/GifFrames.h"
 #include "zarn/image/ImageReaders.h"
 
-#include <gif_lib.h>
-
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -59,33 +58,16 @@ uint64_t graphicsCount(const zarn::image::RgbaImage& image)
     return image.isValid() ? uint64_t(image.width()) * uint64_t(image.height()) * 4 : 0;
 }
 
-struct GraphicsGifReader {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-};
-
-int graphicsGifRead(GifFileType* file, GifByteType* out, int length)
-{
-    auto* reader = static_cast<GraphicsGifReader*>(file->UserData);
-    const size_t count = std::min(static_cast<size_t>(std::max(length, 0)), reader->bytes.size() - reader->at);
-    std::memcpy(out, reader->bytes.data() + reader->at, count);
-    reader->at += count;
-    return static_cast<int>(count);
-}
-
-// Screen size times frames times 4; 0 when the file does not decode.
+// Screen size times frames times 4; 0 when the file does not decode. Only
+// the frame table is read, no frame's pixels.
 uint64_t graphicsGifSize(std::span<const uint8_t> bytes)
 {
-    GraphicsGifReader reader{bytes};
-    int error = 0;
-    GifFileType* file = DGifOpen(&reader, graphicsGifRead, &error);
-    if (!file)
+    try {
+        const zarn::image::GifTimeline timeline = zarn::image::readGifTimeline(bytes);
+        return uint64_t(timeline.width) * uint64_t(timeline.height) * uint64_t(timeline.delays.size()) * 4;
+    } catch (const zarn::Exception&) {
         return 0;
-    uint64_t size = 0;
-    if (DGifSlurp(file) == GIF_OK && file->SWidth > 0 && file->SHeight > 0 && file->ImageCount > 0)
-        size = uint64_t(file->SWidth) * uint64_t(file->SHeight) * uint64_t(file->ImageCount) * 4;
-    DGifCloseFile(file, &error);
-    return size;
+    }
 }
 
 } // namespace

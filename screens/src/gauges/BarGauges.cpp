@@ -61,11 +61,7 @@ void barPlaceNew(Gauge& gauge, const GaugeRect& rect, bool vertical)
 
 GaugeRect barClipWithin(const GaugeRect& clip, const GaugeRect& within)
 {
-    const int32_t left = std::max(clip.x, within.x);
-    const int32_t top = std::max(clip.y, within.y);
-    const int32_t right = std::min(clip.x + std::max(clip.width, 0), within.x + within.width);
-    const int32_t bottom = std::min(clip.y + std::max(clip.height, 0), within.y + within.height);
-    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    return clip.intersected(within);
 }
 
 } // namespace

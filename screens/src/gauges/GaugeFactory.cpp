@@ -1,8 +1,10 @@
 #include <screens/gauges/GaugeFactory.h>
 
+#include <screens/gauges/AnimationGauge.h>
 #include <screens/gauges/BarGauges.h>
 #include <screens/gauges/BarTachoGauge.h>
 #include <screens/gauges/BitGauge.h>
+#include <screens/gauges/CameraGauge.h>
 #include <screens/gauges/CrossHairGauge.h>
 #include <screens/gauges/FileExplorerGauge.h>
 #include <screens/gauges/GaugeGroup.h>
@@ -76,6 +78,8 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {MenuGauge::kTypeCode, "gaugeClass/Menu", "gauge-menu", &gaugeFactoryMake<MenuGauge>},
     {FileExplorerGauge::kTypeCode, "gaugeClass/FileExplorerGauge", "gauge-file-explorer",
      &gaugeFactoryMake<FileExplorerGauge>},
+    {CameraGauge::kTypeCode, "gaugeClass/Camera", "gauge-camera", &gaugeFactoryMake<CameraGauge>},
+    {AnimationGauge::kTypeCode, "gaugeClass/Animation", "gauge-animation", &gaugeFactoryMake<AnimationGauge>},
 };
 
 // The order in which type names are tried; the first match wins.

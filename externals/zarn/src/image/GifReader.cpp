@@ -1,12 +1,16 @@
-// GIF through giflib, record by record: only the first frame is decoded, so a
-// file of many frames never allocates more than one picture.
+// GIF through giflib, record by record: readGif decodes only the first frame,
+// the frame reader one frame at a time, so a file of many frames never
+// allocates more than one picture.
 #include "zarn/image/ImageReaders.h"
+
+#include "zarn/image/GifFrames.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/String.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include <gif_lib.h>
@@ -45,6 +49,62 @@ struct GifReaderCloser {
     throw Exception(translate(u"GIF image could not be read: %0").arg(fromUtf8(text ? text : "unknown error")));
 }
 
+// Rows in file order: the four passes of an interlaced frame, else top-down.
+template <class Row>
+void gifReaderRows(int height, bool interlaced, Row&& row)
+{
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            row(y);
+        return;
+    }
+    static constexpr int kStart[] = {0, 4, 2, 1};
+    static constexpr int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
+            row(y);
+}
+
+// Reads one extension record to its end; a graphic control block fills control.
+void gifReaderExtension(GifFileType* gif, GraphicsControlBlock& control)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+        gifReaderFail(gif->Error);
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        GraphicsControlBlock read{};
+        if (DGifExtensionToGCB(block[0], block + 1, &read) == GIF_OK)
+            control = read;
+    }
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+    }
+}
+
+// Reads records up to and with the next image description, the control
+// blocks before it into control; false at the end of the file.
+bool gifReaderNextImage(GifFileType* gif, GraphicsControlBlock& control)
+{
+    control = GraphicsControlBlock{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+        if (record == TERMINATE_RECORD_TYPE)
+            return false;
+        if (record == EXTENSION_RECORD_TYPE)
+            gifReaderExtension(gif, control);
+        else if (record == IMAGE_DESC_RECORD_TYPE)
+            break;
+    }
+    if (DGifGetImageDesc(gif) == GIF_ERROR)
+        gifReaderFail(gif->Error);
+    return true;
+}
+
 } // namespace
 
 RgbaImage readGif(std::span<const uint8_t> bytes)
@@ -56,72 +116,115 @@ RgbaImage readGif(std::span<const uint8_t> bytes)
     if (!gif)
         gifReaderFail(error);
 
-    int transparentIndex = NO_TRANSPARENT_COLOR;
-    for (;;) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-            gifReaderFail(gif->Error);
-        if (record == TERMINATE_RECORD_TYPE)
-            throw Exception(translate(u"GIF image could not be read: %0").arg(u"no image in the file"));
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-                gifReaderFail(gif->Error);
-            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
-                GraphicsControlBlock control{};
-                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
-                    transparentIndex = control.TransparentColor;
-            }
-            while (block) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    gifReaderFail(gif->Error);
-            }
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE)
-            continue;
-        if (DGifGetImageDesc(gif) == GIF_ERROR)
-            gifReaderFail(gif->Error);
-        const GifImageDesc& frame = gif->Image;
-        const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-        if (!colours)
-            throw Exception(translate(u"GIF image could not be read: %0").arg(u"no colour table"));
-        checkImageSize(frame.Width, frame.Height);
-        const int64_t width = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
-        const int64_t height = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
-        checkImageSize(width, height);
-        const bool covers = frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
-        RgbaImage image(int(width), int(height), !covers || transparentIndex != NO_TRANSPARENT_COLOR);
+    GraphicsControlBlock control{};
+    if (!gifReaderNextImage(gif, control))
+        throw Exception(translate(u"GIF image could not be read: %0").arg(u"no image in the file"));
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!colours)
+        throw Exception(translate(u"GIF image could not be read: %0").arg(u"no colour table"));
+    checkImageSize(frame.Width, frame.Height);
+    const int64_t width = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
+    const int64_t height = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
+    checkImageSize(width, height);
+    const bool covers = frame.Left == 0 && frame.Top == 0 && frame.Width == width && frame.Height == height;
+    const int transparentIndex = control.TransparentColor;
+    RgbaImage image(int(width), int(height), !covers || transparentIndex != NO_TRANSPARENT_COLOR);
 
-        std::vector<GifPixelType> line(size_t(frame.Width));
-        const auto readRow = [&](int y) {
-            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
-                gifReaderFail(gif->Error);
-            uint8_t* out = image.pixel(frame.Left, frame.Top + y);
-            for (int x = 0; x < frame.Width; ++x, out += RgbaImage::kBytesPerPixel) {
-                const int index = line[size_t(x)];
-                if (index == transparentIndex || index >= colours->ColorCount)
-                    continue;
-                const GifColorType& c = colours->Colors[index];
-                out[0] = c.Red;
-                out[1] = c.Green;
-                out[2] = c.Blue;
-                out[3] = 255;
-            }
-        };
-        if (frame.Interlace) {
-            static constexpr int kStart[] = {0, 4, 2, 1};
-            static constexpr int kStep[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = kStart[pass]; y < frame.Height; y += kStep[pass])
-                    readRow(y);
-        } else {
-            for (int y = 0; y < frame.Height; ++y)
-                readRow(y);
+    std::vector<GifPixelType> line(size_t(frame.Width));
+    const auto readRow = [&](int y) {
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+        uint8_t* out = image.pixel(frame.Left, frame.Top + y);
+        for (int x = 0; x < frame.Width; ++x, out += RgbaImage::kBytesPerPixel) {
+            const int index = line[size_t(x)];
+            if (index == transparentIndex || index >= colours->ColorCount)
+                continue;
+            const GifColorType& c = colours->Colors[index];
+            out[0] = c.Red;
+            out[1] = c.Green;
+            out[2] = c.Blue;
+            out[3] = 255;
         }
-        return image;
+    };
+    gifReaderRows(frame.Height, frame.Interlace, readRow);
+    return image;
+}
+
+struct GifFrameReader::File {
+    GifReaderSource source;
+    GifReaderCloser closer{nullptr};
+};
+
+GifFrameReader::GifFrameReader(std::span<const uint8_t> bytes) : file_(std::make_unique<File>())
+{
+    file_->source.bytes = bytes;
+    int error = 0;
+    file_->closer.gif = DGifOpen(&file_->source, gifReaderInput, &error);
+    GifFileType* gif = file_->closer.gif;
+    if (!gif)
+        gifReaderFail(error);
+    // Every frame buffer is cut to this, so it bounds them all.
+    checkImageSize(gif->SWidth, gif->SHeight);
+    width_ = gif->SWidth;
+    height_ = gif->SHeight;
+    backgroundIndex_ = gif->SBackGroundColor;
+}
+
+GifFrameReader::~GifFrameReader() = default;
+
+bool GifFrameReader::next(GifFrame& frame, bool pixels)
+{
+    GifFileType* gif = file_->closer.gif;
+    frame = GifFrame{};
+    GraphicsControlBlock control{};
+    if (!gifReaderNextImage(gif, control))
+        return false;
+    frame.delay = uint16_t(std::max(control.DelayTime, 0));
+    frame.disposal = GifDisposal(std::clamp(control.DisposalMode, 0, 3));
+    frame.transparentIndex = control.TransparentColor;
+    const GifImageDesc& desc = gif->Image;
+    if (const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap)
+        for (int i = 0; i < map->ColorCount; ++i)
+            frame.colours.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+    const int right = std::min(int(desc.Left) + int(desc.Width), width_);
+    const int bottom = std::min(int(desc.Top) + int(desc.Height), height_);
+    frame.left = std::min(int(desc.Left), width_);
+    frame.top = std::min(int(desc.Top), height_);
+    frame.width = std::max(right - frame.left, 0);
+    frame.height = std::max(bottom - frame.top, 0);
+    if (!pixels) {
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+        while (block) {
+            if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+                gifReaderFail(gif->Error);
+        }
+        return true;
     }
+    // The stored line may be wider than the screen; only the cut part is kept.
+    std::vector<GifPixelType> line(size_t(desc.Width));
+    frame.indices.assign(size_t(frame.width) * size_t(frame.height), 0);
+    gifReaderRows(desc.Height, desc.Interlace, [&](int y) {
+        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+        const int row = desc.Top + y - frame.top;
+        if (row >= 0 && row < frame.height && frame.width > 0)
+            std::copy_n(line.begin(), frame.width, frame.indices.begin() + ptrdiff_t(row) * frame.width);
+    });
+    return true;
+}
+
+GifTimeline readGifTimeline(std::span<const uint8_t> bytes)
+{
+    GifFrameReader reader(bytes);
+    GifTimeline timeline{reader.width(), reader.height(), {}};
+    GifFrame frame;
+    while (reader.next(frame, false))
+        timeline.delays.push_back(frame.delay);
+    return timeline;
 }
 
 } // namespace zarn::image

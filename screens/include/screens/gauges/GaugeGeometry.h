@@ -56,6 +56,15 @@ struct GaugeRect {
         const int32_t top = std::min(y, other.y);
         return {left, top, std::max(right(), other.right()) - left, std::max(bottom(), other.bottom()) - top};
     }
+    // The part inside both; empty (no size) when they do not overlap.
+    GaugeRect intersected(const GaugeRect& other) const noexcept
+    {
+        const int32_t left = std::max(x, other.x);
+        const int32_t top = std::max(y, other.y);
+        const int32_t r = std::min(x + std::max(width, 0), other.right());
+        const int32_t b = std::min(y + std::max(height, 0), other.bottom());
+        return {left, top, std::max(r - left, 0), std::max(b - top, 0)};
+    }
 
     friend bool operator==(const GaugeRect&, const GaugeRect&) = default;
 };

@@ -9,6 +9,8 @@
 #include <setup/channels/ChannelPolicies.h>
 #include <setup/document/SetupModel.h>
 
+#include <functional>
+
 // A tenth of the rectangle's height in from every side, so that the new
 // gauge does not touch its neighbours.
 inline GaugeRect shrunkForNewShape(const GaugeRect& rect)
@@ -76,4 +78,24 @@ inline void insertPositionAndSingleSize(Gauge& gauge, SetupItem& item)
     item.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(gauge.x().value));
     item.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(gauge.y().value));
     item.insertValueT<uint16_t>(VID_SIZE, static_cast<uint16_t>(gauge.sizeValue().value));
+}
+
+// A new gauge's identity, position and size written to its item as the drop
+// rectangle gives them; sizeRule runs between position and size, for kinds
+// whose size follows from their content. Null without an item.
+inline SetupItem* storeDroppedGauge(Gauge& gauge, const GaugeRect& rect, const std::function<void()>& sizeRule = {})
+{
+    gauge.storeTypeAndName();
+    gauge.setPosition(rect.origin());
+    gauge.place(rect);
+    if (!gauge.item())
+        return nullptr;
+    SetupItem& stored = *gauge.item();
+    stored.insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(gauge.x().value));
+    stored.insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(gauge.y().value));
+    if (sizeRule)
+        sizeRule();
+    stored.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(gauge.width().value));
+    stored.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(gauge.height().value));
+    return &stored;
 }

@@ -6,7 +6,7 @@
 namespace zarn::gui::wx {
 
 Animation::Animation(uint32_t durationMs, Step step, const TimerClock& clock)
-    : durationMs_(durationMs), step_(std::move(step)), clock_(clock)
+    : durationMs_(durationMs), step_(std::move(step)), clock_(clock), clockMs_(clock.milliseconds())
 {
 }
 
@@ -15,14 +15,22 @@ Animation::~Animation()
     stop();
 }
 
+uint64_t Animation::readClock()
+{
+    // Unsigned 32-bit difference: right across the clock's wrap.
+    clockMs_ += uint32_t(clock_.milliseconds() - uint32_t(clockMs_));
+    return clockMs_;
+}
+
 void Animation::start()
 {
-    startMs_ = clock_.milliseconds();
+    startMs_ = readClock();
+    progress_ = 0.0;
     if (running_)
         return;
     running_ = true;
     timer_ = AnimTimer::instance();
-    timer_->tick().connect(this, &Animation::advance);
+    timer_->tick().connect(this, &Animation::tick);
 }
 
 void Animation::stop()
@@ -33,18 +41,25 @@ void Animation::stop()
     timer_ = RefCountedGuardedPtr<AnimTimer>();
 }
 
-void Animation::advance()
+void Animation::tick()
 {
     if (!running_)
         return;
-    // Unsigned difference: right across the clock's wrap.
-    const uint32_t elapsed = clock_.milliseconds() - startMs_;
-    const double progress = durationMs_ == 0 ? 1.0 : std::min(1.0, double(elapsed) / double(durationMs_));
-    // Ended before the last call, so that the step may start it again.
-    if (progress >= 1.0)
+    // The step may destroy this animation.
+    GuardedPtr<Animation> self(this);
+    const uint64_t elapsed = readClock() - startMs_;
+    progress_ = durationMs_ == 0 ? 1.0 : std::min(1.0, double(elapsed) / double(durationMs_));
+    // Ended before the call, so that the step may start it again.
+    if (progress_ >= 1.0)
         stop();
     if (step_)
-        step_(progress);
+        step_(progress_);
+    if (!self)
+        return;
+    Animation* following = next_.get();
+    // Not when the step started this one over.
+    if (progress_ >= 1.0 && following && !following->isRunning())
+        following->start();
 }
 
 } // namespace zarn::gui::wx
