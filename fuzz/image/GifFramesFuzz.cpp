@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <screens/gauges/GifAnimation.h>
+#include <screens/pictures/GifAnimation.h>
 
 #include "FuzzSupport.h"
 #include "zarn/base/Exception.h"

@@ -1,9 +1,9 @@
 #include <screens/gauges/GaugePropertyEditors.h>
 
-#include <screens/gauges/BitGauge.h>
-#include <screens/gauges/BitGaugeItemsEditor.h>
+#include <screens/tachos/BitGauge.h>
+#include <screens/tachos/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
-#include <screens/gauges/MenuGaugeItemsEditor.h>
+#include <screens/charts/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
