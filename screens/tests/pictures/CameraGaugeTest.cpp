@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <zarn/base/Exception.h>
+
 using namespace gaugetest;
 using namespace plaingauges;
 
@@ -204,6 +206,69 @@ TEST_F(CameraGaugeTest, EditsAreSingleSteps)
                     {"gauge/cameraCropRight", "640", [](const CameraGauge& g) { return g.cropRight() == 640; }},
                     {"gauge/height", "77", [](const CameraGauge& g) { return g.size().height == 77; }},
                 });
+}
+
+// A size edit is one step named after the new value; every store write the
+// size setter makes (the size, and the position when the gauge would leave
+// the 320-pixel display) is undone with it.
+TEST_F(CameraGaugeTest, ASizeEditIsOneNamedStepWithAllItsWrites)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        std::string step;
+        GaugeRect after;
+    };
+    const Case cases[] = {
+        {"gauge/width", "200", "Set Width to 200", {10, 10, 200, 100}},
+        {"gauge/height", "77", "Set Height to 77", {10, 10, 120, 77}},
+        {"gauge/width", "315", "Set Width to 315", {5, 10, 315, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const auto gauge = addCamera({10, 10, 120, 100});
+        gauge->setDisplayMode(CameraDisplayMode::Scale);
+        const GaugeRect before = gauge->rect();
+        const std::size_t steps = history.entryCount();
+        property(*gauge, c.key)->setValueText(zarn::String(zarn::fromUtf8(c.text)));
+        EXPECT_EQ(gauge->rect(), c.after);
+        EXPECT_EQ(history.entryCount(), steps + 1);
+        EXPECT_EQ(u8(lastStepText()), c.step);
+        // The same value again is no step.
+        property(*gauge, c.key)->setValueText(zarn::String(zarn::fromUtf8(c.text)));
+        EXPECT_EQ(history.entryCount(), steps + 1);
+        history.undo();
+        EXPECT_EQ(gauge->rect(), before);
+        EXPECT_EQ(stored<uint16_t>(*gauge, VID_SIZEX), 120);
+        EXPECT_EQ(stored<uint16_t>(*gauge, VID_POSX), 10);
+        history.redo();
+        EXPECT_EQ(gauge->rect(), c.after);
+    }
+}
+
+// A gauge made without its page has no document to record the edit in: the
+// set is refused as a programming error and the gauge keeps its size.
+TEST_F(CameraGaugeTest, ASizeEditWithoutADocumentIsRefused)
+{
+    const auto placed = addCamera({10, 10, 120, 100});
+    placed->setDisplayMode(CameraDisplayMode::Scale);
+    auto orphan = std::make_shared<CameraGauge>(nullptr, placed->item());
+    orphan->load();
+    ASSERT_EQ(orphan->size(), (GaugeSize{120, 100}));
+    const std::size_t steps = history.entryCount();
+    for (const char* key : {"gauge/width", "gauge/height"}) {
+        SCOPED_TRACE(key);
+        try {
+            property(*orphan, key)->setValueText(zarn::String(u"200"));
+            ADD_FAILURE() << "not refused";
+        } catch (const zarn::InternalException& e) {
+            EXPECT_EQ(u8(e.message()), "No setup object for undo scope.");
+        }
+        EXPECT_EQ(orphan->size(), (GaugeSize{120, 100}));
+        EXPECT_EQ(stored<uint16_t>(*orphan, VID_SIZEX), 120);
+        EXPECT_EQ(stored<uint16_t>(*orphan, VID_SIZEY), 100);
+        EXPECT_EQ(history.entryCount(), steps);
+    }
 }
 
 // A grey box with a white frame and the camera picture at (5, 5), clipped

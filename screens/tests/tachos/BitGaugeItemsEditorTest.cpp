@@ -13,6 +13,8 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <cmath>
+
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -71,6 +73,27 @@ TEST_F(BitGaugeItemsEditorTest, NeverShorterThanEightRows)
     frame->Fit();
     EXPECT_GE(editor->GetSize().GetHeight(), BitGaugeItemsEditor::kMinimumRows * row);
     EXPECT_EQ(editor->GetName(), wxS("panel"));
+}
+
+// Eight rows as the grid itself draws them, whatever height its rows take,
+// for any number of elements.
+TEST_F(BitGaugeItemsEditorTest, NeverShorterThanEightGridRows)
+{
+    gw::AbstractGrid* grid = editor->grid().grid();
+    ASSERT_NE(grid, nullptr);
+    const float rowHeight = grid->rowAxis().size();
+    ASSERT_GT(rowHeight, 0.0f);
+    const int eightRows = static_cast<int>(std::ceil(BitGaugeItemsEditor::kMinimumRows * rowHeight));
+    for (const int count : {1, 2, 8, 16}) {
+        SCOPED_TRACE(count);
+        gauge->setBitCount(count);
+        frame->Fit();
+        frame->Layout();
+        zarn::test::drainEvents();
+        EXPECT_GE(editor->GetMinSize().GetHeight(), eightRows);
+        EXPECT_GE(editor->GetEffectiveMinSize().GetHeight(), eightRows);
+        EXPECT_GE(editor->GetSize().GetHeight(), eightRows);
+    }
 }
 
 TEST_F(BitGaugeItemsEditorTest, ShowsTheElementsOfItsGauge)

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <wx/frame.h>
 
 #include "PropertyEditorTestSupport.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/testing/WxTestApp.h"
 
 namespace zarn {
@@ -40,6 +44,19 @@ protected:
     {
         using Base = HeadlessBase<Policy, T>;
         PropertyPtr property = over<Base, T>(stored, info(key), UndoPropertyPolicy<Policy>(policy, &host_));
+        kept_.push_back(property);
+        return static_cast<Base*>(property.get());
+    }
+    // A property whose object refuses every value with the text.
+    template <typename Policy, typename T>
+    HeadlessBase<Policy, T>* refusing(T& stored, const char* key, const char* why)
+    {
+        using Base = HeadlessBase<Policy, T>;
+        auto getter = [&stored] { return stored; };
+        auto setter = [why](const T&) { throw std::runtime_error(why); };
+        using Accessor = PropertyAccessor<decltype(getter), decltype(setter)>;
+        PropertyPtr property(new Property2<Base, Accessor>(info(key), UndoPropertyPolicy<Policy>(Policy{}, &host_),
+                                                           Accessor{getter, setter}));
         kept_.push_back(property);
         return static_cast<Base*>(property.get());
     }
@@ -194,6 +211,60 @@ TEST_F(PolicyEditorsTest, AFontFaceIsPickedFromTheInstalledFaces)
     EXPECT_EQ(font.size, 24);
     EXPECT_EQ(host_.steps.size(), 1u);
     EXPECT_EQ(combo->text(), property->valueText());
+}
+
+// A value the object refuses reaches the user in the error box, here with
+// boxes suppressed as automation runs have them, so that its text is the
+// automation's last error; the edit then shows what the object kept.
+TEST_F(PolicyEditorsTest, ARefusedEditShowsItsTextInTheErrorBox)
+{
+    // As at start-up: nobody else handles the failures.
+    const ExceptionMessageHandler before = setExceptionMessageHandler({});
+    gw::registerCorePolicyEditors();
+    ++gw::messageBoxSuppressCount();
+    int16_t width = 40;
+    double limit = 1.5;
+    struct Case {
+        const char* name;
+        std::function<void()> commit;
+        std::function<String()> shown;
+        const char* why;
+        const char16_t* kept;
+    };
+    gw::IntEdit* widthEdit = dynamic_cast<gw::IntEdit*>(
+        refusing<SignedIntPolicy>(width, "width", "Width must fit the display")
+            ->createEditor(EditorContext{nullptr, frame_, false}));
+    gw::DoubleEdit* limitEdit = dynamic_cast<gw::DoubleEdit*>(
+        refusing<RealPropertyPolicy>(limit, "limit", "Limit above the sensor's range")
+            ->createEditor(EditorContext{nullptr, frame_, false}));
+    ASSERT_NE(widthEdit, nullptr);
+    ASSERT_NE(limitEdit, nullptr);
+    const Case cases[] = {
+        {"16-bit member", [&] { widthEdit->valueChanged.emit(int64_t{900}); }, [&] { return widthEdit->text(); },
+         "Width must fit the display", u"40"},
+        {"real", [&] { limitEdit->valueChanged.emit(7.5); }, [&] { return limitEdit->text(); },
+         "Limit above the sensor's range", u"1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gw::msgbox::clearAutomationLastError();
+        EXPECT_NO_THROW(c.commit());
+        EXPECT_EQ(toUtf8(gw::msgbox::automationLastError()), c.why);
+        EXPECT_EQ(c.shown(), String(c.kept));
+    }
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(limit, 1.5);
+
+    // A handler already in place stays when the editors are registered again.
+    std::vector<String> handled;
+    setExceptionMessageHandler([&handled](const String& text) { handled.push_back(text); });
+    gw::registerCorePolicyEditors();
+    gw::msgbox::clearAutomationLastError();
+    widthEdit->valueChanged.emit(int64_t{901});
+    EXPECT_EQ(handled, (std::vector<String>{u"Width must fit the display"}));
+    EXPECT_TRUE(gw::msgbox::automationLastError().empty());
+    --gw::messageBoxSuppressCount();
+    setExceptionMessageHandler(before);
 }
 
 } // namespace

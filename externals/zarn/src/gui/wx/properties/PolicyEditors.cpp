@@ -1,8 +1,11 @@
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/property/ShowExceptionMessage.h"
 
 namespace zarn::gui::wx {
 
@@ -32,8 +35,19 @@ const std::vector<String>& installedFontFaces()
     return faces;
 }
 
+void installPropertyErrorBox()
+{
+    ExceptionMessageHandler previous =
+        setExceptionMessageHandler([](const String& text) { msgbox::messageBoxOrQueue(text); });
+    // A handler someone put in place (a test, an embedding program) stays.
+    if (previous)
+        setExceptionMessageHandler(std::move(previous));
+}
+
 void registerCorePolicyEditors()
 {
+    // Without a handler a setter's failure would reach the log only.
+    installPropertyErrorBox();
     registerPolicyEditor<String, StringPropertyPolicy>();
     registerPolicyEditor<String, FormatStringPropertyPolicy>();
     registerPolicyEditor<String, ReadOnlyStringPolicy>();

@@ -138,7 +138,12 @@ void registerPolicyEditor()
 }
 
 // The editors of the value types and policies zarn itself declares: texts,
-// integers of every width, reals, switches, colours and gauge fonts.
+// integers of every width, reals, switches, colours and gauge fonts; also
+// installs the property error box unless a handler is in place.
 void registerCorePolicyEditors();
+// A value an editor could not set is reported in an error box with the
+// failure's text; while boxes are suppressed the text becomes the
+// automation's last error instead. Leaves a handler already installed.
+void installPropertyErrorBox();
 
 } // namespace zarn::gui::wx
