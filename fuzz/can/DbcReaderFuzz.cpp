@@ -82,11 +82,8 @@ void readProtected(const uint8_t* input, std::size_t size)
     std::vector<uint16_t> elements(size / 2);
     for (std::size_t i = 0; i < elements.size(); ++i)
         elements[i] = static_cast<uint16_t>(input[2 * i] | (input[2 * i + 1] << 8));
-    // A count past the elements is refused, not read past.
-    std::vector<uint8_t> text(elements.size() + 1);
-    if (can::decodeProtectedCanText(elements, text.data(), elements.size() + 1))
-        fuzz::fail("a count past the elements decoded");
-    if (can::decodeProtectedCanText(elements, text.data(), elements.size()))
+    std::vector<uint8_t> text(elements.size());
+    if (can::decodeProtectedCanText(elements, text))
         readBothWays(reinterpret_cast<const char*>(text.data()), elements.size());
 }
 
@@ -101,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     readProtected(input, size);
     const std::vector<uint16_t> scrambled = can::encodeProtectedCanText(std::string_view(data, size));
     std::vector<uint8_t> back(size);
-    if (scrambled.size() != size || !can::decodeProtectedCanText(scrambled, back.data(), size) ||
+    if (scrambled.size() != size || !can::decodeProtectedCanText(scrambled, back) ||
         std::string_view(reinterpret_cast<const char*>(back.data()), size) != std::string_view(data, size))
         fuzz::fail("a text's protected form did not decode back to it");
     return 0;

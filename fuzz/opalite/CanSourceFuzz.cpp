@@ -1,12 +1,15 @@
 // Takes arbitrary bytes as the CAN values of a few receive items (as a setup
 // file may hold them, any size under any of the VIDs read), reads them in
-// every stored form, groups them per bus, measures the byte spans and relinks
-// an output to each. Nothing may read outside a value, and a span never
-// counts more than the eight data bytes.
+// every stored form, groups them per bus, measures the byte spans, writes each
+// signal into a payload and relinks an output to each. Nothing may read
+// outside a value, a span never counts more than the eight data bytes, and a
+// signal writes only the bits of its own field.
 //
 // Records: one byte (item in bits 0-1, VID choice above), one length byte
 // (0 to 15), then that many value bytes.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const CanByteSpan span = canSignalsByteSpan(message);
             if (span.count > 8 || span.count % 2 != 0)
                 fuzz::fail("a byte span outside the eight data bytes or odd");
+            // Each read layout written into a payload: only its own bits, at
+            // most its length of them, and a second write changes nothing.
+            for (const CanSignalSource& signal : message.signals) {
+                const uint64_t raw = encodeSignalValue(signal, zarn::Variant(-1234.5));
+                const uint64_t background = 0x5A5A5A5A5A5A5A5Aull;
+                uint64_t payload = background;
+                const uint64_t mask = insertSignalBits(signal, payload, raw);
+                if (std::popcount(mask) > std::min<int>(signal.length, 64) || (payload & ~mask) != (background & ~mask))
+                    fuzz::fail("a signal wrote bits outside its field");
+                uint64_t again = payload;
+                if (insertSignalBits(signal, again, raw) != mask || again != payload)
+                    fuzz::fail("writing a signal twice changed the payload");
+            }
         }
     for (OP5_ITEM item : sources) {
         SetupItemAdaptor source(item);

@@ -92,6 +92,22 @@ void canSpanMarkBytes(uint32_t& mask, int first, int last)
         mask |= 1u << byte;
 }
 
+// The length lowest bits; all 64 from length 64 on.
+uint64_t canFieldMask(uint16_t length)
+{
+    return length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+}
+
+uint64_t canByteReversed(uint64_t word)
+{
+    uint64_t reversed = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+        reversed = (reversed << 8) | (word & 0xFFu);
+        word >>= 8;
+    }
+    return reversed;
+}
+
 } // namespace
 
 uint8_t CanSource::addSignal(const CanSignalSource& signal, uint8_t signalRate)
@@ -253,6 +269,48 @@ CanByteSpan canSignalsByteSpan(const CanSource& source)
         ++span.count;
     }
     return span;
+}
+
+CanSource makeCanSource(uint32_t canId, const CanMultiplexPid& multiplexPid, const CanSignalSource& signal)
+{
+    CanSource source;
+    static_cast<CanMultiplexPid&>(source) = multiplexPid;
+    source.canId = canId;
+    source.rate = 1;
+    source.signals.push_back(signal);
+    return source;
+}
+
+uint64_t encodeSignalValue(const CanSignalSource& signal, const zarn::Variant& value)
+{
+    switch (signal.dataType) {
+    case 0: return static_cast<uint64_t>(value.toInt64());
+    case 1: return value.toUInt64();
+    case 2: return std::bit_cast<uint32_t>(value.toFloat());
+    case 3: return std::bit_cast<uint64_t>(value.toDouble());
+    default: return 0;
+    }
+}
+
+uint64_t insertSignalBits(const CanSignalSource& signal, uint64_t& payload, uint64_t raw)
+{
+    const uint64_t field = canFieldMask(signal.length);
+    uint64_t mask = 0;
+    uint64_t bits = 0;
+    if (signal.littleEndian) {
+        const int shift = signal.startBit % 64;
+        mask = field << shift;
+        bits = (raw << shift) & mask;
+    } else {
+        // Counted in the byte-reversed word, where a Motorola value's bits run
+        // upwards without a gap.
+        const int start = signal.startBit;
+        const int shift = (((start % 8) - 8 * (start / 8) + 56) % 64 + 64) % 64;
+        mask = canByteReversed(field << shift);
+        bits = canByteReversed(raw << shift) & mask;
+    }
+    payload = bits | (payload & ~mask);
+    return mask;
 }
 
 CanSource* findMatchingCanMessage(CanMessageList& messages, const CanSource& source)

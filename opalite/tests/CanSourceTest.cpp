@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -236,6 +241,188 @@ TEST(CanSignalsByteSpanTest, BytesOfTheSignalsMadeEven)
         EXPECT_EQ(span.mask, c.mask) << c.signals[0].startBit;
         EXPECT_EQ(span.count, c.count) << c.signals[0].startBit;
     }
+}
+
+TEST(MakeCanSourceTest, OneSignalAtRateOneWithTheBlockCopiedWhole)
+{
+    CanMultiplexPid block;
+    block.multiplexed = true;
+    block.multiplexValue = 0xDEADBEEF;
+    block.multiplexStartBit = 4;
+    block.multiplexLength = 12;
+    block.hasObdPid = true;
+    block.obdPid = 0x0C;
+    CanSignalSource signal = canSpanSignal(16, 10, true);
+    signal.dataType = 2;
+    signal.text = "kept";
+
+    const CanSource source = makeCanSource(0x18FF0012 | CanSource::kExtendedFlag, block, signal);
+    EXPECT_TRUE(source.text.empty());
+    EXPECT_EQ(source.canId, 0x18FF0012 | CanSource::kExtendedFlag);
+    EXPECT_TRUE(source.multiplexed);
+    EXPECT_EQ(source.multiplexValue, 0xDEADBEEFu);
+    EXPECT_EQ(source.multiplexStartBit, 4);
+    EXPECT_EQ(source.multiplexLength, 12);
+    EXPECT_TRUE(source.hasObdPid);
+    EXPECT_EQ(source.obdPid, 0x0C);
+    EXPECT_EQ(source.rate, 1);
+    ASSERT_EQ(source.signals.size(), 1u);
+    EXPECT_EQ(source.signals[0].startBit, 16);
+    EXPECT_EQ(source.signals[0].length, 10);
+    EXPECT_EQ(source.signals[0].dataType, 2);
+    EXPECT_EQ(source.signals[0].text, "kept");
+
+    // Another message's block taken over: a message of the same key.
+    CanSource other = makeCanSource(0x100, source, canSpanSignal(0, 8, true));
+    EXPECT_EQ(other.canId, 0x100u);
+    EXPECT_EQ(other.multiplexValue, 0xDEADBEEFu);
+    EXPECT_EQ(other.obdPid, 0x0C);
+    other.canId = source.canId;
+    CanMessageList messages{source};
+    EXPECT_EQ(findMatchingCanMessage(messages, other), &messages[0]);
+
+    // Merged at rates 10 and 5, the message takes 5.
+    CanSource merged = makeCanSource(0x200, CanMultiplexPid{}, canSpanSignal(0, 8, true));
+    merged.rate = 10;
+    EXPECT_EQ(merged.addSignal(canSpanSignal(8, 8, true), 5), 5);
+    EXPECT_EQ(merged.rate, 5);
+    EXPECT_EQ(merged.signals.size(), 2u);
+}
+
+TEST(EncodeSignalValueTest, EachDataTypeGivesItsRawWord)
+{
+    struct Case {
+        const char* what;
+        uint8_t dataType;
+        zarn::Variant value;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"signed negative", 0, zarn::Variant(-2), 0xFFFFFFFFFFFFFFFEull},
+        {"signed from text", 0, zarn::Variant(u"-12"), static_cast<uint64_t>(int64_t{-12})},
+        {"signed from a double", 0, zarn::Variant(7.9), 7},
+        {"unsigned", 1, zarn::Variant(300u), 300},
+        {"unsigned top bit", 1, zarn::Variant(0x8000000000000001ull), 0x8000000000000001ull},
+        {"unsigned from bool", 1, zarn::Variant(true), 1},
+        {"float in the low half", 2, zarn::Variant(1.5), 0x3FC00000u},
+        {"float negative, high half zero", 2, zarn::Variant(-2.0f), 0xC0000000u},
+        {"double", 3, zarn::Variant(1.0), 0x3FF0000000000000ull},
+        {"double from bool", 3, zarn::Variant(true), std::bit_cast<uint64_t>(1.0)},
+        {"double from int", 3, zarn::Variant(-7), std::bit_cast<uint64_t>(-7.0)},
+        {"double from text", 3, zarn::Variant(u"2.5"), std::bit_cast<uint64_t>(2.5)},
+        {"double keeps a large unsigned magnitude", 3, zarn::Variant(std::numeric_limits<uint64_t>::max()),
+         std::bit_cast<uint64_t>(18446744073709551615.0)},
+        {"double from nothing", 3, zarn::Variant(), 0},
+        {"unknown data type", 4, zarn::Variant(5), 0},
+        {"unknown data type 255", 255, zarn::Variant(1.0), 0},
+    };
+    for (const Case& c : cases) {
+        CanSignalSource signal;
+        signal.dataType = c.dataType;
+        EXPECT_EQ(encodeSignalValue(signal, c.value), c.expected) << c.what;
+    }
+}
+
+TEST(InsertSignalBitsTest, ValuesLandInTheirBytesInBothOrders)
+{
+    struct Case {
+        const char* what;
+        uint16_t startBit;
+        uint16_t length;
+        bool littleEndian;
+        uint64_t payload;
+        uint64_t raw;
+        uint64_t expectedPayload;
+        uint64_t expectedMask;
+    };
+    const Case cases[] = {
+        {"Intel byte 1", 8, 8, true, 0, 0xAB, 0xAB00, 0xFF00},
+        {"Motorola byte 1", 8, 8, false, 0, 0xAB, 0xAB00, 0xFF00},
+        {"Motorola 16 bits from bit 0 of byte 1: high byte first", 8, 16, false, 0, 0x1234, 0x3412, 0xFFFF},
+        {"Intel 16 bits from bit 0", 0, 16, true, 0, 0x1234, 0x1234, 0xFFFF},
+        {"Intel across a byte edge", 4, 8, true, 0, 0xAB, 0xAB0, 0xFF0},
+        {"Motorola 12 bits from bit 4 of byte 1", 12, 12, false, 0, 0xABC, 0xC0AB, 0xF0FF},
+        {"raw wider than the field is cut", 0, 4, true, 0, 0xFFFF, 0xF, 0xF},
+        {"other payload bits are kept", 8, 8, true, ~uint64_t{0}, 0x12, 0xFFFFFFFFFFFF12FFull, 0xFF00},
+        {"a signed value keeps its low bits", 16, 12, true, 0, static_cast<uint64_t>(int64_t{-3}), 0xFFD0000,
+         0xFFF0000},
+        {"Intel whole frame", 0, 64, true, 0, 0x0102030405060708ull, 0x0102030405060708ull, ~uint64_t{0}},
+        {"Motorola whole frame: byte 0 most significant", 56, 64, false, 0, 0x0102030405060708ull,
+         0x0807060504030201ull, ~uint64_t{0}},
+        {"Intel bit 63", 63, 1, true, 0, 1, 0x8000000000000000ull, 0x8000000000000000ull},
+        {"Motorola bit 63 is the top bit of byte 7", 63, 1, false, 0, 1, 0x8000000000000000ull,
+         0x8000000000000000ull},
+        {"Intel past the frame: the rest is dropped", 60, 8, true, 0, 0xFF, 0xF000000000000000ull,
+         0xF000000000000000ull},
+        {"Intel start bit taken modulo 64", 72, 8, true, 0, 0xAB, 0xAB00, 0xFF00},
+        {"length zero writes nothing", 8, 0, true, 0x55, 0xFF, 0x55, 0},
+    };
+    for (const Case& c : cases) {
+        CanSignalSource signal = canSpanSignal(c.startBit, c.length, c.littleEndian);
+        uint64_t payload = c.payload;
+        EXPECT_EQ(insertSignalBits(signal, payload, c.raw), c.expectedMask) << c.what;
+        EXPECT_EQ(payload, c.expectedPayload) << c.what;
+    }
+}
+
+// The frame position of each of the signal's bits, least significant first,
+// walked one bit at a time; nothing when a bit would leave the frame.
+std::optional<std::vector<int>> canBitWalk(uint16_t startBit, uint16_t length, bool littleEndian)
+{
+    std::vector<int> positions;
+    int position = startBit;
+    for (int i = 0; i < length; ++i) {
+        if (position < 0 || position > 63)
+            return std::nullopt;
+        positions.push_back(position);
+        // Motorola: past bit 7 of a byte the value goes on in the byte before.
+        position = littleEndian || position % 8 != 7 ? position + 1 : position - 15;
+    }
+    return positions;
+}
+
+TEST(InsertSignalBitsTest, EveryLayoutThatFitsAgreesWithABitByBitWalkAndTheByteSpan)
+{
+    std::mt19937_64 random(20261221);
+    int layouts = 0;
+    for (bool littleEndian : {true, false}) {
+        for (uint16_t startBit = 0; startBit < 64; ++startBit) {
+            for (uint16_t length = 1; length <= 64; ++length) {
+                const std::optional<std::vector<int>> walk = canBitWalk(startBit, length, littleEndian);
+                if (!walk)
+                    continue;
+                ++layouts;
+                const uint64_t background = random();
+                const uint64_t raw = random();
+                uint64_t payload = background;
+                const CanSignalSource signal = canSpanSignal(startBit, length, littleEndian);
+                const uint64_t mask = insertSignalBits(signal, payload, raw);
+
+                uint64_t walked = 0;
+                for (std::size_t i = 0; i < walk->size(); ++i) {
+                    const int position = (*walk)[i];
+                    walked |= uint64_t{1} << position;
+                    ASSERT_EQ((payload >> position) & 1, (raw >> i) & 1)
+                        << startBit << "/" << length << (littleEndian ? " Intel" : " Motorola") << " bit " << i;
+                }
+                ASSERT_EQ(mask, walked) << startBit << "/" << length;
+                ASSERT_EQ(payload & ~mask, background & ~mask) << startBit << "/" << length;
+
+                // The byte span names every byte the value was written into.
+                CanSource source;
+                source.signals.push_back(signal);
+                uint32_t bytes = 0;
+                for (int byte = 0; byte < 8; ++byte)
+                    if ((mask >> (8 * byte)) & 0xFF)
+                        bytes |= 1u << byte;
+                const CanByteSpan span = canSignalsByteSpan(source);
+                ASSERT_EQ(span.mask & bytes, bytes) << startBit << "/" << length;
+                ASSERT_LE(std::popcount(span.mask) - std::popcount(bytes), 1) << startBit << "/" << length;
+            }
+        }
+    }
+    // 64 lengths at each start bit in both orders, less those that leave the frame.
+    EXPECT_EQ(layouts, 2 * (64 * 65 / 2));
 }
 
 CanSource canMatchSource(uint32_t id, bool multiplexed, uint32_t index, bool hasPid, uint8_t pid)

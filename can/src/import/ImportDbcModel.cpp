@@ -126,7 +126,7 @@ bool ImportDbcModel::loadProtected()
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         std::vector<uint8_t> bytes(values.size());
-        if (!decodeProtectedCanText(values, bytes.data(), bytes.size()))
+        if (!decodeProtectedCanText(values, bytes))
             return false;
         // A protected file's lines are not the user's to see: no warnings kept.
         if (!sdb::dbc::parse(*database, reinterpret_cast<const char*>(bytes.data()),

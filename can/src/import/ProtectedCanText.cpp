@@ -21,9 +21,10 @@ uint32_t remainderAt(std::size_t position, uint32_t factor)
 
 } // namespace
 
-bool decodeProtectedCanText(const std::vector<uint16_t>& values, uint8_t* out, std::size_t count)
+bool decodeProtectedCanText(const std::vector<uint16_t>& values, std::span<uint8_t> out)
 {
-    if (count > values.size() || (count != 0 && out == nullptr))
+    const std::size_t count = values.size();
+    if (out.size() < count)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t byte = values[i] / factorAt(count, i);

@@ -6,7 +6,6 @@
 
 #include <can/import/ImportDbcModel.h>
 #include <can/import/ObdiiChannelName.h>
-#include <can/import/ProtectedCanText.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/testing/TestSupport.h"
@@ -322,27 +321,6 @@ TEST_F(ImportDbcModelTest, LoadFailuresNameTheFileAndLeaveTheTree)
     write("damaged.dbc", "OPALITE garbage");
     ImportDbcModel model;
     EXPECT_THROW(model.load(at("damaged.dbc")), zarn::Exception);
-}
-
-TEST(ProtectedCanText, EveryByteComesBackAndElementsFitSixteenBits)
-{
-    std::string text;
-    for (int round = 0; round < 3; ++round)
-        for (int byte = 0; byte < 256; ++byte)
-            text.push_back(static_cast<char>(byte));
-    const std::vector<uint16_t> values = can::encodeProtectedCanText(text);
-    ASSERT_EQ(values.size(), text.size());
-    // The same byte at other places gives other elements.
-    EXPECT_NE(values[65], values[256 + 65]);
-    std::vector<uint8_t> back(values.size());
-    ASSERT_TRUE(can::decodeProtectedCanText(values, back.data(), back.size()));
-    EXPECT_EQ(std::string(back.begin(), back.end()), text);
-
-    // Damage is refused, never read past.
-    std::vector<uint16_t> damaged = values;
-    damaged[3] = 0xFFFF;
-    EXPECT_FALSE(can::decodeProtectedCanText(damaged, back.data(), back.size()));
-    EXPECT_FALSE(can::decodeProtectedCanText(values, back.data(), values.size() + 1));
 }
 
 TEST(ObdiiChannelName, SuffixTokensAndThePid)

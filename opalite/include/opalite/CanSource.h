@@ -10,6 +10,8 @@
 
 #include <opalite/SetupItemAdaptor.h>
 
+#include "zarn/value/Variant.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,20 +33,25 @@ struct CanSignalSource {
     SetupItemAdaptor item;
 };
 
-// One received CAN message with the signals that it feeds.
-struct CanSource {
-    static constexpr uint32_t kExtendedFlag = 0x20000000;
-    static constexpr uint8_t kNoRate = 255;
-
-    std::string text;
-    // Bit 29 marks an extended identifier.
-    uint32_t canId = 0;
+// How a message is told apart beyond its identifier: its multiplexor and
+// its OBD-II PID. Copied as a whole when a message is made from another.
+struct CanMultiplexPid {
     bool multiplexed = false;
     uint32_t multiplexValue = 0;
     uint8_t multiplexStartBit = 0;
     uint8_t multiplexLength = 0;
     bool hasObdPid = false;
     uint8_t obdPid = 0;
+};
+
+// One received CAN message with the signals that it feeds.
+struct CanSource : CanMultiplexPid {
+    static constexpr uint32_t kExtendedFlag = 0x20000000;
+    static constexpr uint8_t kNoRate = 255;
+
+    std::string text;
+    // Bit 29 marks an extended identifier.
+    uint32_t canId = 0;
     // Receive rate code (VID_ABS_RATE); lower is faster.
     uint8_t rate = kNoRate;
     std::vector<CanSignalSource> signals;
@@ -93,6 +100,20 @@ struct CanByteSpan {
     uint32_t count = 0;
 };
 CanByteSpan canSignalsByteSpan(const CanSource& source);
+
+// A message of one signal: the identifier, the multiplexor and PID block,
+// rate 1 and an empty text.
+CanSource makeCanSource(uint32_t canId, const CanMultiplexPid& multiplexPid, const CanSignalSource& signal);
+
+// The raw word of a value as the signal's data type stores it: a signed or
+// unsigned integer, or the bit pattern of a 32-bit (in the low half) or 64-bit
+// float; 0 for an unknown type.
+uint64_t encodeSignalValue(const CanSignalSource& signal, const zarn::Variant& value);
+
+// Writes the signal's low length bits of raw into the payload, data byte 0 in
+// the payload's least significant byte, in the signal's byte order. Bits that
+// would lie past the eight data bytes are dropped. The payload bits written.
+uint64_t insertSignalBits(const CanSignalSource& signal, uint64_t& payload, uint64_t raw);
 
 // The first message of the list with the source's identifier and PID, and,
 // for a multiplexed source, its multiplexing; null when none.

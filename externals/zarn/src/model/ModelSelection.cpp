@@ -141,10 +141,17 @@ ModelSelection& ModelSelection::operator=(const ModelSelection& other)
 
 ModelSelection& ModelSelection::operator=(ModelSelection&& other) noexcept
 {
-    if (this != &other) {
-        ModelSelection taken(std::move(other));
-        swap(taken);
-    }
+    if (this == &other)
+        return *this;
+    // The entries change hands whole; the source keeps an empty, usable queue.
+    std::deque<ModelIndex>().swap(indexes_);
+    indexes_.swap(other.indexes_);
+    block_ = std::exchange(other.block_, std::nullopt);
+    blockFirst_ = std::exchange(other.blockFirst_, ModelIndex());
+    lookup_ = std::move(other.lookup_);
+    // As indexes move: the source's keep their row and column, not their node.
+    current_ = std::move(other.current_);
+    anchor_ = std::move(other.anchor_);
     return *this;
 }
 

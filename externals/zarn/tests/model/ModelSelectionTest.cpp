@@ -632,3 +632,83 @@ TEST(ModelSelectionTest, ATreeRangeIsListedWithItsNodes)
     EXPECT_TRUE(selection.contains(tree.index(1, 0, ModelIndex::invalid())));
     EXPECT_FALSE(selection.contains(cell(1, 0)));
 }
+
+namespace {
+
+TEST(ModelSelectionMoveTest, AMovedSelectionTakesTheEntriesAndTheRangeEnds)
+{
+    Tree tree;
+    tree.root()->grow(2, 4);
+    const ModelIndex top = ModelIndex::invalid();
+    ModelSelection source;
+    source.selectRange(tree.index(0, 0, top), tree.index(2, 0, top), &tree);
+    ASSERT_EQ(source.size(), 3u);
+    ModelSelection target(tree.index(3, 0, top));
+    ASSERT_EQ(target.size(), 1u);
+    const ModelIndex anchor = source.anchor();
+    const ModelIndex current = source.current();
+    ASSERT_TRUE(current.hasNode());
+
+    target = std::move(source);
+    EXPECT_EQ(entries(target), (std::vector<ModelIndex>{tree.index(0, 0, top), tree.index(1, 0, top),
+                                                        tree.index(2, 0, top)}));
+    EXPECT_EQ(target.anchor(), anchor);
+    EXPECT_EQ(target.current(), current);
+    EXPECT_FALSE(target.contains(tree.index(3, 0, top))) << "the target's own entry is gone";
+
+    // The source holds no rows; its range ends keep their places but let go of
+    // their nodes, and it is usable as it is.
+    EXPECT_TRUE(source.isEmpty());
+    EXPECT_EQ(source.size(), 0u);
+    EXPECT_EQ(source.current().row(), current.row());
+    EXPECT_EQ(source.current().column(), current.column());
+    EXPECT_FALSE(source.current().hasNode());
+    EXPECT_FALSE(source.anchor().hasNode());
+    EXPECT_EQ(target.current().node(), current.node());
+    EXPECT_TRUE(source.add(cell(5, 1)));
+    EXPECT_TRUE(source.contains(cell(5, 1)));
+    EXPECT_EQ(source.size(), 1u);
+}
+
+TEST(ModelSelectionMoveTest, MovingOntoItselfChangesNothing)
+{
+    ModelSelection selection(cell(0, 0), cell(1, 2));
+    selection.add(cell(7, 7));
+    const std::vector<ModelIndex> before = entries(selection);
+    ModelSelection& same = selection;
+    selection = std::move(same);
+    EXPECT_EQ(entries(selection), before);
+    EXPECT_EQ(selection.anchor(), cell(0, 0));
+    EXPECT_EQ(selection.current(), cell(1, 2));
+}
+
+TEST(ModelSelectionMoveTest, KeptRectanglesAndLargeSelectionsMoveWhole)
+{
+    struct Case {
+        const char* what;
+        ModelSelection source;
+    };
+    ModelSelection large;
+    for (int row = 0; row < 500; ++row)
+        large.add(cell(row, row % 3));
+    const Case cases[] = {
+        {"kept rectangle", ModelSelection(cell(0, 0), cell(999, 3))},
+        {"large listed selection", large},
+    };
+    for (const Case& c : cases) {
+        ModelSelection source = c.source;
+        const std::size_t size = source.size();
+        ModelSelection target(cell(0, 9));
+        target = std::move(source);
+        EXPECT_EQ(target.size(), size) << c.what;
+        EXPECT_TRUE(target == c.source) << c.what;
+        EXPECT_TRUE(target.contains(c.source.at(size - 1))) << c.what;
+        EXPECT_FALSE(target.contains(cell(0, 9))) << c.what;
+        EXPECT_TRUE(source.isEmpty()) << c.what;
+        EXPECT_FALSE(source.contains(c.source.at(0))) << c.what;
+        EXPECT_TRUE(source.add(cell(1, 1))) << c.what;
+        EXPECT_EQ(source.size(), 1u) << c.what;
+    }
+}
+
+} // namespace

@@ -119,3 +119,49 @@ TEST_F(MemoryMappedFileTest, MissingFileFailsToOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemoryMappedFileAlignTest, OffsetsRoundDownToTheGranularity)
+{
+    struct Case {
+        uint64_t offset;
+        uint32_t granularity;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {70000, 65536, 65536},
+        {131072, 65536, 131072},
+        {0, 65536, 0},
+        {65535, 65536, 0},
+        {131071, 65536, 65536},
+        {0xFFFFFFFFFFFFFFFFull, 65536, 0xFFFFFFFFFFFF0000ull},
+        {8191, 4096, 4096},
+        {5, 1, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zarn::MemoryMappedFile::alignOffset(c.offset, c.granularity), c.expected)
+            << c.offset << " by " << c.granularity;
+}
+
+TEST_F(MemoryMappedFileTest, AnAlignedOffsetIsOneMapAccepts)
+{
+    const uint32_t g = zarn::MemoryMappedFile::allocationGranularity();
+    std::string content(2 * g + 50, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7);
+    zarn::MemoryMappedFile file(put("align.bin", content));
+    EXPECT_EQ(file.alignOffset(0), 0u);
+    EXPECT_EQ(file.alignOffset(g - 1), 0u);
+    EXPECT_EQ(file.alignOffset(g), g);
+    EXPECT_EQ(file.alignOffset(2 * g + 10), 2u * g);
+    // A view at the aligned offset covers the byte that was asked for.
+    const uint64_t wanted = g + 123;
+    const uint64_t start = file.alignOffset(wanted);
+    const auto* view = static_cast<const char*>(file.map(start, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[wanted - start], content[wanted]);
+    EXPECT_THROW(file.map(wanted, 0), zarn::InternalException);
+}
+
+} // namespace

@@ -31,6 +31,13 @@ public:
     void close();
 
     static uint32_t allocationGranularity();
+    // The offset rounded down to a multiple of the granularity recorded at
+    // creation: where map accepts a view that covers the offset.
+    uint64_t alignOffset(uint64_t offset) const noexcept { return alignOffset(offset, granularity_); }
+    static constexpr uint64_t alignOffset(uint64_t offset, uint32_t granularity) noexcept
+    {
+        return granularity == 0 ? offset : offset - offset % granularity;
+    }
 
     const String& path() const noexcept { return path_; }
     bool isOpen() const noexcept { return stream_.isOpen(); }

@@ -181,6 +181,125 @@ TEST_F(GridPickerTest, TheWheelStepsAgainstItsRotationAndStopsAtTheEnds)
     EXPECT_EQ(reports_, (std::vector<int>{0, 1, 2, 3, 4, 3}));
 }
 
+TEST_F(GridPickerTest, WheelTurnsOnAClosedPickerMoveByWholeNotches)
+{
+    struct Case {
+        const char* what;
+        int startRow;
+        std::vector<int> rotations;
+        std::vector<int> rowsAfter;
+    };
+    const Case cases[] = {
+        {"three thirds of a notch: the third moves up", 3, {40, 40, 40}, {3, 3, 2}},
+        {"three notches at once", 4, {360}, {1}},
+        {"three notches with one row before: the first row", 1, {360}, {0}},
+        {"down by one, the rest kept for the next turn", 0, {-130, -110}, {1, 2}},
+        {"the rest keeps its sign", 2, {-130, 20}, {3, 3}},
+        {"half a notch each way cancels", 2, {60, -60, 60}, {2, 2, 2}},
+        {"down past the last row stops there", 3, {-600}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* picker = new AbstractModelGridPicker(panel_);
+        picker->setModel(&model_);
+        picker->pick(row(c.startRow));
+        for (std::size_t i = 0; i < c.rotations.size(); ++i) {
+            wxMouseEvent event(wxEVT_MOUSEWHEEL);
+            event.m_wheelRotation = c.rotations[i];
+            event.m_wheelDelta = 120;
+            event.SetEventObject(picker);
+            picker->GetEventHandler()->ProcessEvent(event);
+            EXPECT_EQ(picker->pickedIndex(), row(c.rowsAfter[i])) << "after turn " << i;
+            EXPECT_FALSE(picker->isPopupShown());
+        }
+        picker->Destroy();
+    }
+}
+
+TEST_F(GridPickerTest, WithAListOpenTheWheelScrollsItAndKeepsTheChoice)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i)
+        names.push_back("Channel " + std::to_string(100 + i));
+    NamesModel many(names);
+    auto* picker = new AbstractModelGridPicker(panel_);
+    picker->SetSize(wxRect(10, 60, 220, -1));
+    picker->setModel(&many);
+    picker->pick(many.index(40, 0, ModelIndex::invalid()));
+    const auto turn = [picker](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.SetEventObject(picker);
+        picker->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto top = [](AbstractGrid& grid) {
+        int x = 0;
+        int y = 0;
+        grid.GetViewStart(&x, &y);
+        return y;
+    };
+
+    picker->showPopup();
+    ASSERT_TRUE(picker->isPopupShown());
+    AbstractModelGrid& grid = *picker->grid();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid.viewport()->IsShownOnScreen(); }));
+    const int opened = top(grid);
+    ASSERT_GT(opened, 2) << "the list opens scrolled to the pick";
+    turn(-240);
+    EXPECT_EQ(top(grid), opened + 2) << "two notches down: two lines";
+    turn(120);
+    EXPECT_EQ(top(grid), opened + 1);
+    turn(60);
+    EXPECT_EQ(top(grid), opened + 1) << "half a notch waits";
+    EXPECT_EQ(picker->pickedIndex(), many.index(40, 0, ModelIndex::invalid())) << "the choice stays";
+    turn(12000);
+    EXPECT_EQ(top(grid), 0) << "scrolled up as far as the list goes";
+    EXPECT_TRUE(reports_.empty());
+    picker->closePopup();
+
+    // Suggestions shown: only they scroll.
+    picker->showSuggestions(u"Channel 1");
+    AutoCompleteHandler& suggestions = picker->autoComplete();
+    ASSERT_TRUE(suggestions.isPopupShown());
+    ASSERT_GT(suggestions.matches().size(), 20u);
+    ModelGrid& suggestionGrid = *suggestions.grid();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return suggestionGrid.viewport()->IsShownOnScreen(); }));
+    // Laid out: more rows than the list shows.
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        int lines = 0;
+        int perPage = 0;
+        suggestionGrid.GetScrollPixelsPerUnit(nullptr, &lines);
+        perPage = suggestionGrid.GetScrollPageSize(wxVERTICAL);
+        return lines > 0 && perPage > 0 && perPage < static_cast<int>(suggestions.matches().size());
+    })) << suggestionGrid.GetClientSize().y << " of " << suggestionGrid.GetVirtualSize().y;
+    const int before = top(suggestionGrid);
+    const int dropDown = top(grid);
+    // Half a notch up is still kept from above: this makes one notch down.
+    turn(-180);
+    EXPECT_EQ(top(suggestionGrid), before + 1);
+    EXPECT_EQ(top(grid), dropDown) << "the closed list is left alone";
+    EXPECT_EQ(picker->pickedIndex(), many.index(40, 0, ModelIndex::invalid()));
+    EXPECT_FALSE(picker->isPopupShown());
+    picker->hideSuggestions();
+    picker->Destroy();
+}
+
+TEST_F(GridPickerTest, AnOpenDropDownWithoutAGridTakesTheWheelAsAStep)
+{
+    auto* bare = new GridPicker(panel_);
+    bare->popupWindow()->Show();
+    ASSERT_TRUE(bare->isPopupShown());
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.m_wheelRotation = -240;
+    event.m_wheelDelta = 120;
+    event.SetEventObject(bare);
+    bare->GetEventHandler()->ProcessEvent(event);
+    EXPECT_FALSE(bare->pickedIndex().isValid()) << "nothing to scroll and no rows to step through";
+    bare->popupWindow()->Hide();
+    bare->Destroy();
+}
+
 TEST_F(GridPickerTest, SelectTextMatchesExactlyThenIgnoringCaseElseClears)
 {
     picker_->selectText(u"delta");

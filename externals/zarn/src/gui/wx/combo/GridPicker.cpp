@@ -17,6 +17,17 @@ namespace zarn::gui::wx {
 
 namespace {
 
+// The grids draw their own bars, so the toolkit's line scrolling finds no
+// native bar to move: a line is one scroll unit of the view start, kept
+// within the grid.
+void gridPickerScrollLines(AbstractGrid& grid, int lines)
+{
+    int x = 0;
+    int y = 0;
+    grid.GetViewStart(&x, &y);
+    grid.Scroll(-1, std::max(0, y + lines));
+}
+
 } // namespace
 
 GridPicker::GridPicker(wxWindow* parent) : Panel(parent, wxBORDER_THEME | wxWANTS_CHARS)
@@ -282,12 +293,15 @@ void GridPicker::onWheel(wxMouseEvent& event)
     wheelRemainder_ %= delta;
     if (steps == 0)
         return;
-    if (autoComplete_->isPopupShown())
-        autoComplete_->grid()->ScrollLines(-steps);
-    else if (isPopupShown())
-        grid_->ScrollLines(-steps);
-    else
+    // A forward turn scrolls up, or picks an earlier row.
+    if (autoComplete_->isPopupShown()) {
+        if (ModelGrid* suggestions = autoComplete_->grid())
+            gridPickerScrollLines(*suggestions, -steps);
+    } else if (grid_ != nullptr && isPopupShown()) {
+        gridPickerScrollLines(*grid_, -steps);
+    } else {
         step(-steps);
+    }
 }
 
 void GridPicker::onNavigationKey(wxNavigationKeyEvent& event)

@@ -22,4 +22,12 @@ bool Throbber::isRunning() const
     return IsRunning();
 }
 
+void Throbber::setSquareSize(int side)
+{
+    const wxSize size(side, side);
+    SetMinSize(size);
+    SetMaxSize(size);
+    SetSize(size);
+}
+
 } // namespace zarn::gui::wx

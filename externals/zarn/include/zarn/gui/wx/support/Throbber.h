@@ -12,6 +12,9 @@ public:
     void start();
     void stop();
     bool isRunning() const;
+    // Fixes the mark to side x side pixels where it stands: sizers can then
+    // neither grow nor shrink it.
+    void setSquareSize(int side);
 };
 
 } // namespace zarn::gui::wx
