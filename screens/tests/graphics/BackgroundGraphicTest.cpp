@@ -63,13 +63,6 @@ protected:
         ASSERT_TRUE(gauge.item()->setReference(Graphic::kGraphicReference, VID_FILE_NAME, target));
         scope.close();
     }
-    void storeSize(const Gauge& gauge, GaugeSize size)
-    {
-        SetupUndoScope scope(*setup, zarn::String(u"Size"));
-        gauge.item()->insertValueT<uint16_t>(VID_SIZEX, uint16_t(size.width));
-        gauge.item()->insertValueT<uint16_t>(VID_SIZEY, uint16_t(size.height));
-        scope.close();
-    }
     // A second gauge over the item, as opening the setup again makes it.
     std::shared_ptr<NeedleGauge> reopened(const Gauge& gauge)
     {
