@@ -193,7 +193,7 @@ void CrossHairGauge::loadFromSetup()
     loadOrZero(maximumY_);
     shape_.load(*stored);
     loadOrZero(thickness_);
-    background_.loadValues(*stored);
+    background_.load();
 }
 
 void CrossHairGauge::addToSetup(const GaugeRect& rect)
@@ -214,7 +214,7 @@ void CrossHairGauge::addToSetup(const GaugeRect& rect)
     maximumY_.insert(target, maximumY_.value);
     shape_.insert(target, shape_.value);
     thickness_.insert(target, thickness_.value);
-    background_.addValues(target);
+    background_.add();
 }
 
 bool CrossHairGauge::showsStoredValues() const
@@ -234,6 +234,7 @@ bool CrossHairGauge::showsStoredValues() const
 
 void CrossHairGauge::updateGeometry()
 {
+    background_.afterLoad();
     storeSize();
 }
 
@@ -258,6 +259,7 @@ GaugePoint CrossHairGauge::cursorCentre() const
 
 void CrossHairGauge::render(GaugeRenderer& renderer)
 {
+    background_.draw(renderer);
     renderer.setLineColour(line_.value, 1);
     renderer.setFillColour(line_.value);
     drawCursor(renderer, cursorCentre());
@@ -366,7 +368,7 @@ void CrossHairGauge::defineProperties(MultiProperties& set)
     addPositionProperties(set);
     addSizeProperties(set);
     addVidProperty(set, line_, zarn::ColourPropertyPolicy{}, propinfo::gauge::lineColour());
-    background_.defineProperties(set);
+    background_.addProperties(set);
     zarn::BoundedIntPolicy cursor;
     cursor.minimum = std::numeric_limits<int16_t>::min();
     cursor.maximum = std::numeric_limits<int16_t>::max();

@@ -490,7 +490,7 @@ void NeedleGauge::loadFromSetup()
     // keeps what its constructor decided.
     if (stored->hasValue(VID_CALCULATED))
         autoSize_.load(*stored);
-    background_.loadValues(*stored);
+    background_.load();
     initialisePreview();
     if (autoSize_.value)
         applyAutoSize();
@@ -519,7 +519,7 @@ void NeedleGauge::addToSetup(const GaugeRect& rect)
         endAngle_.insert(target, endAngle_.value);
         drawCentre_.insert(target, drawCentre_.value);
         baseWidth_.insert(target, baseWidth_.value);
-        background_.addValues(target);
+        background_.add();
     }
     initialisePreview();
     // A new gauge fills the box it was dropped into.
@@ -543,6 +543,7 @@ bool NeedleGauge::showsStoredValues() const
 
 void NeedleGauge::updateGeometry()
 {
+    background_.afterLoad();
     storeSize();
 }
 
@@ -558,6 +559,7 @@ void NeedleGauge::check(SetupCheckModel& checks)
 
 void NeedleGauge::render(GaugeRenderer& renderer)
 {
+    background_.draw(renderer);
     const double angle = valueAngle();
     if (isArc())
         renderArc(renderer, angle);
@@ -666,7 +668,7 @@ void NeedleGauge::defineProperties(MultiProperties& set)
     addPositionProperties(set);
     addSizeProperties(set);
     addVidProperty(set, colour_, zarn::ColourPropertyPolicy{}, propinfo::gauge::lineColour());
-    background_.defineProperties(set);
+    background_.addProperties(set);
     if (const SetupModel* document = setup(); document && document->displayTypeInfo().hasArcGauge) {
         const auto kinds = zarn::ChoicePolicy<uint16_t>::translated(
             {{zarn::String(u"Arc"), kArcCode}, {zarn::String(u"Needle"), kNeedleCode}}, kNeedleCode);

@@ -2,9 +2,12 @@
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/charts/CrossHairGauge.h>
+#include <screens/gauges/ItemValueAccessors.h>
 
 #include <setup/channels/SetupChannel.h>
 
+#include "zarn/image/ImageReaders.h"
+#include "zarn/image/RgbaImage.h"
 #include "zarn/property/PropertyError.h"
 
 #include <cmath>
@@ -190,6 +193,7 @@ TEST_F(CrossHairGaugeTest, PropertiesInTheirOrder)
         {"gauge/width", "Width", "layout"},
         {"gauge/height", "Height", "layout"},
         {"gauge/lineColour", "Line", "appearance"},
+        {"gauge/backgroundImage", "Background Image", "appearance"},
         {"gauge/transparentColour", "Transparent", "appearance"},
         {"gauge/transparent", "Transparent", "appearance"},
         {"gauge/cursorPixelSize", "Size", "cursor"},
@@ -256,6 +260,46 @@ TEST_F(CrossHairGaugeTest, DrawsEachShape)
             EXPECT_EQ(drawn.pixel(5 + at.x, 5 + at.y), inked ? kCrossGrey : kCrossBackdrop) << at.x << "," << at.y;
         goldenpicture::expectGolden(drawn, std::string("CrossHairGauge-") + c.name);
     }
+}
+
+TEST_F(CrossHairGaugeTest, DrawsItsBackgroundImageUnderTheCursor)
+{
+    // Four quadrants, the top left one in the transparent magenta.
+    constexpr zarn::Rgba kQuadrants[4] = {
+        {255, 0, 255, 255}, {200, 40, 40, 255}, {40, 160, 40, 255}, {240, 220, 80, 255}};
+    zarn::image::RgbaImage image(36, 30, false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const zarn::Rgba c = kQuadrants[(y < 15 ? 0 : 2) + (x < 18 ? 0 : 1)];
+            image.setPixel(x, y, c.red, c.green, c.blue);
+        }
+    {
+        // A graphic as the setup stores it: a PNG stream under a TID_BITMAP item.
+        SetupUndoScope scope(*setup, zarn::String(u"Add Graphic"));
+        const zarn::RCPtr<SetupItem> item = setup->rootItem()->insertItem(TID_BITMAP, -1);
+        setString(item.get(), VID_FILE_NAME, zarn::String(u"quadrants.png"));
+        const std::vector<uint8_t> png = zarn::image::writePng(image);
+        item->insertItem(TID_GRAPHIC_STREAM, -1)->insertData(uint32_t(png.size()), png.data());
+        scope.close();
+    }
+    const auto gauge = addCross();
+    gauge->setCursorSize(12);
+    gauge->background().setGraphicName(zarn::String(u"quadrants.png"));
+    gauge->background().setTransparent(true);
+    // The gauge takes the image's size; the cursor sits in the middle of it.
+    ASSERT_EQ(gauge->size(), (GaugeSize{36, 30}));
+    ASSERT_EQ(gauge->cursorCentre(), (GaugePoint{18, 15}));
+    const zarn::raster::AggCanvas drawn = picture(*gauge);
+    EXPECT_EQ(drawn.pixel(5 + 18, 5 + 15), kCrossGrey);
+    EXPECT_EQ(drawn.pixel(5 + 2, 5 + 2), kCrossBackdrop);
+    EXPECT_EQ(drawn.pixel(5 + 33, 5 + 2), kQuadrants[1]);
+    EXPECT_EQ(drawn.pixel(5 + 2, 5 + 27), kQuadrants[2]);
+    EXPECT_EQ(drawn.pixel(5 + 33, 5 + 27), kQuadrants[3]);
+    goldenpicture::expectGolden(drawn, "CrossHairGauge-background");
+    // Reopened, it draws the same.
+    const auto again = reloaded<CrossHairGauge>(*gauge);
+    EXPECT_EQ(again->size(), (GaugeSize{36, 30}));
+    goldenpicture::expectGolden(picture(*again), "CrossHairGauge-background");
 }
 
 } // namespace

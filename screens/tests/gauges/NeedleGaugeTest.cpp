@@ -312,9 +312,16 @@ TEST_F(NeedleGaugeTest, PropertySetFollowsTheKind)
             out.push_back(row.key);
         return out;
     };
-    std::vector<std::string> common{"gauge/name",       "gauge/input",      "gauge/inputPreviewValue",
-                                    "gauge/left",       "gauge/top",        "gauge/width",
-                                    "gauge/height",     "gauge/lineColour", "gauge/transparentColour",
+    std::vector<std::string> common{"gauge/name",
+                                    "gauge/input",
+                                    "gauge/inputPreviewValue",
+                                    "gauge/left",
+                                    "gauge/top",
+                                    "gauge/width",
+                                    "gauge/height",
+                                    "gauge/lineColour",
+                                    "gauge/backgroundImage",
+                                    "gauge/transparentColour",
                                     "gauge/transparent"};
     if (setup->displayTypeInfo().hasArcGauge)
         common.push_back("gauge/type");
