@@ -2,19 +2,12 @@
 // with its units, the conversion type and its order of rules, the sensor's
 // TID and the input short-hands.
 
-#include "SetupFileBuilder.h"
+#include "ChannelFileTest.h"
 
 #include <setup/channels/Channel.h>
-#include <setup/channels/MasterChannelModel.h>
-#include <setup/channels/SetupChannel.h>
 #include <setup/channels/UnifiedChannel.h>
-#include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
-
-#include "zarn/base/Exception.h"
-#include "zarn/command/CommandHistory.h"
-#include "zarn/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,14 +91,13 @@ public:
     void sensorChanged() override {}
 };
 
-class ChannelTest : public zarn::test::TempDirTest {
+class ChannelTest : public setuptest::ChannelFileTest {
 protected:
-    ChannelTest() : TempDirTest("channel-labels") {}
+    ChannelTest() : ChannelFileTest("channel-labels") {}
 
     void SetUp() override
     {
-        {
-            FileBuilder f;
+        openBuilt("labels.vx24.zvs", [](FileBuilder& f) {
             f.append(f.setupItem, TID_A2D, "AN1");
             f.set<uint16_t>("AN1", VID_IDNUM, 12);
             f.identityChannel("Engine Speed", "AN1");
@@ -140,37 +132,9 @@ protected:
             f.output("EVENT MGR");
             f.set<uint8_t>("EVENT MGR", VID_PREDEFINED, 1);
             f.link("EVENT MGR", 65, "Stopwatch");
-            ASSERT_EQ(f.session.saveToFile(at("labels.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("labels.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-    }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
-    }
-
-    SetupChannel& ch(const char* name)
-    {
-        SetupChannel* channel = channels->findByName(String(name));
-        if (!channel)
-            throw std::runtime_error(std::string("no channel ") + name);
-        return *channel;
-    }
-    void settle()
-    {
-        model->flushNodeNotifications();
-        channels->refresh();
+        });
     }
     static std::string u8(const String& text) { return zarn::toUtf8(std::u16string_view(text)); }
-
-    std::shared_ptr<SetupModel> model;
-    MasterChannelModel* channels = nullptr;
-    zarn::CommandHistory history;
 };
 
 } // namespace

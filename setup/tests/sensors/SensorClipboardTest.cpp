@@ -2,12 +2,9 @@
 // it cannot, the reading of clipboard texts, and the paste as one step that a
 // refusal leaves out entirely.
 
+#include "ChannelFileTest.h"
 #include "SensorMemoryClipboard.h"
-#include "SetupFileBuilder.h"
 
-#include <setup/channels/MasterChannelModel.h>
-#include <setup/channels/SetupChannel.h>
-#include <setup/document/SetupModel.h>
 #include <setup/sensors/SensorClipboard.h>
 #include <setup/sensors/SensorItems.h>
 
@@ -15,9 +12,6 @@
 #include <opalite/ValueAccessors.h>
 
 #include <opalite5/Identifiers.h>
-
-#include "zarn/command/CommandHistory.h"
-#include "zarn/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +53,13 @@ OP5_ITEM appendNamed(OP5_ITEM parent, uint16_t tid, const char* name)
     return item;
 }
 
-class SensorClipboardTest : public zarn::test::TempDirTest {
+class SensorClipboardTest : public setuptest::ChannelFileTest {
 protected:
-    SensorClipboardTest() : TempDirTest("sensor-clipboard") {}
+    SensorClipboardTest() : ChannelFileTest("sensor-clipboard") {}
 
     void SetUp() override
     {
-        {
-            FileBuilder f;
+        openBuilt("clipboard.vx24.zvs", [](FileBuilder& f) {
             f.identityChannel("Oil", nullptr);
             EXPECT_EQ(OP5_setValue(f.items.at("Oil x1"), VID_UUID_STR, kUuid, sizeof kUuid), 0u);
             f.identityChannel("Gain", nullptr);
@@ -79,37 +72,11 @@ protected:
             f.link("Water", 65, "Water table");
             f.textChannel("Msg", nullptr);
             f.output("C1");
-            ASSERT_EQ(f.session.saveToFile(at("clipboard.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("clipboard.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-    }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
+        });
     }
 
-    GuardedPtr<Channel> ch(const char* name)
-    {
-        SetupChannel* channel = channels->findByName(String(name));
-        if (!channel)
-            throw std::runtime_error(std::string("no channel ") + name);
-        return GuardedPtr<Channel>(channel);
-    }
-    void settle()
-    {
-        model->flushNodeNotifications();
-        channels->refresh();
-    }
-    String lastLabel() const
-    {
-        return history.position() > 0 ? history.entryCommand(static_cast<size_t>(history.position()) - 1)->text()
-                                      : String();
-    }
+    GuardedPtr<Channel> live(const char* name) { return GuardedPtr<Channel>(&ch(name)); }
+
     // What a paste must not change on a channel.
     struct Snapshot {
         const SetupItem* sensor;
@@ -120,19 +87,15 @@ protected:
     };
     Snapshot snapshot(const char* name)
     {
-        const RCPtr<SetupItem> sensor = ch(name)->sensor();
-        return {sensor.get(), ch(name)->getTid(), sensor ? multiplierOf(*sensor) : 0.0, history.position()};
+        const RCPtr<SetupItem> sensor = ch(name).sensor();
+        return {sensor.get(), ch(name).getTid(), sensor ? multiplierOf(*sensor) : 0.0, history.position()};
     }
     String copiedText(const char* name)
     {
         SensorMemoryClipboard scratch;
-        EXPECT_TRUE(copySensorToClipboard(ch(name))) << name;
+        EXPECT_TRUE(copySensorToClipboard(live(name))) << name;
         return scratch.text.value_or(String());
     }
-
-    std::shared_ptr<SetupModel> model;
-    MasterChannelModel* channels = nullptr;
-    zarn::CommandHistory history;
 };
 
 } // namespace
@@ -142,7 +105,7 @@ protected:
 TEST_F(SensorClipboardTest, CopyPutsTheSensorsItemTextOnTheClipboard)
 {
     SensorMemoryClipboard clipboard;
-    ASSERT_TRUE(copySensorToClipboard(ch("Gain")));
+    ASSERT_TRUE(copySensorToClipboard(live("Gain")));
     ASSERT_TRUE(clipboard.text);
     EXPECT_EQ(clipboard.text->front(), u'<');
     EXPECT_EQ(clipboard.busySpans, 1);
@@ -181,13 +144,13 @@ TEST_F(SensorClipboardTest, CopyAnswersFalseAndLeavesTheClipboardWhenItCannot)
         SensorMemoryClipboard clipboard;
         clipboard.text = String(u"before");
         clipboard.writes = c.writes;
-        EXPECT_FALSE(copySensorToClipboard(c.channel ? ch(c.channel) : GuardedPtr<Channel>())) << c.what;
+        EXPECT_FALSE(copySensorToClipboard(c.channel ? live(c.channel) : GuardedPtr<Channel>())) << c.what;
         EXPECT_EQ(clipboard.text, String(u"before")) << c.what;
         EXPECT_EQ(clipboard.busySpans, c.busySpans) << c.what;
         EXPECT_EQ(clipboard.depth, 0) << c.what;
     }
     SensorClipboard::setClipboard(nullptr);
-    EXPECT_FALSE(copySensorToClipboard(ch("Gain")));
+    EXPECT_FALSE(copySensorToClipboard(live("Gain")));
 }
 
 // --- read ---
@@ -246,13 +209,13 @@ TEST_F(SensorClipboardTest, PasteTakesTheSensorAsOneStepAndKeepsItsNameAndUuid)
     const String text = copiedText("Gain");
     SensorMemoryClipboard clipboard;
     clipboard.text = text;
-    const SetupItem* own = ch("Oil")->sensor().get();
-    EXPECT_TRUE(canPasteSensorFromClipboard(ch("Oil"), {}));
-    EXPECT_EQ(pasteSensorFromClipboard(ch("Oil"), {}), String());
+    const SetupItem* own = live("Oil")->sensor().get();
+    EXPECT_TRUE(canPasteSensorFromClipboard(live("Oil"), {}));
+    EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), {}), String());
     settle();
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(utf8Of(lastLabel()), "Paste sensor on channel Oil");
-    const RCPtr<SetupItem> sensor = ch("Oil")->sensor();
+    const RCPtr<SetupItem> sensor = live("Oil")->sensor();
     EXPECT_EQ(sensor.get(), own);
     EXPECT_EQ(multiplierOf(*sensor), 2.5);
     EXPECT_EQ(offsetOf(*sensor), 10.0);
@@ -263,8 +226,8 @@ TEST_F(SensorClipboardTest, PasteTakesTheSensorAsOneStepAndKeepsItsNameAndUuid)
 
     history.undo();
     settle();
-    EXPECT_EQ(multiplierOf(*ch("Oil")->sensor()), 1.0);
-    EXPECT_EQ(offsetOf(*ch("Oil")->sensor()), 0.0);
+    EXPECT_EQ(multiplierOf(*live("Oil")->sensor()), 1.0);
+    EXPECT_EQ(offsetOf(*live("Oil")->sensor()), 0.0);
 }
 
 TEST_F(SensorClipboardTest, ASensorOfAnotherKindReplacesTheKindWhenTheKindMayChange)
@@ -272,13 +235,13 @@ TEST_F(SensorClipboardTest, ASensorOfAnotherKindReplacesTheKindWhenTheKindMayCha
     const String text = copiedText("Msg");
     SensorMemoryClipboard clipboard;
     clipboard.text = text;
-    EXPECT_EQ(pasteSensorFromClipboard(ch("Oil"), {}), String());
+    EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), {}), String());
     settle();
-    EXPECT_EQ(ch("Oil")->getTid(), TID_BIT_STRING);
+    EXPECT_EQ(live("Oil")->getTid(), TID_BIT_STRING);
     EXPECT_EQ(history.position(), 1);
     history.undo();
     settle();
-    EXPECT_EQ(ch("Oil")->getTid(), TID_SCALAR);
+    EXPECT_EQ(live("Oil")->getTid(), TID_SCALAR);
 }
 
 TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
@@ -312,7 +275,7 @@ TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
     for (const Case& c : cases) {
         SensorMemoryClipboard clipboard;
         clipboard.text = c.text;
-        const GuardedPtr<Channel> target = c.channel ? ch(c.channel) : GuardedPtr<Channel>();
+        const GuardedPtr<Channel> target = c.channel ? live(c.channel) : GuardedPtr<Channel>();
         const Snapshot before = snapshot(c.channel ? c.channel : "Oil");
         EXPECT_FALSE(canPasteSensorFromClipboard(target, c.rights)) << c.what;
         EXPECT_EQ(utf8Of(pasteSensorFromClipboard(target, c.rights)), c.message) << c.what;
@@ -329,9 +292,9 @@ TEST_F(SensorClipboardTest, ASensorOfTheSameKindPastesOntoAChannelOfFixedKind)
     SensorMemoryClipboard clipboard;
     clipboard.text = text;
     constexpr SensorPasteRights kFixedKind{true, false};
-    EXPECT_TRUE(canPasteSensorFromClipboard(ch("Oil"), kFixedKind));
-    EXPECT_EQ(pasteSensorFromClipboard(ch("Oil"), kFixedKind), String());
+    EXPECT_TRUE(canPasteSensorFromClipboard(live("Oil"), kFixedKind));
+    EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), kFixedKind), String());
     settle();
-    EXPECT_EQ(multiplierOf(*ch("Oil")->sensor()), 2.5);
+    EXPECT_EQ(multiplierOf(*live("Oil")->sensor()), 2.5);
     EXPECT_EQ(history.position(), 1);
 }
