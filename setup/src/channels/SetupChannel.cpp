@@ -63,7 +63,6 @@ SetupUndoScope labelledScope(SetupItem& item, const zarn::FormatArg& label)
 
 } // namespace channelvalues
 
-Channel::~Channel() = default;
 UnifiedChannel::~UnifiedChannel() = default;
 
 bool channelFilterRejects(uint32_t filter, uint32_t flags) noexcept

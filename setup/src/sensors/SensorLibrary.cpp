@@ -2,11 +2,11 @@
 
 #include <opalite/ItemIterator.h>
 #include <setup/document/SetupNode.h>
-#include <opalite/OpaliteLocation.h>
 #include <opalite/ValueAccessors.h>
 #include <opalite/XmlValueReader.h>
 
 #include <opalite5/Identifiers.h>
+#include <opalite5/VidTable.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -42,24 +42,77 @@ OP5_ITEM libraryItemOf(OP5_ITEM root)
     return item && !OP5_isItemDetached(item) ? item : nullptr;
 }
 
-// The item's value ids without its UUID, in order.
-std::vector<uint16_t> contentVids(OP5_ITEM item)
+// The ids of the values present, in the store's order; the top level of a
+// match leaves the UUID out.
+std::vector<uint16_t> matchedVids(OP5_ITEM item, bool ignoreUuid)
 {
-    std::vector<uint16_t> vids(OP5_getValueList(item, nullptr, 0));
-    vids.resize(OP5_getValueList(item, vids.data(), static_cast<uint32_t>(vids.size())));
-    std::erase(vids, VID_UUID_STR);
-    std::sort(vids.begin(), vids.end());
+    std::vector<uint16_t> vids = Opalite5::valueList(item);
+    if (ignoreUuid)
+        std::erase(vids, VID_UUID_STR);
     return vids;
 }
 
-// The same values but for the UUID: a channel's copy of a library sensor
-// is given a UUID of its own and is still that sensor.
-bool sameValuesButUuid(OP5_ITEM a, OP5_ITEM b)
+std::vector<uint16_t> matchedTids(OP5_ITEM item, bool ignoreNotes)
 {
-    const std::vector<uint16_t> vids = contentVids(a);
-    if (vids != contentVids(b))
+    std::vector<uint16_t> tids = Opalite5::typeList(item);
+    if (ignoreNotes)
+        std::erase(tids, TID_NOTES);
+    return tids;
+}
+
+bool isMatchedText(uint16_t vid) noexcept
+{
+    const int kind = op5::vidDataType(vid);
+    return kind == op5::vidkind::kUtf8Text || kind == op5::vidkind::kUtf16Text;
+}
+
+bool storeValuesEqual(OP5_ITEM a, OP5_ITEM b, bool ignoreUuid)
+{
+    const std::vector<uint16_t> vids = matchedVids(a, ignoreUuid);
+    if (vids != matchedVids(b, ignoreUuid))
         return false;
-    return std::all_of(vids.begin(), vids.end(), [&](uint16_t vid) { return OP5_isValueEqual(vid, a, b); });
+    for (const uint16_t vid : vids) {
+        if (isMatchedText(vid)) {
+            // As text: the same characters are the same value, however stored.
+            std::u16string textA;
+            std::u16string textB;
+            Opalite5::getUtf16(a, vid, textA);
+            Opalite5::getUtf16(b, vid, textB);
+            if (textA != textB)
+                return false;
+        } else if (Opalite5::getData(a, vid) != Opalite5::getData(b, vid)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool storeChildrenEqual(OP5_ITEM a, OP5_ITEM b, bool ignoreNotes)
+{
+    const std::vector<uint16_t> tids = matchedTids(a, ignoreNotes);
+    if (tids != matchedTids(b, ignoreNotes))
+        return false;
+    for (const uint16_t tid : tids) {
+        if (OP5_getItemCount(a, tid) != OP5_getItemCount(b, tid))
+            return false;
+        Opalite5::ItemIterator children(a, tid);
+        int32_t index = 0;
+        while (OP5_ITEM child = children.next()) {
+            OP5_ITEM other = OP5_getItem(b, tid, index++);
+            if (!other || OP5_isItemDetached(other))
+                return false;
+            if (!storeValuesEqual(child, other, false) || !storeChildrenEqual(child, other, false))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The store item of a setup item that is still there.
+OP5_ITEM liveStoreItem(const SetupItem& item)
+{
+    OP5_ITEM handle = item.isValid() ? item.storeItem() : nullptr;
+    return handle && !OP5_isItemDetached(handle) ? handle : nullptr;
 }
 
 } // namespace
@@ -72,13 +125,23 @@ SensorLibraryItem::SensorLibraryItem(OP5_ITEM item, bool fromLibrary)
 {
 }
 
+bool SensorMatcher::valuesEqual(OP5_ITEM library, const SetupItem& sensor, bool ignoreUuid)
+{
+    OP5_ITEM other = liveStoreItem(sensor);
+    return library && other && storeValuesEqual(library, other, ignoreUuid);
+}
+
+bool SensorMatcher::childrenEqual(OP5_ITEM library, const SetupItem& sensor, bool ignoreNotes)
+{
+    OP5_ITEM other = liveStoreItem(sensor);
+    return library && other && storeChildrenEqual(library, other, ignoreNotes);
+}
+
 bool SensorLibraryItem::matches(const SetupItem& sensorItem) const
 {
-    OP5_ITEM other = sensorItem.storeItem();
-    if (!other || OP5_isItemDetached(other) || OP5_isItemDetached(item_))
+    if (!item_ || OP5_isItemDetached(item_))
         return false;
-    return sameValuesButUuid(item_, other) && Opalite5::itemsEqual(item_, other) &&
-           Opalite5::itemsEqual(other, item_);
+    return SensorMatcher::valuesEqual(item_, sensorItem, true) && SensorMatcher::childrenEqual(item_, sensorItem, true);
 }
 
 SensorLibraryItemModelTraits::SensorLibraryItemModelTraits()

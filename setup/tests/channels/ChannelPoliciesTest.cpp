@@ -1,7 +1,7 @@
 // Channel-valued properties on a real setup: inputs chosen by name, renamed
 // and removed channels, and the event channel that is only shown.
 
-#include "SetupFileBuilder.h"
+#include "ChannelFileTest.h"
 
 #include <setup/channels/ChannelPolicies.h>
 #include <setup/channels/MasterChannelModel.h>
@@ -41,14 +41,13 @@ std::shared_ptr<const zarn::PropInfo> channelPolicyInfo(const char* key, const c
     return std::make_shared<zarn::PropInfo>(key, String(label), String(), String(u"General"), String(u"general"));
 }
 
-class ChannelPoliciesTest : public zarn::test::TempDirTest {
+class ChannelPoliciesTest : public setuptest::ChannelFileTest {
 protected:
-    ChannelPoliciesTest() : TempDirTest("setup-channel-policies") {}
+    ChannelPoliciesTest() : ChannelFileTest("setup-channel-policies") {}
 
     void SetUp() override
     {
-        {
-            FileBuilder f;
+        openBuilt("policies.vx24.zvs", [](FileBuilder& f) {
             f.append(f.setupItem, TID_A2D, "AN1");
             f.set<uint16_t>("AN1", VID_IDNUM, 12);
             f.output("Oil");
@@ -59,37 +58,9 @@ protected:
             f.output("Msg");
             f.set<uint16_t>("Msg", VID_OUTPUT_TYPE, 2);
             f.output("Out");
-            ASSERT_EQ(f.session.saveToFile(at("policies.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("policies.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-        out = ch("Out").item();
-    }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
-    }
-
-    SetupChannel& ch(const char* name)
-    {
-        SetupChannel* channel = channels->findByName(String(name));
-        if (!channel)
-            throw std::runtime_error(std::string("no channel ") + name);
-        return *channel;
-    }
-    void settle()
-    {
-        model->flushNodeNotifications();
-        channels->refresh();
-    }
-    String lastLabel() const
-    {
-        return history.position() > 0 ? history.entryCommand(static_cast<size_t>(history.position()) - 1)->text()
-                                      : String();
+        });
+        if (channels)
+            out = ch("Out").item();
     }
 
     // The input of the output "Out", as a gauge's input property would be:
@@ -109,9 +80,6 @@ protected:
             Accessor{getter, setter}));
     }
 
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
-    MasterChannelModel* channels = nullptr;
     RCPtr<SetupItem> out;
 };
 

@@ -2,7 +2,7 @@
 // announced before a channel dies, rows that follow the store's order, and a
 // list kept by single edits that equals one loaded afresh.
 
-#include "SetupFileBuilder.h"
+#include "ChannelFileTest.h"
 
 #include <setup/channels/MasterChannelModel.h>
 #include <setup/channels/SetupChannel.h>
@@ -26,29 +26,17 @@ namespace {
 
 using setuptest::FileBuilder;
 
-class MasterChannelModelTest : public zarn::test::TempDirTest {
+class MasterChannelModelTest : public setuptest::ChannelFileTest {
 protected:
-    MasterChannelModelTest() : TempDirTest("master-channels") {}
+    MasterChannelModelTest() : ChannelFileTest("master-channels") {}
 
     void open(const std::function<void(FileBuilder&)>& build)
     {
-        {
-            FileBuilder f;
+        openBuilt("master.vx24.zvs", [&](FileBuilder& f) {
             f.append(f.setupItem, TID_SOURCE, "AN1");
             f.append(f.setupItem, TID_SOURCE, "AN2");
             build(f);
-            ASSERT_EQ(f.session.saveToFile(at("master.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("master.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-    }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
+        });
     }
     std::vector<std::string> names() const
     {
@@ -66,10 +54,6 @@ protected:
         return out;
     }
     SetupChannel* find(const char16_t* name) const { return channels->findByName(String(name)); }
-
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
-    MasterChannelModel* channels = nullptr;
 };
 
 TEST_F(MasterChannelModelTest, AnOldTextChannelAndItsNumericTwinBecomeAPair)

@@ -1,7 +1,7 @@
 // One file for the setup channel: its cases share the built setups of
 // SetupFileBuilder and the update cascade they exercise runs across them.
 
-#include "SetupFileBuilder.h"
+#include "ChannelFileTest.h"
 
 #include <setup/channels/InputModifierChain.h>
 #include <setup/channels/MasterChannelModel.h>
@@ -39,9 +39,9 @@ constexpr uint16_t kEquipmentTid = 2;
 
 using setuptest::FileBuilder;
 
-class SetupChannelTest : public zarn::test::TempDirTest {
+class SetupChannelTest : public setuptest::ChannelFileTest {
 protected:
-    SetupChannelTest() : TempDirTest("setup-channels") {}
+    SetupChannelTest() : ChannelFileTest("setup-channels") {}
 
     // The standard document: CAN inputs on two equipment items, analogue
     // inputs, outputs over them, a stopwatch and freezes, a text channel, a
@@ -113,48 +113,19 @@ protected:
 
     void open(const std::function<void(FileBuilder&)>& extra = {})
     {
-        {
-            FileBuilder f;
+        openBuilt("channels.vx24.zvs", [&](FileBuilder& f) {
             build(f);
             if (extra)
                 extra(f);
-            ASSERT_EQ(f.session.saveToFile(at("channels.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("channels.vx24.zvs"));
-        ASSERT_TRUE(model);
-        setup = model->rootItem();
-        model->setUndoHandler(&history);
-        channels = dynamic_cast<MasterChannelModel*>(&model->channelModel());
-        ASSERT_TRUE(channels);
-    }
-    void TearDown() override
-    {
+        });
         if (model)
-            model->setUndoHandler(nullptr);
+            setup = model->rootItem();
     }
 
-    SetupChannel& ch(const char* name)
-    {
-        SetupChannel* channel = channels->findByName(String(name));
-        if (!channel)
-            throw std::runtime_error(std::string("no channel ") + name);
-        return *channel;
-    }
     zarn::GuardedPtr<Channel> guarded(const char* name) { return zarn::GuardedPtr<Channel>(&ch(name)); }
     RCPtr<SetupItem> sensorItem(uint16_t tid, const char* name)
     {
         return setup->findShallowUtf8(tid, VID_NAME, name);
-    }
-    // Brings every channel up to date, as the document does after an edit.
-    void settle()
-    {
-        model->flushNodeNotifications();
-        channels->refresh();
-    }
-    String lastLabel() const
-    {
-        return history.position() > 0 ? history.entryCommand(static_cast<size_t>(history.position()) - 1)->text()
-                                      : String();
     }
     static std::string utf8(const SetupItem& item, uint16_t vid = VID_NAME)
     {
@@ -163,10 +134,7 @@ protected:
         return text;
     }
 
-    std::shared_ptr<SetupModel> model;
     RCPtr<SetupItem> setup;
-    MasterChannelModel* channels = nullptr;
-    zarn::CommandHistory history;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // setup channels into what the user sees as one. Editors, pickers, the
 // simulator and the checks talk to channels only through this interface.
 
+#include <setup/channels/ChannelSensorType.h>
 #include <setup/document/SetupParts.h>
 
 #include "zarn/base/GuardedObject.h"
@@ -133,13 +134,41 @@ public:
     void remove() override = 0;
     virtual bool hasLoggableRoot() const = 0;
 
+    // --- written once over the operations above, for both kinds of channel ---
+    // What pickers, lists and checks show: the name, followed by the display
+    // units' text in brackets when there is one ("Engine Speed [rpm]"). Made
+    // on first use and kept until the channel reloads.
+    const zarn::String& getDisplayName();
+    // The text of the display units: the unit's symbol from the setup's units
+    // table, or the units' own text when the table does not know them; empty
+    // without units.
+    zarn::String displayQualifier() const;
+    // The conversion type: SensorLibrary for a library sensor, else the type
+    // of the sensor's TID, else Text, Function, Linear or Filter by the kind
+    // flags and the sensor's kind, else None.
+    ChannelSensorType sensorType() const;
+    // The TID of the sensor item; 0 without one.
+    uint16_t getTid() const;
+    bool isPredefined() const { return (kindFlags() & ChannelKind::FixedInput) != 0; }
+    zarn::GuardedPtr<Channel> primaryInput() const;
+    // The unified channel of input n; empty when the input is not alive.
+    zarn::GuardedPtr<UnifiedChannel> inputUnifiedChannel(uint16_t n) const;
+    void setPrimaryInput(const zarn::GuardedPtr<Channel>& channel);
+
     // Emitted just before the channel object is dropped; the unified channel
     // of a setup channel removes itself from here.
     zarn::Signal<Channel&> removed;
 
 protected:
     Channel() = default;
-    // The label is made on first use and kept until the channel reloads.
-    void clearLabelCache() noexcept { labelCache_.clear(); }
+    // Labels are made on first use and kept until the channel reloads.
+    void clearLabelCache() noexcept
+    {
+        labelCache_.clear();
+        displayNameCache_.clear();
+    }
     zarn::String labelCache_;
+
+private:
+    zarn::String displayNameCache_;
 };

@@ -17,6 +17,20 @@
 
 class SetupItem;
 
+// Whether a setup's sensor item holds what a library sensor holds: the
+// library finds the sensor a channel's copy came from by these. A copy is
+// given a UUID of its own and may lose the library's notes, so the top level
+// may leave both out; below it everything counts.
+class SensorMatcher {
+public:
+    // The same value ids in the same order, and equal values: texts compared
+    // as text, the rest as stored bytes.
+    static bool valuesEqual(OP5_ITEM library, const SetupItem& sensor, bool ignoreUuid);
+    // The same child TIDs in the same order, as many children of each, and
+    // each pair equal in values and children, recursively.
+    static bool childrenEqual(OP5_ITEM library, const SetupItem& sensor, bool ignoreNotes);
+};
+
 // One sensor of a library; keeps the store it lives in alive.
 class SensorLibraryItem {
 public:
@@ -26,8 +40,8 @@ public:
     const zarn::String& name() const noexcept { return name_; }
     const zarn::String& category() const noexcept { return category_; }
     bool fromLibrary() const noexcept { return fromLibrary_; }
-    // The setup's sensor item holds the same values and children; the UUID
-    // that a channel's copy is given does not count.
+    // The setup's sensor item holds the same values and children, but for
+    // its UUID and the library's notes (SensorMatcher).
     bool matches(const SetupItem& sensorItem) const;
 
 private:

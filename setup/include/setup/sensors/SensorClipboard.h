@@ -1,0 +1,79 @@
+#pragma once
+// A channel's sensor on its way through the clipboard: the store-item text of
+// a store root holding a copy of the sensor item. Reading takes the text back
+// into a store session of the record's own; of what it holds, only a scalar,
+// a function table or a bit string can be pasted onto a channel.
+
+#include <opalite/Session.h>
+
+#include <opalite5/op5.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
+
+#include <optional>
+
+class Channel;
+
+// What the editor lets the user change of the edited channel's conversion:
+// anything at all, and its kind.
+struct SensorPasteRights {
+    bool conversionEditable = true;
+    bool conversionTypeEditable = true;
+};
+
+class SensorClipboard {
+public:
+    // Where the text travels: the window layer installs the system clipboard,
+    // tests a memory one. Not owned.
+    class Clipboard {
+    public:
+        virtual ~Clipboard() = default;
+        // None when the clipboard cannot be opened or holds no text.
+        virtual std::optional<zarn::String> readText() = 0;
+        // False when the clipboard could not take the text; it keeps what it had.
+        virtual bool writeText(const zarn::String& text) = 0;
+        // Around every copy and read; the window layer shows the busy cursor.
+        virtual void setBusy(bool busy);
+    };
+    static void setClipboard(Clipboard* clipboard) noexcept;
+    static Clipboard* clipboard() noexcept;
+
+    // Opalite5::Exception when the store cannot make the session.
+    explicit SensorClipboard(SensorPasteRights rights = {});
+    SensorClipboard(const SensorClipboard&) = delete;
+    SensorClipboard& operator=(const SensorClipboard&) = delete;
+
+    // Whether the sensor read would go onto the channel: one was found, the
+    // rights allow it, the channel has a sensor, and the kinds are the same
+    // unless the kind may change.
+    bool fits(const Channel* channel) const;
+
+    SensorPasteRights rights;
+    Opalite5::Session session;
+    // The pasted sensor under the session's root; null when none was found.
+    OP5_ITEM sensor = nullptr;
+    // Why the text could not be read; empty when it could.
+    zarn::String error;
+};
+
+// Puts a copy of the channel's sensor on the clipboard. False, with the
+// clipboard unchanged, when the channel is gone, has no sensor, or the copy
+// or the clipboard failed (the reason logged).
+bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel);
+
+// Fills the record from the clipboard: nothing for a text that does not begin
+// with "<" (or no text); the error "Clipboard does not appear to contain valid
+// sensor data." for one the store cannot read; otherwise the first item of
+// the first scalar, function or bit-string TID under the root, in the order
+// the root lists its TIDs (none when there is none).
+void readSensorClipboard(SensorClipboard& record);
+
+// Whether pasting would change the channel now (the Paste command's state).
+bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights);
+// Reads the clipboard (when the conversion is editable) and pastes its sensor
+// onto the channel as one step "Paste sensor on channel %0". Otherwise the
+// channel is left as it was and the answer is the message to show: the read
+// error, else "Can't paste sensor of this type."; empty after a paste. A
+// refusal of the paste itself (zarn::Exception) goes on, the step taken back.
+zarn::String pasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights);

@@ -1,0 +1,143 @@
+#include <setup/sensors/SensorClipboard.h>
+
+#include <setup/channels/Channel.h>
+#include <setup/document/SetupNode.h>
+
+#include <opalite/ItemXmlWriter.h>
+#include <opalite/ValueAccessors.h>
+#include <opalite/XmlValueReader.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+SensorClipboard::Clipboard* installedSensorClipboard = nullptr;
+
+// The busy cursor ends on every way out, errors included.
+class SensorClipboardBusy {
+public:
+    explicit SensorClipboardBusy(SensorClipboard::Clipboard& clipboard) : clipboard_(clipboard)
+    {
+        clipboard_.setBusy(true);
+    }
+    SensorClipboardBusy(const SensorClipboardBusy&) = delete;
+    SensorClipboardBusy& operator=(const SensorClipboardBusy&) = delete;
+    ~SensorClipboardBusy() { clipboard_.setBusy(false); }
+
+private:
+    SensorClipboard::Clipboard& clipboard_;
+};
+
+bool isPastableSensorTid(uint16_t tid) noexcept
+{
+    return tid == TID_SCALAR || tid == TID_FUNCTION || tid == TID_BIT_STRING;
+}
+
+} // namespace
+
+void SensorClipboard::Clipboard::setBusy(bool) {}
+
+void SensorClipboard::setClipboard(Clipboard* clipboard) noexcept
+{
+    installedSensorClipboard = clipboard;
+}
+
+SensorClipboard::Clipboard* SensorClipboard::clipboard() noexcept
+{
+    return installedSensorClipboard;
+}
+
+SensorClipboard::SensorClipboard(SensorPasteRights rights) : rights(rights) {}
+
+bool SensorClipboard::fits(const Channel* channel) const
+{
+    if (!sensor || OP5_isItemDetached(sensor) || !rights.conversionEditable || !channel)
+        return false;
+    const uint16_t own = channel->getTid();
+    if (own == 0)
+        return false;
+    return rights.conversionTypeEditable || OP5_getTid(sensor, nullptr) == own;
+}
+
+bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel)
+{
+    Channel* live = channel.get();
+    if (!live)
+        return false;
+    const zarn::RCPtr<SetupItem> sensor = live->sensor();
+    if (!sensor || !sensor->isValid())
+        return false;
+    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
+    if (!clipboard) {
+        zarn::logging::warning("Copy sensor: there is no clipboard");
+        return false;
+    }
+    const SensorClipboardBusy busy(*clipboard);
+    try {
+        Opalite5::Session session;
+        if (!sensor->copyStoreItemTo(session.root()))
+            throw zarn::Exception(zarn::String(u"the store could not copy the sensor item"));
+        zarn::String text;
+        itemToXmlText(session.root(), text);
+        if (!clipboard->writeText(text))
+            throw zarn::Exception(zarn::String(u"the clipboard could not be opened"));
+    } catch (const std::exception&) {
+        zarn::logging::warning("Copy sensor of ", live->name(), ": ", zarn::exceptionText(std::current_exception()));
+        return false;
+    }
+    return true;
+}
+
+void readSensorClipboard(SensorClipboard& record)
+{
+    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
+    if (!clipboard)
+        return;
+    const SensorClipboardBusy busy(*clipboard);
+    const std::optional<zarn::String> text = clipboard->readText();
+    if (!text || text->empty() || text->front() != u'<')
+        return;
+    OP5_ITEM root = record.session.root();
+    try {
+        readItemsFromText(root, *text);
+    } catch (const zarn::Exception&) {
+        record.error = zarn::translate(u"Clipboard does not appear to contain valid sensor data.").str();
+        return;
+    }
+    for (const uint16_t tid : Opalite5::typeList(root)) {
+        if (isPastableSensorTid(tid)) {
+            record.sensor = OP5_getItem(root, tid, 0);
+            return;
+        }
+    }
+}
+
+bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights)
+{
+    if (!rights.conversionEditable || !channel)
+        return false;
+    SensorClipboard record(rights);
+    readSensorClipboard(record);
+    return record.fits(channel.get());
+}
+
+zarn::String pasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights)
+{
+    SensorClipboard record(rights);
+    if (rights.conversionEditable)
+        readSensorClipboard(record);
+    if (Channel* live = channel.get(); record.fits(live)) {
+        live->pasteSensor(record.sensor);
+        return {};
+    }
+    if (!record.error.empty())
+        return record.error;
+    return zarn::translate(u"Can't paste sensor of this type.").str();
+}
