@@ -12,10 +12,7 @@
 #include "../setuptab/MainFrameProgramTest.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
 #include <sstream>
 
@@ -299,7 +296,6 @@ TEST_F(GaugeKindsProgramTest, EveryKindOfTheDemoIsDrawnAlikeOnTheDesignPageItsTi
     ASSERT_TRUE(stored.has_value()) << "the locked setup has no picture of the demo page";
     const wxImage thumbnail = kindsImageOf(zarn::image::readJpeg(stored->jpeg));
     EXPECT_TRUE(zarn::test::saveBitmapPng(wxBitmap(thumbnail), "GaugeKindsProgram-locked-thumbnail"));
-    // Scaled as the export scales: half the display's height.
     // Scaled as the export scales, to half the display's height, and stored
     // as it stores its pictures.
     const zarn::raster::AggCanvas half =
@@ -315,7 +311,6 @@ TEST_F(GaugeKindsProgramTest, EveryKindOfTheDemoIsDrawnAlikeOnTheDesignPageItsTi
 
     const double tileScale = double(tile.GetHeight()) / display.height;
     const double thumbnailScale = double(thumbnail.GetHeight()) / display.height;
-    const bool report = std::getenv("VANTIC_KINDS_REPORT") != nullptr;
     for (const auto& gauge : gauges) {
         const GaugeRect r = gauge->rect();
         SCOPED_TRACE(zarn::toUtf8(gauge->name()) + ", kind " + std::to_string(gauge->typeCode()));
@@ -325,15 +320,10 @@ TEST_F(GaugeKindsProgramTest, EveryKindOfTheDemoIsDrawnAlikeOnTheDesignPageItsTi
         ASSERT_FALSE(inDesign.IsEmpty());
         ASSERT_FALSE(inTile.IsEmpty());
         ASSERT_FALSE(inThumbnail.IsEmpty());
-        const double tileDifference = kindsMeanDifference(tile, tileOfDesign, inTile);
-        const double thumbnailDifference = kindsMeanDifference(thumbnail, thumbnailOfDesign, inThumbnail);
-        if (report)
-            std::printf("%-18s %2u  tile %5.2f  locked %5.2f  shown %3d %3d %3d\n", zarn::toUtf8(gauge->name()).c_str(),
-                        unsigned(gauge->typeCode()), tileDifference, thumbnailDifference, kindsShown(design, inDesign),
-                        kindsShown(tile, inTile), kindsShown(thumbnail, inThumbnail));
         // The same picture, scaled and stored the same way.
-        EXPECT_LT(tileDifference, 1.0) << "the tile draws it otherwise";
-        EXPECT_LT(thumbnailDifference, 1.0) << "the locked export draws it otherwise";
+        EXPECT_LT(kindsMeanDifference(tile, tileOfDesign, inTile), 1.0) << "the tile draws it otherwise";
+        EXPECT_LT(kindsMeanDifference(thumbnail, thumbnailOfDesign, inThumbnail), 1.0)
+            << "the locked export draws it otherwise";
         // Each shows the gauge, not only the page.
         EXPECT_GT(kindsShown(design, inDesign), 40) << "the Design page";
         EXPECT_GT(kindsShown(tile, inTile), 40) << "the tile";
