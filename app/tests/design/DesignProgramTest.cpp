@@ -63,20 +63,10 @@ protected:
         const zarn::String path = dir.at("design-demo.zvs");
         std::filesystem::copy_file(std::filesystem::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs",
                                    zarn::toUtf8(path));
-        EXPECT_TRUE(mainFrame_->openSetupFile(path));
-        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
-        auto* tab = dynamic_cast<ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
-        EXPECT_TRUE(zarn::test::activate(*mainFrame_));
-        zarn::test::drainEvents();
-        return tab;
+        return openOnDesignPage(*mainFrame_, path);
     }
     // A click on the middle of the gauge on the canvas.
-    static void clickGauge(vantic::design::ScreenPanel& canvas, const Gauge& gauge)
-    {
-        const GaugeRect r = gauge.rect();
-        const wxRect shown = canvas.view().pageToWindow(wxRect(r.x, r.y, r.width, r.height));
-        clickAt(canvas, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
-    }
+    static void clickGauge(vantic::design::ScreenPanel& canvas, const Gauge& gauge) { clickGaugeOn(canvas, gauge); }
     bool enabled(const char* key)
     {
         mainFrame_->refreshActionStates();

@@ -9,6 +9,10 @@
 #include <screens/pages/ScreenPage.h>
 
 #include "../setuptab/SetupTabTestSupport.h"
+#include "configure/ConfigureTab.h"
+#include "design/ScreenPanel.h"
+#include "design/ScreensTabPanel.h"
+#include "frame/AppMainFrame.h"
 #include "settings/ThemeColours.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/property/Property.h"
@@ -30,6 +34,26 @@ inline void clickAt(wxWindow& window, const wxPoint& at)
     sim.MouseDown();
     ASSERT_TRUE(arrivals.release(sim));
     zarn::test::drainEvents();
+}
+
+// A click on the middle of the gauge as the canvas shows it.
+inline void clickGaugeOn(vantic::design::ScreenPanel& canvas, const Gauge& gauge)
+{
+    const GaugeRect r = gauge.rect();
+    const wxRect shown = canvas.view().pageToWindow(wxRect(r.x, r.y, r.width, r.height));
+    clickAt(canvas, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
+}
+
+// The setup file opened in the main frame and shown on its Design page, the
+// frame active; null when the page is not the Design page.
+inline vantic::design::ScreensTabPanel* openOnDesignPage(AppMainFrame& frame, const zarn::String& path)
+{
+    EXPECT_TRUE(frame.openSetupFile(path));
+    EXPECT_TRUE(frame.configureTab()->showPageByKey(u"design"));
+    auto* tab = dynamic_cast<vantic::design::ScreensTabPanel*>(frame.configureTab()->currentPage());
+    EXPECT_TRUE(zarn::test::activate(frame));
+    zarn::test::drainEvents();
+    return tab;
 }
 
 // The form's row of the property under the key; null when it shows none.

@@ -2,6 +2,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/model/ModelSelection.h"
 #include "zarn/property/PropertyEditorRegistry.h"
@@ -35,15 +36,23 @@ MenuGaugeItemsEditor::MenuGaugeItemsEditor(wxWindow* parent, MenuGaugeItemModel*
     const int rowHeight = std::max(1, static_cast<int>(grid_->rowAxis().defaultSize()));
     grid_->SetMinSize(wxSize(-1, kMenuItemsMinimumRows * rowHeight));
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // One under the other, each the editor's width: side by side the form's
+    // narrow editor column cut the later buttons off.
+    const int gap = wxSizerFlags::GetDefaultBorder();
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
     for (gw::Button* button : {add_, remove_, up_, down_})
-        buttons->Add(button, 0, wxRIGHT, wxSizerFlags::GetDefaultBorder());
+        buttons->Add(button, 0, wxEXPAND | (button != add_ ? wxTOP : 0), gap / 2);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid_, 1, wxEXPAND);
-    sizer->Add(buttons, 0, wxALL, wxSizerFlags::GetDefaultBorder());
+    sizer->Add(buttons, 0, wxEXPAND | wxTOP, gap);
     SetSizer(sizer);
 
+    // The column titles above the rows, and most of the width for the texts.
+    gw::GridHeader::create(*grid_);
     grid_->setModel(items);
+    const float shares[] = {3.0f, 1.0f};
+    grid_->columnAxis().setRelativeSizes(shares);
+    grid_->relayout();
     add_->clicked().connect(this, [this] { addItem(); });
     remove_->clicked().connect(this, [this] { removeItems(); });
     up_->clicked().connect(this, [this] { moveItems(-1); });

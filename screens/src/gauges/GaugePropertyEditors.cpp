@@ -5,6 +5,7 @@
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/charts/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
+#include <screens/pictures/CameraGauge.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
 #include <channels/events/AlarmTriggerModelEditor.h>
@@ -16,6 +17,7 @@
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/property/ChoicePolicy.h"
 #include "zarn/property/EnumPolicy.h"
+#include "zarn/property/FilenamePolicy.h"
 
 void registerGaugePropertyEditors()
 {
@@ -38,6 +40,7 @@ void registerGaugePropertyEditors()
     gw::registerPolicyEditor<ShapeGaugeThickness, zarn::ChoicePolicy<ShapeGaugeThickness>>();
     gw::registerPolicyEditor<ShapeGaugeDirection, zarn::ChoicePolicy<ShapeGaugeDirection>>();
     gw::registerPolicyEditor<BitGaugeDirection, zarn::ChoicePolicy<BitGaugeDirection>>();
+    gw::registerPolicyEditor<CameraDisplayMode, zarn::ChoicePolicy<CameraDisplayMode>>();
     // The text gauges' and the store-bound catalogue's enumerations.
     gw::registerPolicyEditor<zarn::GaugeDirection, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::GaugeJustify, zarn::EnumPolicy>();
@@ -45,6 +48,8 @@ void registerGaugePropertyEditors()
     gw::registerPolicyEditor<zarn::CrossHairType, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::FilterResetTrigger, zarn::EnumPolicy>();
     gw::registerPolicyEditor<zarn::EID_cid_enum, zarn::EnumPolicy>();
+    // File rows (the animation's "Animation File") browse with the file dialog.
+    gw::registerPolicyEditor<zarn::String, zarn::FilenamePolicy>();
     // The menu gauge's events and its item table.
     channels::registerChannelEventPropertyEditor();
     registerMenuGaugeItemsEditor();

@@ -68,7 +68,7 @@ void animationGaugePlaceholder(GaugeRenderer& renderer, const GaugeSize& size)
 } // namespace
 
 AnimationGauge::AnimationGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, const zarn::TimerClock& clock)
-    : Gauge(model, std::move(item), kTypeCode), clock_(clock)
+    : Gauge(model, std::move(item), kTypeCode), clock_(&clock)
 {
 }
 
@@ -96,7 +96,7 @@ int AnimationGauge::currentFrame() const
 {
     if (!isAnimated())
         return 0;
-    return animation_->frameAt(clock_.milliseconds());
+    return animation_->frameAt(clock_->milliseconds());
 }
 
 void AnimationGauge::initNew(const GaugeRect& rect)

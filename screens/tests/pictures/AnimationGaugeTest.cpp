@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/pictures/AnimationGauge.h>
@@ -257,6 +258,40 @@ TEST_F(AnimationGaugeTest, PropertyRows)
     EXPECT_FALSE(setup->displayTypeInfo().hasGifRepeatCount);
     for (const Row& row : all)
         EXPECT_NE(row.key, "gauge/AnimationGauge/repeatCount");
+}
+
+// The placeholder, and the frames of an animation whose second frame covers
+// part of the first (kept as it was drawn) and whose third clears its area
+// to the background before the fourth.
+TEST_F(AnimationGaugeTest, FramesAndPlaceholderMatchTheirGoldenPictures)
+{
+    goldenpicture::expectGolden(picture(*addAnimation({10, 10, 80, 70})), "AnimationGauge-placeholder");
+
+    std::vector<uint8_t> stripes(16 * 12);
+    for (size_t i = 0; i < stripes.size(); ++i)
+        stripes[i] = uint8_t((i % 16) / 4);
+    TestGifFrame first{0, 0, 16, 12, stripes, 10};
+    TestGifFrame patch = testGifFill(8, 6, 1, 10);
+    patch.left = 4;
+    patch.top = 3;
+    patch.disposal = DISPOSE_DO_NOT;
+    TestGifFrame cleared = testGifFill(6, 4, 3, 10);
+    cleared.left = 10;
+    cleared.top = 8;
+    cleared.disposal = DISPOSE_BACKGROUND;
+    TestGifFrame last = testGifFill(4, 4, 2, 10);
+    const auto added = addAnimation();
+    added->setAnimationFile(writeGif("layers.gif", testGif(16, 12, {first, patch, cleared, last}, 3)));
+    const auto gauge = onClock(*added);
+    ASSERT_EQ(gauge->frameCount(), 4);
+    gauge->setPreviewEnabled(true);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        clock.ms = uint32_t(frame * 100 + 50);
+        const auto drawn = picture(*gauge);
+        EXPECT_EQ(gauge->frameIndex(), frame);
+        goldenpicture::expectGolden(drawn, "AnimationGauge-frame-" + std::to_string(frame));
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GoldenPicture.h"
 #include "PlainGaugeTestSupport.h"
 
 #include <screens/pictures/CameraGauge.h>
@@ -296,6 +297,40 @@ TEST_F(CameraGaugeTest, DrawsTheGreyBoxWithTheCamera)
         // the right is grey or white body, never outside the box.
         EXPECT_EQ(canvas.pixel(5 + w, 5 + 5 + 23), (zarn::Rgba{128, 128, 128, 255}));
         EXPECT_TRUE(savePng(canvas, c.name));
+    }
+}
+
+// One picture per display mode on a display with a 720 x 576 camera: the
+// first mode keeps the camera's aspect (180 wide, 144 high), the others the
+// height they are given; the mirror bit changes nothing the designer draws.
+TEST_F(CameraGaugeTest, EachModeMatchesItsGoldenPicture)
+{
+    reopenWithCamera();
+    struct Case {
+        const char* name;
+        CameraDisplayMode mode;
+        bool mirrored;
+        GaugeSize size;
+    };
+    const Case cases[] = {
+        {"CameraGauge-preserve-aspect-ratio", CameraDisplayMode::PreserveAspectRatio, false, {180, 144}},
+        {"CameraGauge-crop", CameraDisplayMode::Crop, false, {180, 100}},
+        {"CameraGauge-scale", CameraDisplayMode::Scale, true, {180, 100}},
+        {"CameraGauge-crop-to-area", CameraDisplayMode::CropToArea, false, {180, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gauge = addCamera({10, 10, 180, 100});
+        if (c.mode != CameraDisplayMode::PreserveAspectRatio) {
+            gauge->setDisplayMode(c.mode);
+            gauge->setHeight(100);
+        }
+        gauge->setMirrored(c.mirrored);
+        EXPECT_EQ(gauge->displayMode(), c.mode);
+        EXPECT_EQ(gauge->size(), c.size);
+        const auto drawn = picture(*gauge);
+        EXPECT_EQ(drawn.height(), c.size.height + 10);
+        goldenpicture::expectGolden(drawn, c.name);
     }
 }
 

@@ -52,6 +52,8 @@ public:
     int frameIndex() const noexcept { return frameIndex_; }
     // The frame the preview shows now: 0 unless it plays.
     int currentFrame() const;
+    // The clock the preview follows from now on; it must outlive the gauge.
+    void setClock(const zarn::TimerClock& clock) noexcept { clock_ = &clock; }
     const zarn::raster::AggCanvas& frameBitmap() const noexcept { return frameBitmap_; }
 
 protected:
@@ -63,7 +65,7 @@ private:
     // The gauge takes the frame's size.
     void afterLoad();
 
-    const zarn::TimerClock& clock_;
+    const zarn::TimerClock* clock_;
     std::unique_ptr<GifAnimation> animation_;
     int frameIndex_ = 0;
     zarn::raster::AggCanvas frameBitmap_;
