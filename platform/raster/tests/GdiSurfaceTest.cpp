@@ -274,10 +274,13 @@ TEST(GdiSurface, BitmapsCopyAsPixelByPixel)
         {"masked pixel", 1, 1, Format::Rgba32},
         {"opaque pixel", 1, 1, Format::Bgr24},
     };
-    const GdiSurface::Point places[] = {{2, 1},   {0, 0},    {-3, -2},    {9, 6},          {10, -1},
-                                        {-2, 7},  {-4, -4},  {11, 8},     {12, 0},         {0, 9},
-                                        {-17, 0}, {0, -11},  {-40, 3},    {INT_MIN, 2},    {2, INT_MIN},
-                                        {INT_MAX - 100, 0}, {0, INT_MAX - 100}};
+    // Inside, on each edge and corner, far off; near the int limits the
+    // source's far edge lies beyond them.
+    const GdiSurface::Point places[] = {
+        {2, 1}, {0, 0}, {-3, -2}, {9, 6}, {10, -1}, {-2, 7}, {-4, -4}, {11, 8}, {12, 0}, {0, 9},
+        {-17, 0}, {0, -11}, {-40, 3}, {INT_MIN, 2}, {2, INT_MIN}, {INT_MAX - 100, 0}, {0, INT_MAX - 100},
+        {INT_MAX - 1, 0}, {0, INT_MAX},
+    };
     const std::optional<AggCanvas::Rect> clips[] = {
         std::nullopt, AggCanvas::Rect{3, 2, 6, 5}, AggCanvas::Rect{10, 8, -6, -4}, AggCanvas::Rect{20, 20, 4, 4},
     };
