@@ -41,7 +41,10 @@ AggCanvas::AggCanvas(int width, int height, const Rgba& fill, Format format) : f
     height_ = height;
     pixels_.resize(size_t(width) * size_t(height) * size_t(bytesPerPixel()));
     useRows(pixels_.empty() ? nullptr : pixels_.data(), width * bytesPerPixel());
-    clear(fill);
+    // The storage starts zeroed, which is black (and transparent) already.
+    const bool black = fill.red == 0 && fill.green == 0 && fill.blue == 0;
+    if (!black || (format == Format::Rgba32 && fill.alpha != 0))
+        clear(fill);
 }
 
 AggCanvas::~AggCanvas() = default;
@@ -133,12 +136,15 @@ Rgba AggCanvas::pixel(int x, int y) const noexcept
 
 void AggCanvas::clear(const Rgba& colour)
 {
+    if (isEmpty())
+        return;
+    // The first row pixel by pixel, the others copied from it.
     const size_t step = size_t(bytesPerPixel());
-    for (int y = 0; y < height_; ++y) {
-        uint8_t* p = row(y);
-        for (int x = 0; x < width_; ++x, p += step)
-            put(p, colour);
-    }
+    uint8_t* first = row(0);
+    for (int x = 0; x < width_; ++x)
+        put(first + size_t(x) * step, colour);
+    for (int y = 1; y < height_; ++y)
+        std::memcpy(row(y), first, size_t(width_) * step);
 }
 
 AggCanvas::Rect AggCanvas::cutToSurface(const Rect& rect) const noexcept

@@ -107,16 +107,7 @@ void GdiSurface::span(int y, int x1, int x2, const Rgba& colour)
     const int left = std::max(x1, box.x), right = std::min(x2, box.x + box.width - 1);
     if (right < left)
         return;
-    if (ink_.width <= 0) {
-        ink_ = {left, y, right - left + 1, 1};
-    } else {
-        const int inkRight = std::max(ink_.x + ink_.width, right + 1);
-        const int inkBottom = std::max(ink_.y + ink_.height, y + 1);
-        ink_.x = std::min(ink_.x, left);
-        ink_.y = std::min(ink_.y, y);
-        ink_.width = inkRight - ink_.x;
-        ink_.height = inkBottom - ink_.y;
-    }
+    addInk(left, y, right, y);
     const size_t step = size_t(canvas_->bytesPerPixel());
     const bool bgr = canvas_->format() == AggCanvas::Format::Bgr24;
     const uint8_t pixel[4] = {bgr ? colour.blue : colour.red, colour.green, bgr ? colour.red : colour.blue, 255};
@@ -138,6 +129,20 @@ void GdiSurface::span(int y, int x1, int x2, const Rgba& colour)
         std::memcpy(p + done, p, n);
         done += n;
     }
+}
+
+void GdiSurface::addInk(int left, int top, int right, int bottom) noexcept
+{
+    if (ink_.width <= 0) {
+        ink_ = {left, top, right - left + 1, bottom - top + 1};
+        return;
+    }
+    const int inkRight = std::max(ink_.x + ink_.width, right + 1);
+    const int inkBottom = std::max(ink_.y + ink_.height, bottom + 1);
+    ink_.x = std::min(ink_.x, left);
+    ink_.y = std::min(ink_.y, top);
+    ink_.width = inkRight - ink_.x;
+    ink_.height = inkBottom - ink_.y;
 }
 
 void GdiSurface::plot(int x, int y, const Rgba& colour)
@@ -374,18 +379,55 @@ void GdiSurface::drawBitmap(const AggCanvas& source, int x, int y)
 {
     if (canvas_ == nullptr || source.isEmpty())
         return;
-    const RasterOp op = op_;
-    op_ = RasterOp::Copy;
-    const bool masked = source.format() == AggCanvas::Format::Rgba32;
-    for (int sy = 0; sy < source.height(); ++sy) {
-        for (int sx = 0; sx < source.width(); ++sx) {
-            const Rgba c = source.pixel(sx, sy);
-            if (masked && c.alpha == 0)
+    // The part of the source that lands inside the clip box, in page pixels.
+    const AggCanvas::Rect& box = box_;
+    const int64_t left = std::max<int64_t>(x, box.x);
+    const int64_t right = std::min<int64_t>(int64_t(x) + source.width(), int64_t(box.x) + box.width);
+    const int64_t top = std::max<int64_t>(y, box.y);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + source.height(), int64_t(box.y) + box.height);
+    if (left >= right || top >= bottom)
+        return;
+    const int count = int(right - left), fromX = int(left - x);
+    const bool toBgr = canvas_->format() == AggCanvas::Format::Bgr24;
+    const size_t outStep = size_t(canvas_->bytesPerPixel());
+    if (source.format() == AggCanvas::Format::Bgr24) {
+        // Opaque: the whole cut rectangle.
+        for (int64_t row = top; row < bottom; ++row) {
+            const uint8_t* in = source.row(int(row - y)) + size_t(fromX) * 3;
+            uint8_t* out = canvas_->row(int(row)) + size_t(left) * outStep;
+            if (toBgr) {
+                std::memcpy(out, in, size_t(count) * 3);
                 continue;
-            plot(x + sx, y + sy, Rgba{c.red, c.green, c.blue, 255});
+            }
+            for (int i = 0; i < count; ++i, in += 3, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = 255;
+            }
         }
+        addInk(int(left), int(top), int(right - 1), int(bottom - 1));
+        return;
     }
-    op_ = op;
+    // Masked: pixels of alpha 0 are left out, and so is their ink.
+    for (int64_t row = top; row < bottom; ++row) {
+        const uint8_t* in = source.row(int(row - y)) + size_t(fromX) * 4;
+        uint8_t* out = canvas_->row(int(row)) + size_t(left) * outStep;
+        int first = count, last = -1;
+        for (int i = 0; i < count; ++i, in += 4, out += outStep) {
+            if (in[3] == 0)
+                continue;
+            first = std::min(first, i);
+            last = i;
+            out[0] = toBgr ? in[2] : in[0];
+            out[1] = in[1];
+            out[2] = toBgr ? in[0] : in[2];
+            if (!toBgr)
+                out[3] = 255;
+        }
+        if (last >= 0)
+            addInk(int(left) + first, int(row), int(left) + last, int(row));
+    }
 }
 
 } // namespace zarn::raster

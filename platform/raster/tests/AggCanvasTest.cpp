@@ -329,3 +329,38 @@ TEST(AggCanvas, ClippedShapesPaintInsideWhatTheyPaintWhole)
     canvas.resetInk();
     EXPECT_EQ(canvas.inkBox().width, 0);
 }
+
+// New and cleared canvases hold the colour in every pixel, black and
+// transparent ones included, and clearing borrowed rows leaves their padding.
+TEST(AggCanvas, NewAndClearedCanvasesHoldTheColourEverywhere)
+{
+    const Rgba colours[] = {{0, 0, 0, 0}, {0, 0, 0, 255}, {0, 0, 0, 7}, {0, 0, 1, 0}, {200, 100, 50, 25}};
+    for (const auto format : {AggCanvas::Format::Rgba32, AggCanvas::Format::Bgr24}) {
+        for (const Rgba& colour : colours) {
+            SCOPED_TRACE(testing::Message() << int(colour.red) << " " << int(colour.blue) << " " << int(colour.alpha)
+                                            << (format == AggCanvas::Format::Bgr24 ? " 24-bit" : " 32-bit"));
+            const Rgba expected{colour.red, colour.green, colour.blue,
+                                format == AggCanvas::Format::Bgr24 ? uint8_t(255) : colour.alpha};
+            const AggCanvas made(5, 3, colour, format);
+            // Rows bottom-up with 3 bytes of padding, in guard bytes.
+            const int stride = 5 * (format == AggCanvas::Format::Bgr24 ? 3 : 4) + 3;
+            std::vector<uint8_t> memory(size_t(8 + 3 * stride + 8), 0xA5);
+            AggCanvas borrowed;
+            borrowed.attach(memory.data() + 8, 5, 3, -stride, format);
+            borrowed.clear(colour);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    ASSERT_EQ(made.pixel(x, y), expected) << x << ", " << y;
+                    ASSERT_EQ(borrowed.pixel(x, y), expected) << x << ", " << y;
+                }
+            }
+            for (size_t i = 0; i < 8; ++i) {
+                EXPECT_EQ(memory[i], 0xA5);
+                EXPECT_EQ(memory[memory.size() - 1 - i], 0xA5);
+            }
+            for (int row = 0; row < 3; ++row)
+                for (int pad = stride - 3; pad < stride; ++pad)
+                    EXPECT_EQ(memory[size_t(8 + row * stride + pad)], 0xA5);
+        }
+    }
+}

@@ -62,8 +62,8 @@ int GifAnimation::frameAt(uint32_t milliseconds) const noexcept
 void GifAnimation::restart()
 {
     reader_ = std::make_unique<zarn::image::GifFrameReader>(data_);
-    canvas_ = zarn::image::RgbaImage(width_, height_, true);
-    saved_ = {};
+    canvas_.assign(rowBytes() * size_t(height_), 0);
+    saved_.clear();
     pendingDisposal_ = GifDisposal::None;
     decodedFrame_ = -1;
 }
@@ -74,22 +74,26 @@ bool GifAnimation::decodeNext()
     if (!reader_->next(frame))
         return false;
     ++framesDecoded_;
+    const size_t stride = rowBytes();
     const auto& r = pendingRect_;
     if (pendingDisposal_ == GifDisposal::Background) {
         for (int y = r.y; y < r.y + r.height; ++y)
-            std::memset(canvas_.pixel(r.x, y), 0, size_t(r.width) * zarn::image::RgbaImage::kBytesPerPixel);
-    } else if (pendingDisposal_ == GifDisposal::Previous && saved_.isValid()) {
+            std::memset(canvas_.data() + size_t(y) * stride + size_t(r.x) * 3, 0, size_t(r.width) * 3);
+    } else if (pendingDisposal_ == GifDisposal::Previous && !saved_.empty()) {
         canvas_ = saved_;
     }
     if (frame.disposal == GifDisposal::Previous)
         saved_ = canvas_;
     for (int y = 0; y < frame.height; ++y) {
         const uint8_t* index = frame.indices.data() + size_t(y) * size_t(frame.width);
-        for (int x = 0; x < frame.width; ++x, ++index) {
+        uint8_t* out = canvas_.data() + size_t(frame.top + y) * stride + size_t(frame.left) * 3;
+        for (int x = 0; x < frame.width; ++x, ++index, out += 3) {
             if (*index == frame.transparentIndex || *index >= frame.colours.size())
                 continue;
             const zarn::image::GifColour& c = frame.colours[*index];
-            canvas_.setPixel(frame.left + x, frame.top + y, c.red, c.green, c.blue);
+            out[0] = c.blue;
+            out[1] = c.green;
+            out[2] = c.red;
         }
     }
     pendingDisposal_ = frame.disposal;
@@ -116,16 +120,11 @@ zarn::raster::AggCanvas GifAnimation::frameBitmap(int n)
         decodedFrame_ = n;
         return {};
     }
+    // Black is the canvas's zeroed storage, so every byte is written once.
     zarn::raster::AggCanvas bitmap(width_, height_, zarn::Rgba{0, 0, 0, 255},
                                    zarn::raster::AggCanvas::Format::Bgr24);
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* in = canvas_.row(y);
-        uint8_t* out = bitmap.row(y);
-        for (int x = 0; x < width_; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
+    const size_t stride = rowBytes();
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(bitmap.row(y), canvas_.data() + size_t(y) * stride, stride);
     return bitmap;
 }

@@ -4,6 +4,7 @@
 
 #include "zarn/testing/TestGif.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -182,4 +183,83 @@ TEST(GifAnimationTest, DamagedFrameGivesNoBitmap)
     EXPECT_FALSE(animation.frameBitmap(0).isEmpty());
     EXPECT_TRUE(animation.frameBitmap(1).isEmpty());
     EXPECT_FALSE(animation.frameBitmap(0).isEmpty());
+}
+
+namespace {
+
+// The frames composed one by one as plain blue, green, red rows: the
+// disposal of the frame before applied, then each pixel that is not
+// transparent and lies on the screen.
+std::vector<std::vector<uint8_t>> gifAnimationReference(int width, int height,
+                                                        const std::vector<TestGifFrame>& frames)
+{
+    const std::array<std::array<uint8_t, 3>, 4> table{kGifRed, kGifGreen, kGifBlue, std::array<uint8_t, 3>{9, 9, 9}};
+    std::vector<uint8_t> screen(size_t(width * height * 3), 0), saved;
+    std::vector<std::vector<uint8_t>> composed;
+    const TestGifFrame* last = nullptr;
+    for (const TestGifFrame& f : frames) {
+        if (last && last->disposal == DISPOSE_BACKGROUND) {
+            for (int y = last->top; y < std::min(last->top + last->height, height); ++y)
+                for (int x = last->left; x < std::min(last->left + last->width, width); ++x)
+                    std::fill_n(&screen[size_t((y * width + x) * 3)], 3, uint8_t(0));
+        } else if (last && last->disposal == DISPOSE_PREVIOUS) {
+            screen = saved;
+        }
+        if (f.disposal == DISPOSE_PREVIOUS)
+            saved = screen;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                const uint8_t index = f.indices[size_t(y * f.width + x)];
+                if (index == f.transparentIndex || f.left + x >= width || f.top + y >= height)
+                    continue;
+                std::copy_n(table[index].begin(), 3, &screen[size_t(((f.top + y) * width + f.left + x) * 3)]);
+            }
+        }
+        composed.push_back(screen);
+        last = &f;
+    }
+    return composed;
+}
+
+TestGifFrame gifAnimationPatch(int left, int top, int width, int height, int disposal, int transparent, int seed)
+{
+    TestGifFrame frame{left, top, width, height, {}, 10, disposal, transparent};
+    for (int i = 0; i < width * height; ++i)
+        frame.indices.push_back(uint8_t((i * 5 + i / width + seed) % 4));
+    return frame;
+}
+
+} // namespace
+
+// Patches of every disposal, with and without a transparent colour, one
+// reaching past the screen: each frame's bytes as composed plainly.
+TEST(GifAnimationTest, FramesMatchAPlainComposition)
+{
+    constexpr int kWidth = 7, kHeight = 5;
+    const std::vector<TestGifFrame> frames = {
+        gifAnimationPatch(0, 0, 7, 5, DISPOSAL_UNSPECIFIED, NO_TRANSPARENT_COLOR, 0),
+        gifAnimationPatch(1, 1, 3, 2, DISPOSE_DO_NOT, 3, 1),
+        gifAnimationPatch(3, 2, 4, 3, DISPOSE_BACKGROUND, 0, 2),
+        gifAnimationPatch(0, 0, 2, 4, DISPOSE_PREVIOUS, NO_TRANSPARENT_COLOR, 3),
+        gifAnimationPatch(4, 3, 5, 2, DISPOSE_PREVIOUS, 2, 4),
+        gifAnimationPatch(5, 0, 2, 2, DISPOSE_BACKGROUND, NO_TRANSPARENT_COLOR, 5),
+        gifAnimationPatch(0, 0, 7, 5, DISPOSE_DO_NOT, 1, 6),
+        gifAnimationPatch(2, 1, 4, 4, DISPOSE_BACKGROUND, 3, 7),
+        gifAnimationPatch(6, 4, 1, 1, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, 8),
+    };
+    const auto expected = gifAnimationReference(kWidth, kHeight, frames);
+    GifAnimation animation;
+    ASSERT_TRUE(animation.load(testGif(kWidth, kHeight, frames)));
+    ASSERT_EQ(animation.frameCount(), int(frames.size()));
+    for (int k = 0; k < animation.frameCount(); ++k) {
+        SCOPED_TRACE(k);
+        const zarn::raster::AggCanvas frame = animation.frameBitmap(k);
+        ASSERT_EQ(frame.width(), kWidth);
+        ASSERT_EQ(frame.height(), kHeight);
+        ASSERT_EQ(frame.format(), zarn::raster::AggCanvas::Format::Bgr24);
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* want = &expected[size_t(k)][size_t(y * kWidth * 3)];
+            EXPECT_TRUE(std::equal(frame.row(y), frame.row(y) + kWidth * 3, want)) << "row " << y;
+        }
+    }
 }

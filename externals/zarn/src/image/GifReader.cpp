@@ -204,14 +204,20 @@ bool GifFrameReader::next(GifFrame& frame, bool pixels)
         }
         return true;
     }
-    // The stored line may be wider than the screen; only the cut part is kept.
-    std::vector<GifPixelType> line(size_t(desc.Width));
+    // Rows are decoded in place; a stored line wider than the screen, or a
+    // row below it, goes through a line of its own and only the cut part is kept.
+    std::vector<GifPixelType> line;
     frame.indices.assign(size_t(frame.width) * size_t(frame.height), 0);
     gifReaderRows(desc.Height, desc.Interlace, [&](int y) {
-        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
-            gifReaderFail(gif->Error);
         const int row = desc.Top + y - frame.top;
-        if (row >= 0 && row < frame.height && frame.width > 0)
+        const bool kept = row >= 0 && row < frame.height && frame.width > 0;
+        const bool inPlace = kept && desc.Width == frame.width;
+        if (!inPlace)
+            line.resize(size_t(desc.Width));
+        GifPixelType* into = inPlace ? frame.indices.data() + ptrdiff_t(row) * frame.width : line.data();
+        if (DGifGetLine(gif, into, desc.Width) == GIF_ERROR)
+            gifReaderFail(gif->Error);
+        if (kept && !inPlace)
             std::copy_n(line.begin(), frame.width, frame.indices.begin() + ptrdiff_t(row) * frame.width);
     });
     return true;

@@ -8,7 +8,6 @@
 
 #include "platform/raster/AggCanvas.h"
 #include "zarn/image/GifFrames.h"
-#include "zarn/image/RgbaImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +47,7 @@ public:
 private:
     bool decodeNext();
     void restart();
+    size_t rowBytes() const noexcept { return size_t(width_) * 3; }
 
     std::vector<uint8_t> data_;
     bool loaded_ = false;
@@ -59,9 +59,12 @@ private:
 
     // Positioned after decodedFrame_ while its canvas is valid.
     std::unique_ptr<zarn::image::GifFrameReader> reader_;
-    zarn::image::RgbaImage canvas_;
+    // The screen as composed so far, in the frames' own layout: rows of
+    // blue, green, red without padding, so that a frame is one copy.
+    std::vector<uint8_t> canvas_;
     // What the last frame asks to be done before the next is drawn.
     zarn::image::GifDisposal pendingDisposal_ = zarn::image::GifDisposal::None;
     zarn::raster::AggCanvas::Rect pendingRect_;
-    zarn::image::RgbaImage saved_;
+    // The screen before a frame that restores it; empty when none.
+    std::vector<uint8_t> saved_;
 };

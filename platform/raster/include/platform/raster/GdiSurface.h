@@ -90,9 +90,10 @@ public:
     // direction; the raster operation does not apply.
     void gradientFill(const AggCanvas::Rect& rect, const Rgba& first, const Rgba& second,
                       GradientDirection direction);
-    // Copies the source with its top left at (x, y). A 32-bit source is
-    // masked by its alpha: pixels of alpha 0 are left out, the others copied
-    // opaque; a 24-bit source is copied whole.
+    // Copies the source with its top left at (x, y); the raster operation
+    // does not apply. A 32-bit source is masked by its alpha: pixels of alpha
+    // 0 are left out, the others copied opaque; a 24-bit source is copied
+    // whole. The source is another canvas than the surface's.
     void drawBitmap(const AggCanvas& source, int x, int y);
 
 private:
@@ -100,6 +101,8 @@ private:
     // raster operation; cut to the clip box.
     void span(int y, int x1, int x2, const Rgba& colour);
     void plot(int x, int y, const Rgba& colour);
+    // Grows the ink box to the pixels left .. right, top .. bottom.
+    void addInk(int left, int top, int right, int bottom) noexcept;
     void updateBox() noexcept;
     // Rows top .. bottom of a shape: the outer span of each row, and the
     // span inside its outline.
