@@ -481,6 +481,8 @@ TEST_F(EditorBindingTest, ReadOnlyTextIsABoldPanelThatNeverWrites)
     auto* first = make<ReadOnlyTextBase>(a, "type", Undoable<EditorBindingTextPolicy>({}, &host_));
     auto* second = make<ReadOnlyTextBase>(b, "type", Undoable<EditorBindingTextPolicy>({}, &host_));
     frame_->SetBackgroundColour(*wxLIGHT_GREY);
+    // A dark form's light text, not the entry's own black.
+    frame_->SetForegroundColour(wxColour(230, 230, 230));
     for (const bool inGrid : {false, true}) {
         SCOPED_TRACE(inGrid);
         wxWindow* editor = inGrid ? first->createEditor(EditorContext{nullptr, frame_, true})
@@ -492,6 +494,7 @@ TEST_F(EditorBindingTest, ReadOnlyTextIsABoldPanelThatNeverWrites)
         auto* edit = dynamic_cast<gw::TextEdit*>(editor->GetChildren().front());
         ASSERT_NE(edit, nullptr);
         EXPECT_FALSE(edit->IsEditable());
+        EXPECT_EQ(edit->GetForegroundColour(), wxColour(230, 230, 230));
         EXPECT_EQ(edit->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
         EXPECT_EQ(edit->text(), u"Gauge 1");
     }

@@ -52,6 +52,9 @@ TextEdit* makeReadOnlyTextPanel(wxWindow* parent, const String& text)
     auto* edit = new TextEdit(panel, text, wxBORDER_NONE);
     edit->SetEditable(false);
     edit->SetBackgroundColour(background);
+    // The entry's own text colour suits the entry's own background, not the
+    // form's: on a dark form it would be black on charcoal.
+    edit->SetForegroundColour(parent->GetForegroundColour());
     wxFont bold = edit->GetFont();
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     edit->SetFont(bold);
