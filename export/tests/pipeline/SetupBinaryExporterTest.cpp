@@ -10,6 +10,7 @@
 
 #include "zarn/image/ImageReaders.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -385,4 +386,23 @@ TEST_F(SetupBinaryExporterTest, InstalledExportIsCalledThroughThePoint)
     const SetupExportRun run = function(optionsFor(folder, folder.file("absent.vxs"), &messages));
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(zarn::toUtf8(run.options.sourcePath), folder.file("absent.vxs"));
+}
+
+// The display plays the animation from the gauge's own bytes: the binary
+// carries them whole.
+TEST_F(SetupBinaryExporterTest, AnimationGaugesCarryTheirBytesIntoTheBinary)
+{
+    TestSetup setup;
+    OP5_ITEM animation = setup.gauge(0, "Flag");
+    set<uint16_t>(animation, VID_GAUGE, 35);
+    std::vector<uint8_t> bytes{'G', 'I', 'F', '8', '9', 'a'};
+    for (int i = 0; i < 600; ++i)
+        bytes.push_back(static_cast<uint8_t>((i * 37 + 11) & 0xff));
+    Opalite5::insertData(animation, static_cast<uint32_t>(bytes.size()), bytes.data());
+    const std::string source = save(setup);
+    SetupBinaryExporter exporter(optionsFor(folder, source, &messages));
+    const ExportResult result = exporter.run();
+    ASSERT_TRUE(result.ok()) << zarn::toUtf8(result.message);
+    const std::vector<uint8_t> binary = readBytes(zarn::toUtf8(exporter.result().binaryPath));
+    EXPECT_NE(std::search(binary.begin(), binary.end(), bytes.begin(), bytes.end()), binary.end());
 }
