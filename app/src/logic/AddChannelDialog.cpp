@@ -71,7 +71,14 @@ AddChannelDialog::AddChannelDialog(wxWindow* parent, std::shared_ptr<Setup> setu
         gw::ActionHandler::instance().unbindWindow(this);
         throw zarn::Exception(zarn::translate(u"Could not create channel").str());
     }
-    editor_ = createEditor(kind);
+    try {
+        editor_ = createEditor(kind);
+    } catch (...) {
+        // Nothing of a dialog that never showed stays in the setup.
+        setup_->setUndoIndex(checkpoint_);
+        gw::ActionHandler::instance().unbindWindow(this);
+        throw;
+    }
 
     auto* separator = new gw::LabelDivider(this, zarn::String());
     const int spacing = gw::standardSpacing();
