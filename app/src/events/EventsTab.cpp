@@ -19,6 +19,7 @@
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/cache/CacheContext.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"

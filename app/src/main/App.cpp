@@ -25,6 +25,7 @@
 #include "channels/pages/ChannelEditorPageFreeze.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
+#include "logic/AddChannelDialog.h"
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "leds/view/LEDRulesClipboard.h"
@@ -246,6 +247,8 @@ bool App::OnInit()
         leds::installLEDRulesSystemClipboard();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
+        // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
+        vantic::logictab::installAddChannelDialog();
         // The trigger dialogs list the screens; the freeze page's note leads
         // to the Events page, when the configure tab offers it.
         vantic::events::installTriggerScreensList();

@@ -1,7 +1,8 @@
 // The program's way through the Logic Channels page: the page listed in the
 // configure tab, a logic channel added with the list's button, its sensor
 // copied with Edit > Copy and pasted onto a second one with the context
-// command, one step that the frame's undo takes back.
+// command, one step that the frame's undo takes back; a logic channel added
+// through the add-channel dialog, one entry that the frame's undo takes back.
 
 #include "LogicTestSupport.h"
 #include "MainFrameProgramTest.h"
@@ -9,9 +10,13 @@
 #include <filesystem>
 
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/pickers/ChannelSelectionDialog.h>
+
+#include <wx/app.h>
 
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
+#include "logic/AddChannelDialog.h"
 #include "logic/LogicChannelsTab.h"
 #include "logic/LogicEditor.h"
 #include "logic/NotificationsTab.h"
@@ -108,6 +113,36 @@ TEST_F(LogicProgramTest, ASensorCopiedWithEditCopyPastesOntoAnotherLogicChannel)
     EXPECT_EQ(tab_->channelList()->getSelectedChannel().get(), second.get());
     EXPECT_EQ(tab_->logicEditor()->channel().get(), second.get());
     EXPECT_EQ(tab_->logicEditor()->nameEdit()->GetValue().utf8_string(), secondName);
+}
+
+TEST_F(LogicProgramTest, AnAddedLogicChannelIsOneEntryThatTheFramesUndoTakesBack)
+{
+    open();
+    vantic::logictab::installAddChannelDialog();
+    channels::ChannelSelectionDialog selection(mainFrame_, unified().getFilterModel(0x1000), 0);
+    ASSERT_TRUE(selection.isAddAllowed());
+    const int before = zarn::CommandHistory::instance().position();
+    std::string undoLabel;
+    wxTheApp->CallAfter([&undoLabel] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<vantic::logictab::AddChannelDialog*>(window); dialog && dialog->IsShown()) {
+                undoLabel = zarn::toUtf8(dialog->undoAction().label());
+                dialog->editor()->onNameEdited(zarn::String(u"Pit Limiter On"));
+                clickButton(*dialog->FindWindow(wxID_OK));
+            }
+    });
+    selection.addChannel();
+    channels::ChannelSelectionDialog::setAddChannelRunner({});
+    EXPECT_EQ(undoLabel, zarn::toUtf8(action("actions/undo").label())) << "the dialog's Undo reads as the program's";
+    const zarn::GuardedPtr<Channel> made = selection.getChannel();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(zarn::toUtf8(made->name()), "Pit Limiter On");
+    EXPECT_EQ(zarn::CommandHistory::instance().position(), before + 1);
+    EXPECT_EQ(lastStep(), "Add Channel Pit Limiter On");
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_FALSE(made) << "the one entry takes the channel away";
+    EXPECT_EQ(zarn::CommandHistory::instance().position(), before);
 }
 
 } // namespace

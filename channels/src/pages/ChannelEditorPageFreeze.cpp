@@ -31,6 +31,12 @@ void ChannelEditorPageFreeze::setEventsPageOpener(std::function<void()> opener)
     eventsPageOpener() = std::move(opener);
 }
 
+void ChannelEditorPageFreeze::openEventsPage()
+{
+    if (const std::function<void()>& open = eventsPageOpener())
+        open();
+}
+
 ChannelEditorPageFreeze::ChannelEditorPageFreeze(wxWindow* parent) : ChannelEditorPage(parent)
 {
     auto* heading = new gw::LabelDivider(this, zarn::translate(u"Freeze").str());
@@ -64,10 +70,7 @@ ChannelEditorPageFreeze::ChannelEditorPageFreeze(wxWindow* parent) : ChannelEdit
     sizer->AddStretchSpacer(1);
     SetSizer(sizer);
 
-    link_->clicked.connect(this, [] {
-        if (const std::function<void()>& open = eventsPageOpener())
-            open();
-    });
+    link_->clicked.connect(this, [] { openEventsPage(); });
 }
 
 ChannelEditorPageFreeze::~ChannelEditorPageFreeze() = default;

@@ -1,6 +1,7 @@
 #include <channels/pages/ChannelEditorPageLinear.h>
 
 #include <channels/model/LinearChartRange.h>
+#include <channels/pages/CalculateScalarDialog.h>
 
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
@@ -60,8 +61,6 @@ ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEdit
     calculate_ = withLinearPageHelp(new gw::Button(this, wxID_ANY, linearPageText(u"Calculate"),
                                          gw::Icon(zarn::findThemedResource(zarn::String(u"calculate.png")).source())),
                           "calculate");
-    // The two-point calculation dialog is not part of the program yet.
-    calculate_->Disable();
     chart_ = withLinearPageHelp(new gw::Chart2DView(this), "chart");
     chart_->applyThemeColours();
     auto* minimumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Minimum")), "inputRangeMinimumLabel");
@@ -193,7 +192,18 @@ void ChannelEditorPageLinear::onInputRangeChanged()
 
 void ChannelEditorPageLinear::onCalculateClicked()
 {
-    // Off until the two-point calculation dialog exists; the button is disabled meanwhile.
+    if (!sensorItem())
+        return;
+    scaling_.load(sensorItem());
+    CalculateScalarDialog dialog(this);
+    dialog.setScaling(scaling_);
+    dialog.accepted().connect(this, [this, &dialog] {
+        ChannelScaling result;
+        result.scale = dialog.scaling().scale;
+        result.offset = dialog.scaling().offset;
+        setScaling(result);
+    });
+    dialog.ShowModal();
 }
 
 std::pair<double, double> ChannelEditorPageLinear::inputRange() const

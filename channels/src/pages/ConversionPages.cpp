@@ -3,6 +3,7 @@
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageAudioControl.h>
 #include <channels/pages/ChannelEditorPageCase.h>
+#include <channels/pages/ChannelEditorPageCounter.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
 #include <channels/pages/ChannelEditorPageFilter.h>
 #include <channels/pages/ChannelEditorPageFreeze.h>
@@ -48,6 +49,10 @@ void registerConversionPages()
     ChannelEditor::setPageFactory(Type::AudioControl, factoryOf<ChannelEditorPageAudioControl>());
     ChannelEditor::setPageFactory(Type::Toggle, factoryOf<ChannelEditorPageToggle>());
     ChannelEditor::setPageFactory(Type::Freeze, factoryOf<ChannelEditorPageFreeze>());
+    ChannelEditor::setPageFactory(Type::CalibrationFactor, factoryOf<ChannelEditorPageCalibrationFactor>());
+    ChannelEditor::setPageFactory(Type::DistanceCountdown, factoryOf<ChannelEditorPageDistanceCountdown>());
+    ChannelEditor::setPageFactory(Type::DistanceTrip, factoryOf<ChannelEditorPageDistanceTrip>());
+    ChannelEditor::setPageFactory(Type::Fuel, factoryOf<ChannelEditorPageFuel>());
 }
 
 } // namespace channels

@@ -5,7 +5,9 @@
 // chart's ranges and titles, and pictures in both themes.
 
 #include "ConversionPageTest.h"
+#include "ModalDialogPress.h"
 
+#include <channels/pages/CalculateScalarDialog.h>
 #include <channels/pages/ChannelEditorPageLinear.h>
 
 #include <setup/document/SetupNode.h>
@@ -13,10 +15,15 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/chart/Chart2DView.h"
 #include "zarn/gui/wx/chart/ChartDataSet.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
+
+#include <wx/app.h>
 
 #include <functional>
 #include <optional>
@@ -25,6 +32,7 @@
 namespace linearpage_test {
 
 namespace gw = zarn::gui::wx;
+using channels::CalculateScalarDialog;
 using channels::ChannelEditorPageLinear;
 using channeltest::FileBuilder;
 using conversionpage_test::click;
@@ -114,11 +122,64 @@ TEST_F(LinearPageTest, ShowingAChannelWritesNothingAndShowsItsValuesOrTheDefault
     for (const auto& [window, id] : helpIds)
         EXPECT_EQ(gw::queryHelpId(window), id);
 
-    EXPECT_FALSE(page.calculateButton()->IsEnabled()) << "the calculation dialog is not there yet";
+    EXPECT_TRUE(page.calculateButton()->IsEnabled());
+}
+
+// Presses Calculate; while the dialog runs, does what the user does there and ends it with the id.
+void calculate(ChannelEditorPageLinear& page, const std::function<void(CalculateScalarDialog&)>& use, int endId)
+{
+    bool seen = false;
+    wxTheApp->CallAfter([&] {
+        CalculateScalarDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CalculateScalarDialog*>(window); found && found->IsShown())
+                dialog = found;
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        use(*dialog);
+        channeltest::pressButton(*dialog, endId);
+    });
     wxCommandEvent event(wxEVT_BUTTON, page.calculateButton()->GetId());
     event.SetEventObject(page.calculateButton());
     page.calculateButton()->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(history.position(), position);
+    EXPECT_TRUE(seen) << "Calculate opened the dialog";
+}
+
+TEST_F(LinearPageTest, CalculateOpensOnThePagesScalingAndOkIsOneStep)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&] { return &settings; });
+    ChannelEditorPageLinear& page = bind(u"Oil Temp");
+    const RCPtr<SetupItem> sensor = sensorOf(u"Oil Temp");
+    const int position = history.position();
+
+    calculate(page, [](CalculateScalarDialog& dialog) {
+        EXPECT_EQ(dialog.outputAEdit()->getValue(), -40.0) << "the points start on 0.1 X - 40";
+        EXPECT_EQ(dialog.outputBEdit()->getValue(), -39.9);
+        type(*dialog.outputAEdit(), "50");
+        type(*dialog.outputBEdit(), "70");
+        type(*dialog.inputBEdit(), "10");
+    }, wxID_CANCEL);
+    EXPECT_EQ(history.position(), position) << "Cancel changes nothing";
+    EXPECT_EQ(stored<double>(*sensor, VID_MULTIPLIER), 0.1);
+
+    calculate(page, [](CalculateScalarDialog& dialog) {
+        type(*dialog.outputAEdit(), "10");
+        type(*dialog.inputBEdit(), "10");
+        type(*dialog.outputBEdit(), "30");
+        EXPECT_EQ(dialog.infoLabel()->GetLabel(), "Y = (2 * X) + 10");
+    }, wxID_OK);
+    ASSERT_EQ(history.position(), position + 1);
+    EXPECT_EQ(lastStep(), "Changed scaling on Oil Temp");
+    EXPECT_EQ(stored<double>(*sensor, VID_MULTIPLIER), 2.0);
+    EXPECT_EQ(stored<double>(*sensor, VID_OFFSET), 10.0);
+    EXPECT_EQ(page.scaleEdit()->getValue(), 2.0);
+    EXPECT_EQ(settings.valueForKey(CalculateScalarDialog::kInputBKey, zarn::Variant()).toDouble(), 10.0);
+
+    history.undo();
+    EXPECT_EQ(stored<double>(*sensor, VID_MULTIPLIER), 0.1);
+    EXPECT_EQ(stored<double>(*sensor, VID_OFFSET), -40.0);
+    zarn::setAppUserSettingsSource(nullptr);
 }
 
 struct EditCase {

@@ -4,6 +4,8 @@
 
 #include <channels/pages/DistanceTimerDialog.h>
 
+#include "ModalDialogPress.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -35,18 +37,6 @@ protected:
         zarn::test::drainEvents();
         zarn::setAppUserSettingsSource(nullptr);
     }
-    // As the user's click on the button of the id, in a modal run.
-    static int runAndPress(DistanceTimerDialog& dialog, int id)
-    {
-        wxTheApp->CallAfter([&dialog, id] {
-            wxWindow* button = dialog.FindWindow(id);
-            ASSERT_NE(button, nullptr);
-            wxCommandEvent click(wxEVT_BUTTON, id);
-            click.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(click);
-        });
-        return dialog.ShowModal();
-    }
 
     zarn::MemorySettings settings_;
     wxFrame* frame_ = nullptr;
@@ -58,7 +48,7 @@ TEST_F(DistanceTimerDialogTest, ConfirmingUnchangedGivesAQuarterMileInMilesPerSe
     EXPECT_EQ(dialog.GetTitle(), "Distance Timer");
     EXPECT_TRUE(dialog.HasFlag(wxRESIZE_BORDER));
     ASSERT_EQ(dialog.unitList()->count(), 4);
-    EXPECT_EQ(runAndPress(dialog, wxID_OK), wxID_OK);
+    EXPECT_EQ(channeltest::runAndPress(dialog, wxID_OK), wxID_OK);
     EXPECT_DOUBLE_EQ(dialog.distance(), 0.25);
     EXPECT_EQ(dialog.speedUnit().mainPart, u"mi/s");
     EXPECT_EQ(dialog.speedUnit().prefix, u"speed");
@@ -82,7 +72,7 @@ TEST_F(DistanceTimerDialogTest, EachUnitGivesItsSymbolPerSecondAndCancelEndsWith
     }
     dialog.distanceEdit()->setValue(400);
     EXPECT_DOUBLE_EQ(dialog.distance(), 400);
-    EXPECT_EQ(runAndPress(dialog, wxID_CANCEL), wxID_CANCEL);
+    EXPECT_EQ(channeltest::runAndPress(dialog, wxID_CANCEL), wxID_CANCEL);
 }
 
 TEST_F(DistanceTimerDialogTest, TheDialogReopensWithTheSizeAndPlaceItHad)

@@ -24,6 +24,8 @@ public:
 
     // The program shows its Events page with it; without one the link does nothing.
     static void setEventsPageOpener(std::function<void()> opener);
+    // Runs the opener, when there is one; every page that links to the Events page uses it.
+    static void openEventsPage();
 
     explicit ChannelEditorPageFreeze(wxWindow* parent);
     ~ChannelEditorPageFreeze() override;
