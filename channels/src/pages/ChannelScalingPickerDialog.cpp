@@ -1,4 +1,4 @@
-#include <channels/pickers/ChannelScalingPickerDialog.h>
+#include <channels/pages/ChannelScalingPickerDialog.h>
 
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/InputReferences.h>

@@ -1,8 +1,8 @@
-#include <channels/pickers/ChannelScalingPicker.h>
+#include <channels/pages/ChannelScalingPicker.h>
 
 #include <channels/model/UnifiedChannel.h>
 #include <channels/pages/ChannelConversionType.h>
-#include <channels/pickers/ChannelScalingPickerDialog.h>
+#include <channels/pages/ChannelScalingPickerDialog.h>
 
 #include <setup/channels/Channel.h>
 

@@ -8,8 +8,8 @@
 
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ConversionPages.h>
-#include <channels/pickers/ChannelScalingPicker.h>
-#include <channels/pickers/ChannelScalingPickerDialog.h>
+#include <channels/pages/ChannelScalingPicker.h>
+#include <channels/pages/ChannelScalingPickerDialog.h>
 #include <channels/model/ChannelFilterModel.h>
 
 #include <wx/frame.h>
