@@ -76,6 +76,26 @@ bool ChannelsTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
     return item && list_->selectItem(item);
 }
 
+void ChannelsTab::copy()
+{
+    editor_->copySensor();
+}
+
+void ChannelsTab::paste()
+{
+    editor_->pasteSensor();
+}
+
+bool ChannelsTab::canCopy()
+{
+    return editor_->channel().get() != nullptr;
+}
+
+bool ChannelsTab::canPaste()
+{
+    return editor_->canPasteSensor();
+}
+
 bool ChannelsTab::Show(bool show)
 {
     editor_->Show(show);

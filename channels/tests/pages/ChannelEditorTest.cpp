@@ -65,6 +65,8 @@ void editorChannels(FileBuilder& f)
     withSensor("Msg", TID_BIT_STRING, "Water");
     f.set("Msg", VID_OUTPUT_TYPE, uint16_t{2});
     f.output("Bare");
+    withSensor("FixedCalc", TID_MATHS, nullptr);
+    f.set("FixedCalc", VID_PREDEFINED, uint8_t{1});
     withSensor("Fixed", TID_SCALAR, "AN1");
     f.set("Fixed", VID_PREDEFINED, uint8_t{1});
     f.append(f.setupItem, TID_SCALAR, "twin scalar");
@@ -412,6 +414,106 @@ TEST_F(ChannelEditorTest, TheSelectorOffersTheDisplaysTypesAndTheRestrictedModeF
     }
     EXPECT_EQ(channels::channelConversionType(unified(u"Oil")), T::Linear);
     restricted->Destroy();
+}
+
+// A clipboard that holds one conversion of a TID, or nothing with a reason.
+struct FakeSensorClipboard {
+    uint16_t tid = TID_SCALAR;
+    const char* error = nullptr;
+    std::vector<uint16_t> copied;
+
+    ChannelEditor::SensorClipboard hooks()
+    {
+        ChannelEditor::SensorClipboard hooks;
+        hooks.copy = [this](const zarn::RCPtr<SetupItem>& conversion) {
+            copied.push_back(conversion->tid());
+            return true;
+        };
+        hooks.read = [this](OP5_SESSION session, String& reason) -> OP5_ITEM {
+            if (error) {
+                reason = String(error);
+                return nullptr;
+            }
+            OP5_ITEM root = OP5_getRoot(session);
+            if (OP5_appendItems(root, tid, 1) != 0)
+                return nullptr;
+            OP5_ITEM item = OP5_getItem(root, tid, 0);
+            const double gain = 3.0;
+            OP5_setValue(item, VID_MULTIPLIER, &gain, sizeof gain);
+            return item;
+        };
+        return hooks;
+    }
+};
+
+struct PasteCase {
+    const char* what;
+    const char16_t* channel;
+    uint16_t tid;
+    const char* clipboardError;
+    bool pasted;
+    const char* told;
+};
+
+class ChannelEditorPasteTest : public ChannelEditorTest, public ::testing::WithParamInterface<PasteCase> {
+protected:
+    void TearDown() override
+    {
+        ChannelEditor::setSensorClipboard({});
+        ChannelEditorTest::TearDown();
+    }
+};
+
+TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWithItsReason)
+{
+    const PasteCase& c = GetParam();
+    FakeSensorClipboard clipboard{c.tid, c.clipboardError, {}};
+    ChannelEditor::setSensorClipboard(clipboard.hooks());
+    select({c.channel});
+    const uint16_t before = unified(c.channel).sensor()->tid();
+    const zarn::test::ScopedMemoryLogger log;
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_EQ(editor_->canPasteSensor(), c.pasted);
+    const bool pasted = editor_->pasteSensor();
+    --zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_EQ(pasted, c.pasted);
+    if (c.pasted) {
+        EXPECT_EQ(lastStep(), "Paste sensor on channel " + zarn::toUtf8(std::u16string_view(c.channel)));
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), c.tid);
+    } else {
+        EXPECT_EQ(history.position(), 0) << "a refusal writes nothing";
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), before);
+    }
+    bool told = c.told == nullptr;
+    for (const std::string& line : log.lines())
+        told = told || line.find(c.told) != std::string::npos;
+    EXPECT_TRUE(told) << (c.told ? c.told : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelEditorPasteTest,
+    ::testing::Values(PasteCase{"sameKind", u"Oil", TID_SCALAR, nullptr, true, nullptr},
+                      // The type is the user's to change: another kind converts it.
+                      PasteCase{"otherKind", u"Oil", TID_FUNCTION, nullptr, true, nullptr},
+                      // A predefined maths channel keeps its type.
+                      PasteCase{"kindLocked", u"FixedCalc", TID_SCALAR, nullptr, false,
+                                "Can't paste sensor of this type."},
+                      PasteCase{"noSensorData", u"Oil", TID_SCALAR,
+                                "Clipboard does not appear to contain valid sensor data.", false,
+                                "Clipboard does not appear to contain valid sensor data."}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return info.param.what; });
+
+TEST_F(ChannelEditorTest, CopyHandsTheConversionToTheClipboardAndNeedsAChannel)
+{
+    EXPECT_FALSE(editor_->copySensor()) << "no clipboard installed";
+    EXPECT_FALSE(editor_->pasteSensor());
+    FakeSensorClipboard clipboard;
+    ChannelEditor::setSensorClipboard(clipboard.hooks());
+    EXPECT_FALSE(editor_->copySensor()) << "no channel";
+    select({u"Water"});
+    EXPECT_TRUE(editor_->copySensor());
+    EXPECT_EQ(clipboard.copied, (std::vector<uint16_t>{TID_FUNCTION}));
+    ChannelEditor::setSensorClipboard({});
 }
 
 TEST_F(ChannelEditorTest, PicturesInBothThemes)
