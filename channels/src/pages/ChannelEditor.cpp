@@ -255,6 +255,9 @@ void ChannelEditor::buildLayout()
     sizer->AddSpacer(gap);
     sizer->Add(conversion, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(sizer);
+    // The toggle's own frame asks for more height than its neighbours.
+    editShared_->SetMinSize(wxSize(-1, shareFrom_->GetBestSize().GetHeight()));
+    editShared_->SetMaxSize(wxSize(-1, shareFrom_->GetBestSize().GetHeight()));
     // Wide enough for its longest entry beside the drop-down arrow.
     const int modeHeight = unitsMode_->GetBestSize().GetHeight();
     unitsMode_->SetMinSize(wxSize(GetTextExtent(gw::toWx(tr(u"Match Preferences"))).GetWidth() + 2 * modeHeight +
