@@ -368,6 +368,37 @@ TEST_F(ChannelEditorTest, EditingAConversionSharedWithAPredefinedChannelIsRefuse
     EXPECT_EQ(editor_->infoText()->GetValue().utf8_string(), "Conversion shared with:\nPreA");
 }
 
+TEST_F(ChannelEditorTest, PrimaryInputAndClonedUnitsAreOneStepEach)
+{
+    select({u"Scaled"});
+    ASSERT_TRUE(editor_->primaryInput()->IsEnabled());
+    // The user picks Oil as the input.
+    editor_->primaryInput()->setChannel(zarn::GuardedPtr<Channel>(&unified(u"Oil")));
+    EXPECT_EQ(lastStep(), "Set primary source on channel 'Scaled'");
+    ASSERT_TRUE(unified(u"Scaled").source(1));
+    EXPECT_EQ(nameOf(unified(u"Scaled").source(1).get()), "Oil");
+    EXPECT_EQ(editor_->primaryInput()->getChannel().get(), &unified(u"Oil"));
+    const int steps = history.position();
+    editor_->onCloneInputUnits();
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Clone input units on \"Scaled\"");
+    history.undo();
+    history.undo();
+    EXPECT_EQ(nameOf(unified(u"Scaled").source(1).get()), "Water");
+    EXPECT_EQ(editor_->primaryInput()->getChannel().get(), &unified(u"Water"));
+}
+
+TEST_F(ChannelEditorTest, HidingTheEditorReleasesEditShared)
+{
+    select({u"Twin1"});
+    pressEditShared();
+    ASSERT_TRUE(editor_->editSharedButton()->GetValue());
+    editor_->Show(false);
+    editor_->Show(true);
+    EXPECT_FALSE(editor_->editSharedButton()->GetValue());
+    EXPECT_FALSE(editor_->pageArea()->IsEnabled());
+}
+
 TEST_F(ChannelEditorTest, RenamingIsOneStepAndTheSameNameWritesNothing)
 {
     select({u"Oil"});
