@@ -343,7 +343,7 @@ Windows& shown()
             selectInEditor(*w, i);
             selectInPeer(*w, i);
             vantic::bench::require(w->editor->currentPage() != nullptr, "a kind has no page");
-            vantic::bench::require(w->editor->nameLabel()->GetLabel() == w->peer->name(),
+            vantic::bench::require(w->editor->nameField()->GetValue() == w->peer->name(),
                                    "the views name different channels");
             vantic::bench::require(w->editor->currentPage()->sensorItem() == w->channels[i]->sensor(),
                                    "the page shows another sensor");

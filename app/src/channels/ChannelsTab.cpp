@@ -1,5 +1,7 @@
 #include "channels/ChannelsTab.h"
 
+#include "frame/AppMainFrame.h"
+
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/pages/ChannelEditor.h>
 
@@ -43,6 +45,11 @@ ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTa
         editor_->setChannelModel(zarn::RefCountedGuardedPtr<channels::ChannelFilterModel>(model.get()));
     });
     list_->selectionChanged.connect(editor_, &channels::ChannelEditor::setSelection);
+    // The editor's units button opens the program's unit preferences.
+    editor_->unitPreferencesRequested.connect(this, [] {
+        if (::AppMainFrame* frame = ::theMainFrame())
+            frame->showUnitPreferences();
+    });
 }
 
 ChannelsTab::~ChannelsTab()
@@ -67,6 +74,26 @@ zarn::SettingsPropertyList ChannelsTab::settings()
 bool ChannelsTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
 {
     return item && list_->selectItem(item);
+}
+
+void ChannelsTab::copy()
+{
+    editor_->copySensor();
+}
+
+void ChannelsTab::paste()
+{
+    editor_->pasteSensor();
+}
+
+bool ChannelsTab::canCopy()
+{
+    return editor_->channel().get() != nullptr;
+}
+
+bool ChannelsTab::canPaste()
+{
+    return editor_->canPasteSensor();
 }
 
 bool ChannelsTab::Show(bool show)

@@ -29,6 +29,11 @@ public:
     bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
     // The editor is told first, so that it hides with the tab.
     bool Show(bool show = true) override;
+    // Edit > Copy and Paste carry the edited channel's conversion.
+    void copy() override;
+    void paste() override;
+    bool canCopy() override;
+    bool canPaste() override;
 
     channels::ChannelListPanel* channelList() const noexcept { return list_; }
     channels::ChannelEditor* channelEditor() const noexcept { return editor_; }

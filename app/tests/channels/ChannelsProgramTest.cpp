@@ -8,6 +8,7 @@
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/BitStringModel.h>
+#include <channels/pages/ChannelConversionType.h>
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageCase.h>
 #include <channels/pages/ChannelEditorPageEcuText.h>
@@ -18,6 +19,7 @@
 #include <channels/pages/ChannelEditorPageSimpleValue.h>
 #include <channels/pages/ChannelEditorPageText.h>
 #include <channels/pages/ChannelEditorPageTwoInputs.h>
+#include <channels/pages/ChannelSensorTypeSelector.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <channels/tables/FunctionTableEditorPanel.h>
 
@@ -40,6 +42,8 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 
 #include <opalite5/Identifiers.h>
+
+#include <wx/radiobut.h>
 
 #include <functional>
 
@@ -318,6 +322,42 @@ TEST_F(ChannelsProgramTest, EachConversionPageEditsItsChannelInOneStepThatUndoes
         EXPECT_EQ(c.shown(editor), after);
     }
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ChannelsProgram-conversion"));
+}
+
+TEST_F(ChannelsProgramTest, ATypePickedInTheSelectorConvertsTheChannelAndUndoes)
+{
+    open();
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> channel(unified().findByName(zarn::String(kLinearDemo)));
+    ASSERT_TRUE(channel);
+    list_->selectChannels({channel});
+    zarn::test::drainEvents();
+    ASSERT_EQ(editor.channel().get(), channel.get());
+    ASSERT_NE(dynamic_cast<channels::ChannelEditorPageLinear*>(editor.currentPage()), nullptr);
+    const size_t steps = history.entryCount();
+
+    // The user clicks "Maths".
+    wxRadioButton* maths = editor.typeSelector()->button(ChannelSensorType::Maths);
+    ASSERT_NE(maths, nullptr);
+    ASSERT_TRUE(maths->IsShown());
+    maths->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, maths->GetId());
+    click.SetEventObject(maths);
+    maths->GetEventHandler()->ProcessEvent(click);
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.entryCount(), steps + 1);
+    EXPECT_EQ(lastStep(), "Change sensor type on channel " + zarn::toUtf8(std::u16string_view(kLinearDemo)));
+    EXPECT_EQ(channels::channelConversionType(*channel), ChannelSensorType::Maths);
+    EXPECT_NE(dynamic_cast<channels::ChannelEditorPageMath*>(editor.currentPage()), nullptr);
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ChannelsProgram-typeSwitched"));
+
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(channels::channelConversionType(*channel), ChannelSensorType::Linear);
+    EXPECT_EQ(editor.typeSelector()->selectedType(), ChannelSensorType::Linear);
+    EXPECT_NE(dynamic_cast<channels::ChannelEditorPageLinear*>(editor.currentPage()), nullptr);
+    EXPECT_EQ(history.entryCount(), steps + 1) << "the step stays for redo; showing the page added none";
 }
 
 } // namespace

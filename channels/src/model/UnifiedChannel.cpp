@@ -322,7 +322,8 @@ zarn::RCPtr<SetupItem> UnifiedChannel::setSensorType(uint16_t tid)
     if (primary->sensorKind() == tid)
         return primary->sensor();
     zarn::GuardedPtr<UnifiedChannel> self(this);
-    SetupUndoScope scope = SetupModel::UndoScope(*primary->setup(), "Change sensor type");
+    // The step names the channel, as the user sees it in the history.
+    SetupUndoScope scope(*primary->setup(), zarn::translate(u"Change sensor type on channel %0").arg(name_).str());
     const uint32_t before = primary->kindFlags();
     zarn::RCPtr<SetupItem> made = primary->setSensorType(tid);
     primary->update();

@@ -1,34 +1,102 @@
 #include <channels/pages/ChannelEditor.h>
 
+#include <channels/filters/ChannelFilterListPicker.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
-#include <channels/pages/ChannelConversionType.h>
+#include <channels/pages/ChannelSensorTypeSelector.h>
+#include <channels/pickers/ChannelPicker.h>
+#include <channels/pickers/ChannelSelectionDialog.h>
+
+#include "PageEdit.h"
 
 #include <setup/channels/Channel.h>
+#include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupUndoScope.h>
 
+#include <opalite/Session.h>
+#include <opalite5/Identifiers.h>
+
+#include <qmr/units/UnitSelector.h>
+
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 
-#include "zarn/base/ScopedFlag.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/base/ScopedFlag.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/UpdateGuards.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/text/RichTextEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/values/ToggleButton.h"
+#include "zarn/property/ShowExceptionMessage.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace channels {
 
 namespace gw = zarn::gui::wx;
+using Caps = ChannelEditorCapabilities;
 
 namespace {
 
-std::map<ChannelSensorType, ChannelEditor::PageFactory>& pageFactories()
+std::map<ChannelSensorType, ChannelEditor::PageFactory>& editorPageFactories()
 {
     static std::map<ChannelSensorType, ChannelEditor::PageFactory> factories;
     return factories;
+}
+
+ChannelEditor::SensorClipboard& editorSensorClipboard()
+{
+    static ChannelEditor::SensorClipboard clipboard;
+    return clipboard;
+}
+
+zarn::String tr(const char16_t* text)
+{
+    return zarn::translate(text).str();
+}
+
+// A refusal of the document reaches the user as its message, not the event loop.
+template <class Fn>
+void runRefusable(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const zarn::Exception& refusal) {
+        zarn::showExceptionMessage(refusal);
+    }
+}
+
+// The width of `letters` capital A in the window's font, plus the frame.
+int widthOfLetters(const wxWindow* window, int letters)
+{
+    return window->GetTextExtent(wxString(letters, 'A')).GetWidth() + 8;
+}
+
+// The channel that presents the item's owner, when it lives.
+zarn::GuardedPtr<Channel> channelOfReferrer(const zarn::RCPtr<SetupItem>& referrer)
+{
+    const zarn::RCPtr<SetupItem> parent = referrer ? referrer->parentItem() : zarn::RCPtr<SetupItem>();
+    SetupChannel* channel = parent ? parent->channel() : nullptr;
+    return zarn::GuardedPtr<Channel>(channel);
 }
 
 } // namespace
@@ -36,27 +104,27 @@ std::map<ChannelSensorType, ChannelEditor::PageFactory>& pageFactories()
 void ChannelEditor::setPageFactory(ChannelSensorType type, PageFactory factory)
 {
     if (factory)
-        pageFactories()[type] = std::move(factory);
+        editorPageFactories()[type] = std::move(factory);
     else
-        pageFactories().erase(type);
+        editorPageFactories().erase(type);
+}
+
+void ChannelEditor::setSensorClipboard(SensorClipboard clipboard)
+{
+    editorSensorClipboard() = std::move(clipboard);
 }
 
 ChannelEditor::ChannelEditor(wxWindow* parent, int mode) : Panel(parent), mode_(mode)
 {
-    const int spacing = gw::standardSpacing();
-    emptyLabel_ = new gw::Label(this, zarn::translate(u"No channel selected").str(), wxALIGN_CENTRE_HORIZONTAL);
-    nameLabel_ = new gw::Label(this, zarn::String());
-    nameLabel_->SetFont(nameLabel_->GetFont().Bold().Larger());
-    typeLabel_ = new gw::Label(this, zarn::String());
-    pageArea_ = new gw::PageContainer(this);
-
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(emptyLabel_, 0, wxEXPAND | wxALL, 4 * spacing);
-    sizer->Add(nameLabel_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing);
-    sizer->Add(typeLabel_, 0, wxEXPAND | wxALL, spacing);
-    sizer->Add(pageArea_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
-    SetSizer(sizer);
+    buildControls();
+    pageFor(ChannelSensorType::Linear);
+    setHelpIds();
+    buildLayout();
     updateAll();
+    // The picker stays open while its channel is not listed: the numeric
+    // choices are outputs, and a channel fed by an analogue or CAN input
+    // would find its own input greyed out.
+    connectHandlers();
 }
 
 ChannelEditor::~ChannelEditor()
@@ -66,19 +134,218 @@ ChannelEditor::~ChannelEditor()
         edited->removed.disconnectReceiver(this);
 }
 
+void ChannelEditor::buildControls()
+{
+    top_ = new gw::Panel(this);
+    nameLabel_ = new gw::Label(top_, tr(u"Channel Name"));
+    name_ = new gw::TextEdit(top_, zarn::String());
+    name_->SetMinSize(wxSize(widthOfLetters(this, 33), -1));
+    primaryInputLabel_ = new gw::Label(top_, tr(u"Primary Input"));
+    primaryInput_ = new ChannelPicker(top_);
+    sharingDivider_ = new gw::LabelDivider(top_, tr(u"Conversion Sharing"));
+    shareFrom_ = new gw::Button(top_, wxID_ANY, tr(u"Share From..."), pageedit::themedIcon(u"link-add.png"));
+    unshare_ = new gw::Button(top_, wxID_ANY, tr(u"Un-share"), pageedit::themedIcon(u"link-break.png"));
+    editShared_ = new gw::ToggleButton(top_, wxID_ANY, tr(u"Edit Shared"));
+    editShared_->setIcon(pageedit::themedIcon(u"pencil.png"));
+
+    const int unitsWidth = widthOfLetters(this, 21);
+    displayUnitsLabel_ = new gw::Label(this, tr(u"Display Units"));
+    displayUnits_ = new qmr::UnitSelector(this, 0, zarn::units::UnitID());
+    unitsWarning_ = new wxStaticBitmap(this, wxID_ANY, pageedit::themedIcon(u"warning.png").bitmapBundle());
+    unitsMode_ = new gw::DataBoundComboBox<int>(this);
+    unitsMode_->append(tr(u"Override"), Override);
+    unitsMode_->append(tr(u"Match Preferences"), MatchPreferences);
+    unitsMode_->append(tr(u"Match Output"), MatchOutput);
+    unitPreferences_ =
+        new gw::Button(this, wxID_ANY, zarn::String(), pageedit::themedIcon(u"units.png"), wxBU_EXACTFIT);
+    unitPreferences_->SetToolTip(gw::toWx(tr(u"Unit Preferences")));
+    outputUnitsLabel_ = new gw::Label(this, tr(u"Output Units"));
+    outputUnits_ = new qmr::UnitSelector(this, 0, zarn::units::UnitID());
+    inputUnitsLabel_ = new gw::Label(this, tr(u"Input Units"));
+    inputUnits_ = new qmr::UnitSelector(this, 0, zarn::units::UnitID());
+    cloneInputUnits_ =
+        new gw::Button(this, wxID_ANY, zarn::String(), pageedit::themedIcon(u"copy.png"), wxBU_EXACTFIT);
+    cloneInputUnits_->SetToolTip(gw::toWx(tr(u"Use the primary input's units")));
+    for (qmr::UnitSelector* selector : {displayUnits_, outputUnits_, inputUnits_})
+        selector->SetMinSize(wxSize(unitsWidth, -1));
+    filterLabel_ = new gw::Label(this, tr(u"Filter"));
+    filterPicker_ = new ChannelFilterListPicker(this, 0);
+
+    // GTK's radio buttons are tall: the column scrolls rather than pushing
+    // the info text below the window.
+    typeColumn_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    typeColumn_->SetScrollRate(0, 10);
+    typeSelector_ = new ChannelSensorTypeSelector(typeColumn_, mode_);
+    infoText_ = new gw::RichTextEdit(typeColumn_, zarn::String(), wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+    infoText_->SetBackgroundColour(GetBackgroundColour());
+    infoText_->SetForegroundColour(GetForegroundColour());
+    sharedStatus_ = new gw::IconLabel(
+        this, pageedit::infoIcon(),
+        tr(u"This channel shares its conversion with other channels. Use the 'Conversion Sharing' buttons to "
+           u"enable editing."));
+    sharedStatus_->SetFont(sharedStatus_->GetFont().Bold());
+    sharedStatus_->label()->setWrap(true);
+    pageArea_ = new gw::PageContainer(this);
+}
+
+void ChannelEditor::buildLayout()
+{
+    const int spacing = gw::standardSpacing();
+    const int gap = gw::scaleByDpi(this, 10);
+    const auto labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+
+    auto* nameGrid = new wxFlexGridSizer(2, spacing, spacing);
+    nameGrid->AddGrowableCol(1);
+    nameGrid->Add(nameLabel_, 0, labelFlags);
+    nameGrid->Add(name_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    nameGrid->Add(primaryInputLabel_, 0, labelFlags);
+    nameGrid->Add(primaryInput_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    auto* sharing = new wxBoxSizer(wxHORIZONTAL);
+    sharing->Add(sharingDivider_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    sharing->Add(shareFrom_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    sharing->Add(unshare_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    sharing->Add(editShared_, 0, wxALIGN_CENTER_VERTICAL);
+    auto* topSizer = new wxBoxSizer(wxVERTICAL);
+    topSizer->Add(nameGrid, 0, wxEXPAND);
+    topSizer->AddSpacer(spacing);
+    topSizer->Add(sharing, 0, wxEXPAND);
+    top_->SetSizer(topSizer);
+
+    auto* unitsGrid = new wxFlexGridSizer(3, spacing, spacing);
+    unitsGrid->AddGrowableCol(1);
+    auto* extras = new wxBoxSizer(wxHORIZONTAL);
+    extras->Add(unitsWarning_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    extras->Add(unitsMode_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, spacing);
+    extras->Add(unitPreferences_, 0, wxEXPAND);
+    unitsGrid->Add(displayUnitsLabel_, 0, labelFlags);
+    unitsGrid->Add(displayUnits_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    unitsGrid->Add(extras, 0, wxALIGN_CENTER_VERTICAL);
+    unitsGrid->Add(outputUnitsLabel_, 0, labelFlags);
+    unitsGrid->Add(outputUnits_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    unitsGrid->AddSpacer(0);
+    unitsGrid->Add(inputUnitsLabel_, 0, labelFlags);
+    unitsGrid->Add(inputUnits_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    unitsGrid->Add(cloneInputUnits_, 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    unitsGrid->Add(filterLabel_, 0, labelFlags);
+    unitsGrid->Add(filterPicker_, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    unitsGrid->AddSpacer(0);
+
+    // The info text keeps its room when hidden, so the selector never jumps.
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(typeSelector_, 0, wxEXPAND);
+    left->Add(infoText_, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    infoText_->SetMinSize(wxSize(-1, 6 * GetCharHeight()));
+    typeColumn_->SetSizer(left);
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    // Hidden buttons count too: the setup decides later which are shown.
+    int widest = left->GetMinSize().GetWidth();
+    for (const auto& [type, radio] : typeSelector_->types())
+        widest = std::max(widest, radio->GetBestSize().GetWidth());
+    typeColumn_->SetMinSize(wxSize(widest + std::max(scrollBar, 0) + spacing, -1));
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(sharedStatus_, 0, wxEXPAND | wxBOTTOM, spacing);
+    right->Add(pageArea_, 1, wxEXPAND);
+    auto* conversion = new wxBoxSizer(wxHORIZONTAL);
+    conversion->Add(typeColumn_, 0, wxEXPAND);
+    conversion->AddSpacer(gap);
+    conversion->Add(right, 1, wxEXPAND);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(top_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, spacing);
+    sizer->AddSpacer(gap);
+    sizer->Add(unitsGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, spacing);
+    sizer->AddSpacer(gap);
+    sizer->Add(conversion, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    SetSizer(sizer);
+    // The toggle's own frame asks for more height than its neighbours.
+    editShared_->SetMinSize(wxSize(-1, shareFrom_->GetBestSize().GetHeight()));
+    editShared_->SetMaxSize(wxSize(-1, shareFrom_->GetBestSize().GetHeight()));
+    // Wide enough for its longest entry beside the drop-down arrow.
+    const int modeHeight = unitsMode_->GetBestSize().GetHeight();
+    unitsMode_->SetMinSize(wxSize(GetTextExtent(gw::toWx(tr(u"Match Preferences"))).GetWidth() + 2 * modeHeight +
+                                      2 * spacing,
+                                  modeHeight));
+    // Icon buttons as tall as the box beside them, and square.
+    for (gw::Button* button : {unitPreferences_, cloneInputUnits_})
+        button->SetMinSize(wxSize(modeHeight, modeHeight));
+}
+
+void ChannelEditor::setHelpIds()
+{
+    const std::pair<const char*, wxWindow*> keys[] = {
+        {"ChannelEditor/channelNameLabel", nameLabel_},
+        {"ChannelEditor/channelName", name_},
+        {"ChannelEditor/sharedConversionDivider", sharingDivider_},
+        {"ChannelEditor/editShared", editShared_},
+        {"ChannelEditor/unshare", unshare_},
+        {"ChannelEditor/shareFrom", shareFrom_},
+        {"ChannelEditor/displayUnitsLabel", displayUnitsLabel_},
+        {"ChannelEditor/units", displayUnits_},
+        {"ChannelEditor/unitsWarning", unitsWarning_},
+        {"ChannelEditor/unitsMode", unitsMode_},
+        {"ChannelEditor/unitPreferencesButton", unitPreferences_},
+        {"ChannelEditor/baseUnitsLabel", outputUnitsLabel_},
+        {"ChannelEditor/baseUnits", outputUnits_},
+        {"ChannelEditor/inputUnitsLabel", inputUnitsLabel_},
+        {"ChannelEditor/inputUnits", inputUnits_},
+        {"ChannelEditor/cloneInputUnitsButton", cloneInputUnits_},
+        {"ChannelEditor/filterLabel", filterLabel_},
+        {"ChannelEditor/filterPicker", filterPicker_},
+        {"ChannelEditor/primaryInputLabel", primaryInputLabel_},
+        {"ChannelEditor/primaryInput", primaryInput_},
+        {"ChannelEditor/channelType", typeSelector_},
+        {"ChannelEditor/infoText", infoText_},
+        {"ChannelEditor/sharedConversionStatus", sharedStatus_},
+    };
+    for (const auto& [key, window] : keys)
+        pageedit::bindHelpId(key, window);
+}
+
+void ChannelEditor::connectHandlers()
+{
+    name_->valueChanged.connect(this, [this](const zarn::String& text) { onNameCommitted(text); });
+    primaryInput_->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>& picked) {
+        onPrimaryInputChanged(picked);
+    });
+    typeSelector_->typeSelected.connect(this, [this](ChannelSensorType type) {
+        if (!updating_)
+            runRefusable([&] { selectType(type); });
+    });
+    displayUnits_->unitsChanged.connect(this, [this](const zarn::units::UnitID&) { onDisplayUnitsChanged(); });
+    outputUnits_->unitsChanged.connect(this, [this](const zarn::units::UnitID&) { onOutputUnitsChanged(); });
+    inputUnits_->unitsChanged.connect(this, [this](const zarn::units::UnitID&) { onInputUnitsChanged(); });
+    unitsMode_->valueChanged.connect(this, [this](const int&) { onUnitsModeChanged(); });
+    cloneInputUnits_->clicked().connect(this, [this] { onCloneInputUnits(); });
+    unitPreferences_->clicked().connect(this, [this] { unitPreferencesRequested.emit(); });
+    shareFrom_->clicked().connect(this, [this] { onShareFrom(); });
+    unshare_->clicked().connect(this, [this] { onUnshare(); });
+    editShared_->toggled.connect(this, [this](bool pressed) { onEditSharedToggled(pressed); });
+    Bind(wxEVT_CONTEXT_MENU, &ChannelEditor::onContextMenu, this);
+}
+
+// --- model, selection, setup ---
+
 void ChannelEditor::setChannelModel(zarn::RefCountedGuardedPtr<ChannelFilterModel> model)
 {
     detach();
     model_ = std::move(model);
     const ChannelFilterModel* live = model_.get();
-    if (UnifiedChannelModel* source = live ? live->source() : nullptr) {
+    UnifiedChannelModel* source = live ? live->source() : nullptr;
+    if (source) {
         listened_ = source;
-        source->setup().addUpdateListener(this);
+        SetupModel& setup = source->setup();
+        setup.addUpdateListener(this);
+        if (const std::shared_ptr<zarn::units::UnitSystem> units = setup.unitSystem())
+            for (qmr::UnitSelector* selector : {displayUnits_, outputUnits_, inputUnits_})
+                selector->setUnits(*units);
+        // The document is always held by a shared pointer; bad_weak_ptr otherwise.
+        typeSelector_->setSetup(std::static_pointer_cast<Setup>(setup.shared_from_this()));
+    } else {
+        typeSelector_->setSetup({});
     }
     // The selection spoke of the previous model's rows.
     if (channel_ && !(live && live->contains(channel_))) {
-        selection_ = zarn::ModelSelection();
-        editChannel({});
+        setSelection(zarn::ModelSelection());
         return;
     }
     updateAll();
@@ -87,113 +354,67 @@ void ChannelEditor::setChannelModel(zarn::RefCountedGuardedPtr<ChannelFilterMode
 void ChannelEditor::setSelection(const zarn::ModelSelection& selection)
 {
     selection_ = selection;
-    zarn::GuardedPtr<Channel> next;
+    primaryInput_->setFilter({});
+    const zarn::GuardedPtr<Channel> previous = channel_;
+    if (Channel* old = previous.get())
+        old->removed.disconnectReceiver(this);
+    channel_.reset();
     const ChannelFilterModel* model = model_.get();
     if (const std::vector<int> rows = selection_.uniqueRows(); model && rows.size() == 1) {
-        next = model->item(rows.front());
-        if (!next)
+        channel_ = model->item(rows.front());
+        if (Channel* edited = channel_.get()) {
+            edited->removed.connect(this, &ChannelEditor::onChannelRemoved);
+            primaryInput_->setFilter(channel_);
+        } else {
             selection_ = zarn::ModelSelection();
+        }
     }
-    editChannel(next);
+    Channel* edited = channel_.get();
+    const zarn::GuardedPtr<SetupChannel> raw =
+        edited ? (edited->setupChannel() ? zarn::GuardedPtr<SetupChannel>(edited->setupChannel())
+                                         : edited->primaryChannel())
+               : zarn::GuardedPtr<SetupChannel>();
+    filterPicker_->setChain({raw ? raw->item() : zarn::RCPtr<SetupItem>(), 1});
+    filterPicker_->Enable(raw.get() != nullptr);
+    if (channel_.get() != previous.get())
+        editShared_->SetValue(false);
+    updateAll();
 }
 
-void ChannelEditor::editChannel(const zarn::GuardedPtr<Channel>& channel)
+void ChannelEditor::selectChannel(const zarn::GuardedPtr<Channel>& channel)
 {
-    if (Channel* previous = channel_.get())
-        previous->removed.disconnectReceiver(this);
-    channel_ = channel;
-    if (Channel* edited = channel_.get())
-        edited->removed.connect(this, &ChannelEditor::onChannelRemoved);
-    updateAll();
+    const ChannelFilterModel* model = model_.get();
+    if (!channel || !model)
+        return;
+    if (const zarn::ModelIndex row = model->indexOf(channel); row.isValid())
+        setSelection(zarn::ModelSelection(row));
 }
 
 void ChannelEditor::onChannelRemoved(Channel& channel)
 {
-    if (channel_.get() != &channel)
-        return;
-    selection_ = zarn::ModelSelection();
-    channel.removed.disconnectReceiver(this);
-    channel_.reset();
-    updateAll();
+    if (channel_.get() == &channel)
+        setSelection(zarn::ModelSelection());
 }
 
 void ChannelEditor::setSetup(std::shared_ptr<Setup> setup)
 {
     setup_ = std::move(setup);
-    updateAll();
+    updatePrimaryInputModel();
 }
 
-void ChannelEditor::updateAll()
+void ChannelEditor::setPrimaryInputModel(zarn::RefCountedGuardedPtr<ChannelFilterModel> model)
 {
-    if (updating_)
-        return;
-    // A page's conversion ends a batch, which comes back here.
-    const zarn::ScopedFlag updating(updating_);
-    const gw::ThawGuard frozen(this);
-    Channel* edited = channel_.get();
-    emptyLabel_->Show(!edited);
-    nameLabel_->Show(edited != nullptr);
-    typeLabel_->Show(edited != nullptr);
-    pageArea_->Show(edited != nullptr);
-    ChannelEditorPage* page = nullptr;
-    if (edited) {
-        const ChannelSensorType type = channelConversionType(*edited);
-        nameLabel_->SetLabel(gw::toWx(edited->name()));
-        typeLabel_->SetLabel(gw::toWx(channelSensorTypeName(type)));
-        page = pageFor(type);
-    }
-    showPage(page);
-    Layout();
+    primaryInput_->setChannelModel(std::move(model));
 }
 
-void ChannelEditor::showPage(ChannelEditorPage* page)
+void ChannelEditor::updatePrimaryInputModel()
 {
-    if (shownPage_ && shownPage_ != page)
-        shownPage_->setChannel({});
-    shownPage_ = page;
-    pageArea_->setCurrentPage(page);
-    inputFilterFlags_ = page ? page->inputFilterFlags() : 0;
-    // The page may convert the channel; it refreshes from the notifications.
-    if (page)
-        page->setChannel(channel_);
-}
-
-ChannelEditorPage* ChannelEditor::pageFor(ChannelSensorType type)
-{
-    if (const auto made = pages_.find(type); made != pages_.end())
-        return made->second;
-    const auto factory = pageFactories().find(type);
-    if (factory == pageFactories().end())
-        return nullptr;
-    ChannelEditorPage* page = factory->second(pageArea_);
-    if (!page)
-        return nullptr;
-    pageArea_->addPage(page);
-    pages_.emplace(type, page);
-    return page;
-}
-
-bool ChannelEditor::pasteSensor()
-{
-    return false;
-}
-
-bool ChannelEditor::Show(bool show)
-{
-    const bool changed = Panel::Show(show);
-    if (!show)
-        updateAll();
-    return changed;
-}
-
-bool ChannelEditor::showsEmptyState() const
-{
-    return emptyLabel_->IsShown() && !channel_;
-}
-
-void ChannelEditor::updateEnded()
-{
-    updateAll();
+    ChannelEditorPage* page = currentPage();
+    auto* channels = setup_ ? dynamic_cast<UnifiedChannelModel*>(&setup_->channelModel()) : nullptr;
+    if (channels && page)
+        primaryInput_->setChannelModel(channels->getFilterModel(page->inputFilterFlags()));
+    else
+        primaryInput_->setChannelModel({});
 }
 
 void ChannelEditor::detach()
@@ -203,9 +424,452 @@ void ChannelEditor::detach()
     listened_.reset();
     for (const auto& [type, page] : pages_)
         page->setChannel({});
-    shownPage_ = nullptr;
-    pageArea_->setCurrentPage(nullptr);
-    inputFilterFlags_ = 0;
+}
+
+void ChannelEditor::updateEnded()
+{
+    updateAll();
+}
+
+bool ChannelEditor::Show(bool show)
+{
+    const bool changed = Panel::Show(show);
+    if (!show) {
+        editShared_->SetValue(false);
+        updateAll();
+    }
+    return changed;
+}
+
+// --- refresh ---
+
+void ChannelEditor::updateAll()
+{
+    // A page's conversion ends a batch, which comes back here.
+    if (updating_)
+        return;
+    const zarn::ScopedFlag updating(updating_);
+    const gw::ThawGuard frozen(this);
+    updateCapabilities();
+    updateName();
+    updatePrimaryInput();
+    updateUnits();
+    updateConversion();
+    updateSharedStatus();
+}
+
+void ChannelEditor::updateCapabilities()
+{
+    capabilities_ = Caps::fromChannel(channel_);
+}
+
+bool ChannelEditor::showsEmptyState() const
+{
+    return !channel_.get() && !pageArea_->IsShown() && !displayUnits_->IsShown();
+}
+
+bool ChannelEditor::isConversionEditable() const
+{
+    if (capabilities_.has(Caps::LibrarySensor))
+        return true;
+    return !capabilities_.has(Caps::ConversionShared) || editShared_->GetValue();
+}
+
+void ChannelEditor::updateName()
+{
+    if (const Channel* edited = channel_.get()) {
+        name_->setText(gw::toWx(edited->name()));
+        name_->Enable(capabilities_.has(Caps::NameEditable));
+        return;
+    }
+    if (selection_.uniqueRows().size() < 2)
+        name_->setText(wxString());
+    else
+        name_->setText(gw::toWx(tr(u"{Multiple}")));
+    name_->Enable(false);
+}
+
+void ChannelEditor::updatePrimaryInput()
+{
+    if (Channel* edited = channel_.get()) {
+        primaryInput_->setChannel(zarn::GuardedPtr<Channel>(edited->source(1).get()));
+        primaryInput_->Enable(capabilities_.has(Caps::PrimaryInputEditable));
+        const bool shown = capabilities_.has(Caps::PrimaryInputShown);
+        primaryInput_->Show(shown);
+        primaryInputLabel_->Show(shown);
+    } else {
+        primaryInput_->clearChannel();
+        primaryInput_->Enable(false);
+        primaryInput_->Show();
+        primaryInputLabel_->Show();
+    }
+    top_->Layout();
+}
+
+void ChannelEditor::updateUnits()
+{
+    bool showUnits = capabilities_.has(Caps::UnitsShown);
+    bool warning = false;
+    zarn::String warningText;
+    bool preferencesButton = false;
+    bool filterRow = false;
+    if (Channel* edited = channel_.get()) {
+        const int mode = edited->unitsMode();
+        showUnits = showUnits && mode != NoUnitsMode;
+        inputUnits_->changeUnits(edited->inputUnits());
+        const zarn::units::UnitID output = edited->units();
+        outputUnits_->changeUnits(output);
+        displayUnits_->setQuantityFilter(output.prefix);
+        displayUnits_->changeUnits(edited->effectiveUnits());
+        unitsMode_->setValue(mode);
+        filterRow = true;
+        if (showUnits && mode == MatchPreferences) {
+            preferencesButton = true;
+            const SetupModel* setup = edited->setup();
+            if (setup && !setup->unitPreferencesAutomatic()) {
+                warning = true;
+                warningText = tr(u"Unit Preferences 'Auto Apply' mode is not set");
+            }
+        }
+    }
+    unitPreferences_->Show(preferencesButton);
+    const bool unitsEnabled = capabilities_.has(Caps::UnitsEnabled);
+    displayUnits_->Enable(unitsEnabled);
+    unitsMode_->Enable(unitsEnabled);
+    displayUnits_->Show(showUnits);
+    unitsMode_->Show(showUnits);
+    displayUnitsLabel_->Show(showUnits);
+    unitsWarning_->Show(warning);
+    unitsWarning_->SetToolTip(gw::toWx(warningText));
+
+    const bool editable = isConversionEditable();
+    outputUnits_->Enable(capabilities_.has(Caps::OutputUnitsEditable) && editable);
+    outputUnits_->Show(showUnits);
+    outputUnitsLabel_->Show(showUnits);
+    outputUnitsLabel_->Enable(outputUnits_->IsEnabled());
+    const bool inputEditable = capabilities_.has(Caps::InputUnitsEditable);
+    inputUnits_->Enable(inputEditable && editable);
+    inputUnits_->Show(showUnits);
+    inputUnitsLabel_->Show(showUnits);
+    inputUnitsLabel_->Enable(inputUnits_->IsEnabled());
+    cloneInputUnits_->Enable(inputEditable && editable);
+    cloneInputUnits_->Show(inputEditable && showUnits);
+
+    filterPicker_->Enable(filterRow);
+    filterPicker_->Show(filterRow);
+    filterLabel_->Show(filterRow);
+}
+
+void ChannelEditor::updateConversion()
+{
+    const bool shared = capabilities_.has(Caps::ConversionShared) && !capabilities_.has(Caps::LibrarySensor);
+    const bool typeEditable = capabilities_.has(Caps::ConversionTypeEditable);
+    unshare_->Enable(shared && typeEditable);
+    editShared_->Enable(shared && typeEditable);
+    if (!shared)
+        editShared_->SetValue(false);
+    const bool shown = capabilities_.has(Caps::ConversionShown);
+    for (wxWindow* window : {static_cast<wxWindow*>(sharingDivider_), static_cast<wxWindow*>(shareFrom_),
+                             static_cast<wxWindow*>(unshare_), static_cast<wxWindow*>(editShared_)})
+        window->Show(shown);
+    sharingDivider_->Enable(typeEditable);
+    shareFrom_->Enable(typeEditable);
+
+    typeSelector_->setCapabilities(capabilities_);
+    selectType(capabilities_.conversionType);
+
+    typeSelector_->Show(shown);
+    typeSelector_->Enable(typeEditable);
+    typeColumn_->Show(shown);
+    typeColumn_->FitInside();
+    pageArea_->Show(shown);
+    pageArea_->Enable(capabilities_.has(Caps::ConversionEditable) && isConversionEditable());
+    top_->Layout();
+    Layout();
+}
+
+std::vector<zarn::GuardedPtr<Channel>> ChannelEditor::conversionSharers() const
+{
+    std::vector<zarn::GuardedPtr<Channel>> sharers;
+    const Channel* edited = channel_.get();
+    const zarn::RCPtr<SetupItem> conversion = edited ? edited->sensor() : zarn::RCPtr<SetupItem>();
+    if (!conversion)
+        return sharers;
+    for (const zarn::RCPtr<SetupItem>& referrer : conversion->getReferrers())
+        if (zarn::GuardedPtr<Channel> channel = channelOfReferrer(referrer))
+            sharers.push_back(std::move(channel));
+    return sharers;
+}
+
+void ChannelEditor::updateSharedStatus()
+{
+    zarn::String text;
+    Channel* edited = channel_.get();
+    if (capabilities_.has(Caps::ConversionShared) && edited &&
+        (edited->kindFlags() & ChannelKind::FixedInput) == 0) {
+        // The holder is the setup channel that carries the conversion.
+        const SetupChannel* holder = edited->setupChannel() ? edited->setupChannel() : edited->primaryChannel().get();
+        if (holder) {
+            zarn::String lines = tr(u"Conversion shared with:");
+            for (const zarn::GuardedPtr<Channel>& sharer : conversionSharers()) {
+                if (sharer.get() == holder)
+                    continue;
+                lines += u'\n';
+                lines += sharer->name();
+            }
+            text = lines;
+        }
+    }
+    // SetValue would count as the user's edit.
+    infoText_->ChangeValue(gw::toWx(text));
+    infoText_->Show(!text.empty());
+    typeColumn_->FitInside();
+    const bool status = capabilities_.has(Caps::ConversionShared) && !capabilities_.has(Caps::LibrarySensor);
+    if (sharedStatus_->IsShown() != status) {
+        sharedStatus_->Show(status);
+        Layout();
+    }
+}
+
+// --- pages ---
+
+ChannelEditorPage* ChannelEditor::createPage(ChannelSensorType type)
+{
+    switch (type) {
+    case ChannelSensorType::None:
+    case ChannelSensorType::TimeOfDay:
+    case ChannelSensorType::CountdownTimer:
+    case ChannelSensorType::HistoryString:
+        return nullptr;
+    default:
+        break;
+    }
+    const auto factory = editorPageFactories().find(type);
+    return factory != editorPageFactories().end() ? factory->second(pageArea_) : nullptr;
+}
+
+ChannelEditorPage* ChannelEditor::pageFor(ChannelSensorType type)
+{
+    if (const auto made = pages_.find(type); made != pages_.end())
+        return made->second;
+    ChannelEditorPage* page = createPage(type);
+    if (!page)
+        return nullptr;
+    pages_.emplace(type, page);
+    pageArea_->addPage(page);
+    return page;
+}
+
+ChannelEditorPage* ChannelEditor::currentPage() const
+{
+    return dynamic_cast<ChannelEditorPage*>(pageArea_->currentPage());
+}
+
+void ChannelEditor::selectType(ChannelSensorType type)
+{
+    ChannelEditorPage* page = pageFor(type);
+    if (!page)
+        return;
+    pageArea_->setCurrentPage(page);
+    updatePrimaryInputModel();
+    // Binding converts the channel to the page's type, one undo step.
+    page->setChannel(channel_);
+}
+
+// --- handlers ---
+
+void ChannelEditor::onNameCommitted(const zarn::String& text)
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    if (text != edited->name())
+        runRefusable([&] { edited->setName(text); });
+    const zarn::ScopedFlag updating(updating_);
+    updateName();
+}
+
+void ChannelEditor::onPrimaryInputChanged(const zarn::GuardedPtr<Channel>& picked)
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    const ChannelFilterModel* inputs = primaryInput_->channelModel().get();
+    if (UnifiedChannelModel* channels = inputs ? inputs->source() : nullptr)
+        runRefusable([&] { channels->setPrimarySource(channel_, picked); });
+    const zarn::ScopedFlag updating(updating_);
+    updatePrimaryInput();
+}
+
+void ChannelEditor::onDisplayUnitsChanged()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited || !displayUnits_->IsShownOnScreen())
+        return;
+    runRefusable([&] { edited->setUnitsIfAny(displayUnits_->selection()); });
+    const zarn::ScopedFlag updating(updating_);
+    unitsMode_->setValue(edited->unitsMode());
+}
+
+void ChannelEditor::onOutputUnitsChanged()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited || !outputUnits_->IsShownOnScreen())
+        return;
+    runRefusable([&] { edited->setUnits(outputUnits_->selection()); });
+}
+
+void ChannelEditor::onInputUnitsChanged()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited || !inputUnits_->IsShownOnScreen())
+        return;
+    runRefusable([&] { edited->setInputUnits(inputUnits_->selection()); });
+}
+
+void ChannelEditor::onUnitsModeChanged()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    if (const std::optional<int> mode = unitsMode_->value())
+        runRefusable([&] { edited->setUnitsMode(*mode); });
+    const zarn::ScopedFlag updating(updating_);
+    updateUnits();
+}
+
+void ChannelEditor::onCloneInputUnits()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    SetupChannel* source = edited->source(1).get();
+    SetupModel* setup = edited->setup();
+    if (!source || !setup)
+        return;
+    runRefusable([&] {
+        SetupUndoScope scope(*setup, zarn::translate(u"Clone input units on \"%0\"").arg(edited->name()).str());
+        edited->setInputUnits(source->effectiveUnits());
+    });
+}
+
+void ChannelEditor::onShareFrom()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    {
+        ChannelSelectionDialog dialog(this, model_, 0);
+        dialog.setExcluded(channel_);
+        if (dialog.ShowModal() == wxID_OK) {
+            const zarn::GuardedPtr<Channel> chosen = dialog.getChannel();
+            Channel* target = channel_.get();
+            // One step, "Set shared sensor on channel %0".
+            if (chosen && target)
+                runRefusable([&] { target->shareSensorOf(chosen); });
+        }
+    }
+    updateAll();
+}
+
+void ChannelEditor::onUnshare()
+{
+    Channel* edited = channel_.get();
+    if (updating_ || !edited)
+        return;
+    SetupChannel* holder = edited->setupChannel() ? edited->setupChannel() : edited->primaryChannel().get();
+    if (holder)
+        runRefusable([&] { holder->unshareSensor(); });
+}
+
+void ChannelEditor::onEditSharedToggled(bool pressed)
+{
+    if (updating_)
+        return;
+    bool predefinedSharer = false;
+    if (pressed && capabilities_.has(Caps::ConversionShared) && channel_) {
+        for (const zarn::GuardedPtr<Channel>& sharer : conversionSharers()) {
+            if (sharer->kindFlags() & ChannelKind::FixedInput) {
+                predefinedSharer = true;
+                break;
+            }
+        }
+    }
+    if (predefinedSharer) {
+        editShared_->SetValue(false);
+        report(tr(u"Cannot edit conversion that is shared with a predefined channel."));
+    }
+    updateAll();
+}
+
+void ChannelEditor::report(const zarn::String& message)
+{
+    if (gw::messageBoxSuppressCount() != 0) {
+        zarn::logging::warning("ChannelEditor: ", message);
+        return;
+    }
+    gw::AppMessageBox(message, wxOK | wxICON_EXCLAMATION, this);
+}
+
+// --- clipboard ---
+
+bool ChannelEditor::copySensor()
+{
+    const Channel* edited = channel_.get();
+    const zarn::RCPtr<SetupItem> conversion = edited ? edited->sensor() : zarn::RCPtr<SetupItem>();
+    const SensorClipboard& clipboard = editorSensorClipboard();
+    return conversion && clipboard.copy && clipboard.copy(conversion);
+}
+
+bool ChannelEditor::pasteSensor()
+{
+    return pasteFromClipboard(true);
+}
+
+bool ChannelEditor::canPasteSensor()
+{
+    return pasteFromClipboard(false);
+}
+
+bool ChannelEditor::pasteFromClipboard(bool paste)
+{
+    const SensorClipboard& clipboard = editorSensorClipboard();
+    if (!clipboard.read)
+        return false;
+    Opalite5::Session session;
+    zarn::String error;
+    OP5_ITEM pasted = nullptr;
+    const bool editable = capabilities_.has(Caps::ConversionEditable);
+    if (editable)
+        pasted = clipboard.read(session.handle(), error);
+    Channel* edited = channel_.get();
+    const zarn::RCPtr<SetupItem> conversion = edited ? edited->sensor() : zarn::RCPtr<SetupItem>();
+    if (pasted && OP5_getParent(pasted) && editable && conversion) {
+        const bool kindAllowed = capabilities_.has(Caps::ConversionTypeEditable) ||
+                                 OP5_getTid(pasted, nullptr) == conversion->tid();
+        if (kindAllowed) {
+            if (paste)
+                runRefusable([&] { edited->pasteSensor(pasted); });
+            return true;
+        }
+    }
+    if (paste)
+        report(error.empty() ? tr(u"Can't paste sensor of this type.") : error);
+    return false;
+}
+
+void ChannelEditor::onContextMenu(wxContextMenuEvent&)
+{
+    wxMenu menu;
+    menu.Append(wxID_COPY, gw::toWx(tr(u"&Copy")));
+    menu.Append(wxID_PASTE, gw::toWx(tr(u"&Paste")));
+    menu.Enable(wxID_COPY, channel_.get() != nullptr);
+    menu.Enable(wxID_PASTE, canPasteSensor());
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen == wxID_COPY)
+        copySensor();
+    else if (chosen == wxID_PASTE)
+        pasteSensor();
 }
 
 } // namespace channels

@@ -25,6 +25,17 @@ namespace channeltest {
 
 using setuptest::FileBuilder;
 
+// An output with a sensor of its own, "<name> sensor", fed by the source when one is given.
+inline void outputWithSensor(FileBuilder& f, const char* name, uint16_t tid, const char* source)
+{
+    const std::string sensor = std::string(name) + " sensor";
+    f.append(f.setupItem, tid, sensor.c_str());
+    f.output(name);
+    f.link(name, 65, sensor.c_str());
+    if (source)
+        f.link(name, 1, source);
+}
+
 class ChannelDocumentTest : public zarn::test::TempDirTest {
 protected:
     ChannelDocumentTest() : TempDirTest("channels") {}

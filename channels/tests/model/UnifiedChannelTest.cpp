@@ -152,7 +152,7 @@ TEST_F(UnifiedChannelTest, SwitchingToTextMovesGaugesToTheRawTwinAndBack)
     ASSERT_TRUE(raw);
     EXPECT_EQ(nameOf(raw), "Oil:Value");
     EXPECT_EQ(gaugeTarget(), raw->item());
-    EXPECT_EQ(lastStep(), "Change sensor type");
+    EXPECT_EQ(lastStep(), "Change sensor type on channel Oil");
 
     const uint64_t revision = model->proxy().revision();
     oil.setSensorType(TID_BIT_STRING);

@@ -122,7 +122,7 @@ TEST_F(SimpleValuePageTest, TheIntegratorWritesNothingButTheSensorKind)
     EXPECT_EQ(history.position(), position);
     page->setChannel(channel(u"Wheel Speed"));
     EXPECT_EQ(history.position(), position + 1);
-    EXPECT_EQ(lastStep(), "Change sensor type");
+    EXPECT_EQ(lastStep(), "Change sensor type on channel Wheel Speed");
     EXPECT_EQ(sensorOf(u"Wheel Speed").tid(), TID_INTEGRATOR);
     page->update();
     EXPECT_EQ(history.position(), position + 1);

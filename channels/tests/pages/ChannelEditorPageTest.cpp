@@ -120,7 +120,7 @@ TEST_F(ChannelEditorPageTest, APageOfAnotherTypeConvertsTheChannelInOneStep)
     const int position = history.position();
     page->setChannel(channel(u"Oil"));
     EXPECT_EQ(history.position(), position + 1);
-    EXPECT_EQ(lastStep(), "Change sensor type");
+    EXPECT_EQ(lastStep(), "Change sensor type on channel Oil");
     const RCPtr<SetupItem> maths = page->sensorItem();
     ASSERT_TRUE(maths);
     EXPECT_EQ(maths->tid(), TID_MATHS);

@@ -1,20 +1,40 @@
-// The channel editor as the Channels tab drives it: the list's model and
-// selection, the page of the channel's conversion type, the heading that
-// follows renames and undo, removal, and pictures in both themes.
+// The channel editor as the Channels tab drives it: the rows each kind of
+// channel gets, "{Multiple}", the page cache, switching the conversion type
+// and undoing it, sharing and the refusal to edit a conversion shared with
+// a predefined channel, the type selector per display and mode, and
+// pictures in both themes.
 
 #include "../model/ChannelDocument.h"
+#include "../view/ProgramIcons.h"
 #include "PageTestSupport.h"
 
+#include <channels/filters/ChannelFilterListPicker.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pages/ChannelConversionType.h>
 #include <channels/pages/ChannelEditor.h>
+#include <channels/pages/ChannelSensorTypeSelector.h>
+#include <channels/pages/ConversionPages.h>
+#include <channels/pickers/ChannelPicker.h>
 
 #include <opalite5/Identifiers.h>
 
-#include <wx/frame.h>
+#include <qmr/units/UnitSelector.h>
 
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+
+#include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/text/RichTextEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/ToggleButton.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -28,22 +48,61 @@ using channeltest::FileBuilder;
 using channeltest::RecordingPage;
 using channels::ChannelEditor;
 using zarn::String;
+using T = ChannelSensorType;
 
-std::string labelOf(const zarn::gui::wx::Label* label)
+// The two-channel setup, a CAN input, and channels of the kinds whose rows differ.
+void editorChannels(FileBuilder& f)
 {
-    return label->GetLabel().utf8_string();
+    channeltest::twoChannels(f);
+    f.append(f.setupItem, TID_MOTEC_CAN_SOURCE, "ECU Gear");
+    const auto withSensor = [&f](const char* name, uint16_t tid, const char* source) {
+        channeltest::outputWithSensor(f, name, tid, source);
+    };
+    withSensor("Gear", TID_SCALAR, "ECU Gear");
+    withSensor("Scaled", TID_SCALAR, "Water");
+    withSensor("Calc", TID_MATHS, nullptr);
+    withSensor("Flip", TID_TOGGLE_SSR, "AN1");
+    withSensor("Msg", TID_BIT_STRING, "Water");
+    f.set("Msg", VID_OUTPUT_TYPE, uint16_t{2});
+    f.output("Bare");
+    withSensor("FixedCalc", TID_MATHS, nullptr);
+    f.set("FixedCalc", VID_PREDEFINED, uint8_t{1});
+    withSensor("Fixed", TID_SCALAR, "AN1");
+    f.set("Fixed", VID_PREDEFINED, uint8_t{1});
+    f.append(f.setupItem, TID_SCALAR, "twin scalar");
+    for (const char* twin : {"Twin1", "Twin2", "Twin3"}) {
+        f.output(twin);
+        f.link(twin, 65, "twin scalar");
+    }
+    f.append(f.setupItem, TID_SCALAR, "pre scalar");
+    for (const char* sharer : {"PreA", "UserB"}) {
+        f.output(sharer);
+        f.link(sharer, 65, "pre scalar");
+    }
+    f.set("PreA", VID_PREDEFINED, uint8_t{1});
 }
+
+const T kRecordedTypes[] = {T::Linear, T::Function, T::Maths, T::Toggle, T::Text, T::EcuText};
 
 class ChannelEditorTest : public zarn::test::WxAppTest<channeltest::ChannelDocumentTest> {
 protected:
     void SetUp() override
     {
         ChannelDocumentTest::SetUp();
-        open(channeltest::twoChannels);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(420, 300));
+        channeltest::useProgramIcons();
+        open(editorChannels);
+        // Before the editor: it makes the Linear page when it is built.
+        for (const T type : kRecordedTypes) {
+            ChannelEditor::setPageFactory(type, [this, type](wxWindow* parent) {
+                auto* page = new RecordingPage(parent, tidOf(type));
+                made_.push_back(page);
+                return page;
+            });
+        }
+        frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(760, 560));
         editor_ = new ChannelEditor(frame_, 0);
         frame_->Show();
-        list_ = channels->getFilterModel(0x400);
+        list_ = channels->getFilterModel(0x400 | 0x800);
         editor_->setChannelModel(list_);
         editor_->setSetup(model);
         zarn::test::drainEvents();
@@ -52,12 +111,24 @@ protected:
     {
         frame_->Destroy();
         zarn::test::drainEvents();
-        ChannelEditor::setPageFactory(ChannelSensorType::Linear, {});
+        for (uint32_t type = 0; type < 25; ++type)
+            ChannelEditor::setPageFactory(static_cast<T>(type), {});
         list_ = {};
         ChannelDocumentTest::TearDown();
     }
+    static uint16_t tidOf(T type)
+    {
+        switch (type) {
+        case T::Linear: return TID_SCALAR;
+        case T::Function: return TID_FUNCTION;
+        case T::Maths: return TID_MATHS;
+        case T::Toggle: return TID_TOGGLE_SSR;
+        case T::Text: return TID_BIT_STRING;
+        case T::EcuText: return TID_COMSTR;
+        default: return 0;
+        }
+    }
 
-    // The list's selection of the named channels' rows.
     zarn::ModelSelection rowsOf(std::initializer_list<const char16_t*> names) const
     {
         zarn::ModelSelection selection;
@@ -66,32 +137,41 @@ protected:
         return selection;
     }
     void select(std::initializer_list<const char16_t*> names) { editor_->setSelection(rowsOf(names)); }
-    // Linear channels get a recording page; the last one made is kept here.
-    void registerLinearPage()
+    // As the user clicks the type's radio button.
+    void clickType(T type)
     {
-        ChannelEditor::setPageFactory(ChannelSensorType::Linear, [this](wxWindow* parent) {
-            made_ = new RecordingPage(parent, TID_SCALAR);
-            ++pagesMade_;
-            return made_;
-        });
+        wxRadioButton* radio = editor_->typeSelector()->button(type);
+        ASSERT_NE(radio, nullptr);
+        radio->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, radio->GetId());
+        click.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(click);
     }
+    // As the user presses "Edit Shared".
+    void pressEditShared()
+    {
+        editor_->editSharedButton()->SetValue(true);
+        editor_->onEditSharedToggled(true);
+    }
+    std::string nameText() const { return editor_->nameField()->GetValue().utf8_string(); }
+    RecordingPage* shownPage() const { return dynamic_cast<RecordingPage*>(editor_->currentPage()); }
 
     wxFrame* frame_ = nullptr;
     ChannelEditor* editor_ = nullptr;
     zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> list_;
-    RecordingPage* made_ = nullptr;
-    int pagesMade_ = 0;
+    std::vector<RecordingPage*> made_;
 };
 
 struct SelectionCase {
     const char* what;
     std::vector<const char16_t*> rows;
-    const char* shown;
+    const char* shownName;
+    bool nameEnabled;
 };
 
 class ChannelEditorSelectionTest : public ChannelEditorTest, public ::testing::WithParamInterface<SelectionCase> {};
 
-TEST_P(ChannelEditorSelectionTest, OneRowIsEditedAndAnyOtherCountShowsTheEmptyState)
+TEST_P(ChannelEditorSelectionTest, OneRowIsEditedAndTwoShowMultiple)
 {
     const SelectionCase& c = GetParam();
     select({u"Oil"});
@@ -99,126 +179,407 @@ TEST_P(ChannelEditorSelectionTest, OneRowIsEditedAndAnyOtherCountShowsTheEmptySt
     for (const char16_t* name : c.rows)
         selection.add(list_->indexOf(zarn::GuardedPtr<Channel>(&unified(name))));
     editor_->setSelection(selection);
-    if (!c.shown) {
-        EXPECT_FALSE(editor_->channel());
-        EXPECT_TRUE(editor_->showsEmptyState());
-        EXPECT_TRUE(editor_->emptyLabel()->IsShown());
-        EXPECT_FALSE(editor_->nameLabel()->IsShown());
-        EXPECT_EQ(labelOf(editor_->emptyLabel()), "No channel selected");
-        return;
-    }
-    ASSERT_TRUE(editor_->channel());
-    EXPECT_EQ(nameOf(editor_->channel()->primaryChannel().get()), c.shown);
-    EXPECT_FALSE(editor_->showsEmptyState());
-    EXPECT_FALSE(editor_->emptyLabel()->IsShown());
-    EXPECT_EQ(labelOf(editor_->nameLabel()), c.shown);
+    EXPECT_EQ(nameText(), c.shownName);
+    EXPECT_EQ(editor_->nameField()->IsEnabled(), c.nameEnabled);
+    const bool one = c.rows.size() == 1;
+    EXPECT_EQ(editor_->channel().get() != nullptr, one);
+    EXPECT_EQ(editor_->showsEmptyState(), !one);
+    EXPECT_EQ(editor_->displayUnits()->IsShown(), one) << "units rows";
+    EXPECT_EQ(editor_->pageArea()->IsShown(), one) << "conversion section";
+    EXPECT_EQ(editor_->typeSelector()->IsShown(), one);
+    EXPECT_TRUE(editor_->primaryInput()->IsShown()) << "the input row stays, disabled";
+    EXPECT_EQ(editor_->primaryInput()->IsEnabled(), one);
+    EXPECT_EQ(editor_->filterPicker()->IsShown(), one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelEditorSelectionTest,
-                         ::testing::Values(SelectionCase{"one", {u"Water"}, "Water"},
-                                           SelectionCase{"none", {}, nullptr},
-                                           SelectionCase{"several", {u"Oil", u"Water"}, nullptr}),
+                         ::testing::Values(SelectionCase{"one", {u"Water"}, "Water", true},
+                                           SelectionCase{"none", {}, "", false},
+                                           SelectionCase{"two", {u"Oil", u"Water"}, "{Multiple}", false},
+                                           SelectionCase{"three", {u"Oil", u"Water", u"Calc"}, "{Multiple}", false}),
                          [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.what; });
 
-TEST_F(ChannelEditorTest, WithoutAPageTheHeadingNamesTheConversionType)
+struct RowsCase {
+    const char16_t* channel;
+    bool nameEnabled;
+    bool inputShown;
+    bool inputEnabled;
+    bool unitsShown;
+    bool inputUnitsEnabled;
+    bool conversionShown;
+};
+
+TEST_F(ChannelEditorTest, EachKindOfChannelShowsItsRows)
 {
-    EXPECT_TRUE(editor_->showsEmptyState()) << "nothing is edited before a selection";
-    select({u"Oil"});
-    EXPECT_EQ(labelOf(editor_->nameLabel()), "Oil");
-    EXPECT_EQ(labelOf(editor_->typeLabel()), "Linear (Y=mX+b)");
-    EXPECT_EQ(editor_->currentPage(), nullptr);
-    EXPECT_EQ(editor_->inputFilterFlags(), 0u);
-    select({u"Water"});
-    EXPECT_EQ(labelOf(editor_->typeLabel()), "Function");
-    EXPECT_FALSE(editor_->pasteSensor()) << "no sensor copy yet: not handled";
-    EXPECT_EQ(editor_->mode(), 0);
+    const RowsCase cases[] = {
+        {u"Scaled", true, true, true, true, true, true},
+        // Its analogue input is not among the numeric channels listed; the
+        // picker stays open so that the input can still be changed.
+        {u"Oil", true, true, true, true, true, true},
+        // Maths reads its inputs from its script.
+        {u"Calc", true, true, false, true, false, true},
+        {u"Flip", true, false, false, true, true, true},
+        // A text channel has no units.
+        {u"Msg", true, true, true, false, false, true},
+        // A predefined channel keeps its name and, as a linear one, hides its conversion.
+        {u"Fixed", false, true, false, true, false, false},
+    };
+    for (const RowsCase& c : cases) {
+        select({c.channel});
+        const std::string name = zarn::toUtf8(std::u16string_view(c.channel));
+        EXPECT_EQ(editor_->nameField()->IsEnabled(), c.nameEnabled) << name;
+        EXPECT_EQ(editor_->primaryInput()->IsShown(), c.inputShown) << name;
+        EXPECT_EQ(editor_->primaryInputLabel()->IsShown(), c.inputShown) << name;
+        if (c.inputShown) {
+            EXPECT_EQ(editor_->primaryInput()->IsEnabled(), c.inputEnabled) << name;
+        }
+        EXPECT_EQ(editor_->displayUnits()->IsShown(), c.unitsShown) << name;
+        EXPECT_EQ(editor_->outputUnits()->IsShown(), c.unitsShown) << name;
+        EXPECT_EQ(editor_->inputUnits()->IsEnabled(), c.inputUnitsEnabled) << name;
+        EXPECT_EQ(editor_->pageArea()->IsShown(), c.conversionShown) << name;
+        EXPECT_EQ(editor_->typeSelector()->IsShown(), c.conversionShown) << name;
+        EXPECT_EQ(editor_->shareFromButton()->IsShown(), c.conversionShown) << name;
+    }
 }
 
-TEST_F(ChannelEditorTest, ThePageOfTheTypeIsMadeOnceAskedForItsInputsAndBound)
+TEST_F(ChannelEditorTest, MatchPreferencesShowsThePreferencesButtonAndItsWarning)
 {
-    registerLinearPage();
     select({u"Oil"});
-    ASSERT_NE(made_, nullptr);
-    EXPECT_EQ(editor_->currentPage(), made_);
-    EXPECT_EQ(made_->calls, (std::vector<std::string>{"inputFilterFlags", "setChannel"}));
-    EXPECT_EQ(editor_->inputFilterFlags(), 0x400u);
-    EXPECT_EQ(made_->channel().get(), editor_->channel().get());
-    EXPECT_TRUE(made_->IsShown());
-
-    // Another type without a page: the page is let go and hidden.
-    RecordingPage* page = made_;
-    select({u"Water"});
-    EXPECT_EQ(editor_->currentPage(), nullptr);
-    EXPECT_FALSE(page->channel());
-    select({u"Oil"});
-    EXPECT_EQ(editor_->currentPage(), page);
-    EXPECT_EQ(pagesMade_, 1) << "the page is kept for reuse";
-    EXPECT_EQ(page->channel().get(), &unified(u"Oil"));
+    ASSERT_EQ(unified(u"Oil").unitsMode(), ChannelEditor::MatchPreferences);
+    EXPECT_EQ(editor_->unitsModeBox()->value(), std::optional<int>(ChannelEditor::MatchPreferences));
+    EXPECT_TRUE(editor_->unitPreferencesButton()->IsShown());
+    EXPECT_EQ(editor_->unitsWarning()->IsShown(), !model->unitPreferencesAutomatic());
+    // The user picks Override: one step, and the button goes.
+    editor_->unitsModeBox()->setSelection(0);
+    editor_->onUnitsModeChanged();
+    EXPECT_EQ(lastStep(), "Change units mode");
+    EXPECT_EQ(unified(u"Oil").unitsMode(), ChannelEditor::Override);
+    EXPECT_FALSE(editor_->unitPreferencesButton()->IsShown());
+    EXPECT_FALSE(editor_->unitsWarning()->IsShown());
 }
 
-TEST_F(ChannelEditorTest, TheHeadingFollowsRenamesAndUndo)
+TEST_F(ChannelEditorTest, ThePagesAreMadeOnceAndKept)
+{
+    ASSERT_EQ(made_.size(), 1u) << "the Linear page comes with the editor";
+    EXPECT_EQ(editor_->pageCache().count(T::Linear), 1u);
+    RecordingPage* linear = made_.front();
+    select({u"Oil"});
+    EXPECT_EQ(shownPage(), linear);
+    EXPECT_EQ(linear->channel().get(), editor_->channel().get());
+    select({u"Water"});
+    ASSERT_EQ(made_.size(), 2u);
+    EXPECT_EQ(shownPage(), made_.back());
+    EXPECT_FALSE(linear->IsShown());
+    select({u"Oil"});
+    EXPECT_EQ(shownPage(), linear);
+    EXPECT_EQ(made_.size(), 2u) << "reused, not made again";
+    EXPECT_EQ(editor_->pageCache().size(), 2u);
+    // A channel without a conversion type leaves the page area as it was.
+    select({u"Bare"});
+    EXPECT_EQ(shownPage(), linear);
+    EXPECT_FALSE(editor_->pageArea()->IsShown());
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::Linear) << "no button for None";
+    EXPECT_EQ(history.position(), 0) << "showing pages wrote nothing";
+}
+
+TEST_F(ChannelEditorTest, PickingAnotherTypeConvertsTheChannelInOneStepThatUndoes)
 {
     select({u"Oil"});
-    channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Pressure"));
-    EXPECT_EQ(labelOf(editor_->nameLabel()), "Pressure");
+    const int before = history.position();
+    clickType(T::Maths);
+    EXPECT_EQ(channels::channelConversionType(unified(u"Oil")), T::Maths);
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastStep(), "Change sensor type on channel Oil");
+    ASSERT_NE(shownPage(), nullptr);
+    EXPECT_EQ(shownPage()->sensorItem()->tid(), TID_MATHS);
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::Maths);
+    EXPECT_FALSE(editor_->primaryInput()->IsEnabled()) << "the refresh followed the new type";
+
     history.undo();
-    EXPECT_EQ(labelOf(editor_->nameLabel()), "Oil");
-    // A conversion made elsewhere changes the type shown.
-    unified(u"Oil").setSensorType(TID_MATHS);
-    EXPECT_EQ(labelOf(editor_->typeLabel()), "Maths");
+    EXPECT_EQ(channels::channelConversionType(unified(u"Oil")), T::Linear);
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::Linear);
+    ASSERT_NE(shownPage(), nullptr);
+    EXPECT_EQ(shownPage(), made_.front());
+    EXPECT_EQ(shownPage()->sensorItem()->tid(), TID_SCALAR);
+    EXPECT_EQ(history.position(), before) << "re-showing the Linear page converts nothing";
+
+    // The type the channel has already: bound again, no step.
+    clickType(T::Linear);
+    EXPECT_EQ(history.position(), before);
+}
+
+TEST_F(ChannelEditorTest, EcuTextNeedsACanInput)
+{
+    select({u"Oil"});
+    ASSERT_NE(editor_->typeSelector()->button(T::EcuText), nullptr);
+    EXPECT_FALSE(editor_->typeSelector()->button(T::EcuText)->IsEnabled());
+    select({u"Gear"});
+    EXPECT_TRUE(editor_->typeSelector()->button(T::EcuText)->IsEnabled());
+}
+
+TEST_F(ChannelEditorTest, ASharedConversionIsEditedOnlyWhileEditSharedIsPressed)
+{
+    select({u"Twin1"});
+    EXPECT_TRUE(editor_->capabilities().has(channels::ChannelEditorCapabilities::ConversionShared));
+    EXPECT_TRUE(editor_->sharedStatus()->IsShown());
+    EXPECT_TRUE(editor_->infoText()->IsShown());
+    EXPECT_EQ(editor_->infoText()->GetValue().utf8_string(), "Conversion shared with:\nTwin2\nTwin3");
+    EXPECT_TRUE(editor_->unshareButton()->IsEnabled());
+    EXPECT_FALSE(editor_->pageArea()->IsEnabled());
+    EXPECT_FALSE(editor_->outputUnits()->IsEnabled());
+
+    pressEditShared();
+    EXPECT_TRUE(editor_->editSharedButton()->GetValue());
+    EXPECT_TRUE(editor_->pageArea()->IsEnabled());
+    EXPECT_TRUE(editor_->outputUnits()->IsEnabled());
+    // Another channel releases it.
+    select({u"Twin2"});
+    EXPECT_FALSE(editor_->editSharedButton()->GetValue());
+    EXPECT_FALSE(editor_->pageArea()->IsEnabled());
+
+    // Un-share: the channel gets its own copy, one step that undoes.
+    editor_->onUnshare();
+    EXPECT_EQ(lastStep(), "Unshare sensor");
+    EXPECT_FALSE(unified(u"Twin2").isSensorShared());
+    EXPECT_FALSE(editor_->sharedStatus()->IsShown());
+    EXPECT_FALSE(editor_->infoText()->IsShown());
+    EXPECT_TRUE(editor_->pageArea()->IsEnabled());
+    EXPECT_FALSE(editor_->unshareButton()->IsEnabled());
     history.undo();
-    EXPECT_EQ(labelOf(editor_->typeLabel()), "Linear (Y=mX+b)");
+    EXPECT_TRUE(unified(u"Twin2").isSensorShared());
+    EXPECT_TRUE(editor_->sharedStatus()->IsShown());
+}
+
+TEST_F(ChannelEditorTest, EditingAConversionSharedWithAPredefinedChannelIsRefused)
+{
+    const zarn::test::ScopedMemoryLogger log;
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    select({u"UserB"});
+    ASSERT_TRUE(editor_->editSharedButton()->IsEnabled());
+    pressEditShared();
+    --zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_FALSE(editor_->editSharedButton()->GetValue()) << "the toggle is released";
+    EXPECT_FALSE(editor_->pageArea()->IsEnabled());
+    bool told = false;
+    for (const std::string& line : log.lines())
+        told = told || line.find("Cannot edit conversion that is shared with a predefined channel.") !=
+                           std::string::npos;
+    EXPECT_TRUE(told) << "the refusal is logged while message boxes are suppressed";
+    // A predefined sharer is not listed: only the channel's own sharers are.
+    EXPECT_EQ(editor_->infoText()->GetValue().utf8_string(), "Conversion shared with:\nPreA");
+}
+
+TEST_F(ChannelEditorTest, PrimaryInputAndClonedUnitsAreOneStepEach)
+{
+    select({u"Scaled"});
+    ASSERT_TRUE(editor_->primaryInput()->IsEnabled());
+    // The user picks Oil as the input.
+    editor_->primaryInput()->setChannel(zarn::GuardedPtr<Channel>(&unified(u"Oil")));
+    EXPECT_EQ(lastStep(), "Set primary source on channel 'Scaled'");
+    ASSERT_TRUE(unified(u"Scaled").source(1));
+    EXPECT_EQ(nameOf(unified(u"Scaled").source(1).get()), "Oil");
+    EXPECT_EQ(editor_->primaryInput()->getChannel().get(), &unified(u"Oil"));
+    const int steps = history.position();
+    editor_->onCloneInputUnits();
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Clone input units on \"Scaled\"");
+    history.undo();
+    history.undo();
+    EXPECT_EQ(nameOf(unified(u"Scaled").source(1).get()), "Water");
+    EXPECT_EQ(editor_->primaryInput()->getChannel().get(), &unified(u"Water"));
+}
+
+TEST_F(ChannelEditorTest, HidingTheEditorReleasesEditShared)
+{
+    select({u"Twin1"});
+    pressEditShared();
+    ASSERT_TRUE(editor_->editSharedButton()->GetValue());
+    editor_->Show(false);
+    editor_->Show(true);
+    EXPECT_FALSE(editor_->editSharedButton()->GetValue());
+    EXPECT_FALSE(editor_->pageArea()->IsEnabled());
+}
+
+TEST_F(ChannelEditorTest, RenamingIsOneStepAndTheSameNameWritesNothing)
+{
+    select({u"Oil"});
+    editor_->onNameCommitted(String(u"Oil"));
+    EXPECT_EQ(history.position(), 0);
+    editor_->onNameCommitted(String(u"Pressure"));
+    EXPECT_EQ(lastStep(), "Rename channel 'Oil' to 'Pressure'");
+    EXPECT_EQ(nameText(), "Pressure");
+    history.undo();
+    EXPECT_EQ(nameText(), "Oil") << "the batch's end refreshed the name";
 }
 
 TEST_F(ChannelEditorTest, ARemovedChannelLeavesTheEditorEmpty)
 {
-    registerLinearPage();
     select({u"Oil"});
+    RecordingPage* linear = made_.front();
     ASSERT_TRUE(channels->removeRows(zarn::ModelSelection(zarn::ModelIndex(channels->rowOf(unified(u"Oil")), 0))));
     EXPECT_FALSE(editor_->channel());
-    EXPECT_TRUE(editor_->selection().isEmpty()) << "the removal was heard, not only found later";
+    EXPECT_TRUE(editor_->selection().isEmpty());
     EXPECT_TRUE(editor_->showsEmptyState());
-    EXPECT_FALSE(made_->channel());
-    EXPECT_FALSE(made_->sensorItem());
-    history.undo();
-    EXPECT_FALSE(editor_->channel()) << "the list selects the channel again, not the editor";
+    EXPECT_FALSE(linear->channel());
 }
 
-TEST_F(ChannelEditorTest, AModelThatDoesNotOfferTheChannelLetsItGo)
+TEST_F(ChannelEditorTest, TheSelectorOffersTheDisplaysTypesAndTheRestrictedModeFive)
 {
+    channels::ChannelSensorTypeSelector& all = *editor_->typeSelector();
+    EXPECT_EQ(all.types().size(), 21u);
+    EXPECT_TRUE(all.button(T::Maths)->IsShown());
+    EXPECT_FALSE(all.button(T::AudioControl)->IsShown()) << "this display has no audio control";
+    EXPECT_EQ(all.types().front().first, T::Function);
+
+    auto* restricted = new ChannelEditor(frame_, 1);
+    restricted->setChannelModel(list_);
+    std::vector<T> offered;
+    for (const auto& [type, radio] : restricted->typeSelector()->types())
+        offered.push_back(type);
+    EXPECT_EQ(offered, (std::vector<T>{T::Function, T::Linear, T::Text, T::Bitmask, T::EcuText}));
+    EXPECT_EQ(restricted->typeSelector()->button(T::Maths), nullptr);
+    // A blocked signal makes clicks do nothing.
     select({u"Oil"});
-    editor_->setChannelModel(channels->getFilterModel(0x400));
-    EXPECT_TRUE(editor_->channel()) << "the same rows";
-    editor_->setChannelModel({});
-    EXPECT_FALSE(editor_->channel());
-    EXPECT_TRUE(editor_->showsEmptyState());
-    // Without a model a selection names no channel.
-    editor_->setSelection(rowsOf({u"Oil"}));
-    EXPECT_FALSE(editor_->channel());
+    {
+        const zarn::SignalBlocker blocked(editor_->typeSelector()->typeSelected);
+        clickType(T::Maths);
+    }
+    EXPECT_EQ(channels::channelConversionType(unified(u"Oil")), T::Linear);
+    restricted->Destroy();
+}
+
+// A clipboard that holds one conversion of a TID, or nothing with a reason.
+struct FakeSensorClipboard {
+    uint16_t tid = TID_SCALAR;
+    const char* error = nullptr;
+    std::vector<uint16_t> copied;
+
+    ChannelEditor::SensorClipboard hooks()
+    {
+        ChannelEditor::SensorClipboard hooks;
+        hooks.copy = [this](const zarn::RCPtr<SetupItem>& conversion) {
+            copied.push_back(conversion->tid());
+            return true;
+        };
+        hooks.read = [this](OP5_SESSION session, String& reason) -> OP5_ITEM {
+            if (error) {
+                reason = String(error);
+                return nullptr;
+            }
+            OP5_ITEM root = OP5_getRoot(session);
+            if (OP5_appendItems(root, tid, 1) != 0)
+                return nullptr;
+            OP5_ITEM item = OP5_getItem(root, tid, 0);
+            const double gain = 3.0;
+            OP5_setValue(item, VID_MULTIPLIER, &gain, sizeof gain);
+            return item;
+        };
+        return hooks;
+    }
+};
+
+struct PasteCase {
+    const char* what;
+    const char16_t* channel;
+    uint16_t tid;
+    const char* clipboardError;
+    bool pasted;
+    const char* told;
+};
+
+class ChannelEditorPasteTest : public ChannelEditorTest, public ::testing::WithParamInterface<PasteCase> {
+protected:
+    void TearDown() override
+    {
+        ChannelEditor::setSensorClipboard({});
+        ChannelEditorTest::TearDown();
+    }
+};
+
+TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWithItsReason)
+{
+    const PasteCase& c = GetParam();
+    FakeSensorClipboard clipboard{c.tid, c.clipboardError, {}};
+    ChannelEditor::setSensorClipboard(clipboard.hooks());
+    select({c.channel});
+    const uint16_t before = unified(c.channel).sensor()->tid();
+    const zarn::test::ScopedMemoryLogger log;
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_EQ(editor_->canPasteSensor(), c.pasted);
+    const bool pasted = editor_->pasteSensor();
+    --zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_EQ(pasted, c.pasted);
+    if (c.pasted) {
+        EXPECT_EQ(lastStep(), "Paste sensor on channel " + zarn::toUtf8(std::u16string_view(c.channel)));
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), c.tid);
+    } else {
+        EXPECT_EQ(history.position(), 0) << "a refusal writes nothing";
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), before);
+    }
+    bool told = c.told == nullptr;
+    for (const std::string& line : log.lines())
+        told = told || line.find(c.told) != std::string::npos;
+    EXPECT_TRUE(told) << (c.told ? c.told : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelEditorPasteTest,
+    ::testing::Values(PasteCase{"sameKind", u"Oil", TID_SCALAR, nullptr, true, nullptr},
+                      // The type is the user's to change: another kind converts it.
+                      PasteCase{"otherKind", u"Oil", TID_FUNCTION, nullptr, true, nullptr},
+                      // A predefined maths channel keeps its type.
+                      PasteCase{"kindLocked", u"FixedCalc", TID_SCALAR, nullptr, false,
+                                "Can't paste sensor of this type."},
+                      PasteCase{"noSensorData", u"Oil", TID_SCALAR,
+                                "Clipboard does not appear to contain valid sensor data.", false,
+                                "Clipboard does not appear to contain valid sensor data."}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return info.param.what; });
+
+TEST_F(ChannelEditorTest, CopyHandsTheConversionToTheClipboardAndNeedsAChannel)
+{
+    EXPECT_FALSE(editor_->copySensor()) << "no clipboard installed";
+    EXPECT_FALSE(editor_->pasteSensor());
+    FakeSensorClipboard clipboard;
+    ChannelEditor::setSensorClipboard(clipboard.hooks());
+    EXPECT_FALSE(editor_->copySensor()) << "no channel";
+    select({u"Water"});
+    EXPECT_TRUE(editor_->copySensor());
+    EXPECT_EQ(clipboard.copied, (std::vector<uint16_t>{TID_FUNCTION}));
+    ChannelEditor::setSensorClipboard({});
 }
 
 TEST_F(ChannelEditorTest, PicturesInBothThemes)
 {
+    for (uint32_t type = 0; type < 25; ++type)
+        ChannelEditor::setPageFactory(static_cast<T>(type), {});
+    channels::registerConversionPages();
+    struct Shot {
+        const char16_t* channel;
+        const char* name;
+    };
     for (const bool dark : {false, true}) {
-        for (const bool empty : {false, true}) {
+        for (const Shot shot : {Shot{u"Oil", "ChannelEditor"}, Shot{u"Twin1", "ChannelEditor-shared"},
+                                Shot{nullptr, "ChannelEditor-multiple"}}) {
             const zarn::test::ScopedTheme theme(dark);
-            auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(420, 240));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(900, 700));
             auto* editor = new ChannelEditor(frame, 0);
             editor->setChannelModel(list_);
             editor->setSetup(model);
-            if (!empty)
-                editor->setSelection(rowsOf({u"Oil"}));
-            frame->SetClientSize(frame->FromDIP(wxSize(400, 200)));
+            editor->setSelection(shot.channel ? rowsOf({shot.channel}) : rowsOf({u"Oil", u"Water"}));
+            frame->SetClientSize(frame->FromDIP(wxSize(880, 680)));
             frame->Show();
             ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*editor); }));
+            // The sharers' list sits below the types.
+            if (shot.channel && String(shot.channel) == String(u"Twin1"))
+                editor->typeColumn()->Scroll(0, 1000);
             zarn::test::drainEvents();
-            const std::string name =
-                std::string("ChannelEditor") + (empty ? "-empty" : "") + (dark ? "-dark" : "-light");
+            const std::string name = std::string(shot.name) + (dark ? "-dark" : "-light");
             EXPECT_TRUE(zarn::test::saveControlPng(*editor, name.c_str()));
             frame->Destroy();
             zarn::test::drainEvents();
         }
     }
+    EXPECT_EQ(history.position(), 0) << "showing the editor wrote nothing";
 }
 
 struct ConversionCase {

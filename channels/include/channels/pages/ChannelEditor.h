@@ -1,21 +1,26 @@
 #pragma once
 // The channel editor: the panel beside the channel list that edits the
-// channel of the list's single selected row. It hosts one page per
-// conversion type (made on first use, kept, shown for the channel's current
-// conversion type) above a heading with the channel's name and conversion
-// type; with no channel it shows its empty state. It follows the setup of
-// its channel model: after each batch of document changes it refreshes
-// (renames, conversions, undo), and it lets go of a channel that is removed.
+// channel of the list's single selected row: its name and primary input,
+// whether its conversion is shared, its units and filter chain, and its
+// conversion, picked by type in the type selector and edited on one page per
+// type (made on first use, kept until the editor goes). It never writes the
+// document itself: each change is one operation of the channel or of the
+// channel model, one labelled undo step, and the editor rereads the channel
+// when the setup ends a batch of changes. Two rows show "{Multiple}".
 //
 // Use from a tab: setChannelModel with the list's filter model, setSetup with
 // the open setup, and setSelection with each selection of the list.
 
+#include <channels/pages/ChannelEditorCapabilities.h>
 #include <channels/pages/ChannelEditorPage.h>
 
 #include <setup/channels/ChannelSensorType.h>
 #include <setup/document/Setup.h>
 
+#include <opalite5/op5.h>
+
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/model/ModelSelection.h"
 
@@ -25,26 +30,58 @@
 #include <memory>
 
 class Channel;
+class ChannelFilterListPicker;
+class SetupItem;
+class wxScrolledWindow;
+class wxStaticBitmap;
+
+namespace qmr {
+class UnitSelector;
+}
 
 namespace zarn::gui::wx {
+class Button;
+class IconLabel;
 class Label;
+class LabelDivider;
 class PageContainer;
+class RichTextEdit;
+class TextEdit;
+class ToggleButton;
+template <typename E>
+class DataBoundComboBox;
 } // namespace zarn::gui::wx
 
 namespace channels {
 
 class ChannelFilterModel;
+class ChannelPicker;
+class ChannelSensorTypeSelector;
 class UnifiedChannelModel;
 
 class ChannelEditor : public zarn::gui::wx::Panel, public SetupUpdateListener {
 public:
-    // Makes the page of a conversion type, with the page container as parent.
+    // Makes the page of a conversion type, with the page area as parent.
     using PageFactory = std::function<ChannelEditorPage*(wxWindow* parent)>;
     // The process-wide table of pages by conversion type; an empty factory
-    // takes the type's page away. Editors ask it when a type is first shown.
+    // takes the type's page away. createPage asks it.
     static void setPageFactory(ChannelSensorType type, PageFactory factory);
 
-    // `mode` is kept for the conversion-type choices (0 every type).
+    // The conversion clipboard, which lives with the setup's channels. copy
+    // puts the conversion item on the clipboard and answers whether it did;
+    // read finds the pasted conversion in the given fresh session (null, with
+    // the reason in `error`, when the clipboard holds none). Without them
+    // Copy and Paste do nothing and answer false.
+    struct SensorClipboard {
+        std::function<bool(const zarn::RCPtr<SetupItem>& conversion)> copy;
+        std::function<OP5_ITEM(OP5_SESSION session, zarn::String& error)> read;
+    };
+    static void setSensorClipboard(SensorClipboard clipboard);
+
+    // Units modes of the mode box.
+    enum UnitsMode : int { NoUnitsMode = 0, Override = 1, MatchPreferences = 2, MatchOutput = 3 };
+
+    // `mode` goes to the type selector (0 every type, 1 the restricted set).
     ChannelEditor(wxWindow* parent, int mode);
     ~ChannelEditor() override;
     ChannelEditor(const ChannelEditor&) = delete;
@@ -53,51 +90,122 @@ public:
     int mode() const noexcept { return mode_; }
 
     // The model whose rows setSelection names. The editor listens to the
-    // batches of that model's setup (and no longer to the previous one's);
-    // an edited channel the new model does not offer is let go.
+    // batches of that model's setup (and no longer to the previous one's).
     void setChannelModel(zarn::RefCountedGuardedPtr<ChannelFilterModel> model);
     const zarn::RefCountedGuardedPtr<ChannelFilterModel>& channelModel() const noexcept { return model_; }
     // Edits the channel of the single selected row of the channel model;
-    // none for several rows, no row or a dead channel.
+    // none for several rows ("{Multiple}"), no row or a dead channel.
     void setSelection(const zarn::ModelSelection& selection);
     const zarn::ModelSelection& selection() const noexcept { return selection_; }
+    // Selects the channel's row when the channel model offers it.
+    void selectChannel(const zarn::GuardedPtr<Channel>& channel);
     // The edited channel; empty when none.
     const zarn::GuardedPtr<Channel>& channel() const noexcept { return channel_; }
 
-    // The setup the setup-dependent controls work on; refreshes them.
     void setSetup(std::shared_ptr<Setup> setup);
     const std::shared_ptr<Setup>& setup() const noexcept { return setup_; }
-    // Rereads the edited channel: heading, and the page of its current type.
+    // The primary-input picker's channels, handed straight on.
+    void setPrimaryInputModel(zarn::RefCountedGuardedPtr<ChannelFilterModel> model);
+    // Rereads the edited channel into every row.
     void updateAll();
 
-    // Pasting a sensor needs the sensor copy, which does not exist yet:
-    // false, nothing done.
+    // Puts the edited channel's conversion on the clipboard; false without a
+    // live channel with a conversion or a clipboard that took it.
+    bool copySensor();
+    // Replaces the edited channel's conversion by the clipboard's; a
+    // conversion of the wrong kind or no valid data is reported. True when
+    // it pasted.
     bool pasteSensor();
+    // Whether pasteSensor would paste now (the context menu's Paste).
+    bool canPasteSensor();
 
     bool Show(bool show = true) override;
 
-    // The page of the type, made on first use; null when no page edits it.
+    // The page of the type: the cached one, else made and cached; null when
+    // no page edits the type.
     ChannelEditorPage* pageFor(ChannelSensorType type);
+    // A new page of the type; null for None, the types never offered and a
+    // type without a registered page.
+    ChannelEditorPage* createPage(ChannelSensorType type);
+    // Shows the type's page and binds it to the edited channel, which
+    // converts the channel to the type as one step.
+    void selectType(ChannelSensorType type);
     // The page shown; null when none is.
-    ChannelEditorPage* currentPage() const noexcept { return shownPage_; }
-    // What the shown page asked for its primary-input channels; 0 without a page.
-    uint32_t inputFilterFlags() const noexcept { return inputFilterFlags_; }
-    // True while no channel is edited.
+    ChannelEditorPage* currentPage() const;
+    const std::map<ChannelSensorType, ChannelEditorPage*>& pageCache() const noexcept { return pages_; }
+    void updatePrimaryInputModel();
+
+    // True while no channel is edited: no units rows, no conversion section.
     bool showsEmptyState() const;
-    zarn::gui::wx::Label* nameLabel() const noexcept { return nameLabel_; }
-    zarn::gui::wx::Label* typeLabel() const noexcept { return typeLabel_; }
-    zarn::gui::wx::Label* emptyLabel() const noexcept { return emptyLabel_; }
+    const ChannelEditorCapabilities& capabilities() const noexcept { return capabilities_; }
+    // Whether the page area accepts edits: a library sensor always, a shared
+    // conversion only while "Edit Shared" is pressed.
+    bool isConversionEditable() const;
+
+    // The controls, for the tab and for tests.
+    zarn::gui::wx::TextEdit* nameField() const noexcept { return name_; }
+    ChannelPicker* primaryInput() const noexcept { return primaryInput_; }
+    zarn::gui::wx::Label* primaryInputLabel() const noexcept { return primaryInputLabel_; }
+    zarn::gui::wx::LabelDivider* sharingDivider() const noexcept { return sharingDivider_; }
+    zarn::gui::wx::Button* shareFromButton() const noexcept { return shareFrom_; }
+    zarn::gui::wx::Button* unshareButton() const noexcept { return unshare_; }
+    zarn::gui::wx::ToggleButton* editSharedButton() const noexcept { return editShared_; }
+    qmr::UnitSelector* displayUnits() const noexcept { return displayUnits_; }
+    qmr::UnitSelector* outputUnits() const noexcept { return outputUnits_; }
+    qmr::UnitSelector* inputUnits() const noexcept { return inputUnits_; }
+    zarn::gui::wx::DataBoundComboBox<int>* unitsModeBox() const noexcept { return unitsMode_; }
+    wxStaticBitmap* unitsWarning() const noexcept { return unitsWarning_; }
+    zarn::gui::wx::Button* unitPreferencesButton() const noexcept { return unitPreferences_; }
+    zarn::gui::wx::Button* cloneInputUnitsButton() const noexcept { return cloneInputUnits_; }
+    ChannelFilterListPicker* filterPicker() const noexcept { return filterPicker_; }
+    ChannelSensorTypeSelector* typeSelector() const noexcept { return typeSelector_; }
+    // The scrolled column of the type selector and the info text.
+    wxScrolledWindow* typeColumn() const noexcept { return typeColumn_; }
+    zarn::gui::wx::RichTextEdit* infoText() const noexcept { return infoText_; }
+    zarn::gui::wx::IconLabel* sharedStatus() const noexcept { return sharedStatus_; }
+    zarn::gui::wx::PageContainer* pageArea() const noexcept { return pageArea_; }
+
+    // The unit-preferences button asks the program's main window.
+    zarn::Signal0 unitPreferencesRequested;
 
     // SetupUpdateListener
     void updateBegun() override {}
     void updateEnded() override;
 
+    // The handlers, as the controls run them.
+    void onNameCommitted(const zarn::String& text);
+    void onPrimaryInputChanged(const zarn::GuardedPtr<Channel>& picked);
+    void onDisplayUnitsChanged();
+    void onOutputUnitsChanged();
+    void onInputUnitsChanged();
+    void onUnitsModeChanged();
+    void onCloneInputUnits();
+    void onShareFrom();
+    void onUnshare();
+    void onEditSharedToggled(bool pressed);
+
 private:
+    void buildControls();
+    void buildLayout();
+    void setHelpIds();
+    void connectHandlers();
     void onChannelRemoved(Channel& channel);
-    void editChannel(const zarn::GuardedPtr<Channel>& channel);
+    void onContextMenu(wxContextMenuEvent& event);
     // Stops listening to the model's setup and binds every page to nothing.
     void detach();
-    void showPage(ChannelEditorPage* page);
+
+    void updateCapabilities();
+    void updateName();
+    void updatePrimaryInput();
+    void updateUnits();
+    void updateConversion();
+    void updateSharedStatus();
+    // The conversion's holder and its referrers' channels, in document order.
+    std::vector<zarn::GuardedPtr<Channel>> conversionSharers() const;
+    // Reads the clipboard's conversion and checks it may replace the edited
+    // channel's; the paste runs when `paste`.
+    bool pasteFromClipboard(bool paste);
+    void report(const zarn::String& message);
 
     int mode_;
     std::shared_ptr<Setup> setup_;
@@ -107,13 +215,34 @@ private:
     zarn::ModelSelection selection_;
     zarn::GuardedPtr<Channel> channel_;
     std::map<ChannelSensorType, ChannelEditorPage*> pages_;
-    ChannelEditorPage* shownPage_ = nullptr;
-    uint32_t inputFilterFlags_ = 0;
+    ChannelEditorCapabilities capabilities_;
     bool updating_ = false;
 
-    zarn::gui::wx::Label* emptyLabel_ = nullptr;
+    wxWindow* top_ = nullptr;
     zarn::gui::wx::Label* nameLabel_ = nullptr;
-    zarn::gui::wx::Label* typeLabel_ = nullptr;
+    zarn::gui::wx::TextEdit* name_ = nullptr;
+    zarn::gui::wx::Label* primaryInputLabel_ = nullptr;
+    ChannelPicker* primaryInput_ = nullptr;
+    zarn::gui::wx::LabelDivider* sharingDivider_ = nullptr;
+    zarn::gui::wx::Button* shareFrom_ = nullptr;
+    zarn::gui::wx::Button* unshare_ = nullptr;
+    zarn::gui::wx::ToggleButton* editShared_ = nullptr;
+    zarn::gui::wx::Label* displayUnitsLabel_ = nullptr;
+    qmr::UnitSelector* displayUnits_ = nullptr;
+    wxStaticBitmap* unitsWarning_ = nullptr;
+    zarn::gui::wx::DataBoundComboBox<int>* unitsMode_ = nullptr;
+    zarn::gui::wx::Button* unitPreferences_ = nullptr;
+    zarn::gui::wx::Label* outputUnitsLabel_ = nullptr;
+    qmr::UnitSelector* outputUnits_ = nullptr;
+    zarn::gui::wx::Label* inputUnitsLabel_ = nullptr;
+    qmr::UnitSelector* inputUnits_ = nullptr;
+    zarn::gui::wx::Button* cloneInputUnits_ = nullptr;
+    zarn::gui::wx::Label* filterLabel_ = nullptr;
+    ChannelFilterListPicker* filterPicker_ = nullptr;
+    wxScrolledWindow* typeColumn_ = nullptr;
+    ChannelSensorTypeSelector* typeSelector_ = nullptr;
+    zarn::gui::wx::RichTextEdit* infoText_ = nullptr;
+    zarn::gui::wx::IconLabel* sharedStatus_ = nullptr;
     zarn::gui::wx::PageContainer* pageArea_ = nullptr;
 };
 

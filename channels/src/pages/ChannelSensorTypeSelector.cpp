@@ -1,0 +1,143 @@
+#include <channels/pages/ChannelSensorTypeSelector.h>
+
+#include <channels/pages/ChannelSensorTypeTable.h>
+
+#include "PageEdit.h"
+
+#include <setup/document/Setup.h>
+#include <setup/sensors/SensorLibrary.h>
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
+#include "zarn/gui/wx/core/StringWx.h"
+
+namespace channels {
+
+namespace gw = zarn::gui::wx;
+
+namespace {
+
+// A library file that fails to load counts as no library here; the library
+// page reports the failure when it is shown.
+bool sensorLibraryLoaded()
+{
+    try {
+        return SensorLibrary::instance().isLoaded();
+    } catch (const zarn::Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+ChannelSensorTypeSelector::ChannelSensorTypeSelector(wxWindow* parent, int mode) : Panel(parent), mode_(mode)
+{
+    heading_ = new gw::LabelDivider(this, zarn::translate(u"Conversion Type").str());
+    for (const ChannelSensorType type : channelSensorTypeOrder())
+        if (mode_ != 1 || isRestrictedSensorType(type))
+            addRadio(type);
+    auto* closing = new gw::LabelDivider(this, zarn::String());
+
+    const int spacing = gw::standardSpacing();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(heading_, 0, wxEXPAND | wxBOTTOM, spacing);
+    for (const auto& [type, radio] : types_)
+        sizer->Add(radio, 0, wxEXPAND | wxBOTTOM, spacing);
+    sizer->Add(closing, 0, wxEXPAND | wxBOTTOM, spacing);
+    SetSizer(sizer);
+    setHelpIds();
+    Bind(wxEVT_RADIOBUTTON, &ChannelSensorTypeSelector::onRadioButton, this);
+}
+
+ChannelSensorTypeSelector::~ChannelSensorTypeSelector() = default;
+
+void ChannelSensorTypeSelector::SetLabel(const wxString& label)
+{
+    heading_->SetLabel(label);
+}
+
+void ChannelSensorTypeSelector::addRadio(ChannelSensorType type)
+{
+    auto* radio = new wxRadioButton(this, wxID_ANY, gw::toWx(channelSensorTypeName(type)), wxDefaultPosition,
+                                    wxDefaultSize, firstButton_ ? wxRB_GROUP : 0);
+    firstButton_ = false;
+    radio->Hide();
+    types_.emplace_back(type, radio);
+}
+
+void ChannelSensorTypeSelector::setHelpIds()
+{
+    for (const auto& [type, radio] : types_)
+        if (const char* key = channelSensorTypeHelpKey(type))
+            pageedit::bindHelpId(key, radio);
+}
+
+wxRadioButton* ChannelSensorTypeSelector::button(ChannelSensorType type) const
+{
+    for (const auto& [entry, radio] : types_)
+        if (entry == type)
+            return radio;
+    return nullptr;
+}
+
+ChannelSensorType ChannelSensorTypeSelector::selectedType() const
+{
+    for (const auto& [type, radio] : types_)
+        if (radio->GetValue())
+            return type;
+    return ChannelSensorType::None;
+}
+
+void ChannelSensorTypeSelector::onRadioButton(wxCommandEvent&)
+{
+    if (!typeSelected.isBlocked())
+        typeSelected.emit(selectedType());
+}
+
+void ChannelSensorTypeSelector::setCapabilities(const ChannelEditorCapabilities& capabilities)
+{
+    // SetValue raises no radio-button event, so checking is silent.
+    if (wxRadioButton* radio = button(capabilities.conversionType); radio && !radio->GetValue())
+        radio->SetValue(true);
+    if (wxRadioButton* ecuText = button(ChannelSensorType::EcuText))
+        ecuText->Enable(capabilities.has(ChannelEditorCapabilities::CanSourceInput));
+}
+
+void ChannelSensorTypeSelector::setSetup(const std::shared_ptr<Setup>& setup)
+{
+    setup_ = setup;
+    if (!setup)
+        return;
+    bool changed = false;
+    for (const auto& [type, radio] : types_) {
+        const bool supported = isTypeSupported(type);
+        if (radio->IsShown() != supported) {
+            radio->Show(supported);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    Layout();
+    for (wxWindow* parent = GetParent(); parent; parent = parent->GetParent()) {
+        parent->Layout();
+        if (parent->IsTopLevel())
+            break;
+    }
+}
+
+bool ChannelSensorTypeSelector::isTypeSupported(ChannelSensorType type) const
+{
+    const std::shared_ptr<Setup> setup = setup_.lock();
+    if (!setup)
+        return false;
+    return isSensorTypeSupported(*setup, mode_, type, sensorLibraryLoaded());
+}
+
+} // namespace channels
