@@ -139,6 +139,12 @@ std::vector<uint8_t> makeGif(int width, int height, int frames)
             left = (k * 53) % (width - w + 1);
             top = (k * 31) % (height - h + 1);
         }
+        // giflib forgets a frame's own colour table, unfreed, when the next
+        // frame brings none.
+        if (gif->Image.ColorMap != nullptr) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         gifRequire(EGifPutImageDesc(gif, left, top, w, h, false, k % 10 == 3 ? ownColours : nullptr), "frame");
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x)

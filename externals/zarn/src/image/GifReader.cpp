@@ -28,7 +28,9 @@ int gifReaderInput(GifFileType* gif, GifByteType* buffer, int wanted)
 {
     auto* source = static_cast<GifReaderSource*>(gif->UserData);
     const size_t count = std::min(size_t(std::max(wanted, 0)), source->bytes.size() - source->offset);
-    std::memcpy(buffer, source->bytes.data() + source->offset, count);
+    // An empty span may have no data pointer at all.
+    if (count != 0)
+        std::memcpy(buffer, source->bytes.data() + source->offset, count);
     source->offset += count;
     return int(count);
 }
