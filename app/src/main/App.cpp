@@ -23,6 +23,7 @@
 #include "channels/events/ChannelEventPropertyEditor.h"
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
+#include "channels/SensorSystemClipboard.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "logic/AddChannelDialog.h"
@@ -245,8 +246,10 @@ bool App::OnInit()
         // rules travel through the system clipboard.
         leds::installLEDModelEditors();
         leds::installLEDRulesSystemClipboard();
-        // The channel editor's pages, one per conversion type.
+        // The channel editor's pages, one per conversion type; conversions
+        // are copied and pasted through the system clipboard.
         channels::registerConversionPages();
+        vantic::channeltab::installSensorSystemClipboard();
         // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
         vantic::logictab::installAddChannelDialog();
         // The trigger dialogs list the screens; the freeze page's note leads

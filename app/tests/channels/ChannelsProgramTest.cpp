@@ -5,6 +5,7 @@
 
 #include "ChannelsTestSupport.h"
 #include "MainFrameProgramTest.h"
+#include "SensorMemoryClipboard.h"
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/BitStringModel.h>
@@ -24,10 +25,12 @@
 #include <channels/tables/FunctionTableEditorPanel.h>
 
 #include <setup/channels/Channel.h>
+#include <setup/sensors/SensorItems.h>
 
 #include "channels/ChannelsTab.h"
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
+#include "panels/ActiveAppPanel.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -40,6 +43,7 @@
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 #include <opalite5/Identifiers.h>
 
@@ -358,6 +362,108 @@ TEST_F(ChannelsProgramTest, ATypePickedInTheSelectorConvertsTheChannelAndUndoes)
     EXPECT_EQ(editor.typeSelector()->selectedType(), ChannelSensorType::Linear);
     EXPECT_NE(dynamic_cast<channels::ChannelEditorPageLinear*>(editor.currentPage()), nullptr);
     EXPECT_EQ(history.entryCount(), steps + 1) << "the step stays for redo; showing the page added none";
+}
+
+// --- Copy and Paste of a conversion ---
+
+TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    open();
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
+    const zarn::GuardedPtr<Channel> function(unified().findByName(zarn::String(kFunctionDemo)));
+    ASSERT_TRUE(linear && function);
+    const double gain = multiplierOf(*linear->sensor());
+    // Edit > Copy and Paste go to the page the user works in.
+    list_->grid()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_EQ(vantic::panels::getActiveAppPanel(), static_cast<vantic::panels::AppPanel*>(tab_));
+    const auto pick = [&](const zarn::GuardedPtr<Channel>& channel) {
+        list_->selectChannels({channel});
+        zarn::test::drainEvents();
+        ASSERT_EQ(editor.channel().get(), channel.get());
+        mainFrame_->refreshActionStates();
+    };
+
+    pick(linear);
+    EXPECT_TRUE(action("actions/editCopy").isEnabled());
+    EXPECT_TRUE(trigger("actions/editCopy"));
+    ASSERT_TRUE(clipboard.text);
+    EXPECT_TRUE(!clipboard.text->empty() && clipboard.text->front() == u'<');
+    EXPECT_EQ(history.entryCount(), 0u) << "a copy changes nothing";
+
+    pick(function);
+    EXPECT_TRUE(action("actions/editPaste").isEnabled());
+    EXPECT_TRUE(trigger("actions/editPaste"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(lastStep(), "Paste sensor on channel " + zarn::toUtf8(std::u16string_view(kFunctionDemo)));
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Linear);
+    EXPECT_EQ(multiplierOf(*function->sensor()), gain);
+    EXPECT_NE(function->sensor().get(), linear->sensor().get()) << "a copy, not a share";
+    EXPECT_NE(dynamic_cast<channels::ChannelEditorPageLinear*>(editor.currentPage()), nullptr);
+    EXPECT_EQ(clipboard.depth, 0) << "every busy cursor ended";
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ChannelsProgram-conversionPasted"));
+
+    EXPECT_TRUE(trigger("actions/undo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Function);
+    EXPECT_NE(dynamic_cast<channels::ChannelEditorPageNonLinear*>(editor.currentPage()), nullptr);
+}
+
+TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothing)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    open();
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
+    const zarn::GuardedPtr<Channel> function(unified().findByName(zarn::String(kFunctionDemo)));
+    // A predefined channel's conversion keeps its kind.
+    const zarn::GuardedPtr<Channel> predefined(list_->model()->findByName(zarn::String(u"Battery Volts (Internal)")));
+    ASSERT_TRUE(linear && function && predefined);
+    ASSERT_TRUE(predefined->isPredefined());
+    list_->grid()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_EQ(vantic::panels::getActiveAppPanel(), static_cast<vantic::panels::AppPanel*>(tab_));
+    list_->selectChannels({function});
+    zarn::test::drainEvents();
+    ASSERT_TRUE(trigger("actions/editCopy"));
+    const zarn::String functionText = clipboard.text.value_or(zarn::String());
+
+    struct Case {
+        const char* what;
+        zarn::GuardedPtr<Channel> target;
+        zarn::String text;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a function onto a predefined channel", predefined, functionText, "Can't paste sensor of this type."},
+        {"text that cannot be read", linear, zarn::String(u"<opalite><scalar"),
+         "Clipboard does not appear to contain valid sensor data."},
+        {"plain text", linear, zarn::String(u"12.5"), "Can't paste sensor of this type."},
+    };
+    for (const Case& c : cases) {
+        clipboard.text = c.text;
+        list_->selectChannels({c.target});
+        zarn::test::drainEvents();
+        ASSERT_EQ(tab_->channelEditor()->channel().get(), c.target.get()) << c.what;
+        mainFrame_->refreshActionStates();
+        EXPECT_FALSE(action("actions/editPaste").isEnabled()) << c.what;
+        const uint16_t before = c.target->getTid();
+        const zarn::test::ScopedMemoryLogger log;
+        ++gw::messageBoxSuppressCount();
+        EXPECT_TRUE(trigger("actions/editPaste")) << c.what;
+        --gw::messageBoxSuppressCount();
+        zarn::test::drainEvents();
+        bool told = false;
+        for (const std::string& line : log.lines())
+            told = told || line.find(c.told) != std::string::npos;
+        EXPECT_TRUE(told) << c.what << ": " << c.told;
+        EXPECT_EQ(c.target->getTid(), before) << c.what;
+        EXPECT_EQ(history.entryCount(), 0u) << c.what;
+    }
 }
 
 } // namespace

@@ -15,8 +15,6 @@
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
 
-#include <opalite/Session.h>
-#include <opalite5/Identifiers.h>
 
 #include <qmr/units/UnitSelector.h>
 
@@ -63,12 +61,6 @@ std::map<ChannelSensorType, ChannelEditor::PageFactory>& editorPageFactories()
     return factories;
 }
 
-ChannelEditor::SensorClipboard& editorSensorClipboard()
-{
-    static ChannelEditor::SensorClipboard clipboard;
-    return clipboard;
-}
-
 zarn::String tr(const char16_t* text)
 {
     return zarn::translate(text).str();
@@ -107,11 +99,6 @@ void ChannelEditor::setPageFactory(ChannelSensorType type, PageFactory factory)
         editorPageFactories()[type] = std::move(factory);
     else
         editorPageFactories().erase(type);
-}
-
-void ChannelEditor::setSensorClipboard(SensorClipboard clipboard)
-{
-    editorSensorClipboard() = std::move(clipboard);
 }
 
 ChannelEditor::ChannelEditor(wxWindow* parent, int mode) : Panel(parent), mode_(mode)
@@ -815,47 +802,31 @@ void ChannelEditor::report(const zarn::String& message)
 
 bool ChannelEditor::copySensor()
 {
-    const Channel* edited = channel_.get();
-    const zarn::RCPtr<SetupItem> conversion = edited ? edited->sensor() : zarn::RCPtr<SetupItem>();
-    const SensorClipboard& clipboard = editorSensorClipboard();
-    return conversion && clipboard.copy && clipboard.copy(conversion);
+    return copySensorToClipboard(channel_);
+}
+
+SensorPasteRights ChannelEditor::pasteRights() const
+{
+    return SensorPasteRights{capabilities_.has(Caps::ConversionEditable),
+                             capabilities_.has(Caps::ConversionTypeEditable)};
 }
 
 bool ChannelEditor::pasteSensor()
 {
-    return pasteFromClipboard(true);
+    zarn::String refusal;
+    bool pasted = false;
+    runRefusable([&] {
+        refusal = pasteSensorFromClipboard(channel_, pasteRights());
+        pasted = refusal.empty();
+    });
+    if (!refusal.empty())
+        report(refusal);
+    return pasted;
 }
 
 bool ChannelEditor::canPasteSensor()
 {
-    return pasteFromClipboard(false);
-}
-
-bool ChannelEditor::pasteFromClipboard(bool paste)
-{
-    const SensorClipboard& clipboard = editorSensorClipboard();
-    if (!clipboard.read)
-        return false;
-    Opalite5::Session session;
-    zarn::String error;
-    OP5_ITEM pasted = nullptr;
-    const bool editable = capabilities_.has(Caps::ConversionEditable);
-    if (editable)
-        pasted = clipboard.read(session.handle(), error);
-    Channel* edited = channel_.get();
-    const zarn::RCPtr<SetupItem> conversion = edited ? edited->sensor() : zarn::RCPtr<SetupItem>();
-    if (pasted && OP5_getParent(pasted) && editable && conversion) {
-        const bool kindAllowed = capabilities_.has(Caps::ConversionTypeEditable) ||
-                                 OP5_getTid(pasted, nullptr) == conversion->tid();
-        if (kindAllowed) {
-            if (paste)
-                runRefusable([&] { edited->pasteSensor(pasted); });
-            return true;
-        }
-    }
-    if (paste)
-        report(error.empty() ? tr(u"Can't paste sensor of this type.") : error);
-    return false;
+    return canPasteSensorFromClipboard(channel_, pasteRights());
 }
 
 void ChannelEditor::onContextMenu(wxContextMenuEvent&)

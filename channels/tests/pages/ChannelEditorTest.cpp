@@ -7,6 +7,7 @@
 #include "../model/ChannelDocument.h"
 #include "../view/ProgramIcons.h"
 #include "PageTestSupport.h"
+#include "SensorMemoryClipboard.h"
 
 #include <channels/filters/ChannelFilterListPicker.h>
 #include <channels/model/ChannelFilterModel.h>
@@ -15,6 +16,12 @@
 #include <channels/pages/ChannelSensorTypeSelector.h>
 #include <channels/pages/ConversionPages.h>
 #include <channels/pickers/ChannelPicker.h>
+
+#include <setup/sensors/SensorClipboard.h>
+#include <setup/sensors/SensorItems.h>
+
+#include <opalite/ItemXmlWriter.h>
+#include <opalite/Session.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -39,6 +46,7 @@
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -448,59 +456,39 @@ TEST_F(ChannelEditorTest, TheSelectorOffersTheDisplaysTypesAndTheRestrictedModeF
     restricted->Destroy();
 }
 
-// A clipboard that holds one conversion of a TID, or nothing with a reason.
-struct FakeSensorClipboard {
-    uint16_t tid = TID_SCALAR;
-    const char* error = nullptr;
-    std::vector<uint16_t> copied;
+// The clipboard text of one conversion of a TID with a gain of 3.
+String clipboardConversionText(uint16_t tid)
+{
+    Opalite5::Session session;
+    OP5_ITEM root = session.root();
+    EXPECT_EQ(OP5_appendItems(root, tid, 1), 0u);
+    const double gain = 3.0;
+    EXPECT_EQ(OP5_setValue(OP5_getItem(root, tid, 0), VID_MULTIPLIER, &gain, sizeof gain), 0u);
+    String text;
+    itemToXmlText(root, text);
+    return text;
+}
 
-    ChannelEditor::SensorClipboard hooks()
-    {
-        ChannelEditor::SensorClipboard hooks;
-        hooks.copy = [this](const zarn::RCPtr<SetupItem>& conversion) {
-            copied.push_back(conversion->tid());
-            return true;
-        };
-        hooks.read = [this](OP5_SESSION session, String& reason) -> OP5_ITEM {
-            if (error) {
-                reason = String(error);
-                return nullptr;
-            }
-            OP5_ITEM root = OP5_getRoot(session);
-            if (OP5_appendItems(root, tid, 1) != 0)
-                return nullptr;
-            OP5_ITEM item = OP5_getItem(root, tid, 0);
-            const double gain = 3.0;
-            OP5_setValue(item, VID_MULTIPLIER, &gain, sizeof gain);
-            return item;
-        };
-        return hooks;
-    }
-};
+const char* const kWrongKind = "Can't paste sensor of this type.";
+const char* const kNoSensorData = "Clipboard does not appear to contain valid sensor data.";
 
 struct PasteCase {
     const char* what;
     const char16_t* channel;
+    // The clipboard's text: a conversion of `tid`, else `text`.
     uint16_t tid;
-    const char* clipboardError;
+    std::optional<String> text;
     bool pasted;
     const char* told;
 };
 
-class ChannelEditorPasteTest : public ChannelEditorTest, public ::testing::WithParamInterface<PasteCase> {
-protected:
-    void TearDown() override
-    {
-        ChannelEditor::setSensorClipboard({});
-        ChannelEditorTest::TearDown();
-    }
-};
+class ChannelEditorPasteTest : public ChannelEditorTest, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWithItsReason)
 {
     const PasteCase& c = GetParam();
-    FakeSensorClipboard clipboard{c.tid, c.clipboardError, {}};
-    ChannelEditor::setSensorClipboard(clipboard.hooks());
+    sensortest::SensorMemoryClipboard clipboard;
+    clipboard.text = c.tid != 0 ? std::optional<String>(clipboardConversionText(c.tid)) : c.text;
     select({c.channel});
     const uint16_t before = unified(c.channel).sensor()->tid();
     const zarn::test::ScopedMemoryLogger log;
@@ -508,10 +496,19 @@ TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWi
     EXPECT_EQ(editor_->canPasteSensor(), c.pasted);
     const bool pasted = editor_->pasteSensor();
     --zarn::gui::wx::messageBoxSuppressCount();
+    zarn::test::drainEvents();
     EXPECT_EQ(pasted, c.pasted);
+    EXPECT_EQ(clipboard.depth, 0) << "every busy cursor ended";
     if (c.pasted) {
+        EXPECT_EQ(history.position(), 1);
         EXPECT_EQ(lastStep(), "Paste sensor on channel " + zarn::toUtf8(std::u16string_view(c.channel)));
         EXPECT_EQ(unified(c.channel).sensor()->tid(), c.tid);
+        EXPECT_EQ(multiplierOf(*unified(c.channel).sensor()), 3.0);
+        EXPECT_EQ(editor_->typeSelector()->selectedType(), channels::channelConversionType(unified(c.channel)))
+            << "the editor shows the pasted type";
+        history.undo();
+        zarn::test::drainEvents();
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), before) << "undo takes the paste back";
     } else {
         EXPECT_EQ(history.position(), 0) << "a refusal writes nothing";
         EXPECT_EQ(unified(c.channel).sensor()->tid(), before);
@@ -524,28 +521,55 @@ TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWi
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelEditorPasteTest,
-    ::testing::Values(PasteCase{"sameKind", u"Oil", TID_SCALAR, nullptr, true, nullptr},
+    ::testing::Values(PasteCase{"sameKind", u"Oil", TID_SCALAR, {}, true, nullptr},
                       // The type is the user's to change: another kind converts it.
-                      PasteCase{"otherKind", u"Oil", TID_FUNCTION, nullptr, true, nullptr},
+                      PasteCase{"otherKind", u"Oil", TID_FUNCTION, {}, true, nullptr},
                       // A predefined maths channel keeps its type.
-                      PasteCase{"kindLocked", u"FixedCalc", TID_SCALAR, nullptr, false,
-                                "Can't paste sensor of this type."},
-                      PasteCase{"noSensorData", u"Oil", TID_SCALAR,
-                                "Clipboard does not appear to contain valid sensor data.", false,
-                                "Clipboard does not appear to contain valid sensor data."}),
+                      PasteCase{"kindLocked", u"FixedCalc", TID_SCALAR, {}, false, kWrongKind},
+                      PasteCase{"noSensorData", u"Oil", 0, String(u"<opalite><scalar"), false, kNoSensorData},
+                      // Text that is no store data is not read at all.
+                      PasteCase{"plainText", u"Oil", 0, String(u"2.5"), false, kWrongKind},
+                      PasteCase{"emptyClipboard", u"Oil", 0, std::nullopt, false, kWrongKind}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return info.param.what; });
 
-TEST_F(ChannelEditorTest, CopyHandsTheConversionToTheClipboardAndNeedsAChannel)
+TEST_F(ChannelEditorTest, CopyPutsTheConversionOnTheClipboardAndNeedsAChannel)
 {
-    EXPECT_FALSE(editor_->copySensor()) << "no clipboard installed";
-    EXPECT_FALSE(editor_->pasteSensor());
-    FakeSensorClipboard clipboard;
-    ChannelEditor::setSensorClipboard(clipboard.hooks());
-    EXPECT_FALSE(editor_->copySensor()) << "no channel";
     select({u"Water"});
-    EXPECT_TRUE(editor_->copySensor());
-    EXPECT_EQ(clipboard.copied, (std::vector<uint16_t>{TID_FUNCTION}));
-    ChannelEditor::setSensorClipboard({});
+    EXPECT_FALSE(editor_->copySensor()) << "no clipboard installed";
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    EXPECT_FALSE(editor_->pasteSensor());
+    --zarn::gui::wx::messageBoxSuppressCount();
+    select({});
+    sensortest::SensorMemoryClipboard clipboard;
+    EXPECT_FALSE(editor_->copySensor()) << "no channel";
+    EXPECT_FALSE(clipboard.text);
+    select({u"Water"});
+    ASSERT_TRUE(editor_->copySensor());
+    EXPECT_EQ(clipboard.depth, 0);
+    SensorClipboard record;
+    readSensorClipboard(record);
+    ASSERT_NE(record.sensor, nullptr);
+    EXPECT_EQ(OP5_getTid(record.sensor, nullptr), TID_FUNCTION);
+
+    // A clipboard that refuses the text leaves Copy answering false.
+    clipboard.writes = sensortest::SensorMemoryClipboard::Writes::Refused;
+    EXPECT_FALSE(editor_->copySensor());
+}
+
+TEST_F(ChannelEditorTest, ACopiedConversionPastesOntoAnotherChannelAsOneStep)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    select({u"Water"});
+    ASSERT_TRUE(editor_->copySensor());
+    select({u"Oil"});
+    ASSERT_TRUE(editor_->canPasteSensor());
+    ASSERT_TRUE(editor_->pasteSensor());
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(lastStep(), "Paste sensor on channel Oil");
+    EXPECT_EQ(unified(u"Oil").sensor()->tid(), TID_FUNCTION);
+    EXPECT_NE(unified(u"Oil").sensor().get(), unified(u"Water").sensor().get()) << "a copy, not a share";
+    EXPECT_FALSE(unified(u"Water").isSensorShared());
 }
 
 TEST_F(ChannelEditorTest, PicturesInBothThemes)

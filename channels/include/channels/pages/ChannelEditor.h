@@ -16,8 +16,7 @@
 
 #include <setup/channels/ChannelSensorType.h>
 #include <setup/document/Setup.h>
-
-#include <opalite5/op5.h>
+#include <setup/sensors/SensorClipboard.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
@@ -31,7 +30,6 @@
 
 class Channel;
 class ChannelFilterListPicker;
-class SetupItem;
 class wxScrolledWindow;
 class wxStaticBitmap;
 
@@ -67,17 +65,6 @@ public:
     // takes the type's page away. createPage asks it.
     static void setPageFactory(ChannelSensorType type, PageFactory factory);
 
-    // The conversion clipboard, which lives with the setup's channels. copy
-    // puts the conversion item on the clipboard and answers whether it did;
-    // read finds the pasted conversion in the given fresh session (null, with
-    // the reason in `error`, when the clipboard holds none). Without them
-    // Copy and Paste do nothing and answer false.
-    struct SensorClipboard {
-        std::function<bool(const zarn::RCPtr<SetupItem>& conversion)> copy;
-        std::function<OP5_ITEM(OP5_SESSION session, zarn::String& error)> read;
-    };
-    static void setSensorClipboard(SensorClipboard clipboard);
-
     // Units modes of the mode box.
     enum UnitsMode : int { NoUnitsMode = 0, Override = 1, MatchPreferences = 2, MatchOutput = 3 };
 
@@ -109,14 +96,16 @@ public:
     // Rereads the edited channel into every row.
     void updateAll();
 
+    // The conversion travels through the setup's sensor clipboard
+    // (installed with SensorClipboard::setClipboard) as store-item text.
     // Puts the edited channel's conversion on the clipboard; false without a
     // live channel with a conversion or a clipboard that took it.
     bool copySensor();
-    // Replaces the edited channel's conversion by the clipboard's; a
-    // conversion of the wrong kind or no valid data is reported. True when
-    // it pasted.
+    // Replaces the edited channel's conversion by the clipboard's as one
+    // step; a conversion of the wrong kind or no valid data is reported.
+    // True when it pasted.
     bool pasteSensor();
-    // Whether pasteSensor would paste now (the context menu's Paste).
+    // Whether pasteSensor would paste now (the Paste command's state).
     bool canPasteSensor();
 
     bool Show(bool show = true) override;
@@ -202,9 +191,8 @@ private:
     void updateSharedStatus();
     // The conversion's holder and its referrers' channels, in document order.
     std::vector<zarn::GuardedPtr<Channel>> conversionSharers() const;
-    // Reads the clipboard's conversion and checks it may replace the edited
-    // channel's; the paste runs when `paste`.
-    bool pasteFromClipboard(bool paste);
+    // What the capabilities let a paste change.
+    SensorPasteRights pasteRights() const;
     void report(const zarn::String& message);
 
     int mode_;
