@@ -108,9 +108,10 @@ ChannelEditor::ChannelEditor(wxWindow* parent, int mode) : Panel(parent), mode_(
     setHelpIds();
     buildLayout();
     updateAll();
-    // The picker stays open while its channel is not listed: the numeric
-    // choices are outputs, and a channel fed by an analogue or CAN input
-    // would find its own input greyed out.
+    // A channel fed straight from a hardware input is wired on the inputs'
+    // own pages: its input is not among the choices, so the picker shows it
+    // greyed rather than offering a swap that would drop the wiring.
+    primaryInput_->setLockedWhenNotOffered(true);
     connectHandlers();
 }
 

@@ -221,9 +221,9 @@ TEST_F(ChannelEditorTest, EachKindOfChannelShowsItsRows)
 {
     const RowsCase cases[] = {
         {u"Scaled", true, true, true, true, true, true},
-        // Its analogue input is not among the numeric channels listed; the
-        // picker stays open so that the input can still be changed.
-        {u"Oil", true, true, true, true, true, true},
+        // Its analogue input is not among the numeric channels listed, so
+        // the picker shows it greyed; the next rows open it again.
+        {u"Oil", true, true, false, true, true, true},
         // Maths reads its inputs from its script.
         {u"Calc", true, true, false, true, false, true},
         {u"Flip", true, false, false, true, true, true},
