@@ -5,20 +5,12 @@
 #include <channels/pages/LogicEditorPageNotification.h>
 
 #include <setup/channels/Channel.h>
-#include <setup/sensors/SensorItems.h>
 #include <setup/document/SetupModel.h>
-#include <setup/document/SetupNode.h>
+#include <setup/sensors/SensorClipboard.h>
 
-#include <opalite/ItemXmlWriter.h>
-#include <opalite/Session.h>
-#include <opalite/XmlValueReader.h>
-
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/sizer.h>
 
 #include <exception>
-#include <optional>
 
 #include "frame/ActionTable.h"
 #include "panels/ActiveAppPanel.h"
@@ -46,30 +38,6 @@ namespace {
 
 // The flag of predefined and other fixed channels: their sensor stays.
 constexpr uint32_t kFixedChannel = ChannelKind::FixedInput;
-// A sensor's item text is small; anything longer is not one.
-constexpr std::size_t kMaxSensorText = 16u << 20;
-
-void copyTextToClipboard(const String& text)
-{
-    wxClipboardLocker clipboard;
-    if (!clipboard)
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(gw::toWx(text)));
-}
-
-// None when the clipboard cannot be opened or holds no text.
-std::optional<String> clipboardText()
-{
-    wxClipboardLocker clipboard;
-    if (!clipboard)
-        return std::nullopt;
-    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
-        return std::nullopt;
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data))
-        return std::nullopt;
-    return gw::fromWx(data.GetText());
-}
 
 void assignHelp(const char* key, wxWindow* window)
 {
@@ -237,18 +205,9 @@ void LogicEditor::onNameEdited(const String& text)
     updateName();
 }
 
-void LogicEditor::copyItems()
+bool LogicEditor::copyItems()
 {
-    Channel* live = channel_.get();
-    const zarn::RCPtr<SetupItem> sensor = live != nullptr ? live->sensor() : nullptr;
-    if (!sensor || !sensor->isValid() || sensor->storeItem() == nullptr)
-        return;
-    Opalite5::Session session;
-    if (OP5_copyItem(sensor->storeItem(), session.root()) == nullptr)
-        return;
-    String text;
-    itemToXmlText(session.root(), text);
-    copyTextToClipboard(text);
+    return copySensorToClipboard(channel_);
 }
 
 bool LogicEditor::canPaste() const
@@ -261,33 +220,19 @@ void LogicEditor::checkPaste()
 {
     if (!canPaste())
         return;
-    const std::optional<String> text = clipboardText();
-    if (!text || text->empty())
+    // Any kind of channel's sensor may come in; the channel takes its kind.
+    SensorClipboard record(SensorPasteRights{true, true}, SensorClipboardKinds::ChannelTypes);
+    readSensorClipboard(record);
+    if (!record.textFound)
         return;
-    Opalite5::Session session;
-    OP5_ITEM root = session.root();
+    String refusal;
     try {
-        if (text->size() > kMaxSensorText)
-            throw zarn::Exception(String(u"LogicEditor::checkPaste: the clipboard text is too long"));
-        readItemsFromText(root, *text);
+        refusal = pasteReadSensor(record, channel_);
     } catch (const std::exception&) {
-        report(zarn::translate(u"Clipboard does not appear to contain valid sensor data.").str());
-        return;
+        refusal = zarn::exceptionText(std::current_exception());
     }
-    const PastedSensor pasted = findPastedSensor(root);
-    if (pasted.known) {
-        if (pasted.sensor == nullptr)
-            return;
-        try {
-            // The paste may have ended the channel's batch and with it this editor's channel.
-            if (Channel* live = channel_.get())
-                live->pasteSensor(pasted.sensor);
-        } catch (const std::exception&) {
-            report(zarn::exceptionText(std::current_exception()));
-        }
-        return;
-    }
-    report(zarn::translate(u"Can't paste sensor of this type.").str());
+    if (!refusal.empty())
+        report(refusal);
 }
 
 std::unique_ptr<gw::MenuPopup> LogicEditor::createContextMenu()
@@ -299,12 +244,7 @@ std::unique_ptr<gw::MenuPopup> LogicEditor::createContextMenu()
     if (gw::Action* copy = table->find("actions/context/copySensor"))
         copy->appendToMenu(menu.get())->Enable(channel_.get() != nullptr);
     if (gw::Action* paste = table->find("actions/context/pasteSensor")) {
-        bool offered = canPaste();
-        if (offered) {
-            const std::optional<String> text = clipboardText();
-            offered = text && !text->empty() && text->front() == u'<';
-        }
-        paste->appendToMenu(menu.get())->Enable(offered);
+        paste->appendToMenu(menu.get())->Enable(canPaste() && sensorTextOnClipboard());
     }
     return menu;
 }

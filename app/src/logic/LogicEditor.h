@@ -2,8 +2,8 @@
 // The editor beside the logic and notification channel lists: the edited
 // channel's name above the page of its kind (the logic page for logic
 // channels, the notification page for notification channels). It follows the
-// document's batches, and copies and pastes the channel's sensor as the
-// store's item text on the clipboard.
+// document's batches, and copies and pastes the channel's sensor through the
+// setup's sensor clipboard, as the channel editor does.
 
 #include <memory>
 #include <utility>
@@ -58,8 +58,9 @@ public:
     // Shows the channel's name and the page of its kind again.
     void refresh();
 
-    // The channel's sensor on the clipboard as item text; nothing without one.
-    void copyItems();
+    // The channel's sensor on the clipboard as item text; false, with the
+    // clipboard unchanged, without one or when the clipboard failed.
+    bool copyItems();
     // The clipboard's item text as the channel's sensor, one undo step; text
     // that is no sensor is refused with a message and changes nothing.
     void checkPaste();

@@ -1,19 +1,24 @@
 // The logic editor in a frame: the page it shows for each kind of channel,
 // renames typed into its name field, and the channel's sensor copied and
-// pasted through the clipboard with its refusals.
+// pasted through the sensor clipboard with its refusals, in the format the
+// channel editor copies and pastes too.
 
 #include "LogicTestSupport.h"
+#include "SensorMemoryClipboard.h"
 
 #include <vector>
 
 #include <wx/uiaction.h>
 
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/model/LogicChannelInfo.h>
 #include <channels/model/LogicConditionList.h>
+#include <channels/pages/ChannelEditor.h>
 #include <channels/pages/LogicEditorPageChannel.h>
 #include <channels/pages/LogicEditorPageNotification.h>
 
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/SensorClipboard.h>
 
 #include <opalite/ErrorMessage.h>
 
@@ -188,7 +193,7 @@ protected:
     {
         putClipboardText(zarn::String(u"nothing yet"));
         editor_->setChannel(from);
-        editor_->copyItems();
+        EXPECT_TRUE(editor_->copyItems());
         const zarn::String text = clipboardText();
         EXPECT_EQ(text.substr(0, 1), zarn::String(u"<"));
         return text;
@@ -300,10 +305,129 @@ TEST_F(LogicEditorPasteTest, APredefinedChannelRefusesThePasteAndTheMenuSaysSo)
     EXPECT_EQ(menuState(), (std::vector<bool>{false, false}));
 }
 
+TEST_F(LogicEditorPasteTest, TheChannelEditorCopiesAndPastesTheSameFormat)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    const zarn::GuardedPtr<Channel> oil = add(kLinearKind, u"Oil Pressure");
+    const zarn::GuardedPtr<Channel> water = add(kLinearKind, u"Water Temp");
+    const zarn::GuardedPtr<Channel> logic = add(kLogicKind, u"Logic 1");
+    channels::LogicConditionList rows{channels::LogicChannelInfo(logic)};
+    rows.add();
+    history_.clear();
+    auto* channelEditor = new channels::ChannelEditor(frame_, 0);
+    place(channelEditor);
+    channelEditor->setChannelModel(unified_->getFilterModel(0x3));
+    channelEditor->setSetup(setup_);
+    const auto show = [&](const zarn::GuardedPtr<Channel>& channel) {
+        channelEditor->selectChannel(channel);
+        return channelEditor->channel().get() == channel.get();
+    };
+    const SuppressedMessages messages;
+
+    // Both copy a channel's conversion to the same text.
+    editor_->setChannel(oil);
+    ASSERT_TRUE(editor_->copyItems());
+    ASSERT_TRUE(clipboard.text);
+    const zarn::String fromLogicEditor = *clipboard.text;
+    clipboard.text.reset();
+    ASSERT_TRUE(show(oil));
+    ASSERT_TRUE(channelEditor->copySensor());
+    EXPECT_EQ(clipboard.text, fromLogicEditor);
+
+    // The logic editor's copy pastes in the channel editor.
+    ASSERT_TRUE(show(water));
+    EXPECT_TRUE(channelEditor->canPasteSensor());
+    ASSERT_TRUE(channelEditor->pasteSensor());
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(zarn::toUtf8(entryText(0)), "Paste sensor on channel Water Temp");
+    history_.undo();
+
+    // And the channel editor's in the logic editor: the logic channel takes the conversion.
+    editor_->setChannel(logic);
+    EXPECT_EQ(menuState(), (std::vector<bool>{true, true}));
+    editor_->checkPaste();
+    EXPECT_EQ(messages.last(), "");
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(zarn::toUtf8(entryText(0)), "Paste sensor on channel Logic 1");
+    EXPECT_EQ(logic->sensor()->tid(), TID_SCALAR);
+    EXPECT_EQ(editor_->currentPage(), nullptr);
+    history_.undo();
+    EXPECT_EQ(logic->sensor()->tid(), TID_ALARM);
+    EXPECT_EQ(conditions(logic), 2);
+
+    // A logic sensor is no conversion: the channel editor reads it and refuses it.
+    ASSERT_TRUE(editor_->copyItems());
+    ASSERT_TRUE(show(water));
+    EXPECT_FALSE(channelEditor->canPasteSensor());
+    EXPECT_FALSE(channelEditor->pasteSensor());
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(water->sensor()->tid(), TID_SCALAR);
+    EXPECT_EQ(clipboard.depth, 0);
+    channelEditor->Destroy();
+}
+
+TEST_F(LogicEditorPasteTest, ACopyTheClipboardCannotTakeAnswersFalseAndWritesNothing)
+{
+    using Writes = sensortest::SensorMemoryClipboard::Writes;
+    const zarn::GuardedPtr<Channel> logic = add(kLogicKind, u"Logic 1");
+    editor_->setChannel(logic);
+    for (const Writes writes : {Writes::Refused, Writes::Thrown}) {
+        sensortest::SensorMemoryClipboard clipboard;
+        clipboard.text = zarn::String(u"kept");
+        clipboard.writes = writes;
+        EXPECT_FALSE(editor_->copyItems());
+        EXPECT_EQ(clipboard.text, zarn::String(u"kept"));
+        EXPECT_EQ(clipboard.depth, 0) << "the busy cursor ended";
+    }
+    {
+        sensortest::SensorMemoryClipboard clipboard;
+        SensorClipboard::setClipboard(nullptr);
+        EXPECT_FALSE(editor_->copyItems()) << "no clipboard at all";
+    }
+    sensortest::SensorMemoryClipboard clipboard;
+    EXPECT_TRUE(editor_->copyItems());
+    ASSERT_TRUE(clipboard.text);
+    EXPECT_EQ(clipboard.text->substr(0, 1), zarn::String(u"<"));
+    EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(LogicEditorPasteTest, WhatThePasteSaysAndTheMenuOffersForEachClipboard)
+{
+    const zarn::GuardedPtr<Channel> logic = add(kLogicKind, u"Logic 1");
+    editor_->setChannel(logic);
+    struct Case {
+        const char* what;
+        std::optional<zarn::String> text;
+        const char* message;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"no text", std::nullopt, "", false},
+        {"empty text", zarn::String(), "", false},
+        {"plain text", zarn::String(u"Speed"), "Clipboard does not appear to contain valid sensor data.", false},
+        {"broken markup", zarn::String(u"<opalite><alarm"), "Clipboard does not appear to contain valid sensor data.",
+         true},
+        {"no channel type", zarn::String(u"<opalite><group/></opalite>"), "Can't paste sensor of this type.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sensortest::SensorMemoryClipboard clipboard;
+        clipboard.text = c.text;
+        EXPECT_EQ(menuState(), (std::vector<bool>{true, c.offered}));
+        const SuppressedMessages messages;
+        editor_->checkPaste();
+        EXPECT_EQ(messages.last(), c.message);
+        EXPECT_EQ(steps(), 0);
+        EXPECT_EQ(conditions(logic), 1);
+        EXPECT_EQ(clipboard.text, c.text);
+        EXPECT_EQ(clipboard.depth, 0);
+    }
+}
+
 TEST_F(LogicEditorPasteTest, WithoutAChannelCopyAndPasteDoNothing)
 {
     putClipboardText(zarn::String(u"kept"));
-    editor_->copyItems();
+    EXPECT_FALSE(editor_->copyItems());
     EXPECT_EQ(clipboardText(), zarn::String(u"kept"));
     const SuppressedMessages messages;
     editor_->checkPaste();

@@ -50,6 +50,11 @@ std::string lastStep()
 
 class LogicProgramTest : public setuptab_test::SettingsProgramTest {
 protected:
+    void SetUp() override
+    {
+        SettingsProgramTest::SetUp();
+        vantic::channeltab::installSensorSystemClipboard();
+    }
     void open()
     {
         const zarn::String path = dir_.at("channels-demo.ovkvx7.zvs");

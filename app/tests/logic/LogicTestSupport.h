@@ -1,7 +1,8 @@
 #pragma once
 // What the window tests of the Logic Channels and Notifications pages share:
 // user settings in memory, new setups with channels of the kinds the pages
-// show, the clipboard's text, and message boxes kept as the last error.
+// show, the clipboard's text (the system's, under the sensor clipboard, as
+// the program installs it), and message boxes kept as the last error.
 
 #include "SetupTabTestSupport.h"
 
@@ -20,6 +21,7 @@
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 
+#include "channels/SensorSystemClipboard.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/settings/ISettings.h"
@@ -76,6 +78,7 @@ protected:
         channels::installChannelViews();
         channels::installChannelColumnEditors();
         channels::registerConversionPages();
+        vantic::channeltab::installSensorSystemClipboard();
     }
     void TearDown() override
     {

@@ -830,18 +830,29 @@ bool ChannelEditor::canPasteSensor()
     return canPasteSensorFromClipboard(channel_, pasteRights());
 }
 
+std::unique_ptr<wxMenu> ChannelEditor::createContextMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(wxID_COPY, gw::toWx(tr(u"&Copy")));
+    menu->Append(wxID_PASTE, gw::toWx(tr(u"&Paste")));
+    menu->Enable(wxID_COPY, channel_.get() != nullptr);
+    menu->Enable(wxID_PASTE, canPasteSensor());
+    return menu;
+}
+
+bool ChannelEditor::runContextCommand(int id)
+{
+    if (id == wxID_COPY)
+        return copySensor();
+    if (id == wxID_PASTE)
+        return pasteSensor();
+    return false;
+}
+
 void ChannelEditor::onContextMenu(wxContextMenuEvent&)
 {
-    wxMenu menu;
-    menu.Append(wxID_COPY, gw::toWx(tr(u"&Copy")));
-    menu.Append(wxID_PASTE, gw::toWx(tr(u"&Paste")));
-    menu.Enable(wxID_COPY, channel_.get() != nullptr);
-    menu.Enable(wxID_PASTE, canPasteSensor());
-    const int chosen = GetPopupMenuSelectionFromUser(menu);
-    if (chosen == wxID_COPY)
-        copySensor();
-    else if (chosen == wxID_PASTE)
-        pasteSensor();
+    const std::unique_ptr<wxMenu> menu = createContextMenu();
+    runContextCommand(GetPopupMenuSelectionFromUser(*menu));
 }
 
 } // namespace channels

@@ -1,8 +1,9 @@
 // The channel editor as the Channels tab drives it: the rows each kind of
 // channel gets, "{Multiple}", the page cache, switching the conversion type
 // and undoing it, sharing and the refusal to edit a conversion shared with
-// a predefined channel, the type selector per display and mode, and
-// pictures in both themes.
+// a predefined channel, the type selector per display and mode, the
+// conversion's Copy and Paste and its context menu, and pictures in both
+// themes.
 
 #include "../model/ChannelDocument.h"
 #include "../view/ProgramIcons.h"
@@ -28,6 +29,7 @@
 #include <qmr/units/UnitSelector.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 
@@ -554,6 +556,113 @@ TEST_F(ChannelEditorTest, CopyPutsTheConversionOnTheClipboardAndNeedsAChannel)
     // A clipboard that refuses the text leaves Copy answering false.
     clipboard.writes = sensortest::SensorMemoryClipboard::Writes::Refused;
     EXPECT_FALSE(editor_->copySensor());
+}
+
+struct MenuCase {
+    const char* what;
+    std::vector<const char16_t*> rows;
+    // The clipboard's text: a conversion of `tid`, else `text`.
+    uint16_t tid;
+    std::optional<String> text;
+    bool copy;
+    bool paste;
+};
+
+class ChannelEditorMenuTest : public ChannelEditorTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ChannelEditorMenuTest, TheContextMenuOffersWhatWouldWorkNow)
+{
+    const MenuCase& c = GetParam();
+    sensortest::SensorMemoryClipboard clipboard;
+    const std::optional<String> text = c.tid != 0 ? std::optional<String>(clipboardConversionText(c.tid)) : c.text;
+    clipboard.text = text;
+    zarn::ModelSelection rows;
+    for (const char16_t* name : c.rows)
+        rows.add(list_->indexOf(zarn::GuardedPtr<Channel>(&unified(name))));
+    editor_->setSelection(rows);
+    const std::unique_ptr<wxMenu> menu = editor_->createContextMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+    const wxMenuItem* copy = menu->FindItemByPosition(0);
+    const wxMenuItem* paste = menu->FindItemByPosition(1);
+    EXPECT_EQ(copy->GetId(), wxID_COPY);
+    EXPECT_EQ(copy->GetItemLabel(), "&Copy");
+    EXPECT_EQ(paste->GetId(), wxID_PASTE);
+    EXPECT_EQ(paste->GetItemLabel(), "&Paste");
+    EXPECT_EQ(copy->IsEnabled(), c.copy);
+    EXPECT_EQ(paste->IsEnabled(), c.paste);
+    EXPECT_EQ(clipboard.depth, 0);
+    EXPECT_EQ(history.position(), 0) << "making the menu wrote nothing";
+    EXPECT_EQ(clipboard.text, text) << "nor touched the clipboard";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelEditorMenuTest,
+    ::testing::Values(MenuCase{"noChannel", {}, TID_SCALAR, {}, false, false},
+                      MenuCase{"twoChannels", {u"Oil", u"Water"}, TID_SCALAR, {}, false, false},
+                      MenuCase{"emptyClipboard", {u"Oil"}, 0, std::nullopt, true, false},
+                      MenuCase{"pasteable", {u"Oil"}, TID_FUNCTION, {}, true, true},
+                      // A predefined maths channel keeps its type.
+                      MenuCase{"kindLocked", {u"FixedCalc"}, TID_SCALAR, {}, true, false},
+                      MenuCase{"noSensorData", {u"Oil"}, 0, String(u"<opalite><scalar"), true, false},
+                      MenuCase{"plainText", {u"Oil"}, 0, String(u"2.5"), true, false}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.what; });
+
+TEST_F(ChannelEditorTest, TheMenusCopyAndPasteRunTheCommandsAndPasteIsOneStep)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    select({u"Water"});
+    ASSERT_TRUE(editor_->runContextCommand(wxID_COPY));
+    EXPECT_EQ(history.position(), 0) << "copying records nothing";
+    SensorClipboard record;
+    readSensorClipboard(record);
+    ASSERT_NE(record.sensor, nullptr);
+    EXPECT_EQ(OP5_getTid(record.sensor, nullptr), TID_FUNCTION);
+
+    select({u"Oil"});
+    EXPECT_FALSE(editor_->runContextCommand(wxID_ANY)) << "no entry of the menu";
+    ASSERT_TRUE(editor_->runContextCommand(wxID_PASTE));
+    zarn::test::drainEvents();
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(lastStep(), "Paste sensor on channel Oil");
+    EXPECT_EQ(unified(u"Oil").sensor()->tid(), TID_FUNCTION);
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::Function);
+    history.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(unified(u"Oil").sensor()->tid(), TID_SCALAR);
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::Linear);
+    EXPECT_EQ(clipboard.depth, 0);
+}
+
+TEST_F(ChannelEditorTest, APasteTheMenuRunsThatIsRefusedSaysWhyAndWritesNothing)
+{
+    struct Case {
+        const char16_t* channel;
+        String text;
+        const char* told;
+    };
+    const Case cases[] = {
+        {u"FixedCalc", clipboardConversionText(TID_SCALAR), kWrongKind},
+        {u"Oil", String(u"<opalite><scalar"), kNoSensorData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        sensortest::SensorMemoryClipboard clipboard;
+        clipboard.text = c.text;
+        select({c.channel});
+        const uint16_t before = unified(c.channel).sensor()->tid();
+        const zarn::test::ScopedMemoryLogger log;
+        ++zarn::gui::wx::messageBoxSuppressCount();
+        EXPECT_FALSE(editor_->runContextCommand(wxID_PASTE));
+        --zarn::gui::wx::messageBoxSuppressCount();
+        zarn::test::drainEvents();
+        bool told = false;
+        for (const std::string& line : log.lines())
+            told = told || line.find(c.told) != std::string::npos;
+        EXPECT_TRUE(told);
+        EXPECT_EQ(history.position(), 0);
+        EXPECT_EQ(unified(c.channel).sensor()->tid(), before);
+        EXPECT_EQ(clipboard.text, c.text);
+    }
 }
 
 TEST_F(ChannelEditorTest, ACopiedConversionPastesOntoAnotherChannelAsOneStep)

@@ -2,6 +2,7 @@
 
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/SensorItems.h>
 
 #include <opalite/ItemXmlWriter.h>
 #include <opalite/ValueAccessors.h>
@@ -13,6 +14,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 
+#include <cstddef>
 #include <exception>
 #include <vector>
 
@@ -35,6 +37,9 @@ private:
     SensorClipboard::Clipboard& clipboard_;
 };
 
+// A sensor's item text is small; anything longer is not one.
+constexpr std::size_t kMaxSensorClipboardText = 16u << 20;
+
 bool isPastableSensorTid(uint16_t tid) noexcept
 {
     return tid == TID_SCALAR || tid == TID_FUNCTION || tid == TID_BIT_STRING;
@@ -54,7 +59,9 @@ SensorClipboard::Clipboard* SensorClipboard::clipboard() noexcept
     return installedSensorClipboard;
 }
 
-SensorClipboard::SensorClipboard(SensorPasteRights rights) : rights(rights) {}
+SensorClipboard::SensorClipboard(SensorPasteRights rights, SensorClipboardKinds kinds) : rights(rights), kinds(kinds)
+{
+}
 
 bool SensorClipboard::fits(const Channel* channel) const
 {
@@ -102,13 +109,22 @@ void readSensorClipboard(SensorClipboard& record)
         return;
     const SensorClipboardBusy busy(*clipboard);
     const std::optional<zarn::String> text = clipboard->readText();
-    if (!text || text->empty() || text->front() != u'<')
+    if (!text || text->empty())
+        return;
+    record.textFound = true;
+    if (record.kinds == SensorClipboardKinds::Conversions && text->front() != u'<')
         return;
     OP5_ITEM root = record.session.root();
     try {
+        if (text->size() > kMaxSensorClipboardText)
+            throw zarn::Exception(zarn::String(u"the clipboard text is too long for a sensor"));
         readItemsFromText(root, *text);
     } catch (const zarn::Exception&) {
         record.error = zarn::translate(u"Clipboard does not appear to contain valid sensor data.").str();
+        return;
+    }
+    if (record.kinds == SensorClipboardKinds::ChannelTypes) {
+        record.sensor = findPastedSensor(root).sensor;
         return;
     }
     for (const uint16_t tid : Opalite5::typeList(root)) {
@@ -117,6 +133,15 @@ void readSensorClipboard(SensorClipboard& record)
             return;
         }
     }
+}
+
+bool sensorTextOnClipboard()
+{
+    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
+    if (!clipboard)
+        return false;
+    const std::optional<zarn::String> text = clipboard->readText();
+    return text && !text->empty() && text->front() == u'<';
 }
 
 bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights)
@@ -133,6 +158,11 @@ zarn::String pasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, 
     SensorClipboard record(rights);
     if (rights.conversionEditable)
         readSensorClipboard(record);
+    return pasteReadSensor(record, channel);
+}
+
+zarn::String pasteReadSensor(SensorClipboard& record, const zarn::GuardedPtr<Channel>& channel)
+{
     if (Channel* live = channel.get(); record.fits(live)) {
         live->pasteSensor(record.sensor);
         return {};

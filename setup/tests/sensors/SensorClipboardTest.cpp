@@ -202,6 +202,76 @@ TEST_F(SensorClipboardTest, ReadingTakesTheFirstPastableKindInTheRootsOrder)
     }
 }
 
+TEST_F(SensorClipboardTest, ReadingForAnyChannelTypeReadsEveryTextAndTakesTheFirstKindThatNamesOne)
+{
+    const String groupThenLogic = itemsText([](OP5_ITEM root) {
+        appendNamed(root, TID_GROUP, "g");
+        appendNamed(root, TID_ALARM, "a");
+        appendNamed(root, TID_SCALAR, "s");
+    });
+    const String mathsFirst = itemsText([](OP5_ITEM root) {
+        appendNamed(root, TID_MATHS, "m");
+        appendNamed(root, TID_SCALAR, "s");
+    });
+    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamed(root, TID_GROUP, "g"); });
+    struct Case {
+        const char* what;
+        std::optional<String> text;
+        SensorClipboardKinds kinds;
+        bool textFound;
+        const char* name;
+        bool error;
+    };
+    constexpr SensorClipboardKinds kAny = SensorClipboardKinds::ChannelTypes;
+    constexpr SensorClipboardKinds kConversions = SensorClipboardKinds::Conversions;
+    const Case cases[] = {
+        {"no text", std::nullopt, kAny, false, nullptr, false},
+        {"empty text", String(), kAny, false, nullptr, false},
+        // Read, unlike for the conversions, so the user hears why it did not paste.
+        {"plain text", String(u"Speed\nRpm\n"), kAny, true, nullptr, true},
+        {"plain text, conversions", String(u"Speed\nRpm\n"), kConversions, true, nullptr, false},
+        {"broken markup", String(u"<opalite><alarm"), kAny, true, nullptr, true},
+        {"no channel type", groupOnly, kAny, true, nullptr, false},
+        {"a logic sensor after a group", groupThenLogic, kAny, true, "a", false},
+        {"a logic sensor is no conversion", groupThenLogic, kConversions, true, "s", false},
+        {"maths before a scalar", mathsFirst, kAny, true, "m", false},
+        {"too long to be a sensor", String(u"<") + String((16u << 20), u' '), kAny, true, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SensorMemoryClipboard clipboard;
+        clipboard.text = c.text;
+        SensorClipboard record(SensorPasteRights{}, c.kinds);
+        readSensorClipboard(record);
+        EXPECT_EQ(record.textFound, c.textFound) << c.what;
+        EXPECT_EQ(record.sensor ? Opalite5::getUtf8Value(record.sensor, VID_NAME) : "", c.name ? c.name : "")
+            << c.what;
+        EXPECT_EQ(utf8Of(record.error), c.error ? kInvalid : "") << c.what;
+        EXPECT_EQ(clipboard.depth, 0) << c.what;
+    }
+}
+
+TEST_F(SensorClipboardTest, SensorTextOnTheClipboardBeginsWithMarkup)
+{
+    struct Case {
+        std::optional<String> text;
+        bool offered;
+    };
+    const Case cases[] = {
+        {std::nullopt, false}, {String(), false},        {String(u"2.5"), false},
+        {String(u" <opalite/>"), false}, {String(u"<"), true}, {String(u"<opalite/>"), true},
+    };
+    for (const Case& c : cases) {
+        SensorMemoryClipboard clipboard;
+        clipboard.text = c.text;
+        EXPECT_EQ(sensorTextOnClipboard(), c.offered) << utf8Of(c.text.value_or(String(u"(none)")));
+        EXPECT_EQ(clipboard.reads, 1);
+        // Asked for a menu's state: no busy cursor.
+        EXPECT_EQ(clipboard.busySpans, 0);
+    }
+    SensorClipboard::setClipboard(nullptr);
+    EXPECT_FALSE(sensorTextOnClipboard());
+}
+
 // --- paste ---
 
 TEST_F(SensorClipboardTest, PasteTakesTheSensorAsOneStepAndKeepsItsNameAndUuid)
@@ -297,4 +367,38 @@ TEST_F(SensorClipboardTest, ASensorOfTheSameKindPastesOntoAChannelOfFixedKind)
     settle();
     EXPECT_EQ(multiplierOf(*live("Oil")->sensor()), 2.5);
     EXPECT_EQ(history.position(), 1);
+}
+
+TEST_F(SensorClipboardTest, ARecordReadForAnyChannelTypePastesItsSensorOrSaysWhyNot)
+{
+    const String function = copiedText("Water");
+    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamed(root, TID_GROUP, "g"); });
+    struct Case {
+        const char* what;
+        String text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no channel type", groupOnly, kWrongKind},
+        {"no store data", String(u"2.5"), kInvalid},
+    };
+    for (const Case& c : cases) {
+        SensorMemoryClipboard clipboard;
+        clipboard.text = c.text;
+        SensorClipboard record(SensorPasteRights{}, SensorClipboardKinds::ChannelTypes);
+        readSensorClipboard(record);
+        const Snapshot before = snapshot("Oil");
+        EXPECT_EQ(utf8Of(pasteReadSensor(record, live("Oil"))), c.message) << c.what;
+        settle();
+        EXPECT_TRUE(snapshot("Oil") == before) << c.what;
+    }
+    SensorMemoryClipboard clipboard;
+    clipboard.text = function;
+    SensorClipboard record(SensorPasteRights{}, SensorClipboardKinds::ChannelTypes);
+    readSensorClipboard(record);
+    EXPECT_EQ(pasteReadSensor(record, live("Oil")), String());
+    settle();
+    EXPECT_EQ(live("Oil")->getTid(), TID_FUNCTION);
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(utf8Of(lastLabel()), "Paste sensor on channel Oil");
 }

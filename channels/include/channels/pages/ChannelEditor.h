@@ -30,6 +30,7 @@
 
 class Channel;
 class ChannelFilterListPicker;
+class wxMenu;
 class wxScrolledWindow;
 class wxStaticBitmap;
 
@@ -107,6 +108,14 @@ public:
     bool pasteSensor();
     // Whether pasteSensor would paste now (the Paste command's state).
     bool canPasteSensor();
+
+    // The context menu, made and not shown: "&Copy" (wxID_COPY), enabled
+    // with an edited channel, and "&Paste" (wxID_PASTE), enabled when
+    // pasteSensor would paste.
+    std::unique_ptr<wxMenu> createContextMenu();
+    // Runs the entry the user chose from it: copySensor or pasteSensor.
+    // False for any other id, and when the command did nothing.
+    bool runContextCommand(int id);
 
     bool Show(bool show = true) override;
 

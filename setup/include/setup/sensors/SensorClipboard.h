@@ -1,8 +1,9 @@
 #pragma once
 // A channel's sensor on its way through the clipboard: the store-item text of
 // a store root holding a copy of the sensor item. Reading takes the text back
-// into a store session of the record's own; of what it holds, only a scalar,
-// a function table or a bit string can be pasted onto a channel.
+// into a store session of the record's own; of what it holds, the channel
+// editor pastes a scalar, a function table or a bit string, the logic editor
+// the item of any channel type.
 
 #include <opalite/Session.h>
 
@@ -20,6 +21,16 @@ class Channel;
 struct SensorPasteRights {
     bool conversionEditable = true;
     bool conversionTypeEditable = true;
+};
+
+// Which of the text's items the reading takes as the sensor.
+enum class SensorClipboardKinds {
+    // The first scalar, function table or bit string; text that does not
+    // begin with "<" is left unread.
+    Conversions,
+    // The first item of the first TID that names a channel type; any text is
+    // read, so text that is no store data is reported.
+    ChannelTypes,
 };
 
 class SensorClipboard {
@@ -40,7 +51,8 @@ public:
     static Clipboard* clipboard() noexcept;
 
     // Opalite5::Exception when the store cannot make the session.
-    explicit SensorClipboard(SensorPasteRights rights = {});
+    explicit SensorClipboard(SensorPasteRights rights = {},
+                             SensorClipboardKinds kinds = SensorClipboardKinds::Conversions);
     SensorClipboard(const SensorClipboard&) = delete;
     SensorClipboard& operator=(const SensorClipboard&) = delete;
 
@@ -50,7 +62,10 @@ public:
     bool fits(const Channel* channel) const;
 
     SensorPasteRights rights;
+    SensorClipboardKinds kinds;
     Opalite5::Session session;
+    // The clipboard held text, read or not.
+    bool textFound = false;
     // The pasted sensor under the session's root; null when none was found.
     OP5_ITEM sensor = nullptr;
     // Why the text could not be read; empty when it could.
@@ -62,12 +77,15 @@ public:
 // or the clipboard failed (the reason logged).
 bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel);
 
-// Fills the record from the clipboard: nothing for a text that does not begin
-// with "<" (or no text); the error "Clipboard does not appear to contain valid
-// sensor data." for one the store cannot read; otherwise the first item of
-// the first scalar, function or bit-string TID under the root, in the order
-// the root lists its TIDs (none when there is none).
+// Fills the record from the clipboard: nothing without text, or for
+// Conversions a text that does not begin with "<"; the error "Clipboard does
+// not appear to contain valid sensor data." for one the store cannot read;
+// otherwise the first item of the first TID of the record's kinds under the
+// root, in the order the root lists its TIDs (none when there is none).
 void readSensorClipboard(SensorClipboard& record);
+
+// Whether the clipboard's text begins with "<" (not read any further).
+bool sensorTextOnClipboard();
 
 // Whether pasting would change the channel now (the Paste command's state).
 bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights);
@@ -77,3 +95,6 @@ bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, Senso
 // error, else "Can't paste sensor of this type."; empty after a paste. A
 // refusal of the paste itself (zarn::Exception) goes on, the step taken back.
 zarn::String pasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, SensorPasteRights rights);
+// The second half of that: pastes the record's sensor, read already, when it
+// fits the channel; otherwise the message, as above.
+zarn::String pasteReadSensor(SensorClipboard& record, const zarn::GuardedPtr<Channel>& channel);
