@@ -306,5 +306,5 @@ static const bool monitorBenchmarksRegistered = [] {
     return true;
 }();
 
-VANTIC_BENCH_RATIO_REAL("MonitorSetup/Add", "wxGrid/MonitorAdd", "monitored channels: add, to the idle refresh");
-VANTIC_BENCH_RATIO_REAL("MonitorSetup/Remove", "wxGrid/MonitorRemove", "monitored channels: remove, to the idle refresh");
+VANTIC_BENCH_RATIO_REAL("MonitorSetup/Add", "wxGrid/MonitorAdd", "monitor list: add");
+VANTIC_BENCH_RATIO_REAL("MonitorSetup/Remove", "wxGrid/MonitorRemove", "monitor list: remove");
