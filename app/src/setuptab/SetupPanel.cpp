@@ -137,6 +137,23 @@ void SetupPanel::unwatch(zarn::RCPtr<SetupItem>& slot)
     slot.reset();
 }
 
+void SetupPanel::watch(zarn::RCPtr<SetupGroup>& slot, zarn::RCPtr<SetupGroup> group)
+{
+    if (slot.get() == group.get())
+        return;
+    unwatch(slot);
+    slot = std::move(group);
+    if (slot)
+        slot->addListener(this);
+}
+
+void SetupPanel::unwatch(zarn::RCPtr<SetupGroup>& slot)
+{
+    if (slot)
+        slot->removeListener(this);
+    slot.reset();
+}
+
 SetupPanel::FrozenRefresh::FrozenRefresh(wxWindow& window) : window_(window)
 {
     if (!window_.IsBeingDeleted()) {

@@ -18,6 +18,7 @@
 #include "zarn/gui/wx/core/Panel.h"
 
 class Setup;
+class SetupGroup;
 class SetupItem;
 class SetupModel;
 
@@ -99,6 +100,9 @@ protected:
     // before is let go.
     void watch(zarn::RCPtr<SetupItem>& slot, zarn::RCPtr<SetupItem> item);
     void unwatch(zarn::RCPtr<SetupItem>& slot);
+    // The same for a group: its items' changes reach the panel too.
+    void watch(zarn::RCPtr<SetupGroup>& slot, zarn::RCPtr<SetupGroup> group);
+    void unwatch(zarn::RCPtr<SetupGroup>& slot);
 
     std::shared_ptr<Setup> setup_;
     bool dirty_ = false;

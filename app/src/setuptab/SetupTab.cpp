@@ -6,6 +6,8 @@
 #include <setup/document/Setup.h>
 
 #include "setuptab/LEDSetupPanel.h"
+#include "setuptab/LowSideDriverSetupPanel.h"
+#include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
@@ -98,6 +100,8 @@ void SetupTab::registerPages()
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
+    addPage(monitorPanel_, u"monitored_channels", u"Monitored Channels", u"channels.png");
+    addPage(lowSideDriverPanel_, u"low_side_drivers", u"Low Side Drivers", u"lowside-driver.png");
 }
 
 void SetupTab::setListMinimumWidth()
@@ -122,6 +126,8 @@ bool SetupTab::isPageAvailable(const DisplayTypeInfo& info, std::u16string_view 
         return info.hasBrightnessInput;
     if (key == u"night_mode")
         return info.hasNightMode;
+    if (key == u"monitored_channels")
+        return info.hasMonitoredChannels;
     if (key == u"low_side_drivers")
         return !info.lowSideDrivers.empty();
     // "page_select" is always offered.

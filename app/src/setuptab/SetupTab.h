@@ -26,6 +26,8 @@ class PageContainer;
 namespace vantic::setuptab {
 
 class LEDSetupPanel;
+class LowSideDriverSetupPanel;
+class MonitorSetupPanel;
 class NightModeSetupPanel;
 class SetupNameSetupPanel;
 
@@ -79,6 +81,8 @@ public:
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
     LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
+    MonitorSetupPanel* monitorPanel() const noexcept { return monitorPanel_; }
+    LowSideDriverSetupPanel* lowSideDriverPanel() const noexcept { return lowSideDriverPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -109,6 +113,8 @@ private:
     SetupNameSetupPanel* setupNamePanel_ = nullptr;
     NightModeSetupPanel* nightModePanel_ = nullptr;
     LEDSetupPanel* ledPanel_ = nullptr;
+    MonitorSetupPanel* monitorPanel_ = nullptr;
+    LowSideDriverSetupPanel* lowSideDriverPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

@@ -9,6 +9,8 @@
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/LowSideDriverSetupPanel.h"
+#include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
@@ -56,6 +58,16 @@ TEST(SetupTabAvailabilityTest, EachPageAsksItsCapability)
     monochrome.leds = leds;
     EXPECT_FALSE(SetupTab::isPageAvailable(monochrome, u"leds"));
     EXPECT_TRUE(SetupTab::isPageAvailable(DisplayTypeInfo{}, u"page_select"));
+    // Every model keeps a list of monitored channels; the flag alone decides.
+    DisplayTypeInfo unmonitored;
+    EXPECT_TRUE(SetupTab::isPageAvailable(unmonitored, u"monitored_channels"));
+    unmonitored.hasMonitoredChannels = false;
+    EXPECT_FALSE(SetupTab::isPageAvailable(unmonitored, u"monitored_channels"));
+    for (const uint16_t type : {uint16_t(1), uint16_t(8), uint16_t(12), uint16_t(21)}) {
+        DisplayTypeInfo model;
+        model.setType(type);
+        EXPECT_TRUE(model.hasMonitoredChannels) << type;
+    }
 }
 
 class SetupTabTest : public SetupTabWindowTest {
@@ -89,7 +101,7 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 3);
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 5);
     EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
     EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
     EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
@@ -100,6 +112,13 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
     EXPECT_EQ(model.item(2).key, zarn::String(u"night_mode"));
     EXPECT_EQ(model.item(2).label, zarn::String(u"Night Mode"));
     EXPECT_EQ(model.item(2).panel, tab_->nightModePanel());
+    EXPECT_EQ(model.item(3).key, zarn::String(u"monitored_channels"));
+    EXPECT_EQ(model.item(3).label, zarn::String(u"Monitored Channels"));
+    EXPECT_EQ(model.item(3).panel, tab_->monitorPanel());
+    EXPECT_EQ(model.item(4).key, zarn::String(u"low_side_drivers"));
+    EXPECT_EQ(model.item(4).label, zarn::String(u"Low Side Drivers"));
+    EXPECT_EQ(model.item(4).panel, tab_->lowSideDriverPanel());
+    EXPECT_FALSE(model.item(4).icon.isEmpty());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -121,8 +140,9 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {kNightModeDisplay, {"setup_name", "night_mode"}},
-        {kPlainDisplay, {"setup_name", "leds"}},
+        {kNightModeDisplay, {"setup_name", "night_mode", "monitored_channels"}},
+        {kPlainDisplay, {"setup_name", "leds", "monitored_channels"}},
+        {21, {"setup_name", "leds", "monitored_channels", "low_side_drivers"}},
     };
     for (const Case& c : cases) {
         tab_->setSetup(newSetup(c.displayType));

@@ -74,6 +74,9 @@ struct DisplayTypeInfo {
     bool hasEditableScreenSelector = true;
     // The menu-control channel; not part of the capability record.
     bool hasMenuControl = false;
+    // The Setup tab's list of monitored channels; every model keeps one.
+    // Not part of the capability record.
+    bool hasMonitoredChannels = true;
     // Not in the capability record: the display reports a PCB serial number (hasPcbSerial()).
     bool modelFlagB = false;
 
