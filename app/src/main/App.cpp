@@ -199,6 +199,8 @@ bool App::OnInit()
     SetAppName("VanticStudio");
     SetVendorName("ZARN");
     SetAppDisplayName(zarn::gui::wx::toWx(productName()));
+    // Counts this run in the registry and keeps the identity for the rest of it.
+    installationIdentity();
     // The program works without a log; the user is told once the main window shows.
     try {
         logFileError_ = DeleteOldLogFiles();

@@ -1,5 +1,7 @@
 #include "AppGlobals.h"
 
+#include "platform/registry/InstallationIdentity.h"
+
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 
@@ -17,4 +19,9 @@ zarn::String installFolder(const zarn::String& programFiles)
     const zarn::String maker = zarn::joinPath(programFiles, u"ZARN");
     const zarn::String current = zarn::joinPath(maker, u"VanticStudio2");
     return zarn::directoryExists(current) ? current : zarn::joinPath(maker, u"Vantic Studio");
+}
+
+const zarn::InstallationIdentity& installationIdentity()
+{
+    return zarn::InstallationIdentity::instance();
 }

@@ -3,6 +3,10 @@
 
 #include "zarn/base/String.h"
 
+namespace zarn {
+class InstallationIdentity;
+}
+
 // Screenshots for the help pages are being taken (see HelpGeneration.h).
 extern bool helpGenerationMode;
 // The program was started by an automation client ("embedding" or "automated").
@@ -15,3 +19,7 @@ extern zarn::String shutdownCheckPath;
 // otherwise "ZARN/Vantic Studio" there.
 zarn::String installFolder();
 zarn::String installFolder(const zarn::String& programFiles);
+
+// The installation identity of this run (InstallationIdentity::instance):
+// read from the registry the first time it is asked for, then as stored.
+const zarn::InstallationIdentity& installationIdentity();

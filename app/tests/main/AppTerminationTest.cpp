@@ -24,6 +24,10 @@
 
 #include <setup/document/SetupModel.h>
 
+#include "platform/registry/InstallationIdentity.h"
+#include "platform/registry/RegistryHive.h"
+#include "platform/registry/XmlRegistryStore.h"
+
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
@@ -701,6 +705,47 @@ TEST_F(AppTerminationTest, StartAndEndLinesAreLoggedInOrder)
     const auto found = linesInOrder(log, lines);
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_NE(found[i], std::string::npos) << "missing or out of order: " << lines[i] << "\n" << log;
+}
+
+// Each start counts a run in the user's registry file and keeps the two UUIDs
+// the first one made.
+TEST_F(AppTerminationTest, EachStartCountsARunAndKeepsBothUuids)
+{
+    const zarn::String file = zarn::fromUtf8((dir() / ".config" / "ZARN" / "registry" / "HKEY_CURRENT_USER.xml").native());
+    const auto stored = [&file](const zarn::String& key, const zarn::String& name) {
+        zarn::XmlRegistryStore store(file, zarn::XmlRegistryStore::Mode::ReadOnly);
+        std::optional<zarn::RegistryValue> value;
+        store.read([&](const zarn::RegistryHive& hive) {
+            if (const zarn::RegistryValue* found = hive.findValue(key, name))
+                value = *found;
+            return 0u;
+        });
+        return value;
+    };
+    const zarn::String maker = zarn::InstallationIdentity::makerKeyPath();
+    const zarn::String install = zarn::InstallationIdentity::installationKeyPath();
+    std::optional<zarn::RegistryValue> firstUser;
+    std::optional<zarn::RegistryValue> firstInstall;
+    for (uint32_t runs = 1; runs <= 2; ++runs) {
+        SCOPED_TRACE(runs);
+        ProgramRun run(dir());
+        ASSERT_TRUE(run.waitForWindows(1)) << run.output();
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.waitForExit()) << run.output();
+        EXPECT_EQ(stored(install, u"run"), zarn::RegistryValue::fromDword(runs));
+        const auto user = stored(maker, u"uuid");
+        const auto installation = stored(install, u"uuid");
+        ASSERT_TRUE(user && installation);
+        EXPECT_EQ(user->type, zarn::REG_SZ);
+        EXPECT_EQ(installation->type, zarn::REG_SZ);
+        EXPECT_NE(user->toString(), installation->toString());
+        if (runs == 1) {
+            firstUser = user;
+            firstInstall = installation;
+        }
+        EXPECT_EQ(user, firstUser);
+        EXPECT_EQ(installation, firstInstall);
+    }
 }
 
 // A second instance starts and runs beside the first; both are marked as

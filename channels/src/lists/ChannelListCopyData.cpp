@@ -1,5 +1,7 @@
 #include <channels/lists/ChannelListCopyData.h>
 
+#include <channels/lists/NameList.h>
+
 #include <setup/channels/Channel.h>
 #include <setup/document/Setup.h>
 
@@ -20,12 +22,21 @@ const wxDataFormat& ChannelListCopyData::channelListFormat()
 
 bool ChannelListCopyData::isSupportedFormat(const wxDataFormat& format)
 {
-    return format == channelListFormat();
+    return format == channelListFormat() || NameListClipboardData::isNameListFormat(format);
+}
+
+wxDataFormat ChannelListCopyData::dropFormat(const wxDataObject& offered)
+{
+    for (const wxDataFormat& format : {channelListFormat(), NameListClipboardData::nameListFormat(),
+                                       wxDataFormat(wxDF_UNICODETEXT), wxDataFormat(wxDF_TEXT)})
+        if (offered.IsSupported(format, Get))
+            return format;
+    return wxDataFormat();
 }
 
 bool ChannelListCopyData::isSupported(const wxDataObject& offered)
 {
-    return offered.IsSupported(channelListFormat(), Get) || offered.IsSupported(channelListFormat(), Set);
+    return offered.IsSupported(channelListFormat(), Set) || dropFormat(offered) != wxDataFormat();
 }
 
 void ChannelListCopyData::setChannels(std::vector<zarn::GuardedPtr<Channel>> channels)
@@ -33,6 +44,11 @@ void ChannelListCopyData::setChannels(std::vector<zarn::GuardedPtr<Channel>> cha
     channels_ = std::move(channels);
     buffer_.clear();
     built_ = false;
+    std::vector<zarn::String> names;
+    for (const zarn::GuardedPtr<Channel>& entry : channels_)
+        if (Channel* channel = entry.get())
+            names.push_back(channel->name());
+    nameList_.setNames(std::move(names));
 }
 
 const std::string& ChannelListCopyData::xml() const
@@ -49,24 +65,29 @@ wxDataFormat ChannelListCopyData::GetPreferredFormat(Direction) const
     return channelListFormat();
 }
 
-size_t ChannelListCopyData::GetFormatCount(Direction) const
+size_t ChannelListCopyData::GetFormatCount(Direction dir) const
 {
-    return 1;
+    return 1 + nameList_.GetFormatCount(dir);
 }
 
-void ChannelListCopyData::GetAllFormats(wxDataFormat* formats, Direction) const
+void ChannelListCopyData::GetAllFormats(wxDataFormat* formats, Direction dir) const
 {
     formats[0] = channelListFormat();
+    nameList_.GetAllFormats(formats + 1, dir);
 }
 
 size_t ChannelListCopyData::GetDataSize(const wxDataFormat& format) const
 {
-    return isSupportedFormat(format) ? xml().size() : 0;
+    if (format != channelListFormat())
+        return nameList_.GetDataSize(format);
+    return xml().size();
 }
 
 bool ChannelListCopyData::GetDataHere(const wxDataFormat& format, void* buffer) const
 {
-    if (!isSupportedFormat(format) || buffer == nullptr)
+    if (format != channelListFormat())
+        return nameList_.GetDataHere(format, buffer);
+    if (buffer == nullptr)
         return false;
     const std::string& text = xml();
     std::memcpy(buffer, text.data(), text.size());
@@ -75,8 +96,14 @@ bool ChannelListCopyData::GetDataHere(const wxDataFormat& format, void* buffer) 
 
 bool ChannelListCopyData::SetData(const wxDataFormat& format, size_t length, const void* buffer)
 {
-    if (!isSupportedFormat(format))
-        return false;
+    if (format != channelListFormat()) {
+        if (!nameList_.SetData(format, length, buffer))
+            return false;
+        channels_.clear();
+        if (setup_ != nullptr)
+            channels_ = channelsNamed(*setup_, nameList_.names());
+        return setup_ != nullptr;
+    }
     buffer_.clear();
     channels_.clear();
     if (buffer != nullptr && length > 0)

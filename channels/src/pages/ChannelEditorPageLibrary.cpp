@@ -23,6 +23,7 @@
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/HtmlWindow.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -78,8 +79,9 @@ ChannelEditorPageLibrary::ChannelEditorPageLibrary(wxWindow* parent, SensorLibra
     sensors_->setHotUnit(gw::AbstractModelGrid::kUnitRows);
     sensors_->setPreserveSelection(true);
     pageedit::bindHelpId("ChannelEditorPageLibrary/sensorList", sensors_);
-    notes_ = new wxHtmlWindow(splitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
-                              wxS("htmlWindow"));
+    // Its bars follow the theme, as the grid's beside it do.
+    notes_ = new gw::HtmlWindow(splitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+                                wxS("htmlWindow"));
     notes_->SetBackgroundColour(GetBackgroundColour());
     notes_->SetForegroundColour(GetForegroundColour());
     pageedit::bindHelpId("ChannelEditorPageLibrary/notes", notes_);

@@ -387,8 +387,9 @@ std::vector<zarn::GuardedPtr<Channel>> ChannelPicker::droppedChannels(const zarn
     UnifiedChannelModel* unified = model ? model->source() : nullptr;
     if (!offered || !unified || !ChannelListCopyData::isSupported(*offered))
         return {};
-    const wxDataFormat& format = ChannelListCopyData::channelListFormat();
-    if (!offered->IsSupported(format, wxDataObject::Get))
+    // A channel list, or a name list whose names are looked up.
+    const wxDataFormat format = ChannelListCopyData::dropFormat(*offered);
+    if (format == wxDataFormat())
         return {};
     const size_t size = offered->GetDataSize(format);
     std::vector<char> bytes(size);

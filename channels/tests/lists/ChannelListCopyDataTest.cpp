@@ -5,6 +5,7 @@
 #include "../model/ChannelDocument.h"
 
 #include <channels/lists/ChannelListCopyData.h>
+#include <channels/lists/NameListClipboardData.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -60,7 +61,8 @@ TEST_F(ChannelListCopyDataTest, SetupAndUnifiedChannelsReadBackToTheSameChannels
                             zarn::GuardedPtr<Channel>(&unified(u"Gear")), zarn::GuardedPtr<Channel>(raw)};
     ChannelListCopyData data(model.get());
     data.setChannels(copied);
-    EXPECT_EQ(data.GetFormatCount(), 1u);
+    // Its own format, then the name list's three.
+    EXPECT_EQ(data.GetFormatCount(), 4u);
     EXPECT_EQ(data.GetPreferredFormat(wxDataObject::Set), ChannelListCopyData::channelListFormat());
     const std::string bytes = bytesOf(data);
     EXPECT_NE(bytes.find("<channel_list>"), std::string::npos) << bytes;
@@ -130,8 +132,72 @@ TEST_F(ChannelListCopyDataTest, TextThatIsNotAChannelListNamesNothing)
     EXPECT_FALSE(detached.SetData(ChannelListCopyData::channelListFormat(), list.size(), list.data()));
     EXPECT_TRUE(detached.channels().empty());
     ChannelListCopyData data(model.get());
-    EXPECT_FALSE(data.SetData(wxDataFormat(wxDF_UNICODETEXT), list.size(), list.data()));
-    EXPECT_FALSE(ChannelListCopyData::isSupported(wxTextDataObject("Oil")));
+    EXPECT_FALSE(data.SetData(wxDataFormat(wxDF_BITMAP), list.size(), list.data()));
+    // XML as text is a name list of no channel's name.
+    EXPECT_TRUE(data.SetData(wxDataFormat(wxDF_UNICODETEXT), list.size(), list.data()));
+    EXPECT_TRUE(data.channels().empty());
+}
+
+// The text of the data object in the given text format, read back as wx reads it.
+std::string textIn(const wxDataObject& data, const wxDataFormat& format)
+{
+    std::string bytes(data.GetDataSize(format), '\0');
+    if (!bytes.empty()) {
+        EXPECT_TRUE(data.GetDataHere(format, bytes.data()));
+    }
+    wxTextDataObject text;
+    text.SetData(format, bytes.size(), bytes.data());
+    return text.GetText().utf8_string();
+}
+
+TEST_F(ChannelListCopyDataTest, NameListsCarryTheChannelsNamesAndPickThemBack)
+{
+    ChannelListCopyData data(model.get());
+    data.setChannels({zarn::GuardedPtr<Channel>(&unified(u"Water")), zarn::GuardedPtr<Channel>(setupChannel(u"AN1")),
+                      zarn::GuardedPtr<Channel>(&unified(u"Oil"))});
+    std::vector<wxDataFormat> formats(data.GetFormatCount());
+    data.GetAllFormats(formats.data());
+    ASSERT_EQ(formats.size(), 4u);
+    EXPECT_EQ(formats[0], ChannelListCopyData::channelListFormat());
+    EXPECT_EQ(formats[1], channels::NameListClipboardData::nameListFormat());
+    EXPECT_EQ(formats[2], wxDataFormat(wxDF_TEXT));
+    EXPECT_EQ(formats[3], wxDataFormat(wxDF_UNICODETEXT));
+    EXPECT_EQ(textIn(data, wxDataFormat(wxDF_UNICODETEXT)), "Water\r\nAN1\r\nOil");
+    const wxDataFormat& nameList = channels::NameListClipboardData::nameListFormat();
+    std::string bytes(data.GetDataSize(nameList), '\0');
+    ASSERT_TRUE(data.GetDataHere(nameList, bytes.data()));
+    EXPECT_EQ(bytes.size(), 8u + (5 + 10) + (5 + 6) + (5 + 6));
+
+    // Read back by name: the unified channels of those names, unknown ones left out.
+    struct Case {
+        wxDataFormat format;
+        std::string bytes;
+        std::vector<Channel*> found;
+    };
+    const std::string text = "Oil, Nope\r\nWater";
+    // A name is looked up among the unified channels: the setup channel's name finds its unified one.
+    Channel* an1 = channels->findByName(u"AN1");
+    ASSERT_TRUE(an1);
+    EXPECT_NE(an1, setupChannel(u"AN1"));
+    const Case cases[] = {
+        {nameList, bytes, {&unified(u"Water"), an1, &unified(u"Oil")}},
+        {wxDataFormat(wxDF_UNICODETEXT), text, {&unified(u"Oil"), &unified(u"Water")}},
+        {wxDataFormat(wxDF_TEXT), text, {&unified(u"Oil"), &unified(u"Water")}},
+    };
+    for (const Case& c : cases) {
+        ChannelListCopyData pasted(model.get());
+        ASSERT_TRUE(pasted.SetData(c.format, c.bytes.size(), c.bytes.data()));
+        std::vector<Channel*> found;
+        for (const auto& channel : pasted.channels())
+            found.push_back(channel.get());
+        EXPECT_EQ(found, c.found);
+    }
+    // Damaged name-list bytes are refused, not thrown into the toolkit.
+    ChannelListCopyData damaged(model.get());
+    const std::string cut = bytes.substr(0, 12);
+    EXPECT_FALSE(damaged.SetData(nameList, cut.size(), cut.data()));
+    EXPECT_TRUE(damaged.channels().empty());
+    EXPECT_TRUE(ChannelListCopyData::isSupported(wxTextDataObject("Oil")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <channels/model/CaseChannelModel.h>
 #include <channels/model/CellEditorHooks.h>
+#include <channels/model/ChannelFilterModel.h>
 
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupNode.h>

@@ -13,6 +13,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/dialog/HtmlWindow.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/text/ColourText.h"
 
@@ -116,6 +117,10 @@ TEST_F(LibraryPageTest, HtmlNotesAreShownAsTheyAreAndPlainOnesOnThePagesColours)
         const zarn::test::ScopedTheme theme(dark);
         auto* page = makePage();
         EXPECT_EQ(page->notesWindow()->GetName(), "htmlWindow");
+        // The notes scroll with the program's own bars in the dark theme only.
+        auto* notes = dynamic_cast<zarn::gui::wx::HtmlWindow*>(page->notesWindow());
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->ownScrollBars() != nullptr, dark);
         const zarn::String background = hexOf(zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::Window));
         const zarn::String text = hexOf(dark ? wxColour(200, 200, 200) : page->GetForegroundColour());
         const zarn::String wrapped =

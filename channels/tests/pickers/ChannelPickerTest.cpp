@@ -5,6 +5,7 @@
 #include "PickerTestSupport.h"
 
 #include <channels/lists/ChannelListCopyData.h>
+#include <channels/lists/NameListClipboardData.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <channels/pickers/ChannelSelectionDialog.h>
@@ -22,6 +23,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 
+#include <wx/bitmap.h>
 #include <wx/dataobj.h>
 #include <wx/settings.h>
 
@@ -282,13 +284,18 @@ TEST_F(ChannelPickerTest, AChannelListDropsOntoThePickerAsACopy)
     };
     const wxColour normal = picker->textEdit()->GetForegroundColour();
 
-    // Text is not a channel list: refused, nothing changes.
-    Carrier text(new wxTextDataObject(wxS("Oil")));
+    // Text that names no channel: nothing changes.
+    Carrier text(new wxTextDataObject(wxS("Nope, none")));
     engine.startDrag(&text, wxMOUSE_BTN_LEFT, at, &text);
     ASSERT_EQ(engine.source(), &text);
-    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_QUERY), wxDragNone);
     EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_DROP), wxDragNone);
     EXPECT_FALSE(picker->getChannel().get());
+    engine.endDrag(true);
+    // Neither a list nor text: refused.
+    Carrier bitmap(new wxBitmapDataObject(wxBitmap(2, 2)));
+    engine.startDrag(&bitmap, wxMOUSE_BTN_LEFT, at, &bitmap);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_QUERY), wxDragNone);
+    EXPECT_EQ(send(zarn::gui::wx::EVT_DRAG_DROP), wxDragNone);
     engine.endDrag(true);
 
     auto* list = new channels::ChannelListCopyData(model.get());
@@ -305,6 +312,35 @@ TEST_F(ChannelPickerTest, AChannelListDropsOntoThePickerAsACopy)
     EXPECT_EQ(reports, std::vector<Channel*>{&unified(u"Boost")});
     EXPECT_EQ(picker->textEdit()->GetForegroundColour(), normal);
     engine.endDrag(true);
+}
+
+TEST_F(ChannelPickerTest, ANameListDroppedPicksTheFirstNamedChannel)
+{
+    channels::ChannelPicker* picker = makePicker();
+    auto& engine = zarn::gui::wx::DragEventHandler::instance();
+    const wxPoint at = picker->GetScreenRect().GetPosition() + wxPoint(5, 5);
+    const auto drop = [&](wxDataObject* data) {
+        Carrier carrier(data);
+        engine.startDrag(&carrier, wxMOUSE_BTN_LEFT, at, &carrier);
+        zarn::gui::wx::DragDropEvent query(zarn::gui::wx::EVT_DRAG_QUERY, at);
+        query.SetEventObject(picker->textEdit());
+        picker->textEdit()->ProcessWindowEvent(query);
+        EXPECT_EQ(query.result(), wxDragCopy);
+        zarn::gui::wx::DragDropEvent event(zarn::gui::wx::EVT_DRAG_DROP, at);
+        event.SetEventObject(picker->textEdit());
+        picker->textEdit()->ProcessWindowEvent(event);
+        engine.endDrag(true);
+        return event.result();
+    };
+    // The analysis program's list: unknown names are passed over.
+    auto* names = new channels::NameListClipboardData;
+    names->setNames({u"Nope", u"Oil", u"Boost"});
+    EXPECT_EQ(drop(names), wxDragCopy);
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil"));
+    // Plain text, one name a line.
+    EXPECT_EQ(drop(new wxTextDataObject(wxS("  Boost\r\nOil"))), wxDragCopy);
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Boost"));
+    EXPECT_EQ(reports, (std::vector<Channel*>{&unified(u"Oil"), &unified(u"Boost")}));
 }
 
 TEST_F(ChannelPickerTest, PicturesInBothThemes)

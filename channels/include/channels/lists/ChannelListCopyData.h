@@ -1,10 +1,11 @@
 #pragma once
 // Channels on the clipboard or in a drag: the channel list's own format, an
-// XML channel list resolved against the setup when the data is set. The
-// channel-name list formats that the analysis program shares are not offered
-// yet: the data has the one format.
+// XML channel list resolved against the setup when the data is set, and the
+// channel-name list formats that the analysis program shares (the names of
+// the channels), whose names are looked up among the setup's channels.
 
 #include <channels/lists/ChannelListXml.h>
+#include <channels/lists/NameListClipboardData.h>
 
 #include "zarn/base/GuardedObject.h"
 
@@ -30,9 +31,12 @@ public:
     // Registered under "{701A77D5-9905-4626-9EF5-C30B40226F0C}".
     static const wxDataFormat& channelListFormat();
     // The drop test: the offered data has the channel-list format or a
-    // name-list format.
+    // name-list format (private or text).
     static bool isSupported(const wxDataObject& offered);
     static bool isSupportedFormat(const wxDataFormat& format);
+    // The format a drop of the offered data is read in: the channel list's,
+    // else the private name list's, else text; an invalid format for none.
+    static wxDataFormat dropFormat(const wxDataObject& offered);
 
     const std::vector<zarn::GuardedPtr<Channel>>& channels() const noexcept { return channels_; }
     void setChannels(std::vector<zarn::GuardedPtr<Channel>> channels);
@@ -50,6 +54,8 @@ private:
 
     Setup* setup_;
     std::vector<zarn::GuardedPtr<Channel>> channels_;
+    // Every format but the channel list's own is this one's.
+    NameListClipboardData nameList_;
     mutable std::string buffer_;
     mutable bool built_ = false;
 };

@@ -27,6 +27,11 @@ String getInstallIdentifier(const String& keyPath);
 // RegistryException "Incorrect type for conversion". Fills record's UUID and
 // its Z85 text.
 void readOrCreateUuid(RegistryKey& key, const String& name, IdentifierRecord& record);
+// The same, under the name the identity's reading uses.
+inline void getOrCreateUuid(RegistryKey& key, const String& name, IdentifierRecord& record)
+{
+    readOrCreateUuid(key, name, record);
+}
 
 // Counts one more run in the REG_DWORD value "run" of key: counter becomes the
 // stored number plus one (counter plus one when there is none) and is written
