@@ -7,6 +7,7 @@
 
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
+#include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTabItemRenderer.h"
@@ -97,6 +98,7 @@ void SetupTab::registerPages()
     // The table's order is the list's; pages that do not exist yet have no row.
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
+    addPage(odometerPanel_, u"odometer", u"Speed / Odometer", u"odometer.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
 }
 

@@ -27,6 +27,7 @@ namespace vantic::setuptab {
 
 class LEDSetupPanel;
 class NightModeSetupPanel;
+class OdometerSetupPanel;
 class SetupNameSetupPanel;
 
 class SetupTab : public vantic::panels::AppPanel {
@@ -79,6 +80,7 @@ public:
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
     LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
+    OdometerSetupPanel* odometerPanel() const noexcept { return odometerPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -109,6 +111,7 @@ private:
     SetupNameSetupPanel* setupNamePanel_ = nullptr;
     NightModeSetupPanel* nightModePanel_ = nullptr;
     LEDSetupPanel* ledPanel_ = nullptr;
+    OdometerSetupPanel* odometerPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 
