@@ -256,7 +256,7 @@ void OdometerSetupPanel::refresh()
     speed_->setChannelItem(odometerInputOf(speedChannel()));
     const auto showInput = [&](channels::ChannelPicker& picker, const char16_t* name) {
         if (const zarn::GuardedPtr<Channel> trip =
-                model->findChannelAs(zarn::String(name), TripChannelModel::kTripChannelMask))
+                model->findChannelAs(zarn::String(name), channels::TripChannelModel::kTripChannelMask))
             picker.setChannelItem(odometerInputOf(*trip));
     };
     showInput(*fuel_, u"FuelTotal");
@@ -302,7 +302,7 @@ void OdometerSetupPanel::setTripInputs(std::initializer_list<const char16_t*> na
     const zarn::GuardedPtr<Channel> picked = picker.getChannel();
     std::vector<zarn::GuardedPtr<Channel>> changing;
     for (const char16_t* name : names)
-        if (zarn::GuardedPtr<Channel> trip = model->findChannelAs(zarn::String(name), TripChannelModel::kTripChannelMask))
+        if (zarn::GuardedPtr<Channel> trip = model->findChannelAs(zarn::String(name), channels::TripChannelModel::kTripChannelMask))
             if (!odometerInputIs(*trip, picked))
                 changing.push_back(std::move(trip));
     if (changing.empty())

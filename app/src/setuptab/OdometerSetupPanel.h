@@ -7,7 +7,8 @@
 #include <map>
 
 #include "setuptab/SetupPanel.h"
-#include "setuptab/TripChannelModel.h"
+
+#include <channels/model/TripChannelModel.h>
 
 #include <setup/channels/ChannelSensorType.h>
 
@@ -46,7 +47,7 @@ public:
     channels::ChannelPicker* fuelPicker() const noexcept { return fuel_; }
     channels::ChannelPicker* distancePicker() const noexcept { return distance_; }
     zarn::gui::wx::ModelComboBox* tripOptions() const noexcept { return tripOptions_; }
-    const TripChannelModel& tripModel() const noexcept { return trips_; }
+    const channels::TripChannelModel& tripModel() const noexcept { return trips_; }
     // The editor page on show below the trip options; null for none.
     channels::ChannelEditorPage* shownTripPage() const;
     // Whether the trip section is on show.
@@ -81,7 +82,7 @@ private:
     zarn::gui::wx::ModelComboBox* tripOptions_ = nullptr;
     zarn::gui::wx::PageContainerSizer* pageArea_ = nullptr;
 
-    TripChannelModel trips_;
+    channels::TripChannelModel trips_;
     std::map<ChannelSensorType, channels::ChannelEditorPage*> pages_;
     zarn::GuardedPtr<Channel> speedChannel_;
     zarn::GuardedPtr<Channel> odometerChannel_;

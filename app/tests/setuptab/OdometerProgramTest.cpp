@@ -14,7 +14,6 @@
 #include "frame/AppMainFrame.h"
 #include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupTab.h"
-#include "setuptab/TripChannelModel.h"
 #include "zarn/command/CommandHistory.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <channels/model/ChannelFilterModel.h>
+#include <channels/model/TripChannelModel.h>
 #include <channels/pages/ChannelEditorPageCounter.h>
 #include <channels/pages/ChannelEditorPageMath.h>
 #include <channels/pages/TimerEditor.h>
@@ -35,7 +36,7 @@ namespace {
 using namespace setuptab_test;
 using channels::ChannelPicker;
 using vantic::setuptab::OdometerSetupPanel;
-using vantic::setuptab::TripChannelModel;
+using channels::TripChannelModel;
 
 constexpr uint16_t kOdometerTestInput = 1;
 

@@ -15,12 +15,13 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
+#include <channels/model/TripChannelModel.h>
+
 #include "document/DocumentParts.h"
-#include "setuptab/TripChannelModel.h"
 
 namespace {
 
-using vantic::setuptab::TripChannelModel;
+using channels::TripChannelModel;
 
 class TripChannelModelTest : public ::testing::Test {
 protected:
