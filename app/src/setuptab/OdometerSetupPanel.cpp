@@ -224,15 +224,21 @@ channels::ChannelEditorPage* OdometerSetupPanel::shownTripPage() const
     return item != nullptr ? dynamic_cast<channels::ChannelEditorPage*>(item->GetWindow()) : nullptr;
 }
 
-Channel& OdometerSetupPanel::fixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name,
-                                          const char16_t* missing)
+Channel* OdometerSetupPanel::findFixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name)
 {
     SetupModel* model = setupModel();
     if (!cache && model != nullptr)
         cache = model->findChannelAs(zarn::String(name), kOdometerFixedMask);
-    if (!cache)
+    return cache.get();
+}
+
+Channel& OdometerSetupPanel::fixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name,
+                                          const char16_t* missing)
+{
+    Channel* found = findFixedChannel(cache, name);
+    if (found == nullptr)
         throw zarn::InternalException(zarn::String(missing));
-    return *cache;
+    return *found;
 }
 
 Channel& OdometerSetupPanel::speedChannel()
@@ -271,9 +277,12 @@ bool OdometerSetupPanel::ownsItem(const zarn::RCPtr<SetupItem>& item)
     const zarn::GuardedPtr<SetupChannel> part = model->channelOfItem(item);
     if (!part || !hasOdometer())
         return false;
+    // Asked while the tab looks for the page of an item: a setup without
+    // the fixed channels has nothing here, and the search goes on.
     const Channel* unified = part->unifiedChannel().get();
-    for (const Channel* fixed : {static_cast<const Channel*>(&speedChannel()), static_cast<const Channel*>(&odometerChannel())})
-        if (fixed == part.get() || (unified != nullptr && fixed == unified))
+    for (const Channel* fixed : {findFixedChannel(speedChannel_, u"Speed Input"),
+                                 findFixedChannel(odometerChannel_, u"Odometer")})
+        if (fixed != nullptr && (fixed == part.get() || fixed == unified))
             return true;
     return false;
 }

@@ -39,7 +39,8 @@ public:
 
     void setSetup(std::shared_ptr<Setup> setup) override;
     void refresh() override;
-    // The "Speed Input" and "Odometer" channels are this page's.
+    // The "Speed Input" and "Odometer" channels are this page's; without
+    // them in the setup the page owns nothing.
     bool ownsItem(const zarn::RCPtr<SetupItem>& item) override;
 
     channels::ChannelPicker* speedPicker() const noexcept { return speed_; }
@@ -66,6 +67,8 @@ private:
     // pick, as one step of the label; nothing when all of them have it already.
     void setTripInputs(std::initializer_list<const char16_t*> names, const channels::ChannelPicker& picker,
                        const char* label);
+    // Null when the setup lacks it.
+    Channel* findFixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name);
     Channel& fixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name, const char16_t* missing);
     void unwatchOutputs();
     channels::ChannelEditorPage* pageFor(ChannelSensorType type);

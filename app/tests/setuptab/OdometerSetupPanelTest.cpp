@@ -338,6 +338,13 @@ TEST_F(OdometerSetupPanelTest, AMissingFixedChannelIsReportedByName)
     channel(u"Odometer", 1).item()->remove();
     auto* fresh = place(new OdometerSetupPanel(frame_));
     EXPECT_FALSE(fresh->attachSetup(setup_));
+    EXPECT_TRUE(fresh->failed());
+    // Attached all the same, the page answers for the channel it still has
+    // and throws nothing at a tab looking for the page of an item.
+    EXPECT_THROW(fresh->setSetup(setup_), zarn::InternalException);
+    ASSERT_EQ(fresh->setup(), setup_);
+    EXPECT_NO_THROW(EXPECT_TRUE(fresh->ownsItem(channel(u"Speed Input", 1).item())));
+    EXPECT_NO_THROW(EXPECT_FALSE(fresh->ownsItem(channel(u"TotalTripRaw").item())));
     try {
         fresh->odometerChannel();
         ADD_FAILURE() << "no exception";
@@ -345,6 +352,21 @@ TEST_F(OdometerSetupPanelTest, AMissingFixedChannelIsReportedByName)
         EXPECT_EQ(zarn::toUtf8(zarn::String(error.message())), "Expected Odometer channel to already exist");
     }
     fresh->setSetup(nullptr);
+}
+
+TEST_F(OdometerSetupPanelTest, TheTabLooksPastThePageOfASetupWithoutTheFixedChannels)
+{
+    // A new setup of the display has the trip channels but neither fixed one.
+    auto* tab = place(new vantic::setuptab::SetupTab(frame_));
+    const std::shared_ptr<SetupModel> bare = newSetup(display_);
+    tab->setSetup(bare);
+    EXPECT_TRUE(tab->odometerPanel()->failed());
+    const zarn::GuardedPtr<Channel> trip = bare->findChannelAs(zarn::String(u"TotalTripRaw"), 256);
+    ASSERT_TRUE(trip);
+    bool found = true;
+    EXPECT_NO_THROW(found = tab->navigateTo(trip->item()));
+    EXPECT_FALSE(found);
+    tab->setSetup(nullptr);
 }
 
 TEST_F(OdometerSetupPanelTest, ThePageInBothThemes)
