@@ -9,6 +9,7 @@
 #include "setuptab/LowSideDriverSetupPanel.h"
 #include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
+#include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTabItemRenderer.h"
@@ -99,6 +100,7 @@ void SetupTab::registerPages()
     // The table's order is the list's; pages that do not exist yet have no row.
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
+    addPage(odometerPanel_, u"odometer", u"Speed / Odometer", u"odometer.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
     addPage(monitorPanel_, u"monitored_channels", u"Monitored Channels", u"channels.png");
     addPage(lowSideDriverPanel_, u"low_side_drivers", u"Low Side Drivers", u"lowside-driver.png");

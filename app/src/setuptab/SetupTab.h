@@ -29,6 +29,7 @@ class LEDSetupPanel;
 class LowSideDriverSetupPanel;
 class MonitorSetupPanel;
 class NightModeSetupPanel;
+class OdometerSetupPanel;
 class SetupNameSetupPanel;
 
 class SetupTab : public vantic::panels::AppPanel {
@@ -83,6 +84,7 @@ public:
     LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
     MonitorSetupPanel* monitorPanel() const noexcept { return monitorPanel_; }
     LowSideDriverSetupPanel* lowSideDriverPanel() const noexcept { return lowSideDriverPanel_; }
+    OdometerSetupPanel* odometerPanel() const noexcept { return odometerPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -115,6 +117,7 @@ private:
     LEDSetupPanel* ledPanel_ = nullptr;
     MonitorSetupPanel* monitorPanel_ = nullptr;
     LowSideDriverSetupPanel* lowSideDriverPanel_ = nullptr;
+    OdometerSetupPanel* odometerPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

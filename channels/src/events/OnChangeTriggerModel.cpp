@@ -287,8 +287,8 @@ void OnChangeTriggerModel::reload()
                          [channel](const zarn::GuardedPtr<Channel>& c) { return c.get() == channel; }))
             candidates.emplace_back(channel);
     }
-    selected_.replace(std::move(chosen));
-    available_.replace(std::move(candidates));
+    selected_.assign(std::move(chosen));
+    available_.assign(std::move(candidates));
 }
 
 void OnChangeTriggerModel::moveChannels(ChannelModel& from, ChannelModel& to, const zarn::ModelSelection& selection,
@@ -344,8 +344,8 @@ void OnChangeTriggerModel::apply()
         else
             setTriggers();
     } catch (...) {
-        selected_.replace(std::move(chosen));
-        available_.replace(std::move(offered));
+        selected_.assign(std::move(chosen));
+        available_.assign(std::move(offered));
         throw;
     }
 }

@@ -31,6 +31,17 @@ void ChannelModel::append(const zarn::GuardedPtr<Channel>& channel)
     rows_.push_back(channel);
     const int row = static_cast<int>(rows_.size()) - 1;
     notifyRowsInserted(zarn::ModelIndex::invalid(), row, row);
+    changed.emit();
+}
+
+void ChannelModel::assign(std::vector<zarn::GuardedPtr<Channel>> channels)
+{
+    const auto same = [](const zarn::GuardedPtr<Channel>& a, const zarn::GuardedPtr<Channel>& b) {
+        return a.get() == b.get();
+    };
+    if (!std::equal(rows_.begin(), rows_.end(), channels.begin(), channels.end(), same))
+        replace(std::move(channels));
+    changed.emit();
 }
 
 void ChannelModel::replace(std::vector<zarn::GuardedPtr<Channel>> channels)

@@ -139,6 +139,7 @@ TEST_F(OnChangeTriggerModelTest, TimingIsClampedAndWrittenOnBothItemsAsOneStep)
         {"timeout below the range", false, 500, 0, 1000},
         {"timeout in range", false, 1500, 0, 1500},
         {"timeout above the range", false, 40000, 0, 30000},
+        {"timeout of 45 s", false, 45000, 0, 30000},
         {"timeout far above", false, 70000, 0, 30000},
         {"timeout negative", false, -3, 0, 1000},
         {"delay in range", true, 1234, 1234, 1000},
@@ -184,6 +185,58 @@ TEST_F(OnChangeTriggerModelTest, TimingIsClampedAndWrittenOnBothItemsAsOneStep)
         EXPECT_FALSE(timing("On Change Revert Trigger"));
         EXPECT_EQ(trigger->revertTimeout(), 0);
     }
+}
+
+// Each edit of the triggers is one step under its own label.
+TEST_F(OnChangeTriggerModelTest, EachEditIsOneStepOfItsLabel)
+{
+    struct LabelCase {
+        const char* label;
+        std::function<void(OnChangeTriggerModel&)> edit;
+    };
+    const LabelCase cases[] = {
+        {"Create On Change Trigger Output", [](OnChangeTriggerModel& m) { m.createTrigger(); }},
+        {"Create On Change Revert Trigger Output", [](OnChangeTriggerModel& m) { m.createRevertTrigger(); }},
+        {"Set On Change Trigger Initial Delay", [](OnChangeTriggerModel& m) { m.setInitialDelay(250); }},
+        {"Set On Change Trigger Revert Timeout", [](OnChangeTriggerModel& m) { m.setRevertTimeout(5000); }},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        openTrigger();
+        const int before = history.position();
+        c.edit(*trigger);
+        EXPECT_EQ(history.position(), before + 1);
+        EXPECT_EQ(lastStep(), c.label);
+    }
+    openTrigger();
+    choose({"Oil"});
+    EXPECT_EQ(lastStep(), "Set On Change Triggers");
+}
+
+TEST_F(OnChangeTriggerModelTest, AnEditInsideAnOpenStepJoinsItAndAnAdjustmentGetsItsOwnLabel)
+{
+    openTrigger();
+    {
+        const SetupUndoScope outer = SetupUndoScope::openOrJoin(*model, zarn::String(u"Outer"));
+        trigger->setInitialDelay(100);
+        trigger->setRevertTimeout(2000);
+    }
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(lastStep(), "Outer");
+    history.undo();
+    EXPECT_EQ(trigger->initialDelay(), 0);
+    EXPECT_EQ(trigger->revertTimeout(), 0);
+
+    // A value adjusted continuously: the edit's own label names the step.
+    model->beginAdjustValue();
+    trigger->setInitialDelay(300);
+    model->endAdjustValue();
+    EXPECT_EQ(lastStep(), "Set On Change Trigger Initial Delay");
+    EXPECT_EQ(trigger->initialDelay(), 300);
+    // The same value again is no step at all.
+    const int before = history.position();
+    trigger->setInitialDelay(300);
+    EXPECT_EQ(history.position(), before);
 }
 
 TEST_F(OnChangeTriggerModelTest, SecondsBecomeWholeMillisecondsTruncatedTowardZero)

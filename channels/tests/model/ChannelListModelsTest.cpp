@@ -6,6 +6,7 @@
 #include "LedDocument.h"
 
 #include <channels/model/CellEditorHooks.h>
+#include <channels/model/ChannelModel.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/LogicChannelsModelProxy.h>
 #include <channels/model/MonitorChannelModel.h>
@@ -552,6 +553,79 @@ TEST(TripChannelModelTest, OneUntitledColumnOfNames)
     EXPECT_EQ(trips.text(ModelIndex(1, 0), zarn::kDisplayRole), u"Trip B");
     EXPECT_EQ(trips.traits().columns[0].widthSample, u"");
     EXPECT_FALSE(trips.traits().columns[0].editorFn);
+}
+
+// The on-change triggers' lists: an append is one inserted row at the old
+// end then the changed signal; an assignment of the same channels resets
+// nothing; contains matches live channels only.
+class ChannelModelListTest : public ChannelDocumentTest {
+protected:
+    void openList()
+    {
+        open(monitorDocument);
+        list.rowsInserted.connect([this](const ModelIndex&, int first, int last) {
+            events.push_back("inserted " + std::to_string(first) + "-" + std::to_string(last));
+        });
+        list.reset.connect([this] { events.push_back("reset"); });
+        list.changed.connect([this] { events.push_back("changed"); });
+    }
+    zarn::GuardedPtr<Channel> live(const char16_t* name) const
+    {
+        return zarn::GuardedPtr<Channel>(static_cast<Channel*>(&unified(name)));
+    }
+
+    channels::ChannelModel list;
+    std::vector<std::string> events;
+};
+
+TEST_F(ChannelModelListTest, AppendReportsTheNewRowThenTheChange)
+{
+    openList();
+    list.append(live(u"Oil"));
+    list.append(live(u"Speed"));
+    EXPECT_EQ(events, (std::vector<std::string>{"inserted 0-0", "changed", "inserted 1-1", "changed"}));
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(ChannelModelListTest, AssignResetsOnlyWhenTheChannelsDiffer)
+{
+    openList();
+    struct Case {
+        const char* name;
+        std::vector<const char16_t*> channels;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"new contents", {u"Oil", u"Speed"}, {"reset", "changed"}},
+        {"the same again", {u"Oil", u"Speed"}, {"changed"}},
+        {"another order", {u"Speed", u"Oil"}, {"reset", "changed"}},
+        {"one less", {u"Speed"}, {"reset", "changed"}},
+        {"nothing", {}, {"reset", "changed"}},
+        {"nothing again", {}, {"changed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<zarn::GuardedPtr<Channel>> given;
+        for (const char16_t* name : c.channels)
+            given.push_back(live(name));
+        events.clear();
+        list.assign(given);
+        EXPECT_EQ(events, c.events);
+        ASSERT_EQ(list.size(), given.size());
+        for (size_t i = 0; i < given.size(); ++i)
+            EXPECT_EQ(list.channel(static_cast<int>(i)).get(), given[i].get());
+    }
+}
+
+TEST_F(ChannelModelListTest, ContainsMatchesLiveChannelsOnly)
+{
+    openList();
+    list.append(live(u"Oil"));
+    list.append(zarn::GuardedPtr<Channel>());
+    EXPECT_TRUE(list.contains(live(u"Oil")));
+    EXPECT_FALSE(list.contains(live(u"Speed")));
+    // The empty row is no channel, and an empty handle finds none.
+    EXPECT_FALSE(list.contains(zarn::GuardedPtr<Channel>()));
 }
 
 } // namespace

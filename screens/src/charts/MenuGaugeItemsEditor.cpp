@@ -15,7 +15,8 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-constexpr int kMenuItemsMinimumRows = 6;
+// However little room the form leaves, eight rows stay in view.
+constexpr int kMenuItemsMinimumRows = MenuGaugeItemsEditor::kMinimumRows;
 
 wxWindow* buildMenuGaugeItemsEditor(zarn::Model*, zarn::Property& property, wxWindow* parent, long)
 {
@@ -35,6 +36,8 @@ MenuGaugeItemsEditor::MenuGaugeItemsEditor(wxWindow* parent, MenuGaugeItemModel*
     down_ = new gw::Button(this, zarn::translate("Move Down").str());
     const int rowHeight = std::max(1, static_cast<int>(grid_->rowAxis().defaultSize()));
     grid_->SetMinSize(wxSize(-1, kMenuItemsMinimumRows * rowHeight));
+    grid_->setAlternateRows(true);
+    grid_->Refresh();
 
     // One under the other, each the editor's width: side by side the form's
     // narrow editor column cut the later buttons off.
@@ -53,6 +56,9 @@ MenuGaugeItemsEditor::MenuGaugeItemsEditor(wxWindow* parent, MenuGaugeItemModel*
     const float shares[] = {3.0f, 1.0f};
     grid_->columnAxis().setRelativeSizes(shares);
     grid_->relayout();
+    // Eight rows for the panel, and never less than its grid of eight rows
+    // and the buttons under it: a set height overrides the sizer's own.
+    SetMinSize(wxSize(-1, std::max(kMenuItemsMinimumRows * rowHeight, sizer->CalcMin().y)));
     add_->clicked().connect(this, [this] { addItem(); });
     remove_->clicked().connect(this, [this] { removeItems(); });
     up_->clicked().connect(this, [this] { moveItems(-1); });

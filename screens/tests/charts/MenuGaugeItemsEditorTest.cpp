@@ -41,7 +41,9 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(editor, 1, wxEXPAND);
         frame->SetSizer(sizer);
-        frame->SetClientSize(frame->FromDIP(wxSize(460, 240)));
+        wxSize client = frame->FromDIP(wxSize(460, 240));
+        client.IncTo(sizer->CalcMin());
+        frame->SetClientSize(client);
         frame->Show();
         frame->Layout();
     }
@@ -86,6 +88,20 @@ TEST_F(MenuGaugeItemsEditorTest, ButtonsChangeTheRowsOneStepEach)
     EXPECT_EQ(history.entryCount(), steps + 5);
     history.undo();
     EXPECT_EQ(groupItems(), 3);
+}
+
+TEST_F(MenuGaugeItemsEditorTest, NeverLessThanEightGridRowsHighWithAlternatingRows)
+{
+    const int rowHeight = static_cast<int>(editor->grid().rowAxis().defaultSize());
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_TRUE(editor->grid().alternateRows());
+    EXPECT_EQ(editor->GetMinSize().x, -1);
+    EXPECT_GE(editor->GetMinSize().y, MenuGaugeItemsEditor::kMinimumRows * rowHeight);
+    // A layout at its smallest still gives the grid its eight rows.
+    EXPECT_GE(frame->GetSizer()->CalcMin().y, MenuGaugeItemsEditor::kMinimumRows * rowHeight);
+    frame->SetClientSize(frame->GetSizer()->CalcMin());
+    frame->Layout();
+    EXPECT_GE(editor->grid().GetSize().y, MenuGaugeItemsEditor::kMinimumRows * rowHeight);
 }
 
 TEST_F(MenuGaugeItemsEditorTest, ThePropertyGridFindsTheEditorForTheItemsRow)

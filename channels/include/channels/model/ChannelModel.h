@@ -2,7 +2,8 @@
 // An ordered list of channels with one column "Channel": the lists of the
 // two-list channel selector. Rows are appended one at a time, each append
 // announcing one inserted row; a selection of rows can be removed and the
-// whole contents replaced. A channel that dies leaves an empty row.
+// whole contents replaced or assigned. A channel that dies leaves an empty
+// row. Appends and assignments end with the changed signal.
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/model/Model.h"
@@ -23,10 +24,19 @@ public:
     zarn::GuardedPtr<Channel> channel(int row) const;
     const std::vector<zarn::GuardedPtr<Channel>>& channels() const noexcept { return rows_; }
     bool contains(const Channel* channel) const;
+    // Whether a row holds the same live channel; a dead handle, given or
+    // held, matches nothing.
+    bool contains(const zarn::GuardedPtr<Channel>& channel) const { return contains(channel.get()); }
 
     void append(const zarn::GuardedPtr<Channel>& channel);
     // Announced as a reset.
     void replace(std::vector<zarn::GuardedPtr<Channel>> channels);
+    // The contents become the channels; announced as a reset only when they
+    // differ, so that an unchanged list keeps its views' selection.
+    void assign(std::vector<zarn::GuardedPtr<Channel>> channels);
+
+    // After each append and assign.
+    zarn::Signal<> changed;
 
     // zarn::Model
     using zarn::Model::rowCount;

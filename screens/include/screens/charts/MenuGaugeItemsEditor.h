@@ -1,7 +1,8 @@
 #pragma once
-// The menu gauge's "Items" row: its items in a grid with buttons to add,
-// remove and move rows. Every change goes through the item model, so the
-// gauge records each as one undo step.
+// The menu gauge's "Items" row: its items in a grid of alternating rows,
+// never less than eight rows high, with buttons to add, remove and move
+// rows. Every change goes through the item model, so the gauge records each
+// as one undo step.
 
 #include <screens/charts/MenuGaugeItemModel.h>
 
@@ -22,6 +23,8 @@ public:
     void addItem();
     void removeItems();
     void moveItems(int offset);
+
+    static constexpr int kMinimumRows = 8;
 
     zarn::gui::wx::ModelGridAuto& grid() const { return *grid_; }
     zarn::gui::wx::Button& addButton() const { return *add_; }

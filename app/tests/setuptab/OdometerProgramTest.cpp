@@ -1,0 +1,117 @@
+// The program's way through the Speed / Odometer page: open a setup of a
+// display with an odometer, reach the page from the Setup tab, pick a new
+// distance source, undo and redo it from the frame, each shown at idle time.
+
+#include "MainFrameProgramTest.h"
+
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/pickers/ChannelPicker.h>
+#include <setup/channels/Channel.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/displays/DisplayTypeInfo.h>
+
+#include "configure/ConfigureTab.h"
+#include "frame/AppMainFrame.h"
+#include "setuptab/OdometerSetupPanel.h"
+#include "setuptab/SetupTab.h"
+#include "zarn/command/CommandHistory.h"
+
+namespace {
+
+using namespace setuptab_test;
+using vantic::setuptab::OdometerSetupPanel;
+using vantic::setuptab::SetupTab;
+
+// A display with an odometer whose setups carry the trip channels.
+uint16_t odometerProgramDisplay()
+{
+    for (uint16_t type = 1; type < 64; ++type) {
+        DisplayTypeInfo info;
+        info.setType(type);
+        if (info.hasOdometer &&
+            SetupModel::createNew(type)->findChannelAs(zarn::String(u"TotalTripRaw"), 256).isValid())
+            return type;
+    }
+    return 0;
+}
+
+class OdometerProgramTest : public SettingsProgramTest {
+protected:
+    SetupItem* distanceInput(const char16_t* name) const
+    {
+        const zarn::GuardedPtr<Channel> trip = mainFrame_->setup()->findChannelAs(zarn::String(name), 256);
+        const zarn::GuardedPtr<SetupChannel> input = trip ? trip->source(1) : zarn::GuardedPtr<SetupChannel>();
+        return input ? input->item().get() : nullptr;
+    }
+    bool pickerShows(SetupItem* item)
+    {
+        return zarn::test::waitUntil([&] {
+            wxTheApp->ProcessIdle();
+            return panel_->distancePicker()->getChannelItemRef().get() == item;
+        });
+    }
+
+    zarn::test::TempDir dir_{"odometer-program"};
+    OdometerSetupPanel* panel_ = nullptr;
+};
+
+TEST_F(OdometerProgramTest, ADistanceSourcePickedOnThePageIsOneStepThatUndoAndRedoShow)
+{
+    const uint16_t display = odometerProgramDisplay();
+    ASSERT_NE(display, 0);
+    const std::shared_ptr<SetupModel> created = SetupModel::createNew(display);
+    const zarn::String path = dir_.at("odometer." + zarn::toUtf8(created->displayExtension()));
+    {
+        const SetupUndoSuspension quiet(*created);
+        created->createChannelWithSensor(zarn::String(u"Speed Input"), 1, TID_SPEED_SSR);
+        created->createChannelWithSensor(zarn::String(u"Odometer"), 1, TID_ODOMETER_SSR);
+    }
+    ASSERT_TRUE(created->saveAs(path));
+    ASSERT_TRUE(mainFrame_->openSetupFile(path));
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"setup"));
+    SetupTab* tab = mainFrame_->configureTab()->setupTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"odometer"));
+    panel_ = tab->odometerPanel();
+    ASSERT_NE(panel_, nullptr);
+    EXPECT_EQ(tab->currentPanel(), panel_);
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(panel_->IsShownOnScreen());
+    EXPECT_TRUE(panel_->tripSectionShown());
+
+    SetupItem* const before = distanceInput(u"TotalTripRaw");
+    ASSERT_TRUE(pickerShows(before));
+    zarn::GuardedPtr<Channel> source;
+    const auto& offered = panel_->distancePicker()->channelModel();
+    ASSERT_TRUE(offered);
+    for (int row = 0; row < offered->rowCount() && !source; ++row)
+        if (const zarn::GuardedPtr<Channel> candidate = offered->item(row);
+            candidate && candidate->item() && candidate->item().get() != before)
+            source = candidate;
+    ASSERT_TRUE(source);
+
+    zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    const int start = history.position();
+    panel_->distancePicker()->setChannel(source);
+    ASSERT_EQ(history.position(), start + 1);
+    EXPECT_EQ(zarn::toUtf8(history.entryCommand(start)->text()), "Change distance trip input");
+    for (const char16_t* name : {u"TotalTripRaw", u"IntTripRaw", u"CDTripRaw"})
+        EXPECT_EQ(distanceInput(name), source->item().get());
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/undo").isEnabled());
+
+    EXPECT_TRUE(trigger("actions/undo"));
+    EXPECT_EQ(history.position(), start);
+    for (const char16_t* name : {u"TotalTripRaw", u"IntTripRaw", u"CDTripRaw"})
+        EXPECT_NE(distanceInput(name), source->item().get());
+    EXPECT_TRUE(pickerShows(before)) << "undo shows at the next idle time";
+
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(trigger("actions/redo"));
+    EXPECT_EQ(history.position(), start + 1);
+    EXPECT_EQ(distanceInput(u"IntTripRaw"), source->item().get());
+    EXPECT_TRUE(pickerShows(source->item().get()));
+}
+
+} // namespace
