@@ -6,6 +6,7 @@
 #include <setup/document/Setup.h>
 
 #include "setuptab/LEDSetupPanel.h"
+#include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
@@ -97,6 +98,7 @@ void SetupTab::registerPages()
     // The table's order is the list's; pages that do not exist yet have no row.
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
+    addPage(lapTimingPanel_, u"lap_timing", u"Lap Timing / GPS", u"lap-timing.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
 }
 

@@ -26,6 +26,7 @@ class PageContainer;
 namespace vantic::setuptab {
 
 class LEDSetupPanel;
+class LapTimingSetupPanel;
 class NightModeSetupPanel;
 class SetupNameSetupPanel;
 
@@ -79,6 +80,7 @@ public:
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
     LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
+    LapTimingSetupPanel* lapTimingPanel() const noexcept { return lapTimingPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -109,6 +111,7 @@ private:
     SetupNameSetupPanel* setupNamePanel_ = nullptr;
     NightModeSetupPanel* nightModePanel_ = nullptr;
     LEDSetupPanel* ledPanel_ = nullptr;
+    LapTimingSetupPanel* lapTimingPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
@@ -89,7 +90,7 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 3);
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 4);
     EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
     EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
     EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
@@ -97,9 +98,12 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
     EXPECT_EQ(model.item(1).key, zarn::String(u"leds"));
     EXPECT_EQ(model.item(1).label, zarn::String(u"LEDs"));
     EXPECT_EQ(model.item(1).panel, tab_->ledPanel());
-    EXPECT_EQ(model.item(2).key, zarn::String(u"night_mode"));
-    EXPECT_EQ(model.item(2).label, zarn::String(u"Night Mode"));
-    EXPECT_EQ(model.item(2).panel, tab_->nightModePanel());
+    EXPECT_EQ(model.item(2).key, zarn::String(u"lap_timing"));
+    EXPECT_EQ(model.item(2).label, zarn::String(u"Lap Timing / GPS"));
+    EXPECT_EQ(model.item(2).panel, tab_->lapTimingPanel());
+    EXPECT_EQ(model.item(3).key, zarn::String(u"night_mode"));
+    EXPECT_EQ(model.item(3).label, zarn::String(u"Night Mode"));
+    EXPECT_EQ(model.item(3).panel, tab_->nightModePanel());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -121,7 +125,7 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {kNightModeDisplay, {"setup_name", "night_mode"}},
+        {kNightModeDisplay, {"setup_name", "lap_timing", "night_mode"}},
         {kPlainDisplay, {"setup_name", "leds"}},
     };
     for (const Case& c : cases) {
@@ -277,12 +281,14 @@ TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
 {
     EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
     EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"shift-lights.png"));
-    EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"night.png"));
+    EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"lap-timing.png"));
+    EXPECT_EQ(tab_->pageModel().item(3).icon.source()->name(), zarn::String(u"night.png"));
     const zarn::test::ScopedTheme dark(true);
     auto* darkTab = place(new SetupTab(frame_));
     EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
     EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-shift-lights.png"));
-    EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-night.png"));
+    EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-lap-timing.png"));
+    EXPECT_EQ(darkTab->pageModel().item(3).icon.source()->name(), zarn::String(u"dark-night.png"));
     darkTab->setSetup(newSetup(kNightModeDisplay));
     ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
     frame_->GetSizer()->Hide(tab_);
