@@ -7,6 +7,11 @@ std::unique_ptr<setupparts::StructureBuilder> ProgramDocumentParts::makeStructur
     return ProgramSetupParts().makeStructureBuilder();
 }
 
+std::unique_ptr<setupparts::LapTiming> ProgramDocumentParts::makeLapTiming(SetupModel& setup)
+{
+    return ProgramSetupParts().makeLapTiming(setup);
+}
+
 DocumentParts::DocumentParts() noexcept
 {
     setupparts::SetupPartsFactory::install(&factory_);

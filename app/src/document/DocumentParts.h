@@ -10,6 +10,7 @@
 class ProgramDocumentParts : public screens::ScreenPartsFactory {
 public:
     std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override;
+    std::unique_ptr<setupparts::LapTiming> makeLapTiming(SetupModel& setup) override;
 };
 
 class DocumentParts {

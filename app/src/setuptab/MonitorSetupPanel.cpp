@@ -135,13 +135,17 @@ void MonitorSetupPanel::setSetup(std::shared_ptr<Setup> setup)
     unwatch(group_);
     setup_ = std::move(setup);
     channels_ = {};
+    allChannels_ = {};
     if (setup_) {
         watch(group_, setupgauges::monitorGaugeGroup(*setup_));
         if (SetupModel* document = setupModel())
-            if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&document->channelModel()))
+            if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&document->channelModel())) {
                 channels_ = unified->getFilterModel(kMonitorChannelMask);
+                allChannels_ = unified->getFilterModel(kMonitorChannelMask | ChannelKind::Hidden);
+            }
     }
     model_->setChannels(channels_.get());
+    model_->setLookupChannels(allChannels_.get());
     chooser_->setChannelModel(channels_);
     refresh();
 }

@@ -59,6 +59,8 @@ private:
     std::unique_ptr<channels::MonitorChannelModel> model_;
     std::unique_ptr<ListEditor> editor_;
     zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> channels_;
+    // Hidden ones too: entries of the program's own channels are found.
+    zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> allChannels_;
     channels::ChannelPicker* chooser_ = nullptr;
     zarn::RCPtr<SetupGroup> group_;
 };

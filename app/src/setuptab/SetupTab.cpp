@@ -6,6 +6,7 @@
 #include <setup/document/Setup.h>
 
 #include "setuptab/LEDSetupPanel.h"
+#include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/LowSideDriverSetupPanel.h"
 #include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
@@ -101,6 +102,7 @@ void SetupTab::registerPages()
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
     addPage(odometerPanel_, u"odometer", u"Speed / Odometer", u"odometer.png");
+    addPage(lapTimingPanel_, u"lap_timing", u"Lap Timing / GPS", u"lap-timing.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
     addPage(monitorPanel_, u"monitored_channels", u"Monitored Channels", u"channels.png");
     addPage(lowSideDriverPanel_, u"low_side_drivers", u"Low Side Drivers", u"lowside-driver.png");

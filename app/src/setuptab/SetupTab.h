@@ -26,6 +26,7 @@ class PageContainer;
 namespace vantic::setuptab {
 
 class LEDSetupPanel;
+class LapTimingSetupPanel;
 class LowSideDriverSetupPanel;
 class MonitorSetupPanel;
 class NightModeSetupPanel;
@@ -85,6 +86,7 @@ public:
     MonitorSetupPanel* monitorPanel() const noexcept { return monitorPanel_; }
     LowSideDriverSetupPanel* lowSideDriverPanel() const noexcept { return lowSideDriverPanel_; }
     OdometerSetupPanel* odometerPanel() const noexcept { return odometerPanel_; }
+    LapTimingSetupPanel* lapTimingPanel() const noexcept { return lapTimingPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -118,6 +120,7 @@ private:
     MonitorSetupPanel* monitorPanel_ = nullptr;
     LowSideDriverSetupPanel* lowSideDriverPanel_ = nullptr;
     OdometerSetupPanel* odometerPanel_ = nullptr;
+    LapTimingSetupPanel* lapTimingPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/LowSideDriverSetupPanel.h"
 #include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
@@ -102,7 +103,7 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 6);
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 7);
     EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
     EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
     EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
@@ -113,16 +114,19 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
     EXPECT_EQ(model.item(2).key, zarn::String(u"odometer"));
     EXPECT_EQ(model.item(2).label, zarn::String(u"Speed / Odometer"));
     EXPECT_EQ(model.item(2).panel, tab_->odometerPanel());
-    EXPECT_EQ(model.item(3).key, zarn::String(u"night_mode"));
-    EXPECT_EQ(model.item(3).label, zarn::String(u"Night Mode"));
-    EXPECT_EQ(model.item(3).panel, tab_->nightModePanel());
-    EXPECT_EQ(model.item(4).key, zarn::String(u"monitored_channels"));
-    EXPECT_EQ(model.item(4).label, zarn::String(u"Monitored Channels"));
-    EXPECT_EQ(model.item(4).panel, tab_->monitorPanel());
-    EXPECT_EQ(model.item(5).key, zarn::String(u"low_side_drivers"));
-    EXPECT_EQ(model.item(5).label, zarn::String(u"Low Side Drivers"));
-    EXPECT_EQ(model.item(5).panel, tab_->lowSideDriverPanel());
-    EXPECT_FALSE(model.item(5).icon.isEmpty());
+    EXPECT_EQ(model.item(3).key, zarn::String(u"lap_timing"));
+    EXPECT_EQ(model.item(3).label, zarn::String(u"Lap Timing / GPS"));
+    EXPECT_EQ(model.item(3).panel, tab_->lapTimingPanel());
+    EXPECT_EQ(model.item(4).key, zarn::String(u"night_mode"));
+    EXPECT_EQ(model.item(4).label, zarn::String(u"Night Mode"));
+    EXPECT_EQ(model.item(4).panel, tab_->nightModePanel());
+    EXPECT_EQ(model.item(5).key, zarn::String(u"monitored_channels"));
+    EXPECT_EQ(model.item(5).label, zarn::String(u"Monitored Channels"));
+    EXPECT_EQ(model.item(5).panel, tab_->monitorPanel());
+    EXPECT_EQ(model.item(6).key, zarn::String(u"low_side_drivers"));
+    EXPECT_EQ(model.item(6).label, zarn::String(u"Low Side Drivers"));
+    EXPECT_EQ(model.item(6).panel, tab_->lowSideDriverPanel());
+    EXPECT_FALSE(model.item(6).icon.isEmpty());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -144,9 +148,9 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {kNightModeDisplay, {"setup_name", "odometer", "night_mode", "monitored_channels"}},
+        {kNightModeDisplay, {"setup_name", "odometer", "lap_timing", "night_mode", "monitored_channels"}},
         {kPlainDisplay, {"setup_name", "leds", "monitored_channels"}},
-        {21, {"setup_name", "leds", "odometer", "monitored_channels", "low_side_drivers"}},
+        {21, {"setup_name", "leds", "odometer", "lap_timing", "monitored_channels", "low_side_drivers"}},
     };
     for (const Case& c : cases) {
         tab_->setSetup(newSetup(c.displayType));
@@ -302,13 +306,15 @@ TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
     EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
     EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"shift-lights.png"));
     EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"odometer.png"));
-    EXPECT_EQ(tab_->pageModel().item(3).icon.source()->name(), zarn::String(u"night.png"));
+    EXPECT_EQ(tab_->pageModel().item(3).icon.source()->name(), zarn::String(u"lap-timing.png"));
+    EXPECT_EQ(tab_->pageModel().item(4).icon.source()->name(), zarn::String(u"night.png"));
     const zarn::test::ScopedTheme dark(true);
     auto* darkTab = place(new SetupTab(frame_));
     EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
     EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-shift-lights.png"));
     EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-odometer.png"));
-    EXPECT_EQ(darkTab->pageModel().item(3).icon.source()->name(), zarn::String(u"dark-night.png"));
+    EXPECT_EQ(darkTab->pageModel().item(3).icon.source()->name(), zarn::String(u"dark-lap-timing.png"));
+    EXPECT_EQ(darkTab->pageModel().item(4).icon.source()->name(), zarn::String(u"dark-night.png"));
     darkTab->setSetup(newSetup(kNightModeDisplay));
     ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
     frame_->GetSizer()->Hide(tab_);

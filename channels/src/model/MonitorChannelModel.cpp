@@ -38,10 +38,11 @@ MonitorChannelModelTraits::MonitorChannelModelTraits()
 
 Channel* MonitorChannelModelTraits::channelOf(const zarn::RCPtr<SetupItem>& entry) const
 {
-    if (!entry || !entry->isValid() || !channels)
+    ChannelFilterModel* among = lookup ? lookup.get() : channels.get();
+    if (!entry || !entry->isValid() || !among)
         return nullptr;
     const zarn::RCPtr<SetupItem> target = entry->getReference(kChannelReference);
-    return target ? channels->findByItem(target) : nullptr;
+    return target ? among->findByItem(target) : nullptr;
 }
 
 zarn::String MonitorChannelModelTraits::text(const zarn::RCPtr<SetupItem>& entry) const

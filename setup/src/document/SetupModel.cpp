@@ -272,12 +272,14 @@ void SetupModel::init()
         if (!preview)
             applyUnitPreferences();
         parts_->leds = factory.makeLedSetup(*this);
+        // Only a display setup carries them: a locked setup is not ours to
+        // change, and a screen package holds one page, not the display's channels.
+        if (!preview && displayType_.hasLapTime && setupKind() == 0)
+            factory.makeLapTiming(*this)->ensureDataCollator();
         parts_->alarms = factory.makeAlarmTriggerModel(*this);
         if (!parts_->tools)
             parts_->tools = factory.makeDocumentTools(*this);
         if (!preview) {
-            if (displayType_.hasLapTime)
-                factory.makeLapTiming(*this)->ensureDataCollator();
             parts_->tags = factory.makeTagDefinitionsModel(*this);
         }
         if (checkModel_->isEnabled()) {

@@ -24,6 +24,9 @@ public:
     // The channels the picker offers and among which an entry's channel is
     // looked up.
     zarn::GuardedPtr<ChannelFilterModel> channels;
+    // Where an entry's channel is looked up when that differs from the
+    // choices: the program monitors hidden channels of its own too.
+    zarn::GuardedPtr<ChannelFilterModel> lookup;
 
     // The channel of the entry's reference, or null.
     Channel* channelOf(const zarn::RCPtr<SetupItem>& entry) const;
@@ -43,6 +46,7 @@ public:
 class MonitorChannelModel : public zarn::VectorModel<zarn::RCPtr<SetupItem>, MonitorChannelModelTraits> {
 public:
     void setChannels(ChannelFilterModel* channels) { traits_.channels = channels; }
+    void setLookupChannels(ChannelFilterModel* lookup) { traits_.lookup = lookup; }
 };
 
 } // namespace channels

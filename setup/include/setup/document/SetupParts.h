@@ -179,7 +179,8 @@ public:
 class LapTiming {
 public:
     virtual ~LapTiming();
-    // Makes sure the data collator channel exists and is attached.
+    // Makes sure the data collator channel and the lap-timing outputs exist
+    // and the inputs are chosen; the empty part changes nothing.
     virtual void ensureDataCollator() {}
 };
 
