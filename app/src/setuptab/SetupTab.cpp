@@ -5,8 +5,10 @@
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/Setup.h>
 
+#include "setuptab/BrightnessSetupPanel.h"
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
+#include "setuptab/PageSelectSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTabItemRenderer.h"
@@ -97,6 +99,9 @@ void SetupTab::registerPages()
     // The table's order is the list's; pages that do not exist yet have no row.
     addPage(setupNamePanel_, u"setup_name", u"Setup Name", u"label.png");
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
+    addPage(pageSelectPanel_, u"page_select", u"Page Select", u"page.png");
+    addPage(brightnessPanel_, u"brightness", u"Brightness", u"brightness.png");
+    addPage(brightnessInputPanel_, u"brightness_input", u"Brightness", u"brightness.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
 }
 

@@ -25,8 +25,11 @@ class PageContainer;
 
 namespace vantic::setuptab {
 
+class BrightnessInputSetupPanel;
+class BrightnessSetupPanel;
 class LEDSetupPanel;
 class NightModeSetupPanel;
+class PageSelectSetupPanel;
 class SetupNameSetupPanel;
 
 class SetupTab : public vantic::panels::AppPanel {
@@ -79,6 +82,9 @@ public:
     SetupNameSetupPanel* setupNamePanel() const noexcept { return setupNamePanel_; }
     NightModeSetupPanel* nightModePanel() const noexcept { return nightModePanel_; }
     LEDSetupPanel* ledPanel() const noexcept { return ledPanel_; }
+    PageSelectSetupPanel* pageSelectPanel() const noexcept { return pageSelectPanel_; }
+    BrightnessSetupPanel* brightnessPanel() const noexcept { return brightnessPanel_; }
+    BrightnessInputSetupPanel* brightnessInputPanel() const noexcept { return brightnessInputPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -109,6 +115,9 @@ private:
     SetupNameSetupPanel* setupNamePanel_ = nullptr;
     NightModeSetupPanel* nightModePanel_ = nullptr;
     LEDSetupPanel* ledPanel_ = nullptr;
+    PageSelectSetupPanel* pageSelectPanel_ = nullptr;
+    BrightnessSetupPanel* brightnessPanel_ = nullptr;
+    BrightnessInputSetupPanel* brightnessInputPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

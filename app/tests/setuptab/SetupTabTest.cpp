@@ -5,11 +5,15 @@
 
 #include "SetupTabTestSupport.h"
 
+#include <iterator>
 #include <vector>
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/BrightnessSetupPanel.h"
+#include "setuptab/LEDSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
+#include "setuptab/PageSelectSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTab.h"
@@ -82,6 +86,15 @@ protected:
         return keys;
     }
 
+    int nightModeRow() const
+    {
+        const auto& model = tab_->pageModel();
+        for (int row = 0; row < model.rowCount(zarn::ModelIndex::invalid()); ++row)
+            if (model.item(row).key == zarn::String(u"night_mode"))
+                return row;
+        return -1;
+    }
+
     SetupTab* tab_ = nullptr;
 };
 
@@ -89,17 +102,29 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 3);
-    EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
-    EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
-    EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
+    struct Row {
+        const char16_t* key;
+        const char16_t* label;
+        vantic::setuptab::SetupPanel* panel;
+    };
+    const Row rows[] = {
+        {u"setup_name", u"Setup Name", tab_->setupNamePanel()},
+        {u"leds", u"LEDs", tab_->ledPanel()},
+        {u"page_select", u"Page Select", tab_->pageSelectPanel()},
+        {u"brightness", u"Brightness", tab_->brightnessPanel()},
+        {u"brightness_input", u"Brightness", tab_->brightnessInputPanel()},
+        {u"night_mode", u"Night Mode", tab_->nightModePanel()},
+    };
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), static_cast<int>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const auto& item = model.item(static_cast<int>(i));
+        EXPECT_EQ(item.key, zarn::String(rows[i].key));
+        EXPECT_EQ(item.label, zarn::String(rows[i].label));
+        EXPECT_EQ(item.panel, rows[i].panel);
+        EXPECT_NE(item.panel, nullptr);
+    }
     EXPECT_FALSE(model.item(0).icon.isEmpty());
-    EXPECT_EQ(model.item(1).key, zarn::String(u"leds"));
-    EXPECT_EQ(model.item(1).label, zarn::String(u"LEDs"));
-    EXPECT_EQ(model.item(1).panel, tab_->ledPanel());
-    EXPECT_EQ(model.item(2).key, zarn::String(u"night_mode"));
-    EXPECT_EQ(model.item(2).label, zarn::String(u"Night Mode"));
-    EXPECT_EQ(model.item(2).panel, tab_->nightModePanel());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -121,8 +146,8 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {kNightModeDisplay, {"setup_name", "night_mode"}},
-        {kPlainDisplay, {"setup_name", "leds"}},
+        {kNightModeDisplay, {"setup_name", "page_select", "brightness", "night_mode"}},
+        {kPlainDisplay, {"setup_name", "leds", "page_select", "brightness_input"}},
     };
     for (const Case& c : cases) {
         tab_->setSetup(newSetup(c.displayType));
@@ -277,12 +302,16 @@ TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
 {
     EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
     EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"shift-lights.png"));
-    EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"night.png"));
+    const int night = nightModeRow();
+    ASSERT_GE(night, 0);
+    ASSERT_NE(tab_->pageModel().item(night).icon.source(), nullptr);
+    EXPECT_EQ(tab_->pageModel().item(night).icon.source()->name(), zarn::String(u"night.png"));
     const zarn::test::ScopedTheme dark(true);
     auto* darkTab = place(new SetupTab(frame_));
     EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
     EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-shift-lights.png"));
-    EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-night.png"));
+    ASSERT_NE(darkTab->pageModel().item(night).icon.source(), nullptr);
+    EXPECT_EQ(darkTab->pageModel().item(night).icon.source()->name(), zarn::String(u"dark-night.png"));
     darkTab->setSetup(newSetup(kNightModeDisplay));
     ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
     frame_->GetSizer()->Hide(tab_);
