@@ -23,6 +23,7 @@
 #include "zarn/domain/CanIdText.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/RadioButton.h"
 #include "zarn/testing/DarkTheme.h"
@@ -192,6 +193,39 @@ TEST_F(PageSelectSetupPanelTest, TypedIdentifiersSelectTheirRadioAndStoreThePair
     EXPECT_EQ(panel_->canIdEdit()->getValue(), 0x12345u | kExtended);
     EXPECT_TRUE(panel_->digitalInputRadio()->GetValue());
     EXPECT_FALSE(buttonId().found);
+}
+
+TEST_F(PageSelectSetupPanelTest, TypingIntoTheEditSelectsTheCanIdSourceAndErasingItStoresNone)
+{
+    open(kEveryPageSource);
+    click(panel_->analogueRadio());
+    ASSERT_FALSE(pageId().found);
+    history_.clear();
+    // The text as the user leaves it in the edit.
+    const auto type = [this](const char* text) {
+        panel_->canIdEdit()->edit().setText(text);
+        panel_->canIdEdit()->edit().editingFinished.emit(zarn::String(text));
+    };
+    // The edit still holds the new setup's extended identifier, and typing
+    // keeps that form.
+    type("0x2AB");
+    EXPECT_TRUE(panel_->canIdRadio()->GetValue());
+    EXPECT_EQ(storedBytes(*eventManager_, VID_EXT_CAN_CODE), (std::vector<uint8_t>{0x02, 0xAB, 0x00, 0x00}));
+    EXPECT_FALSE(eventManager_->hasValue(VID_CANCODE));
+    expectSteps(1);
+    type("");
+    EXPECT_EQ(panel_->canIdEdit()->getValue(), zarn::kCanIdNone);
+    EXPECT_FALSE(eventManager_->hasValue(VID_CANCODE));
+    EXPECT_FALSE(eventManager_->hasValue(VID_EXT_CAN_CODE));
+    expectSteps(2);
+    idle();
+    EXPECT_TRUE(panel_->analogueRadio()->GetValue());
+    // From none, a short identifier is a standard one.
+    type("0x2AB");
+    EXPECT_TRUE(panel_->canIdRadio()->GetValue());
+    EXPECT_EQ(storedBytes(*eventManager_, VID_CANCODE), (std::vector<uint8_t>{0x02, 0xAB}));
+    EXPECT_FALSE(eventManager_->hasValue(VID_EXT_CAN_CODE));
+    expectSteps(3);
 }
 
 TEST_F(PageSelectSetupPanelTest, AClearedIdentifierDeletesItsPairInsteadOfStoringOne)
