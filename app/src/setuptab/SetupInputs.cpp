@@ -34,6 +34,11 @@ zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> inputChannels(SetupMode
     return {};
 }
 
+EventManagerWatch::~EventManagerWatch()
+{
+    release();
+}
+
 zarn::RCPtr<SetupItem> EventManagerWatch::item(SetupModel* setup)
 {
     if (setup == nullptr)
@@ -52,6 +57,11 @@ void EventManagerWatch::release()
     if (item_)
         item_->removeListener(&listener_);
     item_.reset();
+}
+
+OutputGroupWatch::~OutputGroupWatch()
+{
+    release();
 }
 
 void OutputGroupWatch::follow(Setup* setup)

@@ -43,7 +43,7 @@ zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> inputChannels(SetupMode
 class EventManagerWatch {
 public:
     explicit EventManagerWatch(SetupNodeListener& listener) : listener_(listener) {}
-    ~EventManagerWatch() { release(); }
+    ~EventManagerWatch();
     EventManagerWatch(const EventManagerWatch&) = delete;
     EventManagerWatch& operator=(const EventManagerWatch&) = delete;
 
@@ -62,7 +62,7 @@ private:
 class OutputGroupWatch {
 public:
     explicit OutputGroupWatch(SetupNodeListener& listener) : listener_(listener) {}
-    ~OutputGroupWatch() { release(); }
+    ~OutputGroupWatch();
     OutputGroupWatch(const OutputGroupWatch&) = delete;
     OutputGroupWatch& operator=(const OutputGroupWatch&) = delete;
 
