@@ -1,7 +1,6 @@
 #include "setuptab/NightModeSetupPanel.h"
 
 #include <channels/model/ChannelFilterModel.h>
-#include <channels/model/UnifiedChannelModel.h>
 #include <channels/pickers/ChannelPicker.h>
 
 #include <opalite5/Identifiers.h>
@@ -10,6 +9,7 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 
+#include "setuptab/SetupInputs.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
@@ -21,8 +21,6 @@ namespace {
 
 // The event manager's reference to the night-mode channel.
 constexpr uint16_t kNightModeReference = 3;
-// Numeric outputs: what can drive the brightness switch.
-constexpr uint32_t kNightModeChannelMask = 1024;
 
 } // namespace
 
@@ -41,33 +39,19 @@ NightModeSetupPanel::NightModeSetupPanel(wxWindow* parent) : SetupPanel(parent, 
     stackControls(title, info, picker_);
 }
 
-NightModeSetupPanel::~NightModeSetupPanel()
-{
-    unwatch(eventManager_);
-}
+NightModeSetupPanel::~NightModeSetupPanel() = default;
 
 zarn::RCPtr<SetupItem> NightModeSetupPanel::eventManagerItem()
 {
-    SetupModel* model = setupModel();
-    if (model == nullptr)
-        return nullptr;
-    if (eventManager_ && eventManager_->isValid())
-        return eventManager_;
-    unwatch(eventManager_);
-    watch(eventManager_, model->findEventManagerOutput());
-    return eventManager_;
+    return eventManager_.item(setupModel());
 }
 
 void NightModeSetupPanel::setSetup(std::shared_ptr<Setup> setup)
 {
     const Updating updating(*this);
-    unwatch(eventManager_);
+    eventManager_.release();
     setup_ = std::move(setup);
-    zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> filter;
-    if (SetupModel* model = setupModel())
-        if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()))
-            filter = unified->getFilterModel(kNightModeChannelMask);
-    picker_->setChannelModel(std::move(filter));
+    picker_->setChannelModel(inputChannels(setupModel()));
     refresh();
     Layout();
 }
@@ -94,10 +78,7 @@ void NightModeSetupPanel::onChannelChanged(const zarn::GuardedPtr<Channel>&)
         picker_->clearChannel();
         return;
     }
-    if (const zarn::RCPtr<SetupItem> target = picker_->getChannelItemRef())
-        item->setReference(kNightModeReference, VID_NAME, target);
-    else
-        item->removeReference(kNightModeReference);
+    setSetupInput(*item, kNightModeReference, picker_->getChannelItemRef());
 }
 
 } // namespace vantic::setuptab

@@ -3,6 +3,7 @@
 // day and night brightness; when set it overrides the night-mode pin. It is
 // reference 3 of the setup's event manager output.
 
+#include "setuptab/SetupInputs.h"
 #include "setuptab/SetupPanel.h"
 
 class Channel;
@@ -34,7 +35,7 @@ private:
     void onChannelChanged(const zarn::GuardedPtr<Channel>& channel);
 
     channels::ChannelPicker* picker_ = nullptr;
-    zarn::RCPtr<SetupItem> eventManager_;
+    EventManagerWatch eventManager_{*this};
 };
 
 } // namespace vantic::setuptab

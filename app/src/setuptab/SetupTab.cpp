@@ -5,12 +5,14 @@
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/Setup.h>
 
+#include "setuptab/BrightnessSetupPanel.h"
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/LowSideDriverSetupPanel.h"
 #include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/OdometerSetupPanel.h"
+#include "setuptab/PageSelectSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTabItemRenderer.h"
@@ -103,6 +105,9 @@ void SetupTab::registerPages()
     addPage(ledPanel_, u"leds", u"LEDs", u"shift-lights.png");
     addPage(odometerPanel_, u"odometer", u"Speed / Odometer", u"odometer.png");
     addPage(lapTimingPanel_, u"lap_timing", u"Lap Timing / GPS", u"lap-timing.png");
+    addPage(pageSelectPanel_, u"page_select", u"Page Select", u"page.png");
+    addPage(brightnessPanel_, u"brightness", u"Brightness", u"brightness.png");
+    addPage(brightnessInputPanel_, u"brightness_input", u"Brightness", u"brightness.png");
     addPage(nightModePanel_, u"night_mode", u"Night Mode", u"night.png");
     addPage(monitorPanel_, u"monitored_channels", u"Monitored Channels", u"channels.png");
     addPage(lowSideDriverPanel_, u"low_side_drivers", u"Low Side Drivers", u"lowside-driver.png");

@@ -25,12 +25,15 @@ class PageContainer;
 
 namespace vantic::setuptab {
 
+class BrightnessInputSetupPanel;
+class BrightnessSetupPanel;
 class LEDSetupPanel;
 class LapTimingSetupPanel;
 class LowSideDriverSetupPanel;
 class MonitorSetupPanel;
 class NightModeSetupPanel;
 class OdometerSetupPanel;
+class PageSelectSetupPanel;
 class SetupNameSetupPanel;
 
 class SetupTab : public vantic::panels::AppPanel {
@@ -87,6 +90,9 @@ public:
     LowSideDriverSetupPanel* lowSideDriverPanel() const noexcept { return lowSideDriverPanel_; }
     OdometerSetupPanel* odometerPanel() const noexcept { return odometerPanel_; }
     LapTimingSetupPanel* lapTimingPanel() const noexcept { return lapTimingPanel_; }
+    PageSelectSetupPanel* pageSelectPanel() const noexcept { return pageSelectPanel_; }
+    BrightnessSetupPanel* brightnessPanel() const noexcept { return brightnessPanel_; }
+    BrightnessInputSetupPanel* brightnessInputPanel() const noexcept { return brightnessInputPanel_; }
 
 protected:
     // Puts the panel's row before `row` (-1 appends) and its page in the
@@ -121,6 +127,9 @@ private:
     LowSideDriverSetupPanel* lowSideDriverPanel_ = nullptr;
     OdometerSetupPanel* odometerPanel_ = nullptr;
     LapTimingSetupPanel* lapTimingPanel_ = nullptr;
+    PageSelectSetupPanel* pageSelectPanel_ = nullptr;
+    BrightnessSetupPanel* brightnessPanel_ = nullptr;
+    BrightnessInputSetupPanel* brightnessInputPanel_ = nullptr;
     std::vector<SetupPanel*> panels_;
 };
 

@@ -733,12 +733,14 @@ private:
         open.steps.push_back(act("planning the Setup tab's pages", [this, setupList] {
             const auto* tab = configureTab().setupTab();
             std::vector<View> pages;
-            for (int row = 0; row < setupList()->model()->rowCount(zarn::ModelIndex::invalid()); ++row) {
+            // The list shows the available pages only: its rows count those.
+            int shown = 0;
+            for (int row = 0; row < static_cast<int>(tab->pageModel().rows().size()); ++row) {
                 if (!tab->isRowAvailable(row))
                     continue;
                 const std::string name = "Setup tab > " + zarn::toUtf8(tab->pageModel().rows()[size_t(row)].label);
                 View page{name, {}};
-                clickRow(page, setupList, row);
+                clickRow(page, setupList, shown++);
                 page.steps.push_back(pointerAside());
                 page.steps.push_back(waitFor("the page did not show", [this, key = tab->pageModel().rows()[size_t(row)].key] {
                     auto* shown = configureTab().setupTab();

@@ -5,15 +5,19 @@
 
 #include "SetupTabTestSupport.h"
 
+#include <iterator>
 #include <vector>
 
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "setuptab/BrightnessSetupPanel.h"
+#include "setuptab/LEDSetupPanel.h"
 #include "setuptab/LapTimingSetupPanel.h"
 #include "setuptab/LowSideDriverSetupPanel.h"
 #include "setuptab/MonitorSetupPanel.h"
 #include "setuptab/NightModeSetupPanel.h"
 #include "setuptab/OdometerSetupPanel.h"
+#include "setuptab/PageSelectSetupPanel.h"
 #include "setuptab/SetupNameSetupPanel.h"
 #include "setuptab/SetupPanel.h"
 #include "setuptab/SetupTab.h"
@@ -103,30 +107,33 @@ TEST_F(SetupTabTest, RowsInTheTablesOrderWithTheirLabelsAndName)
 {
     EXPECT_EQ(tab_->GetName(), "SetupTab");
     const auto& model = tab_->pageModel();
-    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), 7);
-    EXPECT_EQ(model.item(0).key, zarn::String(u"setup_name"));
-    EXPECT_EQ(model.item(0).label, zarn::String(u"Setup Name"));
-    EXPECT_EQ(model.item(0).panel, tab_->setupNamePanel());
+    struct Row {
+        const char16_t* key;
+        const char16_t* label;
+        vantic::setuptab::SetupPanel* panel;
+    };
+    const Row rows[] = {
+        {u"setup_name", u"Setup Name", tab_->setupNamePanel()},
+        {u"leds", u"LEDs", tab_->ledPanel()},
+        {u"odometer", u"Speed / Odometer", tab_->odometerPanel()},
+        {u"lap_timing", u"Lap Timing / GPS", tab_->lapTimingPanel()},
+        {u"page_select", u"Page Select", tab_->pageSelectPanel()},
+        {u"brightness", u"Brightness", tab_->brightnessPanel()},
+        {u"brightness_input", u"Brightness", tab_->brightnessInputPanel()},
+        {u"night_mode", u"Night Mode", tab_->nightModePanel()},
+        {u"monitored_channels", u"Monitored Channels", tab_->monitorPanel()},
+        {u"low_side_drivers", u"Low Side Drivers", tab_->lowSideDriverPanel()},
+    };
+    ASSERT_EQ(model.rowCount(zarn::ModelIndex::invalid()), static_cast<int>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const auto& item = model.item(static_cast<int>(i));
+        EXPECT_EQ(item.key, zarn::String(rows[i].key));
+        EXPECT_EQ(item.label, zarn::String(rows[i].label));
+        EXPECT_EQ(item.panel, rows[i].panel);
+        EXPECT_NE(item.panel, nullptr);
+    }
     EXPECT_FALSE(model.item(0).icon.isEmpty());
-    EXPECT_EQ(model.item(1).key, zarn::String(u"leds"));
-    EXPECT_EQ(model.item(1).label, zarn::String(u"LEDs"));
-    EXPECT_EQ(model.item(1).panel, tab_->ledPanel());
-    EXPECT_EQ(model.item(2).key, zarn::String(u"odometer"));
-    EXPECT_EQ(model.item(2).label, zarn::String(u"Speed / Odometer"));
-    EXPECT_EQ(model.item(2).panel, tab_->odometerPanel());
-    EXPECT_EQ(model.item(3).key, zarn::String(u"lap_timing"));
-    EXPECT_EQ(model.item(3).label, zarn::String(u"Lap Timing / GPS"));
-    EXPECT_EQ(model.item(3).panel, tab_->lapTimingPanel());
-    EXPECT_EQ(model.item(4).key, zarn::String(u"night_mode"));
-    EXPECT_EQ(model.item(4).label, zarn::String(u"Night Mode"));
-    EXPECT_EQ(model.item(4).panel, tab_->nightModePanel());
-    EXPECT_EQ(model.item(5).key, zarn::String(u"monitored_channels"));
-    EXPECT_EQ(model.item(5).label, zarn::String(u"Monitored Channels"));
-    EXPECT_EQ(model.item(5).panel, tab_->monitorPanel());
-    EXPECT_EQ(model.item(6).key, zarn::String(u"low_side_drivers"));
-    EXPECT_EQ(model.item(6).label, zarn::String(u"Low Side Drivers"));
-    EXPECT_EQ(model.item(6).panel, tab_->lowSideDriverPanel());
-    EXPECT_FALSE(model.item(6).icon.isEmpty());
     // Before any row is selected the first page is on show.
     EXPECT_EQ(tab_->currentPanel(), tab_->setupNamePanel());
     EXPECT_EQ(tab_->currentPageKey(), zarn::String());
@@ -148,9 +155,12 @@ TEST_F(SetupTabTest, RowsFollowTheDisplayType)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {kNightModeDisplay, {"setup_name", "odometer", "lap_timing", "night_mode", "monitored_channels"}},
-        {kPlainDisplay, {"setup_name", "leds", "monitored_channels"}},
-        {21, {"setup_name", "leds", "odometer", "lap_timing", "monitored_channels", "low_side_drivers"}},
+        {kNightModeDisplay,
+         {"setup_name", "odometer", "lap_timing", "page_select", "brightness", "night_mode", "monitored_channels"}},
+        {kPlainDisplay, {"setup_name", "leds", "page_select", "brightness_input", "monitored_channels"}},
+        {21,
+         {"setup_name", "leds", "odometer", "lap_timing", "page_select", "brightness_input", "monitored_channels",
+          "low_side_drivers"}},
     };
     for (const Case& c : cases) {
         tab_->setSetup(newSetup(c.displayType));
@@ -303,18 +313,23 @@ TEST_F(SetupTabTest, APageThatFailsIsShownEmptyAndTheOthersTakeTheSetup)
 
 TEST_F(SetupTabTest, RowIconsAreTheThemesVariants)
 {
-    EXPECT_EQ(tab_->pageModel().item(0).icon.source()->name(), zarn::String(u"label.png"));
-    EXPECT_EQ(tab_->pageModel().item(1).icon.source()->name(), zarn::String(u"shift-lights.png"));
-    EXPECT_EQ(tab_->pageModel().item(2).icon.source()->name(), zarn::String(u"odometer.png"));
-    EXPECT_EQ(tab_->pageModel().item(3).icon.source()->name(), zarn::String(u"lap-timing.png"));
-    EXPECT_EQ(tab_->pageModel().item(4).icon.source()->name(), zarn::String(u"night.png"));
+    // Every page has its own picture in both themes; the two brightness pages share one.
+    const char16_t* const icons[] = {u"label.png",      u"shift-lights.png", u"odometer.png",  u"lap-timing.png",
+                                     u"page.png",       u"brightness.png",   u"brightness.png", u"night.png",
+                                     u"channels.png",   u"lowside-driver.png"};
+    const auto expectIcons = [&icons](SetupTab& tab, const char16_t* prefix) {
+        ASSERT_EQ(tab.pageModel().rowCount(zarn::ModelIndex::invalid()), static_cast<int>(std::size(icons)));
+        for (std::size_t row = 0; row < std::size(icons); ++row) {
+            SCOPED_TRACE(row);
+            const auto& item = tab.pageModel().item(static_cast<int>(row));
+            ASSERT_NE(item.icon.source(), nullptr);
+            EXPECT_EQ(item.icon.source()->name(), zarn::String(prefix) + zarn::String(icons[row]));
+        }
+    };
+    expectIcons(*tab_, u"");
     const zarn::test::ScopedTheme dark(true);
     auto* darkTab = place(new SetupTab(frame_));
-    EXPECT_EQ(darkTab->pageModel().item(0).icon.source()->name(), zarn::String(u"dark-label.png"));
-    EXPECT_EQ(darkTab->pageModel().item(1).icon.source()->name(), zarn::String(u"dark-shift-lights.png"));
-    EXPECT_EQ(darkTab->pageModel().item(2).icon.source()->name(), zarn::String(u"dark-odometer.png"));
-    EXPECT_EQ(darkTab->pageModel().item(3).icon.source()->name(), zarn::String(u"dark-lap-timing.png"));
-    EXPECT_EQ(darkTab->pageModel().item(4).icon.source()->name(), zarn::String(u"dark-night.png"));
+    expectIcons(*darkTab, u"dark-");
     darkTab->setSetup(newSetup(kNightModeDisplay));
     ASSERT_TRUE(darkTab->showPageByKey(u"night_mode"));
     frame_->GetSizer()->Hide(tab_);

@@ -84,6 +84,11 @@ bool eraseIfPresent(Values& values, uint16_t vid)
 template <class Values>
 bool writePair(Values& values, uint32_t id, uint16_t standardVid, uint16_t extendedVid)
 {
+    // A cleared edit has no pair form; storing it would make up an identifier.
+    if (id == canid::kNone) {
+        const bool standardGone = eraseIfPresent(values, standardVid);
+        return eraseIfPresent(values, extendedVid) && standardGone;
+    }
     if (canid::isExtended(id))
         return setIfDifferent(values, extendedVid, canid::encodeExtended(id)) && eraseIfPresent(values, standardVid);
     return setIfDifferent(values, standardVid, canid::encodeStandard(id)) && eraseIfPresent(values, extendedVid);

@@ -38,6 +38,9 @@ TEST_F(CanIdPairTest, PairFormsStoreHalvesMostSignificantByteFirst)
     const Case cases[] = {
         {0x123, VID_CANCODE, {0x01, 0x23}},
         {0x7FF, VID_CANCODE, {0x07, 0xFF}},
+        {0x000, VID_CANCODE, {0x00, 0x00}},
+        {0x12345 | canid::kExtendedFlag, VID_EXT_CAN_CODE, {0x23, 0x45, 0x00, 0x01}},
+        {0x000 | canid::kExtendedFlag, VID_EXT_CAN_CODE, {0x00, 0x00, 0x00, 0x00}},
         {(0x12345678 & canid::kExtendedMask) | canid::kExtendedFlag, VID_EXT_CAN_CODE, {0x56, 0x78, 0x12, 0x34}},
         {0x118 | canid::kExtendedFlag, VID_EXT_CAN_CODE, {0x01, 0x18, 0x00, 0x00}},
         {0x1FFFFFFF | canid::kExtendedFlag, VID_EXT_CAN_CODE, {0xFF, 0xFF, 0x1F, 0xFF}},
@@ -63,6 +66,32 @@ TEST_F(CanIdPairTest, StandardWinsAndNothingReadsAsNotFound)
     const CanIdRead read = readCanIdPair(item, VID_CANCODE, VID_EXT_CAN_CODE);
     EXPECT_TRUE(read.found);
     EXPECT_EQ(read.id, 0x123u); // masked to 11 bits
+}
+
+TEST_F(CanIdPairTest, NoneDeletesBothFormsAndNeverStoresAnIdentifier)
+{
+    // Each stored form, both, and neither: none leaves the pair empty.
+    struct Case {
+        bool standard;
+        bool extended;
+    };
+    const std::array<uint8_t, 2> standard{0x01, 0x23};
+    const std::array<uint8_t, 4> extended{0x23, 0x45, 0x00, 0x01};
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.standard << c.extended);
+        if (c.standard)
+            OP5_setValue(item, VID_CANCODE, standard.data(), 2);
+        if (c.extended)
+            OP5_setValue(item, VID_EXT_CAN_CODE, extended.data(), 4);
+        EXPECT_TRUE(writeCanIdPair(item, canid::kNone, VID_CANCODE, VID_EXT_CAN_CODE));
+        EXPECT_FALSE(OP5_hasValue(item, VID_CANCODE));
+        EXPECT_FALSE(OP5_hasValue(item, VID_EXT_CAN_CODE));
+        EXPECT_FALSE(readCanIdPair(item, VID_CANCODE, VID_EXT_CAN_CODE).found);
+    }
+    // Nothing to delete: nothing written.
+    op5test::StoreWriteCounter writes(session.handle());
+    EXPECT_TRUE(writeCanIdPair(item, canid::kNone, VID_EXTERNAL_BUTTONS, VID_EXT_EXTERNAL_BUTTONS));
+    EXPECT_TRUE(writes.calls.empty());
 }
 
 TEST_F(CanIdPairTest, WritingAnEqualIdentifierTouchesNothing)

@@ -22,6 +22,8 @@ namespace canid {
 inline constexpr uint32_t kExtendedFlag = 1u << 29;
 inline constexpr uint32_t kExtendedMask = 0x1FFFFFFFu;
 inline constexpr uint32_t kStandardMask = 0x7FFu;
+// What an identifier edit answers once cleared: no identifier at all.
+inline constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 constexpr bool isExtended(uint32_t id) noexcept { return (id & kExtendedFlag) != 0; }
 
@@ -42,7 +44,7 @@ struct CanIdRead {
 CanIdRead readCanIdPair(OP5_ITEM item, uint16_t standardVid, uint16_t extendedVid);
 CanIdRead readCanIdPair(const ValueInterface& item, uint16_t standardVid, uint16_t extendedVid);
 // Writes only a value that differs, then deletes the other form when present;
-// true when every store call succeeded.
+// canid::kNone deletes both. True when every store call succeeded.
 bool writeCanIdPair(OP5_ITEM item, uint32_t id, uint16_t standardVid, uint16_t extendedVid);
 bool writeCanIdPair(ValueInterface& item, uint32_t id, uint16_t standardVid, uint16_t extendedVid);
 
