@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "ConversionChannels.h"
 #include "GuiSupport.h"
+#include "ProgramApp.h"
 
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/ChannelPartsFactory.h>
@@ -24,8 +26,6 @@
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
-#include <setup/sensors/MathsText.h>
-#include <setup/sensors/SensorKinds.h>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -34,13 +34,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "vantic/resources/FileResources.h"
-#include "vantic/resources/helpResources.h"
-#include "vantic/resources/iconResources.h"
-#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/model/ModelSelection.h"
 
@@ -48,7 +43,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -179,30 +173,6 @@ struct Windows {
     PeerEditor* peer = nullptr;
 };
 
-// The pages take their icons and settings through the program's kind of
-// application, which the plain toolkit start does not make.
-bool startProgramApp()
-{
-    static const bool started = [] {
-        wxApp::SetInstance(new zarn::gui::wx::App);
-        static int argc = 1;
-        static char name[] = "bench_conversion_pages";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            return false;
-        wxInitAllImageHandlers();
-        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
-                                         {vantic::resources::iconResources()});
-        // The pages tag their controls with the program's help ids.
-        for (const auto& row : vantic::resources::helpResources())
-            if (std::string_view(row.name) == "help-default.xml")
-                zarn::gui::wx::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
-                                                               reinterpret_cast<const char*>(row.data) + row.size);
-        return true;
-    }();
-    return started;
-}
-
 void repaint(wxWindow* window)
 {
     window->Refresh();
@@ -214,10 +184,7 @@ void repaint(wxWindow* window)
 // one shared sensor it lacks (ETA) is added, as a display that has one holds it.
 void addChannels(Windows& w)
 {
-    const zarn::RCPtr<SetupItem> display = w.setup->rootItem();
-    for (const uint16_t kind : kKinds)
-        if (isInstanceSensorKind(kind) && !display->childItem(kind, 0))
-            display->insertItem(kind, -1)->setUtf8(VID_NAME, ("shared " + std::to_string(kind)).c_str());
+    vantic::bench::addSensorInstances(*w.setup, kKinds);
     auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(w.setup->channelModel());
     for (const char16_t* input : {u"Volts", u"Speed", u"Switch"})
         unified.createChannel(1, zarn::String(input));
@@ -233,61 +200,8 @@ void addChannels(Windows& w)
         const zarn::RCPtr<SetupItem> item = channel->primaryChannel()->item();
         channel->setSource(1, named(u"Volts"));
         channel->setSource(2, named(u"Speed"));
-        zarn::RCPtr<SetupItem> sensor;
-        try {
-            sensor = channel->setSensorType(kind);
-        } catch (const std::exception& e) {
-            vantic::bench::require(false, std::string(e.what()) + " for kind " + std::to_string(kind));
-        }
-        vantic::bench::require(sensor != nullptr, "a channel got no sensor");
-        switch (kind) {
-        case TID_SCALAR:
-            sensor->setValueT<double>(VID_MULTIPLIER, 0.5 + i);
-            sensor->setValueT<double>(VID_OFFSET, -i);
-            break;
-        case TID_FUNCTION:
-            for (int p = 0; p < 8; ++p) {
-                const zarn::RCPtr<SetupItem> pair = sensor->insertItem(TID_FT_IOPAIR, -1);
-                pair->setValueT<double>(VID_FTI_DOUBLE, p * 0.5 + i % 3);
-                pair->setValueT<double>(VID_FTO_DOUBLE, 100.0 - p * 10);
-            }
-            break;
-        case TID_BIT_STRING:
-            sensor->setValueT<uint8_t>(VID_KEY_ID, 1);
-            for (uint32_t v = 0; v < 6; ++v) {
-                const zarn::RCPtr<SetupItem> entry = sensor->insertItem(TID_GROUP, -1);
-                entry->setValueT<uint32_t>(VID_LONG_BITMASK, v);
-                entry->setValueT<uint16_t>(VID_PRIORITY, static_cast<uint16_t>(6 - v));
-                entry->setUtf8(VID_VARSTR, ("Text " + std::to_string(v)).c_str());
-            }
-            break;
-        case TID_BITMASK: sensor->setValueT<uint32_t>(VID_LONG_BITMASK, 0xF0u + static_cast<uint32_t>(i)); break;
-        case TID_DIFFERENTIATOR: sensor->setValueT<double>(VID_RATE, 0.25 * (1 + i % 4)); break;
-        case TID_MATHS: {
-            const zarn::String script(u"$1 * 2 + $2");
-            vantic::bench::require(!storeMathsTokens(*sensor, script), "the maths script did not compile");
-            sensor->setUtf16(VID_MATH_FUNCTION_SRC, script.c_str());
-            sensor->setUtf16(VID_LONG_VARSTR, script.c_str());
-            break;
-        }
-        case TID_CASE:
-            for (int r = 0; r < 3; ++r)
-                item->insertItem(TID_GROUP, -1)->setValueT<double>(VID_DOUBLE, r);
-            break;
-        case TID_ON_CHANGE:
-            for (const zarn::RCPtr<SetupItem>& target : {item, sensor}) {
-                target->setValueT<uint16_t>(VID_MILLISECS, 3000);
-                target->setValueT<uint16_t>(VID_TIME_DELAY_MS, 2000);
-                target->setValueT<uint8_t>(VID_DIRECTION, 0);
-            }
-            break;
-        case TID_COMSTR: sensor->setValueT<uint16_t>(VID_COUNT, 8); break;
-        case TID_AUDIO_CONTROL:
-            item->setValueT<uint32_t>(VID_TYPE, 0);
-            item->setValueT<uint16_t>(VID_MILLISECS, 500);
-            break;
-        default: break;
-        }
+        const zarn::RCPtr<SetupItem> sensor = vantic::bench::convertChannel(*channel, kind);
+        vantic::bench::fillConversionValues(item, sensor, kind, i);
         w.channels.push_back(channel);
     }
 }
@@ -295,7 +209,7 @@ void addChannels(Windows& w)
 Windows* windows()
 {
     static Windows* made = []() -> Windows* {
-        if (!startProgramApp())
+        if (!vantic::bench::startProgramApp("bench_conversion_pages"))
             return nullptr;
         auto* w = new Windows;
         setupparts::SetupPartsFactory::install(&w->factory);

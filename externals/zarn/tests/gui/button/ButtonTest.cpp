@@ -326,6 +326,49 @@ TEST_F(ButtonTest, StateColoursInBothThemes)
     }
 }
 
+// The pointer counts as over the button on its visible area alone: every
+// pixel of it, none next to it, not where a window covers it, not while the
+// button is hidden.
+TEST_F(ButtonTest, PointerIsOverTheButtonOnlyOnItsVisibleArea)
+{
+    auto* button = new Button(panel_, u"Go");
+    show(button);
+    const wxRect area = button->GetScreenRect();
+    struct Place {
+        const char* what;
+        wxPoint at;
+        bool over;
+    };
+    const Place places[] = {
+        {"top left pixel", area.GetTopLeft(), true},
+        {"bottom right pixel", area.GetBottomRight(), true},
+        {"middle", area.GetTopLeft() + wxPoint(area.width / 2, area.height / 2), true},
+        {"left of it", area.GetTopLeft() + wxPoint(-1, 5), false},
+        {"right of it", area.GetTopRight() + wxPoint(1, 5), false},
+        {"above it", area.GetTopLeft() + wxPoint(5, -1), false},
+        {"below it", area.GetBottomLeft() + wxPoint(5, 1), false},
+        {"far away", wxPoint(1900, 1060), false},
+    };
+    wxUIActionSimulator sim;
+    for (const Place& place : places) {
+        ASSERT_TRUE(test::movePointer(sim, place.at)) << place.what;
+        EXPECT_EQ(button->isPointerOver(), place.over) << place.what;
+    }
+
+    // A sibling made after the button lies above it.
+    auto* cover = new wxPanel(panel_, wxID_ANY, wxPoint(20, 20), wxSize(40, 36));
+    test::drainEvents();
+    ASSERT_TRUE(test::movePointer(sim, cover->GetScreenRect().GetTopLeft() + wxPoint(5, 5)));
+    EXPECT_FALSE(button->isPointerOver()) << "where the sibling covers it";
+    ASSERT_TRUE(test::movePointer(sim, area.GetTopRight() + wxPoint(-5, 5)));
+    EXPECT_TRUE(button->isPointerOver()) << "beside the sibling";
+
+    button->Hide();
+    test::drainEvents();
+    EXPECT_FALSE(button->isPointerOver()) << "hidden";
+    movePointerAway();
+}
+
 TEST_F(ButtonTest, DisabledLabelIsGreyTextUnlessADisabledColourIsSet)
 {
     for (const bool dark : {false, true}) {

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/dcscreen.h>
 #include <wx/sizer.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/App.h"
@@ -102,6 +103,60 @@ TEST_F(RichTextEditTest, ConstructionNamesAndSizesTheControl)
     EXPECT_EQ(named->GetName(), wxS("notes"));
     EXPECT_TRUE(named->HasFlag(wxRE_MULTILINE));
     EXPECT_EQ(named->text(), String(u"notes"));
+}
+
+// The control lays its text out on a DC of its own that keeps the window's
+// resolution: every paragraph and line must land where the toolkit's own
+// layout puts them, with indents, spacing, a larger font and wrapped lines.
+TEST_F(RichTextEditTest, LayoutMatchesTheToolkitsOwnLayout)
+{
+    const long style = wxRE_MULTILINE | wxBORDER_NONE;
+    auto* ours = new RichTextEdit(frame_, u"", style);
+    auto* stock = new wxRichTextCtrl(frame_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style);
+    const wxString text = "Conversion shared with:\nFirst channel\nA second channel whose name is long enough to "
+                          "wrap onto the next line of the box\n\nLast";
+    for (wxRichTextCtrl* edit : {static_cast<wxRichTextCtrl*>(ours), stock}) {
+        edit->SetSize(wxRect(wxPoint(4, 4), wxSize(220, 200)));
+        edit->SetFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS));
+        edit->ChangeValue(text);
+        wxRichTextAttr spaced;
+        spaced.SetLeftIndent(40, 20);
+        spaced.SetRightIndent(30);
+        spaced.SetParagraphSpacingBefore(15);
+        spaced.SetParagraphSpacingAfter(25);
+        spaced.SetLineSpacing(wxTEXT_ATTR_LINE_SPACING_HALF);
+        edit->SetStyle(wxRichTextRange(0, edit->GetLastPosition()), spaced);
+        wxRichTextAttr large;
+        large.SetFontSize(16);
+        edit->SetStyle(wxRichTextRange(0, 10), large);
+        edit->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+        edit->LayoutContent();
+    }
+    ASSERT_EQ(ours->GetClientSize(), stock->GetClientSize());
+    const wxRichTextBuffer& a = ours->GetBuffer();
+    const wxRichTextBuffer& b = stock->GetBuffer();
+    ASSERT_EQ(a.GetChildCount(), 5u);
+    ASSERT_EQ(a.GetChildCount(), b.GetChildCount());
+    EXPECT_EQ(a.GetCachedSize(), b.GetCachedSize());
+    int lines = 0;
+    for (size_t i = 0; i < a.GetChildCount(); ++i) {
+        auto* ap = dynamic_cast<wxRichTextParagraph*>(a.GetChild(i));
+        auto* bp = dynamic_cast<wxRichTextParagraph*>(b.GetChild(i));
+        ASSERT_NE(ap, nullptr);
+        ASSERT_NE(bp, nullptr);
+        EXPECT_EQ(ap->GetPosition(), bp->GetPosition()) << "paragraph " << i;
+        EXPECT_EQ(ap->GetCachedSize(), bp->GetCachedSize()) << "paragraph " << i;
+        ASSERT_EQ(ap->GetLines().size(), bp->GetLines().size()) << "paragraph " << i;
+        for (size_t l = 0; l < ap->GetLines().size(); ++l) {
+            const wxRichTextLine* al = ap->GetLines()[l];
+            const wxRichTextLine* bl = bp->GetLines()[l];
+            EXPECT_EQ(al->GetAbsolutePosition(), bl->GetAbsolutePosition()) << "paragraph " << i << " line " << l;
+            EXPECT_EQ(al->GetSize(), bl->GetSize()) << "paragraph " << i << " line " << l;
+            EXPECT_EQ(al->GetDescent(), bl->GetDescent()) << "paragraph " << i << " line " << l;
+            ++lines;
+        }
+    }
+    EXPECT_GT(lines, 5) << "the long name wraps";
 }
 
 TEST_F(RichTextEditTest, ShowEndScrollsTheLastLineIntoView)

@@ -382,7 +382,13 @@ bool ButtonBase::isPointerOver() const
 {
     if (HasCapture())
         return true;
-    for (const wxWindow* w = wxFindWindowAtPoint(wxGetMousePosition()); w != nullptr; w = w->GetParent()) {
+    // Finding the window under the pointer asks the display server where each
+    // shown window of the program is, at every paint of every button; off the
+    // button's own rectangle the answer is known without that walk.
+    const wxPoint pointer = wxGetMousePosition();
+    if (!IsShownOnScreen() || !GetScreenRect().Contains(pointer))
+        return false;
+    for (const wxWindow* w = wxFindWindowAtPoint(pointer); w != nullptr; w = w->GetParent()) {
         if (w == this)
             return true;
         if (w->IsTopLevel())

@@ -1,5 +1,6 @@
 #include "zarn/gui/wx/text/RichTextEdit.h"
 
+#include <wx/dcgraph.h>
 #include <wx/dcscreen.h>
 
 #include "zarn/base/GuardedScopedFlag.h"
@@ -15,6 +16,47 @@ namespace {
 
 // Windows' system colour numbers, as the themes store them.
 constexpr int kMinimumLines = 6;
+
+// The layout asks its DC for the resolution at every margin, indent and
+// spacing of every paragraph, and each font it sets is made at the window's
+// resolution. A window DC of wxGTK answers either by asking the display
+// server where the window is, to find its monitor: a round trip each time,
+// some twenty a line. This DC measures on a graphics context of the same
+// window DC and uses the resolution read once.
+class FixedResolutionDCImpl final : public wxGCDCImpl {
+public:
+    FixedResolutionDCImpl(wxDC* owner, const wxWindowDC& dc) : wxGCDCImpl(owner, dc), ppi_(dc.GetPPI())
+    {
+        if (m_graphicContext != nullptr)
+            m_graphicContext->GetDPI(&dpi_.x, &dpi_.y);
+    }
+    wxSize GetPPI() const override { return ppi_; }
+    void SetFont(const wxFont& font) override
+    {
+        m_font = font;
+        if (m_graphicContext != nullptr)
+            m_graphicContext->SetFont(
+                m_graphicContext->GetRenderer()->CreateFontAtDPI(font, dpi_, m_textForegroundColour));
+    }
+
+private:
+    wxSize ppi_;
+    wxRealPoint dpi_{72, 72};
+};
+
+class FixedResolutionDC final : public wxDC {
+public:
+    explicit FixedResolutionDC(const wxWindowDC& dc) : wxDC(new FixedResolutionDCImpl(this, dc))
+    {
+        SetFont(dc.GetFont());
+        double x = 1;
+        double y = 1;
+        dc.GetUserScale(&x, &y);
+        SetUserScale(x, y);
+        SetLogicalOrigin(dc.GetLogicalOrigin().x, dc.GetLogicalOrigin().y);
+        SetDeviceOrigin(dc.GetDeviceOrigin().x, dc.GetDeviceOrigin().y);
+    }
+};
 
 } // namespace
 
@@ -105,6 +147,18 @@ void RichTextEdit::Clear()
     // A text receiver may have destroyed the control.
     if (self)
         applyColours();
+}
+
+void RichTextEdit::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context,
+                                  const wxRect& rect, const wxRect& parentRect, int flags)
+{
+    const auto* window = dynamic_cast<const wxWindowDC*>(&dc);
+    if (window == nullptr || !window->IsOk()) {
+        wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
+        return;
+    }
+    FixedResolutionDC fixed(*window);
+    wxRichTextCtrl::DoLayoutBuffer(buffer, fixed, context, rect, parentRect, flags);
 }
 
 void RichTextEdit::DoSetValue(const wxString& value, int flags)

@@ -47,6 +47,10 @@ public:
 
 protected:
     void DoSetValue(const wxString& value, int flags) override;
+    // Lays the buffer out on a copy of the DC that answers its resolution
+    // from memory (see the source).
+    void DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                        const wxRect& parentRect, int flags) override;
 
 private:
     void applyColours();
