@@ -39,6 +39,30 @@ TEST(RealPropertyEditorTargetTest, ValuesAreRoundedThenClampedToTheKnob)
     EXPECT_DOUBLE_EQ(mapping.round(-1.25), -1.3);  // halves away from zero
 }
 
+TEST(RealPropertyEditorTargetTest, APositionMapsOntoTheRangeRoundedThenClamped)
+{
+    const struct {
+        zarn::KnobMapping mapping;
+        double position;
+        double value;
+    } cases[] = {
+        {{0.0, 10.0, 2}, 0.3333, 3.33},
+        {{0.0, 10.0, 2}, -0.2, 0.0},
+        {{0.0, 10.0, 2}, 1.5, 10.0},
+        // -2.5 rounds away from zero.
+        {{-5.0, 10.0, 0}, 0.25, -3.0},
+        // No rounding with negative decimals.
+        {{0.0, 1.0, -1}, 0.123456, 0.123456},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.mapping.valueAt(c.position), c.value) << c.position;
+        KnobFixture knob(1.0);
+        Target target(knob.typed(), c.mapping.minimum, c.mapping.range, c.mapping.digits);
+        target.setPosition(c.position);
+        EXPECT_DOUBLE_EQ(knob.stored, c.value) << c.position;
+    }
+}
+
 TEST(RealPropertyEditorTargetTest, StepsAreADecimalFractionOfTheRange)
 {
     const struct {

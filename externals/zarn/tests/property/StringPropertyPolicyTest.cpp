@@ -163,3 +163,14 @@ TEST(StringPropertyPolicyTest, AFilePathIsStoredAsTyped)
     }
     EXPECT_EQ(host.steps.size(), 3u);
 }
+
+TEST(StringPropertyPolicyTest, ADisplayTextListedTwiceGivesItsFirstKey)
+{
+    const zarn::StringMapPolicy<String> policy{
+        0, zarn::kEditorBorderTheme, {{u"a", u"Same"}, {u"b", u"Other"}, {u"c", u"Same"}}};
+    EXPECT_EQ(policy.keyOf(String(u"Same")), String(u"a"));
+    EXPECT_EQ(policy.keyOf(String(u"Other")), String(u"b"));
+    // Only the whole text matches.
+    EXPECT_EQ(policy.keyOf(String(u"Sam")), String());
+    EXPECT_EQ(policy.keyOf(String(u"Same ")), String());
+}
