@@ -3,11 +3,13 @@
 set(VANTIC_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 option(VANTIC_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
-# The test programs' own sources (test cases, fixtures, test doubles) are
-# optimised less than the libraries they test, which keep the build type's
-# flags: at -O2 GCC spent a third of a test batch optimising GoogleTest's
-# assertion code, which nothing needs fast. Empty keeps the build type's.
-set(VANTIC_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation flag of the test programs' own sources")
+# The test programs' own sources (test cases, fixtures, test doubles) are not
+# optimised; the libraries they test keep the build type's flags (inline code
+# of their headers compiles as the including test does). Optimising
+# GoogleTest's assertion code, which nothing needs fast, cost a third of a
+# test batch at -O2 and a sixth at -O1. Empty keeps the build type's. (A build
+# dir configured before keeps the value in its cache.)
+set(VANTIC_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimisation flag of the test programs' own sources")
 
 # vantic_add_tests(<name> LIBS <targets...> SOURCES <files...> [LABELS <labels...>])
 # One test program per library. CTest runs it one test suite per process (a
@@ -60,8 +62,8 @@ endfunction()
 function(_vantic_test_optimization target)
   if(VANTIC_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${VANTIC_TEST_OPTIMIZATION}>)
-    # At -O1 g++ 12 inlines a signal's emission record without the destructor
-    # that unlinks it, and takes the record for a dangling pointer.
+    # When optimising, g++ 12 inlines a signal's emission record without the
+    # destructor that unlinks it, and takes the record for a dangling pointer.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
       target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
     endif()

@@ -99,10 +99,18 @@ inline void embedSourceUnder(vantic::exporting::LockedSetupOptionsDialog& option
         options.endDialog(wxID_OK);
 }
 
+// In one read: the test programs are not optimised, and a byte-wise copy of
+// a padded 24 MB binary took seconds. A missing file reads as no bytes.
 inline std::vector<uint8_t> exportTestBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 inline zarn::String exportTestText(const std::string& text)

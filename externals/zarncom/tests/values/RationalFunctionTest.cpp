@@ -181,7 +181,10 @@ std::vector<ScalarValue> everyKindOfArgument()
 } // namespace
 
 // The double form must give evaluate's payload and code bit for bit, whatever
-// the argument: the block decoders take it instead of evaluate.
+// the argument: the block decoders take it instead of evaluate. Where the
+// result is a NaN only its being a NaN counts: when two NaNs meet in a sum or
+// product the hardware keeps the first operand's, and which one comes first
+// is the compiler's choice, so the sign differs between optimisation levels.
 TEST(RationalFunctionTest, DoubleCoefficientsEvaluateAsEvaluateDoes)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -212,7 +215,12 @@ TEST(RationalFunctionTest, DoubleCoefficientsEvaluateAsEvaluateDoes)
                                      " of code " + std::to_string(x.code()) + " payload " +
                                      std::to_string(x.payload());
             EXPECT_EQ(expected.code(), ScalarValue::kDouble) << what;
-            EXPECT_EQ(std::bit_cast<uint64_t>(fast.evaluate(x.toDouble())), expected.payload()) << what;
+            const double got = fast.evaluate(x.toDouble());
+            if (std::isnan(expected.toDouble())) {
+                EXPECT_TRUE(std::isnan(got)) << what << " gives " << got;
+            } else {
+                EXPECT_EQ(std::bit_cast<uint64_t>(got), expected.payload()) << what;
+            }
         }
     }
 }
