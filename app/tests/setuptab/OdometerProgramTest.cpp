@@ -160,4 +160,38 @@ TEST_F(OdometerProgramTest, ANewSetupOfAnOdometerDisplayShowsThePageWithItsPicke
     }));
 }
 
+TEST_F(OdometerProgramTest, AnOldSetupOpensUpgradedWithAnEmptyHistory)
+{
+    const uint16_t display = odometerProgramDisplay();
+    ASSERT_NE(display, 0);
+    // Written as older programs did: the odometer under its old name, no speed input.
+    SetupCheckModel::unregisterCheck(SetupCheck::Predefined);
+    const std::shared_ptr<SetupModel> old = SetupModel::createNew(display);
+    SetupCheckPredefined::registerCheck();
+    ASSERT_FALSE(old->findChannelAs(zarn::String(u"Odometer"), 1));
+    {
+        const SetupUndoSuspension quiet(*old);
+        old->createChannelWithSensor(zarn::String(u"ODOMETER km"), 1, TID_ODOMETER_SSR);
+    }
+    const zarn::String path = dir_.at("old." + zarn::toUtf8(old->displayExtension()));
+    ASSERT_TRUE(old->saveAs(path));
+
+    ASSERT_TRUE(mainFrame_->openSetupFile(path));
+    const std::shared_ptr<SetupModel> setup = mainFrame_->setup();
+    ASSERT_TRUE(setup);
+    EXPECT_FALSE(setup->findChannelAs(zarn::String(u"ODOMETER km"), 1));
+    const zarn::GuardedPtr<Channel> speed = setup->findChannelAs(zarn::String(u"Speed Input"), 1);
+    ASSERT_TRUE(speed);
+    ASSERT_TRUE(setup->findChannelAs(zarn::String(u"Odometer"), 1));
+    mainFrame_->refreshActionStates();
+    EXPECT_FALSE(action("actions/undo").isEnabled()) << "the repairs at open are no undo steps";
+
+    ASSERT_NO_FATAL_FAILURE(showOdometerPage());
+    EXPECT_FALSE(panel_->failed());
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return panel_->odometerPicker()->getChannelItemRef().get() == speed->item().get();
+    }));
+}
+
 } // namespace

@@ -98,6 +98,24 @@ bool predefIsIdentitySensor(const SetupItem& item)
     return sensor && isIdentityScalar(*sensor);
 }
 
+// Through the unified channel that presents it, where there is one: only
+// that form renames with everything that reads the channel.
+void predefRenameChannel(Channel& channel, const zarn::String& name)
+{
+    if (const zarn::GuardedPtr<UnifiedChannel> unified = channel.unifiedChannel())
+        unified->setName(name);
+    else
+        channel.setName(name, 0);
+}
+
+// The item of the channel's main member; its own item when it is one.
+Item predefMainItem(const Channel& channel)
+{
+    if (const zarn::GuardedPtr<SetupChannel> main = channel.primaryChannel(); main && main->item())
+        return main->item();
+    return channel.item();
+}
+
 } // namespace
 
 SetupCheckPredefined::SetupCheckPredefined(SetupCheckModel& model, SetupModel* setup) : model_(model), setup_(setup) {}
@@ -162,12 +180,8 @@ void SetupCheckPredefined::renameConflictingChannel(const Item& output)
     UniqueNamePattern pattern;
     pattern.prefix = zarn::toUtf8(oldName) + ".";
     const zarn::String newName = setup_->uniqueItemName(output->tid(), pattern);
-    const zarn::GuardedPtr<SetupChannel> part = setup_->channelOfItem(output);
-    const zarn::GuardedPtr<UnifiedChannel> unified = part ? part->unifiedChannel() : zarn::GuardedPtr<UnifiedChannel>();
-    if (unified)
-        unified->setName(newName);
-    else if (part)
-        part->setName(newName, 0);
+    if (const zarn::GuardedPtr<SetupChannel> part = setup_->channelOfItem(output))
+        predefRenameChannel(*part, newName);
     else
         output->setNameWithLinked(zarn::toUtf8(newName));
     model_.addInfo(zarn::translate(u"Setup Upgrade: '%0' channel renamed to '%1' to avoid conflict with predefined "
@@ -176,6 +190,15 @@ void SetupCheckPredefined::renameConflictingChannel(const Item& output)
                        .arg(newName)
                        .str(),
                    output);
+}
+
+Item SetupCheckPredefined::renamedOrCreated(const Item& old, const std::string& name)
+{
+    if (!old)
+        return findOrCreateOutput(name).item;
+    old->setNameWithLinked(name);
+    predefWriteByte(*old, VID_PREDEFINED, 1);
+    return old;
 }
 
 void SetupCheckPredefined::fixOdometerSensor(const Item& item)
@@ -339,14 +362,7 @@ void SetupCheckPredefined::upgradeOdometer()
         if (current)
             renameConflictingChannel(current);
     }
-    Item odometer;
-    if (old) {
-        old->setNameWithLinked("Odometer");
-        predefWriteByte(*old, VID_PREDEFINED, 1);
-        odometer = old;
-    } else {
-        odometer = findOrCreateOutput("Odometer").item;
-    }
+    const Item odometer = renamedOrCreated(old, "Odometer");
     fixOdometerSensor(odometer);
     predefWriteText(*odometer, VID_UNITS, u"distance:km");
     predefWriteText(*odometer, VID_SEMANTIC, u"odometer");
@@ -372,13 +388,7 @@ void SetupCheckPredefined::upgradeDistanceTrip()
             renameConflictingChannel(current);
     }
     if (!trip) {
-        if (old) {
-            old->setNameWithLinked("Distance Trip");
-            predefWriteByte(*old, VID_PREDEFINED, 1);
-            trip = old;
-        } else {
-            trip = findOrCreateOutput("Distance Trip").item;
-        }
+        trip = renamedOrCreated(old, "Distance Trip");
         predefWriteText(*trip, VID_SEMANTIC, u"distance_trip");
         predefWriteByte(*trip, VID_UNITS_PASSTHROUGH, 1);
         predefSetReference(*trip, kPredefSourceRid, odometer_);
@@ -400,10 +410,9 @@ void SetupCheckPredefined::upgradeLogStatus()
     if (const zarn::GuardedPtr<Channel> status = setup_->findChannelAs(zarn::String(u"Log Status"), kPredefStatusChannels);
         status && status->getTid() != TID_FLAGS) {
         const Item flags = root->findShallowUtf8(TID_FLAGS, VID_NAME, "Log Status");
-        const zarn::GuardedPtr<SetupChannel> main = status->primaryChannel();
-        if (flags && main && main->item()) {
+        const Item item = predefMainItem(*status);
+        if (flags && item) {
             SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-            const Item item = main->item();
             predefSetReference(*item, kPredefSensorRid, flags);
             model_.addInfo(zarn::translate(u"Setup Upgrade: Changed Log Status sensor type.").str(), item);
         }
@@ -415,9 +424,8 @@ void SetupCheckPredefined::upgradeLogStatus()
         if (!channel)
             continue;
         SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-        const zarn::GuardedPtr<SetupChannel> primary = channel->primaryChannel();
-        const Item location = primary ? primary->item() : Item();
-        channel->setName(zarn::String(to));
+        const Item location = predefMainItem(*channel);
+        predefRenameChannel(*channel, zarn::String(to));
         model_.addInfo(zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(zarn::String(from)).arg(zarn::String(to)).str(),
                        location);
     }

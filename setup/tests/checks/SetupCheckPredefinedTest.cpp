@@ -427,6 +427,51 @@ INSTANTIATE_TEST_SUITE_P(
         PredefSpeedCase{"OtherWithGps", false, true, {}, "GPSi_Speed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SetupCheckPredefinedTest, TheLoggerMemoryChannelsTakeTheirUnitInTheName)
+{
+    const uint16_t display = predefDisplay([](const DisplayTypeInfo& info) { return info.hasLogging; });
+    open(
+        [](OP5_ITEM s) {
+            // The display's own channels under the names older programs gave them.
+            for (const char* name : {"Log Mem Total", "Log Mem Free"}) {
+                OP5_ITEM channel = predefOutput(s, name);
+                storeSet<uint8_t>(channel, VID_PREDEFINED, 1);
+                storeLink(channel, 65, storeAppend(s, TID_SCALAR, name));
+            }
+        },
+        display);
+    std::vector<PredefFinding> found = findings();
+    std::erase_if(found, [](const PredefFinding& f) { return f.text.rfind("Setup Upgrade: Renamed", 0) != 0; });
+    EXPECT_EQ(found, (std::vector<PredefFinding>{
+                         predefInfo("Setup Upgrade: Renamed 'Log Mem Total' to 'Log Mem Total (kB)'.", "Log Mem Total (kB)"),
+                         predefInfo("Setup Upgrade: Renamed 'Log Mem Free' to 'Log Mem Free (kB)'.", "Log Mem Free (kB)")}));
+    EXPECT_FALSE(output("Log Mem Total"));
+    EXPECT_TRUE(output("Log Mem Total (kB)"));
+    EXPECT_TRUE(output("Log Mem Free (kB)"));
+    EXPECT_FALSE(secondRunChanges());
+}
+
+TEST_F(SetupCheckPredefinedTest, TheLogStatusReadsItsFlagsSensor)
+{
+    const uint16_t display = predefDisplay([](const DisplayTypeInfo& info) { return info.hasLogging; });
+    open(
+        [](OP5_ITEM s) {
+            OP5_ITEM channel = predefOutput(s, "Log Status");
+            storeSet<uint8_t>(channel, VID_PREDEFINED, 1);
+            storeLink(channel, 65, storeAppend(s, TID_SCALAR, "Log Status"));
+            storeAppend(s, TID_FLAGS, "Log Status");
+        },
+        display);
+    std::vector<PredefFinding> found = findings();
+    std::erase_if(found, [](const PredefFinding& f) { return f.text.find("Log Status") == std::string::npos; });
+    EXPECT_EQ(found, (std::vector<PredefFinding>{
+                         predefInfo("Setup Upgrade: Changed Log Status sensor type.", "Log Status")}));
+    const RCPtr<SetupItem> sensor = output("Log Status")->getReference(65);
+    ASSERT_TRUE(sensor);
+    EXPECT_EQ(sensor->tid(), TID_FLAGS);
+    EXPECT_FALSE(secondRunChanges());
+}
+
 struct PredefTextCase {
     const char* name;
     bool hasTextMessage;

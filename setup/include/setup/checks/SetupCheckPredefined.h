@@ -54,6 +54,10 @@ public:
     const zarn::RCPtr<SetupItem>& odometer() const noexcept { return odometer_; }
 
 private:
+    // The output under its old name takes the new one (and its readers with
+    // it) and becomes predefined; without one, the output is found or made.
+    zarn::RCPtr<SetupItem> renamedOrCreated(const zarn::RCPtr<SetupItem>& old, const std::string& name);
+
     SetupCheckModel& model_;
     SetupModel* setup_;
     zarn::RCPtr<SetupItem> speedInput_;
