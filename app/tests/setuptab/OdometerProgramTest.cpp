@@ -138,6 +138,16 @@ TEST_F(OdometerProgramTest, ANewSetupOfAnOdometerDisplayShowsThePageWithItsPicke
     mainFrame_->refreshActionStates();
     EXPECT_FALSE(action("actions/undo").isEnabled()) << "the new setup's history starts empty";
     EXPECT_FALSE(setup->isModified());
+    // The trip distance's three keypad events on the global page.
+    const zarn::RCPtr<SetupItem> global = setup->pageItem(0);
+    ASSERT_TRUE(global);
+    const zarn::GuardedPtr<Channel> trip = setup->findChannelAs(zarn::String(u"Distance Trip"), 1);
+    ASSERT_TRUE(trip);
+    int tripEvents = 0;
+    for (int i = 0; i < global->itemCount(TID_KEYPAD_EVENT); ++i)
+        if (global->item(TID_KEYPAD_EVENT, i)->getReference(66).get() == trip->item().get())
+            ++tripEvents;
+    EXPECT_EQ(tripEvents, 3);
     ASSERT_NO_FATAL_FAILURE(showOdometerPage());
     EXPECT_FALSE(panel_->failed());
     EXPECT_TRUE(panel_->IsShownOnScreen());

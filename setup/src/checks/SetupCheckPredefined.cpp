@@ -225,7 +225,11 @@ void SetupCheckPredefined::attachScalarSensor(const Item& output)
 
 void SetupCheckPredefined::ensureTripKeypadEvents(const Item& channel)
 {
-    const Item page = setup_->rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, 0);
+    // The global page as the screen knows it; a document without a screen
+    // model still has its page items.
+    Item page = setup_->pageItem(0);
+    if (!page)
+        page = setup_->rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, 0);
     if (!page)
         return;
     for (uint16_t number = 0; number <= 2; ++number) {
