@@ -31,6 +31,7 @@ constexpr uint16_t kPredefSensorRid = 65;
 constexpr uint16_t kPredefEventTargetRid = 66;
 constexpr uint16_t kPredefVx7Display = 8;
 constexpr uint8_t kPredefTripEventType = 2;
+constexpr uint16_t kPredefLoggerGaugeKind = 21;
 constexpr uint8_t kPredefTripEventKey = 1;
 // Channel-list filter keys: fixed inputs with text outputs; numeric inputs.
 constexpr uint32_t kPredefStatusChannels = 0x900;
@@ -114,6 +115,15 @@ Item predefMainItem(const Channel& channel)
     if (const zarn::GuardedPtr<SetupChannel> main = channel.primaryChannel(); main && main->item())
         return main->item();
     return channel.item();
+}
+
+// The global page as the screen knows it; a document without a screen
+// model still has its page items.
+Item predefGlobalPage(const SetupModel& setup)
+{
+    if (Item page = setup.pageItem(0))
+        return page;
+    return setup.rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, 0);
 }
 
 } // namespace
@@ -225,11 +235,7 @@ void SetupCheckPredefined::attachScalarSensor(const Item& output)
 
 void SetupCheckPredefined::ensureTripKeypadEvents(const Item& channel)
 {
-    // The global page as the screen knows it; a document without a screen
-    // model still has its page items.
-    Item page = setup_->pageItem(0);
-    if (!page)
-        page = setup_->rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, 0);
+    const Item page = predefGlobalPage(*setup_);
     if (!page)
         return;
     for (uint16_t number = 0; number <= 2; ++number) {
@@ -410,6 +416,7 @@ void SetupCheckPredefined::upgradeLogStatus()
 {
     if (!setup_->displayTypeInfo().hasLogging)
         return;
+    ensureLoggerGauge();
     const Item root = setup_->rootItem();
     if (const zarn::GuardedPtr<Channel> status = setup_->findChannelAs(zarn::String(u"Log Status"), kPredefStatusChannels);
         status && status->getTid() != TID_FLAGS) {
@@ -433,6 +440,17 @@ void SetupCheckPredefined::upgradeLogStatus()
         model_.addInfo(zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(zarn::String(from)).arg(zarn::String(to)).str(),
                        location);
     }
+}
+
+void SetupCheckPredefined::ensureLoggerGauge()
+{
+    const Item page = predefGlobalPage(*setup_);
+    if (!page || page->findShallowUtf8(TID_GAUGE, VID_NAME, "LOGGER"))
+        return;
+    SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
+    const Item gauge = page->group(TID_GAUGE, 1)->insertItem(-1);
+    gauge->setUtf8(VID_NAME, "LOGGER");
+    predefWriteWord(*gauge, VID_GAUGE, kPredefLoggerGaugeKind);
 }
 
 void SetupCheckPredefined::removeTextMessages()

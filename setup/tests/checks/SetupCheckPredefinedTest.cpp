@@ -460,8 +460,15 @@ TEST_F(SetupCheckPredefinedTest, TheLogStatusReadsItsFlagsSensor)
             storeSet<uint8_t>(channel, VID_PREDEFINED, 1);
             storeLink(channel, 65, storeAppend(s, TID_SCALAR, "Log Status"));
             storeAppend(s, TID_FLAGS, "Log Status");
+            storeSet<uint16_t>(storeAppend(s, TID_SCREEN_PAGES, "global"), VID_IDNUM, 0);
         },
         display);
+    // The logger's gauge is made on the global page.
+    const RCPtr<SetupItem> global = setup->item(TID_SCREEN_PAGES, 0);
+    ASSERT_TRUE(global);
+    const RCPtr<SetupItem> logger = global->findShallowUtf8(TID_GAUGE, VID_NAME, "LOGGER");
+    ASSERT_TRUE(logger);
+    EXPECT_EQ(predefValue(*logger, VID_GAUGE), 21u);
     std::vector<PredefFinding> found = findings();
     std::erase_if(found, [](const PredefFinding& f) { return f.text.find("Log Status") == std::string::npos; });
     EXPECT_EQ(found, (std::vector<PredefFinding>{

@@ -46,6 +46,8 @@ public:
     void upgradeOdometer();
     void upgradeDistanceTrip();
     void upgradeLogStatus();
+    // The logger's gauge "LOGGER" on the global page, made when missing.
+    void ensureLoggerGauge();
     void removeTextMessages();
 
     // What the last speed-input and odometer steps found or made; kept from
