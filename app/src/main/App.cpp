@@ -35,6 +35,7 @@
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
 #include "screens/gauges/GaugePropertyEditors.h"
+#include "setup/checks/SetupCheckPredefined.h"
 #include "setup/checks/SetupCheckReferences.h"
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
@@ -276,6 +277,8 @@ bool App::OnInit()
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
+        // Displays with an odometer get their speed, odometer and trip channels.
+        SetupCheckPredefined::registerCheck();
         // Script editors find the maths colouring by its language name.
         qmr::registerMathLexer();
         // The dock layout finds the properties panel by its class name.

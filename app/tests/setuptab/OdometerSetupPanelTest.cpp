@@ -21,6 +21,8 @@
 
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/checks/SetupCheckPredefined.h>
 #include <setup/displays/DisplayTypeInfo.h>
 
 #include "settings/ThemeColours.h"
@@ -56,19 +58,12 @@ uint16_t odometerTestDisplay(bool trips)
     return 0;
 }
 
-// The display's own speed and odometer channels, which the page expects.
-void addOdometerTestChannels(SetupModel& setup)
-{
-    const SetupUndoScope scope(setup, zarn::String(u"Fixed channels"));
-    setup.createChannelWithSensor(zarn::String(u"Speed Input"), 1, TID_SPEED_SSR);
-    setup.createChannelWithSensor(zarn::String(u"Odometer"), 1, TID_ODOMETER_SSR);
-}
-
 class OdometerSetupPanelTest : public SetupTabWindowTest {
 protected:
     void SetUp() override
     {
         SetupTabWindowTest::SetUp();
+        SetupCheckPredefined::registerCheck();
         display_ = odometerTestDisplay(true);
         ASSERT_NE(display_, 0);
         panel_ = place(new OdometerSetupPanel(frame_));
@@ -80,13 +75,14 @@ protected:
         if (panel_ != nullptr)
             panel_->setSetup(nullptr);
         setup_.reset();
+        SetupCheckModel::unregisterCheck(SetupCheck::Predefined);
         SetupTabWindowTest::TearDown();
     }
 
     std::shared_ptr<SetupModel> odometerSetup()
     {
+        // The setup's own start-up check gives it the speed and odometer channels.
         std::shared_ptr<SetupModel> setup = newSetup(display_);
-        addOdometerTestChannels(*setup);
         history_.clear();
         return setup;
     }
@@ -356,9 +352,11 @@ TEST_F(OdometerSetupPanelTest, AMissingFixedChannelIsReportedByName)
 
 TEST_F(OdometerSetupPanelTest, TheTabLooksPastThePageOfASetupWithoutTheFixedChannels)
 {
-    // A new setup of the display has the trip channels but neither fixed one.
+    // Made without the start-up check: the trip channels but neither fixed one.
     auto* tab = place(new vantic::setuptab::SetupTab(frame_));
+    SetupCheckModel::unregisterCheck(SetupCheck::Predefined);
     const std::shared_ptr<SetupModel> bare = newSetup(display_);
+    SetupCheckPredefined::registerCheck();
     tab->setSetup(bare);
     EXPECT_TRUE(tab->odometerPanel()->failed());
     const zarn::GuardedPtr<Channel> trip = bare->findChannelAs(zarn::String(u"TotalTripRaw"), 256);

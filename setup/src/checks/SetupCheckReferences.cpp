@@ -8,6 +8,8 @@
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
 
+#include "checks/SetupCheckValues.h"
+
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
@@ -30,24 +32,9 @@ constexpr uint16_t kRefsResetDisplayType = 8;
 constexpr uint32_t kRefsNumericOutputs = 1024;
 constexpr uint32_t kRefsTextOrFixed = 2304;
 
-// Whole-number values are stored in one, two or four bytes; a zeroed wide
-// buffer reads each of them (little-endian).
-std::optional<uint64_t> refsNumber(const SetupItem& item, uint16_t vid)
-{
-    uint64_t value = 0;
-    if (!item.getValue(vid, &value, sizeof value))
-        return std::nullopt;
-    return value;
-}
-
-bool refsByteSet(const SetupItem& item, uint16_t vid)
-{
-    return refsNumber(item, vid).value_or(0) != 0;
-}
-
 uint16_t refsRidOf(const SetupItem& entry)
 {
-    return static_cast<uint16_t>(refsNumber(entry, VID_RID).value_or(0));
+    return static_cast<uint16_t>(setupcheck::numberValue(entry, VID_RID).value_or(0));
 }
 
 std::vector<zarn::RCPtr<SetupItem>> refsEntriesOf(const SetupItem& item)
@@ -133,10 +120,10 @@ bool SetupCheckReferences::isGlobalHiddenGauge(const SetupItem* item)
 {
     if (!item || !item->isValid())
         return false;
-    if (refsNumber(*item, VID_GAUGE) != kRefsHiddenGaugeKind)
+    if (setupcheck::numberValue(*item, VID_GAUGE) != kRefsHiddenGaugeKind)
         return false;
     const zarn::RCPtr<SetupItem> page = item->parentItem();
-    return page && refsNumber(*page, VID_IDNUM) == 0u;
+    return page && setupcheck::numberValue(*page, VID_IDNUM) == 0u;
 }
 
 bool SetupCheckReferences::isUnreferencedModifier(SetupItem& item)
@@ -155,13 +142,13 @@ zarn::RCPtr<SetupItem> SetupCheckReferences::visibleOwner(const zarn::RCPtr<Setu
     // yet: a ring has no visible end, and the search stops at the item.
     std::vector<const SetupItem*> seen;
     zarn::RCPtr<SetupItem> at = item;
-    while (at && refsByteSet(*at, VID_HIDDEN)) {
+    while (at && setupcheck::flagSet(*at, VID_HIDDEN)) {
         const std::vector<zarn::RCPtr<SetupItem>> referrers = at->getReferrers();
         if (referrers.empty())
             return at;
         for (const zarn::RCPtr<SetupItem>& referrer : referrers) {
             const zarn::RCPtr<SetupItem> owner = referrer->parentItem();
-            if (owner && !refsByteSet(*owner, VID_HIDDEN) && !isGlobalHiddenGauge(owner.get()))
+            if (owner && !setupcheck::flagSet(*owner, VID_HIDDEN) && !isGlobalHiddenGauge(owner.get()))
                 return owner;
         }
         seen.push_back(at.get());
@@ -210,7 +197,7 @@ void SetupCheckReferences::checkOutput(const zarn::RCPtr<SetupItem>& output)
     if (kind == TID_COMSTR)
         checkEcuText(output);
     if (refsName(*output) == zarn::String(u"_LTM_DATA_COLLATOR_")) {
-        if (refsNumber(*output, VID_PREDEFINED) != 1u) {
+        if (setupcheck::numberValue(*output, VID_PREDEFINED) != 1u) {
             const uint8_t predefined = 1;
             output->setValue(VID_PREDEFINED, &predefined, sizeof predefined);
         }
@@ -337,7 +324,7 @@ void SetupCheckReferences::checkAutoSensors()
         if (!group)
             continue;
         for (const zarn::RCPtr<SetupItem>& sensor : group->items()) {
-            if (!sensor || !sensor->isValid() || !refsByteSet(*sensor, VID_AUTO) || !sensor->isUnreferenced())
+            if (!sensor || !sensor->isValid() || !setupcheck::flagSet(*sensor, VID_AUTO) || !sensor->isUnreferenced())
                 continue;
             const zarn::String name = refsName(*sensor);
             sensor->remove();
@@ -354,13 +341,13 @@ bool SetupCheckReferences::removeEventsUsing(SetupItem& output)
     for (const zarn::RCPtr<SetupItem>& record : output.getReferrers()) {
         const zarn::RCPtr<SetupItem> gauge = record->isValid() ? record->parentItem() : nullptr;
         if (!gauge || !gauge->isValid() || gauge->tid() != TID_GAUGE ||
-            refsNumber(*gauge, VID_GAUGE) != kRefsEventGaugeKind)
+            setupcheck::numberValue(*gauge, VID_GAUGE) != kRefsEventGaugeKind)
             continue;
         // The keypad events of the gauge's key on its page go with it.
-        if (const std::optional<uint64_t> key = refsNumber(*gauge, VID_KEY_ID)) {
+        if (const std::optional<uint64_t> key = setupcheck::numberValue(*gauge, VID_KEY_ID)) {
             const std::vector<zarn::RCPtr<SetupItem>> events = refsChildren(gauge->parentItem(), TID_KEYPAD_EVENT);
             for (auto it = events.rbegin(); it != events.rend(); ++it)
-                if (refsNumber(**it, VID_KEY_ID) == key)
+                if (setupcheck::numberValue(**it, VID_KEY_ID) == key)
                     (*it)->remove();
         }
         gauge->remove();
@@ -374,7 +361,7 @@ void SetupCheckReferences::checkMathChannel(const zarn::RCPtr<SetupItem>& output
     // Each operand term of the definition (operator 0) takes one input.
     uint32_t expected = 0;
     for (const zarn::RCPtr<SetupItem>& term : refsChildren(sensor, TID_GROUP))
-        if (refsNumber(*term, VID_OPERATOR) == 0u)
+        if (setupcheck::numberValue(*term, VID_OPERATOR) == 0u)
             ++expected;
     uint32_t valid = 0;
     for (const zarn::RCPtr<SetupItem>& entry : refsEntriesOf(*output)) {

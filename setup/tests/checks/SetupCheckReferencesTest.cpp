@@ -3,6 +3,8 @@
 
 #include "../document/SetupTestDocument.h"
 
+#include "CheckTestStore.h"
+
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/checks/SetupCheckReferences.h>
 #include <setup/document/SetupModel.h>
@@ -29,33 +31,16 @@ namespace {
 
 using setuptest::kSetupTid;
 
-OP5_ITEM refsAppend(OP5_ITEM parent, uint16_t tid, const char* name)
-{
-    EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
-    OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
-    if (name) {
-        EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
-    }
-    return item;
-}
-
-template <class T>
-void refsSet(OP5_ITEM item, uint16_t vid, T value)
-{
-    EXPECT_EQ(OP5_setValue(item, vid, &value, sizeof value), 0u);
-}
-
-void refsLink(OP5_ITEM from, uint16_t rid, OP5_ITEM to)
-{
-    ASSERT_TRUE(OP5_createReference(from, rid, VID_NAME, to));
-}
+using checktest::storeAppend;
+using checktest::storeLink;
+using checktest::storeSet;
 
 // A reference record by name to something the setup does not hold.
 void refsDangle(OP5_ITEM from, uint16_t rid, uint16_t tid, const char* name)
 {
-    OP5_ITEM record = refsAppend(from, TID_REFERENCE, name);
-    refsSet<uint16_t>(record, VID_RID, rid);
-    refsSet<uint16_t>(record, VID_REF, tid);
+    OP5_ITEM record = storeAppend(from, TID_REFERENCE, name);
+    storeSet<uint16_t>(record, VID_RID, rid);
+    storeSet<uint16_t>(record, VID_REF, tid);
 }
 
 struct Finding {
@@ -103,9 +88,9 @@ protected:
     void write(const std::function<void(OP5_ITEM)>& build, uint16_t displayType)
     {
         Opalite5::LegacySession session;
-        OP5_ITEM setupItem = refsAppend(session.root(), kSetupTid, nullptr);
+        OP5_ITEM setupItem = storeAppend(session.root(), kSetupTid, nullptr);
         if (displayType != 0)
-            refsSet<uint16_t>(setupItem, VID_DISPLAY_TYPE, displayType);
+            storeSet<uint16_t>(setupItem, VID_DISPLAY_TYPE, displayType);
         build(setupItem);
         // A file name without a display extension keeps the stored type.
         file = at(displayType != 0 ? "refs.zvs" : "refs.vx24.zvs");
@@ -151,20 +136,20 @@ protected:
 // Outputs that each have a sensor, so that only the finding under test shows.
 OP5_ITEM refsOutput(OP5_ITEM setupItem, const char* name, OP5_ITEM sensor)
 {
-    OP5_ITEM out = refsAppend(setupItem, TID_OUTPUT, name);
-    refsLink(out, 65, sensor);
+    OP5_ITEM out = storeAppend(setupItem, TID_OUTPUT, name);
+    storeLink(out, 65, sensor);
     return out;
 }
 
 TEST_F(SetupCheckReferencesTest, MutualReferencesLoseOneSideOnce)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM a = refsOutput(s, "A", sensor);
         OP5_ITEM b = refsOutput(s, "B", sensor);
-        refsLink(a, 1, b);
-        refsLink(a, 2, b);
-        refsLink(b, 1, a);
+        storeLink(a, 1, b);
+        storeLink(a, 2, b);
+        storeLink(b, 1, a);
     });
     checks->checkReferences();
     EXPECT_EQ(findings(), (std::vector<Finding>{
@@ -178,9 +163,9 @@ TEST_F(SetupCheckReferencesTest, MutualReferencesLoseOneSideOnce)
 TEST_F(SetupCheckReferencesTest, SelfReferenceIsRemoved)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM a = refsOutput(s, "A", sensor);
-        refsLink(a, 3, a);
+        storeLink(a, 3, a);
     });
     checks->checkReferences();
     EXPECT_EQ(findings(), (std::vector<Finding>{
@@ -196,12 +181,12 @@ TEST_F(SetupCheckReferencesTest, ALongRingIsBrokenOnceInASmallStack)
 {
     constexpr int kChain = 800;
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         std::vector<OP5_ITEM> chain;
         for (int i = 0; i < kChain; ++i)
             chain.push_back(refsOutput(s, ("C" + std::to_string(i)).c_str(), sensor));
         for (int i = 0; i < kChain; ++i)
-            refsLink(chain[size_t(i)], 1, chain[size_t((i + 1) % kChain)]);
+            storeLink(chain[size_t(i)], 1, chain[size_t((i + 1) % kChain)]);
     });
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
@@ -225,10 +210,10 @@ TEST_F(SetupCheckReferencesTest, ALongRingIsBrokenOnceInASmallStack)
 TEST_F(SetupCheckReferencesTest, SoundSetupIsLeftUnchanged)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM a = refsOutput(s, "A", sensor);
         OP5_ITEM b = refsOutput(s, "B", sensor);
-        refsLink(b, 1, a);
+        storeLink(b, 1, a);
     });
     const uint64_t before = model->changeCount();
     const bool modified = model->isModified();
@@ -241,7 +226,7 @@ TEST_F(SetupCheckReferencesTest, SoundSetupIsLeftUnchanged)
 TEST_F(SetupCheckReferencesTest, MissingSensorAndInputsAreReportedEach)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM out = refsAppend(s, TID_OUTPUT, "Oil");
+        OP5_ITEM out = storeAppend(s, TID_OUTPUT, "Oil");
         refsDangle(out, 65, TID_SCALAR, "gone sensor");
         refsDangle(out, 1, TID_OUTPUT, "gone 1");
         refsDangle(out, 2, TID_OUTPUT, "gone 2");
@@ -258,8 +243,8 @@ TEST_F(SetupCheckReferencesTest, MissingSensorAndInputsAreReportedEach)
 TEST_F(SetupCheckReferencesTest, OutputWithoutSensorIsAnError)
 {
     open([](OP5_ITEM s) {
-        refsAppend(s, TID_OUTPUT, "Bare");
-        refsAppend(s, TID_SCALAR, "s");
+        storeAppend(s, TID_OUTPUT, "Bare");
+        storeAppend(s, TID_SCALAR, "s");
     });
     checks->checkReferences();
     EXPECT_EQ(findings(),
@@ -273,7 +258,7 @@ TEST_F(SetupCheckReferencesTest, OutputWithoutSensorIsAnError)
 TEST_F(SetupCheckReferencesTest, MissingInputOfLapTimingNamesTheSystemItem)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM collator = refsOutput(s, "_LTM_DATA_COLLATOR_", sensor);
         refsDangle(collator, 1, TID_OUTPUT, "GPS Speed");
     });
@@ -286,12 +271,12 @@ TEST_F(SetupCheckReferencesTest, MissingInputOfLapTimingNamesTheSystemItem)
 TEST_F(SetupCheckReferencesTest, HiddenChannelIsReportedAtItsVisibleUser)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM hidden = refsOutput(s, "helper", sensor);
-        refsSet<uint8_t>(hidden, VID_HIDDEN, 1);
+        storeSet<uint8_t>(hidden, VID_HIDDEN, 1);
         refsDangle(hidden, 1, TID_OUTPUT, "gone");
         OP5_ITEM user = refsOutput(s, "Shown", sensor);
-        refsLink(user, 1, hidden);
+        storeLink(user, 1, hidden);
     });
     checks->checkReferences();
     EXPECT_EQ(findings(),
@@ -303,17 +288,17 @@ TEST_F(SetupCheckReferencesTest, HiddenChannelIsReportedAtItsVisibleUser)
 TEST_F(SetupCheckReferencesTest, HiddenUsersInARingEndTheSearchForAVisibleOne)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM lost = refsOutput(s, "lost", sensor);
-        refsSet<uint8_t>(lost, VID_HIDDEN, 1);
+        storeSet<uint8_t>(lost, VID_HIDDEN, 1);
         refsDangle(lost, 1, TID_OUTPUT, "gone");
         OP5_ITEM b = refsOutput(s, "b", sensor);
         OP5_ITEM c = refsOutput(s, "c", sensor);
-        refsSet<uint8_t>(b, VID_HIDDEN, 1);
-        refsSet<uint8_t>(c, VID_HIDDEN, 1);
-        refsLink(b, 1, lost);
-        refsLink(b, 2, c);
-        refsLink(c, 1, b);
+        storeSet<uint8_t>(b, VID_HIDDEN, 1);
+        storeSet<uint8_t>(c, VID_HIDDEN, 1);
+        storeLink(b, 1, lost);
+        storeLink(b, 2, c);
+        storeLink(c, 1, b);
     });
     EXPECT_EQ(SetupCheckReferences::visibleOwner(output("lost")), output("lost"));
     checks->checkReferences();
@@ -325,14 +310,14 @@ TEST_F(SetupCheckReferencesTest, HiddenUsersInARingEndTheSearchForAVisibleOne)
 TEST_F(SetupCheckReferencesTest, UnusedModifierChannelIsRemoved)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM unused = refsOutput(s, "Offset", sensor);
-        refsSet<uint8_t>(unused, VID_HX_MOD_TYPE, 156);
+        storeSet<uint8_t>(unused, VID_HX_MOD_TYPE, 156);
         refsDangle(unused, 1, TID_OUTPUT, "gone");
         OP5_ITEM used = refsOutput(s, "Scale", sensor);
-        refsSet<uint8_t>(used, VID_HX_MOD_TYPE, 156);
+        storeSet<uint8_t>(used, VID_HX_MOD_TYPE, 156);
         OP5_ITEM user = refsOutput(s, "Speed", sensor);
-        refsLink(user, 1, used);
+        storeLink(user, 1, used);
     });
     checks->checkReferences();
     // Removed before its missing input could be reported.
@@ -345,14 +330,14 @@ TEST_F(SetupCheckReferencesTest, UnusedModifierChannelIsRemoved)
 TEST_F(SetupCheckReferencesTest, ModifierUsedOnlyByTheGlobalHiddenGaugeIsRemoved)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM modifier = refsOutput(s, "Mod", sensor);
-        refsSet<uint8_t>(modifier, VID_HX_MOD_TYPE, 156);
-        OP5_ITEM page = refsAppend(s, TID_SCREEN_PAGES, "global");
-        refsSet<uint16_t>(page, VID_IDNUM, 0);
-        OP5_ITEM gauge = refsAppend(page, TID_GAUGE, "hidden");
-        refsSet<uint16_t>(gauge, VID_GAUGE, 10);
-        refsLink(gauge, 1, modifier);
+        storeSet<uint8_t>(modifier, VID_HX_MOD_TYPE, 156);
+        OP5_ITEM page = storeAppend(s, TID_SCREEN_PAGES, "global");
+        storeSet<uint16_t>(page, VID_IDNUM, 0);
+        OP5_ITEM gauge = storeAppend(page, TID_GAUGE, "hidden");
+        storeSet<uint16_t>(gauge, VID_GAUGE, 10);
+        storeLink(gauge, 1, modifier);
     });
     checks->checkReferences();
     EXPECT_EQ(findings(), (std::vector<Finding>{{3, "Removed unreferenced modifier channel \"Mod\".", "", true}}));
@@ -361,9 +346,9 @@ TEST_F(SetupCheckReferencesTest, ModifierUsedOnlyByTheGlobalHiddenGaugeIsRemoved
 TEST_F(SetupCheckReferencesTest, UnusedAutoSensorIsRemovedOnTheNextRun)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM automatic = refsAppend(s, TID_SCALAR, "auto");
-        refsSet<uint8_t>(automatic, VID_AUTO, 1);
-        refsAppend(s, TID_SCALAR, "kept by hand");
+        OP5_ITEM automatic = storeAppend(s, TID_SCALAR, "auto");
+        storeSet<uint8_t>(automatic, VID_AUTO, 1);
+        storeAppend(s, TID_SCALAR, "kept by hand");
         refsOutput(s, "Out", automatic);
     });
     checks->checkReferences();
@@ -380,12 +365,12 @@ TEST_F(SetupCheckReferencesTest, UnusedAutoSensorIsRemovedOnTheNextRun)
 TEST_F(SetupCheckReferencesTest, RepairsOfARecheckJoinTheEditAsOneUndoStep)
 {
     open([](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         refsOutput(s, "A", sensor);
         OP5_ITEM modifier = refsOutput(s, "Mod", sensor);
-        refsSet<uint8_t>(modifier, VID_HX_MOD_TYPE, 156);
-        OP5_ITEM automatic = refsAppend(s, TID_SCALAR, "auto");
-        refsSet<uint8_t>(automatic, VID_AUTO, 1);
+        storeSet<uint8_t>(modifier, VID_HX_MOD_TYPE, 156);
+        OP5_ITEM automatic = storeAppend(s, TID_SCALAR, "auto");
+        storeSet<uint8_t>(automatic, VID_AUTO, 1);
     });
     {
         SetupUndoScope edit(*model, zarn::String(u"Set Input"));
@@ -410,15 +395,15 @@ TEST_F(SetupCheckReferencesTest, RepairsOfARecheckJoinTheEditAsOneUndoStep)
 
 OP5_ITEM refsTerm(OP5_ITEM sensor, uint16_t op)
 {
-    OP5_ITEM term = refsAppend(sensor, TID_GROUP, nullptr);
-    refsSet<uint16_t>(term, VID_OPERATOR, op);
+    OP5_ITEM term = storeAppend(sensor, TID_GROUP, nullptr);
+    storeSet<uint16_t>(term, VID_OPERATOR, op);
     return term;
 }
 
 OP5_ITEM refsCondition(OP5_ITEM sensor, uint8_t logic)
 {
-    OP5_ITEM condition = refsAppend(sensor, TID_GROUP, nullptr);
-    refsSet<uint8_t>(condition, VID_LOGIC, logic);
+    OP5_ITEM condition = storeAppend(sensor, TID_GROUP, nullptr);
+    storeSet<uint8_t>(condition, VID_LOGIC, logic);
     return condition;
 }
 
@@ -426,14 +411,14 @@ OP5_ITEM refsCondition(OP5_ITEM sensor, uint8_t logic)
 // beside a keypad event of another key.
 void refsEventFor(OP5_ITEM s, OP5_ITEM channel)
 {
-    OP5_ITEM page = refsAppend(s, TID_SCREEN_PAGES, "page 0");
-    refsSet<uint16_t>(page, VID_IDNUM, 0);
-    OP5_ITEM gauge = refsAppend(page, TID_GAUGE, "Event: mux");
-    refsSet<uint16_t>(gauge, VID_GAUGE, 16);
-    refsSet<uint8_t>(gauge, VID_KEY_ID, 101);
-    refsLink(gauge, 1, channel);
-    refsSet<uint8_t>(refsAppend(page, TID_KEYPAD_EVENT, "event 101"), VID_KEY_ID, 101);
-    refsSet<uint8_t>(refsAppend(page, TID_KEYPAD_EVENT, "event 5"), VID_KEY_ID, 5);
+    OP5_ITEM page = storeAppend(s, TID_SCREEN_PAGES, "page 0");
+    storeSet<uint16_t>(page, VID_IDNUM, 0);
+    OP5_ITEM gauge = storeAppend(page, TID_GAUGE, "Event: mux");
+    storeSet<uint16_t>(gauge, VID_GAUGE, 16);
+    storeSet<uint8_t>(gauge, VID_KEY_ID, 101);
+    storeLink(gauge, 1, channel);
+    storeSet<uint8_t>(storeAppend(page, TID_KEYPAD_EVENT, "event 101"), VID_KEY_ID, 101);
+    storeSet<uint8_t>(storeAppend(page, TID_KEYPAD_EVENT, "event 5"), VID_KEY_ID, 5);
 }
 
 std::vector<uint16_t> refsRids(SetupItem& item)
@@ -486,37 +471,37 @@ TEST_F(SetupCheckReferencesRulesTest, MathChannels)
     runCases({
         {"two terms, inputs 1 and 3", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM maths = refsAppend(s, TID_MATHS, "sum");
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM maths = storeAppend(s, TID_MATHS, "sum");
              refsTerm(maths, 0);
              refsTerm(maths, 2);
              refsTerm(maths, 0);
              OP5_ITEM m = refsOutput(s, "M", maths);
-             refsLink(m, 1, in);
-             refsLink(m, 3, in);
+             storeLink(m, 1, in);
+             storeLink(m, 3, in);
          },
          {{1, "Math channel \"M\" has invalid inputs expected 2, got 1 consecutive inputs.", "M", false}},
          {}},
         {"two terms, inputs 1 and 2", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM maths = refsAppend(s, TID_MATHS, "sum");
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM maths = storeAppend(s, TID_MATHS, "sum");
              refsTerm(maths, 0);
              refsTerm(maths, 0);
              OP5_ITEM m = refsOutput(s, "M", maths);
-             refsLink(m, 1, in);
-             refsLink(m, 2, in);
+             storeLink(m, 1, in);
+             storeLink(m, 2, in);
          },
          {},
          {}},
         {"no terms, no events", kRefsPlainDisplay,
-         [](OP5_ITEM s) { refsOutput(s, "M", refsAppend(s, TID_MATHS, "empty")); },
+         [](OP5_ITEM s) { refsOutput(s, "M", storeAppend(s, TID_MATHS, "empty")); },
          {{1, "Math channel \"M\" does not use any inputs in its definition.", "M", false}},
          [](SetupCheckReferencesTest& t) {
              EXPECT_TRUE(static_cast<SetupCheckReferencesRulesTest&>(t).outputNamed("M"));
          }},
         {"no terms, used by a screen event", kRefsPlainDisplay,
-         [](OP5_ITEM s) { refsEventFor(s, refsOutput(s, "Mux", refsAppend(s, TID_MATHS, "empty"))); },
+         [](OP5_ITEM s) { refsEventFor(s, refsOutput(s, "Mux", storeAppend(s, TID_MATHS, "empty"))); },
          {{3, "Removed empty event mux channel \"Mux\".", "", true}},
          [](SetupCheckReferencesTest& t) {
              auto& rt = static_cast<SetupCheckReferencesRulesTest&>(t);
@@ -536,14 +521,14 @@ TEST_F(SetupCheckReferencesRulesTest, AlarmChannels)
     runCases({
         {"operators 0, 1, 1 become 1, 1, 0", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
              refsCondition(alarm, 0);
              refsCondition(alarm, 1);
              refsCondition(alarm, 1);
              OP5_ITEM a = refsOutput(s, "A", alarm);
              for (uint16_t rid : {1, 2, 3})
-                 refsLink(a, rid, in);
+                 storeLink(a, rid, in);
          },
          {{2, "Fixed invalid logic operators on alarm channel \"A\".", "A", true}},
          [](SetupCheckReferencesTest& t) {
@@ -559,14 +544,14 @@ TEST_F(SetupCheckReferencesRulesTest, AlarmChannels)
          }},
         {"inputs 1, 1, 2 on two conditions", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
              refsCondition(alarm, 1);
              refsCondition(alarm, 0);
              OP5_ITEM a = refsOutput(s, "A", alarm);
-             refsLink(a, 1, in);
+             storeLink(a, 1, in);
              refsDangle(a, 1, TID_OUTPUT, "In");
-             refsLink(a, 2, in);
+             storeLink(a, 2, in);
          },
          {{2, "Fixed input references on alarm channel \"A\".", "A", true}},
          [](SetupCheckReferencesTest& t) {
@@ -575,14 +560,14 @@ TEST_F(SetupCheckReferencesRulesTest, AlarmChannels)
          }},
         {"input 4 on two conditions", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
              refsCondition(alarm, 1);
              refsCondition(alarm, 0);
              OP5_ITEM a = refsOutput(s, "A", alarm);
-             refsLink(a, 1, in);
-             refsLink(a, 2, in);
-             refsLink(a, 4, in);
+             storeLink(a, 1, in);
+             storeLink(a, 2, in);
+             storeLink(a, 4, in);
          },
          {{2, "Fixed input references on alarm channel \"A\".", "A", true}},
          [](SetupCheckReferencesTest& t) {
@@ -590,20 +575,20 @@ TEST_F(SetupCheckReferencesRulesTest, AlarmChannels)
          }},
         {"one input for two conditions", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
              refsCondition(alarm, 1);
              refsCondition(alarm, 0);
-             refsLink(refsOutput(s, "A", alarm), 1, refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s")));
+             storeLink(refsOutput(s, "A", alarm), 1, refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s")));
          },
          {{1, "Logic Channel \"A\" has invalid inputs.", "A", false}},
          {}},
         {"a shift light with too few inputs", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+             OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
              refsCondition(alarm, 1);
              refsCondition(alarm, 0);
-             refsLink(refsOutput(s, "Auto_Shift_Light_3", alarm), 1,
-                      refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s")));
+             storeLink(refsOutput(s, "Auto_Shift_Light_3", alarm), 1,
+                      refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s")));
          },
          {{2, "Removed invalid shift lights.", "", true}},
          {}},
@@ -615,10 +600,10 @@ TEST_F(SetupCheckReferencesRulesTest, OnChangeChannels)
     runCases({
         {"inputs 2 and 5 are renumbered", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
-             refsLink(t, 2, in);
-             refsLink(t, 5, in);
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM t = refsOutput(s, "T", storeAppend(s, TID_ON_CHANGE, "timing"));
+             storeLink(t, 2, in);
+             storeLink(t, 5, in);
          },
          {{3, "Cleaned up source references for \"T\".", "", true}},
          [](SetupCheckReferencesTest& t) {
@@ -627,10 +612,10 @@ TEST_F(SetupCheckReferencesRulesTest, OnChangeChannels)
          }},
         {"a missing input is removed", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             OP5_ITEM t = refsOutput(s, "T", storeAppend(s, TID_ON_CHANGE, "timing"));
              refsDangle(t, 1, TID_OUTPUT, "gone");
-             refsLink(t, 2, in);
+             storeLink(t, 2, in);
          },
          {{2, "Reference to missing channel \"gone\" from \"T\".", "T", false},
           {3, "Cleaned up source references for \"T\".", "", true}},
@@ -640,16 +625,16 @@ TEST_F(SetupCheckReferencesRulesTest, OnChangeChannels)
          }},
         {"inputs follow the cross-referenced source", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+             OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
              OP5_ITEM a = refsOutput(s, "A", sensor);
              OP5_ITEM b = refsOutput(s, "B", sensor);
-             OP5_ITEM timing = refsAppend(s, TID_ON_CHANGE, "timing");
+             OP5_ITEM timing = storeAppend(s, TID_ON_CHANGE, "timing");
              OP5_ITEM source = refsOutput(s, "Source", timing);
-             refsLink(source, 1, a);
-             refsLink(source, 2, b);
+             storeLink(source, 1, a);
+             storeLink(source, 2, b);
              OP5_ITEM t = refsOutput(s, "T", timing);
-             refsLink(t, 1, a);
-             refsLink(refsAppend(t, TID_XREF, nullptr), 100, source);
+             storeLink(t, 1, a);
+             storeLink(storeAppend(t, TID_XREF, nullptr), 100, source);
          },
          {{3, "Updated source references for \"T\" to match \"Source\".", "", true}},
          [](SetupCheckReferencesTest& t) {
@@ -658,7 +643,7 @@ TEST_F(SetupCheckReferencesRulesTest, OnChangeChannels)
          }},
         {"no inputs left and used by a screen event", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM t = refsOutput(s, "T", refsAppend(s, TID_ON_CHANGE, "timing"));
+             OP5_ITEM t = refsOutput(s, "T", storeAppend(s, TID_ON_CHANGE, "timing"));
              refsDangle(t, 1, TID_OUTPUT, "gone");
              refsEventFor(s, t);
          },
@@ -676,17 +661,17 @@ TEST_F(SetupCheckReferencesRulesTest, SourcesOfOtherKinds)
 {
     runCases({
         {"graphic selector without input", kRefsPlainDisplay,
-         [](OP5_ITEM s) { refsOutput(s, "G", refsAppend(s, TID_BITMAP_SEL, "selector")); },
+         [](OP5_ITEM s) { refsOutput(s, "G", storeAppend(s, TID_BITMAP_SEL, "selector")); },
          {{1, "Graphic selector \"G\" does not have an input channel assigned to it.", "G", false}},
          {}},
         {"resettable filter without reset source", kRefsPlainDisplay,
-         [](OP5_ITEM s) { refsOutput(s, "Peak", refsAppend(s, TID_MAX, "max")); },
+         [](OP5_ITEM s) { refsOutput(s, "Peak", storeAppend(s, TID_MAX, "max")); },
          {{2, "Resettable filter \"Peak\" does not have an reset source assigned to it.", "Peak", false}},
          {}},
         {"resettable filter on type 8 takes the reset button, silently once initialised", kRefsType8Display,
          [](OP5_ITEM s) {
-             refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "s"));
-             refsOutput(s, "Low", refsAppend(s, TID_MIN, "min"));
+             refsOutput(s, "Reset Button Hold", storeAppend(s, TID_SCALAR, "s"));
+             refsOutput(s, "Low", storeAppend(s, TID_MIN, "min"));
          },
          {},
          [](SetupCheckReferencesTest& t) {
@@ -694,33 +679,33 @@ TEST_F(SetupCheckReferencesRulesTest, SourcesOfOtherKinds)
              EXPECT_EQ(rt.outputNamed("Low")->getReference(67), rt.outputNamed("Reset Button Hold"));
          }},
         {"audio volume control without source", kRefsAudioDisplay,
-         [](OP5_ITEM s) { refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")); },
+         [](OP5_ITEM s) { refsOutput(s, "Volume", storeAppend(s, TID_AUDIO_CONTROL, "volume")); },
          {{2, "Audio volume control \"Volume\" does not have source assigned to it.", "Volume", false}},
          {}},
         {"a sensor the display does not support", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             storeLink(refsOutput(s, "Volume", storeAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
          },
          {{2, "Volume: Sensor \"volume\" is not supported by the current display type / application version.",
            "Volume", false}},
          {}},
         {"ECU text without source", kRefsPlainDisplay,
-         [](OP5_ITEM s) { refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")); },
+         [](OP5_ITEM s) { refsOutput(s, "Ecu", storeAppend(s, TID_COMSTR, "text")); },
          {{2, "ECU Text \"Ecu\" does not have source assigned to it.", "Ecu", false}},
          {}},
         {"ECU text fed by a computed channel", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             refsLink(refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")), 1, in);
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             storeLink(refsOutput(s, "Ecu", storeAppend(s, TID_COMSTR, "text")), 1, in);
          },
          {{1, "ECU Text \"Ecu\" source is not a raw CAN source.", "Ecu", false}},
          {}},
         {"ECU text fed by a CAN source", kRefsPlainDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM can = refsAppend(s, TID_SOURCE, "Frame 0x120");
-             refsSet<uint16_t>(can, VID_CAN_OUTPUT, uint16_t(0x120 << 5));
-             refsLink(refsOutput(s, "Ecu", refsAppend(s, TID_COMSTR, "text")), 1, can);
+             OP5_ITEM can = storeAppend(s, TID_SOURCE, "Frame 0x120");
+             storeSet<uint16_t>(can, VID_CAN_OUTPUT, uint16_t(0x120 << 5));
+             storeLink(refsOutput(s, "Ecu", storeAppend(s, TID_COMSTR, "text")), 1, can);
          },
          {},
          {}},
@@ -730,12 +715,12 @@ TEST_F(SetupCheckReferencesRulesTest, SourcesOfOtherKinds)
 TEST_F(SetupCheckReferencesRulesTest, AudioVolumeText)
 {
     const auto build = [](OP5_ITEM s) {
-        OP5_ITEM sensor = refsAppend(s, TID_SCALAR, "s");
+        OP5_ITEM sensor = storeAppend(s, TID_SCALAR, "s");
         OP5_ITEM in = refsOutput(s, "In", sensor);
         OP5_ITEM text = refsOutput(s, "Audio Volume Text", sensor);
-        refsSet<uint16_t>(text, VID_OUTPUT_TYPE, 2);
-        refsSet<uint8_t>(text, VID_PREDEFINED, 1);
-        refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+        storeSet<uint16_t>(text, VID_OUTPUT_TYPE, 2);
+        storeSet<uint8_t>(text, VID_PREDEFINED, 1);
+        storeLink(refsOutput(s, "Volume", storeAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
     };
     runCases({
         {"a display with audio control", kRefsAudioDisplay, build,
@@ -753,8 +738,8 @@ TEST_F(SetupCheckReferencesRulesTest, AudioVolumeText)
          }},
         {"no Audio Volume Text channel", kRefsAudioDisplay,
          [](OP5_ITEM s) {
-             OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-             refsLink(refsOutput(s, "Volume", refsAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
+             OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+             storeLink(refsOutput(s, "Volume", storeAppend(s, TID_AUDIO_CONTROL, "volume")), 1, in);
          },
          {},
          {}},
@@ -766,8 +751,8 @@ TEST_F(SetupCheckReferencesRulesTest, ResetSourceAddedWhileInitialisingIsReporte
 {
     openInitialising(
         [](OP5_ITEM s) {
-            refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "s"));
-            refsOutput(s, "Low", refsAppend(s, TID_AVERAGE, "average"));
+            refsOutput(s, "Reset Button Hold", storeAppend(s, TID_SCALAR, "s"));
+            refsOutput(s, "Low", storeAppend(s, TID_AVERAGE, "average"));
         },
         kRefsType8Display);
     const std::vector<Finding> found = findings();
@@ -781,13 +766,13 @@ TEST_F(SetupCheckReferencesRulesTest, RuleRepairsJoinTheEditsUndoStep)
 {
     open(
         [](OP5_ITEM s) {
-            OP5_ITEM in = refsOutput(s, "In", refsAppend(s, TID_SCALAR, "s"));
-            refsOutput(s, "Reset Button Hold", refsAppend(s, TID_SCALAR, "r"));
-            refsOutput(s, "Low", refsAppend(s, TID_MIN, "min"));
-            OP5_ITEM alarm = refsAppend(s, TID_ALARM, "alarm");
+            OP5_ITEM in = refsOutput(s, "In", storeAppend(s, TID_SCALAR, "s"));
+            refsOutput(s, "Reset Button Hold", storeAppend(s, TID_SCALAR, "r"));
+            refsOutput(s, "Low", storeAppend(s, TID_MIN, "min"));
+            OP5_ITEM alarm = storeAppend(s, TID_ALARM, "alarm");
             refsCondition(alarm, 0);
             OP5_ITEM a = refsOutput(s, "A", alarm);
-            refsLink(a, 1, in);
+            storeLink(a, 1, in);
         },
         kRefsType8Display);
     {
