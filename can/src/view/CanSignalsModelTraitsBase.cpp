@@ -269,18 +269,19 @@ void CanSignalsModelTraitsBase::columnId(Column& column)
     column.editorFn = [this](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isProtected() || signal.isPredefined())
             return nullptr;
-        return canIdEditor(signal, params);
+        return cachedCanIdEditor(signal, params);
     };
     addColour(column);
 }
 
-wxWindow* CanSignalsModelTraitsBase::canIdEditor(CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params)
+wxWindow* CanSignalsModelTraitsBase::cachedCanIdEditor(CanSetupSignal& signal,
+                                                        const zarn::FieldTraitsEditorParams& params)
 {
     gw::CanIdEdit::Options options;
     options.shifted = (canIdFlags & 1) != 0;
     options.decimal = (canIdFlags & 2) != 0;
     const auto write = [](CanSetupSignal& row, zarn::CanId id) { row.setCanId(id); };
-    gw::CanIdEdit* kept = cachedCanIdEditor_.get();
+    gw::CanIdEdit* kept = keptCanIdEditor_.get();
     if (kept != nullptr && kept->GetParent() == params.parent) {
         // Shown again for this row: the last row's slots go first.
         kept->valueChanged.disconnectReceiver(kept);
@@ -297,7 +298,7 @@ wxWindow* CanSignalsModelTraitsBase::canIdEditor(CanSetupSignal& signal, const z
         return nullptr;
     connectCanIdEdit(*made, params, signal, write);
     if (kept == nullptr) {
-        cachedCanIdEditor_ = zarn::GuardedPtr<gw::CanIdEdit>(made);
+        keptCanIdEditor_ = zarn::GuardedPtr<gw::CanIdEdit>(made);
         reusableEditors.push_back({made, [](wxWindow* window) { window->Hide(); }});
     }
     return made;
@@ -389,7 +390,9 @@ void CanSignalsModelTraitsBase::columnMultiplex(Column& column)
     declare(column, kMultiplex, u"Multiplex", translated(u"Multiplexor 1234"));
     column.textFn = [](const CanSetupSignal& signal) { return signal.multiplexText(); };
     column.toolTipFn = [this](const CanSetupSignal& signal) {
-        return signal.isProtected() ? placeholder : canMultiplexTooltip(signal.multiplexMode(), signal.multiplexIndex());
+        if (signal.isProtected())
+            return placeholder;
+        return canMultiplexTooltip(signal.multiplexMode(), signal.multiplexIndex());
     };
     column.editorFn = [this](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isProtected() || signal.isPredefined())
@@ -512,8 +515,8 @@ void CanSignalsModelTraitsBase::columnFilter(Column& column)
     column.editorFn = [](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isPredefined() || !signal.channelItem())
             return nullptr;
-        return new ChannelFilterListPicker(params.parent, ChannelFilter::Chain{signal.channelItem(), ChannelRid::Source},
-                                           wxBORDER_NONE);
+        const ChannelFilter::Chain chain{signal.channelItem(), ChannelRid::Source};
+        return new ChannelFilterListPicker(params.parent, chain, wxBORDER_NONE);
     };
     addColour(column);
 }

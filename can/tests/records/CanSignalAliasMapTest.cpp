@@ -5,6 +5,7 @@
 
 #include "SetupFileBuilder.h"
 
+#include <can/records/CanMultiplexIndexes.h>
 #include <can/records/CanMultiplexTooltip.h>
 #include <can/records/CanSetupSignal.h>
 #include <can/records/CanSignalAliasMap.h>
@@ -74,7 +75,8 @@ TEST(CanSignalAliasMapBits, EachByteOrderCoversItsBits)
         {"Intel byte 0", 0, 8, CanEndian::Intel, range(0, 7)},
         {"Intel across a byte", 4, 8, CanEndian::Intel, range(4, 11)},
         {"Motorola 8/16: byte 1 then byte 0", 8, 16, CanEndian::Motorola, range(0, 15)},
-        {"Motorola 12/12: the top of byte 1, all of byte 0", 12, 12, CanEndian::Motorola, join(range(12, 15), range(0, 7))},
+        {"Motorola 12/12: the top of byte 1, all of byte 0", 12, 12, CanEndian::Motorola,
+         join(range(12, 15), range(0, 7))},
         {"Motorola 20/12: into the byte before", 20, 12, CanEndian::Motorola, join(range(20, 23), range(8, 15))},
         {"Motorola past byte 0 ends there", 4, 8, CanEndian::Motorola, range(4, 7)},
         {"CAN FD beyond the 64th bit", 100, 8, CanEndian::Intel, range(100, 107)},
@@ -285,6 +287,33 @@ TEST_F(CanSignalAliasMapTest, ProtectedAndEmptySignalsTakeNoPart)
     EXPECT_EQ(utf8(map.aliasesText(shown)), "Aliases:\nSecond");
     map.clear();
     EXPECT_FALSE(map.hasAliases(shown));
+}
+
+TEST_F(CanSignalAliasMapTest, TheIndexesOfAMessageEachOnceAscending)
+{
+    std::vector<CanSetupSignal> signals;
+    for (const uint32_t index : {5u, 2u, 5u, 9u}) {
+        const std::string name = "Paged" + std::to_string(signals.size());
+        CanSetupSignal paged = signal(name.c_str(), 0x700, 8, 8);
+        paged.setMultiplexMode(can::CanMultiplexor::Multiplexed, index);
+        signals.push_back(paged);
+    }
+    CanSetupSignal mux = signal("Mux", 0x700, 0, 8);
+    mux.setMultiplexMode(can::CanMultiplexor::Multiplexor, 0);
+    signals.push_back(mux);
+    CanSetupSignal elsewhere = signal("Elsewhere", 0x701, 8, 8);
+    elsewhere.setMultiplexMode(can::CanMultiplexor::Multiplexed, 1);
+    signals.push_back(elsewhere);
+    // A partner's index counts in its protected form.
+    CanSetupSignal partner = signal("Partner", 0x700, 8, 8);
+    partner.sourceItem()->setValueT<uint32_t>(VID_PROTECTED_CAN_DBC_MULTIPLEX_INDEX, 3);
+    signals.push_back(partner);
+    signals.push_back(CanSetupSignal());
+
+    EXPECT_EQ(can::multiplexIndexesInUse(signals, 0x700), (std::vector<uint32_t>{2, 3, 5, 9}));
+    EXPECT_EQ(can::multiplexIndexesInUse(signals, 0x701), (std::vector<uint32_t>{1}));
+    EXPECT_TRUE(can::multiplexIndexesInUse(signals, 0x702).empty());
+    EXPECT_TRUE(can::multiplexIndexesInUse({}, 0x700).empty());
 }
 
 } // namespace aliastest

@@ -98,10 +98,10 @@ private:
     void declare(Column& column, int id, const char16_t* header, const zarn::String& sample);
     void nameColumn(Column& column, int id, const char16_t* header);
     zarn::String aliasText(const CanSetupSignal& signal) const;
-    wxWindow* canIdEditor(CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params);
+    wxWindow* cachedCanIdEditor(CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params);
 
     // The identifier editor kept between cells of one grid.
-    zarn::GuardedPtr<zarn::gui::wx::CanIdEdit> cachedCanIdEditor_;
+    zarn::GuardedPtr<zarn::gui::wx::CanIdEdit> keptCanIdEditor_;
 };
 
 } // namespace can

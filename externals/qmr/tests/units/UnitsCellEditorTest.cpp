@@ -31,7 +31,8 @@ class LogModel : public zarn::Model, public zarn::ModelEditorFactory {
 public:
     explicit LogModel(Log& log) : log_(log)
     {
-        selectionChanged.connect(this, [this](const zarn::ModelSelection&, const zarn::Model*) { log_.push_back("cell"); });
+        selectionChanged.connect(this,
+                                 [this](const zarn::ModelSelection&, const zarn::Model*) { log_.push_back("cell"); });
     }
     int rowCount(const zarn::ModelIndex&) const override { return 1; }
     int columnCount(const zarn::ModelIndex&) const override { return 1; }

@@ -182,7 +182,9 @@ TEST_F(ModelTraitsEditorsTest, WhichEditsEndTheEdit)
          },
          {"end commit"}},
         {"a spin step writes and stays", true,
-         [](ModelTraitsEditorsTest& t) { t.traits_.createSpinBox(t.params(), 0, 63, 8, t.row_, t.setter<int>("bits"))->step(1); },
+         [](ModelTraitsEditorsTest& t) {
+             t.traits_.createSpinBox(t.params(), 0, 63, 8, t.row_, t.setter<int>("bits"))->step(1);
+         },
          {"bits 9 busy", "cell 2"}},
         {"Enter in a spin box writes and ends", true,
          [](ModelTraitsEditorsTest& t) {
