@@ -9,6 +9,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 
 #include <wx/control.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <array>
@@ -134,6 +135,16 @@ void CanMessagePainter::endPixels() noexcept
     pixels_.reset();
 }
 
+void CanMessagePainter::drawText(const wxString& text, int x, int y)
+{
+    // Straight through the DC's graphics context: the DC's own DrawText
+    // measures every text once more for its bounding box, which no one reads.
+    if (wxGraphicsContext* gc = dc_.GetGraphicsContext())
+        gc->DrawText(text, x, y);
+    else
+        dc_.DrawText(text, x, y);
+}
+
 bool CanMessagePainter::rowShown(const Rect& row) const noexcept
 {
     return row.bottom() >= 0 && row.y <= bitmap_.GetHeight();
@@ -233,13 +244,13 @@ void CanMessagePainter::drawGrid()
             dc_.DrawLine(label.x, label.bottom(), right, label.bottom());
         if (!rowShown(label))
             continue;
-        dc_.DrawText(gw::toWx(rowLabel(r)), label.x + (label.width - labelExtent_.x) / 2,
+        drawText(gw::toWx(rowLabel(r)), label.x + (label.width - labelExtent_.x) / 2,
                      label.y + (label.height - labelExtent_.y) / 2);
         for (int k = 0; k < 8; ++k) {
             const Rect cell = cellRect(k + 1, r);
-            const wxString number = wxString::Format(wxS("%d"), 8 * r + 7 - k);
-            const int width = dc_.GetTextExtent(number).x;
-            dc_.DrawText(number, cell.right() - 1 - layout_.smallMargin() - width,
+            const int bit = 8 * r + 7 - k;
+            const int width = view_.bitNumberWidth(dc_, bit);
+            drawText(wxString::Format(wxS("%d"), bit), cell.right() - 1 - layout_.smallMargin() - width,
                          cell.bottom() - 1 - layout_.smallMargin() - labelExtent_.y);
         }
     }
@@ -296,7 +307,7 @@ void CanMessagePainter::drawNames()
         const wxString name = gw::toWx(layout_.signalAt(index).name());
         const wxString shown = wxControl::Ellipsize(name, dc_, wxELLIPSIZE_END, std::max(0, runWidth - 2 * margin));
         dc_.SetTextForeground(index == chosen ? selectedText : colours_.foreground);
-        dc_.DrawText(shown, first.x + margin, first.y + margin);
+        drawText(shown, first.x + margin, first.y + margin);
     }
     dc_.SetTextForeground(colours_.foreground);
 }

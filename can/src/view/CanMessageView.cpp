@@ -214,6 +214,21 @@ void CanMessageView::onZoomRange(int64_t position, int64_t visible, int64_t tota
     repaint();
 }
 
+int CanMessageView::bitNumberWidth(wxDC& dc, int number)
+{
+    const auto measure = [&] { return dc.GetTextExtent(wxString::Format(wxS("%d"), number)).x; };
+    if (number < 0 || number >= CanMessageLayout::kOwnerCount)
+        return measure();
+    if (!measuredFont_.IsOk() || measuredFont_ != dc.GetFont()) {
+        measuredFont_ = dc.GetFont();
+        bitNumberWidths_.fill(-1);
+    }
+    int& width = bitNumberWidths_[static_cast<std::size_t>(number)];
+    if (width < 0)
+        width = measure();
+    return width;
+}
+
 void CanMessageView::colourChanged(gw::IColourSource* source)
 {
     gw::Panel::colourChanged(source);

@@ -72,6 +72,8 @@ private:
     // the bitmap gives none.
     bool beginPixels();
     void endPixels() noexcept;
+    // In the DC's font and text colour, top left at (x, y).
+    void drawText(const wxString& text, int x, int y);
     // Rows that reach into the bitmap; the others are drawn nowhere.
     bool rowShown(const CanMessageLayout::Rect& row) const noexcept;
 

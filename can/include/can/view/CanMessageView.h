@@ -13,8 +13,11 @@
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/support/Canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include <wx/font.h>
 
 class wxBitmap;
 class wxMouseEvent;
@@ -66,6 +69,10 @@ public:
 
     void colourChanged(zarn::gui::wx::IColourSource* source) override;
 
+    // The width of a bit number's text in the DC's font, measured once per
+    // font: a repaint writes hundreds of them.
+    int bitNumberWidth(wxDC& dc, int number);
+
 private:
     void scheduleLayout();
     void repaint();
@@ -79,6 +86,8 @@ private:
     zarn::gui::wx::Canvas canvas_;
     zarn::gui::wx::ZoomScrollBar2* zoomBar_ = nullptr;
     CanMessageLayout layout_;
+    wxFont measuredFont_;
+    std::array<int, CanMessageLayout::kOwnerCount> bitNumberWidths_{};
 };
 
 } // namespace can
