@@ -88,6 +88,7 @@ CanMessagePainter::CanMessagePainter(wxBitmap& bitmap, CanMessageView& view, Can
     labelExtent_ = dc_.GetTextExtent(zarn::gui::wx::toWx(rowLabel(0)));
     view.refreshGeometry();
     layout_.clearOwners();
+    selectedIndex_ = layout_.selectedIndex();
     bitNumberAllowance_ = layout_.largeMargin() + dc_.GetTextExtent(wxS("8888")).x;
 }
 
@@ -173,7 +174,7 @@ void CanMessagePainter::insertSignalIndex(int index)
 {
     const zarn::Rgba colour = CanMessageLayout::signalColour(index, colours_.dark);
     const CanBitRange range = layout_.signalAt(index).range();
-    const bool selected = index == layout_.selectedIndex();
+    const bool selected = index == selectedIndex_;
     const zarn::Rgba fill = selected ? colours_.selectedFill() : colour;
     const zarn::Rgba line = lineColour(toRgba(colours_.foreground), fill);
     const int l = layout_.largeMargin();
@@ -258,7 +259,7 @@ void CanMessagePainter::drawGrid()
 
 void CanMessagePainter::outlineSelected()
 {
-    const int chosen = layout_.selectedIndex();
+    const int chosen = selectedIndex_;
     if (chosen < 0 || !beginPixels())
         return;
     const CanBitRange range = layout_.signalAt(chosen).range();
@@ -287,7 +288,7 @@ void CanMessagePainter::drawNames()
     if (!layout_.hasSource())
         return;
     const auto& owners = layout_.owners();
-    const int chosen = layout_.selectedIndex();
+    const int chosen = selectedIndex_;
     const wxColour selectedText = gw::contrastingTextColour(colours_.nameContrast);
     std::vector<bool> labelled(static_cast<std::size_t>(std::max(0, layout_.signalCount())), false);
     const int margin = layout_.smallMargin();

@@ -86,6 +86,8 @@ private:
     Colours colours_;
     bool dcHoldsBitmap_ = false;
     int rows_ = 8;
+    // Looked up once: the selection stays while a paint runs.
+    int selectedIndex_ = -1;
     wxSize labelExtent_;
     // The room the bit number takes at a cell's right: marker + "8888".
     int bitNumberAllowance_ = 0;
