@@ -163,7 +163,7 @@ vantic_library(setup FOLDER setup
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
   CONCERNS model view tables lists pickers events filters pages)
 vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
-  CONCERNS dbc records import view)
+  CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
   CONCERNS format colours gauges +pages +fonts +selection +tachos +charts +pictures catalogue graphics view designviews library)
