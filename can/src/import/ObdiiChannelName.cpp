@@ -8,12 +8,12 @@ namespace {
 
 constexpr std::string_view kMarker = "_OBDXX_";
 
-// The digits after the token's letter; the value stays when there are none.
+// The digits after the token's letter, kept in 8 bits; no digits read as 0.
 void readNumber(std::string_view digits, int base, uint8_t& value)
 {
     uint32_t number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, base);
-    if (error == std::errc() && end != digits.data())
+    if (error == std::errc() || end == digits.data())
         value = static_cast<uint8_t>(number & 0xFFu);
 }
 

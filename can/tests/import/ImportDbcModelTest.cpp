@@ -339,7 +339,7 @@ TEST(ObdiiChannelName, SuffixTokensAndThePid)
         {"Coolant Temp", 0x405, "Coolant Temp", 1, 0, true, 0x005},
         {"Speed", 0x00D, "Speed", 1, 0, false, 0x00D},
         {"Load_OBDXX_", 4, "Load", 1, 0, false, 4},
-        {"X_OBDXX_Q9_M", 1, "X", 1, 0, false, 1},
+        {"X_OBDXX_Q9_M", 1, "X", 0, 0, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
