@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// Named, so that the unity batch it shares with the DBC tree test keeps the
+// two files' helpers apart.
+namespace obdii_model_test {
+
 using can::ImportObdiiModel;
 using can::ImportObdiiNode;
 using can::ObdiiPidInfo;
@@ -968,3 +972,5 @@ TEST_F(ImportObdiiModelTest, AScanLogReadWithTheInstalledDefinitions)
 }
 
 } // namespace
+
+} // namespace obdii_model_test
