@@ -29,7 +29,8 @@ metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
 mime="$prefix/share/mime/packages/$app_id.xml"
 for file in "$desktop" "$metainfo" "$mime" "$prefix/lib/udev/rules.d/70-vantic-studio.rules" \
             "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
-            "$prefix/share/icons/hicolor/48x48/apps/$app_id.png"; do
+            "$prefix/share/icons/hicolor/48x48/apps/$app_id.png" \
+            "$prefix/share/vantic-studio/OBDII_PIDs.obdiidefs"; do
   [ -s "$file" ] || fail "the install has no $file"
 done
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"

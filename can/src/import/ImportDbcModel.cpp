@@ -2,6 +2,7 @@
 
 #include <can/dbc/DbcReader.h>
 #include <can/import/ProtectedCanText.h>
+#include <can/import/TreeCheckStates.h>
 
 #include <opalite/Session.h>
 
@@ -295,21 +296,7 @@ ImportDbcModel::Node* ImportDbcModel::findNode(Node* under, int kind, const void
     return nullptr;
 }
 
-void ImportDbcModel::setSubtreeState(Node* node, int state)
-{
-    if (node == nullptr)
-        return;
-    std::vector<Node*> pending;
-    for (const NodePtr& child : node->children())
-        pending.push_back(child.get());
-    while (!pending.empty()) {
-        Node* at = pending.back();
-        pending.pop_back();
-        at->value.checkState = state;
-        for (const NodePtr& child : at->children())
-            pending.push_back(child.get());
-    }
-}
+void ImportDbcModel::setSubtreeState(Node* node, int state) { setSubtreeCheckState(node, state); }
 
 void ImportDbcModel::setChecked(const ImportDbcNode& row, int state)
 {
@@ -329,20 +316,7 @@ void ImportDbcModel::setChecked(Node* node, int state)
     notifySelectionReset();
 }
 
-void ImportDbcModel::updateAncestors(Node* node)
-{
-    for (Node* up = node->parentNode(); up != nullptr; up = up->parentNode()) {
-        int common = -1;
-        for (const NodePtr& child : up->children()) {
-            if (common == -1)
-                common = child->value.checkState;
-            else if (common != child->value.checkState)
-                common = 2;
-        }
-        if (common != -1)
-            up->value.checkState = common;
-    }
-}
+void ImportDbcModel::updateAncestors(Node* node) { updateAncestorCheckStates(node); }
 
 void ImportDbcModel::applyChecks(Node* node)
 {

@@ -1,6 +1,7 @@
 #include <can/import/ImportObdiiModel.h>
 
 #include <can/import/ObdiiChannelName.h>
+#include <can/import/TreeCheckStates.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -173,7 +174,7 @@ zarn::String ImportObdiiModel::definitionsFile() const
 
 void ImportObdiiModel::loadObdiiDefinitions()
 {
-    definitions_.reset();
+    adoptDefinitions(nullptr);
     auto loaded = std::make_unique<ImportDbcModel>();
     try {
         loaded->load(definitionsFile());
@@ -181,7 +182,7 @@ void ImportObdiiModel::loadObdiiDefinitions()
         // Whatever went wrong, the cure is the same: the message says it.
     }
     if (loaded->hasNetworks())
-        definitions_ = std::move(loaded);
+        adoptDefinitions(std::move(loaded));
     if (!definitions_)
         throw zarn::Exception(
             zarn::translate(u"OBDII definitions file not found. Please reinstall %0").arg(kProductName).str());
@@ -190,7 +191,7 @@ void ImportObdiiModel::loadObdiiDefinitions()
 void ImportObdiiModel::loadCanDefinitionFile(const zarn::String& path)
 {
     reset();
-    definitions_.reset();
+    adoptDefinitions(nullptr);
     auto loaded = std::make_unique<ImportDbcModel>();
     try {
         loaded->load(path);
@@ -204,16 +205,34 @@ void ImportObdiiModel::loadCanDefinitionFile(const zarn::String& path)
 void ImportObdiiModel::loadCanDefinitions(std::unique_ptr<ImportDbcModel> definitions)
 {
     reset();
-    definitions_.reset();
+    adoptDefinitions(nullptr);
     if (!definitions || !definitions->hasNetworks()) {
         const zarn::String path = definitions ? definitions->path() : zarn::String();
         throw zarn::Exception(zarn::translate(u"Failed to load %0").arg(path).str());
     }
-    definitions_ = std::move(definitions);
+    adoptDefinitions(std::move(definitions));
     try {
         addDatabaseEntry(*definitions_->root());
     } catch (const zarn::Exception&) {
         // What the walk added so far stays, and the model is used.
+    }
+}
+
+void ImportObdiiModel::adoptDefinitions(std::unique_ptr<ImportDbcModel> definitions)
+{
+    definitions_ = std::move(definitions);
+    definedPids_.clear();
+    frameNames_.clear();
+    const sdb::network* network = definitionFrames();
+    if (network == nullptr)
+        return;
+    definedPids_.assign(0x10000, false);
+    for (size_t i = 0; i < network->frame_count(); ++i) {
+        const sdb::frame& frame = *network->frame_at(i);
+        frameNames_.emplace(frame.id(), frame.name());
+        // A hidden definition hides only itself, not the frames after it.
+        if (parseObdiiPidName(frame.name(), frame.id()).info.hidden == 0)
+            definedPids_[frame.id() & 0xFFFFu] = true;
     }
 }
 
@@ -365,34 +384,18 @@ void ImportObdiiModel::addDatabasePid(const sdb::frame& frame)
 
 bool ImportObdiiModel::isPidDefined(int pid) const
 {
-    const sdb::network* network = definitionFrames();
-    if (network == nullptr)
-        return false;
-    for (size_t i = 0; i < network->frame_count(); ++i) {
-        const sdb::frame& frame = *network->frame_at(i);
-        // A hidden definition hides only itself, not the frames after it.
-        if (parseObdiiPidName(frame.name(), frame.id()).info.hidden != 0)
-            continue;
-        if (static_cast<int>(frame.id() & 0xFFFFu) == pid)
-            return true;
-    }
-    return false;
+    return pid >= 0 && static_cast<size_t>(pid) < definedPids_.size() && definedPids_[static_cast<size_t>(pid)];
 }
 
 zarn::String ImportObdiiModel::pidLabel(int pid) const
 {
     const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(pid));
     const int width = pid >= 0 && pid < 0x100 ? 2 : 4;
-    if (const sdb::network* network = definitionFrames()) {
-        for (size_t i = 0; i < network->frame_count(); ++i) {
-            const sdb::frame& frame = *network->frame_at(i);
-            if (frame.id() == static_cast<uint32_t>(pid))
-                return zarn::translate(u"%0 %1")
-                    .arg(zarn::fromUtf8(hexDigits(static_cast<uint32_t>(pid), width)))
-                    .arg(utf8Text(frame.name()))
-                    .str();
-        }
-    }
+    if (const auto named = frameNames_.find(static_cast<uint32_t>(pid)); named != frameNames_.end())
+        return zarn::translate(u"%0 %1")
+            .arg(zarn::fromUtf8(hexDigits(static_cast<uint32_t>(pid), width)))
+            .arg(utf8Text(named->second))
+            .str();
     const int alone = pid < 0 ? 16 : pid > 0xFFFF ? 8 : width;
     return zarn::fromUtf8(hexDigits(value, alone));
 }
@@ -428,38 +431,9 @@ void ImportObdiiModel::setCheckState(Node* node, int state)
     // A row is ticked or cleared; only the rows above can be partly ticked.
     state = state != 0 ? 1 : 0;
     node->value.checkState = state;
-    setSubtreeState(node, state);
-    updateAncestors(node);
+    setSubtreeCheckState(node, state);
+    updateAncestorCheckStates(node);
     notifySelectionReset();
-}
-
-void ImportObdiiModel::setSubtreeState(Node* node, int state)
-{
-    std::vector<Node*> pending;
-    for (const NodePtr& child : node->children())
-        pending.push_back(child.get());
-    while (!pending.empty()) {
-        Node* at = pending.back();
-        pending.pop_back();
-        at->value.checkState = state;
-        for (const NodePtr& child : at->children())
-            pending.push_back(child.get());
-    }
-}
-
-void ImportObdiiModel::updateAncestors(Node* node)
-{
-    for (Node* up = node->parentNode(); up != nullptr; up = up->parentNode()) {
-        int common = -1;
-        for (const NodePtr& child : up->children()) {
-            if (common == -1)
-                common = child->value.checkState;
-            else if (common != child->value.checkState)
-                common = 2;
-        }
-        if (common != -1)
-            up->value.checkState = common;
-    }
 }
 
 void ImportObdiiModel::countSelectedPids()

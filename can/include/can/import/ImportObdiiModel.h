@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zarn {
@@ -221,11 +222,16 @@ public:
 private:
     // Drops the tree, the port records and the counts.
     void reset();
+    // Takes definitions and indexes their frames.
+    void adoptDefinitions(std::unique_ptr<ImportDbcModel> definitions);
     Node* addPortNode(ObdiiPortRecord* port, const zarn::String& label);
-    static void setSubtreeState(Node* node, int state);
-    static void updateAncestors(Node* node);
 
     std::unique_ptr<ImportDbcModel> definitions_;
+    // The 16-bit identifiers of the visible definition frames, and the name
+    // of the first frame of each identifier: a scan log asks for every PID
+    // of every ECU.
+    std::vector<bool> definedPids_;
+    std::unordered_map<uint32_t, std::string> frameNames_;
     zarn::String definitionsFile_;
     int preferredPort_ = -1;
     std::vector<std::unique_ptr<ObdiiPortRecord>> ports_;
