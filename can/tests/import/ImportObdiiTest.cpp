@@ -14,6 +14,7 @@
 #include <opalite/CanSource.h>
 
 #include "zarn/base/Exception.h"
+#include "zarn/domain/CanIdText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,13 @@ using namespace importtest;
 using can::ImportObdii;
 using can::ImportObdiiModel;
 using can::ImportObdiiNode;
-using obdiitest::ScanEcu;
-using obdiitest::ScanPort;
-using obdiitest::scanId;
 
 namespace {
 
 class ImportObdiiTest : public ImportFixture {
 protected:
     // A model filled from a scan log, named through the test's definitions.
-    std::unique_ptr<ImportObdiiModel> scanModel(const std::vector<ScanPort>& ports, const std::string& defs,
+    std::unique_ptr<ImportObdiiModel> scanModel(const std::vector<obdiitest::ScanPort>& ports, const std::string& defs,
                                                 int preferredPort = -1, const char* version = "01v02")
     {
         auto made = std::make_unique<ImportObdiiModel>();
@@ -113,8 +111,8 @@ protected:
 };
 
 // Three ECUs with PID 0x0C, which the definitions only give as a raw byte.
-const std::vector<ScanPort> kThreeEcus{
-    {500, {{scanId(0x7E8), {0x0C}}, {scanId(0x7E9), {0x0C}}, {scanId(0x7EA), {0x0C}}}}};
+const std::vector<obdiitest::ScanPort> kThreeEcus{
+    {500, {{obdiitest::scanId(0x7E8), {0x0C}}, {obdiitest::scanId(0x7E9), {0x0C}}, {obdiitest::scanId(0x7EA), {0x0C}}}}};
 
 TEST_F(ImportObdiiTest, RawPidNamesTellTickedEcusApart)
 {
@@ -183,7 +181,7 @@ TEST_F(ImportObdiiTest, TheBusSpeedGivesTheBitRateAndThePortGoesToObdii)
             f.set<uint8_t>("connection0", VID_CAN_LOAD_ENABLED, 1);
             f.set<uint8_t>("connection0", VID_CONNECTION, 2);
         });
-        auto tree = scanModel({{c.khz, {{scanId(0x7E8), {0x0C}}}}}, obdiitest::definitions());
+        auto tree = scanModel({{c.khz, {{obdiitest::scanId(0x7E8), {0x0C}}}}}, obdiitest::definitions());
         runImport(*tree);
         EXPECT_EQ(read<uint8_t>(connection(0), VID_CONNECTION), c.code);
         EXPECT_EQ(read<uint8_t>(connection(0), VID_OBDII_PID), 0) << "present: the port is in OBD-II mode";
@@ -198,15 +196,15 @@ TEST_F(ImportObdiiTest, TheSingleEcuFlagIsSetForExactlyOneTickedEcu)
 {
     struct Case {
         const char* what;
-        std::vector<ScanPort> ports;
+        std::vector<obdiitest::ScanPort> ports;
         std::vector<const char*> untick;
         std::optional<uint8_t> flag;
     };
-    const std::vector<ScanPort> twoPorts{{500, {{scanId(0x7E8), {0x0D}}}}, {250, {{scanId(0x7E9), {0x0D}}}}};
+    const std::vector<obdiitest::ScanPort> twoPorts{{500, {{obdiitest::scanId(0x7E8), {0x0D}}}}, {250, {{obdiitest::scanId(0x7E9), {0x0D}}}}};
     const Case cases[] = {
-        {"one ECU", {{500, {{scanId(0x7E8), {0x0D}}}}}, {}, 1},
-        {"two ECUs", {{500, {{scanId(0x7E8), {0x0D}}, {scanId(0x7E9), {0x0D}}}}}, {}, std::nullopt},
-        {"two ECUs, one unticked", {{500, {{scanId(0x7E8), {0x0D}}, {scanId(0x7E9), {0x0D}}}}}, {"ECU ID 0x7E8"}, 1},
+        {"one ECU", {{500, {{obdiitest::scanId(0x7E8), {0x0D}}}}}, {}, 1},
+        {"two ECUs", {{500, {{obdiitest::scanId(0x7E8), {0x0D}}, {obdiitest::scanId(0x7E9), {0x0D}}}}}, {}, std::nullopt},
+        {"two ECUs, one unticked", {{500, {{obdiitest::scanId(0x7E8), {0x0D}}, {obdiitest::scanId(0x7E9), {0x0D}}}}}, {"ECU ID 0x7E8"}, 1},
         // The second port starts unticked; ticked, its ECU counts too.
         {"one ECU on each of two ports", twoPorts, {}, std::nullopt},
     };
@@ -239,7 +237,7 @@ TEST_F(ImportObdiiTest, TheSingleEcuFlagIsSetForExactlyOneTickedEcu)
 TEST_F(ImportObdiiTest, DefinedPidsGiveTheirSignalsAndAFrameWithoutSignalsNothing)
 {
     open();
-    const std::vector<ScanPort> ports{{500, {{scanId(0x7E8), {0x05, 0x0D, 0x1C, 0x0C}}}}};
+    const std::vector<obdiitest::ScanPort> ports{{500, {{obdiitest::scanId(0x7E8), {0x05, 0x0D, 0x1C, 0x0C}}}}};
     auto tree = scanModel(ports, obdiitest::definitions());
     ImportObdiiModel::Node* ecu = row(*tree, "ECU ID 0x7E8");
     ASSERT_TRUE(ecu);
@@ -271,7 +269,7 @@ TEST_F(ImportObdiiTest, AFrameSequenceMultiplexorIsHiddenOnlyWhenUnscaled)
     for (const Case c : {Case{"1", 1}, Case{"2", std::nullopt}}) {
         SCOPED_TRACE(c.factor);
         open();
-        auto tree = scanModel({{500, {{scanId(0x7E8), {0x1C}}}}}, obdiitest::definitions(c.factor));
+        auto tree = scanModel({{500, {{obdiitest::scanId(0x7E8), {0x1C}}}}}, obdiitest::definitions(c.factor));
         runImport(*tree);
         const RCPtr<SetupItem> channel = displayChild(TID_OUTPUT, "MultiFrameMultiplex1C");
         ASSERT_TRUE(channel);
@@ -387,7 +385,7 @@ TEST_F(ImportObdiiTest, CancelAtTheDuplicateQuestionLeavesTheSetupUntouched)
         existingSignal(f, "port0", "Old");
         existingSignal(f, "port1", "Speed");
     });
-    auto tree = scanModel({{500, {{scanId(0x7E8), {0x0C, 0x0D}}}}}, obdiitest::definitions());
+    auto tree = scanModel({{500, {{obdiitest::scanId(0x7E8), {0x0C, 0x0D}}}}}, obdiitest::definitions());
     ScriptedHandler script;
     script.answers = {{can::ImportCan::Cancel, false}};
     runImport(*tree, 0, {}, script.handler());
@@ -401,7 +399,7 @@ TEST_F(ImportObdiiTest, CancelAtTheDuplicateQuestionLeavesTheSetupUntouched)
 TEST_F(ImportObdiiTest, OneStepThatUndoTakesBack)
 {
     openWithOldSignal();
-    auto tree = scanModel({{500, {{scanId(0x7E8), {0x0C, 0x0D}}}}}, obdiitest::definitions());
+    auto tree = scanModel({{500, {{obdiitest::scanId(0x7E8), {0x0C, 0x0D}}}}}, obdiitest::definitions());
     runImport(*tree);
     EXPECT_EQ(sources(0), (std::vector<std::string>{"PID 0C_raw", "Speed"})) << "the old signal is gone";
     EXPECT_FALSE(displayChild(TID_OUTPUT, "Old"));
@@ -419,7 +417,7 @@ TEST_F(ImportObdiiTest, AnUntickedPortOrOneWithoutEcusImportsNothingButStillSwit
 {
     openWithOldSignal();
     // Port 1 was not scanned (speed 0); port 2 is, but its tree is cleared.
-    auto tree = scanModel({{0, {{scanId(0x7E8), {0x0D}}}}, {500, {{scanId(0x7E9), {0x0D}}}}},
+    auto tree = scanModel({{0, {{obdiitest::scanId(0x7E8), {0x0D}}}}, {500, {{obdiitest::scanId(0x7E9), {0x0D}}}}},
                           obdiitest::definitions());
     ASSERT_TRUE(row(*tree, "Port 1: No ECUs Found"));
     tree->setCheckState(row(*tree, "Port 2: 500 kHz"), 0);
@@ -449,7 +447,7 @@ TEST_F(ImportObdiiTest, ProtectedDefinitionsTakeTheProtectedValuesForDefinedSign
     const String defs = at("defs.obdiidefs");
     ASSERT_TRUE(writeProtectedCanFile(defs, obdiitest::definitions()));
     tree->setDefinitionsFile(defs);
-    can::parseObdiiLog(*tree, put("scan.obdiilog", obdiitest::scanLog({{500, {{scanId(0x7E8), {0x0C, 0x0D}}}}})));
+    can::parseObdiiLog(*tree, put("scan.obdiilog", obdiitest::scanLog({{500, {{obdiitest::scanId(0x7E8), {0x0C, 0x0D}}}}})));
     ASSERT_TRUE(tree->definitionsProtected());
     runImport(*tree);
     const RCPtr<SetupItem> speed = source(0, "Speed");

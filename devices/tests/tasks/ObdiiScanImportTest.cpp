@@ -1,7 +1,8 @@
 // From the vehicle to the setup: a simulated display answers the OBD-II
 // scan task's download with the scan it recorded, the task saves it as the
 // user would get it (unplug, reconnect), and that file, opened as an import
-// tree, is imported into a setup.
+// tree named through the definitions the program installs, is imported into
+// a setup.
 
 #include "ImportFixture.h"
 #include "ObdiiScanFixture.h"
@@ -134,7 +135,7 @@ TEST_F(ObdiiScanImportTest, TheScanTaskFileImportsIntoASetup)
     ASSERT_FALSE(scan.empty());
     EXPECT_EQ(std::filesystem::path(zarn::toUtf8(scan)).extension(), ".obdiilog");
 
-    const zarn::String defs = put("defs.obdiidefs", obdiitest::definitions());
+    const zarn::String defs = zarn::fromUtf8(VANTIC_OBDII_DEFINITIONS_SOURCE);
     std::vector<std::string> failures;
     auto tree = can::ImportObdiiModel::openScanLog(
         scan, -1, [&](const zarn::String& text) { failures.push_back(importtest::utf8(text)); },
@@ -150,8 +151,12 @@ TEST_F(ObdiiScanImportTest, TheScanTaskFileImportsIntoASetup)
     open();
     can::ImportObdii import(*tree, 0, task("Import OBDII"), {});
     import.run();
-    EXPECT_EQ(sources(0), (std::vector<std::string>{"PID 0C_raw", "Speed", "Speed_E2"}));
-    EXPECT_EQ(importtest::read<uint16_t>(source(0, "Speed_E2"), VID_CAN_OUTPUT), 0xFD20);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"EngineSpeed", "VehicleSpeed", "VehicleSpeed_E2"}));
+    EXPECT_EQ(importtest::read<uint16_t>(source(0, "VehicleSpeed_E2"), VID_CAN_OUTPUT), 0xFD20);
+    EXPECT_EQ(importtest::read<uint8_t>(source(0, "EngineSpeed"), VID_OBDII_PID), 0x0C);
+    std::string units;
+    displayChild(TID_OUTPUT, "EngineSpeed")->getUtf8(VID_UNITS, units);
+    EXPECT_EQ(units, "rpm");
     EXPECT_EQ(model->portMode(0), PortObdii);
     EXPECT_EQ(importtest::read<uint8_t>(model->rootItem()->childItem(TID_CONNECTION, 0), VID_CONNECTION), 4);
     EXPECT_EQ(lastStep(), "Import OBDII");
