@@ -189,8 +189,9 @@ public:
     // whose identifier is the PID when there is one.
     zarn::String pidLabel(int pid) const;
 
-    // Ticks (1) or clears (0) the row holding that value and its subtree;
-    // the rows above take their children's common state, else 2.
+    // Ticks (1) or clears (0) the row holding that very value (as the
+    // column hands it; a copy names no row) and its subtree; the rows above
+    // take their children's common state, else 2. Any state but 0 ticks.
     void setCheckState(const ImportObdiiNode& value, int state);
     void setCheckState(Node* node, int state);
 
@@ -200,8 +201,9 @@ public:
     const std::map<int, int>& pidCounts() const noexcept { return pidCounts_; }
 
     // Reads a scan log's port list (the stream at its start) into port
-    // records; true when any port listed an ECU. A list the stream cannot
-    // hold throws the stream's read error and adds nothing.
+    // records in place of the model's ports and rows; true when any port
+    // listed an ECU. A list the stream cannot hold throws the stream's read
+    // error and leaves the model as it was.
     bool readScanPorts(zarn::TStream& stream, int version);
     // The tree of the port records a scan log gave.
     void buildScanTree();
@@ -212,7 +214,7 @@ public:
     // The tree row of each port, by port number.
     const std::vector<Node*>& portNodes() const noexcept { return portNodes_; }
 
-    // The first row (the root for null) holding that value, depth first.
+    // The row that holds that very value (the root's too), else null.
     Node* findNode(const ImportObdiiNode& value) const;
 
     using zarn::TTreeModel<ImportObdiiTreeNode, ImportObdiiModelTraits>::isExpanded;
