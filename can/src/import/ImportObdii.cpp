@@ -11,10 +11,12 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/domain/CanIdText.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace can {
 
