@@ -3,6 +3,7 @@
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
 #include <can/import/UserTask.h>
+#include <can/view/ImportTreeIcons.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -19,13 +20,9 @@
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
-#include "zarn/gui/wx/icons/Icon.h"
-#include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
-#include "zarn/resource/AppObject.h"
 
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -35,36 +32,7 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-// The headless tree names its icons; here the names become pictures, looked
-// up once per dialog model.
-class ImportDbcIconModel : public ImportDbcModel {
-public:
-    ImportDbcIconModel()
-    {
-        // The one column draws the row's icon before its text.
-        for (auto& column : traits_.columns)
-            column.hasIcon = true;
-        // Without an application there are no resources to draw from.
-        if (zarn::AppObject::instance() == nullptr)
-            return;
-        for (int kind : {ImportDbcNode::Network, ImportDbcNode::Node, ImportDbcNode::Message, ImportDbcNode::Signal})
-            icons_[kind] = gw::Icon(zarn::findThemedResource(ImportDbcModelTraits::iconName(kind)));
-    }
-
-    gw::Icon cellIcon(const zarn::ModelIndex& index, int role) const
-    {
-        if (role != zarn::kIconRole)
-            return {};
-        const Node* node = nodeFromIndex(index);
-        if (node == nullptr)
-            return {};
-        const auto found = icons_.find(node->value.kind);
-        return found != icons_.end() ? found->second : gw::Icon();
-    }
-
-private:
-    std::map<int, gw::Icon> icons_;
-};
+using ImportDbcIconModel = ImportTreeIconModel<ImportDbcModel, ImportDbcModelTraits>;
 
 // Declares the window's help identifier with a plain tip unless a help
 // table gave it one.

@@ -9,6 +9,7 @@
 #include <can/import/ImportDbcModel.h>
 #include <can/view/ImportDbcDialog.h>
 
+#include "ImportTreeDriver.h"
 #include "ProgramIcons.h"
 #include "SetupFileBuilder.h"
 
@@ -19,17 +20,13 @@
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
-#include "zarn/gui/wx/grid/GridViewport.h"
-#include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/gui/wx/menu/HelpId.h"
-#include "zarn/model/GridAxis.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
@@ -131,58 +128,12 @@ protected:
         return *dialog_;
     }
 
-    int rowCount() const { return static_cast<int>(dialog_->tree()->rowAxis().count()); }
-    // The grid row showing the text, -1 when none does.
-    int rowOf(const std::string& text) const
-    {
-        for (int row = 0; row < rowCount(); ++row)
-            if (dialogUtf8(dialog_->tree()->cellText(row, 0)) == text)
-                return row;
-        return -1;
-    }
-    std::vector<std::string> rowTexts() const
-    {
-        std::vector<std::string> texts;
-        for (int row = 0; row < rowCount(); ++row)
-            texts.push_back(dialogUtf8(dialog_->tree()->cellText(row, 0)));
-        return texts;
-    }
-    // 0 unchecked, 1 checked, 2 partly checked, as the grid draws it.
-    int drawnState(const std::string& text) const
-    {
-        const int row = rowOf(text);
-        const int flags = dialog_->tree()->cellDrawFlags(row, 0);
-        if ((flags & zarn::gui::wx::kCellUndetermined) != 0)
-            return 2;
-        return (flags & zarn::gui::wx::kCellChecked) != 0 ? 1 : 0;
-    }
-    // A real click on the row's check box.
-    void clickCheck(const std::string& text)
-    {
-        const int row = rowOf(text);
-        ASSERT_GE(row, 0) << text;
-        zarn::gui::wx::TreeGridAuto& tree = *dialog_->tree();
-        zarn::gui::wx::GridCellRenderInfo info(tree.viewport(), nullptr);
-        info.grid = &tree;
-        info.row = row;
-        info.column = 0;
-        const wxRect box = tree.cellRenderer().checkBoxRect(tree.cellRectangle(row, 0), info);
-        const wxPoint inBox = box.GetPosition() + wxPoint(box.width / 2, box.height / 2);
-        wxUIActionSimulator sim;
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(zarn::test::movePointer(sim, tree.viewport()->ClientToScreen(inBox)));
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-        ASSERT_TRUE(zarn::test::parkPointer());
-        zarn::test::drainEvents();
-    }
-    void press(wxWindow& button)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-        event.SetEventObject(&button);
-        button.ProcessWindowEvent(event);
-        zarn::test::drainEvents();
-    }
+    int rowCount() const { return importtreetest::rowCount(*dialog_->tree()); }
+    int rowOf(const std::string& text) const { return importtreetest::rowOf(*dialog_->tree(), text); }
+    std::vector<std::string> rowTexts() const { return importtreetest::rowTexts(*dialog_->tree()); }
+    int drawnState(const std::string& text) const { return importtreetest::drawnState(*dialog_->tree(), text); }
+    void clickCheck(const std::string& text) { importtreetest::clickCheck(*dialog_->tree(), text); }
+    static void press(wxWindow& button) { importtreetest::press(button); }
     // The names of the port's receive sources, in order.
     std::vector<std::string> portSignals(int port = 0) const
     {
