@@ -3,18 +3,15 @@
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
 #include <can/import/UserTask.h>
-#include <can/view/ImportTreeIcons.h>
+#include <can/view/ImportTreeWindow.h>
 
 #include <setup/document/SetupModel.h>
 
-#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/core/BoxSizer.h"
-#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
@@ -86,20 +83,7 @@ ImportDbcDialog::ImportDbcDialog(wxWindow* parent, int port, std::shared_ptr<Set
     declareHelp("ImportDbcDialog/ok", u"Imports the ticked signals into the port.", ok_);
     declareHelp("ImportDbcDialog/cancel", u"Closes the window without importing.", cancel_);
 
-    const int gap = gw::standardSpacing();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(ok_, 0, wxRIGHT, gap);
-    buttons->Add(cancel_, 0);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(tree_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, gap);
-    SetSizer(sizer);
-    ok_->SetDefault();
-
-    SetSize(gw::scaleSizeByDpi(this, wxSize(480, 640)));
-    Layout();
-    Centre(wxBOTH);
+    layOutImportTreeWindow(*this, tree_, ok_, cancel_);
     settings_.add(gw::GeometrySetting(settingsKey(mode_) + u"/geometry", this));
     settings_.loadFromApp();
 

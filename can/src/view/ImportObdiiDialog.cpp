@@ -3,17 +3,14 @@
 #include <can/import/ImportObdii.h>
 #include <can/import/UserTask.h>
 #include <can/view/CanIdDialog.h>
-#include <can/view/ImportTreeIcons.h>
+#include <can/view/ImportTreeWindow.h>
 
 #include <setup/document/SetupModel.h>
 
-#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/core/BoxSizer.h"
-#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
@@ -70,20 +67,7 @@ ImportObdiiDialog::ImportObdiiDialog(wxWindow* parent, int port, std::shared_ptr
     zarn::AssignHelpId(gw::helpId("ImportObdiiDialog/ok"), ok_);
     zarn::AssignHelpId(gw::helpId("ImportObdiiDialog/cancel"), cancel_);
 
-    const int gap = gw::standardSpacing();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(ok_, 0, wxRIGHT, gap);
-    buttons->Add(cancel_, 0);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(tree_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, gap);
-    SetSizer(sizer);
-    ok_->SetDefault();
-
-    SetSize(gw::scaleSizeByDpi(this, wxSize(480, 640)));
-    Layout();
-    Centre(wxBOTH);
+    layOutImportTreeWindow(*this, tree_, ok_, cancel_);
     settings_.add(gw::GeometrySetting(zarn::String(u"ImportObdiiDialog/geometry"), this));
     settings_.loadFromApp();
 

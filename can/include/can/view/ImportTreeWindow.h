@@ -1,7 +1,7 @@
 #pragma once
-// The import trees stay headless and only name their rows' icons; a window
-// shows a tree through this model, which turns the names into pictures,
-// looked up once per model.
+// What the import windows share. The import trees stay headless and only
+// name their rows' icons; a window shows a tree through this model, which
+// turns the names into pictures, looked up once per model.
 
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/icons/Icon.h"
@@ -10,11 +10,18 @@
 
 #include <map>
 
+class wxTopLevelWindow;
+class wxWindow;
+
 namespace can {
 
 // The themed picture of an icon resource; empty for no name, or without an
 // application whose resources it could come from.
 zarn::gui::wx::Icon importTreeIcon(const zarn::String& name);
+
+// The tree filling the window above OK and Cancel on the right, OK the
+// default; the window 480 by 640 (scaled) and centred on its parent.
+void layOutImportTreeWindow(wxTopLevelWindow& window, wxWindow* tree, wxWindow* ok, wxWindow* cancel);
 
 // Tree: the headless tree model; Traits: its traits, naming a row kind's
 // icon with iconName(kind).
