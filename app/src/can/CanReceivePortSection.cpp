@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
@@ -129,19 +130,31 @@ CanReceivePortSection::CanReceivePortSection(wxWindow* parent) : Panel(parent, w
                                                              maskHeading_, maskBox_, maskLabel_, mask_})
         window->Hide();
 
+    report_ = [this](const zarn::String& text) { gw::messageBoxOrQueue(text, this); };
     maskQuestion_ = [this](const zarn::String& text) { return ask(text, wxICON_WARNING, this); };
     obdiiQuestion_ = [this](const zarn::String& text) { return ask(text, wxICON_QUESTION | wxNO_DEFAULT, this); };
 
-    statusId_->valueChanged.connect(this, [this](zarn::CanId id) { onStatusIdEdited(id); });
-    m800Id_->valueChanged.connect(this, [this](zarn::CanId id) { onM800IdEdited(id); });
-    mask_->valueChanged.connect(this, [this](zarn::CanId) { onMaskEdited(); });
-    m800Off_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { onM800Chosen(0); });
-    m800Set1_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { onM800Chosen(1); });
-    m800Set3_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { onM800Chosen(3); });
-    maskBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { onMaskToggled(); });
+    statusId_->valueChanged.connect(this, [this](zarn::CanId id) { guard([&] { onStatusIdEdited(id); }); });
+    m800Id_->valueChanged.connect(this, [this](zarn::CanId id) { guard([&] { onM800IdEdited(id); }); });
+    mask_->valueChanged.connect(this, [this](zarn::CanId) { guard([&] { onMaskEdited(); }); });
+    m800Off_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { guard([&] { onM800Chosen(0); }); });
+    m800Set1_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { guard([&] { onM800Chosen(1); }); });
+    m800Set3_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { guard([&] { onM800Chosen(3); }); });
+    maskBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { guard([&] { onMaskToggled(); }); });
 }
 
 CanReceivePortSection::~CanReceivePortSection() = default;
+
+void CanReceivePortSection::guard(const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const zarn::Exception& e) {
+        // The step was taken back; the controls show the store again.
+        report_(e.message());
+        refreshPortSection();
+    }
+}
 
 bool CanReceivePortSection::ask(const zarn::String& text, long icon, wxWindow* parent)
 {

@@ -67,7 +67,14 @@ public:
     void setMaskQuestion(Question question) { maskQuestion_ = std::move(question); }
     void setObdiiQuestion(Question question) { obdiiQuestion_ = std::move(question); }
 
-    // The user's changes, as the controls' events call them.
+    // Where a refused change is reported (the store's or the M800 manager's
+    // reason); the default is an error box.
+    using Report = std::function<void(const zarn::String& text)>;
+    void setReport(Report report) { report_ = std::move(report); }
+
+    // The user's changes, as the controls' events call them. They throw what
+    // the store refuses, after the step was taken back; the controls' events
+    // report it instead.
     void onStatusIdEdited(zarn::CanId id);
     // 0 "Off", 1 "Set 1", 3 "Set 3".
     void onM800Chosen(int dataSet);
@@ -99,6 +106,7 @@ private:
     void writeMask(SetupModel& model, const zarn::RCPtr<SetupItem>& port);
     void relayout();
     static bool ask(const zarn::String& text, long icon, wxWindow* parent);
+    void guard(const std::function<void()>& change);
 
     std::weak_ptr<SetupModel> setup_;
     std::unique_ptr<can::MotecM800> m800_;
@@ -107,6 +115,7 @@ private:
     bool updating_ = false;
     Question maskQuestion_;
     Question obdiiQuestion_;
+    Report report_;
 
     wxStaticText* statusLabel_ = nullptr;
     zarn::gui::wx::CanIdEdit* statusId_ = nullptr;

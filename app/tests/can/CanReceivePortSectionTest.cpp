@@ -313,6 +313,28 @@ TEST_F(CanReceivePortSectionTest, M800SetsAreOneStepEachFromTheirDefaultIdentifi
     EXPECT_TRUE(section_->m800Button(1)->GetValue());
 }
 
+TEST_F(CanReceivePortSectionTest, ARefusedSetIsReportedAndChangesNothing)
+{
+    open();
+    std::vector<std::string> reports;
+    section_->setReport([&reports](const zarn::String& text) { reports.push_back(zarn::toUtf8(text)); });
+    // An item of the user's own under a name Set 3 makes.
+    root->appendChild(TID_OUTPUT)->setUtf8(VID_NAME, "Fuel Used_M800_P1");
+    const int before = history.position();
+    wxRadioButton* set3 = section_->m800Button(3);
+    set3->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, set3->GetId());
+    click.SetEventObject(set3);
+    click.SetInt(1);
+    set3->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(reports, std::vector<std::string>{"The M800 data set was not applied: the setup already holds an "
+                                                "item named Fuel Used_M800_P1."});
+    EXPECT_EQ(section_->m800()->dataSet(), 0);
+    EXPECT_EQ(history.position(), before);
+    EXPECT_TRUE(section_->m800Button(0)->GetValue()) << "the controls show the store again";
+    EXPECT_FALSE(section_->m800Id()->IsShown());
+}
+
 TEST_F(CanReceivePortSectionTest, AnM800IdentifierPastElevenBitsIsClampedTo2047)
 {
     struct Case {
