@@ -149,6 +149,16 @@ String CanSignalsModelTraitsBase::dataTypeText(uint8_t type)
     }
 }
 
+const zarn::ChoicePolicy<uint8_t>& CanSignalsModelTraitsBase::dataTypeChoices()
+{
+    return can::dataTypeChoices();
+}
+
+const zarn::ChoicePolicy<zarn::CanEndian>& CanSignalsModelTraitsBase::endianChoices()
+{
+    return can::endianChoices();
+}
+
 String CanSignalsModelTraitsBase::requestRateText(uint8_t rate)
 {
     switch (rate) {

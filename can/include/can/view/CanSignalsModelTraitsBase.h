@@ -12,9 +12,11 @@
 #include <can/records/CanSetupSignal.h>
 
 #include "zarn/base/String.h"
+#include "zarn/domain/CanEndian.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/properties/ModelTraitsEditors.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/property/ChoicePolicy.h"
 
 #include <cstdint>
 #include <string>
@@ -93,6 +95,9 @@ public:
     // for a value no name has.
     static zarn::String dataTypeText(uint8_t type);
     static zarn::String requestRateText(uint8_t rate);
+    // The value-type and byte-order lists in the order the cells offer them.
+    static const zarn::ChoicePolicy<uint8_t>& dataTypeChoices();
+    static const zarn::ChoicePolicy<zarn::CanEndian>& endianChoices();
 
 private:
     void declare(Column& column, int id, const char16_t* header, const zarn::String& sample);
