@@ -238,29 +238,34 @@ void CanSignalPropertyForm::defineProperties(const CanSetupSignal& signal, zarn:
                   [](S& s, const String& v) { s.setComment(v); });
 }
 
+std::vector<CanSetupSignal> CanSignalPropertyForm::fillProperties(std::vector<CanSetupSignal> signals,
+                                                                  CanSignalAliases* aliases, bool obdiiPort,
+                                                                  zarn::PropertyModel& model)
+{
+    model.clear();
+    if (obdiiPort || signals.empty())
+        return {};
+    for (const CanSetupSignal& signal : signals)
+        if (signal.isProtected())
+            return {};
+    if (signals.size() == 1) {
+        defineProperties(signals.front(), model, aliases);
+        return signals;
+    }
+    zarn::PropertyMerger merger;
+    for (const CanSetupSignal& signal : signals) {
+        zarn::PropertyModel single;
+        defineProperties(signal, single, aliases);
+        merger.add(single);
+    }
+    merger.writeTo(model);
+    return signals;
+}
+
 void CanSignalPropertyForm::setSignals(std::vector<CanSetupSignal> signals, CanSignalAliases* aliases, bool obdiiPort)
 {
     setModel(nullptr);
-    properties_.clear();
-    signals_.clear();
-    if (!obdiiPort) {
-        bool blocked = false;
-        for (const CanSetupSignal& signal : signals)
-            blocked = blocked || signal.isProtected();
-        if (!blocked)
-            signals_ = std::move(signals);
-    }
-    if (signals_.size() == 1) {
-        defineProperties(signals_.front(), properties_, aliases);
-    } else if (!signals_.empty()) {
-        zarn::PropertyMerger merger;
-        for (const CanSetupSignal& signal : signals_) {
-            zarn::PropertyModel single;
-            defineProperties(signal, single, aliases);
-            merger.add(single);
-        }
-        merger.writeTo(properties_);
-    }
+    signals_ = fillProperties(std::move(signals), aliases, obdiiPort, properties_);
     setModel(&properties_);
 }
 

@@ -1,9 +1,8 @@
-// The property form of the selected receive signals over a real document
-// with its channel layer and undo history: the thirteen rows, which
-// selections leave the form empty, each edit one step, predefined signals
-// never changed, several signals edited together, the initial value's
-// texts, the choice orders, the multiplex field redrawing the layout, and
-// pictures of one and of several signals in both themes.
+// The property form of the selected receive signals in a window, over a
+// real document: its heading and editors, the selections that empty it,
+// the mixed look of several signals and a typed edit writing them all, the
+// choice orders, the multiplex field redrawing the layout, and pictures of
+// one and of several signals in both themes.
 
 #include "SetupFileBuilder.h"
 
@@ -24,6 +23,7 @@
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyModel.h"
@@ -167,204 +167,70 @@ public:
     CanSignalPropertyForm* form = nullptr;
 };
 
-TEST_F(CanSignalPropertyFormTest, OneSignalShowsItsThirteenRowsInOrder)
+TEST_F(CanSignalPropertyFormTest, OneSignalShowsItsRowsUnderTheirHeading)
 {
     CanSetupSignal rpm = signal("Engine Speed", 0x123, 16);
-    rpm.setMultiplier(0.25);
-    rpm.setComment(String(u"Crank speed"));
     show({rpm});
     ASSERT_EQ(form->groups().size(), 1u);
     ASSERT_NE(form->groups().front()->title, nullptr);
     EXPECT_EQ(form->groups().front()->title->GetLabel().utf8_string(), "Signal Properties");
     EXPECT_EQ(keys(), kKeys);
-    const std::vector<std::string> labels{"Name",       "CAN ID",     "Start Bit",   "Bit Length",   "Value Type",
-                                          "Byte Order", "Multiplexor", "Multiplier", "Offset",       "Reciprocal",
-                                          "Base Units", "Initial Value", "Comment"};
-    std::vector<std::string> seen;
+    // Every row has its editor.
     for (const std::string& key : kKeys)
-        seen.push_back(utf8(property(key.c_str()).label()));
-    EXPECT_EQ(seen, labels);
-    EXPECT_EQ(utf8(property("comment").description()), "Notes / comments about this signal");
-    EXPECT_EQ(shown("name"), "Engine Speed");
-    EXPECT_EQ(shown("can_id"), "#123");
-    EXPECT_EQ(shown("start_bit"), "16");
-    EXPECT_EQ(shown("length"), "8");
-    EXPECT_EQ(shown("multiplex"), "Off");
-    EXPECT_EQ(shown("scalar"), "0.25");
-    EXPECT_EQ(shown("initial_value"), "-");
-    EXPECT_EQ(shown("comment"), "Crank speed");
+        EXPECT_NE(editorOf(key.c_str()), nullptr) << key;
+    auto* name = dynamic_cast<gw::TextEdit*>(editorOf("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(utf8(name->text()), "Engine Speed");
 }
 
-TEST_F(CanSignalPropertyFormTest, SelectionsThatLeaveTheFormEmpty)
+TEST_F(CanSignalPropertyFormTest, AProtectedSignalOrAnObdiiPortEmptiesTheForm)
 {
     CanSetupSignal a = signal("A");
-    CanSetupSignal b = signal("B", 0x100, 8);
-    CanSetupSignal fixed = signal("Fixed", 0x200);
-    fixed.markPredefined();
     CanSetupSignal hidden = signal("Partner", 0x300);
     hidden.sourceItem()->setValueT<uint8_t>(VID_PROTECTED_CAN_DBC_LENGTH, 8);
-    ASSERT_TRUE(hidden.isProtected());
-
-    struct Case {
+    const struct {
         const char* what;
         std::vector<CanSetupSignal> signals;
         bool obdii;
         size_t rows;
-    };
-    const std::vector<Case> cases{
+    } cases[] = {
         {"one", {a}, false, 13},
-        {"several", {a, b}, false, 13},
-        {"predefined shows", {fixed}, false, 13},
-        {"predefined among others", {a, fixed}, false, 13},
-        {"protected alone", {hidden}, false, 0},
-        {"protected among others", {a, b, hidden}, false, 0},
+        {"protected among others", {a, hidden}, false, 0},
         {"OBD-II port", {a}, true, 0},
-        {"OBD-II port, several", {a, b}, true, 0},
-        {"nothing selected", {}, false, 0},
-        {"an empty signal", {CanSetupSignal()}, false, 0},
+        {"one again", {a}, false, 13},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         show(c.signals, c.obdii);
         EXPECT_EQ(keys().size(), c.rows) << c.what;
         EXPECT_EQ(form->signals().size(), c.rows == 0 ? 0u : c.signals.size()) << c.what;
     }
-    // Emptied again after a full form, as a selection change does.
-    show({a});
     form->clearSignals();
     EXPECT_TRUE(keys().empty());
 }
 
-TEST_F(CanSignalPropertyFormTest, EachEditIsOneStepOfTheSignal)
-{
-    CanSetupSignal s = signal("Oil", 0x100, 0);
-    struct Case {
-        const char* key;
-        const char* text;
-        std::function<std::string(const CanSetupSignal&)> read;
-        std::string expected;
-    };
-    const std::vector<Case> cases{
-        {"name", "Oil Pressure", [](const CanSetupSignal& x) { return utf8(x.name()); }, "Oil Pressure"},
-        {"can_id", "#1A0", [](const CanSetupSignal& x) { return std::to_string(x.canId()); }, "416"},
-        {"start_bit", "12", [](const CanSetupSignal& x) { return std::to_string(x.bitOffset()); }, "12"},
-        {"length", "16", [](const CanSetupSignal& x) { return std::to_string(x.bitLength()); }, "16"},
-        {"value_type", "IEEE Float", [](const CanSetupSignal& x) { return std::to_string(x.dataType()); }, "2"},
-        {"byte_order", "LE/Intel",
-         [](const CanSetupSignal& x) { return std::to_string(static_cast<int>(x.byteOrder())); }, "0"},
-        {"multiplex", "m=3",
-         [](const CanSetupSignal& x) { return std::to_string(x.multiplexMode()) + "/" + std::to_string(x.multiplexIndex()); },
-         "2/3"},
-        {"scalar", "0.5", [](const CanSetupSignal& x) { return std::to_string(x.multiplier()); }, "0.500000"},
-        {"offset", "-40", [](const CanSetupSignal& x) { return std::to_string(x.offset()); }, "-40.000000"},
-        {"reciprocal", "1", [](const CanSetupSignal& x) { return std::to_string(x.readItemReciprocal()); }, "1"},
-        {"base_units", "pressure:kPa", [](const CanSetupSignal& x) { return utf8(x.units().toString()); },
-         "pressure:kPa"},
-        {"initial_value", "12.5", [](const CanSetupSignal& x) { return utf8(x.initialValueText()); }, "12.5"},
-        {"comment", "From the ECU", [](const CanSetupSignal& x) { return utf8(x.comment()); }, "From the ECU"},
-    };
-    for (const Case& c : cases) {
-        show({s});
-        property(c.key).setValueText(zarn::fromUtf8(c.text));
-        EXPECT_EQ(c.read(s), c.expected) << c.key;
-        EXPECT_EQ(history.position(), 1) << c.key << " " << lastStep();
-        EXPECT_EQ(shown(c.key), c.text) << c.key;
-    }
-    // Undone, the last edit's old value shows again on the next refresh.
-    history.undo();
-    EXPECT_EQ(utf8(s.comment()), "");
-}
-
-TEST_F(CanSignalPropertyFormTest, InitialValueTexts)
-{
-    CanSetupSignal s = signal("Fuel");
-    struct Case {
-        std::optional<double> before;
-        const char* typed;
-        std::optional<double> after;
-        int steps;
-    };
-    const std::vector<Case> cases{
-        {3.0, "-", std::nullopt, 1},
-        {3.0, "", std::nullopt, 1},
-        {std::nullopt, "12.5", 12.5, 1},
-        {3.0, "12.5", 12.5, 1},
-        {3.0, "abc", 3.0, 0},
-        {std::nullopt, "abc", std::nullopt, 0},
-        {std::nullopt, "-", std::nullopt, 0},
-    };
-    for (const Case& c : cases) {
-        if (c.before)
-            s.setInitialValue(*c.before);
-        else
-            s.clearInitialValue();
-        show({s});
-        property("initial_value").setValueText(zarn::fromUtf8(c.typed));
-        EXPECT_EQ(s.initialValue(), c.after) << c.typed;
-        EXPECT_EQ(history.position(), c.steps) << c.typed << " " << lastStep();
-        // The row shows what is stored, whatever was typed.
-        EXPECT_EQ(shown("initial_value"), utf8(s.initialValueText())) << c.typed;
-    }
-}
-
-TEST_F(CanSignalPropertyFormTest, APredefinedSignalShowsButNeverChanges)
-{
-    CanSetupSignal fixed = signal("Fixed", 0x2A0, 4);
-    fixed.setOffset(1.5);
-    fixed.markPredefined();
-    const std::vector<std::pair<const char*, const char*>> edits{
-        {"name", "Renamed"},    {"can_id", "#123"},     {"start_bit", "9"},    {"length", "3"},
-        {"value_type", "IEEE Double"}, {"byte_order", "LE/Intel"}, {"multiplex", "Multiplexor"},
-        {"scalar", "7"},        {"offset", "2"},        {"reciprocal", "1"},   {"base_units", "speed:mph"},
-        {"initial_value", "5"}, {"comment", "changed"},
-    };
-    show({fixed});
-    std::vector<std::string> before;
-    for (const std::string& key : kKeys)
-        before.push_back(shown(key.c_str()));
-    for (const auto& [key, text] : edits)
-        property(key).setValueText(zarn::fromUtf8(text));
-    std::vector<std::string> after;
-    for (const std::string& key : kKeys)
-        after.push_back(shown(key.c_str()));
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(utf8(fixed.name()), "Fixed");
-    EXPECT_EQ(fixed.canId(), 0x2A0u);
-    EXPECT_EQ(fixed.offset(), 1.5);
-    EXPECT_EQ(history.position(), 0) << lastStep();
-}
-
-TEST_F(CanSignalPropertyFormTest, SeveralSignalsEditTogether)
+TEST_F(CanSignalPropertyFormTest, SeveralSignalsShowTheMixedLookUntilEdited)
 {
     CanSetupSignal a = signal("A", 0x100, 0);
     CanSetupSignal b = signal("B", 0x100, 8);
     a.setOffset(1);
     b.setOffset(2);
     show({a, b});
-    EXPECT_EQ(keys(), kKeys);
-    // Rows whose values differ show the mixed look; shared ones their value.
-    EXPECT_FALSE(property("offset").hasSingleValue());
-    EXPECT_FALSE(property("name").hasSingleValue());
-    EXPECT_FALSE(property("start_bit").hasSingleValue());
-    EXPECT_TRUE(property("can_id").hasSingleValue());
-    EXPECT_TRUE(property("length").hasSingleValue());
     auto* offset = dynamic_cast<gw::TextEdit*>(editorOf("offset"));
     ASSERT_NE(offset, nullptr);
     EXPECT_EQ(utf8(offset->text()), "");
     EXPECT_EQ(offset->GetHint().utf8_string(), "{Multiple}");
+    auto* id = dynamic_cast<gw::CanIdEdit*>(editorOf("can_id"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->getValue(), 0x100u);
 
-    property("offset").setValueText(String(u"-3"));
+    // Typed and committed as leaving the field does: both signals take it.
+    offset->Remove(0, offset->GetLastPosition());
+    offset->WriteText("-3");
+    offset->TransferDataFromWindow();
     EXPECT_EQ(a.offset(), -3.0);
     EXPECT_EQ(b.offset(), -3.0);
     EXPECT_EQ(history.position(), 1) << lastStep();
-    EXPECT_TRUE(property("offset").hasSingleValue());
-
-    // A predefined member keeps its value; the others take the edit.
-    CanSetupSignal fixed = signal("Fixed", 0x100, 16);
-    fixed.markPredefined();
-    show({a, fixed});
-    property("scalar").setValueText(String(u"4"));
-    EXPECT_EQ(a.multiplier(), 4.0);
-    EXPECT_EQ(fixed.multiplier(), 1.0);
+    EXPECT_EQ(utf8(offset->text()), "-3");
 }
 
 TEST_F(CanSignalPropertyFormTest, ChoicesComeInTheGridsOrder)

@@ -36,6 +36,12 @@ public:
     // dropped. A signal without a channel item adds nothing.
     static void defineProperties(const CanSetupSignal& signal, zarn::PropertyModel& model,
                                  CanSignalAliases* aliases);
+    // What the form shows for a selection, filled into model (cleared
+    // first): the signals it edits, none for an OBD-II port or a selection
+    // with a protected signal. One signal's properties go in as they are;
+    // several signals share one property per key.
+    static std::vector<CanSetupSignal> fillProperties(std::vector<CanSetupSignal> signals, CanSignalAliases* aliases,
+                                                      bool obdiiPort, zarn::PropertyModel& model);
     // The editors of the form's value kinds; the constructor calls it.
     static void registerEditors();
 
