@@ -149,16 +149,6 @@ String CanSignalsModelTraitsBase::dataTypeText(uint8_t type)
     }
 }
 
-const zarn::ChoicePolicy<uint8_t>& CanSignalsModelTraitsBase::dataTypeChoices()
-{
-    return can::dataTypeChoices();
-}
-
-const zarn::ChoicePolicy<zarn::CanEndian>& CanSignalsModelTraitsBase::endianChoices()
-{
-    return can::endianChoices();
-}
-
 String CanSignalsModelTraitsBase::requestRateText(uint8_t rate)
 {
     switch (rate) {
@@ -542,6 +532,16 @@ void CanSignalsModelTraitsBase::columnObdiiRate(Column& column)
                                [](CanSetupSignal& row, uint8_t rate) { row.setRequestRate(rate); });
     };
     addColour(column);
+}
+
+const zarn::ChoicePolicy<uint8_t>& CanSignalsModelTraitsBase::dataTypeChoices()
+{
+    return can::dataTypeChoices();
+}
+
+const zarn::ChoicePolicy<zarn::CanEndian>& CanSignalsModelTraitsBase::endianChoices()
+{
+    return can::endianChoices();
 }
 
 } // namespace can

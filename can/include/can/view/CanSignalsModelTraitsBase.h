@@ -55,6 +55,10 @@ public:
 
     CanSignalsModelTraitsBase();
 
+    // The value-type and byte-order lists in the order the cells offer them.
+    static const zarn::ChoicePolicy<uint8_t>& dataTypeChoices();
+    static const zarn::ChoicePolicy<zarn::CanEndian>& endianChoices();
+
     // Bit 0: identifiers in the register form; bit 1: in decimal.
     uint8_t canIdFlags = 2;
     // The receive page's alias answers; may be null.
@@ -95,9 +99,6 @@ public:
     // for a value no name has.
     static zarn::String dataTypeText(uint8_t type);
     static zarn::String requestRateText(uint8_t rate);
-    // The value-type and byte-order lists in the order the cells offer them.
-    static const zarn::ChoicePolicy<uint8_t>& dataTypeChoices();
-    static const zarn::ChoicePolicy<zarn::CanEndian>& endianChoices();
 
 private:
     void declare(Column& column, int id, const char16_t* header, const zarn::String& sample);
