@@ -300,15 +300,16 @@ TEST_F(CanSignalPropertyFormTest, TheMultiplexFieldWritesTheRoleAndRedrawsTheLay
 
 TEST_F(CanSignalPropertyFormTest, PicturesInBothThemes)
 {
+    CanSetupSignal rpm = signal("Engine Speed", 0x100, 0);
+    rpm.setBitLength(16);
+    rpm.setUnits(zarn::units::UnitID(String(u"rpm")));
+    rpm.setComment(String(u"Crank speed from the ECU"));
+    rpm.setInitialValue(0);
+    CanSetupSignal load = signal("Throttle", 0x100, 16);
+    load.setMultiplier(0.1);
+    ASSERT_EQ(utf8(rpm.name()), "Engine Speed");
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        CanSetupSignal rpm = signal("Engine Speed", 0x100, 0);
-        rpm.setBitLength(16);
-        rpm.setUnits(zarn::units::UnitID(String(u"rpm")));
-        rpm.setComment(String(u"Crank speed from the ECU"));
-        rpm.setInitialValue(0);
-        CanSetupSignal load = signal("Throttle", 0x100, 16);
-        load.setMultiplier(0.1);
         for (const bool several : {false, true}) {
             show(several ? std::vector<CanSetupSignal>{rpm, load} : std::vector<CanSetupSignal>{rpm});
             form->Layout();

@@ -26,7 +26,9 @@ public:
 
     // Rebuilds the form for the grid's selection. aliases is the page whose
     // message layout follows a multiplex edit (may be null); obdiiPort says
-    // that the port is in OBD-II mode, which shows nothing.
+    // that the port is in OBD-II mode, which shows nothing. The editors are
+    // made again at once, so a store change the form itself made is to be
+    // answered from idle, never from inside the edit.
     void setSignals(std::vector<CanSetupSignal> signals, CanSignalAliases* aliases, bool obdiiPort = false);
     // An empty form.
     void clearSignals();
