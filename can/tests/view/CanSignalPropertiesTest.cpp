@@ -4,20 +4,15 @@
 // signals never changed, several signals edited together, the initial
 // value's texts and an expired property.
 
-#include "SetupFileBuilder.h"
+#include "SignalPropertiesSetup.h"
 
 #include <can/records/CanSetupSignal.h>
 #include <can/view/CanSignalPropertyForm.h>
 
-#include <channels/model/ChannelPartsFactory.h>
-#include <setup/document/SetupModel.h>
-
 #include <opalite5/Identifiers.h>
 
-#include "zarn/command/CommandHistory.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyModel.h"
-#include "zarn/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,50 +29,17 @@ using can::CanSetupSignal;
 using can::CanSignalPropertyForm;
 using zarn::String;
 
-std::string utf8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
+using signalproperties::utf8;
+const std::vector<std::string>& kKeys = signalproperties::propertyKeys();
 
-const std::vector<std::string> kKeys{"name",       "can_id",     "start_bit",  "length",       "value_type",
-                                     "byte_order", "multiplex",  "scalar",     "offset",       "reciprocal",
-                                     "base_units", "initial_value", "comment"};
-
-class CanSignalPropertiesTest : public ::testing::Test {
+class CanSignalPropertiesTest : public signalproperties::SignalSetup<::testing::Test> {
 public:
-    void SetUp() override
-    {
-        setupparts::SetupPartsFactory::install(&factory);
-        const String file = dir.at("properties.vx24.zvs");
-        {
-            setuptest::FileBuilder f;
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            ASSERT_EQ(f.session.saveToFile(file), 0u);
-        }
-        setup = SetupModel::create(file);
-        ASSERT_TRUE(setup);
-        setup->setUndoHandler(&history);
-    }
     void TearDown() override
     {
         model.clear();
-        if (setup)
-            setup->setUndoHandler(nullptr);
-        setup.reset();
-        setupparts::SetupPartsFactory::install(nullptr);
+        SignalSetup::TearDown();
     }
 
-    CanSetupSignal signal(const char* name, zarn::CanId id = 0x100, uint16_t bit = 0)
-    {
-        CanSetupSignal made = CanSetupSignal::create(*setup, CanSetupSignal(), 0);
-        made.setName(String(name));
-        made.setCanId(id);
-        made.setBitOffset(bit);
-        made.setBitLength(8);
-        setup->flushNodeNotifications();
-        return made;
-    }
     // The signals the form edits for the selection.
     size_t show(const std::vector<CanSetupSignal>& signals, bool obdii = false)
     {
@@ -112,17 +74,6 @@ public:
             texts.push_back(shown(key));
         return texts;
     }
-    std::string lastStep() const
-    {
-        return history.position() > 0
-                   ? utf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
-                   : std::string();
-    }
-
-    channels::ChannelPartsFactory factory;
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> setup;
-    zarn::test::TempDir dir{"can-signal-properties"};
     zarn::PropertyModel model;
 };
 

@@ -4,7 +4,7 @@
 // choice orders, the multiplex field redrawing the layout, and pictures of
 // one and of several signals in both themes.
 
-#include "SetupFileBuilder.h"
+#include "SignalPropertiesSetup.h"
 
 #include <can/records/CanSetupSignal.h>
 #include <can/view/CanMultiplexSpinBox.h>
@@ -13,15 +13,12 @@
 
 #include "ProgramIcons.h"
 
-#include <channels/model/ChannelPartsFactory.h>
-#include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
@@ -29,7 +26,6 @@
 #include "zarn/property/PropertyModel.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
-#include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -49,10 +45,7 @@ using can::CanSetupSignal;
 using can::CanSignalPropertyForm;
 using zarn::String;
 
-std::string utf8(const String& text)
-{
-    return zarn::toUtf8(std::u16string_view(text));
-}
+using signalproperties::utf8;
 
 class CountingAliases : public can::CanSignalAliases {
 public:
@@ -62,11 +55,9 @@ public:
     int invalidated = 0;
 };
 
-const std::vector<std::string> kKeys{"name",       "can_id",     "start_bit",  "length",       "value_type",
-                                     "byte_order", "multiplex",  "scalar",     "offset",       "reciprocal",
-                                     "base_units", "initial_value", "comment"};
+const std::vector<std::string>& kKeys = signalproperties::propertyKeys();
 
-class CanSignalPropertyFormTest : public zarn::test::WxAppTest<::testing::Test> {
+class CanSignalPropertyFormTest : public signalproperties::SignalSetup<zarn::test::WxAppTest<::testing::Test>> {
 public:
     static void SetUpTestSuite()
     {
@@ -75,8 +66,7 @@ public:
     }
     void SetUp() override
     {
-        setupparts::SetupPartsFactory::install(&factory);
-        openSetup();
+        SignalSetup::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "signal form", wxPoint(40, 40), wxDefaultSize);
         form = new CanSignalPropertyForm(frame);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -91,35 +81,9 @@ public:
         if (frame)
             frame->Destroy();
         zarn::test::drainEvents();
-        if (setup)
-            setup->setUndoHandler(nullptr);
-        setup.reset();
-        setupparts::SetupPartsFactory::install(nullptr);
+        SignalSetup::TearDown();
     }
 
-    void openSetup()
-    {
-        const String file = dir.at("form.vx24.zvs");
-        {
-            setuptest::FileBuilder f;
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            ASSERT_EQ(f.session.saveToFile(file), 0u);
-        }
-        setup = SetupModel::create(file);
-        ASSERT_TRUE(setup);
-        setup->setUndoHandler(&history);
-    }
-    CanSetupSignal signal(const char* name, zarn::CanId id = 0x100, uint16_t bit = 0)
-    {
-        CanSetupSignal made = CanSetupSignal::create(*setup, CanSetupSignal(), 0);
-        made.setName(String(name));
-        made.setCanId(id);
-        made.setBitOffset(bit);
-        made.setBitLength(8);
-        setup->flushNodeNotifications();
-        return made;
-    }
     void show(const std::vector<CanSetupSignal>& signals, bool obdii = false)
     {
         form->setSignals(signals, &aliases, obdii);
@@ -151,17 +115,6 @@ public:
                     return row->editor.get();
         return nullptr;
     }
-    std::string lastStep() const
-    {
-        return history.position() > 0
-                   ? utf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
-                   : std::string();
-    }
-
-    channels::ChannelPartsFactory factory;
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> setup;
-    zarn::test::TempDir dir{"can-signal-form"};
     CountingAliases aliases;
     wxFrame* frame = nullptr;
     CanSignalPropertyForm* form = nullptr;
