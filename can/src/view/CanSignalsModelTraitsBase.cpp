@@ -523,4 +523,14 @@ void CanSignalsModelTraitsBase::columnObdiiRate(Column& column)
     addColour(column);
 }
 
+const zarn::ChoicePolicy<uint8_t>& CanSignalsModelTraitsBase::dataTypeChoices()
+{
+    return can::dataTypeChoices();
+}
+
+const zarn::ChoicePolicy<zarn::CanEndian>& CanSignalsModelTraitsBase::endianChoices()
+{
+    return can::endianChoices();
+}
+
 } // namespace can

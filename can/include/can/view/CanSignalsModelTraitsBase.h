@@ -12,9 +12,11 @@
 #include <can/records/CanSetupSignal.h>
 
 #include "zarn/base/String.h"
+#include "zarn/domain/CanEndian.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/properties/ModelTraitsEditors.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/property/ChoicePolicy.h"
 
 #include <cstdint>
 #include <string>
@@ -52,6 +54,10 @@ public:
     static constexpr uint16_t kCanFd = 2;
 
     CanSignalsModelTraitsBase();
+
+    // The value-type and byte-order lists in the order the cells offer them.
+    static const zarn::ChoicePolicy<uint8_t>& dataTypeChoices();
+    static const zarn::ChoicePolicy<zarn::CanEndian>& endianChoices();
 
     // Bit 0: identifiers in the register form; bit 1: in decimal.
     uint8_t canIdFlags = 2;

@@ -1,0 +1,281 @@
+// The property form of the selected receive signals in a window, over a
+// real document: its heading and editors, the selections that empty it,
+// the mixed look of several signals and a typed edit writing them all, the
+// choice orders, the multiplex field redrawing the layout, and pictures of
+// one and of several signals in both themes.
+
+#include "SignalPropertiesSetup.h"
+
+#include <can/records/CanSetupSignal.h>
+#include <can/view/CanMultiplexSpinBox.h>
+#include <can/view/CanSignalAliases.h>
+#include <can/view/CanSignalPropertyForm.h>
+
+#include "ProgramIcons.h"
+
+
+#include <opalite5/Identifiers.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/property/Property.h"
+#include "zarn/property/PropertyModel.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Named: the unity build puts this file beside others with helpers of their own.
+namespace signalformtest {
+
+namespace gw = zarn::gui::wx;
+using can::CanMultiplexor;
+using can::CanSetupSignal;
+using can::CanSignalPropertyForm;
+using zarn::String;
+
+using signalproperties::utf8;
+
+class CountingAliases : public can::CanSignalAliases {
+public:
+    bool hasAliases(const CanSetupSignal&) override { return false; }
+    String aliasesText(const CanSetupSignal&) override { return {}; }
+    void invalidateMessageLayout() override { ++invalidated; }
+    int invalidated = 0;
+};
+
+const std::vector<std::string>& kKeys = signalproperties::propertyKeys();
+
+class CanSignalPropertyFormTest : public signalproperties::SignalSetup<zarn::test::WxAppTest<::testing::Test>> {
+public:
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        channeltest::useProgramIcons();
+    }
+    void SetUp() override
+    {
+        SignalSetup::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "signal form", wxPoint(40, 40), wxDefaultSize);
+        form = new CanSignalPropertyForm(frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(form, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->SetClientSize(frame->FromDIP(wxSize(340, 460)));
+        frame->Show();
+        zarn::test::drainEvents();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        zarn::test::drainEvents();
+        SignalSetup::TearDown();
+    }
+
+    void show(const std::vector<CanSetupSignal>& signals, bool obdii = false)
+    {
+        form->setSignals(signals, &aliases, obdii);
+        history.clear();
+    }
+    // The form's rows under its one category, by key.
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> found;
+        for (const auto& group : form->groups())
+            for (const auto& row : group->rows)
+                if (row->property)
+                    found.push_back(utf8(row->property->key()));
+        return found;
+    }
+    zarn::Property& property(const char* key)
+    {
+        zarn::Property* found = form->properties().findByKey(String(key));
+        if (found == nullptr)
+            throw std::runtime_error(std::string("no property ") + key);
+        return *found;
+    }
+    std::string shown(const char* key) { return utf8(property(key).valueText()); }
+    wxWindow* editorOf(const char* key)
+    {
+        for (const auto& group : form->groups())
+            for (const auto& row : group->rows)
+                if (row->property && utf8(row->property->key()) == key)
+                    return row->editor.get();
+        return nullptr;
+    }
+    CountingAliases aliases;
+    wxFrame* frame = nullptr;
+    CanSignalPropertyForm* form = nullptr;
+};
+
+TEST_F(CanSignalPropertyFormTest, OneSignalShowsItsRowsUnderTheirHeading)
+{
+    CanSetupSignal rpm = signal("Engine Speed", 0x123, 16);
+    show({rpm});
+    ASSERT_EQ(form->groups().size(), 1u);
+    ASSERT_NE(form->groups().front()->title, nullptr);
+    EXPECT_EQ(form->groups().front()->title->GetLabel().utf8_string(), "Signal Properties");
+    EXPECT_EQ(keys(), kKeys);
+    // Every row has its editor.
+    for (const std::string& key : kKeys)
+        EXPECT_NE(editorOf(key.c_str()), nullptr) << key;
+    auto* name = dynamic_cast<gw::TextEdit*>(editorOf("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(utf8(name->text()), "Engine Speed");
+}
+
+TEST_F(CanSignalPropertyFormTest, AProtectedSignalOrAnObdiiPortEmptiesTheForm)
+{
+    CanSetupSignal a = signal("A");
+    CanSetupSignal hidden = signal("Partner", 0x300);
+    hidden.sourceItem()->setValueT<uint8_t>(VID_PROTECTED_CAN_DBC_LENGTH, 8);
+    const struct {
+        const char* what;
+        std::vector<CanSetupSignal> signals;
+        bool obdii;
+        size_t rows;
+    } cases[] = {
+        {"one", {a}, false, 13},
+        {"protected among others", {a, hidden}, false, 0},
+        {"OBD-II port", {a}, true, 0},
+        {"one again", {a}, false, 13},
+    };
+    for (const auto& c : cases) {
+        show(c.signals, c.obdii);
+        EXPECT_EQ(keys().size(), c.rows) << c.what;
+        EXPECT_EQ(form->signals().size(), c.rows == 0 ? 0u : c.signals.size()) << c.what;
+    }
+    form->clearSignals();
+    EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(CanSignalPropertyFormTest, SeveralSignalsShowTheMixedLookUntilEdited)
+{
+    CanSetupSignal a = signal("A", 0x100, 0);
+    CanSetupSignal b = signal("B", 0x100, 8);
+    a.setOffset(1);
+    b.setOffset(2);
+    show({a, b});
+    auto* offset = dynamic_cast<gw::TextEdit*>(editorOf("offset"));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(utf8(offset->text()), "");
+    EXPECT_EQ(offset->GetHint().utf8_string(), "{Multiple}");
+    auto* id = dynamic_cast<gw::CanIdEdit*>(editorOf("can_id"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->getValue(), 0x100u);
+
+    // Typed and committed as leaving the field does: both signals take it.
+    offset->Remove(0, offset->GetLastPosition());
+    offset->WriteText("-3");
+    offset->TransferDataFromWindow();
+    EXPECT_EQ(a.offset(), -3.0);
+    EXPECT_EQ(b.offset(), -3.0);
+    EXPECT_EQ(history.position(), 1) << lastStep();
+    EXPECT_EQ(utf8(offset->text()), "-3");
+}
+
+TEST_F(CanSignalPropertyFormTest, ChoicesComeInTheGridsOrder)
+{
+    show({signal("A")});
+    struct Case {
+        const char* key;
+        std::vector<std::string> texts;
+        std::vector<int> values;
+    };
+    const std::vector<Case> cases{
+        {"value_type", {"Unsigned Integer", "Signed Integer", "IEEE Float", "IEEE Double"}, {1, 0, 2, 3}},
+        {"byte_order", {"BE/Motorola", "LE/Intel"}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        wxWindow* editor = editorOf(c.key);
+        ASSERT_NE(editor, nullptr) << c.key;
+        std::vector<std::string> texts;
+        std::vector<int> values;
+        if (auto* types = dynamic_cast<gw::DataBoundComboBox<uint8_t>*>(editor)) {
+            for (int i = 0; i < types->count(); ++i) {
+                texts.push_back(utf8(types->itemText(i)));
+                values.push_back(types->valueAt(i));
+            }
+        } else if (auto* orders = dynamic_cast<gw::DataBoundComboBox<zarn::CanEndian>*>(editor)) {
+            for (int i = 0; i < orders->count(); ++i) {
+                texts.push_back(utf8(orders->itemText(i)));
+                values.push_back(static_cast<int>(orders->valueAt(i)));
+            }
+        } else {
+            ADD_FAILURE() << c.key << " has no choice list";
+        }
+        EXPECT_EQ(texts, c.texts) << c.key;
+        EXPECT_EQ(values, c.values) << c.key;
+    }
+    // Picking in the list is one step.
+    auto* types = dynamic_cast<gw::DataBoundComboBox<uint8_t>*>(editorOf("value_type"));
+    ASSERT_NE(types, nullptr);
+    types->setSelection(2);
+    EXPECT_EQ(form->signals().front().dataType(), 2);
+    EXPECT_EQ(history.position(), 1);
+}
+
+TEST_F(CanSignalPropertyFormTest, TheMultiplexFieldWritesTheRoleAndRedrawsTheLayout)
+{
+    CanSetupSignal s = signal("Paged", 0x200, 8);
+    show({s});
+    auto* box = dynamic_cast<can::CanMultiplexSpinBox*>(editorOf("multiplex"));
+    ASSERT_NE(box, nullptr);
+    gw::TextEdit& edit = *box->edit();
+    edit.Remove(0, edit.GetLastPosition());
+    edit.WriteText("5");
+    edit.TransferDataFromWindow();
+    EXPECT_EQ(s.multiplexor(), (CanMultiplexor{CanMultiplexor::Multiplexed, 5}));
+    EXPECT_EQ(aliases.invalidated, 1);
+    EXPECT_EQ(history.position(), 1) << lastStep();
+    EXPECT_EQ(shown("multiplex"), "m=5");
+
+    // Several signals whose roles differ show "{Multiple}" until edited.
+    CanSetupSignal mux = signal("Page", 0x200, 0);
+    mux.setMultiplexMode(CanMultiplexor::Multiplexor, 0);
+    show({s, mux});
+    box = dynamic_cast<can::CanMultiplexSpinBox*>(editorOf("multiplex"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(utf8(box->edit()->text()), "{Multiple}");
+}
+
+TEST_F(CanSignalPropertyFormTest, PicturesInBothThemes)
+{
+    CanSetupSignal rpm = signal("Engine Speed", 0x100, 0);
+    rpm.setBitLength(16);
+    rpm.setUnits(zarn::units::UnitID(String(u"rpm")));
+    rpm.setComment(String(u"Crank speed from the ECU"));
+    rpm.setInitialValue(0);
+    CanSetupSignal load = signal("Throttle", 0x100, 16);
+    load.setMultiplier(0.1);
+    ASSERT_EQ(utf8(rpm.name()), "Engine Speed");
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        for (const bool several : {false, true}) {
+            show(several ? std::vector<CanSetupSignal>{rpm, load} : std::vector<CanSetupSignal>{rpm});
+            form->Layout();
+            frame->Refresh();
+            frame->Update();
+            ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*form); }));
+            zarn::test::drainEvents();
+            const std::string name = std::string("CanSignalPropertyForm-") + (several ? "several-" : "one-") +
+                                     (dark ? "dark" : "light");
+            EXPECT_TRUE(zarn::test::saveControlPng(*frame, name));
+        }
+        form->clearSignals();
+    }
+}
+
+} // namespace signalformtest
