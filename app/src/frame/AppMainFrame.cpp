@@ -30,6 +30,7 @@
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
+#include "frame/HexCanIdsSetting.h"
 #include "files/PreferencesDialog.h"
 #include "files/FrameStartupHost.h"
 #include "files/ISetupFileCommands.h"
@@ -274,6 +275,10 @@ AppMainFrame::AppMainFrame(const Options& options)
         undo->setEnabled(false);
     if (auto* redo = actions_.find("actions/redo"))
         redo->setEnabled(false);
+    hexCanIdsChanged_ = vantic::frame::hexCanIdsChanged().connect(this, [this](bool on) {
+        if (gw::Action* action = actions_.find("actions/hexCanIDs"))
+            action->setChecked(on);
+    });
     historyChanged_ = zarn::CommandHistory::instance().positionChanged.connect(
         this, [this](const zarn::ModelSelection&) { refreshUndoStates(); });
     Bind(gw::EVT_SETTINGS_CHANGED, [](gw::SettingsChangedEvent& event) {
@@ -349,6 +354,12 @@ void AppMainFrame::buildActionTable()
         {"actions/updateUseBetaChannel",
          [this](bool checked, gw::ActionEventArgs&) {
              setUpdateUseBetaChannel(checked);
+             return true;
+         }},
+        // The entry already shows the new choice; a page's change sets it too, which then stores nothing.
+        {"actions/hexCanIDs",
+         [](bool checked, gw::ActionEventArgs&) {
+             vantic::frame::setHexCanIdsShown(checked);
              return true;
          }},
         {"actions/openLastSetupAtStartup",
@@ -870,6 +881,14 @@ void AppMainFrame::storeSettings(zarn::ISettings& settings) const
     } catch (const zarn::Exception& e) {
         zarn::logging::error("AppMainFrame::saveSettings: Could not save settings file. ", e.message());
     }
+}
+
+void AppMainFrame::toggleHexCanIds()
+{
+    vantic::frame::setHexCanIdsShown(!vantic::frame::hexCanIdsShown());
+    // The menu shows the stored choice also when there was nowhere to store it.
+    if (gw::Action* action = actions_.find("actions/hexCanIDs"))
+        action->setChecked(vantic::frame::hexCanIdsShown());
 }
 
 void AppMainFrame::setOpenLastSetupAtStartup(bool on)

@@ -168,6 +168,9 @@ public:
     void onHelp();
     void onQuit();
     void toggleDarkTheme();
+    // View > "Show CAN IDs in Hexadecimal": stores the other choice and tells
+    // every CAN page (vantic::frame::hexCanIdsChanged).
+    void toggleHexCanIds();
 
     // The setup file commands; the open setup is theirs.
     vantic::files::SetupFileCommands& fileCommands() noexcept { return *fileCommands_; }
@@ -230,6 +233,7 @@ private:
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
     zarn::SignalConnection historyChanged_;
+    zarn::SignalConnection hexCanIdsChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
     wxWeakRef<wxDialog> programClockDialog_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/dcmemory.h>
@@ -18,6 +21,7 @@
 #include "files/ISetupFileCommands.h"
 #include "../files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
+#include "frame/HexCanIdsSetting.h"
 #include "configure/ConfigureTab.h"
 #include "export/FileInfoTab.h"
 #include <export/locked/LockedSetup.h>
@@ -68,6 +72,7 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/os/Folders.h"
+#include "zarn/settings/ISettings.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -963,6 +968,53 @@ TEST_F(AppMainFrameTest, OptionStatesComeFromTheSettings)
     EXPECT_FALSE(action("actions/openLastSetupAtStartup").isChecked());
     EXPECT_TRUE(action("actions/updateUseBetaChannel").isChecked());
     EXPECT_TRUE(action("actions/hexCanIDs").isChecked());
+}
+
+TEST_F(AppMainFrameTest, HexCanIdsToggleStoresTheChoiceAndTellsEveryPage)
+{
+    // The program's store, in memory for the case and taken away after it.
+    ASSERT_FALSE(gw::App::instance()->hasUserSettings());
+    gw::App::instance()->setUserSettings(std::make_unique<zarn::MemorySettings>());
+    struct Unset {
+        ~Unset() { gw::App::instance()->setUserSettings(nullptr); }
+    } unset;
+    zarn::ISettings* settings = zarn::appUserSettings();
+    ASSERT_NE(settings, nullptr);
+    frame_->applySettings(*settings);
+    std::vector<bool> told;
+    const auto connection = vantic::frame::hexCanIdsChanged().connect([&told](bool on) { told.push_back(on); });
+    const auto stored = [&] { return settings->valueForKey(u"app/hex_can_ids", zarn::Variant(true)).toBool(); };
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool shown;
+    };
+    const std::vector<Step> steps{
+        {"the frame's toggle", [&] { frame_->toggleHexCanIds(); }, false},
+        {"the frame's toggle again", [&] { frame_->toggleHexCanIds(); }, true},
+        {"the menu entry",
+         [&] {
+             gw::ActionEventArgs args(&action("actions/hexCanIDs"));
+             action("actions/hexCanIDs").trigger(args);
+         },
+         false},
+        {"a page's switch", [] { vantic::frame::setHexCanIdsShown(true); }, true},
+        {"settings read back", [&] { frame_->applySettings(*settings); }, true},
+    };
+    std::vector<bool> expected;
+    for (const Step& step : steps) {
+        const size_t before = told.size();
+        step.run();
+        if (expected.empty() || expected.back() != step.shown)
+            expected.push_back(step.shown);
+        EXPECT_EQ(stored(), step.shown) << step.what;
+        EXPECT_EQ(vantic::frame::hexCanIdsShown(), step.shown) << step.what;
+        EXPECT_EQ(action("actions/hexCanIDs").isChecked(), step.shown) << step.what;
+        EXPECT_LE(told.size(), before + 1) << step.what << ": told once at most";
+    }
+    EXPECT_EQ(told, expected);
+    vantic::frame::hexCanIdsChanged().disconnect(connection);
 }
 
 struct MainFrameTitleCase {

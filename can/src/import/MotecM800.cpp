@@ -8,7 +8,8 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
-#include <cstdio>
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace can {
@@ -128,35 +129,51 @@ constexpr int kChainLimit = 64;
 
 } // namespace
 
-MotecM800Scaler::MotecM800Scaler(double multiplier, uint8_t gain, std::string name)
-    : multiplier(multiplier), gain(gain), name(std::move(name))
+MotecValueFormat::MotecValueFormat(double scale, uint8_t selector, std::string name)
+    : scale(scale), selector(selector), name(std::move(name))
 {
-    if (this->name.empty()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Motec x%f", multiplier);
-        this->name = text;
-    }
+    if (this->name.empty())
+        this->name = defaultName(scale);
 }
 
-MotecM800::MotecM800(SetupModel& setup)
-    : setup_(setup), deviceItem_(setup.rootItem()), unit_(1, 0), tenth_(0.1, 0), hundredth_(0.01, 0),
-      thousandth_(0.001, 0), percent256_(0.390625, 0), half_(0.5, 0), double_(2, 0),
-      upperByte_(1, 9, "Motec x1.0 Upper Byte"), lowerByte_(1, 1, "Motec x1.0 Lower Byte")
+std::string MotecValueFormat::defaultName(double scale)
 {
-    auto scaler = [this](char code) -> MotecM800Scaler* {
+    // to_chars never reads the locale, where printf's "%f" would write "1,000000" under some.
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, scale, std::chars_format::fixed, 6);
+    return "Motec x" + std::string(text, error == std::errc() ? end : text);
+}
+
+MotecDataSets::MotecDataSets(SetupModel& setup)
+    : device(setup.rootItem()),
+      formats{{{1, 0},
+               {0.1, 0},
+               {0.01, 0},
+               {0.001, 0},
+               {0.390625, 0},
+               {0.5, 0},
+               {2, 0},
+               {1, 9, "Motec x1.0 Upper Byte"},
+               {1, 1, "Motec x1.0 Lower Byte"}}}
+{
+}
+
+MotecM800::MotecM800(SetupModel& setup) : setup_(setup), sets_(setup)
+{
+    auto scaler = [this](char code) -> MotecValueFormat* {
         switch (code) {
         case 'u':
-            return &unit_;
+            return &sets_.formats[MotecDataSets::kUnit];
         case 'h':
-            return &hundredth_;
+            return &sets_.formats[MotecDataSets::kHundredth];
         case 'm':
-            return &thousandth_;
+            return &sets_.formats[MotecDataSets::kThousandth];
         case 'p':
-            return &percent256_;
+            return &sets_.formats[MotecDataSets::kPercent256];
         case 'd':
-            return &double_;
+            return &sets_.formats[MotecDataSets::kDouble];
         default:
-            return &tenth_;
+            return &sets_.formats[MotecDataSets::kTenth];
         }
     };
     auto add = [&](std::vector<Row>& rows, const auto& specs) {
@@ -171,14 +188,14 @@ MotecM800::MotecM800(SetupModel& setup)
     add(set3_, kCommonHead);
     add(set3_, kSet3Speeds);
     add(set3_, kCommonMiddle);
-    set3_.push_back({"Fuel Used", &unit_});
+    set3_.push_back({"Fuel Used", &sets_.formats[MotecDataSets::kUnit]});
     for (int n = 1; n <= 8; ++n)
-        set3_.push_back({"Auxiliary O/P " + std::to_string(n) + " Duty Cycle", &unit_});
+        set3_.push_back({"Auxiliary O/P " + std::to_string(n) + " Duty Cycle", &sets_.formats[MotecDataSets::kUnit]});
     add(set3_, kSet3AfterDuty);
     for (int g = 1; g <= 16; ++g)
-        set3_.push_back({"Diagnostic Error Group " + std::to_string(g), &unit_});
+        set3_.push_back({"Diagnostic Error Group " + std::to_string(g), &sets_.formats[MotecDataSets::kUnit]});
     for (int g = 1; g <= 8; ++g)
-        set3_.push_back({"Status Flags Group " + std::to_string(g), &unit_});
+        set3_.push_back({"Status Flags Group " + std::to_string(g), &sets_.formats[MotecDataSets::kUnit]});
 }
 
 std::string MotecM800::suffix() const { return "_M800_P" + std::to_string(port_ + 1); }
@@ -197,19 +214,19 @@ void MotecM800::checkBaseId(int baseId)
 
 int MotecM800::dataSet() const
 {
-    if (!deviceItem_)
+    if (!sets_.device)
         return 0;
     zarn::RCPtr<SetupItem> source =
-        deviceItem_->findLocalUInt8(TID_MOTEC_CAN_SOURCE, VID_CAN_PORT, static_cast<uint8_t>(port_));
+        sets_.device->findLocalUInt8(TID_MOTEC_CAN_SOURCE, VID_CAN_PORT, static_cast<uint8_t>(port_));
     return source ? readOr<uint8_t>(*source, VID_DATA_TYPE, 0) : 0;
 }
 
 int MotecM800::baseId() const
 {
-    if (!deviceItem_)
+    if (!sets_.device)
         return 256;
     zarn::RCPtr<SetupItem> source =
-        deviceItem_->findLocalUInt8(TID_MOTEC_CAN_SOURCE, VID_CAN_PORT, static_cast<uint8_t>(port_));
+        sets_.device->findLocalUInt8(TID_MOTEC_CAN_SOURCE, VID_CAN_PORT, static_cast<uint8_t>(port_));
     if (!source)
         return 256;
     return swapBytes(readOr<uint16_t>(*source, VID_CANCODE, 1)) >> 5;
@@ -218,9 +235,9 @@ int MotecM800::baseId() const
 std::vector<zarn::RCPtr<SetupItem>> MotecM800::portSources() const
 {
     std::vector<zarn::RCPtr<SetupItem>> sources;
-    const int count = deviceItem_ ? deviceItem_->itemCount(TID_MOTEC_CAN_SOURCE) : 0;
+    const int count = sets_.device ? sets_.device->itemCount(TID_MOTEC_CAN_SOURCE) : 0;
     for (int i = 0; i < count; ++i) {
-        zarn::RCPtr<SetupItem> source = deviceItem_->item(TID_MOTEC_CAN_SOURCE, i);
+        zarn::RCPtr<SetupItem> source = sets_.device->item(TID_MOTEC_CAN_SOURCE, i);
         if (source && readOr<uint8_t>(*source, VID_CAN_PORT, 255) == port_)
             sources.push_back(source);
     }
@@ -234,9 +251,9 @@ void MotecM800::portItems(std::vector<zarn::RCPtr<SetupItem>>& sources,
     channels.clear();
     if (sources.empty())
         return;
-    const int count = deviceItem_->itemCount(TID_OUTPUT);
+    const int count = sets_.device->itemCount(TID_OUTPUT);
     for (int i = 0; i < count; ++i) {
-        zarn::RCPtr<SetupItem> channel = deviceItem_->item(TID_OUTPUT, i);
+        zarn::RCPtr<SetupItem> channel = sets_.device->item(TID_OUTPUT, i);
         zarn::RCPtr<SetupItem> at = channel;
         // Bit channels reach their source through their word; stored cycles end the walk.
         for (int step = 0; at && at->tid() != TID_MOTEC_CAN_SOURCE && step < kChainLimit; ++step)
@@ -253,7 +270,7 @@ void MotecM800::portItems(std::vector<zarn::RCPtr<SetupItem>>& sources,
 
 void MotecM800::removeDataSet()
 {
-    if (!deviceItem_)
+    if (!sets_.device)
         return;
     std::vector<zarn::RCPtr<SetupItem>> sources, channels;
     portItems(sources, channels);
@@ -280,7 +297,7 @@ void MotecM800::checkNames(const std::vector<Row>& rows) const
     for (const Row& row : rows)
         for (const auto& [tid, name] : {std::pair<uint16_t, std::string>{TID_OUTPUT, row.name + end},
                                         {TID_MOTEC_CAN_SOURCE, row.name + end + "_Raw"}}) {
-            zarn::RCPtr<SetupItem> found = deviceItem_->findShallowUtf8(tid, VID_NAME, name.c_str());
+            zarn::RCPtr<SetupItem> found = sets_.device->findShallowUtf8(tid, VID_NAME, name.c_str());
             if (found && !own(found))
                 throw zarn::Exception(
                     zarn::translate(u"The M800 data set was not applied: the setup already holds an item named %0.")
@@ -297,17 +314,17 @@ void MotecM800::setBaseId(int baseId)
         source->setValueT<uint16_t>(VID_CANCODE, code);
 }
 
-zarn::RCPtr<SetupItem> MotecM800::scalerItem(MotecM800Scaler& scaler)
+zarn::RCPtr<SetupItem> MotecM800::scalerItem(MotecValueFormat& scaler)
 {
     // A cached item that undo or the user took away is looked for again.
-    if (scaler.item && scaler.item->isValid() && scaler.item->parentItem().get() == deviceItem_.get())
+    if (scaler.item && scaler.item->isValid() && scaler.item->parentItem().get() == sets_.device.get())
         return scaler.item;
-    zarn::RCPtr<SetupItem> item = deviceItem_->findShallowUtf8(TID_SCALAR, VID_NAME, scaler.name.c_str());
+    zarn::RCPtr<SetupItem> item = sets_.device->findShallowUtf8(TID_SCALAR, VID_NAME, scaler.name.c_str());
     if (!item) {
-        item = deviceItem_->appendChild(TID_SCALAR);
+        item = sets_.device->appendChild(TID_SCALAR);
         item->setUtf8(VID_NAME, scaler.name.c_str());
-        item->insertValueT<double>(VID_MULTIPLIER, scaler.multiplier);
-        item->insertValueT<uint8_t>(VID_GAIN, scaler.gain);
+        item->insertValueT<double>(VID_MULTIPLIER, scaler.scale);
+        item->insertValueT<uint8_t>(VID_GAIN, scaler.selector);
         item->insertValueT<uint8_t>(VID_SIGNED, 1);
     }
     scaler.item = item;
@@ -318,9 +335,9 @@ zarn::RCPtr<SetupItem> MotecM800::bitmaskItem(int bit)
 {
     const uint32_t mask = uint32_t{1} << bit;
     const std::string name = "Motec Bitmask " + std::to_string(mask);
-    zarn::RCPtr<SetupItem> item = deviceItem_->findShallowUtf8(TID_BITMASK, VID_NAME, name.c_str());
+    zarn::RCPtr<SetupItem> item = sets_.device->findShallowUtf8(TID_BITMASK, VID_NAME, name.c_str());
     if (!item) {
-        item = deviceItem_->appendChild(TID_BITMASK);
+        item = sets_.device->appendChild(TID_BITMASK);
         item->setUtf8(VID_NAME, name.c_str());
         item->insertValueT<uint32_t>(VID_LONG_BITMASK, mask);
     }
@@ -330,7 +347,7 @@ zarn::RCPtr<SetupItem> MotecM800::bitmaskItem(int bit)
 zarn::RCPtr<SetupItem> MotecM800::appendChannel(const std::string& name, const zarn::RCPtr<SetupItem>& input,
                                                 const zarn::RCPtr<SetupItem>& conversion)
 {
-    zarn::RCPtr<SetupItem> channel = deviceItem_->appendChild(TID_OUTPUT);
+    zarn::RCPtr<SetupItem> channel = sets_.device->appendChild(TID_OUTPUT);
     channel->setUtf8(VID_NAME, name.c_str());
     channel->insertValueT<uint16_t>(VID_OUTPUT_TYPE, 1);
     channel->setOrRemoveNamedReference(1, input);
@@ -366,12 +383,12 @@ void MotecM800::setDataSet(int dataSet, int baseId)
         throw zarn::InternalException(zarn::String(u"MotecM800: Unexpected dataset type"));
     if (rows) {
         checkBaseId(baseId);
-        if (deviceItem_)
+        if (sets_.device)
             checkNames(*rows);
     }
 
     removeDataSet();
-    if (!rows || !deviceItem_)
+    if (!rows || !sets_.device)
         return;
 
     for (int b = 0; b < 16; ++b)
@@ -384,7 +401,7 @@ void MotecM800::setDataSet(int dataSet, int baseId)
     made.rows = rows;
     for (size_t i = 0; i < rows->size(); ++i) {
         const Row& row = (*rows)[i];
-        zarn::RCPtr<SetupItem> source = deviceItem_->appendChild(TID_MOTEC_CAN_SOURCE);
+        zarn::RCPtr<SetupItem> source = sets_.device->appendChild(TID_MOTEC_CAN_SOURCE);
         source->setUtf8(VID_NAME, (row.name + end + "_Raw").c_str());
         source->insertValueT<uint8_t>(VID_DATA_TYPE, static_cast<uint8_t>(dataSet));
         source->insertValueT<uint8_t>(VID_CAN_PORT, static_cast<uint8_t>(port_));
@@ -459,7 +476,7 @@ void MotecM800::addAuxDutyOutputs(const Made& made)
         if (!source)
             continue;
         appendChannel("Auxiliary O/P " + std::to_string(n) + " Duty Cycle" + suffix(), source,
-                      scalerItem(n % 2 ? upperByte_ : lowerByte_));
+                      scalerItem(n % 2 ? sets_.formats[MotecDataSets::kUpperByte] : sets_.formats[MotecDataSets::kLowerByte]));
     }
 }
 

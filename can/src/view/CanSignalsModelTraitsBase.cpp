@@ -1,5 +1,6 @@
 #include <can/view/CanSignalsModelTraitsBase.h>
 
+#include <can/records/CanEnumTexts.h>
 #include <can/records/CanMultiplexTooltip.h>
 #include <can/view/CanMultiplexSpinBox.h>
 #include <can/view/CanSignalAliases.h>
@@ -27,6 +28,8 @@
 #include "zarn/resource/AppObject.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace can {
 
@@ -69,29 +72,37 @@ bool isLayoutTintColumn(int id)
            id == CanSignalsModelTraitsBase::kLength;
 }
 
+// A column's drop-down: the named choices in the column's order, narrowed to the stored type.
+template <typename V, size_t N>
+zarn::ChoicePolicy<V> choicesOf(const std::array<int32_t, N>& order, zarn::Choice<int32_t> (*choice)(int32_t),
+                                V defaultValue)
+{
+    std::vector<zarn::Choice<V>> choices;
+    for (int32_t value : order) {
+        zarn::Choice<int32_t> entry = choice(value);
+        choices.push_back({std::move(entry.text), static_cast<V>(entry.value)});
+    }
+    return zarn::ChoicePolicy<V>(std::move(choices), defaultValue);
+}
+
 const zarn::ChoicePolicy<uint8_t>& dataTypeChoices()
 {
-    static const zarn::ChoicePolicy<uint8_t> choices = zarn::ChoicePolicy<uint8_t>::translated(
-        {{String(u"Unsigned Integer"), 1},
-         {String(u"Signed Integer"), 0},
-         {String(u"IEEE Float"), 2},
-         {String(u"IEEE Double"), 3}},
-        1);
+    static const zarn::ChoicePolicy<uint8_t> choices =
+        choicesOf<uint8_t>(kCanValueTypeOrder, &canValueTypeChoice, uint8_t{1});
     return choices;
 }
 
 const zarn::ChoicePolicy<zarn::CanEndian>& endianChoices()
 {
-    static const zarn::ChoicePolicy<zarn::CanEndian> choices = zarn::ChoicePolicy<zarn::CanEndian>::translated(
-        {{String(u"BE/Motorola"), zarn::CanEndian::Motorola}, {String(u"LE/Intel"), zarn::CanEndian::Intel}},
-        zarn::CanEndian::Motorola);
+    static const zarn::ChoicePolicy<zarn::CanEndian> choices =
+        choicesOf<zarn::CanEndian>(kCanByteOrderOrder, &canByteOrderChoice, zarn::CanEndian::Motorola);
     return choices;
 }
 
 const zarn::ChoicePolicy<uint8_t>& requestRateChoices()
 {
-    static const zarn::ChoicePolicy<uint8_t> choices = zarn::ChoicePolicy<uint8_t>::translated(
-        {{String(u"Fast"), 0}, {String(u"Medium"), 1}, {String(u"Slow"), 2}, {String(u"Very Slow"), 3}}, 2);
+    static const zarn::ChoicePolicy<uint8_t> choices =
+        choicesOf<uint8_t>(kObdiiRequestRateOrder, &obdiiRequestRateChoice, uint8_t{2});
     return choices;
 }
 
@@ -136,28 +147,6 @@ std::string CanSignalsModelTraitsBase::columnKey(int id)
         if (entry.id == id)
             return entry.key;
     return {};
-}
-
-String CanSignalsModelTraitsBase::dataTypeText(uint8_t type)
-{
-    switch (type) {
-    case 0: return translated(u"Signed Integer");
-    case 1: return translated(u"Unsigned Integer");
-    case 2: return translated(u"IEEE Float");
-    case 3: return translated(u"IEEE Double");
-    default: return {};
-    }
-}
-
-String CanSignalsModelTraitsBase::requestRateText(uint8_t rate)
-{
-    switch (rate) {
-    case 0: return translated(u"Fast");
-    case 1: return translated(u"Medium");
-    case 2: return translated(u"Slow");
-    case 3: return translated(u"Very Slow");
-    default: return {};
-    }
 }
 
 // --- declarations ---
@@ -357,7 +346,7 @@ void CanSignalsModelTraitsBase::columnDataType(Column& column)
 {
     declare(column, kDataType, u"Value Type", String(u"Unsigned Integer"));
     column.textFn = [this](const CanSetupSignal& signal) {
-        return signal.isProtected() ? placeholder : dataTypeText(signal.dataType());
+        return signal.isProtected() ? placeholder : canValueTypeText(signal.dataType());
     };
     column.editorFn = [this](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isProtected() || signal.isPredefined())
@@ -374,7 +363,7 @@ void CanSignalsModelTraitsBase::columnEndian(Column& column)
     column.textFn = [this](const CanSetupSignal& signal) {
         if (signal.isProtected())
             return placeholder;
-        return signal.byteOrder() == zarn::CanEndian::Motorola ? translated(u"BE/Motorola") : translated(u"LE/Intel");
+        return canByteOrderText(static_cast<int32_t>(signal.byteOrder()));
     };
     column.editorFn = [this](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isProtected() || signal.isPredefined())
@@ -524,7 +513,7 @@ void CanSignalsModelTraitsBase::columnFilter(Column& column)
 void CanSignalsModelTraitsBase::columnObdiiRate(Column& column)
 {
     declare(column, kObdiiRate, u"Request Rate", headerSample(u"Request Rate"));
-    column.textFn = [](const CanSetupSignal& signal) { return requestRateText(signal.requestRate()); };
+    column.textFn = [](const CanSetupSignal& signal) { return obdiiRequestRateText(signal.requestRate()); };
     column.editorFn = [this](CanSetupSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         if (signal.isProtected() || signal.isPredefined())
             return nullptr;

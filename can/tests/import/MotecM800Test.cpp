@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -298,6 +305,90 @@ TEST_F(MotecM800Test, NamesakesOfOtherOwnersAreRefusedBeforeAnyChange)
     apply(m800, 0, 1, 1520);
     apply(m800, 0, 1, 1520);
     EXPECT_EQ(ending(TID_MOTEC_CAN_SOURCE, "_M800_P1_Raw").size(), 70u);
+}
+
+TEST_F(MotecM800Test, TheFormatTableHoldsTheNineScalersInOrder)
+{
+    struct Case {
+        double scale;
+        uint8_t selector;
+        const char* name;
+    };
+    const std::vector<Case> cases{
+        {1, 0, "Motec x1.000000"},        {0.1, 0, "Motec x0.100000"},
+        {0.01, 0, "Motec x0.010000"},     {0.001, 0, "Motec x0.001000"},
+        {0.390625, 0, "Motec x0.390625"}, {0.5, 0, "Motec x0.500000"},
+        {2, 0, "Motec x2.000000"},        {1, 9, "Motec x1.0 Upper Byte"},
+        {1, 1, "Motec x1.0 Lower Byte"},
+    };
+    const can::MotecDataSets sets(*setup);
+    EXPECT_EQ(sets.device.get(), root.get());
+    ASSERT_EQ(sets.formats.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(sets.formats[i].scale, cases[i].scale);
+        EXPECT_EQ(sets.formats[i].selector, cases[i].selector);
+        EXPECT_EQ(sets.formats[i].name, cases[i].name);
+        EXPECT_FALSE(sets.formats[i].item);
+    }
+}
+
+TEST(MotecValueFormatTest, UnnamedFormatsAreNamedByTheirScale)
+{
+    struct Case {
+        double scale;
+        uint8_t selector;
+        const char* name;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {0.25, 0, "", "Motec x0.250000"},        {1, 0, "", "Motec x1.000000"},
+        {0.390625, 0, "", "Motec x0.390625"},    {0.001, 0, "", "Motec x0.001000"},
+        {1234.5, 0, "", "Motec x1234.500000"},   {-2, 0, "", "Motec x-2.000000"},
+        {1, 9, "Motec x1.0 Upper Byte", "Motec x1.0 Upper Byte"},
+    };
+    for (const Case& c : cases) {
+        const can::MotecValueFormat format(c.scale, c.selector, c.name);
+        EXPECT_EQ(format.name, c.expected);
+        EXPECT_EQ(format.scale, c.scale);
+        EXPECT_EQ(format.selector, c.selector);
+        EXPECT_FALSE(format.item);
+    }
+}
+
+// A locale whose decimal mark is a comma, made for the test since the
+// machine may have none installed.
+bool useCommaLocale(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "comma.def") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                                           "grouping 3;3\nEND LC_NUMERIC\n";
+    const std::string command = "localedef -c -i '" + (folder / "comma.def").string() +
+                                "' -f ANSI_X3.4-1968 '" + (folder / "comma").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1)
+        return false;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "comma") != nullptr;
+}
+
+TEST(MotecValueFormatTest, NamesAreTheSameUnderADecimalCommaLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const auto folder = std::filesystem::temp_directory_path() / ("can-motec-locale-" + std::to_string(::getpid()));
+    const bool made = useCommaLocale(folder);
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%f", 0.25);
+    const can::MotecValueFormat quarter(0.25, 0);
+    const can::MotecValueFormat percent(0.390625, 0);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(made) << "no locale with a decimal comma could be made";
+    // The locale was in effect: printf followed it.
+    EXPECT_STREQ(printed, "0,250000");
+    EXPECT_EQ(quarter.name, "Motec x0.250000");
+    EXPECT_EQ(percent.name, "Motec x0.390625");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "zarn/base/RCPtr.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +17,42 @@ class SetupModel;
 
 namespace can {
 
-struct MotecM800Scaler {
-    double multiplier = 1;
-    uint8_t gain = 0;
+// One MoTeC value format: the scaler item that M800 rows of this scale share,
+// found in the setup by its name.
+struct MotecValueFormat {
+    double scale = 1;
+    // Which part of the received word the rows read (0 whole, 9 upper, 1 lower byte).
+    uint8_t selector = 0;
     std::string name;
     zarn::RCPtr<SetupItem> item;
 
-    // Named "Motec x" with the multiplier when no name is given.
-    MotecM800Scaler(double multiplier, uint8_t gain, std::string name = {});
+    // Named defaultName(scale) when no name is given.
+    MotecValueFormat(double scale, uint8_t selector, std::string name = {});
+    // "Motec x" and the scale with six decimals, in the C locale whatever
+    // the process's: stored scalers are found by these names.
+    static std::string defaultName(double scale);
+};
+
+// The formats the M800 data sets use, in the order of the table, and the
+// setup's device item they live under.
+struct MotecDataSets {
+    enum Format : std::size_t {
+        kUnit,
+        kTenth,
+        kHundredth,
+        kThousandth,
+        kPercent256,
+        kHalf,
+        kDouble,
+        kUpperByte,
+        kLowerByte,
+        kFormatCount
+    };
+
+    explicit MotecDataSets(SetupModel& setup);
+
+    zarn::RCPtr<SetupItem> device;
+    std::array<MotecValueFormat, kFormatCount> formats;
 };
 
 class MotecM800 {
@@ -54,7 +83,7 @@ public:
 private:
     struct Row {
         std::string name;
-        MotecM800Scaler* scaler;
+        MotecValueFormat* scaler;
     };
     struct Made {
         std::vector<zarn::RCPtr<SetupItem>> sources;
@@ -69,7 +98,7 @@ private:
     // The port's raw sources and the channels whose input chain ends at one.
     void portItems(std::vector<zarn::RCPtr<SetupItem>>& sources, std::vector<zarn::RCPtr<SetupItem>>& channels) const;
     void checkNames(const std::vector<Row>& rows) const;
-    zarn::RCPtr<SetupItem> scalerItem(MotecM800Scaler& scaler);
+    zarn::RCPtr<SetupItem> scalerItem(MotecValueFormat& scaler);
     zarn::RCPtr<SetupItem> bitmaskItem(int bit);
     zarn::RCPtr<SetupItem> appendChannel(const std::string& name, const zarn::RCPtr<SetupItem>& input,
                                          const zarn::RCPtr<SetupItem>& conversion);
@@ -81,9 +110,8 @@ private:
     static void checkBaseId(int baseId);
 
     SetupModel& setup_;
-    zarn::RCPtr<SetupItem> deviceItem_;
+    MotecDataSets sets_;
     int port_ = 0;
-    MotecM800Scaler unit_, tenth_, hundredth_, thousandth_, percent256_, half_, double_, upperByte_, lowerByte_;
     std::vector<Row> set1_, set3_;
     std::array<zarn::RCPtr<SetupItem>, 16> bitmasks_;
 };

@@ -95,10 +95,6 @@ public:
 
     // The help key of a column ("CanSignalsModel/StartBit"); empty for an unknown id.
     static std::string columnKey(int id);
-    // The value-type and request-rate names as the cells show them; empty
-    // for a value no name has.
-    static zarn::String dataTypeText(uint8_t type);
-    static zarn::String requestRateText(uint8_t rate);
 
 private:
     void declare(Column& column, int id, const char16_t* header, const zarn::String& sample);

@@ -61,6 +61,9 @@ struct DisplayTypeInfo {
     bool hasObdiiMode = false;
     bool hasMotecCAN = false;
     bool hasCANAddressMask = false;
+    // The display sends a CAN status message on an identifier set per port.
+    // No model has it yet; not part of the capability record.
+    bool hasCanStatusTxId = false;
     bool hasUsbState = false;
     bool hasSDCardState = false;
     bool hasAudioControl = false;

@@ -290,4 +290,99 @@ TEST_F(ModelTraitsEditorsTest, AnEditorWhoseModelIsGoneWritesNothing)
     EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(ModelTraitsEditorsTest, AByteEditShowsTwoHexDigitsAndWritesOneByte)
+{
+    struct Case {
+        uint8_t shown;
+        const char* shownText;
+        const char* typed;
+        Log log;
+    };
+    const std::vector<Case> cases{
+        {0x0A, "0A", "ff", {"byte 255 busy", "cell 2", "end commit"}},
+        {0x00, "00", "7", {"byte 7 busy", "cell 2", "end commit"}},
+        {0xFF, "FF", "80", {"byte 128 busy", "cell 2", "end commit"}},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        UIntEdit* edit = traits_.createByteHexEdit(params(2), c.shown, row_, setter<uint8_t>("byte"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetValue(), wxString(c.shownText));
+        EXPECT_EQ(edit->base(), 16);
+        EXPECT_EQ(edit->maximum(), 255u);
+        EXPECT_TRUE(edit->HasFlag(wxTE_RIGHT));
+        type(*edit, c.typed);
+        EXPECT_EQ(log_, c.log) << c.typed;
+        EXPECT_FALSE(traits_.inUpdate);
+    }
+}
+
+TEST_F(ModelTraitsEditorsTest, TheIdentifierEditorIsReusedUnderItsParentForTheNextRow)
+{
+    CanIdEdit::Options decimal;
+    decimal.decimal = true;
+    Row first;
+    first.name = u"first";
+    Row second;
+    second.name = u"second";
+    const auto named = [this](const char* what) {
+        return [this, what](Row& row, CanId id) {
+            log_.push_back(std::string(what) + " " + toUtf8(row.name) + " " + std::to_string(id));
+        };
+    };
+    CanIdEdit* edit = traits_.reuseCanIdEditor(params(), 0x100, decimal, first, named("id"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(traits_.editors.size(), 1u);
+
+    CanIdEdit* again = traits_.reuseCanIdEditor(params(), 0x200, decimal, second, named("id"));
+    EXPECT_EQ(again, edit) << "the same control";
+    EXPECT_EQ(traits_.editors.size(), 1u) << "the list does not grow";
+    EXPECT_EQ(again->getValue(), 0x200u);
+    type(again->edit(), "300");
+    // Only the second row is written: the first row's slots are gone.
+    EXPECT_EQ(log_, (Log{"id second 300", "cell 2"}));
+    log_.clear();
+    pressEnter(again->edit());
+    EXPECT_EQ(log_, (Log{"end commit"})) << "the reused edit completes once";
+
+    // Under another parent the kept editor stays and a new one is not kept.
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxS("other"));
+    FieldTraitsEditorParams elsewhere = params();
+    elsewhere.parent = other;
+    CanIdEdit* second_ = traits_.reuseCanIdEditor(elsewhere, 0x7FF, decimal, first, named("id"));
+    EXPECT_NE(second_, edit);
+    EXPECT_EQ(traits_.editors.size(), 1u);
+
+    // Once the kept editor is gone a new one is made and kept.
+    edit->Destroy();
+    zarn::test::drainEvents();
+    CanIdEdit* fresh = traits_.reuseCanIdEditor(params(), 0x10, decimal, first, named("id"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(traits_.editors.size(), 2u);
+    EXPECT_FALSE(traits_.editors.front()) << "the list holds weak references";
+    other->Destroy();
+}
+
+TEST_F(ModelTraitsEditorsTest, AThrowingWriteOfEveryEditorKindRestoresTheFlag)
+{
+    const auto refuse = [this](auto) {
+        return [this](Row&, const auto&) {
+            log_.push_back(traits_.inUpdate ? "busy" : "idle");
+            throw std::runtime_error("refused");
+        };
+    };
+    const std::vector<std::function<void()>> edits{
+        [&] { type(*traits_.createDoubleEdit(params(), 1.5, row_, refuse(0)), "2"); },
+        [&] { type(*traits_.createByteHexEdit(params(), 1, row_, refuse(0)), "2"); },
+        [&] { traits_.createSpinBox(params(), 0, 63, 8, row_, refuse(0))->step(1); },
+    };
+    for (const auto& edit : edits) {
+        log_.clear();
+        traits_.inUpdate = false;
+        EXPECT_THROW(edit(), std::runtime_error);
+        EXPECT_EQ(log_, Log{"busy"}) << "written while busy, nothing told";
+        EXPECT_FALSE(traits_.inUpdate);
+    }
+}
+
 } // namespace traitseditorstest

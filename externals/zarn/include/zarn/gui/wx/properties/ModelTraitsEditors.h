@@ -1,7 +1,7 @@
 #pragma once
 // zarn::ModelTraitsEditors: the base of column tables whose cells edit in
 // place. Its helpers make a cell's editor (text, number, spin box, read-only
-// choice, CAN identifier) and connect the editor's value signal to the
+// choice, one hexadecimal byte, CAN identifier) and connect the editor's value signal to the
 // write-back every such cell shares: raise inUpdate, hand the value to the
 // column's setter with the row the editor was made for, tell the model that
 // the cell changed, end the edit when closeAfterCommit is set, put inUpdate
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -19,6 +20,7 @@
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/NumberCellEditors.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
@@ -88,6 +90,23 @@ public:
         return box;
     }
 
+    // One byte of the row as two hexadecimal digits, 00 to FF; every committed
+    // byte is written and completes.
+    template <typename Setter>
+    gui::wx::UIntEdit* createByteHexEdit(const FieldTraitsEditorParams& params, uint8_t value, const T& row,
+                                         Setter setter)
+    {
+        auto* edit =
+            new gui::wx::UIntEdit(params.parent, value, 255, 2, 16, gui::wx::cellEditorStyle(params.editorKind));
+        prepareTextEditor(*edit);
+        edit->valueChanged.connect(edit, [this, slot = slotFor(params), row, setter](uint64_t byte) {
+            if (slot.ownerAlive())
+                runSlot(slot, true, [&] { write(row, setter, static_cast<uint8_t>(byte)); });
+        });
+        connectEnterCloses(*edit, params);
+        return edit;
+    }
+
     // A read-only drop-down of the policy's choices in their order, at the
     // first choice of the value (none when no choice has it). A choice is
     // written and the edit stays open.
@@ -140,6 +159,37 @@ public:
                 completeEdit(slot.params, true);
         });
     }
+
+    // An identifier column's editor that is made once per parent and shown
+    // again for the next row while it lives: its earlier slots all go, it
+    // takes the row's identifier and is bound to that row alone. Another
+    // parent gets an editor of its own, not kept. Null when the edit is
+    // destroyed while it is set up.
+    template <typename Setter>
+    gui::wx::CanIdEdit* reuseCanIdEditor(const FieldTraitsEditorParams& params, CanId id,
+                                         const gui::wx::CanIdEdit::Options& options, const T& row, Setter setter)
+    {
+        if (gui::wx::CanIdEdit* kept = keptIdEditor_.get(); kept && kept->GetParent() == params.parent) {
+            kept->valueChanged.disconnectReceiver(kept);
+            kept->enterPressed.disconnectReceiver(kept);
+            kept->setValue(id);
+            connectCanIdEdit(*kept, params, row, setter);
+            kept->Show();
+            return kept;
+        }
+        gui::wx::CanIdEdit* edit = createCanIdEditor(params, id, options);
+        if (edit == nullptr)
+            return nullptr;
+        connectCanIdEdit(*edit, params, row, setter);
+        if (!keptIdEditor_) {
+            keptIdEditor_ = edit;
+            editors.emplace_back(edit);
+        }
+        return edit;
+    }
+
+    // The editors these traits keep for reuse, as long as each lives.
+    std::vector<wxWeakRef<wxWindow>> editors;
 
     // Ends the in-place edit through the grid's host: a completing write
     // (commit) only while closeAfterCommit is set, a plain close always.
@@ -224,6 +274,9 @@ protected:
                 completeEdit(slot.params, true);
         });
     }
+
+private:
+    wxWeakRef<gui::wx::CanIdEdit> keptIdEditor_;
 };
 
 } // namespace zarn
