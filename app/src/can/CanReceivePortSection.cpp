@@ -2,7 +2,6 @@
 
 #include <can/import/MotecM800.h>
 #include <can/records/CanPortSettings.h>
-#include <can/records/CanSetupSignal.h>
 
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
@@ -276,11 +275,8 @@ bool CanReceivePortSection::unsetObdiiMode()
         return false;
     const zarn::String label = zarn::translate(u"Unset OBDII mode on %0").arg(portText_).str();
     SetupUndoStep::run(*model, label, [&](SetupUndoScope&) {
-        const can::CanPortSettings settings(port);
         drop(*port, VID_OBDII_PID);
-        for (const zarn::GuardedPtr<Channel>& channel : settings.signals())
-            if (channel && !channel->isPredefined())
-                can::CanSetupSignal(*channel).erase();
+        model->clearCanReceive(portIndex_);
     });
     refreshPortSection();
     return true;
@@ -297,15 +293,17 @@ void CanReceivePortSection::onStatusIdEdited(zarn::CanId id)
     const zarn::RCPtr<SetupItem> port = portItem();
     if (updating_ || !model || !port)
         return;
+    // An edit that changes nothing leaves no step behind.
+    uint32_t held = 0;
+    const bool has = stored(*port, VID_CAN_STATUS_TX_ID, held);
+    const uint32_t word = id == zarn::kCanIdNone ? 0 : can::CanPortSettings::statusWordOf(id);
+    if (id == zarn::kCanIdNone ? !has : has && held == word)
+        return;
     const zarn::String label = zarn::translate(u"Change CAN status Tx ID on %1").arg(portText_).str();
     SetupUndoStep::run(*model, label, [&](SetupUndoScope&) {
-        if (id == zarn::kCanIdNone) {
+        if (id == zarn::kCanIdNone)
             drop(*port, VID_CAN_STATUS_TX_ID);
-            return;
-        }
-        const uint32_t word = can::CanPortSettings::statusWordOf(id);
-        uint32_t held = 0;
-        if (!stored(*port, VID_CAN_STATUS_TX_ID, held) || held != word)
+        else
             port->setValueT<uint32_t>(VID_CAN_STATUS_TX_ID, word);
     });
 }

@@ -260,6 +260,14 @@ TEST_F(CanReceivePortSectionTest, StatusIdentifiersAreStoredInTheirWordForm)
         section_->refreshPortSection();
         EXPECT_EQ(section_->statusId()->getValue(), c.typed) << "read back as written";
     }
+    // An edit that changes nothing records nothing: the same id again, or a
+    // clear with no id stored.
+    section_->onStatusIdEdited(0x7FF);
+    EXPECT_EQ(history.position(), steps);
+    section_->onStatusIdEdited(zarn::kCanIdNone);
+    EXPECT_EQ(history.position(), ++steps);
+    section_->onStatusIdEdited(zarn::kCanIdNone);
+    EXPECT_EQ(history.position(), steps);
     // The other port is untouched.
     EXPECT_FALSE(port(1)->hasValue(VID_CAN_STATUS_TX_ID));
 }
