@@ -503,6 +503,10 @@ void CanReceiveTab::refresh()
     if (!dirty_)
         return;
     const bool wasEditing = isEditingCell();
+    // A step may read the aliases while its writes are still being
+    // announced: the answers are built again from what the store holds now.
+    aliases_.clear();
+    aliasesBuilt_ = false;
     if (!modelBusy_)
         closeCellEditors();
     dirty_ = false;
@@ -746,8 +750,15 @@ void CanReceiveTab::refreshPortSection()
     adjustColumnSet();
     wxPanel* wanted = isObdiiMode() ? obdiiPage_ : signalsPage_;
     const bool pageChanged = pages_->currentPage() != wanted;
-    if (pageChanged)
+    if (pageChanged) {
         pages_->setCurrentPage(wanted);
+        wanted->Layout();
+    }
+    // The port panel grows with a CAN-FD rate: its texts stay whole.
+    if (const int wide = portPane_->GetBestSize().x; top_->firstSize() >= 0 && top_->firstSize() < wide) {
+        top_->setPaneSizes(wide, -1);
+        top_->relayout();
+    }
     const bool enabled = setup() != nullptr && portIndex() >= 0;
     import_->Enable(enabled);
     clear_->Enable(enabled);

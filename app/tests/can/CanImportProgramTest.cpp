@@ -35,14 +35,6 @@ namespace {
 // A corpus file: 17 signals in 7 messages, none of them CAN FD.
 const zarn::String kCorpusFile = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc__mazda_rx8.dbc");
 
-void press(wxWindow& button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
 class CanImportProgramTest : public CanPageProgramTest {
 protected:
     // The program's user settings, in the case's folder, with its documents folder there too.
