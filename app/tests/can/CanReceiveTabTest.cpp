@@ -9,6 +9,7 @@
 
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
+#include <can/view/CanMessageView.h>
 #include <can/view/CanPortPanel.h>
 #include <can/view/CanSignalsModelTraitsBase.h>
 #include <setup/document/SetupModel.h>
@@ -480,6 +481,146 @@ TEST_F(CanReceiveTabTest, TheProgramFromTheStripThroughAnEditToItsUndo)
     EXPECT_EQ(grid->cellText(viewRow, columnOf(T::kName)), name);
     undo();
     EXPECT_LT(rowOf(inserted[0]), 0) << "the insert is a step of its own";
+}
+
+TEST_F(CanReceiveTabTest, PredefinedRowsHideAndRevealFindsOnlyShownRows)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal plain = make("Plain");
+    CanSetupSignal fixed = make("Fixed");
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"mark"));
+        fixed.markPredefined();
+    }
+    zarn::test::drainEvents();
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    struct Case {
+        bool shown;
+        int rows;
+        bool plainFound;
+        bool fixedFound;
+    };
+    const Case cases[] = {{false, 1, true, false}, {true, 2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        gw::CheckBox* box = rx_->showPredefinedBox();
+        if (box->GetValue() != c.shown) {
+            box->SetValue(c.shown);
+            wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+            event.SetEventObject(box);
+            event.SetInt(c.shown ? 1 : 0);
+            box->ProcessWindowEvent(event);
+            zarn::test::drainEvents();
+        }
+        EXPECT_EQ(grid->model()->rowCount(), c.rows);
+        rx_->selectNone();
+        EXPECT_EQ(rx_->navigateTo(plain.channelItem()), c.plainFound);
+        rx_->selectNone();
+        EXPECT_EQ(rx_->navigateTo(fixed.channelItem()), c.fixedFound);
+        if (c.fixedFound)
+            EXPECT_EQ(zarn::toUtf8(rx_->selectedSignals().at(0).name()), "Fixed");
+    }
+    EXPECT_FALSE(rx_->navigateTo(zarn::RCPtr<SetupItem>())) << "no channel, no row";
+}
+
+TEST_F(CanReceiveTabTest, TheHexBoxAndIdentifiersFollowTheSetting)
+{
+    open();
+    press(*rx_->clearButton());
+    make("Rpm", 0x1A0);
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    const int idColumn = columnOf(T::kId);
+    struct Case {
+        bool hex;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, "416"}, Case{true, "0x1A0"}}) {
+        settings_.settings.setValue(u"app/hex_can_ids", zarn::Variant(c.hex));
+        rx_->applyHexSetting();
+        zarn::test::drainEvents();
+        EXPECT_EQ(rx_->hexBox()->GetValue(), c.hex);
+        EXPECT_EQ(zarn::toUtf8(grid->cellText(0, idColumn)), c.text);
+    }
+}
+
+TEST_F(CanReceiveTabTest, TheLayoutPicksRowsAndTheFormGetsTheSelection)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal first = make("First", 0x300, 0, 8);
+    const CanSetupSignal second = make("Second", 0x300, 8, 8);
+    CanSetupSignal hidden = make("Hidden", 0x300, 16, 8);
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"protect"));
+        hidden.sourceItem()->setValueT<uint8_t>(VID_PROTECTED_CAN_DBC_LENGTH, 8);
+    }
+    zarn::test::drainEvents();
+    std::vector<size_t> handed;
+    rx_->formSink = [&](const std::vector<CanSetupSignal>& signals, can::CanSignalAliases* aliases) {
+        handed.push_back(signals.size());
+        EXPECT_EQ(aliases, rx_);
+    };
+
+    selectRows({rowOf(first)});
+    ASSERT_EQ(rx_->layoutSignals().size(), 2u) << "the protected signal is not drawn";
+    // A click on the second signal in the layout selects its row.
+    rx_->messageView()->signalClicked.emit(1);
+    zarn::test::drainEvents();
+    ASSERT_EQ(rx_->selectedSignals().size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(rx_->selectedSignals()[0].name()), "Second");
+    EXPECT_EQ(rx_->formSignals().size(), 1u);
+
+    selectRows({rowOf(first), rowOf(second)});
+    EXPECT_EQ(rx_->formSignals().size(), 2u) << "several signals edit together";
+    selectRows({rowOf(first), rowOf(hidden)});
+    EXPECT_TRUE(rx_->formSignals().empty()) << "a protected one empties the form";
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(handed.back(), 0u);
+    rx_->formSink = nullptr;
+}
+
+TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
+{
+    open();
+    make("Cut Me");
+    selectRows({rows() - 1});
+    const size_t before = history().entryCount();
+    rx_->cut();
+    EXPECT_EQ(history().entryCount(), before + 1);
+    EXPECT_EQ(lastStep(), "Cut Signals");
+    EXPECT_NE(clipboardText().find("Cut Me"), std::string::npos);
+
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"obdii"));
+        can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setObdiiMode(true);
+    }
+    zarn::test::drainEvents();
+    std::vector<std::string> asked;
+    int dialogs = 0;
+    rx_->setQuestion([&](const zarn::String& text) {
+        asked.push_back(zarn::toUtf8(text));
+        return false;
+    });
+    rx_->setFileChooser([&](gw::FileDialogOptions&) {
+        ++dialogs;
+        return false;
+    });
+    const size_t steps = history().entryCount();
+    rx_->chooseDbcFile(false);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "This will remove all OBDII channels from this CAN port.\n\nContinue?");
+    EXPECT_EQ(dialogs, 0) << "No stops it";
+    EXPECT_TRUE(rx_->isObdiiMode());
+    EXPECT_EQ(history().entryCount(), steps);
+    EXPECT_FALSE(rx_->canCopy()) << "the OBD-II grid is the active one";
+
+    // Clear leaves OBD-II mode as part of its step.
+    press(*rx_->clearButton());
+    EXPECT_FALSE(rx_->isObdiiMode());
+    EXPECT_EQ(lastStep(), "Delete Can Port 1");
 }
 
 // Pictures of the page: a classic port, a CAN-FD port and an OBD-II port.
