@@ -503,10 +503,6 @@ void CanReceiveTab::refresh()
     if (!dirty_)
         return;
     const bool wasEditing = isEditingCell();
-    // A step may read the aliases while its writes are still being
-    // announced: the answers are built again from what the store holds now.
-    aliases_.clear();
-    aliasesBuilt_ = false;
     if (!modelBusy_)
         closeCellEditors();
     dirty_ = false;
@@ -669,9 +665,14 @@ void CanReceiveTab::invalidateMessageLayout() { current_ = {}; }
 
 const can::CanSignalAliasMap& CanReceiveTab::aliasMap()
 {
-    if (!aliasesBuilt_) {
+    // Built for one state of the store: a grid may ask while a step is
+    // still writing, before its notification arrives.
+    const std::shared_ptr<SetupModel> model = setupModel();
+    const uint64_t revision = model ? model->changeCount() : 0;
+    if (!aliasesBuilt_ || revision != aliasesRevision_) {
         aliases_.rebuild(signals_.rows());
         aliasesBuilt_ = true;
+        aliasesRevision_ = revision;
     }
     return aliases_;
 }

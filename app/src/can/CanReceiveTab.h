@@ -25,6 +25,7 @@
 #include "zarn/settings/SettingsProperty.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -255,6 +256,7 @@ private:
     std::vector<can::CanSetupSignal> formSignals_;
     can::CanSignalAliasMap aliases_;
     bool aliasesBuilt_ = false;
+    uint64_t aliasesRevision_ = 0;
     wxWeakRef<can::ImportDbcDialog> dbcDialog_;
     wxWeakRef<can::ImportObdiiDialog> obdiiDialog_;
     int obdiiDialogPort_ = -1;

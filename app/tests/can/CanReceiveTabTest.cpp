@@ -623,6 +623,19 @@ TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
     EXPECT_EQ(lastStep(), "Delete Can Port 1");
 }
 
+TEST_F(CanReceiveTabTest, ShowInChannelsTabGoesToTheChannel)
+{
+    open();
+    const CanSetupSignal rpm = make("Rpm");
+    rx_->showCurrentInChannelsTab();
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "can") << "no current signal: nothing";
+    selectRows({rowOf(rpm)});
+    ASSERT_EQ(zarn::toUtf8(rx_->currentSignal().name()), "Rpm");
+    rx_->showCurrentInChannelsTab();
+    zarn::test::drainEvents();
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "channels");
+}
+
 // Pictures of the page: a classic port, a CAN-FD port and an OBD-II port.
 class CanReceiveTabPictureTest : public CanReceiveTabTest, public testing::WithParamInterface<bool> {
 protected:
@@ -661,7 +674,9 @@ TEST_P(CanReceiveTabPictureTest, EachPortMode)
     useCanFdDisplay();
     ASSERT_FALSE(HasFatalFailure());
     make("Rpm", 0x100, 0, 16);
-    make("Wide", 0x100, 100, 32);
+    CanSetupSignal wide = make("Wide", 0x100, 0, 32);
+    wide.setMessageCanFdMode(true);
+    wide.setBitOffset(100);
     can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setDataBitRate(2000000);
     zarn::test::drainEvents();
     selectRows({1});
