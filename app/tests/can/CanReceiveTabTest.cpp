@@ -350,6 +350,20 @@ TEST_F(CanReceiveTabTest, OverlappingBitsAliasUnlessOnOtherMultiplexPages)
     for (const CanSetupSignal& s : rx_->layoutSignals())
         shown.push_back(zarn::toUtf8(s.name()));
     EXPECT_EQ(shown, (std::vector<std::string>{"Mux", "Page2"}));
+
+    // The user picks the other page: the layout shows its signals.
+    auto* selector = rx_->multiplexSelector();
+    selector->SetSelection(0);
+    wxCommandEvent pick(wxEVT_COMBOBOX, selector->GetId());
+    pick.SetEventObject(selector);
+    pick.SetInt(0);
+    selector->ProcessWindowEvent(pick);
+    zarn::test::drainEvents();
+    shown.clear();
+    for (const CanSetupSignal& s : rx_->layoutSignals())
+        shown.push_back(zarn::toUtf8(s.name()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Mux", "Page1"}));
+    EXPECT_EQ(zarn::toUtf8(selector->text()), "m=1");
     selectRows({rowOf(low)});
     EXPECT_FALSE(rx_->multiplexSelector()->IsEnabled());
     EXPECT_EQ(rx_->layoutSignals().size(), 3u);
