@@ -1,7 +1,7 @@
 #pragma once
-// The configure tab's CAN page. For now it holds the receive side: the port
-// panel, where the shown port's bit rate, termination resistor and CAN-FD
-// data rate are set, the port's receive signals and the DBC import.
+// The configure tab's CAN page: a tab control whose "CAN Receive" page
+// (key "can_rx") shows the chosen port's settings and receive signals with
+// the DBC and OBD-II imports.
 
 #include <memory>
 
@@ -9,6 +9,10 @@
 
 namespace can {
 class CanPortPanel;
+}
+
+namespace zarn::gui::wx {
+class TabControl;
 }
 
 namespace vantic::cantab {
@@ -20,11 +24,20 @@ public:
     explicit CanTab(wxWindow* parent);
 
     void setSetup(std::shared_ptr<Setup> setup) override;
+    // "can_rx" for the receive page.
+    zarn::String currentPageKey() override;
+    bool showPageByKey(const zarn::String& key) override;
+    bool navigateTo(const zarn::RCPtr<SetupItem>& item) override;
 
+    // The receive page's port panel.
     can::CanPortPanel* portPanel() const noexcept;
     CanReceiveTab* receiveTab() const noexcept { return receiveTab_; }
+    zarn::gui::wx::TabControl* tabs() const noexcept { return tabs_; }
+
+    static constexpr char16_t kReceiveKey[] = u"can_rx";
 
 private:
+    zarn::gui::wx::TabControl* tabs_ = nullptr;
     CanReceiveTab* receiveTab_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The program's way to import a DBC file into a CAN port: the channels demo
-// opened in the main frame, Configure → CAN, "Import CAN/DBC..." with the
-// file dialog answered, the import window's OK; the list shows the signals,
+// opened in the main frame, Configure → CAN, "Import CAN/DBC..." (the
+// action the import menu offers) with the file dialog answered, the import
+// window's OK; the signals grid shows the signals,
 // the frame's undo takes the import away and redo brings it back. A file
 // that is no database is reported and leaves no window.
 
@@ -21,7 +22,8 @@
 #include "zarn/os/Path.h"
 #include "zarn/testing/DarkTheme.h"
 
-#include <wx/listbox.h>
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/menu/Action.h"
 
 #include <algorithm>
 #include <string>
@@ -32,14 +34,6 @@ namespace {
 
 // A corpus file: 17 signals in 7 messages, none of them CAN FD.
 const zarn::String kCorpusFile = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc__mazda_rx8.dbc");
-
-void press(wxWindow& button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
 
 class CanImportProgramTest : public CanPageProgramTest {
 protected:
@@ -73,12 +67,23 @@ protected:
             return true;
         });
     }
+    // The names the signals grid shows, after the idle refresh.
     std::vector<std::string> listed() const
     {
+        zarn::test::drainEvents();
         std::vector<std::string> names;
-        for (const wxString& name : receive_->signalList()->GetStrings())
-            names.push_back(name.utf8_string());
+        zarn::gui::wx::AbstractModelGrid* grid = receive_->signalsGrid();
+        for (int row = 0; grid->model() != nullptr && row < grid->model()->rowCount(); ++row)
+            names.push_back(zarn::toUtf8(grid->cellText(row, 0)));
         return names;
+    }
+    // Import (0) or Replace (1) as the import menu runs it.
+    void runImport(int which)
+    {
+        zarn::gui::wx::Action* action = receive_->importAction(which);
+        zarn::gui::wx::ActionEventArgs args(action);
+        action->trigger(args);
+        zarn::test::drainEvents();
     }
 
     vantic::settings::UserSettings userSettings_;
@@ -94,12 +99,14 @@ TEST_F(CanImportProgramTest, ImportAFileUndoAndRedo)
     const zarn::CommandHistory& history = zarn::CommandHistory::instance();
     ASSERT_EQ(history.entryCount(), 0u);
     const std::vector<std::string> before = listed();
-    EXPECT_EQ(receive_->importButton()->GetLabel(), "Import CAN/DBC...");
-    EXPECT_EQ(receive_->replaceButton()->GetLabel(), "Replace CAN/DBC...");
+    EXPECT_EQ(zarn::toUtf8(receive_->importAction(0)->label()), "Import CAN/DBC...");
+    EXPECT_EQ(zarn::toUtf8(receive_->importAction(1)->label()), "Replace CAN/DBC...");
+    EXPECT_EQ(mainFrame_->actions().find("CanReceiveTab/menuImportDBC"), receive_->importAction(0))
+        << "in the action table while the page lives";
 
     // The file dialog: its title, the patterns in both cases, the remembered folder.
     chosen_ = kCorpusFile;
-    press(*receive_->importButton());
+    runImport(0);
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(zarn::toUtf8(seen_[0].message), "Import CAN");
     EXPECT_EQ(zarn::toUtf8(seen_[0].wildcard), "Signal Database Files (*.dbc;*.DBC)|*.dbc;*.DBC");
@@ -149,7 +156,7 @@ TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
         ++zarn::gui::wx::messageBoxSuppressCount();
         zarn::gui::wx::msgbox::clearAutomationLastError();
         chosen_ = c.path;
-        press(*receive_->replaceButton());
+        runImport(1);
         const std::string error = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
         --zarn::gui::wx::messageBoxSuppressCount();
         EXPECT_EQ(error, c.message);
@@ -159,7 +166,7 @@ TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
 
     // Cancelling the file dialog opens nothing.
     chosen_.clear();
-    press(*receive_->importButton());
+    runImport(0);
     EXPECT_EQ(receive_->importDialog(), nullptr);
 }
 
@@ -167,7 +174,7 @@ TEST_F(CanImportProgramTest, AnotherSetupClosesTheImportWindow)
 {
     open();
     chosen_ = kCorpusFile;
-    press(*receive_->importButton());
+    runImport(0);
     ASSERT_NE(receive_->importDialog(), nullptr);
     ASSERT_TRUE(mainFrame_->openSetupFile(path_));
     zarn::test::drainEvents();
@@ -184,7 +191,7 @@ TEST_F(CanImportProgramDarkTest, PicturesInTheDarkTheme)
 {
     open();
     chosen_ = kCorpusFile;
-    press(*receive_->importButton());
+    runImport(0);
     ASSERT_NE(receive_->importDialog(), nullptr);
     EXPECT_TRUE(zarn::test::saveControlPng(*receive_->importDialog(), "CanImportProgram-dialog-dark"));
     press(*receive_->importDialog()->okButton());

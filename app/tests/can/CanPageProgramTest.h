@@ -11,6 +11,15 @@
 
 namespace cantab_program_test {
 
+// A button press as the button's own event.
+inline void press(wxWindow& button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.ProcessWindowEvent(event);
+    zarn::test::drainEvents();
+}
+
 class CanPageProgramTest : public setuptab_test::MainFrameProgramTest {
 protected:
     CanPageProgramTest() { frameSize_ = wxSize(1000, 640); }

@@ -1,0 +1,704 @@
+// The CAN Receive page in the program, on the channels demo: Insert, Delete
+// and Clear one step each, nothing without a setup, Copy's text, Select All,
+// the alias answers, the import menu per display type, the column widths
+// across CAN and CAN FD, one deferred refresh per burst, the way from the
+// configure strip through an edit in the grid to its undo, and pictures of
+// the page per port mode in both themes.
+
+#include "CanPageProgramTest.h"
+
+#include <can/records/CanPortSettings.h>
+#include <can/records/CanSetupSignal.h>
+#include <can/view/CanMessageView.h>
+#include <can/view/CanPortPanel.h>
+#include <can/view/CanSignalsModelTraitsBase.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+
+#include "can/CanReceiveTab.h"
+#include "configure/ConfigPageSidebar.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/HeaderView.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/testing/DarkTheme.h"
+
+#include <string>
+#include <vector>
+
+namespace cantab_program_test {
+namespace {
+
+namespace gw = zarn::gui::wx;
+using can::CanSetupSignal;
+using T = can::CanSignalsModelTraitsBase;
+
+constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
+
+std::string clipboardText()
+{
+    wxClipboardLocker clipboard;
+    wxTextDataObject data;
+    return !!clipboard && wxTheClipboard->GetData(data) ? data.GetText().utf8_string() : std::string();
+}
+
+class CanReceiveTabTest : public CanPageProgramTest {
+protected:
+    void open()
+    {
+        openCanPage();
+        ASSERT_FALSE(HasFatalFailure());
+        rx_ = tab_->receiveTab();
+        ASSERT_NE(rx_, nullptr);
+        zarn::test::drainEvents();
+    }
+    SetupModel& setup() const { return own_ ? *own_ : *mainFrame_->setup(); }
+    // A new setup of a display with CAN FD, shown on the page alone.
+    void useCanFdDisplay()
+    {
+        own_ = SetupModel::createDefault(21);
+        ASSERT_TRUE(own_);
+        ASSERT_TRUE(own_->displayTypeInfo().hasCANFD);
+        rx_->setSetup(own_);
+        zarn::test::drainEvents();
+        ASSERT_GE(rx_->portPanel()->portIndex(), 0);
+    }
+    void TearDown() override
+    {
+        if (rx_ != nullptr && own_)
+            rx_->setSetup(nullptr);
+        own_.reset();
+        CanPageProgramTest::TearDown();
+    }
+    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
+    std::string lastStep() const
+    {
+        return history().position() > 0
+                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
+                   : std::string();
+    }
+    // A signal of the shown port, written in its own steps.
+    CanSetupSignal make(const char* name, zarn::CanId id = 0x100, uint16_t bit = 0, uint16_t length = 8)
+    {
+        CanSetupSignal made = CanSetupSignal::create(setup(), CanSetupSignal(), rx_->portPanel()->portIndex());
+        made.setName(zarn::String(name));
+        made.setCanId(id);
+        made.setByteOrder(zarn::CanEndian::Intel);
+        made.setBitOffset(bit);
+        made.setBitLength(length);
+        setup().flushChannelChanges();
+        zarn::test::drainEvents();
+        return made;
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const CanSetupSignal& signal : rx_->signalsModel().rows())
+            found.push_back(zarn::toUtf8(signal.name()));
+        return found;
+    }
+    int rows() const { return rx_->signalsModel().rowCount(); }
+    int rowOf(const CanSetupSignal& signal) const
+    {
+        const auto& all = rx_->signalsModel().rows();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].channelItem() == signal.channelItem())
+                return int(i);
+        return -1;
+    }
+    void selectRows(const std::vector<int>& baseRows)
+    {
+        zarn::ModelSelection selection;
+        for (const int row : baseRows)
+            selection.add(zarn::ModelIndex(row, kWholeRow));
+        rx_->signalsGrid()->setBaseSelection(selection);
+        zarn::test::drainEvents();
+    }
+    int columnOf(int id) const
+    {
+        const auto& columns = rx_->signalsModel().traits().columns;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].columnId == id)
+                return int(c);
+        return -1;
+    }
+    void undo()
+    {
+        ASSERT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+    }
+
+    vantic::cantab::CanReceiveTab* rx_ = nullptr;
+    std::shared_ptr<SetupModel> own_;
+};
+
+TEST_F(CanReceiveTabTest, InsertDeleteAndClearAreOneStepEach)
+{
+    open();
+    ASSERT_EQ(history().entryCount(), 0u) << "showing the page wrote nothing";
+    const size_t start = history().entryCount();
+    const int before = rows();
+
+    // Insert, from the editor's Add button.
+    press(*rx_->insertButton());
+    ASSERT_EQ(history().entryCount(), start + 1);
+    EXPECT_EQ(lastStep(), "Create CAN signal");
+    ASSERT_EQ(rows(), before + 1);
+    const std::vector<CanSetupSignal> selected = rx_->selectedSignals();
+    ASSERT_EQ(selected.size(), 1u) << "the new row is selected";
+    const zarn::String insertedName = selected[0].name();
+    EXPECT_EQ(zarn::toUtf8(insertedName).rfind("CAN1.", 0), 0u) << zarn::toUtf8(insertedName);
+
+    // Delete of a selection that mixes predefined and other signals.
+    const CanSetupSignal a = make("Alpha");
+    CanSetupSignal kept = make("Kept");
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"mark"));
+        kept.markPredefined();
+    }
+    const CanSetupSignal b = make("Beta");
+    zarn::test::drainEvents();
+    selectRows({rowOf(a), rowOf(kept), rowOf(b)});
+    const size_t beforeDelete = history().entryCount();
+    const int rowsBeforeDelete = rows();
+    press(*rx_->deleteButton());
+    EXPECT_EQ(history().entryCount(), beforeDelete + 1);
+    EXPECT_EQ(lastStep(), "Delete CAN signals");
+    EXPECT_EQ(rows(), rowsBeforeDelete - 2);
+    EXPECT_GE(rowOf(kept), 0) << "the predefined signal stays";
+    EXPECT_LT(rowOf(a), 0);
+    EXPECT_LT(rowOf(b), 0);
+    // One undo brings both back into the store. (The channel layer lists a
+    // CAN channel brought back by undo without its received-over-CAN kind,
+    // so the grid cannot show it again; that is the layer's to mend.)
+    undo();
+    EXPECT_EQ(history().position() + 1, int(history().entryCount()));
+    for (const char16_t* name : {u"Alpha", u"Beta"})
+        EXPECT_TRUE(setup().findItemNamed(TID_OUTPUT, zarn::String(name))) << zarn::toUtf8(zarn::String(name));
+    ASSERT_TRUE(trigger("actions/redo"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(rows(), rowsBeforeDelete - 2);
+
+    // Clear: every signal of the port but the predefined one.
+    const size_t beforeClear = history().entryCount();
+    press(*rx_->clearButton());
+    EXPECT_EQ(history().entryCount(), beforeClear + 1);
+    EXPECT_EQ(lastStep(), "Delete Can Port 1");
+    EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
+    undo();
+    EXPECT_TRUE(setup().findItemNamed(TID_OUTPUT, insertedName)) << "the inserted signal is back in the store";
+    EXPECT_EQ(history().position() + 1, int(history().entryCount()));
+}
+
+TEST_F(CanReceiveTabTest, WithoutASetupNothingHappensAndNoStepIsRecorded)
+{
+    open();
+    make("Alpha");
+    auto* frame = new wxFrame(mainFrame_, wxID_ANY, "no setup");
+    auto* lone = new vantic::cantab::CanReceiveTab(frame);
+    frame->Show();
+    zarn::test::drainEvents();
+    int dialogs = 0;
+    lone->setFileChooser([&](gw::FileDialogOptions&) {
+        ++dialogs;
+        return false;
+    });
+    const size_t steps = history().entryCount();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Delete", [&] { press(*lone->deleteButton()); }},
+        {"Insert", [&] { press(*lone->insertButton()); }},
+        {"Clear", [&] { press(*lone->clearButton()); }},
+        {"Copy", [&] { lone->copy(); }},
+        {"Cut", [&] { lone->cut(); }},
+        {"Delete selection", [&] { EXPECT_FALSE(lone->deleteSelection()); }},
+        {"Import", [&] { lone->chooseDbcFile(false); }},
+        {"Replace", [&] { lone->chooseDbcFile(true); }},
+        {"OBD-II scan", [&] { lone->chooseObdiiScan(); }},
+        {"OBD-II database", [&] { lone->chooseObdiiDatabase(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        EXPECT_EQ(history().entryCount(), steps);
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(lone->signalsModel().rowCount(), 0);
+    }
+    frame->Destroy();
+    zarn::test::drainEvents();
+}
+
+TEST_F(CanReceiveTabTest, CopyQuotesFieldsAndLeavesOutProtectedRows)
+{
+    struct Quote {
+        const char16_t* field;
+        const char16_t* copied;
+    };
+    const Quote quotes[] = {
+        {u"a\"b", u"\"a\"\"b\""}, {u"x\ty", u"\"x\ty\""}, {u"plain", u"plain"}, {u"", u""}, {u"\"", u"\"\"\"\""}};
+    for (const Quote& q : quotes)
+        EXPECT_EQ(zarn::toUtf8(vantic::cantab::CanReceiveTab::quoteField(zarn::String(q.field))),
+                  zarn::toUtf8(zarn::String(q.copied)));
+
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal quoted = make("a\"b");
+    CanSetupSignal hidden = make("Hidden");
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"protect"));
+        hidden.sourceItem()->setValueT<uint8_t>(VID_PROTECTED_CAN_DBC_LENGTH, 8);
+    }
+    zarn::test::drainEvents();
+    ASSERT_TRUE(hidden.isProtected());
+    ASSERT_EQ(rows(), 2);
+
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    const int columns = grid->model()->columnCount(zarn::ModelIndex::invalid());
+    std::string header;
+    for (int c = 0; c < columns; ++c)
+        header += (c ? "\t" : "") + zarn::toUtf8(grid->model()->columnHeaderText(c, zarn::ModelIndex::invalid()));
+    header += "\n";
+
+    rx_->selectAll();
+    rx_->copy();
+    const std::string text = clipboardText();
+    ASSERT_EQ(text.rfind(header, 0), 0u) << text;
+    EXPECT_NE(text.find("\n\"a\"\"b\"\t"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Hidden"), std::string::npos) << "protected rows are left out";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+
+    selectRows({rowOf(hidden)});
+    rx_->copy();
+    EXPECT_EQ(clipboardText(), header) << "only protected rows: just the headers";
+    (void)quoted;
+}
+
+TEST_F(CanReceiveTabTest, SelectAllOnAnEmptyGridSelectsNothing)
+{
+    open();
+    press(*rx_->clearButton());
+    ASSERT_EQ(rows(), 0);
+    rx_->selectAll();
+    EXPECT_TRUE(rx_->signalsGrid()->selection().isEmpty());
+    make("One");
+    make("Two");
+    rx_->selectAll();
+    EXPECT_EQ(rx_->selectedSignals().size(), 2u);
+    rx_->selectNone();
+    EXPECT_TRUE(rx_->signalsGrid()->selection().isEmpty());
+    EXPECT_TRUE(rx_->canSelectAll());
+    EXPECT_FALSE(rx_->canPaste());
+    EXPECT_TRUE(rx_->canCopy());
+}
+
+TEST_F(CanReceiveTabTest, OverlappingBitsAliasUnlessOnOtherMultiplexPages)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal low = make("Low", 0x123, 0, 8);
+    const CanSetupSignal mid = make("Mid", 0x123, 4, 8);
+    const CanSetupSignal apart = make("Apart", 0x123, 16, 8);
+    const CanSetupSignal other = make("Other", 0x124, 0, 8);
+    CanSetupSignal mux = make("Mux", 0x200, 0, 8);
+    CanSetupSignal page1 = make("Page1", 0x200, 8, 8);
+    CanSetupSignal page2 = make("Page2", 0x200, 8, 8);
+    mux.setMultiplexMode(can::CanMultiplexor::Multiplexor, 0);
+    page1.setMultiplexMode(can::CanMultiplexor::Multiplexed, 1);
+    page2.setMultiplexMode(can::CanMultiplexor::Multiplexed, 2);
+    setup().flushChannelChanges();
+    zarn::test::drainEvents();
+
+    struct Case {
+        const CanSetupSignal* signal;
+        bool aliased;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&low, true, "Aliases:\nMid"}, {&mid, true, "Aliases:\nLow"}, {&apart, false, ""},
+        {&other, false, ""},          {&page1, false, ""},           {&page2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(c.signal->name()));
+        EXPECT_EQ(rx_->hasAliases(*c.signal), c.aliased);
+        EXPECT_EQ(zarn::toUtf8(rx_->aliasesText(*c.signal)), c.text);
+    }
+
+    // The layout shows the selected signal's message, the chosen page only.
+    selectRows({rowOf(page2)});
+    EXPECT_EQ(zarn::toUtf8(rx_->currentSignal().name()), "Page2");
+    EXPECT_TRUE(rx_->multiplexSelector()->IsEnabled());
+    ASSERT_EQ(rx_->multiplexSelector()->count(), 2);
+    EXPECT_EQ(zarn::toUtf8(rx_->multiplexSelector()->itemText(0)), "m=1");
+    EXPECT_EQ(zarn::toUtf8(rx_->multiplexSelector()->text()), "m=2");
+    std::vector<std::string> shown;
+    for (const CanSetupSignal& s : rx_->layoutSignals())
+        shown.push_back(zarn::toUtf8(s.name()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Mux", "Page2"}));
+
+    // The user picks the other page: the layout shows its signals.
+    auto* selector = rx_->multiplexSelector();
+    selector->SetSelection(0);
+    wxCommandEvent pick(wxEVT_COMBOBOX, selector->GetId());
+    pick.SetEventObject(selector);
+    pick.SetInt(0);
+    selector->ProcessWindowEvent(pick);
+    zarn::test::drainEvents();
+    shown.clear();
+    for (const CanSetupSignal& s : rx_->layoutSignals())
+        shown.push_back(zarn::toUtf8(s.name()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Mux", "Page1"}));
+    EXPECT_EQ(zarn::toUtf8(selector->text()), "m=1");
+    selectRows({rowOf(low)});
+    EXPECT_FALSE(rx_->multiplexSelector()->IsEnabled());
+    EXPECT_EQ(rx_->layoutSignals().size(), 3u);
+}
+
+TEST_F(CanReceiveTabTest, TheImportMenuOffersObdiiOnlyWhereTheDisplayHasIt)
+{
+    open();
+    struct Case {
+        uint16_t displayType;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {8, {"Import CAN/DBC...", "Replace CAN/DBC...", "Import OBDII PID Scan...", "Import OBDII Database..."}},
+        {7, {"Import CAN/DBC...", "Replace CAN/DBC..."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayType);
+        const std::shared_ptr<SetupModel> other = SetupModel::createNew(c.displayType);
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->displayTypeInfo().hasObdiiMode, c.labels.size() == 4);
+        rx_->setSetup(other);
+        const std::unique_ptr<gw::MenuPopup> menu = rx_->makeImportMenu();
+        std::vector<std::string> labels;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            labels.push_back(item->GetItemLabelText().utf8_string());
+        EXPECT_EQ(labels, c.labels);
+    }
+    rx_->setSetup(mainFrame_->setup());
+    for (const char* key : vantic::cantab::CanReceiveTab::kImportActionKeys)
+        EXPECT_NE(mainFrame_->actions().find(key), nullptr) << key;
+}
+
+TEST_F(CanReceiveTabTest, ColumnWidthsStayAcrossCanAndCanFd)
+{
+    open();
+    useCanFdDisplay();
+    ASSERT_FALSE(HasFatalFailure());
+    make("Rpm");
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    ASSERT_EQ(rx_->signalsModel().portMode(), T::kClassicCan);
+    grid->setColWidth(columnOf(T::kId), 151);
+    grid->setColWidth(columnOf(T::kUnits), 77);
+    for (const uint32_t rate : {2000000u, 0u, 2000000u}) {
+        SCOPED_TRACE(rate);
+        can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setDataBitRate(rate);
+        zarn::test::drainEvents();
+        EXPECT_EQ(rx_->signalsModel().portMode(), rate ? T::kCanFd : T::kClassicCan);
+        EXPECT_EQ(columnOf(T::kFD) >= 0, rate != 0);
+        EXPECT_EQ(grid->columnAxis().itemSize(columnOf(T::kId)), 151);
+        EXPECT_EQ(grid->columnAxis().itemSize(columnOf(T::kUnits)), 77);
+    }
+}
+
+TEST_F(CanReceiveTabTest, ABurstOfChangesRefreshesOnceAndValueChangesKeepTheRows)
+{
+    open();
+    press(*rx_->clearButton());
+    CanSetupSignal first = make("First");
+    make("Second");
+    selectRows({rowOf(first)});
+
+    // Several steps before the next idle time: one refresh.
+    int before = rx_->refreshCount();
+    for (const char* name : {"A", "B", "C", "D"})
+        first.setName(zarn::String(name));
+    zarn::test::drainEvents();
+    EXPECT_EQ(rx_->refreshCount(), before + 1);
+    EXPECT_EQ(names()[0], "D");
+    EXPECT_EQ(rx_->selectedSignals().size(), 1u) << "a value change keeps the rows and the selection";
+
+    // Undo and redo in a burst: one refresh too.
+    before = rx_->refreshCount();
+    zarn::CommandHistory& commands = zarn::CommandHistory::instance();
+    commands.undo();
+    commands.undo();
+    commands.undo();
+    commands.redo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(rx_->refreshCount(), before + 1);
+    EXPECT_EQ(names()[0], "B");
+
+    // Nothing changed, nothing to do.
+    before = rx_->refreshCount();
+    zarn::test::drainEvents();
+    EXPECT_EQ(rx_->refreshCount(), before);
+}
+
+TEST_F(CanReceiveTabTest, TheProgramFromTheStripThroughAnEditToItsUndo)
+{
+    path_ = channeltab_test::copyChannelsDemo(dir_);
+    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    zarn::test::drainEvents();
+    vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
+    gw::ModelGridAuto* strip = configure->sidebar()->list();
+    int canRow = -1;
+    for (int row = 0; row < strip->model()->rowCount(); ++row)
+        if (strip->cellText(row, 0) == u"CAN")
+            canRow = row;
+    ASSERT_GE(canRow, 0) << "the strip lists CAN";
+    strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, kWholeRow)));
+    zarn::test::drainEvents();
+    tab_ = dynamic_cast<vantic::cantab::CanTab*>(configure->currentPage());
+    ASSERT_NE(tab_, nullptr);
+    EXPECT_EQ(zarn::toUtf8(tab_->currentPageKey()), "can_rx");
+    rx_ = tab_->receiveTab();
+
+    press(*rx_->insertButton());
+    const std::vector<CanSetupSignal> inserted = rx_->selectedSignals();
+    ASSERT_EQ(inserted.size(), 1u);
+    const int row = rowOf(inserted[0]);
+    const zarn::String name = inserted[0].name();
+
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    const int viewRow = grid->model()->mapFromBase(zarn::ModelIndex(row, 0)).row();
+    auto* edit = dynamic_cast<gw::TextEdit*>(grid->editCell(viewRow, columnOf(T::kName), true));
+    ASSERT_NE(edit, nullptr);
+    edit->Remove(0, edit->GetLastPosition());
+    edit->WriteText("Engine Speed");
+    edit->TransferDataFromWindow();
+    grid->closeEditor(zarn::CloseEditorAction::Commit);
+    zarn::test::drainEvents();
+    EXPECT_EQ(zarn::toUtf8(rx_->signalsModel().rows()[size_t(row)].name()), "Engine Speed");
+    EXPECT_EQ(zarn::toUtf8(grid->cellText(viewRow, columnOf(T::kName))), "Engine Speed");
+
+    undo();
+    EXPECT_EQ(rx_->signalsModel().rows()[size_t(row)].name(), name);
+    EXPECT_EQ(grid->cellText(viewRow, columnOf(T::kName)), name);
+    undo();
+    EXPECT_LT(rowOf(inserted[0]), 0) << "the insert is a step of its own";
+}
+
+TEST_F(CanReceiveTabTest, PredefinedRowsHideAndRevealFindsOnlyShownRows)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal plain = make("Plain");
+    CanSetupSignal fixed = make("Fixed");
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"mark"));
+        fixed.markPredefined();
+    }
+    zarn::test::drainEvents();
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    struct Case {
+        bool shown;
+        int rows;
+        bool plainFound;
+        bool fixedFound;
+    };
+    const Case cases[] = {{false, 1, true, false}, {true, 2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        gw::CheckBox* box = rx_->showPredefinedBox();
+        if (box->GetValue() != c.shown) {
+            box->SetValue(c.shown);
+            wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+            event.SetEventObject(box);
+            event.SetInt(c.shown ? 1 : 0);
+            box->ProcessWindowEvent(event);
+            zarn::test::drainEvents();
+        }
+        EXPECT_EQ(grid->model()->rowCount(), c.rows);
+        rx_->selectNone();
+        EXPECT_EQ(rx_->navigateTo(plain.channelItem()), c.plainFound);
+        rx_->selectNone();
+        EXPECT_EQ(rx_->navigateTo(fixed.channelItem()), c.fixedFound);
+        if (c.fixedFound)
+            EXPECT_EQ(zarn::toUtf8(rx_->selectedSignals().at(0).name()), "Fixed");
+    }
+    EXPECT_FALSE(rx_->navigateTo(zarn::RCPtr<SetupItem>())) << "no channel, no row";
+}
+
+TEST_F(CanReceiveTabTest, TheHexBoxAndIdentifiersFollowTheSetting)
+{
+    open();
+    press(*rx_->clearButton());
+    make("Rpm", 0x1A0);
+    gw::AbstractModelGrid* grid = rx_->signalsGrid();
+    const int idColumn = columnOf(T::kId);
+    struct Case {
+        bool hex;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, "416"}, Case{true, "0x1A0"}}) {
+        settings_.settings.setValue(u"app/hex_can_ids", zarn::Variant(c.hex));
+        rx_->applyHexSetting();
+        zarn::test::drainEvents();
+        EXPECT_EQ(rx_->hexBox()->GetValue(), c.hex);
+        EXPECT_EQ(zarn::toUtf8(grid->cellText(0, idColumn)), c.text);
+    }
+}
+
+TEST_F(CanReceiveTabTest, TheLayoutPicksRowsAndTheFormGetsTheSelection)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal first = make("First", 0x300, 0, 8);
+    const CanSetupSignal second = make("Second", 0x300, 8, 8);
+    CanSetupSignal hidden = make("Hidden", 0x300, 16, 8);
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"protect"));
+        hidden.sourceItem()->setValueT<uint8_t>(VID_PROTECTED_CAN_DBC_LENGTH, 8);
+    }
+    zarn::test::drainEvents();
+    std::vector<size_t> handed;
+    rx_->formSink = [&](const std::vector<CanSetupSignal>& signals, can::CanSignalAliases* aliases) {
+        handed.push_back(signals.size());
+        EXPECT_EQ(aliases, rx_);
+    };
+
+    selectRows({rowOf(first)});
+    ASSERT_EQ(rx_->layoutSignals().size(), 2u) << "the protected signal is not drawn";
+    // A click on the second signal in the layout selects its row.
+    rx_->messageView()->signalClicked.emit(1);
+    zarn::test::drainEvents();
+    ASSERT_EQ(rx_->selectedSignals().size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(rx_->selectedSignals()[0].name()), "Second");
+    EXPECT_EQ(rx_->formSignals().size(), 1u);
+
+    selectRows({rowOf(first), rowOf(second)});
+    EXPECT_EQ(rx_->formSignals().size(), 2u) << "several signals edit together";
+    selectRows({rowOf(first), rowOf(hidden)});
+    EXPECT_TRUE(rx_->formSignals().empty()) << "a protected one empties the form";
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(handed.back(), 0u);
+    rx_->formSink = nullptr;
+}
+
+TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
+{
+    open();
+    make("Cut Me");
+    selectRows({rows() - 1});
+    const size_t before = history().entryCount();
+    rx_->cut();
+    EXPECT_EQ(history().entryCount(), before + 1);
+    EXPECT_EQ(lastStep(), "Cut Signals");
+    EXPECT_NE(clipboardText().find("Cut Me"), std::string::npos);
+
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"obdii"));
+        can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setObdiiMode(true);
+    }
+    zarn::test::drainEvents();
+    std::vector<std::string> asked;
+    int dialogs = 0;
+    rx_->setQuestion([&](const zarn::String& text) {
+        asked.push_back(zarn::toUtf8(text));
+        return false;
+    });
+    rx_->setFileChooser([&](gw::FileDialogOptions&) {
+        ++dialogs;
+        return false;
+    });
+    const size_t steps = history().entryCount();
+    rx_->chooseDbcFile(false);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "This will remove all OBDII channels from this CAN port.\n\nContinue?");
+    EXPECT_EQ(dialogs, 0) << "No stops it";
+    EXPECT_TRUE(rx_->isObdiiMode());
+    EXPECT_EQ(history().entryCount(), steps);
+    EXPECT_FALSE(rx_->canCopy()) << "the OBD-II grid is the active one";
+
+    // Clear leaves OBD-II mode as part of its step.
+    press(*rx_->clearButton());
+    EXPECT_FALSE(rx_->isObdiiMode());
+    EXPECT_EQ(lastStep(), "Delete Can Port 1");
+}
+
+TEST_F(CanReceiveTabTest, ShowInChannelsTabGoesToTheChannel)
+{
+    open();
+    const CanSetupSignal rpm = make("Rpm");
+    rx_->showCurrentInChannelsTab();
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "can") << "no current signal: nothing";
+    selectRows({rowOf(rpm)});
+    ASSERT_EQ(zarn::toUtf8(rx_->currentSignal().name()), "Rpm");
+    rx_->showCurrentInChannelsTab();
+    zarn::test::drainEvents();
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->configureTab()->currentPageKey()), "channels");
+}
+
+// Pictures of the page: a classic port, a CAN-FD port and an OBD-II port.
+class CanReceiveTabPictureTest : public CanReceiveTabTest, public testing::WithParamInterface<bool> {
+protected:
+    CanReceiveTabPictureTest() : dark_(GetParam()) {}
+    zarn::test::ScopedTheme dark_;
+};
+
+TEST_P(CanReceiveTabPictureTest, EachPortMode)
+{
+    open();
+    make("Rpm", 0x100, 0, 16);
+    make("Speed", 0x100, 16, 16);
+    selectRows({0});
+    const std::string theme = GetParam() ? "-dark" : "";
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-normal" + theme));
+
+    can::CanPortSettings port(setup(), rx_->portPanel()->portIndex());
+    ASSERT_TRUE(setup().displayTypeInfo().hasObdiiMode);
+    {
+        {
+            SetupUndoScope scope(setup(), zarn::String(u"obdii"));
+            port.setObdiiMode(true);
+        }
+        zarn::test::drainEvents();
+        EXPECT_TRUE(rx_->isObdiiMode());
+        EXPECT_EQ(rx_->gridPages()->currentPage(), rx_->obdiiGrid()->GetParent());
+        EXPECT_EQ(rx_->activeGrid(), rx_->obdiiGrid());
+        EXPECT_TRUE(rx_->formSignals().empty());
+        // The page shown now paints before the picture is taken.
+        mainFrame_->Refresh();
+        mainFrame_->Update();
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-obdii" + theme));
+    }
+
+    useCanFdDisplay();
+    ASSERT_FALSE(HasFatalFailure());
+    make("Rpm", 0x100, 0, 16);
+    CanSetupSignal wide = make("Wide", 0x100, 0, 32);
+    wide.setMessageCanFdMode(true);
+    wide.setBitOffset(100);
+    can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setDataBitRate(2000000);
+    zarn::test::drainEvents();
+    selectRows({1});
+    EXPECT_EQ(rx_->signalsModel().portMode(), T::kCanFd);
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-canfd" + theme));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabPictureTest, testing::Values(false, true));
+
+} // namespace
+} // namespace cantab_program_test
