@@ -1,9 +1,13 @@
 #include "can/CanReceiveTab.h"
 
+#include "can/CanReceivePortSection.h"
+#include "frame/HexCanIdsSetting.h"
+
 #include <can/import/ImportObdiiModel.h>
 #include <can/records/CanPortSettings.h>
 #include <can/view/CanMessageView.h>
 #include <can/view/CanPortPanel.h>
+#include <can/view/CanSignalPropertyForm.h>
 #include <can/view/ImportDbcDialog.h>
 #include <can/view/ImportObdiiDialog.h>
 
@@ -147,6 +151,13 @@ CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRec
     // The property form's place; the form fills it.
     properties_ = new gw::Panel(this, wxS("propertiesForm"));
     properties_->SetSizer(new wxBoxSizer(wxVERTICAL));
+    form_ = new can::CanSignalPropertyForm(properties_);
+    properties_->GetSizer()->Add(form_, 1, wxEXPAND);
+    // The form is refilled from the selection and the deferred refresh only,
+    // never from inside one of its own edits.
+    formSink = [this](const std::vector<can::CanSetupSignal>& signals, can::CanSignalAliases* aliases) {
+        form_->setSignals(signals, aliases, isObdiiMode());
+    };
 
     top_->split(portPane_, layoutPane_);
     // The port section's texts stay whole.
@@ -199,9 +210,12 @@ CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRec
                                                       [this](const zarn::ModelSelection&) { onSelectionChanged(); });
     signalsEditor_.grid()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { onGridContextMenu(); });
     portPanel_->portChanged.connect(this, [this](int) {
+        portModes_->setPortText(portPanel_->portText());
+        portModes_->setPortIndex(portIndex());
         rebuildSignalList();
         refreshPortSection();
     });
+    frame::hexCanIdsChanged().connect(this, [this](bool) { applyHexSetting(); });
     messageView_->signalClicked.connect(this, [this](int index) { onLayoutSignalClicked(index); });
     multiplexSelector_->indexChanged().connect(this, [this](int) { onMultiplexChosen(); });
     deleteButton()->clicked().connect(this, [this] {
@@ -284,6 +298,8 @@ void CanReceiveTab::buildPortSection(wxWindow* parent)
     // The port modes (status identifier, mode, M800, mask) fill this panel.
     portSection_ = new gw::Panel(portPane_, wxS("portModes"));
     portSection_->SetSizer(new wxBoxSizer(wxVERTICAL));
+    portModes_ = new CanReceivePortSection(portSection_);
+    portSection_->GetSizer()->Add(portModes_, 1, wxEXPAND);
     auto* options = new gw::LabelDivider(portPane_, zarn::translate(u"Display Options"));
     bindHelp("CanReceiveTab/displayOptions", options);
     hexBox_ = new gw::CheckBox(portPane_, zarn::translate(u"Show CAN IDs in Hexadecimal"));
@@ -445,6 +461,9 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
         }
         portPanel_->setSetupModel(model);
     }
+    portModes_->setPortText(portPanel_->portText());
+    portModes_->setPortIndex(portIndex());
+    portModes_->setSetupModel(model);
     rebuildSignalList();
     refreshPortSection();
     if (changed)
@@ -493,7 +512,7 @@ void CanReceiveTab::onUpdateUi(wxUpdateUIEvent& event)
 
 void CanReceiveTab::refresh()
 {
-    if (updating_ || (!rebuildNeeded_ && !dirty_))
+    if (updating_ || portModes_->updating() || (!rebuildNeeded_ && !dirty_))
         return;
     ++refreshCount_;
     if (rebuildNeeded_) {
@@ -748,6 +767,7 @@ bool CanReceiveTab::isObdiiMode() const
 void CanReceiveTab::refreshPortSection()
 {
     updating_ = true;
+    portModes_->refreshPortSection();
     adjustColumnSet();
     wxPanel* wanted = isObdiiMode() ? obdiiPage_ : signalsPage_;
     const bool pageChanged = pages_->currentPage() != wanted;

@@ -43,6 +43,7 @@ class ChannelFilterModel;
 
 namespace can {
 class CanMessageView;
+class CanSignalPropertyForm;
 class CanPortPanel;
 class ImportDbcDialog;
 class ImportObdiiDialog;
@@ -63,6 +64,8 @@ class SplitterLayout;
 } // namespace zarn::gui::wx
 
 namespace vantic::cantab {
+
+class CanReceivePortSection;
 
 class CanReceiveTab : public panels::AppPanel, public SetupNodeListener, public can::CanSignalAliases {
 public:
@@ -159,6 +162,9 @@ public:
     bool isObdiiMode() const;
     // Where the property form sits, right of the grids.
     zarn::gui::wx::Panel* propertiesPanel() const noexcept { return properties_; }
+    // The port modes and the selection's form that fill those places.
+    CanReceivePortSection* portModes() const noexcept { return portModes_; }
+    can::CanSignalPropertyForm* propertyForm() const noexcept { return form_; }
     // Hands the form the selected signals (none in OBD-II mode).
     void showSignalProperties(const std::vector<can::CanSetupSignal>& signals);
     const std::vector<can::CanSetupSignal>& formSignals() const noexcept { return formSignals_; }
@@ -285,6 +291,8 @@ private:
     zarn::gui::wx::Panel* signalsPage_ = nullptr;
     zarn::gui::wx::Panel* obdiiPage_ = nullptr;
     zarn::gui::wx::Panel* properties_ = nullptr;
+    CanReceivePortSection* portModes_ = nullptr;
+    can::CanSignalPropertyForm* form_ = nullptr;
 };
 
 } // namespace vantic::cantab
