@@ -36,6 +36,7 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,13 +182,15 @@ TEST_F(CanReceiveTabTest, InsertDeleteAndClearAreOneStepEach)
     EXPECT_GE(rowOf(kept), 0) << "the predefined signal stays";
     EXPECT_LT(rowOf(a), 0);
     EXPECT_LT(rowOf(b), 0);
-    // One undo brings both back into the store. (The channel layer lists a
-    // CAN channel brought back by undo without its received-over-CAN kind,
-    // so the grid cannot show it again; that is the layer's to mend.)
+    // One undo brings both back, into the store and into the grid.
     undo();
     EXPECT_EQ(history().position() + 1, int(history().entryCount()));
     for (const char16_t* name : {u"Alpha", u"Beta"})
         EXPECT_TRUE(setup().findItemNamed(TID_OUTPUT, zarn::String(name))) << zarn::toUtf8(zarn::String(name));
+    EXPECT_EQ(rows(), rowsBeforeDelete);
+    const std::vector<std::string> restored = names();
+    for (const char* name : {"Alpha", "Beta"})
+        EXPECT_NE(std::find(restored.begin(), restored.end(), name), restored.end()) << name;
     ASSERT_TRUE(trigger("actions/redo"));
     zarn::test::drainEvents();
     EXPECT_EQ(rows(), rowsBeforeDelete - 2);
@@ -200,6 +203,7 @@ TEST_F(CanReceiveTabTest, InsertDeleteAndClearAreOneStepEach)
     EXPECT_EQ(names(), std::vector<std::string>{"Kept"});
     undo();
     EXPECT_TRUE(setup().findItemNamed(TID_OUTPUT, insertedName)) << "the inserted signal is back in the store";
+    EXPECT_EQ(rows(), rowsBeforeDelete - 2) << "and back in the grid";
     EXPECT_EQ(history().position() + 1, int(history().entryCount()));
 }
 

@@ -259,8 +259,10 @@ uint32_t computeKindFlags(const SetupItem& item)
         if (isFilterSensorKind(kind))
             flags |= Filter;
     }
+    // The source item itself decides: when undo brings a signal back, its
+    // channel may be made before the source's own channel is.
     if (const zarn::RCPtr<SetupItem> source = chainSourceItem(item, ChannelRid::Source))
-        if (SetupChannel* channel = source->channel(); channel && channel->item() && isReceivedOverCan(*channel->item()))
+        if (isReceivedOverCan(*source))
             flags |= CanReceived;
     return flags;
 }
