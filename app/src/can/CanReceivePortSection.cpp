@@ -116,7 +116,8 @@ CanReceivePortSection::CanReceivePortSection(wxWindow* parent) : Panel(parent, w
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(status, 0, wxEXPAND | wxBOTTOM, gap);
     sizer->Add(modeHeading_, 0, wxEXPAND | wxBOTTOM, gap);
-    sizer->Add(modeText_, 0, wxBOTTOM, gap);
+    // Full width, so that neither text is ever cut.
+    sizer->Add(modeText_, 0, wxEXPAND | wxBOTTOM, gap);
     sizer->Add(m800Heading_, 0, wxEXPAND | wxBOTTOM, gap);
     sizer->Add(m800, 0, wxEXPAND | wxBOTTOM, gap);
     sizer->Add(maskHeading_, 0, wxEXPAND | wxBOTTOM, gap);

@@ -73,6 +73,7 @@ constexpr int kMinColumnWidth = 48;
 constexpr int kTopPane = 200;
 constexpr int kMainPane = 400;
 constexpr int kOuterPane = 1200;
+constexpr int kFormMinWidth = 300;
 constexpr int kSignalsOptions = gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton |
                                 gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy |
                                 gw::GenericModelEditor::kResizableColumns;
@@ -151,6 +152,9 @@ CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRec
     // The property form's place; the form fills it.
     properties_ = new gw::Panel(this, wxS("propertiesForm"));
     properties_->SetSizer(new wxBoxSizer(wxVERTICAL));
+    // The form keeps a usable width when the window is narrower than the
+    // grids' starting width.
+    properties_->SetMinSize(wxSize(gw::scaleByDpi(this, kFormMinWidth), -1));
     form_ = new can::CanSignalPropertyForm(properties_);
     properties_->GetSizer()->Add(form_, 1, wxEXPAND);
     // The form is refilled from the selection and the deferred refresh only,
