@@ -49,6 +49,7 @@ void MasterChannelModel::clear()
     for (const zarn::RCPtr<SetupItem>& holder : holders_)
         holder->removeListener(this);
     channels_.clear();
+    rowsValid_ = false;
     touched_.clear();
     // Every channel holds only guarded links to the others, so the order in
     // which they die does not matter.
@@ -329,6 +330,7 @@ void MasterChannelModel::rebuildList()
     channels_.clear();
     for (const ChannelGroup& group : groups_)
         channels_.insert(channels_.end(), group.entries.begin(), group.entries.end());
+    rowsValid_ = false;
 }
 
 MasterChannelModel::ChannelGroup* MasterChannelModel::groupOf(const SetupNode* node)
@@ -355,6 +357,7 @@ void MasterChannelModel::replaceSlice(const ChannelGroup& group, size_t count)
     const auto first = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group));
     const auto kept = channels_.erase(first, first + static_cast<std::ptrdiff_t>(count));
     channels_.insert(kept, group.entries.begin(), group.entries.end());
+    rowsValid_ = false;
 }
 
 bool MasterChannelModel::onlyAppended(ChannelGroup& group) const
@@ -389,6 +392,7 @@ void MasterChannelModel::synchronise(ChannelGroup& group)
             entries.push_back(makeChannel(group.group->item(i)));
         const auto end = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + known);
         channels_.insert(end, entries.begin() + static_cast<std::ptrdiff_t>(known), entries.end());
+        rowsValid_ = false;
         listDirty_ = true;
         return;
     }
@@ -444,6 +448,7 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group, bool itemsCame)
     const auto slice = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + from);
     const auto sliceEnd = slice + static_cast<std::ptrdiff_t>(entries.size() - from);
     channels_.erase(std::remove_if(slice, sliceEnd, gone), sliceEnd);
+    rowsValid_ = false;
     entries.erase(std::remove_if(first, entries.end(), gone), entries.end());
     listDirty_ = true;
     drop(removed);
@@ -607,10 +612,15 @@ SetupChannel* MasterChannelModel::findByNameAndTid(const zarn::String& name, uin
 
 int MasterChannelModel::indexOf(const SetupChannel* channel) const
 {
-    for (size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].get() == channel)
-            return static_cast<int>(i);
-    return -1;
+    if (!rowsValid_) {
+        rows_.clear();
+        rows_.reserve(channels_.size());
+        for (size_t i = 0; i < channels_.size(); ++i)
+            rows_.emplace(channels_[i].get(), static_cast<int>(i));
+        rowsValid_ = true;
+    }
+    const auto found = rows_.find(channel);
+    return found != rows_.end() ? found->second : -1;
 }
 
 zarn::String MasterChannelModel::labelOf(const zarn::String& name) const

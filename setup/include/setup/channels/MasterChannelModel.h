@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
@@ -127,6 +128,10 @@ private:
     std::vector<zarn::RCPtr<SetupItem>> holders_;
     std::vector<ChannelGroup> groups_;
     std::vector<std::shared_ptr<SetupChannel>> channels_;
+    // Each channel's row in channels_, built on the first indexOf after a
+    // change: placing a channel among thousands asks for many rows at once.
+    mutable std::unordered_map<const SetupChannel*, int> rows_;
+    mutable bool rowsValid_ = false;
     bool loaded_ = false;
     bool listening_ = true;
     bool listDirty_ = false;
