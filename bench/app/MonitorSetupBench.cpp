@@ -80,14 +80,7 @@ public:
     {
         const int before = GetNumberRows();
         rows = monitorRowsFromStore(group);
-        const int after = GetNumberRows();
-        if (after > before) {
-            wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, after - before);
-            GetView()->ProcessTableMessage(message);
-        } else if (after < before) {
-            wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, after, before - after);
-            GetView()->ProcessTableMessage(message);
-        }
+        vantic::bench::announceRowCount(*this, before, GetNumberRows());
     }
 
     std::vector<wxString> rows;

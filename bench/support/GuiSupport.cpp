@@ -1,6 +1,7 @@
 #include "GuiSupport.h"
 
 #include <wx/app.h>
+#include <wx/grid.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -23,6 +24,17 @@ void settleWindows(int rounds)
     for (int i = 0; i < rounds; ++i) {
         wxYield();
         wxMilliSleep(5);
+    }
+}
+
+void announceRowCount(wxGridTableBase& table, int before, int after)
+{
+    if (after > before) {
+        wxGridTableMessage message(&table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, after - before);
+        table.GetView()->ProcessTableMessage(message);
+    } else if (after < before) {
+        wxGridTableMessage message(&table, wxGRIDTABLE_NOTIFY_ROWS_DELETED, after, before - after);
+        table.GetView()->ProcessTableMessage(message);
     }
 }
 
