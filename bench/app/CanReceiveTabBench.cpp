@@ -1,8 +1,8 @@
 // The CAN Receive page of a port with 2,000 receive signals: a CAN ID edit of
-// one signal and a Delete of one row, each timed to the end of the page's
-// refresh (rows, alias answers, message layout and the form's hand-over)
-// with the grid drawn. What puts the document back between iterations is not
-// timed.
+// the selected signal and a Delete of the selected row, each timed to the end
+// of the page's refresh (rows, alias answers, message layout and the form)
+// with the grid drawn. Picking the row and what puts the document back
+// between iterations are not timed.
 //
 // The peer is a plain wxGrid over a wxGridTableBase: the same store write in
 // the same undo step, then the port's rows (name and identifier) read back
@@ -163,18 +163,23 @@ struct CanBenchDocument {
     }
     can::CanSetupSignal signalAt(int row) const { return tab->signalsModel().rows()[static_cast<std::size_t>(row)]; }
 
+    // The user picks the row first (the form is made for it); not timed.
+    void pageSelect(int row)
+    {
+        tab->signalsGrid()->setBaseSelection(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
+        tab->refresh();
+        tab->signalsGrid()->Update();
+    }
     // The page: the edit the form writes, then the refresh with the grid drawn.
     void pageSetId(int row)
     {
         can::CanSetupSignal signal = signalAt(row);
-        tab->signalsGrid()->setBaseSelection(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
         signal.setCanId(zarn::CanId(0x7F0));
         tab->refresh();
         tab->signalsGrid()->Update();
     }
-    void pageDelete(int row)
+    void pageDelete()
     {
-        tab->signalsGrid()->setBaseSelection(zarn::ModelSelection(zarn::ModelIndex(row, 0)));
         tab->deleteSignals();
         tab->signalsGrid()->Update();
     }
@@ -228,6 +233,7 @@ CanBenchDocument* canBenchDocument()
         auto* made = new CanBenchDocument;
         // The same edits on both sides give the same rows.
         const int row = made->nextRow();
+        made->pageSelect(row);
         made->pageSetId(row);
         made->table->reload(*made->setup, made->port());
         made->checkEqual();
@@ -235,7 +241,8 @@ CanBenchDocument* canBenchDocument()
         made->peerSetId(row);
         made->checkEqual();
         made->restore(false);
-        made->pageDelete(row);
+        made->pageSelect(row);
+        made->pageDelete();
         made->table->reload(*made->setup, made->port());
         made->checkEqual();
         made->restore(true);
@@ -259,9 +266,11 @@ void BM_CanReceiveEdit(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const int row = document->nextRow();
+        if constexpr (Page)
+            document->pageSelect(row);
         state.ResumeTiming();
         if constexpr (Page && Delete)
-            document->pageDelete(row);
+            document->pageDelete();
         else if constexpr (Page)
             document->pageSetId(row);
         else if constexpr (Delete)

@@ -456,7 +456,7 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
         if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel())) {
             channelList_ = unified->getFilterModel(ChannelKind::CanReceived);
             if (channels::ChannelFilterModel* list = channelList_.get()) {
-                channelListReset_ = list->reset.connect(this, [this] { rebuildNeeded_ = true; });
+                channelListReset_ = list->reset.connect(this, [this] { listResetPending_ = true; });
                 channelListInserted_ =
                     list->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rebuildNeeded_ = true; });
                 channelListRemoved_ =
@@ -516,9 +516,14 @@ void CanReceiveTab::onUpdateUi(wxUpdateUIEvent& event)
 
 void CanReceiveTab::refresh()
 {
-    if (updating_ || portModes_->updating() || (!rebuildNeeded_ && !dirty_))
+    if (updating_ || portModes_->updating() || (!rebuildNeeded_ && !dirty_ && !listResetPending_))
         return;
     ++refreshCount_;
+    if (listResetPending_) {
+        listResetPending_ = false;
+        if (!rebuildNeeded_ && !sameChannelsListed())
+            rebuildNeeded_ = true;
+    }
     if (rebuildNeeded_) {
         rebuildNeeded_ = false;
         rebuildSignalList();
@@ -549,8 +554,11 @@ void CanReceiveTab::rebuildSignalList()
 
     std::vector<can::CanSetupSignal> collected;
     const int port = portIndex();
+    listedChannels_.clear();
     if (channels::ChannelFilterModel* list = channelList_.get()) {
+        listedChannels_.reserve(size_t(list->rowCount()));
         for (int row = 0, rows = list->rowCount(); row < rows; ++row) {
+            listedChannels_.push_back(list->item(row));
             Channel* channel = list->get(row);
             if (channel != nullptr && (channel->canPort() == port || channel->canPort() < 0))
                 collected.emplace_back(*channel);
@@ -575,6 +583,21 @@ void CanReceiveTab::rebuildSignalList()
     }
     updateLayout();
     grid->freezeUpdates(false);
+}
+
+bool CanReceiveTab::sameChannelsListed() const
+{
+    const channels::ChannelFilterModel* list = channelList_.get();
+    if (list == nullptr)
+        return listedChannels_.empty();
+    if (size_t(list->rowCount()) != listedChannels_.size())
+        return false;
+    for (int row = 0, rows = list->rowCount(); row < rows; ++row) {
+        Channel* listed = listedChannels_[size_t(row)].get();
+        if (listed == nullptr || listed != list->get(row))
+            return false;
+    }
+    return true;
 }
 
 // --- layout ---

@@ -32,6 +32,7 @@
 
 #include <wx/weakref.h>
 
+class Channel;
 class SetupItem;
 class SetupModel;
 class wxStaticText;
@@ -234,6 +235,7 @@ private:
     void openObdiiFile(bool scan);
     void selectRow(zarn::gui::wx::AbstractModelGrid& grid, int row, int column = 0);
     int signalsRowOf(const zarn::RCPtr<SetupItem>& channelItem) const;
+    bool sameChannelsListed() const;
     const can::CanSignalAliasMap& aliasMap();
     std::shared_ptr<SetupModel> setupModel() const;
     int portIndex() const;
@@ -241,6 +243,9 @@ private:
     // State.
     bool dirty_ = false;
     bool rebuildNeeded_ = false;
+    // The channel list reset: the rows are made again only when its channels
+    // differ from the ones last collected (an edit of a signal resets it too).
+    bool listResetPending_ = false;
     bool updating_ = false;
     bool modelBusy_ = false;
     bool inLayoutUpdate_ = false;
@@ -251,6 +256,7 @@ private:
     zarn::SignalConnection channelListReset_;
     zarn::SignalConnection channelListInserted_;
     zarn::SignalConnection channelListRemoved_;
+    std::vector<zarn::GuardedPtr<Channel>> listedChannels_;
     can::CanSignalsModel signals_;
     can::ObdiiSignalsModel obdii_;
     zarn::ModelProxyHide signalsProxy_;

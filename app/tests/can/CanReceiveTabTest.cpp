@@ -11,6 +11,7 @@
 #include <can/records/CanSetupSignal.h>
 #include <can/view/CanMessageView.h>
 #include <can/view/CanPortPanel.h>
+#include <can/view/CanSignalPropertyForm.h>
 #include <can/view/CanSignalsModelTraitsBase.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
@@ -450,6 +451,23 @@ TEST_F(CanReceiveTabTest, ABurstOfChangesRefreshesOnceAndValueChangesKeepTheRows
     EXPECT_EQ(rx_->refreshCount(), before + 1);
     EXPECT_EQ(names()[0], "B");
 
+    // A CAN ID edit resets the channel list over the same channels: the
+    // grid shows the new identifier, the selection and the form's editors stay.
+    selectRows({rowOf(first)});
+    ASSERT_FALSE(rx_->propertyForm()->groups().empty());
+    wxWeakRef<wxWindow> nameEditor = rx_->propertyForm()->groups().front()->rows.at(0)->editor.get();
+    ASSERT_TRUE(nameEditor);
+    first.setCanId(0x321);
+    zarn::test::drainEvents();
+    EXPECT_EQ(zarn::toUtf8(rx_->signalsGrid()->cellText(rowOf(first), columnOf(can::CanSignalsModelTraitsBase::kId))),
+              "0x321");
+    ASSERT_EQ(rx_->selectedSignals().size(), 1u);
+    EXPECT_EQ(rx_->selectedSignals()[0].channelItem(), first.channelItem());
+    EXPECT_TRUE(nameEditor);
+    // A channel made meanwhile still joins the rows.
+    make("Third");
+    EXPECT_EQ(rows(), 3);
+
     // Nothing changed, nothing to do.
     before = rx_->refreshCount();
     zarn::test::drainEvents();
@@ -538,8 +556,9 @@ TEST_F(CanReceiveTabTest, PredefinedRowsHideAndRevealFindsOnlyShownRows)
         EXPECT_EQ(rx_->navigateTo(plain.channelItem()), c.plainFound);
         rx_->selectNone();
         EXPECT_EQ(rx_->navigateTo(fixed.channelItem()), c.fixedFound);
-        if (c.fixedFound)
+        if (c.fixedFound) {
             EXPECT_EQ(zarn::toUtf8(rx_->selectedSignals().at(0).name()), "Fixed");
+        }
     }
     EXPECT_FALSE(rx_->navigateTo(zarn::RCPtr<SetupItem>())) << "no channel, no row";
 }

@@ -20,6 +20,7 @@
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/UndoPropertyPolicy.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -41,12 +42,13 @@ String translated(const char16_t* text)
     return zarn::translate(text).str();
 }
 
-// One property of the form over its own two copies of the signal: the
-// getter reads, the setter writes unless the signal is predefined.
+// One property of the form over the signal it shares with the others: the
+// getter reads, the setter writes unless the signal is predefined. The form
+// may point the shared signal at another signal of the same setup.
 class PropertyBuilder {
 public:
-    PropertyBuilder(const CanSetupSignal& signal, zarn::PropertyModel& model, SetupModel* setup)
-        : signal_(signal), model_(model), setup_(setup)
+    PropertyBuilder(std::shared_ptr<CanSetupSignal> signal, zarn::PropertyModel& model, SetupModel* setup)
+        : signal_(std::move(signal)), model_(model), setup_(setup)
     {
         category_ = model.category(String(u"signal"), translated(u"Signal Properties"));
     }
@@ -56,11 +58,11 @@ public:
              Write write)
     {
         policy.editorStyle = zarn::kEditorBorderNone;
-        auto getter = [signal = signal_, read]() -> T { return read(signal); };
+        auto getter = [signal = signal_, read]() -> T { return read(*signal); };
         auto setter = [signal = signal_, write](const T& value) {
-            if (signal.isPredefined())
+            if (signal->isPredefined())
                 return;
-            CanSetupSignal target = signal;
+            CanSetupSignal target = *signal;
             write(target, value);
         };
         using Accessor = zarn::PropertyAccessor<decltype(getter), decltype(setter)>;
@@ -72,7 +74,7 @@ public:
     }
 
 private:
-    CanSetupSignal signal_;
+    std::shared_ptr<CanSetupSignal> signal_;
     zarn::PropertyModel& model_;
     SetupModel* setup_;
     zarn::Property* category_ = nullptr;
@@ -191,9 +193,15 @@ void CanSignalPropertyForm::registerEditors()
 void CanSignalPropertyForm::defineProperties(const CanSetupSignal& signal, zarn::PropertyModel& model,
                                              CanSignalAliases* aliases)
 {
-    if (!signal.channelItem())
+    defineShared(std::make_shared<CanSetupSignal>(signal), model, aliases);
+}
+
+void CanSignalPropertyForm::defineShared(const std::shared_ptr<CanSetupSignal>& signal, zarn::PropertyModel& model,
+                                         CanSignalAliases* aliases)
+{
+    if (!signal->channelItem())
         return;
-    SetupModel* setup = signal.channelItem()->setup();
+    SetupModel* setup = signal->channelItem()->setup();
     using T = CanSignalsModelTraitsBase;
     using S = CanSetupSignal;
     signalform::PropertyBuilder b(signal, model, setup);
@@ -262,11 +270,73 @@ std::vector<CanSetupSignal> CanSignalPropertyForm::fillProperties(std::vector<Ca
     return signals;
 }
 
+namespace signalform {
+
+bool sameItems(const CanSetupSignal& a, const CanSetupSignal& b)
+{
+    return a.channelItem() == b.channelItem() && a.sourceItem() == b.sourceItem() && a.scalarItem() == b.scalarItem();
+}
+
+// What fillProperties would edit, without defining anything.
+std::vector<CanSetupSignal> edited(std::vector<CanSetupSignal> signals, bool obdiiPort)
+{
+    if (obdiiPort)
+        return {};
+    for (const CanSetupSignal& signal : signals)
+        if (signal.isProtected())
+            return {};
+    return signals;
+}
+
+bool sameSetup(const CanSetupSignal& a, const CanSetupSignal& b)
+{
+    return a.channelItem() && b.channelItem() && a.channelItem()->setup() == b.channelItem()->setup();
+}
+
+} // namespace signalform
+
 void CanSignalPropertyForm::setSignals(std::vector<CanSetupSignal> signals, CanSignalAliases* aliases, bool obdiiPort)
 {
+    std::vector<CanSetupSignal> wanted = signalform::edited(std::move(signals), obdiiPort);
+    if (built_ && aliases == aliases_) {
+        // The same signals again (a refresh after an edit re-selects them):
+        // the properties read the store live, so the editors show it again.
+        if (std::equal(signals_.begin(), signals_.end(), wanted.begin(), wanted.end(), signalform::sameItems)) {
+            refreshValues();
+            return;
+        }
+        // One signal after another of the same setup: the same rows over the
+        // new signal. Not while an editor has the focus, whose unfinished
+        // text belongs to the signal it was opened on.
+        if (single_ && signals_.size() == 1 && wanted.size() == 1 && signalform::sameSetup(signals_.front(), wanted.front()) &&
+            !hasFocusedEditor()) {
+            *single_ = wanted.front();
+            signals_ = std::move(wanted);
+            refreshValues();
+            return;
+        }
+    }
     setModel(nullptr);
-    signals_ = fillProperties(std::move(signals), aliases, obdiiPort, properties_);
+    single_.reset();
+    properties_.clear();
+    if (wanted.size() == 1 && wanted.front().channelItem()) {
+        single_ = std::make_shared<CanSetupSignal>(wanted.front());
+        defineShared(single_, properties_, aliases);
+        signals_ = std::move(wanted);
+    } else {
+        signals_ = fillProperties(std::move(wanted), aliases, obdiiPort, properties_);
+    }
+    aliases_ = aliases;
+    built_ = true;
     setModel(&properties_);
+}
+
+bool CanSignalPropertyForm::hasFocusedEditor() const
+{
+    for (const wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent())
+        if (focus == this)
+            return true;
+    return false;
 }
 
 void CanSignalPropertyForm::clearSignals()

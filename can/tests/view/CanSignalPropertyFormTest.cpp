@@ -1,7 +1,7 @@
 // The property form of the selected receive signals in a window, over a
 // real document: its heading and editors, the selections that empty it,
 // the mixed look of several signals and a typed edit writing them all, the
-// choice orders, the multiplex field redrawing the layout, and pictures of
+// editors kept from one signal to the next, the choice orders, the multiplex field redrawing the layout, and pictures of
 // one and of several signals in both themes.
 
 #include "SignalPropertiesSetup.h"
@@ -18,6 +18,7 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
@@ -184,6 +185,61 @@ TEST_F(CanSignalPropertyFormTest, SeveralSignalsShowTheMixedLookUntilEdited)
     EXPECT_EQ(b.offset(), -3.0);
     EXPECT_EQ(history.position(), 1) << lastStep();
     EXPECT_EQ(utf8(offset->text()), "-3");
+}
+
+TEST_F(CanSignalPropertyFormTest, AnotherSignalKeepsTheEditorsAndEditsTheNewOne)
+{
+    CanSetupSignal a = signal("A", 0x100, 0);
+    CanSetupSignal b = signal("B", 0x2A0, 8);
+    show({a});
+    // Weak: a window made anew may take a destroyed one's address.
+    wxWeakRef<wxWindow> nameEditor = editorOf("name");
+    ASSERT_TRUE(nameEditor);
+
+    // The same signal after a store change: the editors show the new value.
+    a.setCanId(0x155);
+    show({a});
+    zarn::test::drainEvents();
+    EXPECT_TRUE(nameEditor);
+    auto* id = dynamic_cast<gw::CanIdEdit*>(editorOf("can_id"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->getValue(), 0x155u);
+
+    // Another signal: the same editors over it, and an edit writes it alone.
+    show({b});
+    zarn::test::drainEvents();
+    EXPECT_TRUE(nameEditor);
+    EXPECT_EQ(form->signals().front().channelItem(), b.channelItem());
+    EXPECT_EQ(id->getValue(), 0x2A0u);
+    auto* name = dynamic_cast<gw::TextEdit*>(editorOf("name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(utf8(name->text()), "B");
+    name->Remove(0, name->GetLastPosition());
+    name->WriteText("Brake");
+    name->TransferDataFromWindow();
+    EXPECT_EQ(utf8(b.name()), "Brake");
+    EXPECT_EQ(utf8(a.name()), "A");
+    EXPECT_EQ(history.position(), 1) << lastStep();
+
+    // Several signals, then one again: rows made anew, each over its own.
+    show({a, b});
+    EXPECT_EQ(keys(), kKeys);
+    show({a});
+    EXPECT_EQ(utf8(dynamic_cast<gw::TextEdit&>(*editorOf("name")).text()), "A");
+
+    // While an editor of the form has the focus, the next signal gets new
+    // editors: the unfinished text stays with the signal it was typed for.
+    wxWindow* focused = editorOf("comment");
+    ASSERT_NE(focused, nullptr);
+    focused->SetFocus();
+    zarn::test::drainEvents();
+    if (wxWindow::FindFocus() == nullptr)
+        GTEST_FAIL() << "the test display gives no window the focus";
+    wxWeakRef<wxWindow> before = editorOf("name");
+    show({b});
+    zarn::test::drainEvents();
+    EXPECT_FALSE(before);
+    EXPECT_EQ(utf8(dynamic_cast<gw::TextEdit&>(*editorOf("name")).text()), "Brake");
 }
 
 TEST_F(CanSignalPropertyFormTest, ChoicesComeInTheGridsOrder)

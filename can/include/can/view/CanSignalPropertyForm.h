@@ -11,6 +11,7 @@
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/property/PropertyModel.h"
 
+#include <memory>
 #include <vector>
 
 class wxWindow;
@@ -28,7 +29,9 @@ public:
     // message layout follows a multiplex edit (may be null); obdiiPort says
     // that the port is in OBD-II mode, which shows nothing. The editors are
     // made again at once, so a store change the form itself made is to be
-    // answered from idle, never from inside the edit.
+    // answered from idle, never from inside the edit. The signals the form
+    // already edits, or one signal after another, keep the editors, which
+    // show the store's values again.
     void setSignals(std::vector<CanSetupSignal> signals, CanSignalAliases* aliases, bool obdiiPort = false);
     // An empty form.
     void clearSignals();
@@ -51,8 +54,16 @@ public:
     const std::vector<CanSetupSignal>& signals() const noexcept { return signals_; }
 
 private:
+    static void defineShared(const std::shared_ptr<CanSetupSignal>& signal, zarn::PropertyModel& model,
+                             CanSignalAliases* aliases);
+    bool hasFocusedEditor() const;
+
     zarn::PropertyModel properties_;
     std::vector<CanSetupSignal> signals_;
+    // The signal the rows of a one-signal selection read and write.
+    std::shared_ptr<CanSetupSignal> single_;
+    CanSignalAliases* aliases_ = nullptr;
+    bool built_ = false;
 };
 
 } // namespace can

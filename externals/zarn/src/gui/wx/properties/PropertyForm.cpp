@@ -407,6 +407,17 @@ void PropertyForm::refreshRows()
                 refreshRow(*row);
 }
 
+void PropertyForm::refreshValues()
+{
+    for (const auto& group : groups_)
+        for (const auto& row : group->rows) {
+            Property* property = row->property.get();
+            if (row->made && property != nullptr)
+                property->refreshValue();
+        }
+    refreshRows();
+}
+
 void PropertyForm::refreshRow(PropertyRow& row)
 {
     Property* property = row.property.get();

@@ -106,6 +106,10 @@ public:
     // Brings every row's greying and enabled state up to date, as the
     // update-UI pass does.
     void refreshRows();
+    // The editors made so far show their properties' values again and the
+    // rows their state: for a model whose values changed but whose
+    // properties stayed, far cheaper than making every editor again.
+    void refreshValues();
 
     // The least width of the form before the scroll bar, unscaled.
     static constexpr int kMinimumWidth = 264;
