@@ -319,15 +319,19 @@ TEST_F(CanSignalPropertyFormTest, PicturesInBothThemes)
     ASSERT_EQ(utf8(rpm.name()), "Engine Speed");
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        for (const bool several : {false, true}) {
-            show(several ? std::vector<CanSetupSignal>{rpm, load} : std::vector<CanSetupSignal>{rpm});
+        // "next": one signal after another over the same editors.
+        for (const char* state : {"one", "next", "several"}) {
+            const std::string which(state);
+            if (which == "next")
+                show({rpm});
+            show(which == "several" ? std::vector<CanSetupSignal>{rpm, load}
+                                    : std::vector<CanSetupSignal>{which == "next" ? load : rpm});
             form->Layout();
             frame->Refresh();
             frame->Update();
             ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*form); }));
             zarn::test::drainEvents();
-            const std::string name = std::string("CanSignalPropertyForm-") + (several ? "several-" : "one-") +
-                                     (dark ? "dark" : "light");
+            const std::string name = "CanSignalPropertyForm-" + which + (dark ? "-dark" : "-light");
             EXPECT_TRUE(zarn::test::saveControlPng(*frame, name));
         }
         form->clearSignals();
