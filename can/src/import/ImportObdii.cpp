@@ -178,7 +178,7 @@ void ImportObdii::createPid(int ecuIndex, const ObdiiEcuRecord& ecu, const Obdii
 
 zarn::String ImportObdii::ecuSuffix(int ecuIndex, const ObdiiPidInfo& pid) const
 {
-    if (model_.pidEcuCount(pid.pid) >= 2 && ecuIndex > 0)
+    if (model_.pidSelectionCount(pid.pid) >= 2 && ecuIndex > 0)
         return zarn::fromUtf8("_E" + std::to_string(ecuIndex + 1));
     return {};
 }

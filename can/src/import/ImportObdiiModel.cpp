@@ -455,10 +455,10 @@ void ImportObdiiModel::countSelectedPids()
     }
 }
 
-int ImportObdiiModel::pidEcuCount(int pid) const
+unsigned ImportObdiiModel::pidSelectionCount(int pid) const
 {
     const auto found = pidCounts_.find(pid);
-    return found != pidCounts_.end() ? found->second : 0;
+    return found != pidCounts_.end() ? static_cast<unsigned>(found->second) : 0u;
 }
 
 bool ImportObdiiModel::isExpanded(const zarn::ModelIndex&) const { return true; }

@@ -544,8 +544,8 @@ BO_ 16777228 EngineSpeedB_OBDXX_: 8 ECM2
     ASSERT_TRUE(ecm != nullptr && ecm2 != nullptr);
     const auto counts = [&] {
         model.countSelectedPids();
-        return std::to_string(model.pidEcuCount(0x0C)) + std::to_string(model.pidEcuCount(0x0D)) +
-               std::to_string(model.pidEcuCount(2060)) + std::to_string(model.pidEcuCount(0x77));
+        return std::to_string(model.pidSelectionCount(0x0C)) + std::to_string(model.pidSelectionCount(0x0D)) +
+               std::to_string(model.pidSelectionCount(2060)) + std::to_string(model.pidSelectionCount(0x77));
     };
     EXPECT_EQ(counts(), "2110");
     model.setCheckState(child(ecm2, "EngineSpeedB"), 0);
@@ -795,8 +795,8 @@ TEST_F(ImportObdiiModelTest, PortsWithoutSpeedOrEcusAreShownNotImported)
     EXPECT_EQ(model->ports()[2]->hasEcus, 1);
     // Ticked but not imported.
     model->countSelectedPids();
-    EXPECT_EQ(model->pidEcuCount(0x0C), 0);
-    EXPECT_EQ(model->pidEcuCount(0x0D), 1);
+    EXPECT_EQ(model->pidSelectionCount(0x0C), 0u);
+    EXPECT_EQ(model->pidSelectionCount(0x0D), 1u);
 }
 
 TEST_F(ImportObdiiModelTest, ThePreferredPortStartsTicked)

@@ -10,6 +10,8 @@ namespace channels {
 TripChannelModelTraits::TripChannelModelTraits()
 {
     Column name;
+    // The odometer panel keeps the column's width under this id.
+    name.columnId = 7;
     name.textFn = [](const TripChannel& trip) { return trip.name; };
     columns.push_back(std::move(name));
 }

@@ -197,7 +197,8 @@ public:
 
     // Counts, per PID, the ticked ECUs of ticked ports that have it ticked.
     void countSelectedPids();
-    int pidEcuCount(int pid) const;
+    // The count of the last countSelectedPids for the PID; 0 for one it did not count.
+    unsigned pidSelectionCount(int pid) const;
     const std::map<int, int>& pidCounts() const noexcept { return pidCounts_; }
 
     // Reads a scan log's port list (the stream at its start) into port
