@@ -17,7 +17,7 @@ uint16_t GaugeInfo::typeCode() const
     return gauge ? gauge->typeCode() : uint16_t{0};
 }
 
-GaugeInfoTraits::GaugeInfoTraits()
+GaugeListTraits::GaugeListTraits()
 {
     Column kind;
     kind.textFn = [](const GaugeInfoPtr& row) { return row && row->gauge ? row->gauge->classTitle() : zarn::String(); };

@@ -27,12 +27,12 @@ struct GaugeInfo {
 using GaugeInfoPtr = std::shared_ptr<GaugeInfo>;
 
 // One column: the kind's display name, its help text as the tip.
-class GaugeInfoTraits : public zarn::ModelTraits<GaugeInfoPtr> {
+class GaugeListTraits : public zarn::ModelTraits<GaugeInfoPtr> {
 public:
-    GaugeInfoTraits();
+    GaugeListTraits();
 };
 
-class GaugeListModel : public zarn::DequeModel<GaugeInfoPtr, GaugeInfoTraits> {
+class GaugeListModel : public zarn::DequeModel<GaugeInfoPtr, GaugeListTraits> {
 public:
     GaugeListModel();
     ~GaugeListModel() override;
