@@ -61,7 +61,11 @@ private:
     }
 };
 
-class CanSignalsModel : public CanSignalRowsModel<CanSignalsModelTraitsBase> {
+// The receive grid's columns: the shared declarations, in the set of the
+// port's mode. The receive page finds the rows by this very type.
+using CanSignalsModelTraits = CanSignalsModelTraitsBase;
+
+class CanSignalsModel : public CanSignalRowsModel<CanSignalsModelTraits> {
 public:
     // No columns until the first mode.
     CanSignalsModel() = default;
