@@ -632,7 +632,11 @@ TEST_F(CanTransmitTest, EnsureDefaultsFillsWhatIsMissing)
     const CanTransmitMsg message = CanTransmitMsg::fromItem(channelItem("Old Tx"), 0);
     ASSERT_EQ(message.signalCount(), 2);
     CanTransmitSignal bare(message.signalAt(0));
+    // Called alone, each value written is a step of its own.
+    const int before = history.position();
     EXPECT_TRUE(bare.ensureDefaults());
+    EXPECT_EQ(history.position(), before + 4);
+    EXPECT_EQ(lastStep(), "Set CAN transmit signal scale offset to 0");
     EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_DATA_SPEC), 11);
     EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_POS), 0);
     EXPECT_EQ(txValue<double>(bare.item(), VID_MULTIPLIER), 1.0);
