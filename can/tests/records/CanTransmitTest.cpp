@@ -80,6 +80,14 @@ protected:
         ASSERT_TRUE(model);
         model->setUndoHandler(&history);
     }
+    // A message as older files hold it: on port 0, referring to the group, nothing more.
+    static OP5_ITEM storedMessage(FileBuilder& f, const char* name, OP5_ITEM group)
+    {
+        OP5_ITEM message = f.output(name);
+        f.set<uint8_t>(message, VID_CAN_PORT, 0);
+        EXPECT_TRUE(OP5_createReference(message, 65, VID_NAME, group));
+        return message;
+    }
     CanTransmitMsg create(int port = 0, const CanTransmitMsg& templ = {})
     {
         return CanTransmitMsg::createOnPort(*model, templ, port);
@@ -288,10 +296,7 @@ TEST_F(CanTransmitTest, FlagsReadTheirDefaultsAndStoreTheirCodes)
 TEST_F(CanTransmitTest, WrapsRefuseOtherPortsAndOtherGroups)
 {
     open([](FileBuilder& f) {
-        OP5_ITEM requests = f.append(f.setupItem, TID_GROUP, "REQUESTS");
-        OP5_ITEM request = f.output("Request");
-        f.set<uint8_t>(request, VID_CAN_PORT, 0);
-        EXPECT_TRUE(OP5_createReference(request, 65, VID_NAME, requests));
+        storedMessage(f, "Request", f.append(f.setupItem, TID_GROUP, "REQUESTS"));
     });
     const CanTransmitMsg message = create(1);
     struct Case {
@@ -323,11 +328,8 @@ TEST_F(CanTransmitTest, WrappingOnlyReadsAndOlderMessagesAreHiddenWhenOpened)
 {
     open([](FileBuilder& f) {
         OP5_ITEM group = f.append(f.setupItem, TID_CAN_OUTPUT_SSR, "CANOUTSSR");
-        for (const char* name : {"Old Tx", "Shown Tx"}) {
-            OP5_ITEM old = f.output(name);
-            f.set<uint8_t>(old, VID_CAN_PORT, 0);
-            EXPECT_TRUE(OP5_createReference(old, 65, VID_NAME, group));
-        }
+        for (const char* name : {"Old Tx", "Shown Tx"})
+            storedMessage(f, name, group);
         f.set<uint8_t>("Shown Tx", VID_HIDDEN, 0);
     });
     // Opening hid them without a step.
@@ -620,10 +622,7 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
 TEST_F(CanTransmitTest, EnsureDefaultsFillsWhatIsMissing)
 {
     open([](FileBuilder& f) {
-        OP5_ITEM group = f.append(f.setupItem, TID_CAN_OUTPUT_SSR, "CANOUTSSR");
-        OP5_ITEM message = f.output("Old Tx");
-        f.set<uint8_t>(message, VID_CAN_PORT, 0);
-        EXPECT_TRUE(OP5_createReference(message, 65, VID_NAME, group));
+        OP5_ITEM message = storedMessage(f, "Old Tx", f.append(f.setupItem, TID_CAN_OUTPUT_SSR, "CANOUTSSR"));
         f.append(message, TID_GROUP, nullptr);
         OP5_ITEM partial = f.append(message, TID_GROUP, nullptr);
         f.set<uint16_t>(partial, VID_DATA_SPEC, 8);
