@@ -709,6 +709,11 @@ TEST_F(CanTransmitTest, PredefinedSetsBothCopies)
     EXPECT_EQ(txValue<uint8_t>(message.item(), VID_PREDEFINED), 1);
     EXPECT_TRUE(message.item()->channel()->isPredefined());
     EXPECT_EQ(lastStep(), "Predefine");
+
+    // While the channel lives its flag is the one that counts.
+    message.item()->deleteValue(VID_PREDEFINED);
+    ASSERT_TRUE(message.item()->channel()->isPredefined());
+    EXPECT_TRUE(message.isPredefined());
 }
 
 } // namespace
