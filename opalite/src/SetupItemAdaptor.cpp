@@ -218,17 +218,38 @@ bool SetupItemAdaptor::setReference(uint16_t rid, uint16_t keyVid, const SetupIt
     return OP5_createReference(item_, rid, keyVid, target.item_) != nullptr;
 }
 
-SetupItemAdaptor::ChildIterator SetupItemAdaptor::childIterator(uint16_t tid) const
+SetupItemAdaptor::ChildRange SetupItemAdaptor::childIterator(uint16_t tid) const
 {
-    return ChildIterator(*this, tid);
+    return ChildRange(*this, tid);
 }
 
-SetupItemAdaptor::ChildIterator::ChildIterator(const SetupItemAdaptor& parent, uint16_t tid)
+SetupItemAdaptor::ChildRange SetupItemAdaptor::children(uint16_t tid) const
+{
+    return ChildRange(*this, tid);
+}
+
+SetupItemAdaptor::ChildRange::ChildRange(const SetupItemAdaptor& parent, uint16_t tid)
     : parent_(parent), tid_(tid), count_(Opalite5::clampedCount(parent.childCount(tid)))
 {
 }
 
-SetupItemAdaptor SetupItemAdaptor::ChildIterator::next()
+SetupItemAdaptor::ChildRange SetupItemAdaptor::ChildRange::begin() const
+{
+    ChildRange first(*this);
+    first.position_ = -1;
+    first.next();
+    return first;
+}
+
+SetupItemAdaptor::ChildRange SetupItemAdaptor::ChildRange::end() const
+{
+    ChildRange last(*this);
+    last.current_ = SetupItemAdaptor();
+    last.position_ = count_;
+    return last;
+}
+
+SetupItemAdaptor SetupItemAdaptor::ChildRange::next()
 {
     if (position_ < 0)
         position_ = 0;

@@ -42,8 +42,7 @@ RecordTableBuilder::RecordTableBuilder(const SetupItemAdaptor& root) : root_(roo
     display_ = root_.child(kRecordTableDisplayTid, 0);
     if (!display_.isValid())
         throw zarn::Exception(zarn::translate("Could not find display node in setup"));
-    auto pages = display_.childIterator(TID_SCREEN_PAGES);
-    for (SetupItemAdaptor page = pages.next(); page.isValid(); page = pages.next()) {
+    for (SetupItemAdaptor page : display_.children(TID_SCREEN_PAGES)) {
         int16_t id = -1;
         page.getValueTP(VID_IDNUM, &id);
         if (id == 0) {
@@ -83,10 +82,8 @@ void RecordTableBuilder::clearLogGauges()
         if (!gauge.item() || OP5_deleteItem(gauge.item()) != OP5_OK)
             throw zarn::InternalException(zarn::String(u"RecordTableBuilder: could not delete a LOG gauge"));
     }
-    auto externals = root_.childIterator(kRecordTableExternalTid);
-    for (SetupItemAdaptor external = externals.next(); external.isValid(); external = externals.next()) {
-        auto sources = external.childIterator(TID_SOURCE);
-        for (SetupItemAdaptor source = sources.next(); source.isValid(); source = sources.next())
+    for (SetupItemAdaptor external : root_.children(kRecordTableExternalTid)) {
+        for (SetupItemAdaptor source : external.children(TID_SOURCE))
             if (source.hasValue(VID_LOG_INDEX) && recordTableHasCanId(source))
                 source.deleteValue(VID_LOG_INDEX);
     }
@@ -109,10 +106,8 @@ void RecordTableBuilder::addCanChannel(SetupItemAdaptor& source, uint32_t& index
 void RecordTableBuilder::addCanChannels()
 {
     uint32_t index = 0;
-    auto externals = root_.childIterator(kRecordTableExternalTid);
-    for (SetupItemAdaptor external = externals.next(); external.isValid(); external = externals.next()) {
-        auto sources = external.childIterator(TID_SOURCE);
-        for (SetupItemAdaptor source = sources.next(); source.isValid(); source = sources.next())
+    for (SetupItemAdaptor external : root_.children(kRecordTableExternalTid)) {
+        for (SetupItemAdaptor source : external.children(TID_SOURCE))
             if (source.hasValue(VID_ABS_RATE) && recordTableHasCanId(source))
                 addCanChannel(source, index);
     }
@@ -122,11 +117,12 @@ void RecordTableBuilder::addCanFramesAndChannels()
 {
     CanBusMessages frames;
     uint32_t channelIndex = 0;
-    auto externals = root_.childIterator(kRecordTableExternalTid);
-    for (SetupItemAdaptor external = externals.next(); external.isValid(); external = externals.next()) {
-        const int32_t position = externals.position() - 1;
-        auto sources = external.childIterator(TID_SOURCE);
-        for (SetupItemAdaptor source = sources.next(); source.isValid(); source = sources.next()) {
+    const SetupItemAdaptor::ChildRange externals = root_.children(kRecordTableExternalTid);
+    for (auto at = externals.begin(); at != externals.end(); ++at) {
+        SetupItemAdaptor external = *at;
+        // The range stands one past the child it holds.
+        const int32_t position = at.position() - 1;
+        for (SetupItemAdaptor source : external.children(TID_SOURCE)) {
             if (createLogGauges_)
                 source.deleteValue(VID_BYTE_MASK);
             if (!source.hasValue(VID_ABS_RATE))
@@ -167,8 +163,7 @@ void RecordTableBuilder::addCanFramesAndChannels()
 void RecordTableBuilder::createLogGauge(uint16_t number, const SetupItemAdaptor& source)
 {
     SetupItemAdaptor output;
-    auto outputs = display_.childIterator(TID_OUTPUT);
-    for (SetupItemAdaptor candidate = outputs.next(); candidate.isValid(); candidate = outputs.next()) {
+    for (SetupItemAdaptor candidate : display_.children(TID_OUTPUT)) {
         uint16_t type = 0;
         if (candidate.getValueTP(VID_OUTPUT_TYPE, &type) && type == kRecordTableLoggedOutputType &&
             candidate.reference(1).sameItem(source)) {
@@ -204,22 +199,19 @@ bool RecordTableBuilder::listNumbered(const SetupItemAdaptor& item, uint32_t bas
 
 void RecordTableBuilder::addIdnumChannels(uint16_t tid, uint16_t base, const SetupItemAdaptor& parent)
 {
-    auto children = parent.childIterator(tid);
-    for (SetupItemAdaptor child = children.next(); child.isValid(); child = children.next())
+    for (SetupItemAdaptor child : parent.children(tid))
         listNumbered(child, base, recordTableRangeEnd(base));
 }
 
 void RecordTableBuilder::addExternalSources()
 {
-    auto externals = root_.childIterator(kRecordTableExternalTid);
-    for (SetupItemAdaptor external = externals.next(); external.isValid(); external = externals.next())
+    for (SetupItemAdaptor external : root_.children(kRecordTableExternalTid))
         addIdnumChannels(TID_SOURCE, kExternalSourceBase, external);
 }
 
 void RecordTableBuilder::addMotecSources()
 {
-    auto sources = display_.childIterator(TID_MOTEC_CAN_SOURCE);
-    for (SetupItemAdaptor source = sources.next(); source.isValid(); source = sources.next()) {
+    for (SetupItemAdaptor source : display_.children(TID_MOTEC_CAN_SOURCE)) {
         uint8_t port = 0;
         source.getValueTP(VID_CAN_PORT, &port);
         // The base depends on the item's port.
@@ -230,8 +222,7 @@ void RecordTableBuilder::addMotecSources()
 
 void RecordTableBuilder::addGpsSources()
 {
-    auto sources = display_.childIterator(TID_UBLOX_GPS_SOURCE);
-    for (SetupItemAdaptor source = sources.next(); source.isValid(); source = sources.next()) {
+    for (SetupItemAdaptor source : display_.children(TID_UBLOX_GPS_SOURCE)) {
         uint8_t byteLength = 0;
         if (!source.getValueTP(VID_BYTE_LENGTH, &byteLength))
             continue;

@@ -31,7 +31,7 @@ public:
         virtual int index() const = 0;
     };
 
-    class ChildIterator;
+    class ChildRange;
 
     SetupItemAdaptor() = default;
     explicit SetupItemAdaptor(OP5_ITEM item) : item_(item) {}
@@ -75,7 +75,9 @@ public:
 
     // The direct child gauge (TID_GAUGE) named so; an empty adaptor when none.
     SetupItemAdaptor findGaugeByName(const char* utf8Name) const;
-    ChildIterator childIterator(uint16_t tid) const;
+    // The children of one TID, for a range-for.
+    ChildRange childIterator(uint16_t tid) const;
+    ChildRange children(uint16_t tid) const;
 
     // Tree position, for either form; 0, -1 or empty when not known.
     uint16_t tid() const;
@@ -94,14 +96,32 @@ private:
     zarn::RCPtr<Nested> nested_;
 };
 
-// Walks the children of one TID in index order; the count is taken once.
-class SetupItemAdaptor::ChildIterator {
+// The children of one TID in index order, as a range and its own position:
+// begin() holds the first child, end() none, and a walk stops at the first
+// child that cannot be fetched. The count is taken once, when it is made.
+class SetupItemAdaptor::ChildRange {
 public:
-    ChildIterator(const SetupItemAdaptor& parent, uint16_t tid);
+    ChildRange(const SetupItemAdaptor& parent, uint16_t tid);
+
+    // A copy stepped once from before the first child.
+    ChildRange begin() const;
+    // A copy with no current child, positioned at the count.
+    ChildRange end() const;
 
     // The next child, or an empty adaptor at the end (and on every later
     // call); a missing child ends the walk.
     SetupItemAdaptor next();
+
+    // Position protocol: positions compare by the child they hold.
+    const SetupItemAdaptor& operator*() const { return current_; }
+    const SetupItemAdaptor* operator->() const { return &current_; }
+    ChildRange& operator++()
+    {
+        next();
+        return *this;
+    }
+    bool operator==(const ChildRange& other) const { return current_.sameItem(other.current_); }
+    bool operator!=(const ChildRange& other) const { return !(*this == other); }
 
     const SetupItemAdaptor& current() const { return current_; }
     uint16_t tid() const { return tid_; }
