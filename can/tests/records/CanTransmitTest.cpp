@@ -317,8 +317,9 @@ TEST_F(CanTransmitTest, WrapsRefuseOtherPortsAndOtherGroups)
         SCOPED_TRACE(c.what);
         const CanTransmitMsg wrapped = c.wrap();
         EXPECT_EQ(wrapped.isValid(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_TRUE(wrapped.sameMessage(message));
+        }
     }
     EXPECT_TRUE(CanTransmitMsg::isTransmitItem(message.item().get()));
     EXPECT_FALSE(CanTransmitMsg::isTransmitItem(channelItem("Request").get()));
