@@ -11,6 +11,8 @@
 #include <can/view/CanTransmitModel.h>
 #include <can/view/CanTransmitSignalsModel.h>
 
+#include "ProgramIcons.h"
+
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <setup/channels/Channel.h>
@@ -59,6 +61,11 @@ using zarn::Variant;
 
 class CanTransmitEditorsTest : public signalproperties::SignalSetup<zarn::test::WxAppTest<::testing::Test>> {
 public:
+    static void SetUpTestSuite()
+    {
+        SignalSetup::SetUpTestSuite();
+        channeltest::useProgramIcons();
+    }
     void SetUp() override
     {
         SignalSetup::SetUp();
@@ -414,8 +421,12 @@ TEST_F(CanTransmitEditorsTest, PicturesOfBothGrids)
     fd.setDlc(16);
     CanTransmitMsg fixed = message();
     fixed.setPredefined();
+    signal("Engine Speed");
+    setup->flushNodeNotifications();
     CanTransmitSignal speed(fd.insertSignal(-1));
     speed.setType(8);
+    speed.setSourceChannel(zarn::GuardedPtr<Channel>(signals.traits().channels->findByName(String(u"Engine Speed"))));
+    speed.setMultiplier(0.5);
     CanTransmitSignal hour(fd.insertSignal(0));
     hour.setType(12);
     CanTransmitSignal past(fd.insertSignal(1));

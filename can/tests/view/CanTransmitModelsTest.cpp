@@ -314,8 +314,9 @@ TEST_F(CanTransmitModelsTest, SignalRowsFollowTheMessage)
     EXPECT_EQ(signalText(1, 3), "0.5");
     EXPECT_EQ(signalText(1, 4), "0");
     EXPECT_EQ(signals.rowOf(second), 1);
-    // No source: the channel cell is empty.
-    EXPECT_EQ(signalText(0, 0), "");
+    // No source: the channel cell names the type.
+    EXPECT_EQ(signalText(0, 0), "Unsigned Int8");
+    EXPECT_EQ(signalText(1, 0), "Signed Int16 BE");
     signals.setMessage(CanTransmitMsg());
     EXPECT_EQ(signals.rowCount(ModelIndex::invalid()), 0);
 }
