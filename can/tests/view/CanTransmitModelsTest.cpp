@@ -132,6 +132,35 @@ TEST_F(CanTransmitModelsTest, ColumnSetsFollowThePortKind)
     EXPECT_EQ(CanTransmitModelTraits::columnKey(5), "CanTransmitModel/WaitForAll");
 }
 
+TEST_F(CanTransmitModelsTest, APortKindChangeRemovesInsertsAndResets)
+{
+    std::vector<std::string> changes;
+    messages.columnsRemoved.connect([&](const ModelIndex&, int first, int last) {
+        changes.push_back("removed " + std::to_string(first) + "-" + std::to_string(last));
+    });
+    messages.columnsInserted.connect([&](const ModelIndex&, int first, int last) {
+        changes.push_back("inserted " + std::to_string(first) + "-" + std::to_string(last));
+    });
+    messages.reset.connect([&] { changes.push_back("reset"); });
+    struct Case {
+        uint16_t kind;
+        std::vector<std::string> changes;
+    };
+    const std::vector<Case> cases{
+        {1, {"inserted 0-5", "reset"}},
+        {1, {}},
+        {2, {"removed 0-5", "inserted 0-7", "reset"}},
+        {7, {}},
+        {1, {"removed 0-7", "inserted 0-5", "reset"}},
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        messages.setPortKind(c.kind);
+        EXPECT_EQ(changes, c.changes) << c.kind;
+    }
+    EXPECT_EQ(messages.portMode(), 1);
+}
+
 TEST_F(CanTransmitModelsTest, RateTextsAndTheEditorsCodes)
 {
     const std::vector<std::pair<int, std::string>> texts{
@@ -319,6 +348,23 @@ TEST_F(CanTransmitModelsTest, SignalRowsFollowTheMessage)
     EXPECT_EQ(signalText(1, 0), "Signed Int16 BE");
     signals.setMessage(CanTransmitMsg());
     EXPECT_EQ(signals.rowCount(ModelIndex::invalid()), 0);
+}
+
+TEST_F(CanTransmitModelsTest, SignalRowsFollowUndoAndRedo)
+{
+    CanTransmitMsg msg = message();
+    signals.setMessage(msg);
+    history.clear();
+    msg.insertSignal(-1);
+    setup->flushNodeNotifications();
+    ASSERT_EQ(signals.rowCount(ModelIndex::invalid()), 1);
+    history.undo();
+    setup->flushNodeNotifications();
+    EXPECT_EQ(signals.rowCount(ModelIndex::invalid()), 0);
+    history.redo();
+    setup->flushNodeNotifications();
+    EXPECT_EQ(signals.rowCount(ModelIndex::invalid()), 1);
+    EXPECT_EQ(signalText(0, 1), "Unsigned Int8");
 }
 
 TEST_F(CanTransmitModelsTest, SignalsPastTheMessageEndAreRed)
