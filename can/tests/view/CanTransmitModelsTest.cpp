@@ -17,10 +17,13 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/model/Model.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,27 @@ TEST_F(CanTransmitModelsTest, APortKindChangeRemovesInsertsAndResets)
         EXPECT_EQ(changes, c.changes) << c.kind;
     }
     EXPECT_EQ(messages.portMode(), 1);
+}
+
+TEST_F(CanTransmitModelsTest, HeadersShowTheHelpIndexTips)
+{
+    std::ifstream in(VANTIC_HELP_INDEX_FILE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "the help index could not be read: " VANTIC_HELP_INDEX_FILE;
+    zarn::gui::wx::HelpIdRegistry::instance().load(bytes.data(), bytes.data() + bytes.size());
+    messages.setPortKind(2);
+    std::vector<std::string> tips;
+    for (int col = 0; col < messages.columnCount(ModelIndex::invalid()); ++col)
+        tips.push_back(utf8(messages.columnHeaderValue(ModelIndex(0, col), zarn::kToolTipRole).toString()));
+    ASSERT_EQ(tips.size(), 8u);
+    // The index's non-breaking space.
+    EXPECT_EQ(tips[0], "Enables the transmission of this message. \xC2\xA0"
+                       "Disabled messages are removed from the compiled display setup.");
+    EXPECT_EQ(tips[4], "Sets the message protocol mode to CAN-FD.");
+    EXPECT_EQ(tips[7], "Wait For All: If true, then no message will be transmitted until ALL inputs are valid.<br/>If "
+                       "false, then the message will be transmitted as soon ANY input is valid.");
+    for (const std::string& tip : tips)
+        EXPECT_FALSE(tip.empty());
 }
 
 TEST_F(CanTransmitModelsTest, RateTextsAndTheEditorsCodes)
