@@ -253,8 +253,10 @@ void CanTransmitMsg::setRate(uint8_t code)
 void CanTransmitMsg::setName(const zarn::String& name)
 {
     edit(zarn::translate(u"Set CAN Transmit Message Name").str(), [&](SetupItem& item) {
-        if (Channel* live = channel_.get())
-            live->setName(name);
+        // Only a unified channel renames with its companions and checks the name.
+        Channel* live = channel_.get();
+        if (::UnifiedChannel* unified = live ? live->unifiedChannel().get() : nullptr)
+            unified->setName(name);
         else
             item.setNameWithLinked(zarn::toUtf8(name));
     });

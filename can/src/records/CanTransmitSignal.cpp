@@ -13,8 +13,8 @@
 #include "zarn/base/Format.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -92,12 +92,14 @@ std::vector<uint16_t> txTypesOfGroup(bool special)
     return codes;
 }
 
-// General notation, 10 significant digits, no trailing zeros.
+// General notation, 10 significant digits, no trailing zeros; a point
+// whatever the user's locale.
 zarn::String txNumberText(double value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return zarn::fromUtf8(buffer);
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+    return zarn::fromUtf8(std::string(buffer, end.ptr));
 }
 
 } // namespace

@@ -263,6 +263,11 @@ TEST_F(CanTransmitTest, FlagsReadTheirDefaultsAndStoreTheirCodes)
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message CAN ID");
     message.setName(String(u"Dash Out"));
     EXPECT_EQ(txUtf8(message.name()), "Dash Out");
+    EXPECT_EQ(lastStep(), "Set CAN Transmit Message Name");
+    CanTransmitMsg byItem = CanTransmitMsg::fromItem(message.item(), 0);
+    byItem.setName(String(u"Dash Out 2"));
+    model->flushChannelChanges();
+    EXPECT_EQ(txUtf8(message.name()), "Dash Out 2");
 
     // An empty message answers the defaults and writes nothing.
     CanTransmitMsg none;
@@ -331,11 +336,22 @@ TEST_F(CanTransmitTest, WrappingOnlyReadsAndOlderMessagesAreHiddenWhenOpened)
     EXPECT_EQ(txValue<uint8_t>(channelItem("Shown Tx"), VID_HIDDEN), 1);
     EXPECT_FALSE(channelItem("Engine Speed")->hasValue(VID_HIDDEN));
 
+    EXPECT_TRUE(model->automaticFixesApplied());
+
     // An edit undone keeps its redo across any number of refreshes.
     CanTransmitMsg old = CanTransmitMsg::fromItem(channelItem("Old Tx"), 0);
     old.setRate(4);
     undo();
     ASSERT_TRUE(history.canRedo());
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        EXPECT_TRUE(CanTransmitMsg::fromItem(channelItem("Old Tx"), 0).isValid());
+        EXPECT_TRUE(CanTransmitMsg::fromChannel(channel("Old Tx"), 0).isValid());
+    }
+    EXPECT_TRUE(history.canRedo());
+    redo();
+    EXPECT_EQ(old.rate(), 4);
+
+    // A message that lost its mark is not marked again by being shown.
     old.item()->deleteValue(VID_HIDDEN);
     model->flushChannelChanges();
     history.clear();
@@ -616,7 +632,11 @@ TEST_F(CanTransmitTest, EnsureDefaultsFillsWhatIsMissing)
     const CanTransmitMsg message = CanTransmitMsg::fromItem(channelItem("Old Tx"), 0);
     ASSERT_EQ(message.signalCount(), 2);
     CanTransmitSignal bare(message.signalAt(0));
+    // Called alone, each value written is a step of its own.
+    const int before = history.position();
     EXPECT_TRUE(bare.ensureDefaults());
+    EXPECT_EQ(history.position(), before + 4);
+    EXPECT_EQ(lastStep(), "Set CAN transmit signal scale offset to 0");
     EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_DATA_SPEC), 11);
     EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_POS), 0);
     EXPECT_EQ(txValue<double>(bare.item(), VID_MULTIPLIER), 1.0);
