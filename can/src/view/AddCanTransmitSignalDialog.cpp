@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/values/RadioButton.h"
@@ -64,11 +65,23 @@ AddCanTransmitSignalDialog::AddCanTransmitSignalDialog(wxWindow* parent, SetupMo
     SetSize(wxSize(std::max(size.x, best.x), std::max(size.y, best.y)));
     Layout();
 
-    specialTypes_->valueChanged.connect(this, [this](const uint16_t&) { specialRadio_->SetValue(true); });
+    specialTypes_->valueChanged.connect(this, [this](const uint16_t&) {
+        specialRadio_->SetValue(true);
+        updateOk();
+    });
     grid()->selectionChanged().connect(this, [this](const zarn::ModelSelection&) {
         if (getChannel().get() != nullptr)
             channelRadio_->SetValue(true);
+        updateOk();
     });
+    specialRadio_->clicked.connect(this, [this] { updateOk(); });
+    channelRadio_->clicked.connect(this, [this] { updateOk(); });
+}
+
+void AddCanTransmitSignalDialog::updateOk()
+{
+    // A special type needs no channel; a channel signal needs its channel.
+    okButton()->Enable(isSpecialType() || getChannel().get() != nullptr);
 }
 
 AddCanTransmitSignalDialog::~AddCanTransmitSignalDialog() = default;

@@ -210,6 +210,27 @@ TEST_F(AddCanTransmitSignalDialogTest, OkHandsBackTheChannelAndCancelNothing)
     EXPECT_EQ(static_cast<size_t>(history.position()), before);
 }
 
+TEST_F(AddCanTransmitSignalDialogTest, ASpecialTypeNeedsNoChannel)
+{
+    test::UiInputLock lock;
+    AddCanTransmitSignalDialog dialog(frame, setup.get());
+    EXPECT_FALSE(dialog.okButton()->IsEnabled());
+    const int answer = runModal(dialog, [&](AddCanTransmitSignalDialog& shown) {
+        shown.specialTypeBox()->setSelection(2);
+        EXPECT_TRUE(shown.okButton()->IsEnabled());
+        // Back on "Channel" without a channel: nothing to take.
+        click(*shown.channelRadio());
+        ASSERT_TRUE(test::waitUntil([&] { return shown.channelRadio()->GetValue(); }));
+        EXPECT_FALSE(shown.okButton()->IsEnabled());
+        click(*shown.specialRadio());
+        ASSERT_TRUE(test::waitUntil([&] { return shown.okButton()->IsEnabled(); }));
+        press(*shown.okButton());
+    });
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_TRUE(dialog.choice().special);
+    EXPECT_EQ(dialog.choice().type, 14);
+}
+
 TEST_F(AddCanTransmitSignalDialogTest, WithoutASetupTheListIsEmpty)
 {
     AddCanTransmitSignalDialog dialog(frame, nullptr);

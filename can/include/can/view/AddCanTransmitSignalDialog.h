@@ -44,6 +44,9 @@ public:
     zarn::gui::wx::DataBoundComboBox<uint16_t>* specialTypeBox() const noexcept { return specialTypes_; }
 
 private:
+    // OK takes a special type, or a selected channel.
+    void updateOk();
+
     zarn::gui::wx::RadioButton* specialRadio_ = nullptr;
     zarn::gui::wx::DataBoundComboBox<uint16_t>* specialTypes_ = nullptr;
     zarn::gui::wx::RadioButton* channelRadio_ = nullptr;
