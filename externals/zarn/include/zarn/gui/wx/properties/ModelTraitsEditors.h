@@ -10,6 +10,7 @@
 // edit stays open.
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/NumberCellEditors.h"
@@ -186,6 +188,20 @@ public:
             editors.emplace_back(edit);
         }
         return edit;
+    }
+
+    // The common part of a column declaration: its id, the header, a width
+    // sample (the header itself when the sample is shorter, so that the
+    // header is never cut), and the help key, whose tip the header shows and
+    // which the column answers for the key role.
+    static void declareColumn(typename ModelTraits<T>::Column& column, int id, String header, const String& sample,
+                              const std::string& key)
+    {
+        column.headerText = std::move(header);
+        column.columnId = id;
+        column.widthSample = sample.size() >= column.headerText.size() ? sample : column.headerText;
+        column.headerToolTip = gui::wx::helpId(key).tip;
+        column.headerValueFn = [key](int role) { return role == kKeyRole ? Variant(String(key)) : Variant(); };
     }
 
     // The editors these traits keep for reuse, as long as each lives.
