@@ -91,7 +91,13 @@ std::string CanTransmitModelTraits::columnKey(int id)
 zarn::ModelFlags CanTransmitModelTraits::brsFlags(const CanTransmitMsg& message)
 {
     // A classic frame shows its box locked on the row colour.
-    return zarn::ModelFlags(message.isCanFd() ? 0x21u | 0x06u : 0x21u | 0xC0u);
+    return zarn::ModelFlags(message.isCanFd() && !message.isPredefined() ? 0x21u | 0x06u : 0x21u | 0xC0u);
+}
+
+zarn::ModelFlags CanTransmitModelTraits::checkFlags(const CanTransmitMsg& message)
+{
+    // A predefined message's boxes are greyed and locked like its texts.
+    return zarn::ModelFlags(message.isPredefined() ? 0x21u | 0xC0u : 0x21u | 0x06u);
 }
 
 // --- declarations ---
@@ -135,7 +141,7 @@ void CanTransmitModelTraits::addColour(Column& column)
 void CanTransmitModelTraits::columnEnable(Column& column)
 {
     declare(column, kEnable, u"Tx", String(u"XX"));
-    column.extraFlags = zarn::ModelFlags(zarn::ModelFlag::Checkable);
+    column.flagsFn = [](const CanTransmitMsg& message) { return checkFlags(message); };
     column.textFn = [](const CanTransmitMsg&) { return String(); };
     column.bindValue(
         zarn::kCheckStateRole, [](const CanTransmitMsg& message) { return messageCheck(message.isEnabled()); },
@@ -213,7 +219,7 @@ void CanTransmitModelTraits::columnFD(Column& column)
 {
     declare(column, kFD, u"FD", String(u"X"));
     column.editorKind = kIdEditorKind;
-    column.extraFlags = zarn::ModelFlags(zarn::ModelFlag::Checkable);
+    column.flagsFn = [](const CanTransmitMsg& message) { return checkFlags(message); };
     column.textFn = [](const CanTransmitMsg&) { return String(); };
     column.bindValue(
         zarn::kCheckStateRole, [](const CanTransmitMsg& message) { return messageCheck(message.isCanFd()); },
@@ -264,7 +270,7 @@ void CanTransmitModelTraits::columnLength(Column& column)
 void CanTransmitModelTraits::columnWaitForAll(Column& column)
 {
     declare(column, kWaitForAll, u"Wait For All", messageTr(u"Wait For All"));
-    column.extraFlags = zarn::ModelFlags(zarn::ModelFlag::Checkable);
+    column.flagsFn = [](const CanTransmitMsg& message) { return checkFlags(message); };
     column.textFn = [](const CanTransmitMsg&) { return String(); };
     column.bindValue(
         zarn::kCheckStateRole, [](const CanTransmitMsg& message) { return messageCheck(message.waitForAll()); },

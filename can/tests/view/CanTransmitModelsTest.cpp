@@ -271,6 +271,14 @@ TEST_F(CanTransmitModelsTest, BrsIsLockedOnClassicFrames)
                                   zarn::kCheckStateRole, Variant(true)));
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message 'CAN FD': true");
     EXPECT_EQ(messages.flags(messages.index(0, brs, ModelIndex::invalid())).bits(), 0x27u);
+
+    // A predefined message's boxes are all greyed and locked.
+    fd.setPredefined();
+    for (const int id : {CanTransmitModelTraits::kEnable, CanTransmitModelTraits::kFD, CanTransmitModelTraits::kBRS,
+                         CanTransmitModelTraits::kWaitForAll}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(messages.flags(messages.index(1, messageColumn(id), ModelIndex::invalid())).bits(), 0xE1u);
+    }
 }
 
 TEST_F(CanTransmitModelsTest, CheckBoxesWriteOneLabelledStep)

@@ -49,6 +49,8 @@ public:
     // The check-box cells' flags of the BRS column: editable on a CAN FD frame,
     // shown locked on a classic one.
     static zarn::ModelFlags brsFlags(const CanTransmitMsg& message);
+    // Tx, FD and Wait For All: locked and greyed on a predefined message.
+    static zarn::ModelFlags checkFlags(const CanTransmitMsg& message);
 
     // Bit 0: identifiers in the register form; bit 1: in decimal.
     uint8_t canIdFlags = 2;

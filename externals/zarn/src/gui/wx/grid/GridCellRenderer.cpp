@@ -133,6 +133,13 @@ void drawCellBackground(GridCellRenderInfo& info)
         renderer.DrawCheckBox(info.window, dc, boxRect, flags);
     else
         wxRendererNative::GetGeneric().DrawCheckBox(nullptr, dc, boxRect, flags);
+    // Some themes draw an insensitive box like a live one: a veil of the
+    // cell's colour greys it whatever the theme.
+    if ((flags & wxCONTROL_DISABLED) != 0) {
+        const wxColour& under = info.background;
+        dc.SetBrush(wxBrush(wxColour(under.Red(), under.Green(), under.Blue(), 150)));
+        dc.DrawRectangle(boxRect);
+    }
 }
 
 void drawCellText(GridCellRenderInfo& info)
