@@ -1,5 +1,7 @@
 #include <can/view/CanTransmitModel.h>
 
+#include "PortColumns.h"
+
 #include <wx/window.h>
 
 #include "zarn/base/Format.h"
@@ -288,22 +290,7 @@ void CanTransmitModelTraits::columnWaitForAll(Column& column)
 
 bool CanTransmitModel::setPortMode(uint16_t mode)
 {
-    if (mode == kObdiiPort || mode == mode_)
-        return false;
-    zarn::GuardedPtr<zarn::Model> self(this);
-    const int before = traits_.columnCount();
-    if (before > 0) {
-        traits_.columns.clear();
-        notifyColumnsRemoved(zarn::ModelIndex::invalid(), 0, before - 1);
-        if (!self)
-            return true;
-    }
-    traits_.defineColumns(mode);
-    mode_ = mode;
-    notifyColumnsInserted(zarn::ModelIndex::invalid(), 0, traits_.columnCount() - 1);
-    if (self)
-        notifyReset();
-    return true;
+    return portcolumns::replace(*this, traits_, mode_, mode, [this](uint16_t m) { traits_.defineColumns(m); });
 }
 
 bool CanTransmitModel::setMessages(const std::vector<CanTransmitMsg>& messages)
