@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -233,6 +234,72 @@ TEST(SetupItemAdaptorNestedTest, CopiesShareTheNode)
         EXPECT_TRUE(copy.sameItem(adaptor));
     }
     EXPECT_EQ(node->referenceCount(), 1);
+}
+
+// A parent of three children whose middle one cannot be fetched.
+class SetupItemAdaptorGappedNode : public SetupItemAdaptorRecordingNode {
+public:
+    int itemCount(uint16_t) const override { return 3; }
+    zarn::RCPtr<Nested> item(uint16_t, int index) const override
+    {
+        if (index == 1)
+            return nullptr;
+        return zarn::RCPtr<Nested>(new SetupItemAdaptorRecordingNode);
+    }
+};
+
+TEST_F(SetupItemAdaptorTest, ChildRangeWalksWithBeginAndEnd)
+{
+    struct Case {
+        const char* what;
+        int sources;
+        int gauges;
+    };
+    const Case cases[] = {{"no child of the type", 0, 2}, {"three children", 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OP5_ITEM parent = Opalite5::appendItem(session.root(), kAdaptorTid);
+        std::vector<OP5_ITEM> expected;
+        for (int i = 0; i < c.sources; ++i) {
+            expected.push_back(Opalite5::appendItem(parent, TID_SOURCE));
+            for (int g = 0; g < c.gauges; ++g)
+                Opalite5::appendItem(parent, TID_GAUGE);
+        }
+        for (int g = 0; g < c.gauges; ++g)
+            Opalite5::appendItem(parent, TID_GAUGE);
+        const SetupItemAdaptor::ChildRange range = SetupItemAdaptor(parent).children(TID_SOURCE);
+        EXPECT_EQ(range.begin() == range.end(), c.sources == 0);
+        EXPECT_EQ(range.end().position(), c.sources);
+        std::vector<OP5_ITEM> walked;
+        for (const SetupItemAdaptor& child : range)
+            walked.push_back(child.item());
+        EXPECT_EQ(walked, expected);
+        // Past the last child the position holds nothing and equals the end.
+        auto at = range.begin();
+        for (int i = 0; i < c.sources; ++i)
+            ++at;
+        EXPECT_FALSE(at->isValid());
+        EXPECT_TRUE(at == range.end());
+        EXPECT_EQ(at.position(), c.sources);
+    }
+}
+
+TEST(SetupItemAdaptorNestedTest, AChildThatCannotBeFetchedEndsTheWalk)
+{
+    zarn::RCPtr<SetupItemAdaptorGappedNode> node(new SetupItemAdaptorGappedNode);
+    const SetupItemAdaptor parent{zarn::RCPtr<SetupItemAdaptor::Nested>(node)};
+    const SetupItemAdaptor::ChildRange range = parent.children(TID_SOURCE);
+    EXPECT_EQ(range.count(), 3);
+    int walked = 0;
+    for (const SetupItemAdaptor& child : range) {
+        EXPECT_TRUE(child.isValid());
+        ++walked;
+    }
+    EXPECT_EQ(walked, 1);
+    auto at = range.begin();
+    ++at;
+    EXPECT_FALSE(at->isValid());
+    EXPECT_TRUE(at == range.end());
 }
 
 } // namespace

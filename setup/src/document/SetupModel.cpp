@@ -5,6 +5,8 @@
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 
+#include <opalite5/Identifiers.h>
+
 #include "document/CurrentFailure.h"
 #include "document/SetupIds.h"
 
@@ -45,6 +47,26 @@ public:
 private:
     Action action_;
 };
+
+// Older setups left their CAN transmit messages visible in the channel lists;
+// marking them once here keeps showing a page from writing (and recording) it.
+bool hideCanTransmitMessages(SetupItem& root)
+{
+    constexpr uint16_t kRidGroup = 65;
+    bool wrote = false;
+    const int count = root.itemCount(TID_OUTPUT);
+    for (int index = 0; index < count; ++index) {
+        const zarn::RCPtr<SetupItem> item = root.item(TID_OUTPUT, index);
+        const zarn::RCPtr<SetupItem> group = item ? item->getReference(kRidGroup) : nullptr;
+        if (!group || group->tid() != TID_CAN_OUTPUT_SSR)
+            continue;
+        uint8_t hidden = 0;
+        if (item->hasValue(VID_HIDDEN) && item->getValueTP(VID_HIDDEN, &hidden) && hidden != 0)
+            continue;
+        wrote = item->insertValueT<uint8_t>(VID_HIDDEN, 1) || wrote;
+    }
+    return wrote;
+}
 
 } // namespace
 
@@ -243,6 +265,8 @@ void SetupModel::init()
             removeFontTables();
             zarn::logging::info("SetupModel: Fix gauge group references");
             fixGaugeGroupReferences();
+            if (rootNode_ && hideCanTransmitMessages(*rootNode_))
+                automaticFixes_ = true;
             zarn::logging::info("SetupModel: create unit preferences");
             unitPreferences_ = factory.makeUnitPreferences(*this);
             // A new setup and the default comparison setup follow the preferences.
