@@ -159,7 +159,9 @@ void CanTransmitSignalsModelTraits::addColour(Column& column)
 void CanTransmitSignalsModelTraits::columnChannel(Column& column)
 {
     declare(column, kChannel, u"Channel", signalTr(u"Long-ish Channel Name 12345678"));
-    column.textFn = [](const CanTransmitSignal& signal) { return signal.sourceChannelName(); };
+    // Without a source the type names the signal, greyed for a special type.
+    column.textFn = [](const CanTransmitSignal& signal) { return signal.channelText(); };
+    column.toolTipFn = [](const CanTransmitSignal& signal) { return signal.channelText(); };
     column.hasIcon = true;
     column.roleValueFns[zarn::kIconRole] = [this](const CanTransmitSignal&) { return gw::toVariant(signalIcon); };
     column.editorFn = [this](CanTransmitSignal& signal, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {

@@ -4,7 +4,8 @@
 // Offset and Units. Every edit is one labelled undo step of the signal's
 // setters. A signal past the message's end shows Type and Position on red;
 // a signal of a predefined message is grey and offers no editor; a special
-// type's channel is grey, since its value does not come from the channel.
+// type's channel is grey, since its value does not come from the channel. A
+// signal without a source shows its type in the Channel cell.
 
 #include <can/records/CanTransmitMsg.h>
 #include <can/records/CanTransmitSignal.h>
