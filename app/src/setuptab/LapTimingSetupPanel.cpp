@@ -92,7 +92,7 @@ LapTimingSetupPanel::LapTimingSetupPanel(wxWindow* parent) : SetupPanel(parent, 
                                          {courseLabel, course_},
                                          {widthLabel, trackWidth_}}) {
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(control, 1, control == trackWidth_ ? wxALIGN_CENTER_VERTICAL : wxEXPAND);
+        grid->Add(control, 1, control == trackWidth_ ? int(wxALIGN_CENTER_VERTICAL) : int(wxEXPAND));
     }
     auto* innerSizer = new wxBoxSizer(wxVERTICAL);
     innerSizer->Add(beaconTypeBox_, 0, wxEXPAND | wxTOP, spacing);

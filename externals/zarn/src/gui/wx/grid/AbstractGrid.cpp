@@ -84,6 +84,10 @@ void AbstractGrid::init(wxWindow* parent, long style)
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
 
     Bind(wxEVT_SYS_COLOUR_CHANGED, &AbstractGrid::onSysColourChanged, this);
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& event) {
+        event.Skip();
+        paintCache_.reset();
+    });
     Bind(wxEVT_PAINT, &AbstractGrid::onPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &AbstractGrid::onClose, this);
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { onContextMenu(event); });
@@ -865,6 +869,7 @@ void AbstractGrid::onSize(wxSizeEvent& event)
 void AbstractGrid::onSysColourChanged(wxSysColourChangedEvent& event)
 {
     event.Skip();
+    paintCache_.reset();
     refreshAll();
 }
 

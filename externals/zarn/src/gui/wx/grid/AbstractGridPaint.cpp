@@ -296,6 +296,8 @@ void AbstractGrid::drawCells(wxDC& dc, const wxRect& rect)
         --firstRow;
     const bool all = dirty_;
     bool done = false;
+    if (!paintCache_)
+        paintCache_ = std::make_unique<GridPaintCache>(viewport_);
     for (int r = firstRow; !done && r < rows.count() && rows.itemStart(r) <= rect.GetBottom(); ++r) {
         int c = firstColumn;
         while (c > 0 && c < columns.count() && columnSpan(r, c) == 0)
@@ -309,6 +311,7 @@ void AbstractGrid::drawCells(wxDC& dc, const wxRect& rect)
             GridCellRenderInfo info;
             fillRenderInfo(info, r, c);
             info.dc = &dc;
+            info.paintCache = paintCache_.get();
             wxRect clip = info.cellRect;
             clip.Intersect(rect);
             dc.DestroyClippingRegion();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/control.h>
+#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -36,7 +37,66 @@ int dpiFive(const wxWindow* window)
     return scaleByDpi(window, 5);
 }
 
+// Some themes draw an insensitive box like a live one: a veil of the
+// cell's colour greys it whatever the theme.
+void veilDisabledBox(wxDC& dc, const wxRect& box, const wxColour& under)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(under.Red(), under.Green(), under.Blue(), 150)));
+    dc.DrawRectangle(box);
+}
+
+void drawCheckBox(wxWindow* window, wxDC& dc, const wxRect& box, int flags, const wxColour& under)
+{
+    // The native renderer needs a window to take its style from.
+    if (window != nullptr)
+        wxRendererNative::Get().DrawCheckBox(window, dc, box, flags);
+    else
+        wxRendererNative::GetGeneric().DrawCheckBox(nullptr, dc, box, flags);
+    if ((flags & wxCONTROL_DISABLED) != 0)
+        veilDisabledBox(dc, box, under);
+}
+
 } // namespace
+
+int GridPaintCache::dpiFive()
+{
+    if (dpiFive_ < 0)
+        dpiFive_ = scaleByDpi(window_, 5);
+    return dpiFive_;
+}
+
+wxSize GridPaintCache::checkBoxSize()
+{
+    if (box_ == wxDefaultSize)
+        box_ = wxRendererNative::Get().GetCheckBoxSize(window_);
+    return box_;
+}
+
+const wxBitmap& GridPaintCache::checkBox(int flags, const wxColour& background)
+{
+    const wxUint32 rgb = background.GetRGBA();
+    for (const Box& made : boxes_)
+        if (made.flags == flags && made.background == rgb)
+            return made.bitmap;
+    // Cells of many colours: start again rather than grow without end.
+    constexpr std::size_t kMostBoxes = 64;
+    if (boxes_.size() >= kMostBoxes)
+        boxes_.clear();
+    checkBoxSize();
+    Box made;
+    made.flags = flags;
+    made.background = rgb;
+    made.bitmap = wxBitmap(box_.x > 0 ? box_.x : 1, box_.y > 0 ? box_.y : 1, 32);
+    {
+        wxMemoryDC memory(made.bitmap);
+        memory.SetBackground(wxBrush(background));
+        memory.Clear();
+        drawCheckBox(window_, memory, wxRect(box_), flags, background);
+    }
+    boxes_.push_back(std::move(made));
+    return boxes_.back().bitmap;
+}
 
 wxRect IGridCellRenderer::editorRect(const wxRect& cellRect, const GridEditorPlacement& placement)
 {
@@ -115,10 +175,11 @@ void drawCellBackground(GridCellRenderInfo& info)
     if ((info.state & kCellCheckBox) == 0)
         return;
     const wxRect area = info.rect;
-    wxRendererNative& renderer = wxRendererNative::Get();
-    const wxSize box = renderer.GetCheckBoxSize(info.window);
-    takeFromLeft(info.rect, box.x + 2 * dpiFive(info.window));
-    const wxRect boxRect(area.x + dpiFive(info.window), area.y + (area.height - box.y) / 2, box.x, box.y);
+    GridPaintCache* cache = info.paintCache;
+    const wxSize box = cache != nullptr ? cache->checkBoxSize() : wxRendererNative::Get().GetCheckBoxSize(info.window);
+    const int five = cache != nullptr ? cache->dpiFive() : dpiFive(info.window);
+    takeFromLeft(info.rect, box.x + 2 * five);
+    const wxRect boxRect(area.x + five, area.y + (area.height - box.y) / 2, box.x, box.y);
     int flags = 0;
     if ((info.state & kCellChecked) != 0)
         flags |= wxCONTROL_CHECKED;
@@ -128,18 +189,10 @@ void drawCellBackground(GridCellRenderInfo& info)
         flags |= wxCONTROL_DISABLED;
     if (info.focused)
         flags |= wxCONTROL_CURRENT;
-    // The native renderer needs a window to take its style from.
-    if (info.window != nullptr)
-        renderer.DrawCheckBox(info.window, dc, boxRect, flags);
+    if (cache != nullptr)
+        dc.DrawBitmap(cache->checkBox(flags, info.background), boxRect.GetTopLeft());
     else
-        wxRendererNative::GetGeneric().DrawCheckBox(nullptr, dc, boxRect, flags);
-    // Some themes draw an insensitive box like a live one: a veil of the
-    // cell's colour greys it whatever the theme.
-    if ((flags & wxCONTROL_DISABLED) != 0) {
-        const wxColour& under = info.background;
-        dc.SetBrush(wxBrush(wxColour(under.Red(), under.Green(), under.Blue(), 150)));
-        dc.DrawRectangle(boxRect);
-    }
+        drawCheckBox(info.window, dc, boxRect, flags, info.background);
 }
 
 void drawCellText(GridCellRenderInfo& info)

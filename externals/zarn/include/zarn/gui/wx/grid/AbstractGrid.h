@@ -472,6 +472,8 @@ private:
     bool dirty_ = true;
     ModelSelection pendingCells_;
     wxBitmap backBuffer_;
+    // Made at the first paint; dropped when the theme or resolution changes.
+    std::unique_ptr<GridPaintCache> paintCache_;
     int bufferWidth_ = 0;
     int bufferHeight_ = 0;
     // The part of the buffer that holds the view.

@@ -3,9 +3,12 @@
 // for one cell. Grids fill the context; renderers draw, measure and place
 // editors from it, so one renderer serves every cell of several grids.
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+
+#include <vector>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
@@ -53,6 +56,34 @@ public:
     virtual ModelIndex cellIndex(int row, int column) const { return ModelIndex(row, column); }
 };
 
+// What a grid's cells share from paint to paint: the resolution, the check
+// box's size and the boxes drawn so far, each asked for the first time it is
+// needed. GTK asks its theme (an SVG under some themes) for every box it
+// draws and every size it is asked, which a grid of check columns would pay
+// once per cell. The grid drops it when the theme or the resolution changes.
+class GridPaintCache {
+public:
+    explicit GridPaintCache(wxWindow* window) : window_(window) {}
+    GridPaintCache(const GridPaintCache&) = delete;
+    GridPaintCache& operator=(const GridPaintCache&) = delete;
+
+    int dpiFive();
+    wxSize checkBoxSize();
+    // The box of those renderer flags on that background.
+    const wxBitmap& checkBox(int flags, const wxColour& background);
+
+private:
+    struct Box {
+        int flags = 0;
+        wxUint32 background = 0;
+        wxBitmap bitmap;
+    };
+    wxWindow* window_ = nullptr;
+    int dpiFive_ = -1;
+    wxSize box_ = wxDefaultSize;
+    std::vector<Box> boxes_;
+};
+
 struct GridCellRenderInfo {
     GridCellRenderInfo() = default;
     // The context for cells of that grid window drawn on that DC.
@@ -73,6 +104,8 @@ struct GridCellRenderInfo {
     String cellText;
     bool bold = false;
     bool focused = false;
+    // The painting grid's; null when a cell is drawn alone.
+    GridPaintCache* paintCache = nullptr;
 
     bool selected() const noexcept { return (state & kCellSelected) != 0; }
 };
