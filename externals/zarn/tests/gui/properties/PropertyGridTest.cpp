@@ -135,6 +135,8 @@ protected:
     }
 
     std::vector<String> values_{u"same", u"same", u"same"};
+    // Read by a property the panel keeps until the fixture goes.
+    String longValue_ = u"same";
     wxFrame* frame_ = nullptr;
     SimplePropertyPanel* panel_ = nullptr;
 };
@@ -344,10 +346,9 @@ TEST_F(PropertyGridTest, TheNameColumnFitsTheLongestName)
 {
     const int usual = grid().FromDIP(160);
     EXPECT_EQ(grid().columnAxis().itemSize(0), static_cast<float>(usual));
-    String stored = u"same";
     PropertyModel& model = panel_->model();
     model.addProperty(PropertyPtr(new GridTextProperty(u"long", u"Tooltip Dwell Time [s] of the slowest controls",
-                                                       u"About it", stored, u"same")),
+                                                       u"About it", longValue_, u"same")),
                       model.category(u"general", u"General"));
     panel_->refresh();
     wxClientDC dc(grid().viewport());
