@@ -13,6 +13,7 @@
 #include <setup/channels/Channel.h>
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
@@ -345,12 +346,22 @@ void CanTransmitTab::setSetup(std::shared_ptr<Setup> setup)
 
 // --- change tracking and the deferred refresh ---
 
+// A signal coming or going inside a message leaves the list of messages as
+// it is: the signals model follows its message's children by itself.
+bool CanTransmitTab::withinMessage(const SetupNodeEvent& event)
+{
+    if (!event.node() || event.tid() != TID_GROUP || event.isItemRemoved())
+        return false;
+    const zarn::RCPtr<SetupItem> owner = event.node()->parentItem();
+    return owner && owner->tid() == TID_OUTPUT;
+}
+
 void CanTransmitTab::onSetupNodeEvent(const SetupNodeEvent& event)
 {
     dirty_ = true;
     constexpr uint32_t kValueOnly = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
     static_assert(kValueOnly == 0x22);
-    if ((event.flags() & kValueOnly) != kValueOnly)
+    if ((event.flags() & kValueOnly) != kValueOnly && !withinMessage(event))
         rebuildNeeded_ = true;
     modelBusy_ = messages_.traits().inUpdate;
     editorOpen_ = messagesGrid()->editor() != nullptr;

@@ -119,6 +119,7 @@ public:
 
 private:
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
+    static bool withinMessage(const SetupNodeEvent& event);
     void onUpdateUi(wxUpdateUIEvent& event);
     void buildPortSection(wxWindow* parent);
     void buildLayoutSection(wxWindow* parent);
