@@ -67,7 +67,6 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-constexpr char16_t kHexSettingKey[] = u"app/hex_can_ids";
 constexpr char16_t kSignalsStateKey[] = u"CanReceiveTab/signals";
 constexpr int kMinColumnWidth = 48;
 constexpr int kTopPane = 200;
@@ -1049,8 +1048,7 @@ void CanReceiveTab::onShowPredefinedToggled()
 
 void CanReceiveTab::applyHexSetting()
 {
-    const zarn::ISettings* settings = zarn::appUserSettings();
-    const bool hex = settings == nullptr || settings->valueForKey(kHexSettingKey, zarn::Variant(true)).toBool();
+    const bool hex = frame::hexCanIdsShown();
     hexBox_->SetValue(hex);
     signals_.setCanIdFlags(hex ? 0 : 2);
     signalsGrid()->refreshAll();

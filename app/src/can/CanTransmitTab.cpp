@@ -50,7 +50,6 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-constexpr char16_t kHexSettingKey[] = u"app/hex_can_ids";
 constexpr char16_t kMessagesStateKey[] = u"CanTransmitTab/items";
 constexpr char16_t kSignalsStateKey[] = u"CanTransmitTab/signals";
 constexpr int kMinColumnWidth = 48;
@@ -701,8 +700,7 @@ bool CanTransmitTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
 
 void CanTransmitTab::applyHexSetting()
 {
-    const zarn::ISettings* settings = zarn::appUserSettings();
-    const bool hex = settings == nullptr || settings->valueForKey(kHexSettingKey, zarn::Variant(true)).toBool();
+    const bool hex = frame::hexCanIdsShown();
     hexBox_->SetValue(hex);
     messages_.setCanIdFlags(hex ? 0 : 2);
     messages_.notifySelectionReset();
