@@ -1,7 +1,8 @@
 #pragma once
 // One output of a power-distribution unit: the predefined output channel
-// "PDU<n>.Control<m>" and its TID_PDU_CONTROL source item, which holds the
-// output's enable, retry and current-limit values and its three inputs.
+// "PDU<n>.Control<m>", whose item refers (reference 65) to the setup's one
+// TID_PDU_CONTROL item and holds the output's enable, retry and current-limit
+// values and its three inputs (references 1 to 3).
 // An empty value (no output channel) answers defaults; its value setters do
 // nothing. Every edit is one labelled undo step, or joins the open one.
 
@@ -24,6 +25,7 @@ public:
     PduOutput(SetupModel* setup, const zarn::GuardedPtr<Channel>& channel);
 
     bool isEmpty() const noexcept { return !source_; }
+    // The output channel's item; null for an empty output.
     const zarn::RCPtr<SetupItem>& sourceItem() const noexcept { return source_; }
 
     // The channel's name, else the source item's name, else empty.
