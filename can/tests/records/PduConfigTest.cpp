@@ -246,6 +246,8 @@ TEST_F(PduConfigTest, ModesBuildAndRemoveTheirChannelsInOneStep)
         undo();
         EXPECT_EQ(census(1), before);
         EXPECT_EQ(p.mode(), c.from);
+        // Undone removals bring the outputs back whole.
+        EXPECT_EQ(p.output(7).isEmpty(), c.from != PduMode::Control);
         redo();
         EXPECT_EQ(census(1), c.expected);
         TearDown();
