@@ -7,6 +7,7 @@
 
 #include <can/records/PduConfig.h>
 #include <can/records/PduOutput.h>
+#include <can/records/CanTransmitMsg.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
@@ -237,6 +238,33 @@ TEST_F(PduTabTest, ModesBuildTheirChannelsAsOneStepEachWithTheirControlsEnabled)
     EXPECT_TRUE(pageShows(PduTabMode::NotUsed));
     EXPECT_FALSE(enabled(page().portBox()));
     EXPECT_FALSE(tab.showsInUse(1));
+}
+
+TEST_F(PduTabTest, AModeThatCannotBeBuiltLeavesTheUnitAsItWasAndSaysWhy)
+{
+    open();
+    // A transmit message of the unit's reserved name blocks control mode
+    // after its sources and outputs were made.
+    can::CanTransmitMsg::createTransmitOutput(*setup_, 0, zarn::String(u"PDU1.Duty"), 0x123);
+    setup_->flushChannelChanges();
+    click(*page().modeButton(PduTabMode::MonitorOnly));
+    ASSERT_TRUE(config(0).hasCanSources());
+    const size_t steps = history_.entryCount();
+    const std::string last = lastStep();
+
+    click(*page().modeButton(PduTabMode::ControlAndMonitor));
+    EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "CAN TX Channel called PDU1.Duty already exists");
+    gw::msgbox::clearAutomationLastError();
+    EXPECT_EQ(history_.entryCount(), steps) << "no step for a change that did not happen";
+    EXPECT_EQ(lastStep(), last);
+    EXPECT_FALSE(exists("PDU1.Control1", kVisibleChannels)) << "nothing half-built stays";
+    EXPECT_FALSE(exists("PDU1.Limit", kCanTransmitChannels));
+    EXPECT_TRUE(exists("PDU1.Status1", kCanReceiveChannels));
+    // The page shows the mode the unit kept, its controls with it.
+    EXPECT_EQ(page().shownMode(), PduTabMode::MonitorOnly);
+    EXPECT_FALSE(enabled(page().txValue()));
+    EXPECT_FALSE(enabled(page().row(0).mode()));
+    EXPECT_TRUE(tab_->showsInUse(0));
 }
 
 TEST_F(PduTabTest, ManyStoreChangesPostOneRefresh)
