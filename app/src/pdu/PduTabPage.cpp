@@ -180,6 +180,10 @@ void PduTabPage::setSetup(std::shared_ptr<Setup> setup)
         AppPanel::setSetup(std::move(setup));
         for (const std::unique_ptr<PduTabChannel>& row : rows_)
             row->setChannelModel(setupModel());
+        // A closed setup leaves no unit in use: the page does not go on
+        // showing the last one's mode with its controls live.
+        if (!this->setup())
+            modeOff_->SetValue(true);
     }
     if (Setup* model = this->setup().get()) {
         outputs_.follow(model);

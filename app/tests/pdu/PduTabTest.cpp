@@ -152,6 +152,27 @@ TEST_F(PduTabTest, WithoutASetupTheTabsAreGreyThePortListEmptyAndModesDoNothing)
     EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "");
 }
 
+TEST_F(PduTabTest, ClosingTheSetupGreysTheTabsAndLeavesNoUnitInUse)
+{
+    PduTab& tab = open();
+    click(*page().modeButton(PduTabMode::ControlAndMonitor));
+    ASSERT_TRUE(tab.showsInUse(0));
+    ASSERT_TRUE(enabled(page().row(0).mode()));
+    tab.setSetup(nullptr);
+    EXPECT_FALSE(tab.showsInUse(0));
+    EXPECT_EQ(page().portBox()->count(), 0);
+    EXPECT_EQ(page().shownMode(), PduTabMode::NotUsed);
+    EXPECT_FALSE(enabled(page().portBox()));
+    EXPECT_FALSE(enabled(page().row(0).mode()));
+    EXPECT_TRUE(config(0).hasCanOutputs()) << "the setup itself keeps its units";
+    // Back again: the page shows what the setup holds.
+    tab.setSetup(setup_);
+    EXPECT_TRUE(tab.showsInUse(0));
+    EXPECT_EQ(page().shownMode(), PduTabMode::ControlAndMonitor);
+    EXPECT_EQ(page().portBox()->selection(), 0);
+    EXPECT_TRUE(enabled(page().row(0).mode()));
+}
+
 TEST_F(PduTabTest, EachTabShowsItsUnitsIdentifiers)
 {
     PduTab& tab = open();
