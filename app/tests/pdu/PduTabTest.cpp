@@ -355,6 +355,14 @@ TEST_F(PduTabTest, AnOutputsRowWritesEachControlAsItsOwnStep)
     EXPECT_DOUBLE_EQ(output().currentLimit(), 12.5);
     EXPECT_FALSE(config(0).output(3).isEnabled()) << "the other rows stay";
     EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "");
+
+    // A control that is not the row's is a fault of the caller, and says so.
+    try {
+        row.apply(config(0), page().portBox());
+        ADD_FAILURE() << "applied a control of another row";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "PduTabChannel::apply unhandled item");
+    }
 }
 
 TEST_F(PduTabTest, AControlInputThatWouldLoopIsRefusedAndThePickerPutBack)
