@@ -131,7 +131,8 @@ void PduConfig::setCanPort(uint8_t port)
         if (!control)
             control = root->insertItem(TID_PDU_CONTROL, -1);
         const zarn::RCPtr<SetupGroup> pdus = control->group(TID_GROUP, 1);
-        pdus->resize(std::max(kPduCount, index_ + 1));
+        // Grown only: a file's extra PDU items stay.
+        pdus->resize(std::max({kPduCount, index_ + 1, pdus->size()}));
         pdus->item(index_)->setValueT<uint8_t>(VID_CAN_PORT, port);
         if (hadSources)
             addCanSources();
@@ -288,8 +289,9 @@ void PduConfig::addCanSources()
             if (texts && status.channelItem()) {
                 const zarn::RCPtr<SetupItem> before = status.channelItem()->getReference(kPduSensorRid);
                 status.channelItem()->setReference(kPduSensorRid, VID_NAME, texts);
+                // The scalar the signal came with, unless something else uses it.
                 if (before && before.get() != texts.get())
-                    before->remove();
+                    before->removeIfUnreferenced();
             }
             current.setBitOffset(currentBitOffset(m));
             current.setBitLength(kCurrentBits);

@@ -246,6 +246,8 @@ TEST_F(PduConfigTest, ModesBuildAndRemoveTheirChannelsInOneStep)
         undo();
         EXPECT_EQ(census(1), before);
         EXPECT_EQ(p.mode(), c.from);
+        // Undone removals bring the outputs back whole.
+        EXPECT_EQ(p.output(7).isEmpty(), c.from != PduMode::Control);
         redo();
         EXPECT_EQ(census(1), c.expected);
         TearDown();
@@ -514,6 +516,18 @@ TEST_F(PduConfigTest, AFailedModeChangeIsTakenBackWhole)
     EXPECT_EQ(history.position(), steps);
 }
 
+TEST_F(PduConfigTest, InsideAnOuterStepOnlyTheOuterLabelShows)
+{
+    PduConfig p = pdu(0);
+    const int steps = history.position();
+    SetupUndoStep::run(*setup, String(u"Changed PDU1 mode"), [&](SetupUndoScope&) { p.setModeControl(); });
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(lastStep(), "Changed PDU1 mode");
+    EXPECT_EQ(p.mode(), PduMode::Control);
+    undo();
+    EXPECT_EQ(census(0), Census{});
+}
+
 // --- ports ---
 
 TEST_F(PduConfigTest, PortOfAnUnusedPduMakesTheGroupOfFour)
@@ -545,6 +559,18 @@ TEST_F(PduConfigTest, TurningTheLastPduOffKeepsTheSharedItemsAndEveryPort)
     Channel* status = find("PDU1.Status1", kCanRx);
     ASSERT_TRUE(status);
     EXPECT_EQ(nameOf(CanSetupSignal(*status).channelItem()->getReference(65)), "PDUErrorStatusText");
+}
+
+TEST_F(PduConfigTest, APortWriteNeverShrinksAFilesLongerPduGroup)
+{
+    zarn::RCPtr<SetupItem> control = setup->rootItem()->item(TID_PDU_CONTROL, 0);
+    ASSERT_TRUE(control);
+    const zarn::RCPtr<SetupGroup> group = control->group(TID_GROUP, 1);
+    group->resize(6);
+    group->item(5)->setValueT<uint8_t>(VID_CAN_PORT, 1);
+    pdu(0).setCanPort(1);
+    EXPECT_EQ(control->itemCount(TID_GROUP), 6);
+    EXPECT_EQ(valueOf<uint8_t>(control->item(TID_GROUP, 5), VID_CAN_PORT), 1);
 }
 
 TEST_F(PduConfigTest, PortChangeMovesTheChannelsAndKeepsTheOutputs)

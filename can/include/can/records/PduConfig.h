@@ -4,9 +4,11 @@
 // predefined channels with fixed names, built and removed here. Every edit is
 // one labelled undo step, or joins the open one.
 //
-// Unlike a plain sequence of store writes, a mode or port change that fails
-// part way takes back everything it wrote before it throws: the PDU is left
-// exactly as it was, and the exception's text says why.
+// An operation that fails part way takes back everything it wrote before the
+// exception goes on (SetupUndoStep): the PDU is left exactly as it was and
+// no step is recorded. Run inside an outer step, the outer SetupUndoStep
+// takes it back the same way. Removing the last output or status channel
+// leaves the setup's shared "PDUControl" item and "PDUErrorStatusText" list.
 
 #include <can/records/PduOutput.h>
 
