@@ -19,6 +19,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"

@@ -15,6 +15,7 @@
 #include "logic/LogicChannelsTab.h"
 #include "logic/NotificationsTab.h"
 #include "opalite5/Identifiers.h"
+#include "pdu/PduTab.h"
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
 #include "design/ScreensTab.h"
@@ -40,6 +41,8 @@ namespace {
 
 ConfigureTab* configureTabInstance = nullptr;
 
+// The display model that carries the power-distribution items.
+constexpr uint16_t kPduDisplayType = 8;
 
 gw::Icon configureTabIcon(const char16_t* name)
 {
@@ -55,6 +58,7 @@ ConfigureCapabilities ConfigureCapabilities::of(const DisplayTypeInfo& display)
     capabilities.events = display.hasConfigurableEvents;
     capabilities.timers = display.supportsTimers();
     capabilities.imageSelectors = display.supportsChannelType(TID_BITMAP_SEL);
+    capabilities.pdu = display.type == kPduDisplayType;
     return capabilities;
 }
 
@@ -73,6 +77,8 @@ bool isConfigureItemListed(int id, int documentKind, const ConfigureCapabilities
         return capabilities.timers;
     case kImageSelectorsItem:
         return capabilities.imageSelectors;
+    case kPduItem:
+        return capabilities.pdu;
     default:
         return id >= kScreensItem && id <= kConfigureItemCount;
     }
@@ -93,6 +99,7 @@ ConfigurePages defaultConfigurePages()
     pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
     pages[kTimersItem - 1] = [](wxWindow* parent) -> wxWindow* { return new timers::TimersTab(parent); };
     pages[kFileInfoItem - 1] = [](wxWindow* parent) -> wxWindow* { return new exporting::FileInfoTab(parent); };
+    pages[kPduItem - 1] = [](wxWindow* parent) -> wxWindow* { return new pdu::PduTab(parent); };
     return pages;
 }
 
@@ -125,6 +132,7 @@ ConfigureTab::ConfigureTab(wxWindow* parent, panels::MainDockPanel* dock, Config
     createItemLazy(setupTab_, u"setup", zarn::translate(u"Setup").str(), configureTabIcon(u"wrench.png"));
     createItemLazy(eventsTab_, u"events", zarn::translate(u"Events").str(), configureTabIcon(u"events.png"));
     createItemLazy(fileInfoTab_, u"file_info", zarn::translate(u"File Info").str(), configureTabIcon(u"info.png"));
+    createItemLazy(pduTab_, u"pdu", zarn::translate(u"PDU").str(), configureTabIcon(u"pdu.png"));
 
     sidebar_ = new ConfigPageSidebar(this, &model_);
 

@@ -55,15 +55,18 @@ enum ConfigureItemId : int {
     kSetupItem,
     kEventsItem,
     kFileInfoItem,
+    kPduItem,
 };
-inline constexpr int kConfigureItemCount = kFileInfoItem;
+inline constexpr int kConfigureItemCount = kPduItem;
 
-// What the display model offers that decides whether four rows are listed.
+// What the display model offers that decides whether five rows are listed.
 struct ConfigureCapabilities {
     bool logger = true;
     bool events = true;
     bool timers = true;
     bool imageSelectors = true;
+    // Only display type 8 has the power-distribution items.
+    bool pdu = false;
 
     static ConfigureCapabilities of(const DisplayTypeInfo& display);
 };
@@ -162,6 +165,7 @@ private:
     ConfigurePageRef<setuptab::SetupTab> setupTab_;
     ConfigurePageRef<wxWindow> eventsTab_;
     ConfigurePageRef<wxWindow> fileInfoTab_;
+    ConfigurePageRef<wxWindow> pduTab_;
     int nextId_ = 1;
     ConfigPageSidebar* sidebar_ = nullptr;
     zarn::gui::wx::PageContainer* container_ = nullptr;

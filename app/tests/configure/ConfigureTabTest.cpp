@@ -66,6 +66,8 @@ TEST(ConfigureListingRule, FollowsDocumentKindAndCapabilities)
         {0, {true, false, true, true}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {0, {true, true, false, true}, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}},
         {0, {true, true, true, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}},
+        {0, {true, true, true, true, true}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}},
+        {2, {true, true, true, true, true}, {1, 14}},
     };
     for (const ListingCase& c : cases) {
         std::vector<int> listed;
@@ -75,7 +77,8 @@ TEST(ConfigureListingRule, FollowsDocumentKindAndCapabilities)
         EXPECT_EQ(listed, c.listed) << "kind " << c.kind;
     }
     EXPECT_FALSE(isConfigureItemListed(0, 0, all));
-    EXPECT_FALSE(isConfigureItemListed(15, 0, all));
+    EXPECT_FALSE(isConfigureItemListed(16, 0, all));
+    EXPECT_FALSE(isConfigureItemListed(kPduItem, 0, all)) << "the PDU page wants the PDU items";
 }
 
 TEST(ConfigureListingRule, CapabilitiesComeFromTheDisplayModel)
@@ -99,18 +102,22 @@ TEST(ConfigureListingRule, CapabilitiesComeFromTheDisplayModel)
     EXPECT_FALSE(capabilities.timers);
     EXPECT_TRUE(capabilities.imageSelectors);
 
+    EXPECT_FALSE(capabilities.pdu);
+    display.type = 8;
+    EXPECT_TRUE(ConfigureCapabilities::of(display).pdu) << "type 8 has the PDU items";
+
     for (uint16_t timer : {TID_CD_TIMER_SSR, TID_PERFORMANCE_TIMER}) {
         display.supportedSensorTypes = {timer};
         EXPECT_TRUE(ConfigureCapabilities::of(display).timers) << timer;
     }
 }
 
-TEST_F(ConfigureTabTest, RowsCarryIdsOneToFourteenWithTheirKeys)
+TEST_F(ConfigureTabTest, RowsCarryIdsOneToFifteenWithTheirKeys)
 {
     ConfigureTab* tab = makeTab(countingPages());
     const std::vector<String> keys = {u"screens", u"design",  u"simulator", u"channels",        u"logic",
                                       u"notifications", u"timers", u"can", u"logger", u"images",
-                                      u"image_selectors", u"setup", u"events", u"file_info"};
+                                      u"image_selectors", u"setup", u"events", u"file_info", u"pdu"};
     ASSERT_EQ(tab->pageModel().rowCount(), kConfigureItemCount);
     for (int row = 0; row < kConfigureItemCount; ++row) {
         const ConfigureItem& item = tab->pageModel().item(row);
@@ -172,6 +179,10 @@ TEST_F(ConfigureTabTest, SidebarListsWhatTheDisplayOffers)
     EXPECT_EQ(std::count(none.begin(), none.end(), int(kLoggerItem)), 0);
     EXPECT_EQ(std::count(none.begin(), none.end(), int(kEventsItem)), 0);
     EXPECT_EQ(std::count(none.begin(), none.end(), int(kFileInfoItem)), 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), int(kPduItem)), 0);
+    tab->setSetup(SetupModel::createNew(8));
+    const std::vector<int> type8 = listedIds(*tab);
+    EXPECT_EQ(type8.back(), int(kPduItem)) << "the PDU page last, after File Info's place";
 }
 
 TEST_F(ConfigureTabTest, PagesThatHaveNotLandedAreNeverListed)
@@ -212,7 +223,7 @@ TEST_F(ConfigureTabTest, ShowPageByKeyShowsListedPagesOnly)
     tab->setSetup(SetupModel::createNew(kNeitherLoggerNorEvents));
     EXPECT_TRUE(tab->showPageByKey(u"channels"));
     EXPECT_EQ(tab->currentPageKey(), u"channels");
-    for (const char16_t* key : {u"logger", u"file_info", u"nonsense", u"", u"Channels"}) {
+    for (const char16_t* key : {u"logger", u"file_info", u"pdu", u"nonsense", u"", u"Channels"}) {
         EXPECT_FALSE(tab->showPageByKey(key)) << zarn::toUtf8(String(key));
         EXPECT_EQ(tab->currentPageKey(), u"channels");
     }
