@@ -161,7 +161,7 @@ vantic_library(setup FOLDER setup
 
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
-  CONCERNS model view tables lists pickers events filters pages)
+  CONCERNS model view tables lists pickers events filters pages logger)
 vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
   CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
