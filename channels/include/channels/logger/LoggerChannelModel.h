@@ -7,12 +7,14 @@
 
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/grid/GridCellRenderer.h"
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/model/ModelTraits.h"
 #include "zarn/model/VectorModel.h"
 #include "zarn/property/ChoicePolicy.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class wxWindow;
@@ -44,6 +46,9 @@ public:
     zarn::gui::wx::IconSourceRef arrowIcon;
     // The logger tab that shows the grid; no column reads it.
     wxWindow* owner = nullptr;
+    // The grid's selected-row count, given by the tab; without it a selected
+    // cell counts as the only one.
+    std::function<int()> selectionCount;
 
 private:
     void addColumn(void (LoggerChannelModelTraits::*make)(Column&));
@@ -62,6 +67,9 @@ public:
     const std::vector<LoggerChannel>& channels() const noexcept { return this->rows(); }
     std::vector<LoggerChannel>& channels() noexcept { return this->rows(); }
     wxWindow* owner() const noexcept { return this->traits_.owner; }
+
+    // A grid's renderer over this model's columns.
+    zarn::gui::wx::GridCellRendererPtr createRenderer();
 
     // The rate column sorts by code, the channel column by name ignoring case.
     void sort(const zarn::Model* model, zarn::ModelSortRows rows, int column, zarn::ModelSortMode mode) override;
