@@ -19,6 +19,7 @@
 #include <exception>
 
 #include <wx/gbsizer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "zarn/base/Exception.h"
@@ -124,13 +125,21 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
     buildControls();
     bindHelpIds();
 
-    renderer_ = channels_.createRenderer<channels::LoggerChannelModel>();
+    renderer_ = channels_.createRenderer();
+    // The rate arrow shows while exactly one row is selected.
+    channels_.traits().selectionCount = [this] { return static_cast<int>(editor_.baseSelection().uniqueRows().size()); };
     editor_.setCellRenderer(renderer_);
     editor_.setEditorFactory(&channels_);
     editor_.setModel(&channels_);
     if (zarn::ModelProxySort* sorting = editor_.sortProxy())
         sorting->setSorter(&channels_);
     channels_.traits().setDefaultColumnWidths(*grid());
+    // The pane's 800 pixels hold the triggering panel and the grid's columns
+    // at the platform's larger font too.
+    const int columns = static_cast<int>(grid()->columnAxis().totalSize());
+    const int needed = triggering_->GetBestSize().x + columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
+                       4 * gw::standardSpacing();
+    splitter_->setSizes(std::max(gw::scaleByDpi(this, kMainPane), needed), -1);
 
     logAlways_->clicked.connect(this, [this](bool on) {
         if (!updatingControls_)
@@ -468,6 +477,8 @@ void LoggerTab::rebuildChannelList()
     if (!kept.empty()) {
         channels_.rows().assign(kept.begin(), kept.end());
         channels_.notifyRowsInserted(zarn::ModelIndex::invalid(), 0, static_cast<int>(kept.size()) - 1);
+        // Names longer than the column's sample are shown whole.
+        shown->fitFirstColumn(static_cast<int>(shown->columnAxis().itemSize(0)));
     }
 
     int again = -1;
