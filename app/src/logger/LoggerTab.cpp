@@ -170,6 +170,7 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
     clear_->clicked().connect(this, [this] { clearRates(); });
 
     grid()->contextMenu().connect(this, [this](zarn::ModelIndex) { showRateMenu(); });
+    grid()->cellPressed().connect(this, [this](gw::GridCellEvent& event) { onCellPressed(event); });
     grid()->cellClicked().connect(this, [this](gw::GridCellEvent& event) { onRateCellClicked(event.row, event.column); });
     keys_.Bind(wxEVT_KEY_DOWN, &LoggerTab::onKeyDown, this);
     keys_.Bind(wxEVT_KEY_UP, &LoggerTab::onKeyUp, this);
@@ -680,8 +681,25 @@ wxPoint LoggerTab::rateCellCorner(int row) const
     return {cell.GetLeft(), cell.GetBottom()};
 }
 
+void LoggerTab::onCellPressed(gw::GridCellEvent& event)
+{
+    // The grid narrows the selection to the pressed row; a plain press on the
+    // rate of one of several selected rows is the way to rate them all.
+    pressedSelection_ = zarn::ModelSelection();
+    const wxMouseEvent* mouse = event.mouse;
+    if (event.column != kRateColumn || mouse == nullptr || !mouse->LeftDown() || mouse->ControlDown() ||
+        mouse->ShiftDown() || !grid()->isCellSelected(event.row, event.column))
+        return;
+    if (editor_.baseSelection().uniqueRows().size() > 1)
+        pressedSelection_ = editor_.baseSelection();
+}
+
 void LoggerTab::onRateCellClicked(int row, int column)
 {
+    if (!pressedSelection_.isEmpty() && column == kRateColumn) {
+        grid()->setBaseSelection(pressedSelection_);
+        pressedSelection_ = zarn::ModelSelection();
+    }
     if (column != kRateColumn || !grid()->isCellSelected(row, column))
         return;
     // After the click has settled the selection.

@@ -21,6 +21,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/settings/SettingsProperty.h"
 
 class SetupItem;
@@ -44,6 +45,7 @@ class MenuPopup;
 class Panel;
 class Splitter;
 struct FileDialogOptions;
+struct GridCellEvent;
 } // namespace zarn::gui::wx
 
 namespace vantic::logger {
@@ -134,6 +136,7 @@ private:
     zarn::String chooseFile(const zarn::String& title);
     // A box of the style, or the last message while boxes are suppressed.
     void tell(const zarn::String& text, long style);
+    void onCellPressed(zarn::gui::wx::GridCellEvent& event);
     void onRateCellClicked(int row, int column);
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
@@ -152,6 +155,8 @@ private:
     channels::LoggerChannelModel channels_;
     channels::LoggerSetup logger_;
     zarn::RCPtr<SetupItem> listened_;
+    // The rows selected when a press on a selected rate cell began.
+    zarn::ModelSelection pressedSelection_;
     zarn::gui::wx::GridCellRendererPtr renderer_;
     FileChooser chooser_;
     MenuRunner runMenu_;

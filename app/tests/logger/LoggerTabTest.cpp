@@ -112,11 +112,30 @@ TEST_F(LoggerTabTest, TheRateCellOfASelectedRowSetsEverySelectedRowInOneStep)
     EXPECT_EQ(lastStep(), "Set channel log rates");
     EXPECT_EQ(zarn::toUtf8(model().text(zarn::ModelIndex(2, 1), zarn::kDisplayRole)), "5Hz");
 
+    // A plain click on one of several selected rows keeps them all.
+    selectRows({1, 3, 4});
+    choose_ = "10Hz";
+    clickCell(3, 1);
+    ASSERT_EQ(menus_.size(), 3u);
+    EXPECT_EQ(rate(1), k10Hz);
+    EXPECT_EQ(rate(3), k10Hz);
+    EXPECT_EQ(rate(4), k10Hz);
+    EXPECT_EQ(rate(0), k5Hz);
+    EXPECT_EQ(history().position(), steps + 2);
+
     // The channel column opens nothing.
     clickCell(1, 0);
-    EXPECT_EQ(menus_.size(), 2u);
+    EXPECT_EQ(menus_.size(), 3u);
     EXPECT_EQ(grid().selection().uniqueRows(), std::vector<int>{1});
 
+    // Each step undoes whole.
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(trigger("actions/undo"));
+    settle();
+    EXPECT_EQ(rate(1), kOff);
+    EXPECT_EQ(rate(3), kOff);
+    EXPECT_EQ(rate(4), kOff);
+    EXPECT_EQ(rate(0), k5Hz);
     mainFrame_->refreshActionStates();
     EXPECT_TRUE(trigger("actions/undo"));
     settle();
@@ -143,6 +162,29 @@ TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow
     EXPECT_EQ(menus_[0].point, wxPoint(cell.GetLeft(), cell.GetBottom()));
     EXPECT_EQ(rate(1), k10Hz);
     EXPECT_EQ(lastStep(), "Set channel log rates");
+
+    // A selected row scrolled out of view: the menu stays inside the grid,
+    // under the rate column's left edge.
+    const int last = model().rowCount() - 1;
+    selectRows({last});
+    grid().ensureCellVisible(0, 0);
+    zarn::test::drainEvents();
+    if (!grid().isCellVisible(last, 1)) {
+        ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
+        choose_.clear();
+        {
+            wxUIActionSimulator sim;
+            zarn::test::InputArrivals arrivals;
+            ASSERT_TRUE(arrivals.type(sim, WXK_NUMPAD_ENTER));
+        }
+        settle();
+        ASSERT_EQ(menus_.size(), 2u);
+        EXPECT_TRUE(wxRect(grid().viewport()->GetClientSize()).Contains(menus_[1].point)) << menus_[1].point.y;
+        EXPECT_EQ(menus_[1].point.x, grid().cellRect(last, 1).GetLeft());
+        menus_.pop_back();
+    }
+    selectRows({1});
+    ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
 
     // A right click asks for the menu at the pointer.
     choose_ = "1kHz";
