@@ -1,6 +1,8 @@
 #include <channels/logger/LoggerChannel.h>
 
 #include <channels/logger/LogRates.h>
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
@@ -286,6 +288,23 @@ zarn::String LoggerChannel::channelName() const
 bool LoggerChannel::matches(const zarn::String& text) const
 {
     return text == storedName() || text == channelName();
+}
+
+std::vector<LoggerChannel> loggableChannels(const Setup& setup)
+{
+    std::vector<LoggerChannel> entries;
+    auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup.channelModel());
+    if (!unified)
+        return entries;
+    const zarn::RefCountedGuardedPtr<ChannelFilterModel> list = unified->getFilterModel(kLoggerListMask);
+    if (!list)
+        return entries;
+    for (int row = 0, rows = list->rowCount(zarn::ModelIndex::invalid()); row < rows; ++row) {
+        LoggerChannel entry = LoggerChannel::fromChannel(list->item(row));
+        if (!entry.isEmpty())
+            entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 } // namespace channels

@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kLoggerName = "LOGGER";
 constexpr uint16_t kScreenZero = 0;
-// The whole channel list: the outputs the user sees.
-constexpr uint32_t kChannelListMask = 1;
 
 bool readFlag(const SetupItem& item, uint16_t vid)
 {
@@ -59,7 +57,7 @@ ChannelFilterModel* channelList(const Setup& setup, zarn::RefCountedGuardedPtr<C
     auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup.channelModel());
     if (!unified)
         return nullptr;
-    held = unified->getFilterModel(kChannelListMask);
+    held = unified->getFilterModel(kLoggerListMask);
     return held.get();
 }
 
@@ -217,18 +215,15 @@ void LoggerSetup::serialize(zarn::Archive& archive)
                 writeLoggerTriggerName(archive, key.element, item->getReference(key.reference));
         }
         zarn::ArchiveElementScope channels(archive, L"channels");
-        if (!channels || !list)
+        if (!channels)
             return;
         const zarn::ChoicePolicy<uint8_t>& choices = logRateChoices();
-        for (int row = 0, rows = list->rowCount(zarn::ModelIndex::invalid()); row < rows; ++row) {
-            const zarn::GuardedPtr<Channel> channel = list->item(row);
-            if (!channel.get())
-                continue;
-            const zarn::String text = choices.textOf(LoggerChannel::fromChannel(channel).rate());
+        for (const LoggerChannel& entry : loggableChannels(*setup_)) {
+            const zarn::String text = choices.textOf(entry.rate());
             if (text.empty() || text == zarn::String(u"-"))
                 continue;
-            zarn::ArchiveElementScope entry(archive, L"channel");
-            zarn::String name = channel->name();
+            zarn::ArchiveElementScope element(archive, L"channel");
+            zarn::String name = entry.channelName();
             zarn::String rate = text;
             zarn::serializeElement(archive, L"name", name);
             zarn::serializeElement(archive, L"rate", rate);

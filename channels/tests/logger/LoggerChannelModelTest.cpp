@@ -145,7 +145,10 @@ TEST_F(LoggerChannelModelTest, RowsShowNameRateCodeAndIcon)
         EXPECT_TRUE(icon) << r.name;
         EXPECT_EQ(zarn::toUtf8(icon.name()), "log-channel.png");
         EXPECT_EQ(model.flags(ModelIndex(row, 1)), zarn::kDefaultModelFlags);
+        // A column the traits do not declare answers the default flags too.
+        EXPECT_EQ(model.flags(ModelIndex(row, 5)), zarn::kDefaultModelFlags);
     }
+    EXPECT_TRUE(model.createRenderer());
     EXPECT_EQ(rowOf(model, "Loop A"), -1);
     EXPECT_EQ(rowOf(model, "Choice"), -1);
 }

@@ -82,6 +82,14 @@ TEST_F(LoggerChannelTest, EachChannelLogsAtItsSlowestInput)
     EXPECT_EQ(LoggerChannel().rate(), channels::kNotLogged);
 }
 
+TEST_F(LoggerChannelTest, TheChannelListsLoggableChannelsInOrder)
+{
+    std::vector<std::string> names;
+    for (const LoggerChannel& entry : channels::loggableChannels(*model))
+        names.push_back(zarn::toUtf8(entry.channelName()));
+    EXPECT_EQ(names, (std::vector<std::string>{"Speed", "Sum", "Half", "Square", "Gear", "Unnamed"}));
+}
+
 TEST_F(LoggerChannelTest, ARateIsWrittenOnTheSourcesInOneStep)
 {
     LoggerChannel speed = entry("Speed");

@@ -187,6 +187,25 @@ TEST_F(LoggerSetupTest, LoggingModesExcludeEachOther)
     }
 }
 
+TEST_F(LoggerSetupTest, ATriggerWithoutANameIsRefusedAndTheStepTakenBack)
+{
+    openLogging([](FileBuilder& f) { f.append(f.setupItem, TID_SOURCE, nullptr); });
+    edit("Set log always", [&] { logger.setLogAlways(true); });
+    const int steps = history.position();
+    const RCPtr<SetupItem> unnamed = model->rootItem()->item(TID_SOURCE, 4);
+    ASSERT_TRUE(unnamed);
+    ASSERT_FALSE(unnamed->hasValue(VID_NAME));
+    try {
+        edit("Set start trigger", [&] { logger.setStartTrigger(unnamed); });
+        FAIL() << "no exception";
+    } catch (const zarn::Exception& error) {
+        EXPECT_EQ(zarn::toUtf8(error.message()), "Could not create reference");
+    }
+    EXPECT_TRUE(logger.isLogAlways());
+    EXPECT_FALSE(logger.trigger(LoggerSetup::kStartTrigger));
+    EXPECT_EQ(history.position(), steps);
+}
+
 TEST_F(LoggerSetupTest, ADisplayWithoutLoggingHasNoLoggerSetup)
 {
     open(loggertest::loggerChannels, loggertest::kPlainFile);

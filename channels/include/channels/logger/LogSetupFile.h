@@ -50,7 +50,8 @@ std::vector<LogSetupEntry> readLogSetupEntries(const Opalite5::Session& session)
 int applyLogSetupFile(const Opalite5::Session& session, std::vector<LoggerChannel>& channels);
 int applyLogSetupEntries(const std::vector<LogSetupEntry>& entries, std::vector<LoggerChannel>& channels);
 
-// Sets every entry to 255 (not logged); opens no undo step.
+// Sets every entry to 255 (not logged); opens no undo step, so callers
+// clear inside one step (each step outside one ends with the views' update).
 void clearLogRates(std::vector<LoggerChannel>& channels);
 // Whether any entry logs (a rate other than 255); Save refuses otherwise.
 bool logsAnyChannel(const std::vector<LoggerChannel>& channels);

@@ -10,8 +10,10 @@
 #include "zarn/base/String.h"
 
 #include <cstdint>
+#include <vector>
 
 class Channel;
+class Setup;
 class SetupItem;
 
 namespace channels {
@@ -59,5 +61,12 @@ private:
     zarn::GuardedPtr<Channel> channel_;
     zarn::RCPtr<SetupItem> item_;
 };
+
+// The class mask of the channel list the logger shows: the outputs the user sees.
+inline constexpr uint32_t kLoggerListMask = 1;
+
+// The entries of the setup's channel list (class mask 1) that log, in list
+// order: the logger tab's rows and what the archive form writes.
+std::vector<LoggerChannel> loggableChannels(const Setup& setup);
 
 } // namespace channels
