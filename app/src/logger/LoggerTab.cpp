@@ -3,7 +3,6 @@
 #include "logger/LogRunTime.h"
 #include "settings/UserSettings.h"
 
-#include <channels/logger/LogRates.h>
 #include <channels/logger/LogSetupFile.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include <wx/gbsizer.h>
 #include <wx/settings.h>
@@ -463,17 +463,9 @@ void LoggerTab::rebuildChannelList()
     editor_.closeEditor(zarn::CloseEditorAction::Cancel);
 
     std::vector<channels::LoggerChannel> kept;
-    if (hasLogging()) {
-        if (const auto listed = channelList(kListedChannels)) {
-            const int rows = listed->rowCount();
-            kept.reserve(static_cast<size_t>(std::max(rows, 0)));
-            for (int row = 0; row < rows; ++row) {
-                channels::LoggerChannel entry = channels::LoggerChannel::fromChannel(listed->item(row));
-                if (!entry.isEmpty() && entry.isAlive())
-                    kept.push_back(std::move(entry));
-            }
-        }
-    }
+    if (hasLogging())
+        kept = channels::loggableChannels(*setup());
+    std::erase_if(kept, [](const channels::LoggerChannel& entry) { return !entry.isAlive(); });
     channels_.clear();
     if (!kept.empty()) {
         channels_.rows().assign(kept.begin(), kept.end());

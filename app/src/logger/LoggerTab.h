@@ -52,8 +52,7 @@ namespace vantic::logger {
 
 class LoggerTab : public panels::AppPanel, public SetupNodeListener {
 public:
-    // The channels listed, and those the trigger pickers offer.
-    static constexpr uint32_t kListedChannels = 1;
+    // The channels the trigger pickers offer.
     static constexpr uint32_t kTriggerChannels = 0x400;
 
     explicit LoggerTab(wxWindow* parent);
