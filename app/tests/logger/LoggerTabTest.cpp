@@ -452,6 +452,10 @@ TEST_P(LoggerTabPictureTest, RatesAndTheWarningLine)
     setRows({0}, k1kHz);
     setRows({1}, k50Hz);
     setRows({2}, k5Hz);
+    // One logged input that the record table counts, for the run time.
+    const int gps = rowFedBy([](const SetupItem& source) { return source.tid() == TID_UBLOX_GPS_SOURCE; });
+    ASSERT_GE(gps, 0);
+    setRows({gps}, k10Hz);
     if (const auto offered = tab_->singlePicker()->channelModel(); offered && offered->rowCount() > 0)
         tab_->singlePicker()->setChannel(offered->item(0));
     selectRows({1});
