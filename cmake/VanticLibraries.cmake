@@ -161,7 +161,7 @@ vantic_library(setup FOLDER setup
 
 # The application's domains, each a headless model target and a wx view target.
 vantic_library(channels FOLDER channels TARGETS channels channels_gui_wx WX channels_gui_wx
-  CONCERNS model view tables lists pickers events filters pages)
+  CONCERNS model view tables lists pickers events filters pages logger)
 vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
   CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
@@ -185,7 +185,7 @@ vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
   CONCERNS actions drop platform document help log settings startup
-           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +export +checks +configure +frame
+           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +export +checks +configure +frame
            main)
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.

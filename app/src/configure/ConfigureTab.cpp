@@ -12,6 +12,7 @@
 #include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/TopWindowFreeze.h"
+#include "logger/LoggerTab.h"
 #include "logic/LogicChannelsTab.h"
 #include "logic/NotificationsTab.h"
 #include "opalite5/Identifiers.h"
@@ -95,6 +96,7 @@ ConfigurePages defaultConfigurePages()
         return new logictab::NotificationsTab(parent);
     };
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
+    pages[kLoggerItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logger::LoggerTab(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
     pages[kTimersItem - 1] = [](wxWindow* parent) -> wxWindow* { return new timers::TimersTab(parent); };
@@ -429,6 +431,8 @@ void ConfigureTab::setLoggerState(bool state)
         logger->warning = !state;
         ensureItem(kLoggerItem);
     }
+    if (auto* tab = dynamic_cast<logger::LoggerTab*>(loggerTab_.page))
+        tab->setLoggingSupported(state);
     announceChange();
 }
 

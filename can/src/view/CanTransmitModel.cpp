@@ -2,6 +2,8 @@
 
 #include "PortColumns.h"
 
+#include <channels/logger/LogRates.h>
+
 #include <wx/window.h>
 
 #include "zarn/base/Format.h"
@@ -36,10 +38,6 @@ bool isBooleanValue(const zarn::Variant& value)
     return value.type() == zarn::Variant::TypeBool;
 }
 
-constexpr std::array<const char16_t*, 17> kRateTexts{
-    u"1kHz", u"500Hz", u"200Hz", u"100Hz", u"50Hz", u"20Hz", u"10Hz", u"5Hz", u"2Hz",
-    u"1Hz",  u"2s",    u"5s",    u"10s",   u"30s",  u"1m",   u"2m",   u"5m",
-};
 // The rates a user may pick; the faster ones stay for setups that have them.
 constexpr int kFirstOfferedRate = 3;
 constexpr int kLastOfferedRate = 9;
@@ -66,9 +64,7 @@ constexpr int kIdEditorKind = 2;
 
 String CanTransmitModelTraits::rateText(int code)
 {
-    if (code < 0 || static_cast<std::size_t>(code) >= kRateTexts.size())
-        return String(u"-");
-    return String(kRateTexts[static_cast<std::size_t>(code)]);
+    return code < 0 ? String(u"-") : channels::rateName(static_cast<uint32_t>(code));
 }
 
 const zarn::ChoicePolicy<int>& CanTransmitModelTraits::rateChoices()

@@ -1,0 +1,72 @@
+#pragma once
+// One loggable channel of a setup with its log rate. A source item holds its
+// rate in VID_ABS_RATE; a scalar, function, bit-string or bitmask channel
+// logs at its input's rate and a maths channel at its slowest input's. The
+// walks below follow stored references, which may form a cycle: an item met
+// again on the way is not loggable.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+
+#include <cstdint>
+#include <vector>
+
+class Channel;
+class Setup;
+class SetupItem;
+
+namespace channels {
+
+// Whether the item logs: a source, or a derived channel whose inputs all do.
+bool isLoggableItem(const zarn::RCPtr<SetupItem>& item);
+// The item's rate code: a source's stored rate (unnamed codes count as 255),
+// a derived channel's slowest input; 255 when not logged.
+uint8_t logRateOfItem(const zarn::RCPtr<SetupItem>& item);
+// Writes the rate on the sources the item logs from (255 un-logs them);
+// whether a source was reached. Opens no undo step.
+bool setLogRateOfItem(const zarn::RCPtr<SetupItem>& item, uint8_t code);
+
+class LoggerChannel {
+public:
+    // The class mask of the member whose name a log-setup file keeps.
+    static constexpr uint32_t kStoredNameMask = 0x400;
+
+    LoggerChannel() = default;
+    LoggerChannel(zarn::GuardedPtr<Channel> channel, zarn::RCPtr<SetupItem> item);
+
+    // The entry of a channel whose own setup channel is loggable; else empty.
+    static LoggerChannel fromChannel(const zarn::GuardedPtr<Channel>& channel);
+
+    bool isEmpty() const noexcept { return !item_; }
+    // The channel is still there.
+    bool isAlive() const;
+    const zarn::GuardedPtr<Channel>& channel() const noexcept { return channel_; }
+    const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
+
+    // 255 without item.
+    uint8_t rate() const;
+    // One undo step "Set channel log rate" (joins an open step).
+    void setRate(uint8_t code);
+    // The name a log-setup file keeps: the numeric member's name, else the
+    // channel's own.
+    zarn::String storedName() const;
+    // The channel's name; empty when it is gone.
+    zarn::String channelName() const;
+    zarn::String name() const { return channelName(); }
+    // The stored name, or else the channel's name (exact).
+    bool matches(const zarn::String& text) const;
+
+private:
+    zarn::GuardedPtr<Channel> channel_;
+    zarn::RCPtr<SetupItem> item_;
+};
+
+// The class mask of the channel list the logger shows: the outputs the user sees.
+inline constexpr uint32_t kLoggerListMask = 1;
+
+// The entries of the setup's channel list (class mask 1) that log, in list
+// order: the logger tab's rows and what the archive form writes.
+std::vector<LoggerChannel> loggableChannels(const Setup& setup);
+
+} // namespace channels
