@@ -107,7 +107,8 @@ std::vector<uint8_t> ratesOf(const std::vector<channels::LoggerChannel>& list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
-    if (inputSize == 0)
+    // The mode byte and at least one byte of image.
+    if (inputSize < 2)
         return 0;
     LogSetupFuzzSetup& f = fixture();
     const std::vector<uint8_t> image = fuzz::op5ImageOfInput(input, inputSize);
