@@ -48,8 +48,9 @@ private:
     Action action_;
 };
 
-// Older setups left their CAN transmit messages visible in the channel lists;
-// marking them once here keeps showing a page from writing (and recording) it.
+// Older setups left their CAN transmit messages and requests visible in the
+// channel lists; marking them once here keeps showing a page from writing
+// (and recording) it.
 bool hideCanTransmitMessages(SetupItem& root)
 {
     constexpr uint16_t kRidGroup = 65;
@@ -58,7 +59,7 @@ bool hideCanTransmitMessages(SetupItem& root)
     for (int index = 0; index < count; ++index) {
         const zarn::RCPtr<SetupItem> item = root.item(TID_OUTPUT, index);
         const zarn::RCPtr<SetupItem> group = item ? item->getReference(kRidGroup) : nullptr;
-        if (!group || group->tid() != TID_CAN_OUTPUT_SSR)
+        if (!group || (group->tid() != TID_CAN_OUTPUT_SSR && group->tid() != TID_CAN_TX_WAKEUP))
             continue;
         uint8_t hidden = 0;
         if (item->hasValue(VID_HIDDEN) && item->getValueTP(VID_HIDDEN, &hidden) && hidden != 0)

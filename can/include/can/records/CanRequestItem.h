@@ -74,6 +74,9 @@ public:
     int port() const;
 
     // --- editing, each its own labelled step ---
+    // Renames the unified channel: the list refuses blank, reserved and taken
+    // names with its message; "Rename channel '%0' to '%1'". Nothing without one.
+    void setName(const zarn::String& name);
     void setCanId(zarn::CanId id);
     // At most 8 is stored (the length is taken as 8 bits first).
     void setDlc(int length);
