@@ -20,17 +20,6 @@
 namespace cantab_program_test {
 namespace {
 
-void pick(wxComboBox& box, const char* text)
-{
-    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
-    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    event.SetString(box.GetValue());
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
 void click(wxCheckBox& box)
 {
     box.SetValue(!box.GetValue());

@@ -85,13 +85,6 @@ protected:
         own_.reset();
         CanPageProgramTest::TearDown();
     }
-    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
-    std::string lastStep() const
-    {
-        return history().position() > 0
-                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
-                   : std::string();
-    }
     // A signal of the shown port, written in its own steps.
     CanSetupSignal make(const char* name, zarn::CanId id = 0x100, uint16_t bit = 0, uint16_t length = 8)
     {
@@ -137,12 +130,6 @@ protected:
                 return int(c);
         return -1;
     }
-    void undo()
-    {
-        ASSERT_TRUE(trigger("actions/undo"));
-        zarn::test::drainEvents();
-    }
-
     vantic::cantab::CanReceiveTab* rx_ = nullptr;
     std::shared_ptr<SetupModel> own_;
 };

@@ -56,17 +56,6 @@ constexpr uint16_t kSignedInt16Be = 8;
 constexpr uint16_t kUnsignedInt16Le = 7;
 constexpr uint16_t kUnsignedInt8 = 11;
 
-void pick(wxComboBox& box, const char* text)
-{
-    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
-    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    event.SetString(box.GetValue());
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
 void clickBox(wxCheckBox& box)
 {
     box.SetValue(!box.GetValue());
@@ -88,21 +77,8 @@ void clickAt(wxWindow& window, const wxPoint& at)
     zarn::test::drainEvents();
 }
 
-class CanTransmitTabTest : public CanPageProgramTest {
+class CanTransmitTabTest : public CanPageCommandTest {
 protected:
-    // A failure the page reports is kept, not shown, and fails the case.
-    void SetUp() override
-    {
-        CanPageProgramTest::SetUp();
-        ++gw::messageBoxSuppressCount();
-        gw::msgbox::clearAutomationLastError();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "") << "the page reported nothing";
-        --gw::messageBoxSuppressCount();
-        CanPageProgramTest::TearDown();
-    }
     void open()
     {
         openCanPage();
@@ -112,14 +88,6 @@ protected:
         ASSERT_TRUE(tab_->showPageByKey(u"can_tx"));
         zarn::test::drainEvents();
         clearAll();
-    }
-    SetupModel& setup() const { return *mainFrame_->setup(); }
-    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
-    std::string lastStep() const
-    {
-        return history().position() > 0
-                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
-                   : std::string();
     }
     // The demo's own transmit messages go, outside the steps the case counts.
     void clearAll()
@@ -207,24 +175,6 @@ protected:
         });
         press(*tx_->addSignalButton());
         EXPECT_TRUE(seen) << "the dialog showed";
-    }
-    // The page shown now lays out and paints before a picture.
-    void settle()
-    {
-        mainFrame_->Layout();
-        mainFrame_->Refresh();
-        mainFrame_->Update();
-        zarn::test::drainEvents();
-    }
-    void undo()
-    {
-        ASSERT_TRUE(trigger("actions/undo"));
-        zarn::test::drainEvents();
-    }
-    void redo()
-    {
-        ASSERT_TRUE(trigger("actions/redo"));
-        zarn::test::drainEvents();
     }
 
     CanTransmitTab* tx_ = nullptr;
@@ -566,8 +516,7 @@ TEST_F(CanTransmitTabTest, AddGpsiReportsANameThePortAlreadyHas)
         ASSERT_EQ(names(), (std::vector<std::string>{c.existing}));
         const size_t before = history().entryCount();
         press(*tx_->gpsiButton());
-        EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), std::string("\"") + c.existing + "\" already exists");
-        gw::msgbox::clearAutomationLastError();
+        EXPECT_EQ(takeReport(), std::string("\"") + c.existing + "\" already exists");
         EXPECT_EQ(history().entryCount(), before) << "no step";
         EXPECT_EQ(names(), (std::vector<std::string>{c.existing})) << "nothing added";
         press(*tx_->clearButton());
@@ -586,8 +535,7 @@ TEST_F(CanTransmitTabTest, AddGpsiReportsANameThePortAlreadyHas)
     pick(*tx_->portPanel()->portSelector(), "Port 1");
     const size_t before = history().entryCount();
     press(*tx_->gpsiButton());
-    EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "A channel already exists called \"GPSi Position Tx1\"");
-    gw::msgbox::clearAutomationLastError();
+    EXPECT_EQ(takeReport(), "A channel already exists called \"GPSi Position Tx1\"");
     EXPECT_EQ(history().entryCount(), before) << "no step";
     EXPECT_EQ(rows(), 0) << "no half-built message";
     EXPECT_FALSE(setup().findItemNamed(TID_OUTPUT, zarn::String(u"CAN Tx1-1")));
