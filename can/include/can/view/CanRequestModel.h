@@ -8,6 +8,7 @@
 #include <can/records/CanRequestItem.h>
 
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/properties/ModelTraitsEditors.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/model/VectorModel.h"
@@ -69,6 +70,9 @@ public:
 
 private:
     void declare(Column& column, int id, const zarn::String& header, const zarn::String& sample);
+    // The Name cells' icon; the info icon is loaded beside it for the page.
+    zarn::gui::wx::Icon requestIcon_;
+    zarn::gui::wx::Icon requestInfoIcon_;
     wxWindow* idEditor(CanRequestItem& request, const zarn::FieldTraitsEditorParams& params);
     wxWindow* whenEditor(CanRequestItem& request, const zarn::FieldTraitsEditorParams& params);
 };
