@@ -13,13 +13,13 @@
 #include <can/records/CanSetupSignal.h>
 #include <can/view/CanPortPanel.h>
 #include <can/view/CanRequestModel.h>
+#include <can/view/CanRespondToDialog.h>
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
 
-#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -30,6 +30,7 @@
 #include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
@@ -42,6 +43,7 @@
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,24 +258,46 @@ protected:
         return editor;
     }
     // Picks the entry of that text in the open When editor and commits it.
-    void chooseWhen(int base, const char* text)
+    // The hook runs just before the pick (to answer a question it opens).
+    void chooseWhen(int base, const char* text, const std::function<void()>& beforePick = {})
     {
         wxWindow* editor = editCell(base, CanRequestModelTraits::kWhen);
         ASSERT_NE(editor, nullptr);
-        auto* items = dynamic_cast<wxItemContainer*>(editor);
-        ASSERT_NE(items, nullptr) << "the When editor offers its choices";
-        const int index = items->FindString(wxString::FromUTF8(text), true);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        items->SetSelection(index);
-        const bool combo = dynamic_cast<wxComboBox*>(editor) != nullptr;
-        wxCommandEvent event(combo ? wxEVT_COMBOBOX : wxEVT_CHOICE, editor->GetId());
-        event.SetEventObject(editor);
-        event.SetInt(index);
-        event.SetString(wxString::FromUTF8(text));
-        editor->ProcessWindowEvent(event);
+        auto* box = dynamic_cast<gw::ComboBox*>(editor);
+        ASSERT_NE(box, nullptr) << "the When editor offers its choices";
+        int index = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (zarn::toUtf8(box->itemText(i)) == text)
+                index = i;
+        ASSERT_GE(index, 0) << text;
+        if (beforePick)
+            beforePick();
+        // As the user's pick in the list reports it.
+        box->setSelection(index);
         zarn::test::drainEvents();
         req_->requestsGrid()->closeEditor(zarn::CloseEditorAction::Commit);
         zarn::test::drainEvents();
+    }
+    // Once the respond-to question shows, types the identifier into it and
+    // ends it with the button of the id.
+    void answerRespondTo(zarn::CanId id, int endId)
+    {
+        wxTheApp->CallAfter([id, endId] {
+            can::CanRespondToDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<can::CanRespondToDialog*>(window); found && found->IsShown())
+                    dialog = found;
+            ASSERT_NE(dialog, nullptr) << "the question showed";
+            EXPECT_TRUE(dialog->idEdit()->HasFocus() || wxWindow::FindFocus() == dialog->idEdit() ||
+                        dialog->idEdit()->IsDescendant(wxWindow::FindFocus()))
+                << "the identifier has the focus";
+            dialog->idEdit()->setValueAndNotify(id);
+            wxWindow* button = dialog->FindWindow(endId);
+            ASSERT_NE(button, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, endId);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        });
     }
     void setInterval(CanRequestItem request, uint16_t interval)
     {
@@ -409,6 +433,24 @@ TEST_F(CanRequestTabTest, TheWhenChoicesSetTheIntervalOrTheIdentifierToAnswer)
         EXPECT_EQ(row(0).interval(), c.interval);
         EXPECT_FALSE(row(0).hasRespondToId()) << "an interval ends the answering";
         EXPECT_EQ(cell(0, CanRequestModelTraits::kWhen), c.text);
+    }
+
+    // "Respond To...": Cancel writes nothing, OK the identifier typed.
+    for (const int endId : {wxID_CANCEL, wxID_OK}) {
+        SCOPED_TRACE(endId);
+        const size_t before = history().entryCount();
+        chooseWhen(0, "Respond To...", [&] { answerRespondTo(0x18DAF110 | zarn::kCanIdExtended, endId); });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(req_->requestsGrid()->editor(), nullptr) << "the choice is done with";
+        if (endId == wxID_CANCEL) {
+            EXPECT_EQ(history().entryCount(), before);
+            EXPECT_FALSE(row(0).hasRespondToId());
+            EXPECT_EQ(row(0).interval(), 1000);
+        } else {
+            EXPECT_EQ(history().entryCount(), before + 1);
+            EXPECT_EQ(row(0).respondToId(), 0x18DAF110 | zarn::kCanIdExtended);
+            EXPECT_EQ(cell(0, CanRequestModelTraits::kWhen), "Rsp: 0x18DAF110");
+        }
     }
 
     // Decimal identifiers follow the program's setting, here and in the ID column.

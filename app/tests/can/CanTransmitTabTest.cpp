@@ -705,6 +705,16 @@ TEST_P(CanTransmitTabPictureTest, EachState)
     settle();
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanTransmitTab-message" + theme));
 
+    // The GPS receiver's templates on port 2, the date and time message shown.
+    pick(*tx_->portPanel()->portSelector(), "Port 2");
+    press(*tx_->gpsiButton());
+    ASSERT_EQ(rows(), 3);
+    selectMessages({2});
+    selectSignal(4);
+    settle();
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanTransmitTab-gpsi" + theme));
+    pick(*tx_->portPanel()->portSelector(), "Port 1");
+
     // A CAN FD display: its port at a data rate takes the FD and BRS columns,
     // the user's widths staying.
     own_ = SetupModel::createDefault(21);
