@@ -1,5 +1,7 @@
 #include "can/CanPageSupport.h"
 
+#include <setup/document/SetupNodeEvent.h>
+
 #include "frame/ActionTable.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -55,6 +57,47 @@ void setUpCanGrid(gw::AbstractModelGrid& grid, bool extendedSelection)
         grid.setAlternateRowColour(gw::SmartColour(alternate));
     if (extendedSelection)
         grid.setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
+}
+
+CanPageRefresh::CanPageRefresh(gw::GenericModelEditor& editor, std::function<void()> rebuild,
+                               std::function<void()> follow)
+    : editor_(editor), rebuildRows_(std::move(rebuild)), follow_(std::move(follow))
+{
+}
+
+void CanPageRefresh::note(const SetupNodeEvent& event, bool keepsRows, bool modelBusy)
+{
+    dirty_ = true;
+    constexpr uint32_t valueOnly = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
+    static_assert(valueOnly == 0x22);
+    if ((event.flags() & valueOnly) != valueOnly && !keepsRows)
+        rebuild_ = true;
+    modelBusy_ = modelBusy;
+    editorOpen_ = editor_.grid()->editor() != nullptr;
+}
+
+void CanPageRefresh::run()
+{
+    if (!rebuild_ && !dirty_)
+        return;
+    ++count_;
+    if (rebuild_) {
+        rebuild_ = false;
+        rebuildRows_();
+    }
+    if (!dirty_)
+        return;
+    gw::AbstractModelGrid& grid = *editor_.grid();
+    const bool wasEditing = grid.editor() != nullptr || editorOpen_;
+    if (!modelBusy_)
+        editor_.closeEditor(zarn::CloseEditorAction::Commit);
+    dirty_ = false;
+    editorOpen_ = false;
+    // The rows read the store when drawn: a repaint shows the new values.
+    grid.refreshAll();
+    follow_();
+    if (wasEditing && grid.editor() == nullptr)
+        grid.startEditing(0);
 }
 
 void toggleHexCanIds()

@@ -5,8 +5,6 @@
 
 #include <can/view/CanPortPanel.h>
 
-#include <channels/model/UnifiedChannelModel.h>
-
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -51,7 +49,9 @@ constexpr uint64_t kMaxDelay = 0xFFFF;
 
 } // namespace
 
-CanRequestTab::CanRequestTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRequestTab"))
+CanRequestTab::CanRequestTab(wxWindow* parent)
+    : AppPanel(parent, 0, wxS("CanRequestTab")), changes_(editor_, [this] { rebuildRows(); },
+                                                          [this] { refreshDelayControls(); })
 {
     splitter_ = new gw::SplitterLayout(this);
     requestsPane_ = new gw::Panel(this, wxS("requests"));
@@ -175,7 +175,7 @@ void CanRequestTab::setSetup(std::shared_ptr<Setup> setup)
     portPanel_->setSetupModel(nullptr);
     detach();
     requests_.clear();
-    dirty_ = rebuildNeeded_ = false;
+    changes_.clear();
     if (const std::shared_ptr<SetupModel> model = setupModel()) {
         portPanel_->setSetupModel(model);
         listened_ = model->rootItem();
@@ -193,13 +193,7 @@ bool CanRequestTab::navigateTo(const zarn::RCPtr<SetupItem>&) { return false; }
 
 void CanRequestTab::onSetupNodeEvent(const SetupNodeEvent& event)
 {
-    dirty_ = true;
-    constexpr uint32_t kValueOnly = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
-    static_assert(kValueOnly == 0x22);
-    if ((event.flags() & kValueOnly) != kValueOnly)
-        rebuildNeeded_ = true;
-    modelBusy_ = requests_.traits().inUpdate;
-    editorOpen_ = requestsGrid()->editor() != nullptr;
+    changes_.note(event, false, requests_.traits().inUpdate);
 }
 
 void CanRequestTab::onUpdateUi(wxUpdateUIEvent& event)
@@ -208,66 +202,23 @@ void CanRequestTab::onUpdateUi(wxUpdateUIEvent& event)
     refresh();
 }
 
-void CanRequestTab::refresh()
-{
-    if (!rebuildNeeded_ && !dirty_)
-        return;
-    ++refreshCount_;
-    if (rebuildNeeded_) {
-        rebuildNeeded_ = false;
-        rebuildRows();
-    }
-    if (!dirty_)
-        return;
-    const bool wasEditing = requestsGrid()->editor() != nullptr || editorOpen_;
-    if (!modelBusy_)
-        editor_.closeEditor(zarn::CloseEditorAction::Commit);
-    dirty_ = false;
-    editorOpen_ = false;
-    // The rows read the store when drawn: a repaint shows the new values.
-    requestsGrid()->refreshAll();
-    refreshDelayControls();
-    if (wasEditing && requestsGrid()->editor() == nullptr)
-        requestsGrid()->startEditing(0);
-}
+void CanRequestTab::refresh() { changes_.run(); }
 
 void CanRequestTab::rebuildRows()
 {
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    gw::AbstractModelGrid* grid = requestsGrid();
-    grid->freezeUpdates(true);
-    const wxPoint scroll = grid->GetViewStart();
     const can::CanRequestItem remembered = currentRequest();
-
-    std::vector<can::CanRequestItem> collected;
-    const int port = portPanel_->portIndex();
-    if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()); unified && port >= 0)
-        for (size_t row = 0; row < unified->size(); ++row)
-            if (can::CanRequestItem request =
-                    can::CanRequestItem::fromChannel(zarn::GuardedPtr<Channel>(unified->at(row)), port);
-                request.hasLiveChannel())
-                collected.push_back(std::move(request));
-
-    const std::vector<can::CanRequestItem>& rows = requests_.rows();
-    const bool same = rows.size() == collected.size() &&
-                      std::equal(rows.begin(), rows.end(), collected.begin(),
-                                 [](const can::CanRequestItem& a, const can::CanRequestItem& b) {
-                                     return a.channel() == b.channel();
-                                 });
-    if (!same) {
-        // Cell editors hold rows: they go before the rows do.
-        editor_.closeEditor(zarn::CloseEditorAction::Commit);
-        requests_.setRequests(collected);
-        const int row = requests_.rowOf(remembered);
-        if (row >= 0)
-            selectGridRow(*grid, row);
-        else
-            grid->clearSelection();
-        grid->Scroll(scroll);
-    }
-    grid->freezeUpdates(false);
+    // Rows are matched by their channel.
+    const std::vector<can::CanRequestItem> collected = collectPortRows<can::CanRequestItem>(
+        *model, portPanel_->portIndex(), &can::CanRequestItem::fromChannel,
+        [](const can::CanRequestItem& request) { return request.hasLiveChannel(); });
+    showGridRows(
+        editor_, requests_.rows(), collected, remembered,
+        [](const can::CanRequestItem& a, const can::CanRequestItem& b) { return a.channel() == b.channel(); },
+        [this](const std::vector<can::CanRequestItem>& rows) { requests_.setRequests(rows); },
+        [this](const can::CanRequestItem& request) { return requests_.rowOf(request); });
 }
 
 void CanRequestTab::refreshDelayControls()
@@ -329,7 +280,7 @@ void CanRequestTab::deleteRequests()
     if (!selected.empty()) {
         SetupUndoScope scope(*model, zarn::translate(u"Delete CAN items"));
         for (can::CanRequestItem request : selected) {
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             request.remove();
         }
     }
@@ -350,7 +301,7 @@ void CanRequestTab::clearPort()
                              zarn::translate(u"Delete all CAN Request items on %0").arg(portPanel_->portText()).str());
         const std::vector<can::CanRequestItem> rows = requests_.rows();
         for (can::CanRequestItem request : rows) {
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             request.remove();
         }
     }

@@ -12,6 +12,7 @@
 
 #include <setup/document/SetupNodeEvent.h>
 
+#include "can/CanPageSupport.h"
 #include "panels/AppPanel.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
@@ -72,7 +73,7 @@ public:
     void refreshDelayControls();
     // Reads "app/hex_can_ids" into the box and the model.
     void applyHexSetting();
-    int refreshCount() const noexcept { return refreshCount_; }
+    int refreshCount() const noexcept { return changes_.count(); }
 
     // --- reading ---
     can::CanRequestItem currentRequest() const;
@@ -99,17 +100,14 @@ private:
     void detach();
     std::shared_ptr<SetupModel> setupModel() const;
 
-    bool dirty_ = false;
-    bool rebuildNeeded_ = false;
     bool updating_ = false;
-    bool modelBusy_ = false;
-    bool editorOpen_ = false;
-    int refreshCount_ = 0;
     zarn::RCPtr<SetupItem> listened_;
     can::CanRequestModel requests_;
     zarn::gui::wx::GridCellRendererPtr renderer_;
 
     zarn::gui::wx::GenericModelEditor editor_;
+    // After the editor it works on.
+    CanPageRefresh changes_;
     zarn::gui::wx::SplitterLayout* splitter_ = nullptr;
     zarn::gui::wx::Panel* requestsPane_ = nullptr;
     zarn::gui::wx::Panel* gridPane_ = nullptr;

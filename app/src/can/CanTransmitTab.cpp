@@ -95,7 +95,12 @@ uint8_t layoutValueType(uint16_t code)
 } // namespace
 
 CanTransmitTab::CanTransmitTab(wxWindow* parent)
-    : AppPanel(parent, 0, wxS("CanTransmitTab")), layoutDb_(std::make_unique<sdb::database>())
+    : AppPanel(parent, 0, wxS("CanTransmitTab")), layoutDb_(std::make_unique<sdb::database>()),
+      changes_(messagesEditor_, [this] { rebuildMessageList(); },
+               [this] {
+                   refreshSignals();
+                   updateMessageLayout();
+               })
 {
     resetLayoutDatabase();
     outer_ = new gw::SplitterLayout(this);
@@ -332,13 +337,7 @@ bool CanTransmitTab::withinMessage(const SetupNodeEvent& event)
 
 void CanTransmitTab::onSetupNodeEvent(const SetupNodeEvent& event)
 {
-    dirty_ = true;
-    constexpr uint32_t kValueOnly = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
-    static_assert(kValueOnly == 0x22);
-    if ((event.flags() & kValueOnly) != kValueOnly && !withinMessage(event))
-        rebuildNeeded_ = true;
-    modelBusy_ = messages_.traits().inUpdate;
-    editorOpen_ = messagesGrid()->editor() != nullptr;
+    changes_.note(event, withinMessage(event), messages_.traits().inUpdate);
 }
 
 void CanTransmitTab::onUpdateUi(wxUpdateUIEvent& event)
@@ -347,67 +346,22 @@ void CanTransmitTab::onUpdateUi(wxUpdateUIEvent& event)
     refresh();
 }
 
-void CanTransmitTab::refresh()
-{
-    if (!rebuildNeeded_ && !dirty_)
-        return;
-    ++refreshCount_;
-    if (rebuildNeeded_) {
-        rebuildNeeded_ = false;
-        rebuildMessageList();
-    }
-    if (!dirty_)
-        return;
-    const bool wasEditing = messagesGrid()->editor() != nullptr || editorOpen_;
-    if (!modelBusy_)
-        messagesEditor_.closeEditor(zarn::CloseEditorAction::Commit);
-    dirty_ = false;
-    editorOpen_ = false;
-    // The rows read the store when drawn: a repaint shows the new values.
-    messagesGrid()->refreshAll();
-    refreshSignals();
-    updateMessageLayout();
-    if (wasEditing && messagesGrid()->editor() == nullptr)
-        messagesGrid()->startEditing(0);
-}
+void CanTransmitTab::refresh() { changes_.run(); }
 
 void CanTransmitTab::rebuildMessageList()
 {
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    gw::AbstractModelGrid* grid = messagesGrid();
-    grid->freezeUpdates(true);
-    const wxPoint scroll = grid->GetViewStart();
     const can::CanTransmitMsg remembered = currentMessage();
-
-    std::vector<can::CanTransmitMsg> collected;
-    const int port = portIndex();
-    if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()); unified && port >= 0)
-        for (size_t row = 0; row < unified->size(); ++row)
-            if (can::CanTransmitMsg message =
-                    can::CanTransmitMsg::fromChannel(zarn::GuardedPtr<Channel>(unified->at(row)), port);
-                message.isValid())
-                collected.push_back(std::move(message));
-
-    const std::vector<can::CanTransmitMsg>& rows = messages_.rows();
-    const bool same = rows.size() == collected.size() &&
-                      std::equal(rows.begin(), rows.end(), collected.begin(),
-                                 [](const can::CanTransmitMsg& a, const can::CanTransmitMsg& b) {
-                                     return a.sameMessage(b);
-                                 });
-    if (!same) {
-        // Cell editors hold rows: they go before the rows do.
-        messagesEditor_.closeEditor(zarn::CloseEditorAction::Commit);
-        messages_.setMessages(collected);
-        const int row = messages_.rowOf(remembered);
-        if (row >= 0)
-            selectGridRow(*grid, row);
-        else
-            grid->clearSelection();
-        grid->Scroll(scroll);
-    }
-    grid->freezeUpdates(false);
+    const std::vector<can::CanTransmitMsg> collected = collectPortRows<can::CanTransmitMsg>(
+        *model, portIndex(), &can::CanTransmitMsg::fromChannel,
+        [](const can::CanTransmitMsg& message) { return message.isValid(); });
+    showGridRows(
+        messagesEditor_, messages_.rows(), collected, remembered,
+        [](const can::CanTransmitMsg& a, const can::CanTransmitMsg& b) { return a.sameMessage(b); },
+        [this](const std::vector<can::CanTransmitMsg>& rows) { messages_.setMessages(rows); },
+        [this](const can::CanTransmitMsg& message) { return messages_.rowOf(message); });
 }
 
 void CanTransmitTab::applyColumnSetForPort()
@@ -536,7 +490,7 @@ void CanTransmitTab::deleteMessages()
         SetupUndoScope scope(*model, zarn::translate(u"Delete CAN transmit messages"));
         for (can::CanTransmitMsg message : selected)
             if (!message.isPredefined()) {
-                rebuildNeeded_ = true;
+                changes_.markRebuild();
                 message.remove();
             }
     }
@@ -555,7 +509,7 @@ void CanTransmitTab::clearPort()
         SetupUndoScope scope(*model, zarn::translate(u"Clear CAN transmit items on %0").arg(portPanel_->portText()).str());
         const std::vector<can::CanTransmitMsg> rows = messages_.rows();
         for (can::CanTransmitMsg message : rows) {
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             if (!message.isPredefined())
                 message.remove();
         }
@@ -624,7 +578,7 @@ void CanTransmitTab::deleteSignals()
             can::CanTransmitSignal signal(item);
             if (can::isPredefinedSignal(signal))
                 continue;
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             signal.remove();
         }
     }
@@ -759,7 +713,7 @@ void CanTransmitTab::onAddGpsi()
         for (const zarn::String& name : names)
             if (unified->findByName(name) != nullptr || unified->master().findByName(name) != nullptr)
                 throw zarn::Exception(zarn::translate(u"A channel already exists called \"%0\"").arg(name).str());
-    rebuildNeeded_ = true;
+    changes_.markRebuild();
     // A write the store refuses takes the whole step back.
     try {
         SetupUndoStep::run(*model,

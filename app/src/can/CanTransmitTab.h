@@ -15,6 +15,7 @@
 
 #include <setup/document/SetupNodeEvent.h>
 
+#include "can/CanPageSupport.h"
 #include "panels/AppPanel.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
@@ -104,7 +105,7 @@ public:
     // null without one.
     const sdb::frame* buildLayoutFrame();
     // How often the deferred work ran (refresh with something to do).
-    int refreshCount() const noexcept { return refreshCount_; }
+    int refreshCount() const noexcept { return changes_.count(); }
 
     // --- reading ---
     can::CanTransmitMsg currentMessage() const;
@@ -149,11 +150,6 @@ private:
     int portIndex() const;
 
     // State.
-    bool dirty_ = false;
-    bool rebuildNeeded_ = false;
-    bool modelBusy_ = false;
-    bool editorOpen_ = false;
-    int refreshCount_ = 0;
     zarn::RCPtr<SetupItem> listened_;
     zarn::RCPtr<SetupItem> shownMessage_;
     can::CanTransmitModel messages_;
@@ -166,6 +162,8 @@ private:
     // Controls.
     zarn::gui::wx::GenericModelEditor messagesEditor_;
     zarn::gui::wx::GenericModelEditor signalsEditor_;
+    // After the editors it works on.
+    CanPageRefresh changes_;
     zarn::gui::wx::SplitterLayout* outer_ = nullptr;
     zarn::gui::wx::SplitterLayout* message_ = nullptr;
     zarn::gui::wx::SplitterLayout* signalsSplit_ = nullptr;
