@@ -58,16 +58,6 @@ using vantic::cantab::CanTab;
 
 constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
 
-void clickBox(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
 // The CAN tab on the demo's setup and on others.
 class CanTabPagesTest : public CanPageCommandTest {
 protected:
@@ -575,39 +565,11 @@ TEST_F(CanRequestTabTest, ShowInCanTabReachesTheReceivePage)
 TEST_F(CanRequestTabTest, TheProgramAddsARequestAndUndoesIt)
 {
     const zarn::test::UiInputLock lock;
-    path_ = channeltab_test::copyChannelsDemo(dir_);
-    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
-    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
-    zarn::test::drainEvents();
-    vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
-    gw::ModelGridAuto* strip = configure->sidebar()->list();
-    int canRow = -1;
-    for (int r = 0; r < strip->model()->rowCount(); ++r)
-        if (strip->cellText(r, 0) == u"CAN")
-            canRow = r;
-    ASSERT_GE(canRow, 0) << "the strip lists CAN";
-    strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, kWholeRow)));
-    zarn::test::drainEvents();
-    tab_ = dynamic_cast<CanTab*>(configure->currentPage());
-    ASSERT_NE(tab_, nullptr);
+    openCanPageFromStrip();
+    ASSERT_FALSE(HasFatalFailure());
     req_ = tab_->requestTab();
-
-    gw::TabBar* bar = tab_->tabs()->tabBar();
-    const gw::TabItem* item = nullptr;
-    for (const gw::TabItem* tab : bar->groupTabs())
-        if (tab->key() == gw::TabKey::window(req_))
-            item = tab;
-    ASSERT_NE(item, nullptr) << "the tab bar shows CAN Request";
-    const wxRect rect = bar->tabRect(*item);
-    wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, bar->ClientToScreen(wxPoint(rect.x + rect.width / 2,
-                                                                         rect.y + rect.height / 2))));
-    {
-        zarn::test::InputArrivals arrivals;
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-    }
-    zarn::test::drainEvents();
+    clickPageTab(req_);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(zarn::toUtf8(tab_->currentPageKey()), "can_request");
     clearAll();
 

@@ -56,27 +56,6 @@ constexpr uint16_t kSignedInt16Be = 8;
 constexpr uint16_t kUnsignedInt16Le = 7;
 constexpr uint16_t kUnsignedInt8 = 11;
 
-void clickBox(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-// A left click at the window's point, through the X server.
-void clickAt(wxWindow& window, const wxPoint& at)
-{
-    wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
-    zarn::test::InputArrivals arrivals;
-    sim.MouseDown();
-    ASSERT_TRUE(arrivals.release(sim));
-    zarn::test::drainEvents();
-}
-
 class CanTransmitTabTest : public CanPageCommandTest {
 protected:
     void open()
@@ -608,32 +587,12 @@ TEST_F(CanTransmitTabTest, ABurstRefreshesOnceAndValueChangesKeepTheRows)
 TEST_F(CanTransmitTabTest, TheProgramFromTheStripThroughAScaledSignalToUndoAndRedo)
 {
     const zarn::test::UiInputLock lock;
-    path_ = channeltab_test::copyChannelsDemo(dir_);
-    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
-    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
-    zarn::test::drainEvents();
-    vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
-    gw::ModelGridAuto* strip = configure->sidebar()->list();
-    int canRow = -1;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        if (strip->cellText(row, 0) == u"CAN")
-            canRow = row;
-    ASSERT_GE(canRow, 0) << "the strip lists CAN";
-    strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, kWholeRow)));
-    zarn::test::drainEvents();
-    tab_ = dynamic_cast<vantic::cantab::CanTab*>(configure->currentPage());
-    ASSERT_NE(tab_, nullptr);
+    openCanPageFromStrip();
+    ASSERT_FALSE(HasFatalFailure());
     tx_ = tab_->transmitTab();
-
     // The user clicks the "CAN Transmit" tab.
-    gw::TabBar* bar = tab_->tabs()->tabBar();
-    const gw::TabItem* item = nullptr;
-    for (const gw::TabItem* tab : bar->groupTabs())
-        if (tab->key() == gw::TabKey::window(tx_))
-            item = tab;
-    ASSERT_NE(item, nullptr);
-    const wxRect rect = bar->tabRect(*item);
-    clickAt(*bar, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    clickPageTab(tx_);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(zarn::toUtf8(tab_->currentPageKey()), "can_tx");
     clearAll();
     const size_t start = history().entryCount();
