@@ -177,21 +177,8 @@ void CanRequestModelTraits::columnId(Column& column)
 
 wxWindow* CanRequestModelTraits::idEditor(CanRequestItem& request, const zarn::FieldTraitsEditorParams& params)
 {
-    const gw::CanIdEdit::Options options = idOptions();
-    const zarn::CanId id = request.canId();
-    gw::CanIdEdit* edit = reuseCanIdEditor(params, id, options, request,
-                                           [](CanRequestItem& row, zarn::CanId value) { row.setCanId(value); });
-    if (edit == nullptr)
-        return nullptr;
-    // The display setting may have changed since the editor was made.
-    edit->setOptions(options);
-    edit->setValue(id);
-    edit->edit().SelectAll();
-    // Kept editors are hidden by the grid rather than destroyed, so that the
-    // next cell shows the same one.
-    if (reusableEditor(edit) == nullptr && editors.size() == 1 && editors.front().get() == edit)
-        reusableEditors.push_back({edit, [](wxWindow* window) { window->Hide(); }});
-    return edit;
+    return keptCanIdEditor(params, request.canId(), idOptions(), request,
+                           [](CanRequestItem& row, zarn::CanId value) { row.setCanId(value); });
 }
 
 void CanRequestModelTraits::columnLength(Column& column)

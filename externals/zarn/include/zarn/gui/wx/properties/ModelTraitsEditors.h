@@ -190,6 +190,24 @@ public:
         return edit;
     }
 
+    // reuseCanIdEditor brought to the display options and the row's
+    // identifier, its text selected; the first one made is hidden by the grid
+    // rather than destroyed, so that the next cell shows it again.
+    template <typename Setter>
+    gui::wx::CanIdEdit* keptCanIdEditor(const FieldTraitsEditorParams& params, CanId id,
+                                        const gui::wx::CanIdEdit::Options& options, const T& row, Setter setter)
+    {
+        gui::wx::CanIdEdit* edit = reuseCanIdEditor(params, id, options, row, setter);
+        if (edit == nullptr)
+            return nullptr;
+        edit->setOptions(options);
+        edit->setValue(id);
+        edit->edit().SelectAll();
+        if (this->reusableEditor(edit) == nullptr && editors.size() == 1 && editors.front().get() == edit)
+            this->reusableEditors.push_back({edit, [](wxWindow* window) { window->Hide(); }});
+        return edit;
+    }
+
     // The common part of a column declaration: its id, the header, a width
     // sample (the header itself when the sample is shorter, so that the
     // header is never cut), and the help key, whose tip the header shows and
