@@ -13,13 +13,12 @@
 #include <algorithm>
 
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/Panel.h"
-#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/DefaultColumnWidths.h"
@@ -62,7 +61,7 @@ CanRequestTab::CanRequestTab(wxWindow* parent)
     wxBoxSizer* grid = editor_.createGrid(gridPane_, kRequestEditorOptions);
     setUpCanGrid(*requestsGrid(), true);
     clear_ = new gw::Button(gridPane_, wxID_ANY, zarn::translate(u"Clear Port").str(), canPageIcon(u"cross.png"));
-    delayLabel_ = new wxStaticText(gridPane_, wxID_ANY, gw::toWx(zarn::translate(u"Transmit Delay [s]").str()));
+    delayLabel_ = new gw::Label(gridPane_, zarn::translate(u"Transmit Delay [s]").str());
     delayEdit_ = new gw::UIntEdit(gridPane_, 0, kMaxDelay, 0, 10);
     const int gap = gw::standardSpacing();
     if (wxSizer* buttons = editor_.buttonSizer()) {

@@ -24,7 +24,6 @@
 
 class SetupItem;
 class SetupModel;
-class wxStaticText;
 class wxUpdateUIEvent;
 
 namespace can {
@@ -35,6 +34,7 @@ namespace zarn::gui::wx {
 class AbstractModelGrid;
 class Button;
 class CheckBox;
+class Label;
 class Panel;
 class SplitterLayout;
 class UIntEdit;
@@ -88,7 +88,7 @@ public:
     zarn::gui::wx::Button* clearButton() const noexcept { return clear_; }
     zarn::gui::wx::Button* addButton() const;
     zarn::gui::wx::Button* removeButton() const;
-    wxStaticText* delayLabel() const noexcept { return delayLabel_; }
+    zarn::gui::wx::Label* delayLabel() const noexcept { return delayLabel_; }
     zarn::gui::wx::UIntEdit* delayEdit() const noexcept { return delayEdit_; }
 
 private:
@@ -115,7 +115,7 @@ private:
     can::CanPortPanel* portPanel_ = nullptr;
     zarn::gui::wx::CheckBox* hexBox_ = nullptr;
     zarn::gui::wx::Button* clear_ = nullptr;
-    wxStaticText* delayLabel_ = nullptr;
+    zarn::gui::wx::Label* delayLabel_ = nullptr;
     zarn::gui::wx::UIntEdit* delayEdit_ = nullptr;
 };
 

@@ -21,7 +21,6 @@
 #include <setup/document/SetupUndoScope.h>
 
 #include <wx/combobox.h>
-#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "can/CanReceiveTab.h"
