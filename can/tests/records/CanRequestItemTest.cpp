@@ -8,6 +8,7 @@
 #include <can/records/CanTransmitMsg.h>
 
 #include <channels/model/ChannelPartsFactory.h>
+#include <opalite/ErrorMessage.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
@@ -402,10 +403,34 @@ TEST_F(CanRequestItemTest, RemovalNeedsALiveChannelAndUndoBringsItBack)
 TEST_F(CanRequestItemTest, RenamingGoesThroughTheChannelList)
 {
     open();
+    std::vector<std::string> errors;
+    setErrorMessageReporter([&](const String& text) { errors.push_back(reqUtf8(text)); });
     CanRequestItem request = create();
-    request.setName(String(u"Ask ECU"));
-    EXPECT_EQ(lastStep(), "Rename channel 'CAN Request P1-1' to 'Ask ECU'");
-    EXPECT_EQ(reqUtf8(request.name()), "Ask ECU");
+    struct Case {
+        const char16_t* requested;
+        const char* error;
+        const char* result;
+    };
+    const std::vector<Case> cases{
+        {u"Ask ECU", nullptr, "Ask ECU"},
+        {u"", "Can't set a blank channel name", "Ask ECU"},
+        {u"Engine Speed", "A channel already exists called \"Engine Speed\"", "Ask ECU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        errors.clear();
+        const int before = history.position();
+        request.setName(String(c.requested));
+        EXPECT_EQ(reqUtf8(request.name()), c.result);
+        if (c.error) {
+            EXPECT_EQ(errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(history.position(), before) << "a refused name records nothing";
+        } else {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(lastStep(), "Rename channel 'CAN Request P1-1' to 'Ask ECU'");
+        }
+    }
+    setErrorMessageReporter({});
 }
 
 TEST_F(CanRequestItemTest, TheTransmitDelayIsOneNamedStep)

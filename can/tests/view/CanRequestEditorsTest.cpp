@@ -17,6 +17,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -317,6 +318,25 @@ TEST_F(CanRequestEditorsTest, RespondToAsksAndTypingWithEnterSetsTheIdentifier)
     EXPECT_TRUE(CanRespondToDialog::ask(frame, row, model.traits().idOptions()));
     EXPECT_EQ(shown, "0x7E8");
     EXPECT_EQ(row.respondToId(), 0x18DAF110u | zarn::kCanIdExtended);
+}
+
+TEST_F(CanRequestEditorsTest, InTheGridTheQuestionAnswersAndTheEditorCloses)
+{
+    zarn::test::UiInputLock inputLock;
+    CanRequestItem row = request();
+    show({row});
+    openGrid();
+    wxWeakRef<wxWindow> opened(grid->grid()->editCell(0, CanRequestModelTraits::kWhen, true));
+    auto* box = dynamic_cast<gw::DataBoundComboBox<int>*>(opened.get());
+    ASSERT_NE(box, nullptr);
+    whenShown([&](CanRespondToDialog& dialog) { typeAndEnter(dialog, "7E8"); });
+    box->setSelection(6);
+    zarn::test::drainEvents();
+    EXPECT_EQ(row.respondToId(), 0x7E8u);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_TRUE(!opened || !opened->IsShown()) << "the grid's editor is closed";
+    EXPECT_EQ(utf8(grid->grid()->cellText(0, CanRequestModelTraits::kWhen)), "Rsp: 0x7E8");
+    closeGrid();
 }
 
 TEST_F(CanRequestEditorsTest, CancellingTheQuestionChangesNothing)
