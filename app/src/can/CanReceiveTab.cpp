@@ -1,5 +1,6 @@
 #include "can/CanReceiveTab.h"
 
+#include "can/CanPageSupport.h"
 #include "can/CanReceivePortSection.h"
 #include "frame/HexCanIdsSetting.h"
 
@@ -68,7 +69,6 @@ namespace gw = zarn::gui::wx;
 namespace {
 
 constexpr char16_t kSignalsStateKey[] = u"CanReceiveTab/signals";
-constexpr int kMinColumnWidth = 48;
 constexpr int kTopPane = 200;
 constexpr int kMainPane = 400;
 constexpr int kOuterPane = 1200;
@@ -79,14 +79,6 @@ constexpr int kSignalsOptions = gw::GenericModelEditor::kAddButton | gw::Generic
 constexpr int kObdiiOptions = gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy;
 constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
 
-gw::Icon resourceIcon(const char16_t* name)
-{
-    // Without an application there are no resources to draw from.
-    if (zarn::AppObject::instance() == nullptr)
-        return {};
-    return gw::Icon(zarn::findThemedResource(zarn::String(name)));
-}
-
 // The program's user settings; none in a program that installed none.
 settings::UserSettings* userSettings() { return dynamic_cast<settings::UserSettings*>(zarn::appUserSettings()); }
 
@@ -96,12 +88,6 @@ bool askQuestion(const zarn::String& text, wxWindow* parent)
     if (gw::messageBoxSuppressCount() != 0)
         return false;
     return gw::AppMessageBox(text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxID_YES;
-}
-
-void bindHelp(const char* key, wxWindow* window)
-{
-    if (window != nullptr)
-        zarn::AssignHelpId(gw::helpId(key), window);
 }
 
 // The two spellings of each pattern: GTK's filters tell the cases apart.
@@ -126,15 +112,6 @@ bool putTextOnClipboard(const zarn::String& text)
 {
     wxClipboardLocker lock;
     return !!lock && wxTheClipboard->SetData(new wxTextDataObject(gw::toWx(text)));
-}
-
-int firstIndexRow(const zarn::ModelSelection& selection)
-{
-    if (selection.isEmpty())
-        return -1;
-    if (selection.current().isValid())
-        return selection.current().row();
-    return selection.first().row();
 }
 
 } // namespace
@@ -282,7 +259,7 @@ void CanReceiveTab::makeActions()
     frame::ActionTable* table = frame::ActionTable::instance();
     for (size_t i = 0; i < rows.size(); ++i) {
         auto action = std::make_unique<gw::Action>();
-        action->set(this, zarn::translate(rows[i].label), zarn::translate(rows[i].help), resourceIcon(rows[i].icon));
+        action->set(this, zarn::translate(rows[i].label), zarn::translate(rows[i].help), canPageIcon(rows[i].icon));
         action->setHelpId(kImportActionKeys[i]);
         action->triggered().connect(this, [handler = rows[i].handler](bool, gw::ActionEventArgs& args) {
             handler();
@@ -304,12 +281,12 @@ void CanReceiveTab::buildPortSection(wxWindow* parent)
     portModes_ = new CanReceivePortSection(portSection_);
     portSection_->GetSizer()->Add(portModes_, 1, wxEXPAND);
     auto* options = new gw::LabelDivider(portPane_, zarn::translate(u"Display Options"));
-    bindHelp("CanReceiveTab/displayOptions", options);
+    bindCanHelp("CanReceiveTab/displayOptions", options);
     hexBox_ = new gw::CheckBox(portPane_, zarn::translate(u"Show CAN IDs in Hexadecimal"));
     hexBox_->SetValue(true);
     import_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Import...").str(),
-                             resourceIcon(u"folder-open-drop.png"));
-    clear_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Clear").str(), resourceIcon(u"cross.png"));
+                             canPageIcon(u"folder-open-drop.png"));
+    clear_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Clear").str(), canPageIcon(u"cross.png"));
     showPredefined_ = new gw::CheckBox(portPane_, zarn::translate(u"Show Predefined"));
     showPredefined_->SetValue(true);
 
@@ -335,7 +312,7 @@ void CanReceiveTab::buildLayoutSection(wxWindow* parent)
 {
     layoutPane_ = new gw::Panel(parent, wxS("messageLayout"));
     auto* heading = new gw::LabelDivider(layoutPane_, zarn::translate(u"CAN Message Layout"));
-    bindHelp("CanReceiveTab/messageLayout/box", heading);
+    bindCanHelp("CanReceiveTab/messageLayout/box", heading);
     messageView_ = new can::CanMessageView(layoutPane_);
     multiplexLabel_ = new wxStaticText(layoutPane_, wxID_ANY, gw::toWx(zarn::translate(u"Multiplexor")));
     multiplexSelector_ = new gw::DataBoundComboBoxNative<unsigned int>(layoutPane_, wxCB_READONLY);
@@ -368,30 +345,24 @@ void CanReceiveTab::buildGrids(wxWindow* parent)
     pages_->addPage(signalsPage_);
     pages_->addPage(obdiiPage_);
     pages_->setCurrentPage(signalsPage_);
-    for (gw::AbstractModelGrid* grid : {signalsEditor_.grid(), obdiiEditor_.grid()}) {
-        grid->setMinColumnWidth(float(gw::scaleByDpi(grid, kMinColumnWidth)));
-        grid->setAlternateRows(true);
-        const wxColour alternate = gw::SmartColour(zarn::String(u"Preferences/AltRowColour")).colour();
-        if (alternate.IsOk() && alternate != *wxBLACK)
-            grid->setAlternateRowColour(gw::SmartColour(alternate));
-    }
-    signalsEditor_.grid()->setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
+    setUpCanGrid(*signalsEditor_.grid(), true);
+    setUpCanGrid(*obdiiEditor_.grid(), false);
 }
 
 void CanReceiveTab::bindHelpIds()
 {
-    bindHelp("CanReceiveTab/ShowAsHexEnabled", hexBox_);
-    bindHelp("CanReceiveTab/importDropButton", import_);
-    bindHelp("CanReceiveTab/clearButton", clear_);
-    bindHelp("CanReceiveTab/showPredefined", showPredefined_);
-    bindHelp("CanReceiveTab/messageLayout/view", messageView_);
-    bindHelp("CanReceiveTab/messageLayout/multiplexorLabel", multiplexLabel_);
-    bindHelp("CanReceiveTab/messageLayout/multiplexorSelector", multiplexSelector_);
-    bindHelp("CanReceiveTab/signalsGrid", signalsEditor_.grid());
-    bindHelp("CanReceiveTab/deleteSignalButton", deleteButton());
-    bindHelp("CanReceiveTab/insertSignalButton", insertButton());
-    bindHelp("CanReceiveTab/obdiiSignalsGrid", obdiiEditor_.grid());
-    bindHelp("CanReceiveTab/propertiesForm", properties_);
+    bindCanHelp("CanReceiveTab/ShowAsHexEnabled", hexBox_);
+    bindCanHelp("CanReceiveTab/importDropButton", import_);
+    bindCanHelp("CanReceiveTab/clearButton", clear_);
+    bindCanHelp("CanReceiveTab/showPredefined", showPredefined_);
+    bindCanHelp("CanReceiveTab/messageLayout/view", messageView_);
+    bindCanHelp("CanReceiveTab/messageLayout/multiplexorLabel", multiplexLabel_);
+    bindCanHelp("CanReceiveTab/messageLayout/multiplexorSelector", multiplexSelector_);
+    bindCanHelp("CanReceiveTab/signalsGrid", signalsEditor_.grid());
+    bindCanHelp("CanReceiveTab/deleteSignalButton", deleteButton());
+    bindCanHelp("CanReceiveTab/insertSignalButton", insertButton());
+    bindCanHelp("CanReceiveTab/obdiiSignalsGrid", obdiiEditor_.grid());
+    bindCanHelp("CanReceiveTab/propertiesForm", properties_);
 }
 
 zarn::SettingsPropertyList CanReceiveTab::layoutSettings()
@@ -548,7 +519,6 @@ void CanReceiveTab::rebuildSignalList()
     gw::AbstractModelGrid* grid = signalsGrid();
     grid->freezeUpdates(true);
     const wxPoint scroll = grid->GetViewStart();
-    const int column = grid->currentColumn();
     const can::CanSetupSignal remembered = current_;
 
     std::vector<can::CanSetupSignal> collected;
@@ -577,7 +547,7 @@ void CanReceiveTab::rebuildSignalList()
     if (replaced) {
         const int row = remembered.isEmpty() ? -1 : signalsRowOf(remembered.channelItem());
         if (row >= 0)
-            selectRow(*grid, row, column);
+            selectGridRow(*grid, row);
         grid->Scroll(scroll);
     }
     updateLayout();
@@ -612,7 +582,7 @@ void CanReceiveTab::updateLayout()
     if (inLayoutUpdate_)
         return;
     inLayoutUpdate_ = true;
-    const int row = firstIndexRow(signalsEditor_.baseSelection());
+    const int row = firstSelectedRow(signalsEditor_.baseSelection());
     const can::CanSetupSignal selected =
         row >= 0 && row < signals_.rowCount() ? signals_.rows()[size_t(row)] : can::CanSetupSignal();
     const bool same = !selected.isEmpty() && !current_.isEmpty() && selected.channelItem() == current_.channelItem();
@@ -701,7 +671,7 @@ void CanReceiveTab::onLayoutSignalClicked(int index)
         return;
     const int row = signalsRowOf(layoutSignals_[size_t(index)].channelItem());
     if (row >= 0)
-        selectRow(*signalsGrid(), row);
+        selectGridRow(*signalsGrid(), row);
 }
 
 void CanReceiveTab::invalidateMessageLayout() { current_ = {}; }
@@ -761,13 +731,6 @@ int CanReceiveTab::signalsRowOf(const zarn::RCPtr<SetupItem>& channelItem) const
         if (rows[i].channelItem() == channelItem)
             return int(i);
     return -1;
-}
-
-void CanReceiveTab::selectRow(gw::AbstractModelGrid& grid, int row, int)
-{
-    const zarn::ModelIndex index(row, kWholeRow);
-    grid.setBaseSelection(zarn::ModelSelection(index));
-    grid.ensureBaseIndexVisible(zarn::ModelIndex(row, 0));
 }
 
 void CanReceiveTab::adjustColumnSet()
@@ -836,7 +799,7 @@ void CanReceiveTab::deleteSignals()
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    const int remembered = firstIndexRow(signalsEditor_.baseSelection());
+    const int remembered = firstSelectedRow(signalsEditor_.baseSelection());
     const std::vector<can::CanSetupSignal> selected = selectedSignals();
     if (!selected.empty()) {
         SetupUndoScope scope(*model, zarn::translate(u"Delete CAN signals"));
@@ -847,7 +810,7 @@ void CanReceiveTab::deleteSignals()
     current_ = {};
     refresh();
     if (remembered >= 0 && remembered < signals_.rowCount())
-        selectRow(*signalsGrid(), remembered);
+        selectGridRow(*signalsGrid(), remembered);
 }
 
 void CanReceiveTab::insertSignal()
@@ -863,7 +826,7 @@ void CanReceiveTab::insertSignal()
     refresh();
     const int row = signalsRowOf(made.channelItem());
     if (row >= 0)
-        selectRow(*signalsGrid(), row);
+        selectGridRow(*signalsGrid(), row);
     else
         signalsGrid()->clearSelection();
 }
@@ -1019,7 +982,7 @@ bool CanReceiveTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
             continue;
         if (view != nullptr && !view->mapFromBase(zarn::ModelIndex(int(i), 0)).isValid())
             continue;
-        selectRow(*signalsGrid(), int(i));
+        selectGridRow(*signalsGrid(), int(i));
         return true;
     }
     const zarn::Model* obdiiView = obdiiGrid()->model();
@@ -1029,7 +992,7 @@ bool CanReceiveTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
             continue;
         if (obdiiView != nullptr && !obdiiView->mapFromBase(zarn::ModelIndex(int(i), 0)).isValid())
             continue;
-        selectRow(*obdiiGrid(), int(i));
+        selectGridRow(*obdiiGrid(), int(i));
         return true;
     }
     return false;
@@ -1058,12 +1021,7 @@ void CanReceiveTab::onHexClicked()
 {
     // The main window keeps the setting and tells every window; without its
     // command the box goes back to what the setting says.
-    frame::ActionTable* table = frame::ActionTable::instance();
-    gw::Action* toggle = table != nullptr ? table->find("actions/hexCanIDs") : nullptr;
-    if (toggle != nullptr && table->hasHandler(toggle)) {
-        gw::ActionEventArgs args(toggle);
-        toggle->trigger(args);
-    }
+    toggleHexCanIds();
     applyHexSetting();
 }
 

@@ -233,7 +233,6 @@ private:
     void onImportButton();
     void onGridContextMenu();
     void openObdiiFile(bool scan);
-    void selectRow(zarn::gui::wx::AbstractModelGrid& grid, int row, int column = 0);
     int signalsRowOf(const zarn::RCPtr<SetupItem>& channelItem) const;
     bool sameChannelsListed() const;
     const can::CanSignalAliasMap& aliasMap();

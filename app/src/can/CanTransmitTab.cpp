@@ -1,5 +1,7 @@
 #include "can/CanTransmitTab.h"
 
+#include "can/CanPageSupport.h"
+
 #include "frame/HexCanIdsSetting.h"
 
 #include <can/records/CanPortSettings.h>
@@ -19,16 +21,19 @@
 #include <opalite5/Identifiers.h>
 
 #include <algorithm>
+#include <span>
 
 #include <wx/sizer.h>
 
 #include "frame/ActionTable.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/DefaultColumnWidths.h"
@@ -42,6 +47,7 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/resource/AppObject.h"
 #include "zarn/settings/ISettings.h"
+#include "zarn/units/UnitID.h"
 #include "zarn/value/Variant.h"
 
 namespace vantic::cantab {
@@ -52,7 +58,6 @@ namespace {
 
 constexpr char16_t kMessagesStateKey[] = u"CanTransmitTab/items";
 constexpr char16_t kSignalsStateKey[] = u"CanTransmitTab/signals";
-constexpr int kMinColumnWidth = 48;
 constexpr int kOuterPane = 1200;
 constexpr int kMessagePane = 580;
 // Add and Remove below the grid, a sortable header, resizable columns and
@@ -62,7 +67,6 @@ constexpr int kEditorOptions = gw::GenericModelEditor::kAddButton | gw::GenericM
                                gw::GenericModelEditor::kResizableColumns | gw::GenericModelEditor::kTypingEdits |
                                gw::GenericModelEditor::kButtonsBelow;
 static_assert(kEditorOptions == 0x1C63);
-constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
 // The channels a special type takes its source from, and their first choices.
 constexpr uint32_t kSpecialSourceKinds = 0x500;
 constexpr const char16_t* kSpecialSourceNames[] = {u"Time", u"A0 Raw", u"A00 Raw"};
@@ -70,29 +74,6 @@ constexpr const char16_t* kSpecialSourceNames[] = {u"Time", u"A0 Raw", u"A00 Raw
 constexpr char kFrameFormat[] = "VFrameFormat";
 constexpr int64_t kFrameFormatCanFd = 15;
 constexpr int64_t kFrameFormatClassic = 1;
-
-gw::Icon resourceIcon(const char16_t* name)
-{
-    // Without an application there are no resources to draw from.
-    if (zarn::AppObject::instance() == nullptr)
-        return {};
-    return gw::Icon(zarn::findThemedResource(zarn::String(name)));
-}
-
-void bindHelp(const char* key, wxWindow* window)
-{
-    if (window != nullptr)
-        zarn::AssignHelpId(gw::helpId(key), window);
-}
-
-int firstIndexRow(const zarn::ModelSelection& selection)
-{
-    if (selection.isEmpty())
-        return -1;
-    if (selection.current().isValid())
-        return selection.current().row();
-    return selection.first().row();
-}
 
 uint8_t storedPort(const SetupItem& item)
 {
@@ -114,7 +95,12 @@ uint8_t layoutValueType(uint16_t code)
 } // namespace
 
 CanTransmitTab::CanTransmitTab(wxWindow* parent)
-    : AppPanel(parent, 0, wxS("CanTransmitTab")), layoutDb_(std::make_unique<sdb::database>())
+    : AppPanel(parent, 0, wxS("CanTransmitTab")), layoutDb_(std::make_unique<sdb::database>()),
+      changes_(messagesEditor_, [this] { rebuildMessageList(); },
+               [this] {
+                   refreshSignals();
+                   updateMessageLayout();
+               })
 {
     resetLayoutDatabase();
     outer_ = new gw::SplitterLayout(this);
@@ -180,6 +166,10 @@ CanTransmitTab::CanTransmitTab(wxWindow* parent)
         signalsEditor_.closeEditor(zarn::CloseEditorAction::Commit);
         insertSignal();
     });
+    gpsi_->clicked().connect(this, [this] {
+        messagesEditor_.closeEditor(zarn::CloseEditorAction::Commit);
+        gw::reportExceptions(this, [this] { onAddGpsi(); });
+    });
     hexBox_->clicked.connect(this, [this](bool) { onHexClicked(); });
     frame::hexCanIdsChanged().connect(this, [this](bool) { applyHexSetting(); });
 
@@ -205,16 +195,6 @@ CanTransmitTab::~CanTransmitTab()
 
 // --- construction ---
 
-void CanTransmitTab::setUpGrid(gw::AbstractModelGrid& grid)
-{
-    grid.setMinColumnWidth(float(gw::scaleByDpi(&grid, kMinColumnWidth)));
-    grid.setAlternateRows(true);
-    const wxColour alternate = gw::SmartColour(zarn::String(u"Preferences/AltRowColour")).colour();
-    if (alternate.IsOk() && alternate != *wxBLACK)
-        grid.setAlternateRowColour(gw::SmartColour(alternate));
-    grid.setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
-}
-
 void CanTransmitTab::buildPortSection(wxWindow* parent)
 {
     portPane_ = new gw::Panel(parent, wxS("portSection"));
@@ -222,10 +202,10 @@ void CanTransmitTab::buildPortSection(wxWindow* parent)
     hexBox_ = new gw::CheckBox(portPane_, zarn::translate(u"Show CAN IDs in Hexadecimal"));
     hexBox_->SetValue(true);
     wxBoxSizer* grid = messagesEditor_.createGrid(portPane_, kEditorOptions);
-    setUpGrid(*messagesGrid());
-    clear_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Clear Port").str(), resourceIcon(u"cross.png"));
-    gpsi_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Add GPSi").str(), resourceIcon(u"navigate.png"));
-    // Its templates come with a later release of the page.
+    setUpCanGrid(*messagesGrid(), true);
+    clear_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Clear Port").str(), canPageIcon(u"cross.png"));
+    gpsi_ = new gw::Button(portPane_, wxID_ANY, zarn::translate(u"Add GPSi").str(), canPageIcon(u"navigate.png"));
+    // Shown once a setup of a display with the GPS receiver arrives.
     gpsi_->Disable();
     gpsi_->Hide();
     const int gap = gw::standardSpacing();
@@ -260,7 +240,7 @@ void CanTransmitTab::buildSignalsSection(wxWindow* parent)
     signalsPane_ = new gw::Panel(parent, wxS("signals"));
     signalsHeading_ = new gw::LabelDivider(signalsPane_, zarn::translate(u"Signals"));
     wxBoxSizer* grid = signalsEditor_.createGrid(signalsPane_, kEditorOptions);
-    setUpGrid(*signalsGrid());
+    setUpCanGrid(*signalsGrid(), true);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(signalsHeading_, 0, wxEXPAND);
     sizer->Add(grid, 1, wxEXPAND | wxTOP, gw::standardSpacing());
@@ -269,16 +249,16 @@ void CanTransmitTab::buildSignalsSection(wxWindow* parent)
 
 void CanTransmitTab::bindHelpIds()
 {
-    bindHelp("CanTransmitTab/hexadecimalIds", hexBox_);
-    bindHelp("CanTransmitTab/messagesGrid", messagesGrid());
-    bindHelp("CanTransmitTab/deleteSignalButton", removeMessageButton());
-    bindHelp("CanTransmitTab/insertSignalButton", addMessageButton());
-    bindHelp("CanTransmitTab/clearButton", clear_);
-    bindHelp("CanTransmitTab/addGPSiButton", gpsi_);
-    bindHelp("CanTransmitTab/frameDiv", layoutHeading_);
-    bindHelp("CanTransmitTab/frameView", messageView_);
-    bindHelp("CanTransmitTab/signalsDiv", signalsHeading_);
-    bindHelp("CanTransmitTab/signalsGrid", signalsGrid());
+    bindCanHelp("CanTransmitTab/hexadecimalIds", hexBox_);
+    bindCanHelp("CanTransmitTab/messagesGrid", messagesGrid());
+    bindCanHelp("CanTransmitTab/deleteSignalButton", removeMessageButton());
+    bindCanHelp("CanTransmitTab/insertSignalButton", addMessageButton());
+    bindCanHelp("CanTransmitTab/clearButton", clear_);
+    bindCanHelp("CanTransmitTab/addGPSiButton", gpsi_);
+    bindCanHelp("CanTransmitTab/frameDiv", layoutHeading_);
+    bindCanHelp("CanTransmitTab/frameView", messageView_);
+    bindCanHelp("CanTransmitTab/signalsDiv", signalsHeading_);
+    bindCanHelp("CanTransmitTab/signalsGrid", signalsGrid());
 }
 
 zarn::SettingsPropertyList CanTransmitTab::layoutSettings()
@@ -334,9 +314,9 @@ void CanTransmitTab::setSetup(std::shared_ptr<Setup> setup)
         if (listened_)
             listened_->addListener(this);
     }
-    // Its templates are not offered yet.
-    gpsi_->Disable();
-    gpsi_->Hide();
+    const bool gps = model && model->displayTypeInfo().hasUbloxGPS;
+    gpsi_->Enable(gps);
+    gpsi_->Show(gps);
     rebuildMessageList();
     refreshSignals();
     updateMessageLayout();
@@ -357,13 +337,7 @@ bool CanTransmitTab::withinMessage(const SetupNodeEvent& event)
 
 void CanTransmitTab::onSetupNodeEvent(const SetupNodeEvent& event)
 {
-    dirty_ = true;
-    constexpr uint32_t kValueOnly = SetupNodeEvent::Item | SetupNodeEvent::ValueChanged;
-    static_assert(kValueOnly == 0x22);
-    if ((event.flags() & kValueOnly) != kValueOnly && !withinMessage(event))
-        rebuildNeeded_ = true;
-    modelBusy_ = messages_.traits().inUpdate;
-    editorOpen_ = messagesGrid()->editor() != nullptr;
+    changes_.note(event, withinMessage(event), messages_.traits().inUpdate);
 }
 
 void CanTransmitTab::onUpdateUi(wxUpdateUIEvent& event)
@@ -372,68 +346,22 @@ void CanTransmitTab::onUpdateUi(wxUpdateUIEvent& event)
     refresh();
 }
 
-void CanTransmitTab::refresh()
-{
-    if (!rebuildNeeded_ && !dirty_)
-        return;
-    ++refreshCount_;
-    if (rebuildNeeded_) {
-        rebuildNeeded_ = false;
-        rebuildMessageList();
-    }
-    if (!dirty_)
-        return;
-    const bool wasEditing = messagesGrid()->editor() != nullptr || editorOpen_;
-    if (!modelBusy_)
-        messagesEditor_.closeEditor(zarn::CloseEditorAction::Commit);
-    dirty_ = false;
-    editorOpen_ = false;
-    // The rows read the store when drawn: a repaint shows the new values.
-    messagesGrid()->refreshAll();
-    refreshSignals();
-    updateMessageLayout();
-    if (wasEditing && messagesGrid()->editor() == nullptr)
-        messagesGrid()->startEditing(0);
-}
+void CanTransmitTab::refresh() { changes_.run(); }
 
 void CanTransmitTab::rebuildMessageList()
 {
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    gw::AbstractModelGrid* grid = messagesGrid();
-    grid->freezeUpdates(true);
-    const wxPoint scroll = grid->GetViewStart();
     const can::CanTransmitMsg remembered = currentMessage();
-    const int column = grid->currentColumn();
-
-    std::vector<can::CanTransmitMsg> collected;
-    const int port = portIndex();
-    if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()); unified && port >= 0)
-        for (size_t row = 0; row < unified->size(); ++row)
-            if (can::CanTransmitMsg message =
-                    can::CanTransmitMsg::fromChannel(zarn::GuardedPtr<Channel>(unified->at(row)), port);
-                message.isValid())
-                collected.push_back(std::move(message));
-
-    const std::vector<can::CanTransmitMsg>& rows = messages_.rows();
-    const bool same = rows.size() == collected.size() &&
-                      std::equal(rows.begin(), rows.end(), collected.begin(),
-                                 [](const can::CanTransmitMsg& a, const can::CanTransmitMsg& b) {
-                                     return a.sameMessage(b);
-                                 });
-    if (!same) {
-        // Cell editors hold rows: they go before the rows do.
-        messagesEditor_.closeEditor(zarn::CloseEditorAction::Commit);
-        messages_.setMessages(collected);
-        const int row = messages_.rowOf(remembered);
-        if (row >= 0)
-            selectRow(*grid, row, column);
-        else
-            grid->clearSelection();
-        grid->Scroll(scroll);
-    }
-    grid->freezeUpdates(false);
+    const std::vector<can::CanTransmitMsg> collected = collectPortRows<can::CanTransmitMsg>(
+        *model, portIndex(), &can::CanTransmitMsg::fromChannel,
+        [](const can::CanTransmitMsg& message) { return message.isValid(); });
+    showGridRows(
+        messagesEditor_, messages_.rows(), collected, remembered,
+        [](const can::CanTransmitMsg& a, const can::CanTransmitMsg& b) { return a.sameMessage(b); },
+        [this](const std::vector<can::CanTransmitMsg>& rows) { messages_.setMessages(rows); },
+        [this](const can::CanTransmitMsg& message) { return messages_.rowOf(message); });
 }
 
 void CanTransmitTab::applyColumnSetForPort()
@@ -546,7 +474,7 @@ void CanTransmitTab::insertMessage()
     refresh();
     const int row = messages_.rowOf(made);
     if (row >= 0)
-        selectRow(*messagesGrid(), row);
+        selectGridRow(*messagesGrid(), row);
     else
         messagesGrid()->clearSelection();
 }
@@ -556,19 +484,19 @@ void CanTransmitTab::deleteMessages()
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    const int remembered = firstIndexRow(messagesEditor_.baseSelection());
+    const int remembered = firstSelectedRow(messagesEditor_.baseSelection());
     const std::vector<can::CanTransmitMsg> selected = selectedMessages();
     if (!selected.empty()) {
         SetupUndoScope scope(*model, zarn::translate(u"Delete CAN transmit messages"));
         for (can::CanTransmitMsg message : selected)
             if (!message.isPredefined()) {
-                rebuildNeeded_ = true;
+                changes_.markRebuild();
                 message.remove();
             }
     }
     refresh();
     if (remembered >= 0 && remembered < messages_.rowCount())
-        selectRow(*messagesGrid(), remembered);
+        selectGridRow(*messagesGrid(), remembered);
 }
 
 void CanTransmitTab::clearPort()
@@ -576,12 +504,12 @@ void CanTransmitTab::clearPort()
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model || portIndex() < 0)
         return;
-    const int remembered = firstIndexRow(messagesEditor_.baseSelection());
+    const int remembered = firstSelectedRow(messagesEditor_.baseSelection());
     {
         SetupUndoScope scope(*model, zarn::translate(u"Clear CAN transmit items on %0").arg(portPanel_->portText()).str());
         const std::vector<can::CanTransmitMsg> rows = messages_.rows();
         for (can::CanTransmitMsg message : rows) {
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             if (!message.isPredefined())
                 message.remove();
         }
@@ -589,7 +517,7 @@ void CanTransmitTab::clearPort()
     refresh();
     // A predefined message that stays keeps its row selected.
     if (remembered >= 0 && remembered < messages_.rowCount())
-        selectRow(*messagesGrid(), remembered);
+        selectGridRow(*messagesGrid(), remembered);
 }
 
 void CanTransmitTab::insertSignal()
@@ -633,7 +561,7 @@ void CanTransmitTab::insertSignal()
     refresh();
     const int row = after + 1;
     if (row < signals_.rowCount())
-        selectRow(*signalsGrid(), row);
+        selectGridRow(*signalsGrid(), row);
     updateMessageLayout();
 }
 
@@ -642,7 +570,7 @@ void CanTransmitTab::deleteSignals()
     const std::shared_ptr<SetupModel> model = setupModel();
     if (!model)
         return;
-    const int remembered = firstIndexRow(messagesEditor_.baseSelection());
+    const int remembered = firstSelectedRow(messagesEditor_.baseSelection());
     const std::vector<zarn::RCPtr<SetupItem>> selected = selectedSignals();
     if (!selected.empty()) {
         SetupUndoScope scope(*model, zarn::translate(u"Delete CAN transmit signals"));
@@ -650,13 +578,159 @@ void CanTransmitTab::deleteSignals()
             can::CanTransmitSignal signal(item);
             if (can::isPredefinedSignal(signal))
                 continue;
-            rebuildNeeded_ = true;
+            changes_.markRebuild();
             signal.remove();
         }
     }
     refresh();
     if (remembered >= 0 && remembered < messages_.rowCount())
-        selectRow(*messagesGrid(), remembered);
+        selectGridRow(*messagesGrid(), remembered);
+}
+
+// --- the GPSi templates ---
+
+namespace {
+
+struct GpsiSignal {
+    const char16_t* channel;
+    uint16_t type;
+    uint16_t position;
+    double multiplier;
+    double offset;
+    const char* units;
+};
+
+struct GpsiMessage {
+    const char16_t* name;
+    zarn::CanId id;
+    std::span<const GpsiSignal> signals;
+};
+
+constexpr uint16_t kFloatBe = 34, kUnsigned16Be = 6, kSigned16Be = 8, kUnsigned8 = 11;
+
+constexpr GpsiSignal kPositionSignals[] = {
+    {u"GPSi_Latitude", kFloatBe, 0, 1.0, 0.0, "angle:deg"},
+    {u"GPSi_Longitude", kFloatBe, 4, 1.0, 0.0, "angle:deg"},
+};
+constexpr GpsiSignal kOrientationSignals[] = {
+    {u"GPSi_Speed", kUnsigned16Be, 0, 0.01, 0.0, "speed:mph"},
+    {u"GPSi_Altitude", kSigned16Be, 2, 1.0, 0.0, "distance:ft"},
+    {u"GPSi_Course", kUnsigned16Be, 4, 0.01, 0.0, "angle:deg"},
+    {u"GPSi_SatelliteCount", kUnsigned8, 6, 1.0, 0.0, nullptr},
+};
+// Byte 4 stays free; the year goes as years since 2000.
+constexpr GpsiSignal kDateTimeSignals[] = {
+    {u"GPSi_Valid", kUnsigned8, 0, 1.0, 0.0, nullptr},
+    {u"GPSi_YearUTC", kUnsigned8, 1, 1.0, 2000.0, nullptr},
+    {u"GPSi_MonthUTC", kUnsigned8, 2, 1.0, 0.0, nullptr},
+    {u"GPSi_DayUTC", kUnsigned8, 3, 1.0, 0.0, "time:day"},
+    {u"GPSi_HoursUTC", kUnsigned8, 5, 1.0, 0.0, "time:hours"},
+    {u"GPSi_MinutesUTC", kUnsigned8, 6, 1.0, 0.0, "time:min"},
+    {u"GPSi_SecondsUTC", kUnsigned8, 7, 1.0, 0.0, "time:s"},
+};
+const GpsiMessage kGpsiMessages[] = {
+    {u"GPSi Position Tx", 0x0A0000 | zarn::kCanIdExtended, kPositionSignals},
+    {u"GPSi Orientation Tx", 0x0A0001 | zarn::kCanIdExtended, kOrientationSignals},
+    {u"GPSi Date Time Tx", 0x0A0002 | zarn::kCanIdExtended, kDateTimeSignals},
+};
+// The kind the GPS channels are looked up as.
+constexpr uint32_t kGpsiChannelKind = 1024;
+constexpr uint8_t kGpsiRate = 8;
+constexpr int kGpsiLength = 8;
+
+} // namespace
+
+bool CanTransmitTab::hasMessageNamed(const zarn::String& name) const
+{
+    return std::any_of(messages_.rows().begin(), messages_.rows().end(),
+                       [&](const can::CanTransmitMsg& message) { return message.name() == name; });
+}
+
+can::CanTransmitMsg CanTransmitTab::createGpsiMessage(const zarn::String& name, zarn::CanId id)
+{
+    const std::shared_ptr<SetupModel> model = setupModel();
+    if (!model)
+        return {};
+    can::CanTransmitMsg message = can::CanTransmitMsg::createOnPort(*model, {}, portIndex());
+    message.setName(name);
+    message.setRate(kGpsiRate);
+    message.setCanId(id);
+    message.setDlc(kGpsiLength);
+    return message;
+}
+
+zarn::RCPtr<SetupItem> CanTransmitTab::addGpsiSignal(can::CanTransmitMsg& message, const zarn::String& channelName,
+                                                     uint16_t type, uint16_t position, double multiplier,
+                                                     double offset, const char* units)
+{
+    const std::shared_ptr<SetupModel> model = setupModel();
+    if (!model)
+        return {};
+    // A display without that channel simply goes without the signal.
+    const zarn::GuardedPtr<Channel> source = model->findChannelAs(channelName, kGpsiChannelKind);
+    if (!source)
+        return {};
+    zarn::RCPtr<SetupItem> item = message.insertSignal(-1);
+    if (!item)
+        return {};
+    can::CanTransmitSignal signal(item);
+    // The source goes first, while the scaling is plain: the later scaling
+    // writes then put the scaling channel in between.
+    signal.setSourceChannel(source);
+    signal.setType(type);
+    signal.setBytePosition(position);
+    signal.setMultiplier(multiplier);
+    signal.setOffset(offset);
+    if (units != nullptr)
+        signal.setUnits(zarn::units::UnitID(zarn::String(units)));
+    return item;
+}
+
+void CanTransmitTab::onAddGpsi()
+{
+    // The setup stays with the command even if the page lets go of it.
+    const std::shared_ptr<SetupModel> model = setupModel();
+    if (!model || !model->displayTypeInfo().hasUbloxGPS || portIndex() < 0)
+        return;
+    const zarn::String number = zarn::String::number(portIndex() + 1);
+    std::vector<zarn::String> names;
+    for (const GpsiMessage& templ : kGpsiMessages)
+        names.push_back(zarn::String(templ.name) + number);
+    for (const zarn::String& name : names) {
+        if (!hasMessageNamed(name))
+            continue;
+        const zarn::String text = zarn::translate(u"\"%0\" already exists").arg(name).str();
+        if (gw::messageBoxSuppressCount() != 0)
+            gw::msgbox::setAutomationLastError(text);
+        else
+            gw::AppMessageBox(text, wxOK | wxICON_WARNING, this);
+        return;
+    }
+    // Channel names are the setup's: a name another port's message (or any
+    // channel) has would be refused half-way, leaving a message under its
+    // generated name. Nothing is made then.
+    if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()))
+        for (const zarn::String& name : names)
+            if (unified->findByName(name) != nullptr || unified->master().findByName(name) != nullptr)
+                throw zarn::Exception(zarn::translate(u"A channel already exists called \"%0\"").arg(name).str());
+    changes_.markRebuild();
+    // A write the store refuses takes the whole step back.
+    try {
+        SetupUndoStep::run(*model,
+                           zarn::translate(u"Add GPSi to CAN transmit on %0").arg(portPanel_->portText()).str(),
+                           [&](SetupUndoScope&) {
+                               for (size_t i = 0; i < names.size(); ++i) {
+                                   can::CanTransmitMsg message = createGpsiMessage(names[i], kGpsiMessages[i].id);
+                                   for (const GpsiSignal& signal : kGpsiMessages[i].signals)
+                                       addGpsiSignal(message, zarn::String(signal.channel), signal.type,
+                                                     signal.position, signal.multiplier, signal.offset, signal.units);
+                               }
+                           });
+    } catch (...) {
+        refresh();
+        throw;
+    }
+    refresh();
 }
 
 // --- reveal ---
@@ -673,7 +747,7 @@ bool CanTransmitTab::selectMessage(const can::CanTransmitMsg& message)
     const int row = messages_.rowOf(message);
     if (row < 0)
         return false;
-    selectRow(*messagesGrid(), row);
+    selectGridRow(*messagesGrid(), row);
     return true;
 }
 
@@ -692,7 +766,7 @@ bool CanTransmitTab::navigateTo(const zarn::RCPtr<SetupItem>& item)
     const int row = signals_.rowOf(can::CanTransmitSignal(item));
     if (row < 0)
         return false;
-    selectRow(*signalsGrid(), row);
+    selectGridRow(*signalsGrid(), row);
     return true;
 }
 
@@ -711,12 +785,7 @@ void CanTransmitTab::onHexClicked()
 {
     // The main window keeps the setting and tells every window; without its
     // command the box goes back to what the setting says.
-    frame::ActionTable* table = frame::ActionTable::instance();
-    gw::Action* toggle = table != nullptr ? table->find("actions/hexCanIDs") : nullptr;
-    if (toggle != nullptr && table->hasHandler(toggle)) {
-        gw::ActionEventArgs args(toggle);
-        toggle->trigger(args);
-    }
+    toggleHexCanIds();
     applyHexSetting();
 }
 
@@ -737,7 +806,7 @@ gw::Button* CanTransmitTab::removeSignalButton() const
 
 can::CanTransmitMsg CanTransmitTab::currentMessage() const
 {
-    const int row = firstIndexRow(messagesEditor_.baseSelection());
+    const int row = firstSelectedRow(messagesEditor_.baseSelection());
     if (row < 0 || row >= messages_.rowCount())
         return {};
     return messages_.rows()[size_t(row)];
@@ -761,13 +830,7 @@ std::vector<zarn::RCPtr<SetupItem>> CanTransmitTab::selectedSignals() const
     return found;
 }
 
-int CanTransmitTab::currentSignalRow() const { return firstIndexRow(signalsEditor_.baseSelection()); }
+int CanTransmitTab::currentSignalRow() const { return firstSelectedRow(signalsEditor_.baseSelection()); }
 
-void CanTransmitTab::selectRow(gw::AbstractModelGrid& grid, int row, int)
-{
-    const zarn::ModelIndex index(row, kWholeRow);
-    grid.setBaseSelection(zarn::ModelSelection(index));
-    grid.ensureBaseIndexVisible(zarn::ModelIndex(row, 0));
-}
 
 } // namespace vantic::cantab

@@ -15,6 +15,7 @@
 
 #include <setup/document/SetupNodeEvent.h>
 
+#include "can/CanPageSupport.h"
 #include "panels/AppPanel.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
@@ -68,6 +69,19 @@ public:
     void insertSignal();
     // The selected signals of a message that is not predefined, one step.
     void deleteSignals();
+    // "Add GPSi": the position, orientation and date and time messages of
+    // the display's GPS receiver on the port, one step; a name the port
+    // already lists is reported and nothing is added. Nothing without the receiver.
+    void onAddGpsi();
+    // A message of that name and identifier at 2 Hz with 8 bytes.
+    can::CanTransmitMsg createGpsiMessage(const zarn::String& name, zarn::CanId id);
+    // The signal appended to the message with the channel of that name as
+    // source; empty when the setup has no such channel. Units may be null.
+    zarn::RCPtr<SetupItem> addGpsiSignal(can::CanTransmitMsg& message, const zarn::String& channelName,
+                                         uint16_t type, uint16_t position, double multiplier, double offset,
+                                         const char* units);
+    // Whether one of the port's listed messages has exactly that name.
+    bool hasMessageNamed(const zarn::String& name) const;
     // Shows the port's message and selects its row; false when not listed.
     bool selectMessage(const can::CanTransmitMsg& message);
 
@@ -91,7 +105,7 @@ public:
     // null without one.
     const sdb::frame* buildLayoutFrame();
     // How often the deferred work ran (refresh with something to do).
-    int refreshCount() const noexcept { return refreshCount_; }
+    int refreshCount() const noexcept { return changes_.count(); }
 
     // --- reading ---
     can::CanTransmitMsg currentMessage() const;
@@ -124,7 +138,6 @@ private:
     void buildPortSection(wxWindow* parent);
     void buildLayoutSection(wxWindow* parent);
     void buildSignalsSection(wxWindow* parent);
-    void setUpGrid(zarn::gui::wx::AbstractModelGrid& grid);
     void bindHelpIds();
     void detach();
     void resetLayoutDatabase();
@@ -133,16 +146,10 @@ private:
     void onSignalsSelectionChanged();
     void onPortChanged();
     void onHexClicked();
-    void selectRow(zarn::gui::wx::AbstractModelGrid& grid, int row, int column = 0);
     std::shared_ptr<SetupModel> setupModel() const;
     int portIndex() const;
 
     // State.
-    bool dirty_ = false;
-    bool rebuildNeeded_ = false;
-    bool modelBusy_ = false;
-    bool editorOpen_ = false;
-    int refreshCount_ = 0;
     zarn::RCPtr<SetupItem> listened_;
     zarn::RCPtr<SetupItem> shownMessage_;
     can::CanTransmitModel messages_;
@@ -155,6 +162,8 @@ private:
     // Controls.
     zarn::gui::wx::GenericModelEditor messagesEditor_;
     zarn::gui::wx::GenericModelEditor signalsEditor_;
+    // After the editors it works on.
+    CanPageRefresh changes_;
     zarn::gui::wx::SplitterLayout* outer_ = nullptr;
     zarn::gui::wx::SplitterLayout* message_ = nullptr;
     zarn::gui::wx::SplitterLayout* signalsSplit_ = nullptr;

@@ -1,5 +1,6 @@
 #include "channels/ChannelsTab.h"
 
+#include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
 
 #include <channels/lists/ChannelListPanel.h>
@@ -45,6 +46,15 @@ ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTa
         editor_->setChannelModel(zarn::RefCountedGuardedPtr<channels::ChannelFilterModel>(model.get()));
     });
     list_->selectionChanged.connect(editor_, &channels::ChannelEditor::setSelection);
+    // "Show in CAN tab": the CAN page shows the signal behind the channel.
+    list_->showInCanTabRequested.connect(this, [](const zarn::RCPtr<SetupItem>& item) {
+        configure::ConfigureTab* configure = configure::ConfigureTab::instance();
+        configure::ConfigureItem* can = configure != nullptr ? configure->ensureItem(configure::kCanItem) : nullptr;
+        if (can == nullptr || can->panel == nullptr || !configure->isItemVisible(configure::kCanItem))
+            return;
+        if (can->panel->navigateTo(item))
+            configure->showPage(configure::kCanItem);
+    });
     // The editor's units button opens the program's unit preferences.
     editor_->unitPreferencesRequested.connect(this, [] {
         if (::AppMainFrame* frame = ::theMainFrame())

@@ -6,10 +6,59 @@
 #include "MainFrameProgramTest.h"
 
 #include "can/CanTab.h"
+#include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/tabs/TabBar.h"
+#include "zarn/gui/wx/tabs/TabControl.h"
+#include "zarn/testing/UiWait.h"
+
+#include <setup/document/SetupModel.h>
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/uiaction.h>
+
+#include <string>
 
 namespace cantab_program_test {
+
+// Picks the entry of that text as the user does.
+inline void pick(wxComboBox& box, const char* text)
+{
+    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
+    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
+    event.SetEventObject(&box);
+    event.SetInt(box.GetSelection());
+    event.SetString(box.GetValue());
+    box.ProcessWindowEvent(event);
+    zarn::test::drainEvents();
+}
+
+// A check box clicked: the box turns and tells its handlers.
+inline void clickBox(wxCheckBox& box)
+{
+    box.SetValue(!box.GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
+    event.SetEventObject(&box);
+    event.SetInt(box.GetValue() ? 1 : 0);
+    box.ProcessWindowEvent(event);
+    zarn::test::drainEvents();
+}
+
+// A left click at the window's point, through the X server.
+inline void clickAt(wxWindow& window, const wxPoint& at)
+{
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
+    zarn::test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    zarn::test::drainEvents();
+}
 
 // A button press as the button's own event.
 inline void press(wxWindow& button)
@@ -37,9 +86,95 @@ protected:
     }
 
     channeltab_test::ChannelsSettings settings_;
+    // The demo opened and Configure's strip row "CAN" picked as the user
+    // does; the case fails (fatally) when the strip has no such row.
+    void openCanPageFromStrip()
+    {
+        path_ = channeltab_test::copyChannelsDemo(dir_);
+        ASSERT_TRUE(mainFrame_->openSetupFile(path_));
+        ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+        zarn::test::drainEvents();
+        vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
+        zarn::gui::wx::ModelGridAuto* strip = configure->sidebar()->list();
+        int canRow = -1;
+        for (int row = 0; row < strip->model()->rowCount(); ++row)
+            if (strip->cellText(row, 0) == u"CAN")
+                canRow = row;
+        ASSERT_GE(canRow, 0) << "the strip lists CAN";
+        constexpr int wholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
+        strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, wholeRow)));
+        zarn::test::drainEvents();
+        tab_ = dynamic_cast<vantic::cantab::CanTab*>(configure->currentPage());
+        ASSERT_NE(tab_, nullptr);
+    }
+    // The page's tab in the CAN tab's bar clicked through the X server.
+    void clickPageTab(wxWindow* page)
+    {
+        zarn::gui::wx::TabBar* bar = tab_->tabs()->tabBar();
+        const zarn::gui::wx::TabItem* item = nullptr;
+        for (const zarn::gui::wx::TabItem* tab : bar->groupTabs())
+            if (tab->key() == zarn::gui::wx::TabKey::window(page))
+                item = tab;
+        ASSERT_NE(item, nullptr) << "the tab bar shows the page";
+        const wxRect rect = bar->tabRect(*item);
+        clickAt(*bar, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    }
+    SetupModel& setup() const { return *mainFrame_->setup(); }
+    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
+    // The label of the newest step; empty without one.
+    std::string lastStep() const
+    {
+        return history().position() > 0
+                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
+                   : std::string();
+    }
+    void undo()
+    {
+        ASSERT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+    }
+    void redo()
+    {
+        ASSERT_TRUE(trigger("actions/redo"));
+        zarn::test::drainEvents();
+    }
+    // The page shown now lays out and paints before a picture.
+    void settle()
+    {
+        mainFrame_->Layout();
+        mainFrame_->Refresh();
+        mainFrame_->Update();
+        zarn::test::drainEvents();
+    }
+
     zarn::test::TempDir dir_{"can-program"};
     zarn::String path_;
     vantic::cantab::CanTab* tab_ = nullptr;
+};
+
+// A page's commands: a failure the page reports is kept, not shown, and
+// fails the case unless the case takes it.
+class CanPageCommandTest : public CanPageProgramTest {
+protected:
+    void SetUp() override
+    {
+        CanPageProgramTest::SetUp();
+        ++zarn::gui::wx::messageBoxSuppressCount();
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()), "") << "the page reported nothing";
+        --zarn::gui::wx::messageBoxSuppressCount();
+        CanPageProgramTest::TearDown();
+    }
+    // The report the case expected, taken.
+    std::string takeReport()
+    {
+        const std::string text = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+        return text;
+    }
 };
 
 } // namespace cantab_program_test

@@ -20,27 +20,6 @@
 namespace cantab_program_test {
 namespace {
 
-void pick(wxComboBox& box, const char* text)
-{
-    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
-    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    event.SetString(box.GetValue());
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-void click(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
 class CanProgramTest : public CanPageProgramTest {
 protected:
     void open()
@@ -84,7 +63,7 @@ TEST_F(CanProgramTest, BitRateAndTerminationAreStepsThatUndoRedoAndSave)
     EXPECT_EQ(history.entryCount(), 1u);
     EXPECT_EQ(lastStep(), "Set baud rate to " + std::string(panel_->bitRateSelector()->GetValue().utf8_str()) +
                               " on Port 2");
-    click(*panel_->terminationBox());
+    clickBox(*panel_->terminationBox());
     EXPECT_EQ(port(1).termination(), !terminationBefore);
     EXPECT_EQ(history.entryCount(), 2u);
     EXPECT_EQ(lastStep(), std::string("Set termination resistor = ") + (terminationBefore ? "false" : "true") +

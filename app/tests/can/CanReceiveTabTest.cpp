@@ -85,13 +85,6 @@ protected:
         own_.reset();
         CanPageProgramTest::TearDown();
     }
-    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
-    std::string lastStep() const
-    {
-        return history().position() > 0
-                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
-                   : std::string();
-    }
     // A signal of the shown port, written in its own steps.
     CanSetupSignal make(const char* name, zarn::CanId id = 0x100, uint16_t bit = 0, uint16_t length = 8)
     {
@@ -137,12 +130,6 @@ protected:
                 return int(c);
         return -1;
     }
-    void undo()
-    {
-        ASSERT_TRUE(trigger("actions/undo"));
-        zarn::test::drainEvents();
-    }
-
     vantic::cantab::CanReceiveTab* rx_ = nullptr;
     std::shared_ptr<SetupModel> own_;
 };
@@ -476,21 +463,8 @@ TEST_F(CanReceiveTabTest, ABurstOfChangesRefreshesOnceAndValueChangesKeepTheRows
 
 TEST_F(CanReceiveTabTest, TheProgramFromTheStripThroughAnEditToItsUndo)
 {
-    path_ = channeltab_test::copyChannelsDemo(dir_);
-    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
-    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
-    zarn::test::drainEvents();
-    vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
-    gw::ModelGridAuto* strip = configure->sidebar()->list();
-    int canRow = -1;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        if (strip->cellText(row, 0) == u"CAN")
-            canRow = row;
-    ASSERT_GE(canRow, 0) << "the strip lists CAN";
-    strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, kWholeRow)));
-    zarn::test::drainEvents();
-    tab_ = dynamic_cast<vantic::cantab::CanTab*>(configure->currentPage());
-    ASSERT_NE(tab_, nullptr);
+    openCanPageFromStrip();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(zarn::toUtf8(tab_->currentPageKey()), "can_rx");
     rx_ = tab_->receiveTab();
 

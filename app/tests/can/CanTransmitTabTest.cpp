@@ -56,53 +56,8 @@ constexpr uint16_t kSignedInt16Be = 8;
 constexpr uint16_t kUnsignedInt16Le = 7;
 constexpr uint16_t kUnsignedInt8 = 11;
 
-void pick(wxComboBox& box, const char* text)
-{
-    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
-    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    event.SetString(box.GetValue());
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-void clickBox(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-// A left click at the window's point, through the X server.
-void clickAt(wxWindow& window, const wxPoint& at)
-{
-    wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(at)));
-    zarn::test::InputArrivals arrivals;
-    sim.MouseDown();
-    ASSERT_TRUE(arrivals.release(sim));
-    zarn::test::drainEvents();
-}
-
-class CanTransmitTabTest : public CanPageProgramTest {
+class CanTransmitTabTest : public CanPageCommandTest {
 protected:
-    // A failure the page reports is kept, not shown, and fails the case.
-    void SetUp() override
-    {
-        CanPageProgramTest::SetUp();
-        ++gw::messageBoxSuppressCount();
-        gw::msgbox::clearAutomationLastError();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "") << "the page reported nothing";
-        --gw::messageBoxSuppressCount();
-        CanPageProgramTest::TearDown();
-    }
     void open()
     {
         openCanPage();
@@ -112,14 +67,6 @@ protected:
         ASSERT_TRUE(tab_->showPageByKey(u"can_tx"));
         zarn::test::drainEvents();
         clearAll();
-    }
-    SetupModel& setup() const { return *mainFrame_->setup(); }
-    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
-    std::string lastStep() const
-    {
-        return history().position() > 0
-                   ? zarn::toUtf8(history().entryCommand(static_cast<size_t>(history().position()) - 1)->text())
-                   : std::string();
     }
     // The demo's own transmit messages go, outside the steps the case counts.
     void clearAll()
@@ -139,6 +86,15 @@ protected:
         return found;
     }
     int rows() const { return tx_->messagesModel().rowCount(); }
+    // Where the messages grid shows the identifier; -1 without one.
+    int idColumnIndex() const
+    {
+        const auto& columns = tx_->messagesModel().traits().columns;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].columnId == can::CanTransmitModelTraits::kId)
+                return int(c);
+        return -1;
+    }
     void selectMessages(const std::vector<int>& baseRows)
     {
         zarn::ModelSelection selection;
@@ -198,24 +154,6 @@ protected:
         });
         press(*tx_->addSignalButton());
         EXPECT_TRUE(seen) << "the dialog showed";
-    }
-    // The page shown now lays out and paints before a picture.
-    void settle()
-    {
-        mainFrame_->Layout();
-        mainFrame_->Refresh();
-        mainFrame_->Update();
-        zarn::test::drainEvents();
-    }
-    void undo()
-    {
-        ASSERT_TRUE(trigger("actions/undo"));
-        zarn::test::drainEvents();
-    }
-    void redo()
-    {
-        ASSERT_TRUE(trigger("actions/redo"));
-        zarn::test::drainEvents();
     }
 
     CanTransmitTab* tx_ = nullptr;
@@ -450,7 +388,156 @@ TEST_F(CanTransmitTabTest, TheTabIsHiddenOnADisplayThatSendsNothing)
     zarn::test::drainEvents();
     EXPECT_FALSE(tabs->isPageHidden(transmit));
     EXPECT_TRUE(tab_->showPageByKey(u"can_tx"));
-    EXPECT_FALSE(tx_->gpsiButton()->IsShown()) << "no GPSi templates yet";
+    EXPECT_TRUE(tx_->gpsiButton()->IsShown()) << "the demo display has the GPS receiver";
+}
+
+// The GPSi templates: what each message carries, in one step.
+TEST_F(CanTransmitTabTest, AddGpsiPutsThreeMessagesOnThePortInOneStep)
+{
+    open();
+    ASSERT_TRUE(tx_->gpsiButton()->IsShown());
+    ASSERT_TRUE(tx_->gpsiButton()->IsEnabled());
+    const size_t start = history().entryCount();
+    press(*tx_->gpsiButton());
+    ASSERT_EQ(history().entryCount(), start + 1);
+    EXPECT_EQ(lastStep(), "Add GPSi to CAN transmit on Port 1");
+    ASSERT_EQ(names(), (std::vector<std::string>{"GPSi Position Tx1", "GPSi Orientation Tx1", "GPSi Date Time Tx1"}));
+
+    struct Signal {
+        const char* source;
+        uint16_t type;
+        uint16_t position;
+        double multiplier;
+        double offset;
+        const char* units;
+    };
+    struct Message {
+        zarn::CanId id;
+        const char* idText;
+        std::vector<Signal> signals;
+    };
+    const Message expected[] = {
+        {0x0A0000 | zarn::kCanIdExtended,
+         "0x000A0000",
+         {{"GPSi_Latitude", 34, 0, 1.0, 0.0, "angle:deg"}, {"GPSi_Longitude", 34, 4, 1.0, 0.0, "angle:deg"}}},
+        {0x0A0001 | zarn::kCanIdExtended,
+         "0x000A0001",
+         {{"GPSi_Speed", 6, 0, 0.01, 0.0, "speed:mph"},
+          {"GPSi_Altitude", 8, 2, 1.0, 0.0, "distance:ft"},
+          {"GPSi_Course", 6, 4, 0.01, 0.0, "angle:deg"},
+          {"GPSi_SatelliteCount", 11, 6, 1.0, 0.0, ""}}},
+        {0x0A0002 | zarn::kCanIdExtended,
+         "0x000A0002",
+         {{"GPSi_Valid", 11, 0, 1.0, 0.0, ""},
+          {"GPSi_YearUTC", 11, 1, 1.0, 2000.0, ""},
+          {"GPSi_MonthUTC", 11, 2, 1.0, 0.0, ""},
+          {"GPSi_DayUTC", 11, 3, 1.0, 0.0, "time:day"},
+          {"GPSi_HoursUTC", 11, 5, 1.0, 0.0, "time:hours"},
+          {"GPSi_MinutesUTC", 11, 6, 1.0, 0.0, "time:min"},
+          {"GPSi_SecondsUTC", 11, 7, 1.0, 0.0, "time:s"}}},
+    };
+    const int idColumn = idColumnIndex();
+    ASSERT_GE(idColumn, 0);
+    for (size_t m = 0; m < std::size(expected); ++m) {
+        SCOPED_TRACE(m);
+        const CanTransmitMsg message = tx_->messagesModel().rows()[m];
+        EXPECT_EQ(message.canId(), expected[m].id) << "extended identifier";
+        EXPECT_EQ(zarn::toUtf8(tx_->messagesGrid()->cellText(int(m), idColumn)), expected[m].idText);
+        EXPECT_EQ(message.rate(), 8) << "2 Hz";
+        EXPECT_EQ(message.dlc(), 8);
+        ASSERT_EQ(message.signalCount(), expected[m].signals.size());
+        for (uint16_t i = 0; i < message.signalCount(); ++i) {
+            SCOPED_TRACE(expected[m].signals[i].source);
+            const CanTransmitSignal signal(message.signalAt(i));
+            EXPECT_EQ(zarn::toUtf8(signal.sourceChannelName()), expected[m].signals[i].source);
+            EXPECT_EQ(signal.type(), expected[m].signals[i].type);
+            EXPECT_EQ(signal.bytePosition(), expected[m].signals[i].position);
+            EXPECT_EQ(signal.multiplier(), expected[m].signals[i].multiplier);
+            EXPECT_EQ(signal.offset(), expected[m].signals[i].offset);
+            EXPECT_EQ(zarn::toUtf8(signal.units().toString()), expected[m].signals[i].units);
+        }
+    }
+
+    // One undo takes all three with their signals, one redo brings them back.
+    undo();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(setup().findItemNamed(TID_OUTPUT, zarn::String(u"GPSi Date Time Tx1")));
+    redo();
+    EXPECT_EQ(names(), (std::vector<std::string>{"GPSi Position Tx1", "GPSi Orientation Tx1", "GPSi Date Time Tx1"}));
+    EXPECT_EQ(tx_->messagesModel().rows()[2].signalCount(), 7u);
+}
+
+// Names carry the port; a clash is looked for on the shown port only and
+// reported, nothing added.
+TEST_F(CanTransmitTabTest, AddGpsiReportsANameThePortAlreadyHas)
+{
+    open();
+    pick(*tx_->portPanel()->portSelector(), "Port 2");
+    press(*tx_->gpsiButton());
+    EXPECT_EQ(names(), (std::vector<std::string>{"GPSi Position Tx2", "GPSi Orientation Tx2", "GPSi Date Time Tx2"}));
+    pick(*tx_->portPanel()->portSelector(), "Port 1");
+    ASSERT_EQ(rows(), 0);
+    // A Tx1 name on port 2 does not stop port 1.
+    press(*tx_->clearButton());
+
+    struct Case {
+        const char* existing;
+    };
+    const Case cases[] = {{"GPSi Orientation Tx1"}, {"GPSi Date Time Tx1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        CanTransmitMsg message = addMessage();
+        {
+            SetupUndoScope scope(setup(), zarn::String(u"name"));
+            message.setName(zarn::String(c.existing));
+        }
+        zarn::test::drainEvents();
+        ASSERT_EQ(names(), (std::vector<std::string>{c.existing}));
+        const size_t before = history().entryCount();
+        press(*tx_->gpsiButton());
+        EXPECT_EQ(takeReport(), std::string("\"") + c.existing + "\" already exists");
+        EXPECT_EQ(history().entryCount(), before) << "no step";
+        EXPECT_EQ(names(), (std::vector<std::string>{c.existing})) << "nothing added";
+        press(*tx_->clearButton());
+    }
+
+    // Another port's message of a Tx1 name is no clash for the port, but
+    // channel names are the setup's: the store refuses the name, the text
+    // says so and the whole step is taken back.
+    pick(*tx_->portPanel()->portSelector(), "Port 2");
+    press(*tx_->clearButton());
+    CanTransmitMsg other = addMessage();
+    {
+        SetupUndoScope scope(setup(), zarn::String(u"name"));
+        other.setName(zarn::String(u"GPSi Position Tx1"));
+    }
+    pick(*tx_->portPanel()->portSelector(), "Port 1");
+    const size_t before = history().entryCount();
+    press(*tx_->gpsiButton());
+    EXPECT_EQ(takeReport(), "A channel already exists called \"GPSi Position Tx1\"");
+    EXPECT_EQ(history().entryCount(), before) << "no step";
+    EXPECT_EQ(rows(), 0) << "no half-built message";
+    EXPECT_FALSE(setup().findItemNamed(TID_OUTPUT, zarn::String(u"CAN Tx1-1")));
+}
+
+// Without the GPS receiver the button stays away and the command does nothing.
+TEST_F(CanTransmitTabTest, AddGpsiNeedsTheGpsReceiver)
+{
+    open();
+    const std::shared_ptr<SetupModel> other = SetupModel::createNew(21);
+    ASSERT_TRUE(other);
+    ASSERT_FALSE(other->displayTypeInfo().hasUbloxGPS);
+    ASSERT_TRUE(other->displayTypeInfo().hasCanTransmit);
+    tab_->setSetup(other);
+    zarn::test::drainEvents();
+    EXPECT_FALSE(tx_->gpsiButton()->IsShown());
+    EXPECT_FALSE(tx_->gpsiButton()->IsEnabled());
+    tx_->onAddGpsi();
+    zarn::test::drainEvents();
+    EXPECT_EQ(tx_->messagesModel().rowCount(), 0);
+    tab_->setSetup(mainFrame_->setup());
+    zarn::test::drainEvents();
+    EXPECT_TRUE(tx_->gpsiButton()->IsShown());
 }
 
 TEST_F(CanTransmitTabTest, TheHexSwitchIsSharedWithTheReceivePage)
@@ -462,13 +549,7 @@ TEST_F(CanTransmitTabTest, TheHexSwitchIsSharedWithTheReceivePage)
         message.setCanId(0x1A0);
     }
     zarn::test::drainEvents();
-    const int idColumn = [&] {
-        const auto& columns = tx_->messagesModel().traits().columns;
-        for (size_t c = 0; c < columns.size(); ++c)
-            if (columns[c].columnId == can::CanTransmitModelTraits::kId)
-                return int(c);
-        return -1;
-    }();
+    const int idColumn = idColumnIndex();
     ASSERT_GE(idColumn, 0);
     ASSERT_TRUE(tx_->hexBox()->GetValue());
     EXPECT_EQ(zarn::toUtf8(tx_->messagesGrid()->cellText(0, idColumn)), "0x1A0");
@@ -506,32 +587,12 @@ TEST_F(CanTransmitTabTest, ABurstRefreshesOnceAndValueChangesKeepTheRows)
 TEST_F(CanTransmitTabTest, TheProgramFromTheStripThroughAScaledSignalToUndoAndRedo)
 {
     const zarn::test::UiInputLock lock;
-    path_ = channeltab_test::copyChannelsDemo(dir_);
-    ASSERT_TRUE(mainFrame_->openSetupFile(path_));
-    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
-    zarn::test::drainEvents();
-    vantic::configure::ConfigureTab* configure = mainFrame_->configureTab();
-    gw::ModelGridAuto* strip = configure->sidebar()->list();
-    int canRow = -1;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        if (strip->cellText(row, 0) == u"CAN")
-            canRow = row;
-    ASSERT_GE(canRow, 0) << "the strip lists CAN";
-    strip->select(zarn::ModelSelection(zarn::ModelIndex(canRow, kWholeRow)));
-    zarn::test::drainEvents();
-    tab_ = dynamic_cast<vantic::cantab::CanTab*>(configure->currentPage());
-    ASSERT_NE(tab_, nullptr);
+    openCanPageFromStrip();
+    ASSERT_FALSE(HasFatalFailure());
     tx_ = tab_->transmitTab();
-
     // The user clicks the "CAN Transmit" tab.
-    gw::TabBar* bar = tab_->tabs()->tabBar();
-    const gw::TabItem* item = nullptr;
-    for (const gw::TabItem* tab : bar->groupTabs())
-        if (tab->key() == gw::TabKey::window(tx_))
-            item = tab;
-    ASSERT_NE(item, nullptr);
-    const wxRect rect = bar->tabRect(*item);
-    clickAt(*bar, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    clickPageTab(tx_);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(zarn::toUtf8(tab_->currentPageKey()), "can_tx");
     clearAll();
     const size_t start = history().entryCount();
@@ -602,6 +663,16 @@ TEST_P(CanTransmitTabPictureTest, EachState)
     selectSignal(1);
     settle();
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanTransmitTab-message" + theme));
+
+    // The GPS receiver's templates on port 2, the date and time message shown.
+    pick(*tx_->portPanel()->portSelector(), "Port 2");
+    press(*tx_->gpsiButton());
+    ASSERT_EQ(rows(), 3);
+    selectMessages({2});
+    selectSignal(4);
+    settle();
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanTransmitTab-gpsi" + theme));
+    pick(*tx_->portPanel()->portSelector(), "Port 1");
 
     // A CAN FD display: its port at a data rate takes the FD and BRS columns,
     // the user's widths staying.
