@@ -139,8 +139,12 @@ protected:
         zarn::test::drainEvents();
     }
     // The page shown now lays out and paints before a picture.
+    // A tab shown by the setup grows into the bar over a few frames; a
+    // picture taken before it ends shows cut titles and an unlaid page.
     void settle()
     {
+        if (tab_ != nullptr)
+            EXPECT_TRUE(zarn::test::waitUntil([&] { return !tab_->tabs()->tabBar()->animating(); }));
         mainFrame_->Layout();
         mainFrame_->Refresh();
         mainFrame_->Update();
