@@ -171,7 +171,7 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
 
     grid()->contextMenu().connect(this, [this](zarn::ModelIndex) { showRateMenu(); });
     grid()->cellPressed().connect(this, [this](gw::GridCellEvent& event) { onCellPressed(event); });
-    grid()->cellClicked().connect(this, [this](gw::GridCellEvent& event) { onRateCellClicked(event.row, event.column); });
+    grid()->cellClicked().connect(this, [this](gw::GridCellEvent& event) { onItemClicked(event.row, event.column); });
     keys_.Bind(wxEVT_KEY_DOWN, &LoggerTab::onKeyDown, this);
     keys_.Bind(wxEVT_KEY_UP, &LoggerTab::onKeyUp, this);
     keys_.Bind(wxEVT_CHAR_HOOK, &LoggerTab::onCharHook, this);
@@ -686,7 +686,7 @@ void LoggerTab::onCellPressed(gw::GridCellEvent& event)
         pressedSelection_ = editor_.baseSelection();
 }
 
-void LoggerTab::onRateCellClicked(int row, int column)
+void LoggerTab::onItemClicked(int row, int column)
 {
     if (!pressedSelection_.isEmpty() && column == kRateColumn) {
         grid()->setBaseSelection(pressedSelection_);

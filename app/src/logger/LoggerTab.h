@@ -136,7 +136,7 @@ private:
     // A box of the style, or the last message while boxes are suppressed.
     void tell(const zarn::String& text, long style);
     void onCellPressed(zarn::gui::wx::GridCellEvent& event);
-    void onRateCellClicked(int row, int column);
+    void onItemClicked(int row, int column);
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
     void onCharHook(wxKeyEvent& event);
