@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "ChannelPartsFuzz.h"
 #include "FuzzSupport.h"
+#include "Op5SetupBuilder.h"
 #include "Op5Image.h"
 #include "can/import/MotecM800.h"
 #include "can/records/CanPortSettings.h"
@@ -38,15 +40,6 @@ const std::filesystem::path& folder()
     return path;
 }
 
-void installFactory()
-{
-    static channels::ChannelPartsFactory made;
-    static const bool installed = [] {
-        setupparts::SetupPartsFactory::install(&made);
-        return true;
-    }();
-    (void)installed;
-}
 
 // The values the readers take, written with any size the input says.
 constexpr uint16_t kVids[] = {VID_CAN_OUTPUT,        VID_EXT_CAN_CODE,      VID_CANMASK,           VID_CAN_DATA_TYPE,
@@ -57,51 +50,29 @@ constexpr uint16_t kVids[] = {VID_CAN_OUTPUT,        VID_EXT_CAN_CODE,      VID_
 
 void builtSetup(const uint8_t* data, size_t size, const std::filesystem::path& path)
 {
-    OP5_SESSION session = OP5_newSession();
-    OP5_addRefCount(session);
-    OP5_ITEM root = OP5_getRoot(session);
-    OP5_appendItems(root, 23, 1);
-    OP5_ITEM setup = OP5_getItem(root, 23, 0);
-    const uint16_t displayType = 8;
-    OP5_setValue(setup, VID_DISPLAY_TYPE, &displayType, sizeof displayType);
+    fuzz::Op5SetupBuilder build(data, size);
+    OP5_ITEM setup = build.setup();
     OP5_ITEM target = setup;
-    size_t at = 0;
-    const auto next = [&]() -> int { return at < size ? data[at++] : -1; };
+    const auto next = [&] { return build.next(); };
     for (int op = next(); op >= 0; op = next()) {
         switch (op % 3) {
-        case 0: { // a new port or CAN source
-            const uint16_t tid = next() % 2 ? TID_CONNECTION : TID_SOURCE;
-            OP5_appendItems(setup, tid, 1);
-            target = OP5_getItem(setup, tid, static_cast<int32_t>(OP5_getItemCount(setup, tid)) - 1);
+        case 0: // a new port or CAN source
+            target = build.appendChild(setup, next() % 2 ? TID_CONNECTION : TID_SOURCE);
             break;
-        }
-        case 1: { // a value of any size on it
-            const int vid = next();
-            const int length = next();
-            if (vid < 0 || length < 0)
-                break;
-            std::vector<uint8_t> bytes;
-            for (int i = 0; i < length % 12; ++i)
-                bytes.push_back(static_cast<uint8_t>(std::max(next(), 0)));
-            OP5_setValue(target, kVids[static_cast<size_t>(vid) % std::size(kVids)], bytes.data(),
-                         static_cast<uint32_t>(bytes.size()));
+        case 1: // a value of any size on it
+            build.writeValue(target, kVids);
             break;
-        }
         case 2: { // an output on the newest source
             if (target == setup)
                 break;
-            OP5_appendItems(setup, TID_OUTPUT, 1);
-            OP5_ITEM output = OP5_getItem(setup, TID_OUTPUT, static_cast<int32_t>(OP5_getItemCount(setup, TID_OUTPUT)) - 1);
-            OP5_setUtf8(output, VID_NAME, ("o" + std::to_string(at)).c_str());
+            OP5_ITEM output = build.appendChild(setup, TID_OUTPUT);
+            OP5_setUtf8(output, VID_NAME, ("o" + std::to_string(build.position())).c_str());
             OP5_createReference(output, 1, VID_NAME, target);
             break;
         }
         }
     }
-    const std::u16string wide = path.u16string();
-    OP5_PARAMS save{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(wide.c_str())};
-    OP5_save(session, &save);
-    OP5_remRefCount(session);
+    build.save(path);
 }
 
 void readSignal(Channel& channel)
@@ -134,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     if (inputSize < 2)
         return 0;
-    installFactory();
+    fuzz::installChannelParts();
     const std::filesystem::path path = folder() / "input.vx24.zvs";
     if (input[0] & 2) {
         builtSetup(input + 1, inputSize - 1, path);

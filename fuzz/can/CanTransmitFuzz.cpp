@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ChannelPartsFuzz.h"
 #include "FuzzSupport.h"
+#include "Op5SetupBuilder.h"
 #include "can/records/CanTransmitMsg.h"
 #include "can/records/CanTransmitSignal.h"
 #include "channels/model/ChannelPartsFactory.h"
@@ -34,15 +36,6 @@ const std::filesystem::path& folder()
     return path;
 }
 
-void installFactory()
-{
-    static channels::ChannelPartsFactory made;
-    static const bool installed = [] {
-        setupparts::SetupPartsFactory::install(&made);
-        return true;
-    }();
-    (void)installed;
-}
 
 constexpr uint16_t kVids[] = {VID_CAN_PORT,  VID_HIDDEN,     VID_CAN_OUTPUT, VID_EXT_CAN_OUTPUT, VID_ABS_RATE,
                               VID_CAN_DLC,   VID_ENABLED,    VID_PROTOCOL_TYPE, VID_CANFD_BRS_ENABLED, VID_BOOL,
@@ -51,62 +44,33 @@ constexpr uint16_t kVids[] = {VID_CAN_PORT,  VID_HIDDEN,     VID_CAN_OUTPUT, VID
 
 void builtSetup(const uint8_t* data, size_t size, const std::filesystem::path& path)
 {
-    OP5_SESSION session = OP5_newSession();
-    OP5_addRefCount(session);
-    OP5_ITEM root = OP5_getRoot(session);
-    OP5_appendItems(root, 23, 1);
-    OP5_ITEM setup = OP5_getItem(root, 23, 0);
-    const uint16_t displayType = 8;
-    OP5_setValue(setup, VID_DISPLAY_TYPE, &displayType, sizeof displayType);
-    std::vector<OP5_ITEM> made;
+    fuzz::Op5SetupBuilder build(data, size);
+    OP5_ITEM setup = build.setup();
     OP5_ITEM message = nullptr;
-    size_t at = 0;
-    const auto next = [&]() -> int { return at < size ? data[at++] : -1; };
-    const auto append = [&](OP5_ITEM parent, uint16_t tid) {
-        OP5_appendItems(parent, tid, 1);
-        OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
-        made.push_back(item);
-        return item;
-    };
-    for (int op = next(); op >= 0 && made.size() < 64; op = next()) {
+    const auto next = [&] { return build.next(); };
+    const auto append = [&](OP5_ITEM parent, uint16_t tid) { return build.append(parent, tid); };
+    for (int op = next(); op >= 0 && build.made().size() < 64; op = next()) {
         switch (op % 5) {
         case 0:
             OP5_setUtf8(append(setup, next() % 2 ? TID_CAN_OUTPUT_SSR : TID_GROUP), VID_NAME, "CANOUTSSR");
             break;
         case 1:
             message = append(setup, TID_OUTPUT);
-            OP5_setUtf8(message, VID_NAME, ("m" + std::to_string(at)).c_str());
+            OP5_setUtf8(message, VID_NAME, ("m" + std::to_string(build.position())).c_str());
             break;
         case 2:
             if (message)
                 append(message, TID_GROUP);
             break;
-        case 3: {
-            const int vid = next();
-            const int length = next();
-            if (vid < 0 || length < 0 || made.empty())
-                break;
-            std::vector<uint8_t> bytes;
-            for (int i = 0; i < length % 12; ++i)
-                bytes.push_back(static_cast<uint8_t>(std::max(next(), 0)));
-            OP5_setValue(made.back(), kVids[static_cast<size_t>(vid) % std::size(kVids)], bytes.data(),
-                         static_cast<uint32_t>(bytes.size()));
+        case 3:
+            build.writeValue(build.made().empty() ? nullptr : build.made().back(), kVids);
             break;
-        }
-        case 4: {
-            const int rid = next();
-            const int target = next();
-            if (rid < 0 || target < 0 || made.empty())
-                break;
-            OP5_createReference(made.back(), rid % 2 ? 65 : 1, VID_NAME, made[static_cast<size_t>(target) % made.size()]);
+        case 4:
+            build.referNewest();
             break;
-        }
         }
     }
-    const std::u16string wide = path.u16string();
-    OP5_PARAMS save{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(wide.c_str())};
-    OP5_save(session, &save);
-    OP5_remRefCount(session);
+    build.save(path);
 }
 
 void readSignal(const can::CanTransmitSignal& signal)
@@ -153,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     if (inputSize < 1)
         return 0;
-    installFactory();
+    fuzz::installChannelParts();
     const std::filesystem::path path = folder() / "input.vx24.zvs";
     builtSetup(input, inputSize, path);
     std::shared_ptr<SetupModel> model;

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "ChannelPartsFuzz.h"
 #include "FuzzSupport.h"
+#include "Op5SetupBuilder.h"
 #include "Op5Image.h"
 #include "channels/model/BitStringModel.h"
 #include "channels/model/CaseChannelModel.h"
@@ -45,16 +47,6 @@ const std::filesystem::path& folder()
     return path;
 }
 
-channels::ChannelPartsFactory& factory()
-{
-    static channels::ChannelPartsFactory made;
-    static const bool installed = [] {
-        setupparts::SetupPartsFactory::install(&made);
-        return true;
-    }();
-    (void)installed;
-    return made;
-}
 
 // The conversion kinds the pages read, and the values they read.
 constexpr uint16_t kKinds[] = {TID_SCALAR, TID_FUNCTION, TID_BIT_STRING, TID_CASE, TID_ON_CHANGE, TID_MATHS,
@@ -68,54 +60,36 @@ constexpr uint16_t kVids[] = {VID_GAIN, VID_SIGNED, VID_MULTIPLIER, VID_OFFSET, 
 // sensor's group or of the channel's, or a reference to an earlier channel.
 void builtSetup(const uint8_t* data, size_t size, const std::filesystem::path& path)
 {
-    OP5_SESSION session = OP5_newSession();
-    OP5_addRefCount(session);
-    OP5_ITEM root = OP5_getRoot(session);
-    OP5_appendItems(root, 23, 1);
-    OP5_ITEM setup = OP5_getItem(root, 23, 0);
-    const uint16_t displayType = 8;
-    OP5_setValue(setup, VID_DISPLAY_TYPE, &displayType, sizeof displayType);
+    fuzz::Op5SetupBuilder build(data, size);
+    OP5_ITEM setup = build.setup();
     std::vector<OP5_ITEM> outputs;
     OP5_ITEM target = nullptr;
-    size_t at = 0;
-    const auto next = [&]() -> int { return at < size ? data[at++] : -1; };
+    const auto next = [&] { return build.next(); };
     for (int op = next(); op >= 0; op = next()) {
         switch (op % 5) {
         case 0: { // a channel with a sensor of a kind
             const int kind = next();
             const uint16_t tid = kKinds[static_cast<size_t>(kind < 0 ? 0 : kind) % std::size(kKinds)];
-            OP5_appendItems(setup, tid, 1);
-            OP5_ITEM sensor = OP5_getItem(setup, tid, static_cast<int32_t>(OP5_getItemCount(setup, tid)) - 1);
+            OP5_ITEM sensor = build.appendChild(setup, tid);
             const std::string name = "s" + std::to_string(outputs.size());
             OP5_setUtf8(sensor, VID_NAME, name.c_str());
-            OP5_appendItems(setup, TID_OUTPUT, 1);
-            OP5_ITEM output = OP5_getItem(setup, TID_OUTPUT, static_cast<int32_t>(OP5_getItemCount(setup, TID_OUTPUT)) - 1);
+            OP5_ITEM output = build.appendChild(setup, TID_OUTPUT);
             OP5_setUtf8(output, VID_NAME, ("c" + std::to_string(outputs.size())).c_str());
             OP5_createReference(output, 65, VID_NAME, sensor);
             outputs.push_back(output);
             target = sensor;
             break;
         }
-        case 1: { // a value of any size on the current item
-            const int vid = next();
-            const int length = next();
-            if (target == nullptr || vid < 0 || length < 0)
-                break;
-            std::vector<uint8_t> bytes;
-            for (int i = 0; i < length % 12; ++i)
-                bytes.push_back(static_cast<uint8_t>(std::max(next(), 0)));
-            OP5_setValue(target, kVids[static_cast<size_t>(vid) % std::size(kVids)], bytes.data(),
-                         static_cast<uint32_t>(bytes.size()));
+        case 1: // a value of any size on the current item
+            build.writeValue(target, kVids);
             break;
-        }
         case 2: // a child item of the sensor (a text item, a table point, a token)
         case 3: { // or of the channel (a case row)
             if (outputs.empty())
                 break;
             OP5_ITEM parent = op % 5 == 2 ? (target ? target : outputs.back()) : outputs.back();
             const uint16_t tid = next() % 2 ? TID_GROUP : TID_FT_IOPAIR;
-            OP5_appendItems(parent, tid, 1);
-            target = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
+            target = build.appendChild(parent, tid);
             break;
         }
         case 4: { // a reference of the newest channel to an earlier one
@@ -129,10 +103,7 @@ void builtSetup(const uint8_t* data, size_t size, const std::filesystem::path& p
         }
         }
     }
-    const std::u16string wide = path.u16string();
-    OP5_PARAMS save{OP5_KIND_PATH, 0, 0, reinterpret_cast<uintptr_t>(wide.c_str())};
-    OP5_save(session, &save);
-    OP5_remRefCount(session);
+    build.save(path);
 }
 
 void readScaling(const zarn::RCPtr<SetupItem>& sensor)
@@ -197,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     if (inputSize < 2)
         return 0;
-    factory();
+    fuzz::installChannelParts();
     const std::filesystem::path path = folder() / "input.vx24.zvs";
     if (input[0] & 2) {
         builtSetup(input + 1, inputSize - 1, path);

@@ -14,6 +14,7 @@
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/TabBar.h"
 #include "zarn/gui/wx/tabs/TabControl.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/UiWait.h"
 
 #include <setup/document/SetupModel.h>
@@ -26,28 +27,9 @@
 
 namespace cantab_program_test {
 
-// Picks the entry of that text as the user does.
-inline void pick(wxComboBox& box, const char* text)
-{
-    ASSERT_TRUE(box.SetStringSelection(wxString::FromUTF8(text))) << text;
-    wxCommandEvent event(wxEVT_COMBOBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetSelection());
-    event.SetString(box.GetValue());
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-// A check box clicked: the box turns and tells its handlers.
-inline void clickBox(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
+using zarn::test::clickBox;
+using zarn::test::pick;
+using zarn::test::press;
 
 // A left click at the window's point, through the X server.
 inline void clickAt(wxWindow& window, const wxPoint& at)
@@ -57,15 +39,6 @@ inline void clickAt(wxWindow& window, const wxPoint& at)
     zarn::test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(arrivals.release(sim));
-    zarn::test::drainEvents();
-}
-
-// A button press as the button's own event.
-inline void press(wxWindow& button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.ProcessWindowEvent(event);
     zarn::test::drainEvents();
 }
 

@@ -27,6 +27,7 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -34,26 +35,8 @@ namespace logger_test {
 
 namespace gw = zarn::gui::wx;
 using vantic::logger::LoggerTab;
-
-// A button press as the button's own event.
-inline void press(wxWindow& button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
-
-// A click on a check box as the toolkit reports it.
-inline void clickBox(wxCheckBox& box)
-{
-    box.SetValue(!box.GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
-    event.SetEventObject(&box);
-    event.SetInt(box.GetValue() ? 1 : 0);
-    box.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
+using zarn::test::clickBox;
+using zarn::test::press;
 
 // One pop-up the page asked for.
 struct ShownMenu {

@@ -2,7 +2,7 @@
 // creation on a port, the template's interval, the setters' steps and stored
 // forms, the respond-to encoding, wrapping, removal, the open-time repair of
 // older requests and the port's start-up transmit delay.
-#include "SetupFileBuilder.h"
+#include "CanRecordsFixture.h"
 
 #include <can/records/CanRequestItem.h>
 #include <can/records/CanTransmitMsg.h>
@@ -33,44 +33,20 @@ using zarn::String;
 
 namespace {
 
-template <class T>
-std::optional<T> reqValue(const RCPtr<SetupItem>& item, uint16_t vid)
-{
-    T value{};
-    if (item && item->hasValue(vid) && item->getValueTP(vid, &value))
-        return value;
-    return std::nullopt;
-}
+using cantest::storedValue;
+using cantest::utf8Of;
 
-std::string reqUtf8(const String& text) { return zarn::toUtf8(std::u16string_view(text)); }
-
-class CanRequestItemTest : public zarn::test::TempDirTest {
+class CanRequestItemTest : public cantest::CanRecordsTest {
 protected:
-    CanRequestItemTest() : TempDirTest("can-request") {}
-    void SetUp() override { setupparts::SetupPartsFactory::install(&factory); }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
-        model.reset();
-        setupparts::SetupPartsFactory::install(nullptr);
-    }
+    CanRequestItemTest() : CanRecordsTest("can-request") {}
     // The setup item holds the channel "Engine Speed" and one CAN port.
     void open(const std::function<void(FileBuilder&)>& build = {})
     {
-        {
-            FileBuilder f;
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.output("Engine Speed");
+        openFile("rq.vx24.zvs", [&](FileBuilder& f) {
             f.append(f.setupItem, TID_CONNECTION, nullptr);
             if (build)
                 build(f);
-            ASSERT_EQ(f.session.saveToFile(at("rq.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("rq.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
+        });
     }
     // A request as older files hold it: a port and the group reference, nothing more.
     static OP5_ITEM storedRequest(FileBuilder& f, const char* name, OP5_ITEM group, uint8_t port = 0)
@@ -84,31 +60,6 @@ protected:
     {
         return CanRequestItem::create(*model, templ, port);
     }
-    std::string lastStep() const
-    {
-        return history.position() > 0
-                   ? reqUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
-                   : std::string();
-    }
-    RCPtr<SetupItem> channelItem(const char* name) const { return model->findItemNamed(TID_OUTPUT, std::string(name)); }
-    zarn::GuardedPtr<Channel> channel(const char* name) const
-    {
-        return zarn::GuardedPtr<Channel>(model->channelOfItem(channelItem(name)).get());
-    }
-    void undo()
-    {
-        history.undo();
-        model->flushChannelChanges();
-    }
-    void redo()
-    {
-        history.redo();
-        model->flushChannelChanges();
-    }
-
-    channels::ChannelPartsFactory factory;
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
 };
 
 TEST_F(CanRequestItemTest, CreationWritesTheDefaultsUnderOneSharedGroup)
@@ -119,14 +70,14 @@ TEST_F(CanRequestItemTest, CreationWritesTheDefaultsUnderOneSharedGroup)
     ASSERT_TRUE(first.channel());
     EXPECT_EQ(lastStep(), "Create CAN request item");
     EXPECT_EQ(history.position(), 1);
-    EXPECT_EQ(reqUtf8(first.name()), "CAN Request P1-1");
+    EXPECT_EQ(utf8Of(first.name()), "CAN Request P1-1");
     EXPECT_EQ(first.port(), 0);
     EXPECT_EQ(first.canId(), 0x100u);
-    EXPECT_EQ(reqValue<uint16_t>(first.item(), VID_CAN_OUTPUT), std::optional<uint16_t>(0x100 << 5));
+    EXPECT_EQ(storedValue<uint16_t>(first.item(), VID_CAN_OUTPUT), std::optional<uint16_t>(0x100 << 5));
     EXPECT_EQ(first.interval(), 100);
     EXPECT_EQ(first.readItemCanDlc(), 8);
-    EXPECT_EQ(reqValue<uint64_t>(first.item(), VID_RAW_VALUE_64), std::optional<uint64_t>(0));
-    EXPECT_EQ(reqValue<uint8_t>(first.item(), VID_HIDDEN), std::optional<uint8_t>(1));
+    EXPECT_EQ(storedValue<uint64_t>(first.item(), VID_RAW_VALUE_64), std::optional<uint64_t>(0));
+    EXPECT_EQ(storedValue<uint8_t>(first.item(), VID_HIDDEN), std::optional<uint8_t>(1));
     EXPECT_FALSE(first.hasRespondToId());
     EXPECT_TRUE(CanRequestItem::isRequestItem(first.item().get()));
     const RCPtr<SetupItem> root = model->rootItem();
@@ -142,7 +93,7 @@ TEST_F(CanRequestItemTest, CreationWritesTheDefaultsUnderOneSharedGroup)
     std::vector<CanRequestItem> requests;
     for (const auto& [port, name] : made) {
         requests.push_back(create(port));
-        EXPECT_EQ(reqUtf8(requests.back().name()), name);
+        EXPECT_EQ(utf8Of(requests.back().name()), name);
         EXPECT_EQ(requests.back().port(), port);
     }
     EXPECT_EQ(root->itemCount(TID_CAN_TX_WAKEUP), 1);
@@ -266,7 +217,7 @@ TEST_F(CanRequestItemTest, RespondToIdentifiersAreStoredByteSwapped)
     CanRequestItem request = create();
     request.setRespondToId(0x7E8);
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message Respond-to CAN ID");
-    EXPECT_EQ(reqValue<uint16_t>(request.item(), VID_RESPOND_TO_CAN_CODE), std::optional<uint16_t>(0x00FD));
+    EXPECT_EQ(storedValue<uint16_t>(request.item(), VID_RESPOND_TO_CAN_CODE), std::optional<uint16_t>(0x00FD));
     EXPECT_TRUE(request.hasRespondToId());
     EXPECT_EQ(request.respondToId(), 0x7E8u);
 
@@ -331,7 +282,7 @@ TEST_F(CanRequestItemTest, OlderRequestsReadTheirDefaultsAndAreHiddenWhenOpened)
     EXPECT_EQ(history.position(), 0) << "opening records nothing";
     EXPECT_TRUE(model->automaticFixesApplied());
     for (const char* name : {"Old Rq", "Shown Rq", "Port 2 Rq"})
-        EXPECT_EQ(reqValue<uint8_t>(channelItem(name), VID_HIDDEN), std::optional<uint8_t>(1)) << name;
+        EXPECT_EQ(storedValue<uint8_t>(channelItem(name), VID_HIDDEN), std::optional<uint8_t>(1)) << name;
 
     const CanRequestItem old = CanRequestItem::fromChannel(channel("Old Rq"), 0);
     ASSERT_TRUE(old.isValid());
@@ -406,7 +357,7 @@ TEST_F(CanRequestItemTest, RenamingGoesThroughTheChannelList)
 {
     open();
     std::vector<std::string> errors;
-    setErrorMessageReporter([&](const String& text) { errors.push_back(reqUtf8(text)); });
+    setErrorMessageReporter([&](const String& text) { errors.push_back(utf8Of(text)); });
     CanRequestItem request = create();
     struct Case {
         const char16_t* requested;
@@ -423,7 +374,7 @@ TEST_F(CanRequestItemTest, RenamingGoesThroughTheChannelList)
         errors.clear();
         const int before = history.position();
         request.setName(String(c.requested));
-        EXPECT_EQ(reqUtf8(request.name()), c.result);
+        EXPECT_EQ(utf8Of(request.name()), c.result);
         if (c.error) {
             EXPECT_EQ(errors, std::vector<std::string>{c.error});
             EXPECT_EQ(history.position(), before) << "a refused name records nothing";
@@ -443,7 +394,7 @@ TEST_F(CanRequestItemTest, TheTransmitDelayIsOneNamedStep)
     EXPECT_EQ(CanRequestItem::transmitDelay(port.get()), 0) << "absent reads 0";
     EXPECT_EQ(CanRequestItem::transmitDelay(nullptr), 0);
     CanRequestItem::setTransmitDelay(port, 5);
-    EXPECT_EQ(reqValue<uint16_t>(port, VID_MILLISECS), std::optional<uint16_t>(5)) << "stored unchanged, no units";
+    EXPECT_EQ(storedValue<uint16_t>(port, VID_MILLISECS), std::optional<uint16_t>(5)) << "stored unchanged, no units";
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(lastStep(), "Set CAN Transmit Delay");
     CanRequestItem::setTransmitDelay(port, 5);

@@ -1,7 +1,7 @@
 // Transmit messages and their signals over a real document with its channel
 // layer and undo history: creation on a port, the setters' steps, wrapping,
 // removal, the signal list, the type table and the scaling channels.
-#include "SetupFileBuilder.h"
+#include "CanRecordsFixture.h"
 
 #include <can/records/CanTransmitMsg.h>
 #include <can/records/CanTransmitSignal.h>
@@ -33,16 +33,8 @@ using zarn::String;
 
 namespace {
 
-template <class T>
-std::optional<T> txValue(const RCPtr<SetupItem>& item, uint16_t vid)
-{
-    T value{};
-    if (item && item->hasValue(vid) && item->getValueTP(vid, &value))
-        return value;
-    return std::nullopt;
-}
-
-std::string txUtf8(const String& text) { return zarn::toUtf8(std::u16string_view(text)); }
+using cantest::storedValue;
+using cantest::utf8Of;
 
 std::string txName(const RCPtr<SetupItem>& item)
 {
@@ -52,33 +44,17 @@ std::string txName(const RCPtr<SetupItem>& item)
     return text;
 }
 
-class CanTransmitTest : public zarn::test::TempDirTest {
+class CanTransmitTest : public cantest::CanRecordsTest {
 protected:
-    CanTransmitTest() : TempDirTest("can-transmit") {}
-    void SetUp() override { setupparts::SetupPartsFactory::install(&factory); }
-    void TearDown() override
-    {
-        if (model)
-            model->setUndoHandler(nullptr);
-        model.reset();
-        setupparts::SetupPartsFactory::install(nullptr);
-    }
+    CanTransmitTest() : CanRecordsTest("can-transmit") {}
     // The setup item holds the channels "Engine Speed" and "Oil Pressure".
     void open(const std::function<void(FileBuilder&)>& build = {})
     {
-        {
-            FileBuilder f;
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.append(f.session.root(), EQUIP_QL97, nullptr);
-            f.output("Engine Speed");
+        openFile("tx.vx24.zvs", [&](FileBuilder& f) {
             f.output("Oil Pressure");
             if (build)
                 build(f);
-            ASSERT_EQ(f.session.saveToFile(at("tx.vx24.zvs")), 0u);
-        }
-        model = SetupModel::create(at("tx.vx24.zvs"));
-        ASSERT_TRUE(model);
-        model->setUndoHandler(&history);
+        });
     }
     // A message as older files hold it: on port 0, referring to the group, nothing more.
     static OP5_ITEM storedMessage(FileBuilder& f, const char* name, OP5_ITEM group)
@@ -92,20 +68,6 @@ protected:
     {
         return CanTransmitMsg::createOnPort(*model, templ, port);
     }
-    std::string lastStep() const
-    {
-        return history.position() > 0
-                   ? txUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
-                   : std::string();
-    }
-    RCPtr<SetupItem> channelItem(const char* name) const
-    {
-        return model->findItemNamed(TID_OUTPUT, std::string(name));
-    }
-    zarn::GuardedPtr<Channel> channel(const char* name) const
-    {
-        return zarn::GuardedPtr<Channel>(model->channelOfItem(channelItem(name)).get());
-    }
     int outputsNamed(const std::string& prefix) const
     {
         int found = 0;
@@ -115,20 +77,6 @@ protected:
                 ++found;
         return found;
     }
-    void undo()
-    {
-        history.undo();
-        model->flushChannelChanges();
-    }
-    void redo()
-    {
-        history.redo();
-        model->flushChannelChanges();
-    }
-
-    channels::ChannelPartsFactory factory;
-    zarn::CommandHistory history;
-    std::shared_ptr<SetupModel> model;
 };
 
 // --- messages ---
@@ -141,12 +89,12 @@ TEST_F(CanTransmitTest, CreationNamesPerPortAndSharesOneGroup)
     EXPECT_EQ(lastStep(), "Create CAN transmit output");
     EXPECT_EQ(history.position(), 1);
     EXPECT_TRUE(first.channel());
-    EXPECT_EQ(txUtf8(first.name()), "CAN Tx1-1");
+    EXPECT_EQ(utf8Of(first.name()), "CAN Tx1-1");
     EXPECT_EQ(first.port(), 0);
     EXPECT_EQ(first.canId(), 0x100u);
     EXPECT_EQ(first.rate(), 8);
     EXPECT_EQ(first.dlc(), 8);
-    EXPECT_EQ(txValue<uint8_t>(first.item(), VID_HIDDEN), 1);
+    EXPECT_EQ(storedValue<uint8_t>(first.item(), VID_HIDDEN), 1);
     EXPECT_EQ(model->rootItem()->itemCount(TID_CAN_OUTPUT_SSR), 1);
     EXPECT_EQ(txName(model->rootItem()->item(TID_CAN_OUTPUT_SSR, 0)), "CANOUTSSR");
 
@@ -155,7 +103,7 @@ TEST_F(CanTransmitTest, CreationNamesPerPortAndSharesOneGroup)
     std::vector<CanTransmitMsg> messages;
     for (const auto& [port, name] : made) {
         messages.push_back(create(port));
-        EXPECT_EQ(txUtf8(messages.back().name()), name);
+        EXPECT_EQ(utf8Of(messages.back().name()), name);
         EXPECT_EQ(messages.back().port(), port);
     }
     EXPECT_EQ(model->rootItem()->itemCount(TID_CAN_OUTPUT_SSR), 1);
@@ -163,8 +111,8 @@ TEST_F(CanTransmitTest, CreationNamesPerPortAndSharesOneGroup)
     // A freed number is taken again.
     messages[2].remove();
     EXPECT_TRUE(messages[2].isEmpty());
-    EXPECT_EQ(txUtf8(create(1).name()), "CAN Tx2-2");
-    EXPECT_EQ(txUtf8(create(1).name()), "CAN Tx2-4");
+    EXPECT_EQ(utf8Of(create(1).name()), "CAN Tx2-2");
+    EXPECT_EQ(utf8Of(create(1).name()), "CAN Tx2-4");
 
     // One step takes a creation back whole.
     const RCPtr<SetupItem> item = first.item();
@@ -219,7 +167,7 @@ TEST_F(CanTransmitTest, LengthsSnapToTheFrameKind)
         message.setCanFd(c.fd);
         message.setDlc(c.length);
         EXPECT_EQ(message.dlc(), c.stored);
-        EXPECT_EQ(txValue<uint8_t>(message.item(), VID_CAN_DLC), c.stored);
+        EXPECT_EQ(storedValue<uint8_t>(message.item(), VID_CAN_DLC), c.stored);
     }
     message.setDlc(20);
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message DLC");
@@ -261,8 +209,8 @@ TEST_F(CanTransmitTest, FlagsReadTheirDefaultsAndStoreTheirCodes)
         c.set();
         EXPECT_TRUE(c.get());
         const std::optional<int> stored = c.vid == VID_PROTOCOL_TYPE
-                                              ? std::optional<int>(txValue<uint16_t>(message.item(), c.vid))
-                                              : std::optional<int>(txValue<uint8_t>(message.item(), c.vid));
+                                              ? std::optional<int>(storedValue<uint16_t>(message.item(), c.vid))
+                                              : std::optional<int>(storedValue<uint8_t>(message.item(), c.vid));
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(lastStep(), c.step);
     }
@@ -270,12 +218,12 @@ TEST_F(CanTransmitTest, FlagsReadTheirDefaultsAndStoreTheirCodes)
     EXPECT_EQ(message.canId(), 0x1ABCDEFu | zarn::kCanIdExtended);
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message CAN ID");
     message.setName(String(u"Dash Out"));
-    EXPECT_EQ(txUtf8(message.name()), "Dash Out");
+    EXPECT_EQ(utf8Of(message.name()), "Dash Out");
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message Name");
     CanTransmitMsg byItem = CanTransmitMsg::fromItem(message.item(), 0);
     byItem.setName(String(u"Dash Out 2"));
     model->flushChannelChanges();
-    EXPECT_EQ(txUtf8(message.name()), "Dash Out 2");
+    EXPECT_EQ(utf8Of(message.name()), "Dash Out 2");
 
     // An empty message answers the defaults and writes nothing.
     CanTransmitMsg none;
@@ -335,8 +283,8 @@ TEST_F(CanTransmitTest, WrappingOnlyReadsAndOlderMessagesAreHiddenWhenOpened)
     });
     // Opening hid them without a step.
     EXPECT_EQ(history.position(), 0);
-    EXPECT_EQ(txValue<uint8_t>(channelItem("Old Tx"), VID_HIDDEN), 1);
-    EXPECT_EQ(txValue<uint8_t>(channelItem("Shown Tx"), VID_HIDDEN), 1);
+    EXPECT_EQ(storedValue<uint8_t>(channelItem("Old Tx"), VID_HIDDEN), 1);
+    EXPECT_EQ(storedValue<uint8_t>(channelItem("Shown Tx"), VID_HIDDEN), 1);
     EXPECT_FALSE(channelItem("Engine Speed")->hasValue(VID_HIDDEN));
 
     EXPECT_TRUE(model->automaticFixesApplied());
@@ -371,7 +319,7 @@ TEST_F(CanTransmitTest, WrappingOnlyReadsAndOlderMessagesAreHiddenWhenOpened)
     EXPECT_EQ(lastStep(), "Set CAN Transmit Message Hide State");
     const size_t steps = history.entryCount();
     old.hide();
-    EXPECT_EQ(txValue<uint8_t>(old.item(), VID_HIDDEN), 1);
+    EXPECT_EQ(storedValue<uint8_t>(old.item(), VID_HIDDEN), 1);
     EXPECT_LE(history.entryCount(), steps + 1);
 }
 
@@ -405,7 +353,7 @@ TEST_F(CanTransmitTest, RemovalTakesTheSignalsAndScalingChannelsInOneStep)
     const CanTransmitMsg back = CanTransmitMsg::fromItem(model->findItemNamed(TID_OUTPUT, std::string("CAN Tx1-1")), 0);
     ASSERT_TRUE(back.isValid());
     EXPECT_EQ(back.signalCount(), 2);
-    EXPECT_EQ(txUtf8(CanTransmitSignal(back.signalAt(1)).sourceChannelName()), "Oil Pressure");
+    EXPECT_EQ(utf8Of(CanTransmitSignal(back.signalAt(1)).sourceChannelName()), "Oil Pressure");
 }
 
 TEST_F(CanTransmitTest, AFailedCreationIsTakenBack)
@@ -423,8 +371,8 @@ TEST_F(CanTransmitTest, AFailedCreationIsTakenBack)
         create();
         ADD_FAILURE() << "created";
     } catch (const zarn::InternalException& e) {
-        EXPECT_EQ(txUtf8(e.message()).rfind("Unexpected failure to create CAN transmit message", 0), 0u)
-            << txUtf8(e.message());
+        EXPECT_EQ(utf8Of(e.message()).rfind("Unexpected failure to create CAN transmit message", 0), 0u)
+            << utf8Of(e.message());
     }
     model->flushNodeNotifications();
     EXPECT_EQ(history.position(), before);
@@ -452,7 +400,7 @@ TEST(CanTransmitTypesTest, WidthsOrdersAndGroups)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(txUtf8(can::canTransmitSignalTypeName(c.code)), c.name);
+        EXPECT_EQ(utf8Of(can::canTransmitSignalTypeName(c.code)), c.name);
         EXPECT_EQ(can::canTransmitSignalTypeWidth(c.code), c.width);
         EXPECT_EQ(can::canTransmitSignalTypeIsBigEndian(c.code), c.bigEndian);
     }
@@ -485,7 +433,7 @@ TEST_F(CanTransmitTest, SignalQueriesAndSetters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         signal.setType(c.type);
-        EXPECT_EQ(lastStep(), "Set CAN transmit signal type to " + txUtf8(can::canTransmitSignalTypeName(c.type)));
+        EXPECT_EQ(lastStep(), "Set CAN transmit signal type to " + utf8Of(can::canTransmitSignalTypeName(c.type)));
         signal.setBytePosition(c.position);
         EXPECT_EQ(lastStep(), c.step);
         EXPECT_EQ(signal.type(), c.type);
@@ -501,16 +449,16 @@ TEST_F(CanTransmitTest, SignalQueriesAndSetters)
 
     // Without a source the type names the row.
     signal.setType(46);
-    EXPECT_EQ(txUtf8(signal.channelText()), "Setup Name");
+    EXPECT_EQ(utf8Of(signal.channelText()), "Setup Name");
     signal.setSourceChannel(channel("Engine Speed"));
     EXPECT_EQ(lastStep(), "Set CAN transmit signal source channel");
     EXPECT_EQ(signal.sourceItem().get(), channelItem("Engine Speed").get());
-    EXPECT_EQ(txUtf8(signal.channelText()), "Engine Speed");
+    EXPECT_EQ(utf8Of(signal.channelText()), "Engine Speed");
     signal.setSourceChannel(channel("Oil Pressure"));
-    EXPECT_EQ(txUtf8(signal.sourceChannelName()), "Oil Pressure");
+    EXPECT_EQ(utf8Of(signal.sourceChannelName()), "Oil Pressure");
     signal.setSourceChannel(nullptr);
     EXPECT_FALSE(signal.sourceItem());
-    EXPECT_EQ(txUtf8(signal.channelText()), "Setup Name");
+    EXPECT_EQ(utf8Of(signal.channelText()), "Setup Name");
 
     // An unchanged multiplier writes nothing.
     const size_t steps = history.entryCount();
@@ -566,7 +514,7 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
         EXPECT_EQ(lastStep(), c.step);
         const RCPtr<SetupItem> at = signal.sourceItem();
         ASSERT_TRUE(at);
-        EXPECT_EQ(txUtf8(signal.sourceChannelName()), "Engine Speed");
+        EXPECT_EQ(utf8Of(signal.sourceChannelName()), "Engine Speed");
         if (!c.conversion) {
             EXPECT_EQ(at.get(), source.get());
             EXPECT_EQ(outputsNamed("__cantx_signal_"), 0);
@@ -575,13 +523,13 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
         EXPECT_TRUE(signal.needsScaling());
         EXPECT_EQ(txName(at), "__cantx_signal_1");
         EXPECT_TRUE(CanTransmitSignal::isScalingChannel(at.get()));
-        EXPECT_EQ(txValue<uint8_t>(at, VID_HIDDEN), 1);
-        EXPECT_EQ(txValue<uint8_t>(at, VID_AUTO), 1);
+        EXPECT_EQ(storedValue<uint8_t>(at, VID_HIDDEN), 1);
+        EXPECT_EQ(storedValue<uint8_t>(at, VID_AUTO), 1);
         EXPECT_EQ(SetupChannel::sourceItemOf(at).get(), source.get());
         const RCPtr<SetupItem> conversion = at->getReference(65);
         ASSERT_TRUE(conversion);
-        EXPECT_NEAR(*txValue<double>(conversion, VID_MULTIPLIER), c.conversion->first, 1e-9);
-        EXPECT_NEAR(*txValue<double>(conversion, VID_OFFSET), c.conversion->second, 1e-9);
+        EXPECT_NEAR(*storedValue<double>(conversion, VID_MULTIPLIER), c.conversion->first, 1e-9);
+        EXPECT_NEAR(*storedValue<double>(conversion, VID_OFFSET), c.conversion->second, 1e-9);
     }
     EXPECT_FALSE(signal.hasRealUnits());
 
@@ -593,7 +541,7 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
     undo();
     ASSERT_TRUE(signal.sourceItem());
     EXPECT_EQ(txName(signal.sourceItem()), "__cantx_signal_1");
-    EXPECT_EQ(txUtf8(signal.sourceChannelName()), "Engine Speed");
+    EXPECT_EQ(utf8Of(signal.sourceChannelName()), "Engine Speed");
     EXPECT_DOUBLE_EQ(signal.multiplier(), 0.5);
     redo();
     EXPECT_EQ(signal.sourceItem().get(), source.get());
@@ -604,7 +552,7 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
     signal.setSourceChannel(channel("Oil Pressure"));
     model->flushChannelChanges();
     EXPECT_EQ(txName(signal.sourceItem()), "__cantx_signal_1");
-    EXPECT_EQ(txUtf8(signal.sourceChannelName()), "Oil Pressure");
+    EXPECT_EQ(utf8Of(signal.sourceChannelName()), "Oil Pressure");
     signal.setSourceChannel(nullptr);
     model->flushChannelChanges();
     EXPECT_FALSE(signal.sourceItem());
@@ -613,7 +561,7 @@ TEST_F(CanTransmitTest, ScalingChannelComesAndGoesWithTheScaling)
     signal.setSourceChannel(channel("Engine Speed"));
     model->flushChannelChanges();
     EXPECT_EQ(txName(signal.sourceItem()), "__cantx_signal_1");
-    EXPECT_EQ(txUtf8(signal.sourceChannelName()), "Engine Speed");
+    EXPECT_EQ(utf8Of(signal.sourceChannelName()), "Engine Speed");
     signal.remove();
     model->flushChannelChanges();
     EXPECT_EQ(outputsNamed("__cantx_signal_"), 0);
@@ -637,16 +585,16 @@ TEST_F(CanTransmitTest, EnsureDefaultsFillsWhatIsMissing)
     EXPECT_TRUE(bare.ensureDefaults());
     EXPECT_EQ(history.position(), before + 4);
     EXPECT_EQ(lastStep(), "Set CAN transmit signal scale offset to 0");
-    EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_DATA_SPEC), 11);
-    EXPECT_EQ(txValue<uint16_t>(bare.item(), VID_POS), 0);
-    EXPECT_EQ(txValue<double>(bare.item(), VID_MULTIPLIER), 1.0);
-    EXPECT_EQ(txValue<double>(bare.item(), VID_OFFSET), 0.0);
+    EXPECT_EQ(storedValue<uint16_t>(bare.item(), VID_DATA_SPEC), 11);
+    EXPECT_EQ(storedValue<uint16_t>(bare.item(), VID_POS), 0);
+    EXPECT_EQ(storedValue<double>(bare.item(), VID_MULTIPLIER), 1.0);
+    EXPECT_EQ(storedValue<double>(bare.item(), VID_OFFSET), 0.0);
     EXPECT_FALSE(bare.ensureDefaults());
     CanTransmitSignal partial(message.signalAt(1));
     EXPECT_TRUE(partial.ensureDefaults());
     EXPECT_EQ(partial.type(), 8);
     EXPECT_EQ(partial.multiplier(), 2.0);
-    EXPECT_EQ(txValue<uint16_t>(partial.item(), VID_POS), 0);
+    EXPECT_EQ(storedValue<uint16_t>(partial.item(), VID_POS), 0);
     EXPECT_FALSE(message.signalAt(2));
 }
 
@@ -707,7 +655,7 @@ TEST_F(CanTransmitTest, PredefinedSetsBothCopies)
         SetupUndoStep::run(*model, String(u"Predefine"), [&](SetupUndoScope&) { message.setPredefined(); });
     }
     EXPECT_TRUE(message.isPredefined());
-    EXPECT_EQ(txValue<uint8_t>(message.item(), VID_PREDEFINED), 1);
+    EXPECT_EQ(storedValue<uint8_t>(message.item(), VID_PREDEFINED), 1);
     EXPECT_TRUE(message.item()->channel()->isPredefined());
     EXPECT_EQ(lastStep(), "Predefine");
 

@@ -10,6 +10,7 @@
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/model/GridAxis.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/UiWait.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +68,6 @@ inline void clickCheck(zarn::gui::wx::TreeGridAuto& tree, const std::string& tex
     zarn::test::drainEvents();
 }
 
-// The button's click, without the pointer.
-inline void press(wxWindow& button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.ProcessWindowEvent(event);
-    zarn::test::drainEvents();
-}
+using zarn::test::press;
 
 } // namespace importtreetest
