@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct FT_FaceRec_;
+
 namespace zarn {
 
 class FontNameReader {
@@ -57,6 +59,8 @@ public:
     const String& trademark() const noexcept { return text(Trademark); }
 
 private:
+    bool readNames(FT_FaceRec_* face);
+
     std::array<String, kNameCount> texts_;
     uint8_t taken_ = 0; // bit n: name ID n was read
     String path_;

@@ -16,7 +16,7 @@ inline constexpr uint64_t kMaxFontFileSize = 128u * 1024 * 1024;
 struct FontFaceInfo {
     uint16_t faceIndex = 0;
     uint16_t instanceIndex = 0; // 0 for the face itself
-    long styleFlags = 0;        // FreeType's FT_STYLE_FLAG_ bits
+    long styleFlags = 0;        // FreeType's FT_STYLE_FLAG_ bits; named instances above bit 16
     std::string postscriptName;
     std::string familyName;
     std::string styleName;
