@@ -186,6 +186,7 @@ vantic_library(app FOLDER app INCLUDE ""
   WX vantic_app vantic_program VanticStudio
   CONCERNS actions drop platform document help log settings startup
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +export +checks +configure +frame
+           fonts
            main)
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.

@@ -46,6 +46,7 @@
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/DefaultColumnWidths.h"
+#include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/Action.h"

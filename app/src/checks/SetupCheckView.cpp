@@ -127,6 +127,15 @@ SetupCheckFrame::~SetupCheckFrame()
         liveCheckFrame() = nullptr;
 }
 
+SetupCheckFrame* SetupCheckFrame::instance(wxWindow* parent)
+{
+    SetupCheckFrame* frame = liveCheckFrame();
+    if (frame == nullptr)
+        return new SetupCheckFrame(parent);
+    panels::moveToParent(frame, parent);
+    return frame;
+}
+
 SetupCheckFrame* SetupCheckFrame::live() noexcept
 {
     return liveCheckFrame();

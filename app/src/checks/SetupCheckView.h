@@ -57,6 +57,10 @@ public:
     explicit SetupCheckFrame(wxWindow* parent);
     ~SetupCheckFrame() override;
 
+    // The one panel: made for parent when there is none, moved to parent
+    // (out of the sizer that holds it) when it lives under another window.
+    static SetupCheckFrame* instance(wxWindow* parent);
+    // The panel if there is one; never makes one.
     static SetupCheckFrame* live() noexcept;
 
     void setSetup(std::shared_ptr<Setup> setup) override;

@@ -232,7 +232,7 @@ void GaugeListPanel::dragStarted(const wxPoint& point)
         renderer_->draw(info);
     }
     closeDragFrame();
-    dragFrame_ = new GaugeListDragFrame(wxGetTopLevelParent(this), picture);
+    dragFrame_.reset(new GaugeListDragFrame(wxGetTopLevelParent(this), picture));
     dragMoved(point);
 }
 
@@ -273,11 +273,10 @@ void GaugeListPanel::showCursor(wxStockCursor cursor)
 
 void GaugeListPanel::closeDragFrame()
 {
-    if (wxFrame* frame = dragFrame_.get()) {
-        dragFrame_ = nullptr;
+    // Hidden at once: the frame itself goes on a later turn of the loop.
+    if (wxFrame* frame = dragFrame_.get())
         frame->Hide();
-        frame->Destroy();
-    }
+    dragFrame_.reset(nullptr);
 }
 
 } // namespace vantic::design

@@ -10,11 +10,11 @@
 
 #include <wx/cursor.h>
 #include <wx/dataobj.h>
-#include <wx/weakref.h>
 
 #include "design/GaugeListModel.h"
 #include "panels/AppPanel.h"
 #include "zarn/base/Signal.h"
+#include "zarn/gui/wx/core/OwningWindowRef.h"
 #include "zarn/gui/wx/drag/IDragHandler.h"
 #include "zarn/model/ModelProxyReflow.h"
 
@@ -82,7 +82,7 @@ private:
     zarn::RCPtr<zarn::gui::wx::GridCellRenderer> renderer_;
     int cellSize_ = 32;
     std::unique_ptr<wxTextDataObject> dragData_;
-    wxWeakRef<wxFrame> dragFrame_;
+    zarn::gui::wx::OwningWindowRef<wxFrame> dragFrame_;
     wxStockCursor cursor_ = wxCURSOR_NONE;
 };
 

@@ -1047,10 +1047,9 @@ wxPanel* AppMainFrame::workArea() const noexcept
 
 vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 {
-    auto* frame = vantic::checks::SetupCheckFrame::live();
-    if (frame == nullptr) {
+    auto* frame = vantic::checks::SetupCheckFrame::instance(this);
+    if (frame->GetContainingSizer() == nullptr) {
         // A pane under the work area until the panel can be docked.
-        frame = new vantic::checks::SetupCheckFrame(this);
         frame->SetMinSize(wxSize(-1, gw::scaleByDpi(this, 160)));
         GetSizer()->Add(frame, 0, wxEXPAND);
     }
@@ -1066,10 +1065,13 @@ void AppMainFrame::initSetupCheckPanel()
     if (frame == nullptr)
         return;
     frame->setSetup(currentSetup());
-    frame->setLocationHandler([this](const SetupLocation& location) {
-        if (setup() && configureTab_ != nullptr)
-            vantic::checks::showSetupLocation(*configureTab_, location);
-    });
+    frame->setLocationHandler([this](const SetupLocation& location) { showLocation(location); });
+}
+
+void AppMainFrame::showLocation(const SetupLocation& location)
+{
+    if (setup() && configureTab_ != nullptr)
+        vantic::checks::showSetupLocation(*configureTab_, location);
 }
 
 void AppMainFrame::onSetupInstalled()

@@ -16,6 +16,7 @@
 
 class AppDropTarget;
 class Setup;
+class SetupLocation;
 class SetupModel;
 class wxCloseEvent;
 class wxDialog;
@@ -189,6 +190,9 @@ public:
     vantic::checks::SetupCheckFrame* showSetupCheck();
     // Hands the check list the open setup.
     void initSetupCheckPanel();
+    // Takes the user to a place of the open setup; nothing without a setup
+    // or when the place is gone.
+    void showLocation(const SetupLocation& location);
     // Another display model's copy of a chosen setup replaces the open one
     // after the save prompt.
     void convertSetup();

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <wx/sizer.h>
+
 #include "frame/AppMainFrame.h"
 #include "panels/ActiveAppPanel.h"
 #include "panels/DockPanel.h"
@@ -332,6 +334,15 @@ zarn::PropertyPtr makeAppPanelStringProperty(const zarn::String& key, const zarn
     using Accessor = zarn::PropertyAccessorMfn<AppPanel, AppPanelStringGetter, AppPanelStringSetter>;
     return zarn::PropertyPtr(new Instance(zarn::makePropertyDescription(key, label, description), policy,
                                           Accessor{{}, getter, setter}));
+}
+
+void moveToParent(wxWindow* window, wxWindow* parent)
+{
+    if (window->GetParent() == parent)
+        return;
+    if (wxSizer* holder = window->GetContainingSizer())
+        holder->Detach(window);
+    window->Reparent(parent);
 }
 
 } // namespace vantic::panels

@@ -171,6 +171,10 @@ private:
 // included; null when there is none.
 AppPanel* nearestAppPanel(wxWindow* window);
 
+// Moves a single-instance panel under parent: out of the sizer that holds it,
+// then reparented. Nothing when parent is its parent already.
+void moveToParent(wxWindow* window, wxWindow* parent);
+
 using AppPanelStringGetter = const zarn::String& (AppPanel::*)() const;
 using AppPanelStringSetter = void (AppPanel::*)(const zarn::String&);
 

@@ -31,6 +31,13 @@ void DockRootComponent::remove(DockComponent* component)
     std::erase_if(children_, [component](const auto& child) { return child.get() == component; });
 }
 
+void DockRootComponent::children(std::vector<DockComponent*>& out)
+{
+    out.clear();
+    for (const auto& child : children_)
+        out.push_back(child.get());
+}
+
 DockComponent* DockRootComponent::findComponent(const wxWindow* content)
 {
     if (content == nullptr)

@@ -23,6 +23,7 @@ public:
     // Removes and destroys the component.
     void remove(DockComponent* component);
     const std::vector<std::unique_ptr<DockComponent>>& children() const noexcept { return children_; }
+    void children(std::vector<DockComponent*>& out) override;
 
     DockComponent* findComponent(const wxWindow* content) override;
     zarn::RCPtr<DockedWindowInfo> windowInfo(const wxWindow* content) const override;

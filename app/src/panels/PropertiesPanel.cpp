@@ -134,11 +134,7 @@ PropertiesPanel* createPropertiesPanel(wxWindow* parent)
     PropertiesPanel* panel = PropertiesPanel::instance();
     if (panel == nullptr)
         return new PropertiesPanel(parent);
-    if (panel->GetParent() != parent) {
-        if (wxSizer* holder = panel->GetContainingSizer())
-            holder->Detach(panel);
-        panel->Reparent(parent);
-    }
+    moveToParent(panel, parent);
     return panel;
 }
 

@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -304,6 +305,51 @@ TEST_F(SetupCheckViewsTest, ContextMenuRefreshesWhileTheModelLives)
     status_->onContextMenuChoice(wxID_REFRESH);
     EXPECT_EQ(ListedMessages::runs, runs);
     EXPECT_EQ(status_->model(), nullptr);
+}
+
+// One check list at a time: asked for again it is the same window, moved
+// (out of its sizer) to a new parent; once destroyed the next request builds
+// a new one.
+TEST_F(SetupCheckViewsTest, OneCheckListFollowsTheParentThatAsksForIt)
+{
+    // An earlier test's frame goes at idle time, its list with it.
+    if (SetupCheckFrame* earlier = SetupCheckFrame::live())
+        earlier->Destroy();
+    ASSERT_EQ(SetupCheckFrame::live(), nullptr);
+    auto* list = SetupCheckFrame::instance(frame_);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetParent(), frame_);
+    EXPECT_EQ(SetupCheckFrame::live(), list);
+    frame_->GetSizer()->Add(list, 1, wxEXPAND);
+
+    const struct {
+        const char* name;
+        bool otherParent;
+    } cases[] = {{"same parent", false}, {"other parent", true}, {"back again", false}};
+    auto* other = new wxPanel(frame_);
+    auto* otherSizer = new wxBoxSizer(wxVERTICAL);
+    other->SetSizer(otherSizer);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxWindow* parent = c.otherParent ? static_cast<wxWindow*>(other) : frame_;
+        wxSizer* before = list->GetContainingSizer();
+        EXPECT_EQ(SetupCheckFrame::instance(parent), list) << "never a second list";
+        EXPECT_EQ(list->GetParent(), parent);
+        if (before != nullptr && parent != before->GetContainingWindow()) {
+            EXPECT_EQ(list->GetContainingSizer(), nullptr) << "the old sizer let it go";
+            EXPECT_EQ(before->GetItem(list), nullptr);
+        }
+        if (list->GetContainingSizer() == nullptr)
+            parent->GetSizer()->Add(list, 1, wxEXPAND);
+    }
+
+    list->Destroy();
+    settle();
+    EXPECT_EQ(SetupCheckFrame::live(), nullptr);
+    auto* fresh = SetupCheckFrame::instance(other);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(SetupCheckFrame::live(), fresh);
+    EXPECT_EQ(fresh->GetParent(), other);
 }
 
 } // namespace

@@ -2,11 +2,17 @@
 // it holds and showing a window that was never docked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
 #include "panels/DockPanel.h"
 #include "panels/MainDockPanel.h"
+
+#include "zarn/gui/wx/support/DummyHudDockComponent.h"
 
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -176,6 +182,55 @@ TEST_F(DockPanelTest, PanelsRegisterInOrderAndLeaveTheList)
     EXPECT_EQ(DockPanel::registeredPanels().back(), second);
     second->Destroy();
     EXPECT_EQ(DockPanel::registeredPanels().size(), before);
+}
+
+// The stand-in for a heads-up display in a layout: it lists no children and
+// lets go of whatever it is handed, and the components around it stay found.
+TEST_F(DockPanelTest, AStandInHudInTheLayoutLeavesTheOtherComponentsAlone)
+{
+    auto* document = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "document");
+    DockDocument* docked = dock_->dockDocument(document);
+    ASSERT_NE(docked, nullptr);
+    auto hud = std::make_unique<DummyHudDockComponent>();
+    DummyHudDockComponent* stand = hud.get();
+    dock_->root().add(std::move(hud));
+
+    std::vector<DockComponent*> listed;
+    dock_->root().children(listed);
+    ASSERT_EQ(listed.size(), dock_->root().children().size());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), stand), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), docked), listed.end());
+
+    enum class Op { Children, SetChild, ReplaceChild };
+    const struct {
+        const char* name;
+        Op op;
+    } cases[] = {{"children", Op::Children}, {"set child", Op::SetChild}, {"replace child", Op::ReplaceChild}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto handed = std::make_unique<DockDocument>(nullptr);
+        zarn::GuardedPtr<DockComponent> watch(handed.get());
+        std::vector<DockComponent*> out{docked};
+        switch (c.op) {
+        case Op::Children:
+            stand->children(out);
+            EXPECT_TRUE(out.empty()) << "the caller's list is cleared";
+            handed.reset();
+            break;
+        case Op::SetChild:
+            stand->setChild(std::move(handed));
+            break;
+        case Op::ReplaceChild:
+            stand->replaceChild(docked, std::move(handed));
+            break;
+        }
+        EXPECT_FALSE(watch.isValid()) << "what it was handed is released";
+        EXPECT_EQ(findDockComponent(document), docked);
+        EXPECT_EQ(docked->getWindow(), document);
+        EXPECT_EQ(stand->getWindow(), nullptr);
+        EXPECT_EQ(dock_->root().children().size(), listed.size());
+    }
+    EXPECT_TRUE(dock_->showWindow(document));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -594,3 +595,42 @@ TEST_F(DeviceTaskDialogTest, TheTemporaryDownloadGoesInEveryOutcome)
 }
 
 } // namespace
+
+// "Download" follows the device grid's selection while the options page is
+// shown; on the progress page a selection change leaves it as it is.
+struct DownloadButtonCase {
+    const char* name;
+    bool onProgressPage;
+    bool selectedBefore;
+    bool enabledBefore;
+    bool selectAfter;
+    bool enabledAfter;
+};
+
+class DownloadButtonRuleTest : public DeviceTaskDialogTest,
+                               public ::testing::WithParamInterface<DownloadButtonCase> {};
+
+TEST_P(DownloadButtonRuleTest, DownloadFollowsTheSelectionOnlyOnTheOptionsPage)
+{
+    const DownloadButtonCase& c = GetParam();
+    auto* dialog = show(new Display::DownloadSetupDialog(nullptr, *controller_));
+    EXPECT_EQ(dialog->startButton()->GetLabel(), "Download");
+    auto* list = dialog->optionsPage()->deviceList()->list();
+    list->select(c.selectedBefore ? zarn::ModelSelection(zarn::ModelIndex(0, 0)) : zarn::ModelSelection());
+    zarn::test::drainEvents();
+    if (c.onProgressPage)
+        dialog->pages()->setCurrentPage(dialog->progressPage());
+    dialog->startButton()->Enable(c.enabledBefore);
+
+    list->select(c.selectAfter ? zarn::ModelSelection(zarn::ModelIndex(0, 0)) : zarn::ModelSelection());
+    zarn::test::drainEvents();
+    EXPECT_EQ(dialog->startButton()->IsEnabled(), c.enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, DownloadButtonRuleTest,
+    ::testing::Values(DownloadButtonCase{"options_select_enables", false, false, false, true, true},
+                      DownloadButtonCase{"options_clear_disables", false, true, true, false, false},
+                      DownloadButtonCase{"progress_clear_keeps_enabled", true, true, true, false, true},
+                      DownloadButtonCase{"progress_select_keeps_disabled", true, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -419,7 +419,7 @@ void NeedleGauge::applyAutoSize()
         return;
     }
     SetupUndoScope scope(*setup(), 0);
-    centreOffset_.apply(*stored, static_cast<int16_t>(offset));
+    centreOffset_.store(stored, static_cast<int16_t>(offset));
     length_.apply(*stored, static_cast<int16_t>(length));
     centreX_.apply(*stored, static_cast<int16_t>(cx));
     centreY_.apply(*stored, static_cast<int16_t>(cy));

@@ -6,6 +6,7 @@
 
 #include <screens/gauges/BackgroundGraphic.h>
 #include <screens/gauges/Gauge.h>
+#include <setup/document/ClampedVidValue.h>
 
 #include <cstdint>
 #include <utility>
@@ -125,7 +126,7 @@ private:
     VidProperty<VID_MAX, double> maximum_{1000.0};
     VidProperty<VID_RT_X_CENTRE, int16_t, uint16_t> centreX_{20};
     VidProperty<VID_RT_Y_CENTRE, int16_t, uint16_t> centreY_{20};
-    VidProperty<VID_RT_CENTRE_OFFSET, int16_t, uint16_t> centreOffset_{0};
+    ClampedVidValue<int16_t, VID_RT_CENTRE_OFFSET> centreOffset_{0};
     VidProperty<VID_SIZE, int16_t, uint16_t> length_;
     VidProperty<VID_RT_START_ANGLE, uint16_t> startAngle_;
     VidProperty<VID_RT_END_ANGLE, uint16_t> endAngle_;

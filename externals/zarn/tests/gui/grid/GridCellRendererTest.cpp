@@ -99,6 +99,16 @@ TEST(GridCellRendererHeadless, PoliciesStartWithTwoPixelMarginsAndOpaqueBlack)
     EXPECT_EQ(colour.referenceCount(), 0);
 }
 
+TEST(GridCellRendererHeadless, BasicRendererStartsWithTwoPixelMarginsDefaultPenAndBrushAndNoOwner)
+{
+    BasicGridCellRenderer basic;
+    EXPECT_EQ(basic.policy().hMargin, 2);
+    EXPECT_EQ(basic.policy().vMargin, 2);
+    EXPECT_TRUE(basic.policy().pen == wxPen());
+    EXPECT_TRUE(basic.policy().brush == wxBrush());
+    EXPECT_EQ(basic.referenceCount(), 0);
+}
+
 TEST(GridCellRendererHeadless, RenderersLiveAsLongAsTheirLastReference)
 {
     GridCellRendererPtr first(new DefaultGridCellRenderer);

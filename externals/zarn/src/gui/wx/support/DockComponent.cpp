@@ -35,6 +35,15 @@ wxWindow* DockComponent::getWindow() const
     return window_.get();
 }
 
+void DockComponent::children(std::vector<DockComponent*>& out)
+{
+    out.clear();
+}
+
+void DockComponent::setChild(std::unique_ptr<DockComponent>) {}
+
+void DockComponent::replaceChild(DockComponent*, std::unique_ptr<DockComponent>) {}
+
 DockComponent* DockComponent::findComponent(const wxWindow* content)
 {
     return content != nullptr && getWindow() == content ? this : nullptr;

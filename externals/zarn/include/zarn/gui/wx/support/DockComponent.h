@@ -6,6 +6,9 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <memory>
+#include <vector>
+
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/gui/wx/support/DockedWindowInfo.h"
@@ -47,6 +50,13 @@ public:
     // The window shown, while the owner that lent it is alive.
     void setWindow(wxWindow* window, const zarn::GuardedObject* owner);
     wxWindow* getWindow() const;
+
+    // The direct children, in order, replace what the list held; a leaf has none.
+    virtual void children(std::vector<DockComponent*>& out);
+    // Takes a child; a leaf lets it go.
+    virtual void setChild(std::unique_ptr<DockComponent> child);
+    // Puts replacement where old was; a leaf lets the replacement go.
+    virtual void replaceChild(DockComponent* old, std::unique_ptr<DockComponent> replacement);
 
     // The component that holds the content window: this one or one below.
     virtual DockComponent* findComponent(const wxWindow* content);
