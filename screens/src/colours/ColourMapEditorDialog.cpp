@@ -23,7 +23,7 @@ namespace {
 constexpr long kEditorDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxCLOSE_BOX;
 
 constexpr int kBreakpointTableOptions = gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton |
-                              gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kButtonsBelow |
+                              gw::GenericModelEditor::kButtonsBelow |
                               gw::GenericModelEditor::kStretchLastColumn;
 
 } // namespace

@@ -51,6 +51,9 @@ zarn::String ColourMapModel::text(const zarn::ModelIndex& index, int role) const
 
 zarn::Variant ColourMapModel::value(const zarn::ModelIndex& index, int role) const
 {
+    // Only the display text: colour roles must stay empty for the grid's own colours.
+    if (role != zarn::kDisplayRole)
+        return zarn::Model::value(index, role);
     return zarn::Variant(text(index, role));
 }
 
@@ -129,13 +132,14 @@ const ColourMapBreakpoint& ColourMapModel::breakpointAt(int row) const
 
 void ColourMapModel::setColourMap(const ColourMap& map)
 {
+    notifyAboutToReset();
     start_ = map.start;
     end_ = map.end;
     rows_.clear();
     rows_.reserve(map.breakpoints.size());
     for (const ColourMapBreakpoint& point : map.breakpoints)
         rows_.push_back({point.colour, start_ + point.position * (end_ - start_)});
-    notifySelection(zarn::ModelSelection());
+    notifyReset();
 }
 
 ColourMap ColourMapModel::toColourMap() const
