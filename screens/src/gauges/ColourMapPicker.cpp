@@ -1,47 +1,54 @@
 #include <screens/gauges/ColourMapPicker.h>
 
+#include <screens/colours/ColourMapPickerDialog.h>
 #include <screens/colours/ColourMapPolicy.h>
 
+#include <setup/document/SetupModel.h>
+
 #include <wx/button.h>
-#include <wx/dcbuffer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 
-
-ColourMapPicker::ColourMapPicker(wxWindow* parent, std::shared_ptr<void> owner)
-    : Panel(parent), owner_(std::move(owner))
+ColourMapPicker::ColourMapPicker(wxWindow* parent, std::shared_ptr<SetupModel> setup, const ColourMap& initial,
+                                 long style)
+    : Panel(parent, style), setup_(std::move(setup))
 {
-    label_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                              wxST_ELLIPSIZE_END);
-    preview_ = new ColourMapPreview(this);
+    showDialog = [](ColourMapPickerDialog& dialog) { return dialog.ShowModal(); };
+
+    label_ = new wxStaticText(this, wxID_ANY, wxS(" "), wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
+    gradient_ = new ColourMapPreviewPanel(this, wxBORDER_NONE);
     button_ = new wxButton(this, wxID_ANY, wxS("..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    // Editing needs the colour-map dialog, which this build does not have.
-    button_->Disable();
+    const int h = GetCharHeight();
+    gradient_->SetMinSize(wxSize(h + 2, h + 2));
+    button_->SetMinSize(wxSize(h + 2, h + 2));
+    gradient_->SetCanFocus(false);
+    zarn::gui::wx::setHelpId("ColourMapPicker/label", label_);
+    zarn::gui::wx::setHelpId("ColourMapPicker/gradient", gradient_);
+    zarn::gui::wx::setHelpId("ColourMapPicker/button", button_);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(label_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(2));
-    sizer->Add(preview_, 1, wxEXPAND | wxALL, FromDIP(2));
+    sizer->Add(gradient_, 1, wxEXPAND | wxTOP | wxBOTTOM, 1);
+    sizer->Add(label_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
     sizer->Add(button_, 0, wxEXPAND);
     SetSizer(sizer);
-    setColourMap(colourMap_);
-}
+    SetMinSize(wxSize(5 * (h + 6), h + 6));
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 
-void ColourMapPicker::showPreview()
-{
-    label_->Hide();
-    preview_->Show();
-    Layout();
+    button_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { edit(); });
+    setValue(initial);
 }
 
 void ColourMapPicker::showText(const zarn::String& text)
 {
     label_->SetLabel(zarn::gui::wx::toWx(text));
     label_->Show();
-    preview_->Hide();
+    gradient_->Hide();
     Layout();
 }
 
@@ -50,52 +57,33 @@ void ColourMapPicker::showMultiple()
     showText(zarn::translate(u"{Multiple}"));
 }
 
-void ColourMapPicker::setColourMap(const ColourMap& map)
+void ColourMapPicker::setValue(const ColourMap& map)
 {
-    colourMap_ = map;
-    preview_->setColourMap(map);
-    if (map.style != colourmapstyle::None)
-        showPreview();
-    else
+    value_ = map;
+    gradient_->setColourMap(map);
+    if (map.style != colourmapstyle::None) {
+        label_->Hide();
+        gradient_->Show();
+        Layout();
+    } else {
         showText(zarn::translate(u"{None}"));
-}
-
-ColourMapPreview::ColourMapPreview(wxWindow* parent) : Panel(parent)
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetMinSize(FromDIP(wxSize(40, 14)));
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paint(); });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        Refresh();
-        event.Skip();
-    });
-}
-
-void ColourMapPreview::setColourMap(const ColourMap& map)
-{
-    map_ = map;
-    Refresh();
-}
-
-void ColourMapPreview::paint()
-{
-    wxAutoBufferedPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-    dc.Clear();
-    if (size.x <= 2 || size.y <= 2)
-        return;
-    const int width = size.x - 2;
-    for (int x = 0; x < width; ++x) {
-        const double position = width > 1 ? double(x) / double(width - 1) : 0.0;
-        const zarn::Rgba colour = map_.colourAt(position);
-        dc.SetPen(wxPen(wxColour(colour.red, colour.green, colour.blue)));
-        dc.DrawLine(x + 1, 1, x + 1, size.y - 1);
     }
-    // A frame in the text colour keeps a pale map apart from the background.
-    dc.SetPen(wxPen(GetForegroundColour()));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+void ColourMapPicker::edit()
+{
+    ColourMapPickerDialog dialog(this, setup_);
+    ColourMap start = value_;
+    if (start.style == colourmapstyle::None) {
+        start.style = colourmapstyle::FirstBuiltIn;
+        start.applyStyle();
+    }
+    dialog.setValue(start);
+    if (showDialog(dialog) != wxID_OK || dialog.value() == value_)
+        return;
+    const ColourMap chosen = dialog.value();
+    setValue(chosen);
+    changed.emit(chosen);
 }
 
 namespace {
@@ -105,19 +93,26 @@ template <typename P>
 void showMapValue(P& property, ColourMapPicker& picker)
 {
     if (property.hasSingleValue())
-        picker.setColourMap(property.value());
+        picker.setValue(property.value());
     else
         picker.showMultiple();
+}
+
+std::shared_ptr<SetupModel> sharedSetup(SetupModel* setup)
+{
+    if (!setup)
+        return {};
+    return std::static_pointer_cast<SetupModel>(setup->weak_from_this().lock());
 }
 
 } // namespace
 
 // Found through ADL: the policy lives in the global namespace.
 template <typename P>
-wxWindow* createPolicyEditor(const ColourMapPolicy&, zarn::Model* model, P* property, wxWindow* parent,
-                             const ColourMap&, long)
+wxWindow* createPolicyEditor(const ColourMapPropertyPolicy& policy, zarn::Model* model, P* property,
+                             wxWindow* parent, const ColourMap&, long)
 {
-    auto* picker = new ColourMapPicker(parent);
+    auto* picker = new ColourMapPicker(parent, sharedSetup(policy.setup));
     showMapValue(*property, *picker);
     zarn::GuardedPtr<P> handle(property);
     zarn::GuardedPtr<ColourMapPicker> control(picker);
@@ -138,5 +133,5 @@ wxWindow* createPolicyEditor(const ColourMapPolicy&, zarn::Model* model, P* prop
 
 void registerColourMapPropertyEditor()
 {
-    zarn::gui::wx::registerPolicyEditor<ColourMap, ColourMapPolicy>();
+    zarn::gui::wx::registerPolicyEditor<ColourMap, ColourMapPropertyPolicy>();
 }

@@ -723,8 +723,10 @@ void TextBaseGauge::addDirectDriveProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return colourInput(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourDriveInput());
+    ColourMapPropertyPolicy mapPolicy;
+    mapPolicy.setup = setup();
     set.addAccessorProperty([this] { return colourMap(); }, [this](const ColourMap& map) { setColourMap(map); },
-                            ColourMapPolicy{}, propinfo::gauge::colourDriveColourMap());
+                            mapPolicy, propinfo::gauge::colourDriveColourMap());
     set.addAccessorProperty([this] { return colourPreview_; }, [this](const double& v) { setColourPreview(v); },
                             zarn::RealPropertyPolicy{}, propinfo::gauge::colourPreview());
 }

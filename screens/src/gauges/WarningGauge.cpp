@@ -277,7 +277,8 @@ void WarningGauge::defineProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return direct_.value; }, [this](const bool& v) { setDirect(v); },
                             zarn::BoolPropertyPolicy{}, warningDirectInfo());
     // The grid names the style, a shared preset's too.
-    ColourMapPolicy warningMapPolicy;
+    ColourMapPropertyPolicy warningMapPolicy;
+    warningMapPolicy.setup = setup();
     warningMapPolicy.namesSharedPreset = false;
     set.addAccessorProperty([this] { return colourMap_.gauge() ? colourMap_.value() : ColourMap{}; },
                             [this](const ColourMap& map) { colourMap_.setValue(map); }, warningMapPolicy,

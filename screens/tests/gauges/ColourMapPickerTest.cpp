@@ -1,8 +1,11 @@
-// The colour-map editor on screen: the text or preview each value shows, the
-// disabled edit button, and its picture in both themes.
+// The colour-map editor on screen: the text or gradient each value shows, the
+// "..." button's dialog, and its picture in both themes.
 #include <screens/gauges/ColourMapPicker.h>
 
+#include <screens/colours/ColourMapPickerDialog.h>
 #include <screens/colours/ColourMapPolicy.h>
+
+#include "ColourMapHelpIndex.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -11,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyEditorRegistry.h"
@@ -26,6 +30,9 @@
 #include <typeinfo>
 
 namespace {
+
+[[maybe_unused]] ::testing::Environment* const helpIndex =
+    ::testing::AddGlobalTestEnvironment(new colourmaptest::HelpIndexEnvironment);
 
 class ColourMapPickerTest : public zarn::test::WxAppTest<> {
 protected:
@@ -90,11 +97,10 @@ TEST_F(ColourMapPickerTest, EachValueShowsEitherItsPreviewOrItsText)
         {"custom", [](ColourMapPicker& p) { p.setColourMap(mapOfStyle(colourmapstyle::Custom)); }, true, nullptr},
         {"multiple", [](ColourMapPicker& p) { p.showMultiple(); }, false, "{Multiple}"},
         {"own text", [](ColourMapPicker& p) { p.showText(u"Gradient"); }, false, "Gradient"},
-        {"preview again",
+        {"gradient again",
          [](ColourMapPicker& p) {
-             p.setColourMap(mapOfStyle(3));
              p.showMultiple();
-             p.showPreview();
+             p.setValue(mapOfStyle(3));
          },
          true, nullptr},
     };
@@ -122,16 +128,50 @@ TEST_F(ColourMapPickerTest, TheMapIsKeptAndChangesNothingOnItsOwn)
     EXPECT_EQ(emitted, 0);
 }
 
-TEST_F(ColourMapPickerTest, TheEditButtonIsDisabledAndClickingItChangesNothing)
+// The "..." button runs the dialog; the stand-in answers for the user.
+TEST_F(ColourMapPickerTest, TheButtonOpensTheDialogAndOnlyAChangedMapIsHandedOn)
 {
+    struct Case {
+        const char* name;
+        ColourMap start;
+        int answer;
+        std::function<void(ColourMapPickerDialog&)> step;
+        int emitted;
+        ColourMapStyle shown;
+    } cases[] = {
+        {"off map, OK", ColourMap{}, wxID_OK, {}, 1, colourmapstyle::FirstBuiltIn},
+        {"off map, Cancel", ColourMap{}, wxID_CANCEL, {}, 0, colourmapstyle::None},
+        {"built-in, OK unchanged", mapOfStyle(6), wxID_OK, {}, 0, 6},
+        {"built-in, range changed", mapOfStyle(6), wxID_OK,
+         [](ColourMapPickerDialog& d) {
+             d.startEdit()->setValue(5.0);
+             d.startEdit()->valueChanged.emit(5.0);
+         },
+         1, 6},
+    };
     int emitted = 0;
     picker_->changed.connect([&](const ColourMap&) { ++emitted; });
-    EXPECT_FALSE(picker_->button()->IsEnabled());
-    wxCommandEvent click(wxEVT_BUTTON, picker_->button()->GetId());
-    click.SetEventObject(picker_->button());
-    picker_->button()->ProcessWindowEvent(click);
-    EXPECT_EQ(labelText(), wxString::FromUTF8("{None}"));
-    EXPECT_EQ(emitted, 0);
+    for (const Case& c : cases) {
+        picker_->setValue(c.start);
+        emitted = 0;
+        ColourMapStyle dialogStyle = -1;
+        double dialogEnd = -1;
+        picker_->showDialog = [&](ColourMapPickerDialog& dialog) {
+            dialogStyle = dialog.value().style;
+            dialogEnd = dialog.value().end;
+            if (c.step)
+                c.step(dialog);
+            return c.answer;
+        };
+        EXPECT_TRUE(picker_->button()->IsEnabled()) << c.name;
+        wxCommandEvent click(wxEVT_BUTTON, picker_->button()->GetId());
+        click.SetEventObject(picker_->button());
+        picker_->button()->ProcessWindowEvent(click);
+        EXPECT_EQ(dialogStyle, c.start.style == 0 ? colourmapstyle::FirstBuiltIn : c.start.style) << c.name;
+        EXPECT_EQ(dialogEnd, c.start.end) << c.name;
+        EXPECT_EQ(emitted, c.emitted) << c.name;
+        EXPECT_EQ(picker_->value().style, c.shown) << c.name;
+    }
 }
 
 TEST_F(ColourMapPickerTest, PicturesInBothThemes)
@@ -152,8 +192,8 @@ TEST_F(ColourMapPickerTest, PicturesInBothThemes)
                     picker_->preview()->Update();
                     const wxImage image = zarn::test::controlBitmap(*picker_->preview()).ConvertToImage();
                     const int y = image.GetHeight() / 2;
-                    return image.GetRed(1, y) == first.red && image.GetGreen(1, y) == first.green &&
-                           image.GetBlue(1, y) == first.blue;
+                    return image.GetRed(0, y) == first.red && image.GetGreen(0, y) == first.green &&
+                           image.GetBlue(0, y) == first.blue;
                 }));
             }
             // The whole text fits: no ellipsis cuts "{None}".
@@ -167,7 +207,7 @@ TEST_F(ColourMapPickerTest, PicturesInBothThemes)
     }
 }
 
-using ColourMapProperty = zarn::PropertyBase2<zarn::IntToType<1>, ColourMap, ColourMapPolicy>;
+using ColourMapProperty = zarn::PropertyBase2<zarn::IntToType<1>, ColourMap, ColourMapPropertyPolicy>;
 
 TEST_F(ColourMapPickerTest, ColourMapPropertiesAreEditedInThePickerThatFollowsTheirValue)
 {
@@ -179,14 +219,14 @@ TEST_F(ColourMapPickerTest, ColourMapPropertiesAreEditedInThePickerThatFollowsTh
     zarn::PropertyPtr property(new zarn::Property2<ColourMapProperty, Accessor>(
         std::make_shared<zarn::PropInfo>("gauge/colourMap", zarn::String(u"Colour map"), zarn::String(),
                                          zarn::String(u"General"), zarn::String(u"general")),
-        ColourMapPolicy{}, Accessor{getter, setter}));
+        ColourMapPropertyPolicy{}, Accessor{getter, setter}));
     const zarn::PropertyEditorBuilder build = zarn::findPropertyEditor(typeid(ColourMapProperty));
     ASSERT_TRUE(build);
     wxWindow* editor = build(nullptr, *property, frame_, 0);
     auto* picker = dynamic_cast<ColourMapPicker*>(editor);
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->label()->GetLabel(), wxString::FromUTF8("{None}"));
-    EXPECT_FALSE(picker->button()->IsEnabled());
+    EXPECT_TRUE(picker->button()->IsEnabled());
 
     auto& typed = static_cast<ColourMapProperty&>(*property);
     ASSERT_TRUE(typed.assign(mapOfStyle(2)));

@@ -4,11 +4,16 @@
 
 #include <setup/sensors/ColourMap.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 #include "zarn/value/Variant.h"
 #include "zarn/property/PropertyPolicyBase.h"
 
-struct ColourMapPolicy : zarn::PropertyPolicyBase {
+class SetupModel;
+
+struct ColourMapPropertyPolicy : zarn::PropertyPolicyBase {
+    // The setup whose shared presets the picker's dialog lists; not owned.
+    SetupModel* setup = nullptr;
     // A shared preset shows its own name rather than the style's.
     bool namesSharedPreset = true;
 
@@ -21,4 +26,9 @@ struct ColourMapPolicy : zarn::PropertyPolicyBase {
     bool parse(const zarn::String&, ColourMap&) const { return false; }
     zarn::Variant toVariant(const ColourMap& map) const { return zarn::Variant(text(map)); }
     bool fromVariant(const zarn::Variant&, ColourMap&) const { return false; }
+    // A map has no text form to be typed in.
+    [[noreturn]] static void setStringValue(const zarn::String&)
+    {
+        throw zarn::InternalException(zarn::String(u"ColourMapPropertyPolicy::setStringValue unexpected"));
+    }
 };
