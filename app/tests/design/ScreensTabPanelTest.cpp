@@ -10,6 +10,9 @@
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/MultiProperties.h>
 #include <screens/gauges/TextGauge.h>
+#include <screens/gauges/WarningGauge.h>
+#include <screens/gauges/ColourMapPicker.h>
+#include <screens/colours/ColourMapPickerDialog.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenLibrarySourceSetup.h>
 #include <screens/library/ScreenListPopup.h>
@@ -382,14 +385,44 @@ TEST_F(ScreensTabPanelTest, PickingAColourModeRebuildsTheFormWithItsRows)
     EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
 }
 
-// Every property a gauge kind offers for editing has its field; colour maps
-// wait for their own editor.
+// The form's "Colour Map" row: "..." opens "Configure Colour Map", and OK
+// with another map writes it to the gauge as one step that undo takes back.
+TEST_F(ScreensTabPanelTest, AWarningGaugesColourMapIsChosenThroughItsDialogAsOneStep)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const std::shared_ptr<Gauge> gauge = canvas.addGauge(WarningGauge::kTypeCode, {20, 20, 80, 30});
+    ASSERT_TRUE(gauge);
+    canvas.selection().clear();
+    canvas.selection().add(gauge);
+    zarn::test::drainEvents();
+    const auto* row = formRowOf("gauge/colourMap");
+    ASSERT_NE(row, nullptr);
+    auto* picker = dynamic_cast<ColourMapPicker*>(row->editor.get());
+    ASSERT_NE(picker, nullptr);
+    const ColourMap before = dynamic_cast<WarningGauge&>(*gauge).colourMap().value();
+
+    ColourMap chosen;
+    chosen.setStyle(3);
+    picker->showDialog = [&](ColourMapPickerDialog& dialog) {
+        dialog.setValue(chosen);
+        return wxID_OK;
+    };
+    const size_t steps = history_.entryCount();
+    picker->edit();
+    zarn::test::drainEvents();
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    EXPECT_EQ(dynamic_cast<WarningGauge&>(*gauge).colourMap().value().style, 3);
+
+    history_.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(dynamic_cast<WarningGauge&>(*gauge).colourMap().value(), before);
+}
+
+// Every property a gauge kind offers for editing has its field.
 TEST_F(ScreensTabPanelTest, EveryEditableRowOfEveryKindHasAField)
 {
-    const auto needsField = [](const zarn::Property& property) {
-        return property.isEditable() && property.key() != zarn::String(u"gauge/colourMap") &&
-               property.key() != zarn::String(u"gauge/colourDriveColourMap");
-    };
+    const auto needsField = [](const zarn::Property& property) { return property.isEditable(); };
     makeTab();
     vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
     for (const uint16_t kind : paletteKinds(*tab_->gaugeList())) {
