@@ -4,6 +4,8 @@
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 
+#include "WalkTree.h"
+
 #include <opalite5/Identifiers.h>
 
 #include <gtest/gtest.h>
@@ -44,24 +46,8 @@ protected:
         add(p2, kWalkGaugeTid, "G3");
         add(root_, TID_OUTPUT, "C2");
     }
-    OP5_ITEM add(OP5_ITEM parent, uint16_t tid, const char* name)
-    {
-        OP5_ITEM item = appendItem(parent, tid);
-        EXPECT_NE(item, nullptr);
-        if (name) {
-            EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
-        }
-        return item;
-    }
-    static std::string label(OP5_ITEM item)
-    {
-        if (OP5_getParent(item) == nullptr)
-            return "root";
-        std::string text;
-        if (!getUtf8(item, VID_NAME, text))
-            return "-" + std::to_string(getTid(item));
-        return text;
-    }
+    static OP5_ITEM add(OP5_ITEM parent, uint16_t tid, const char* name) { return walktest::addItem(parent, tid, name); }
+    static std::string label(OP5_ITEM item) { return walktest::itemLabel(item); }
     std::vector<std::string> walk(const ItemWalker& walker) const
     {
         std::vector<std::string> visited;

@@ -4,6 +4,7 @@
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 #include <setup/checks/SetupCheckModel.h>
+#include <setup/document/EmbeddedFontFace.h>
 #include <setup/document/SetupModel.h>
 #include <setup/sensors/ColourMap.h>
 #include <setup/sensors/FunctionTable.h>
@@ -564,7 +565,6 @@ void SetupConverter::rescaleGauge(OP5_ITEM gauge) const
 void SetupConverter::convertFonts(OP5_ITEM gauge) const
 {
     const zarn::RCPtr<SetupItem> fontPage = source_->findFontPage();
-    OP5_ITEM page = fontPage ? fontPage->storeItem() : nullptr;
     // Walked without recursion: the gauge's children come from the file.
     std::vector<OP5_ITEM> pending{gauge};
     while (!pending.empty()) {
@@ -577,11 +577,11 @@ void SetupConverter::convertFonts(OP5_ITEM gauge) const
         }
         if (readUnsigned(item, VID_ANTI_ALIASED_FONT) == 0)
             continue;
-        const std::string fontName = Opalite5::getUtf8Value(item, VID_FONT);
-        OP5_ITEM font = page ? OP5_findShallowUtf8(page, TID_GAUGE, VID_FONT, fontName.c_str()) : nullptr;
         uint16_t variantIndex = 0;
         readExact(item, VID_FONT_REF_INDEX, variantIndex);
-        OP5_ITEM variant = font ? OP5_getItem(font, TID_GROUP, variantIndex) : nullptr;
+        const zarn::RCPtr<SetupItem> face =
+            findEmbeddedFontFace(fontPage, Opalite5::getStringValue(item, VID_FONT), variantIndex);
+        OP5_ITEM variant = face ? face->storeItem() : nullptr;
         std::u16string windowsName;
         if (isLive(variant) && Opalite5::getUtf16(variant, VID_FONT_WINDOWS_NAME, windowsName) &&
             !windowsName.empty()) {

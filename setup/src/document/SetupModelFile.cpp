@@ -2,6 +2,7 @@
 // write and the three saves, notes, and the models the document hands out.
 
 #include <opalite/ValueAccessors.h>
+#include <opalite/ValueWalker.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/BuildVersion.h>
 #include <setup/document/SetupFileTypes.h>
@@ -207,29 +208,22 @@ bool SetupModel::convertStringsToUtf8()
     if (storeRootNode_)
         throw zarn::Exception(zarn::String(u"utf8 conversion must be done before loading setup item structure"));
     bool changed = false;
-    std::vector<OP5_ITEM> pending{storeRoot()};
-    std::vector<uint16_t> ids;
     std::string text;
-    while (!pending.empty()) {
-        OP5_ITEM item = pending.back();
-        pending.pop_back();
-        Opalite5::getValueList(item, ids);
-        for (const uint16_t vid : ids) {
+    Opalite5::ValueWalker walker(storeRoot());
+    if (walker.item() == nullptr)
+        return false;
+    do {
+        for (; walker.vid() != 0; walker.nextValue()) {
+            const uint16_t vid = walker.vid();
             if (std::find(std::begin(kLegacyTextVids), std::end(kLegacyTextVids), vid) == std::end(kLegacyTextVids))
                 continue;
+            OP5_ITEM item = walker.item();
             const int64_t before = OP5_getValueHash(item, vid);
             Opalite5::getUtf8(item, vid, text);
             OP5_setUtf8(item, vid, text.c_str());
             changed = changed || OP5_getValueHash(item, vid) != before;
         }
-        Opalite5::getTypeList(item, ids);
-        // Children go on the stack last first, so they are visited in order.
-        for (auto tid = ids.rbegin(); tid != ids.rend(); ++tid) {
-            for (auto index = static_cast<int32_t>(OP5_getItemCount(item, *tid)); index-- > 0;)
-                if (OP5_ITEM child = OP5_getItem(item, *tid, index))
-                    pending.push_back(child);
-        }
-    }
+    } while (walker.nextItem());
     return changed;
 }
 

@@ -170,6 +170,9 @@ zarn::RCPtr<SetupItem> SetupModel::embedFont(const zarn::String& path)
         }
         // A file FreeType cannot read is refused before anything is written.
         const std::vector<FaceRecord> faces = describeFaces(path);
+        // A file without a face could never be chosen, only carried along.
+        if (faces.empty())
+            throw zarn::Exception(zarn::translate(u"Failed to read font information"));
         const zarn::String description = fontDescription(path);
         const zarn::RCPtr<SetupItem> font = page->appendChild(TID_GAUGE);
         font->insertValueT<uint16_t>(VID_GAUGE, kEmbeddedFontGauge);

@@ -5,6 +5,7 @@
 #include <setup/document/SetupModel.h>
 
 #include <opalite/ValueAccessors.h>
+#include <setup/document/EmbeddedFontFace.h>
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupUndoScope.h>
@@ -158,19 +159,12 @@ zarn::RCPtr<SetupItem> SetupModel::ensureFontPage()
 
 EmbeddedFontData SetupModel::embeddedFontData(const std::string& fontName, int variantIndex) const
 {
-    const zarn::RCPtr<SetupItem> page = findFontPage();
-    if (!page || variantIndex < 0)
-        return {};
-    zarn::RCPtr<SetupItem> font;
-    std::string name;
-    for (int i = 0, count = page->itemCount(TID_GAUGE); i < count && !font; ++i) {
-        zarn::RCPtr<SetupItem> candidate = page->item(TID_GAUGE, i);
-        name.clear();
-        if (candidate && candidate->getUtf8(VID_FONT, name) && name == fontName)
-            font = candidate;
-    }
-    const zarn::RCPtr<SetupItem> variant = font ? font->item(TID_GROUP, variantIndex) : nullptr;
+    const zarn::RCPtr<SetupItem> variant =
+        findEmbeddedFontFace(findFontPage(), zarn::fromUtf8(fontName), variantIndex);
     if (!variant || !variant->isValid())
+        return {};
+    const zarn::RCPtr<SetupItem> font = variant->parentItem();
+    if (!font)
         return {};
     EmbeddedFontData result;
     if (!readExact(*variant, VID_FONT_FREETYPE_FACE_INDEX, result.faceIndex))
