@@ -518,6 +518,10 @@ TEST_F(FontDialogTest, PicturesInBothThemes)
         auto dialog = openDialog(dejaVu(14, GaugeFont::kBold));
         dialog->Layout();
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
+        // Every control of the bitmap panel has room.
+        EXPECT_GT(dialog->boldToggle()->GetSize().x, 8);
+        EXPECT_GT(dialog->italicToggle()->GetSize().x, 8);
+        EXPECT_TRUE(dialog->boldToggle()->IsShownOnScreen());
         EXPECT_TRUE(zarn::test::saveControlPng(*dialog, wxString("GaugeFontDialog-") + (dark ? "dark" : "light")));
         zarn::test::clickBox(*dialog->showTableBox());
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));

@@ -46,15 +46,6 @@ using zarn::String;
 
 namespace {
 
-// Gauge code of an embedded font file on the font page.
-constexpr uint16_t kFontFileGauge = 10;
-
-zarn::RCPtr<SetupItem> fontPageOf(Setup* setup)
-{
-    auto* model = dynamic_cast<SetupModel*>(setup);
-    return model != nullptr ? model->fontPageItem() : zarn::RCPtr<SetupItem>();
-}
-
 bool isVectorFont(const GaugeFont& font)
 {
     return font.embedded;
@@ -108,14 +99,6 @@ private:
 };
 
 } // namespace
-
-GaugeFontDialog::FaceTraits::FaceTraits()
-{
-    Column name;
-    name.headerText = u"Name";
-    name.textFn = [](const String& text) { return text; };
-    columns.push_back(name);
-}
 
 GaugeFontDialog::GaugeFontDialog(wxWindow* parent, const String& title, const GaugeFont& font,
                                  std::shared_ptr<Setup> setup)
@@ -394,43 +377,17 @@ bool GaugeFontDialog::isVectorChecked() const
 
 void GaugeFontDialog::rebuildEmbeddedFaces()
 {
-    embeddedRows_.clear();
-    vectorFaces_.clear();
-    const zarn::RCPtr<SetupItem> page = fontPageOf(setup_.get());
-    if (!page)
-        return;
-    for (int f = 0, files = page->itemCount(TID_GAUGE); f < files; ++f) {
-        zarn::RCPtr<SetupItem> file = page->item(TID_GAUGE, f);
-        uint16_t kind = 0;
-        if (!file || !file->getValueTP<uint16_t>(VID_GAUGE, &kind) || kind != kFontFileGauge)
-            continue;
-        for (int i = 0, faces = file->itemCount(TID_GROUP); i < faces; ++i) {
-            zarn::RCPtr<SetupItem> face = file->item(TID_GROUP, i);
-            if (face)
-                embeddedRows_.push_back({getString(face.get(), VID_NAME), face});
-        }
-    }
-    for (const EmbeddedFaceRow& row : embeddedRows_)
-        vectorFaces_.append(row.name);
+    vectorFaces_.setSetup(setup_);
 }
 
 int GaugeFontDialog::findEmbeddedRow(const GaugeFont& font) const
 {
-    for (size_t i = 0; i < embeddedRows_.size(); ++i) {
-        const SetupItem& face = *embeddedRows_[i].item;
-        if (!face.isValid())
-            continue;
-        if (font.embedded) {
-            const zarn::GaugeFont::EmbeddedFace values = embeddedFaceOf(face);
-            if (values.fontFile == font.faceName && values.refIndex == font.embeddedRefIndex)
-                return static_cast<int>(i);
-        } else {
-            uint32_t style = 0;
-            face.getValueTP<uint32_t>(VID_FONT_STYLE, &style);
-            if (getString(&face, VID_FONT_WINDOWS_NAME) == font.faceName && style == font.style)
-                return static_cast<int>(i);
-        }
-    }
+    const zarn::RCPtr<SetupItem> face = vectorFaces_.findFace(font);
+    if (!face || !face->isValid())
+        return -1;
+    for (int row = 0, rows = vectorFaces_.rowCount(zarn::ModelIndex()); row < rows; ++row)
+        if (vectorFaces_.faceAt(row) == face)
+            return row;
     return -1;
 }
 
@@ -460,7 +417,7 @@ String GaugeFontDialog::windowsName(const GaugeFont& font) const
     if (font.embedded) {
         const int row = findEmbeddedRow(font);
         if (row >= 0) {
-            const String name = getString(embeddedRows_[static_cast<size_t>(row)].item.get(), VID_FONT_WINDOWS_NAME);
+            const String name = getString(vectorFaces_.faceAt(row).get(), VID_FONT_WINDOWS_NAME);
             if (!name.empty())
                 return name;
         }
@@ -472,7 +429,7 @@ String GaugeFontDialog::windowsName(const GaugeFont& font) const
 
 void GaugeFontDialog::showMemory(int row)
 {
-    const SetupItem& face = *embeddedRows_[static_cast<size_t>(row)].item;
+    const SetupItem& face = *vectorFaces_.faceAt(row);
     const zarn::RCPtr<SetupItem> file = face.parentItem();
     String name = getString(file.get(), VID_FILE_NAME);
     if (name.empty())
@@ -576,7 +533,7 @@ void GaugeFontDialog::onFontTypeChanged()
     } else {
         const int row = findEmbeddedRow(font_);
         if (row >= 0) {
-            next.fromEmbeddedFace(*embeddedRows_[static_cast<size_t>(row)].item);
+            next.fromEmbeddedFace(*vectorFaces_.faceAt(row));
             next.size = font_.size;
             next.offsetX = font_.offsetX;
             next.offsetY = font_.offsetY;
@@ -584,10 +541,10 @@ void GaugeFontDialog::onFontTypeChanged()
             next = lastVector_;
         } else {
             next.size = font_.size;
-            if (embeddedRows_.empty())
-                next.setEmptyVector();
+            if (const zarn::RCPtr<SetupItem> first = vectorFaces_.faceAt(0))
+                next.fromEmbeddedFace(*first);
             else
-                next.fromEmbeddedFace(*embeddedRows_.front().item);
+                next.setEmptyVector();
         }
     }
     // Both radio buttons already show the type: this setFont does not come back here.
@@ -612,10 +569,11 @@ void GaugeFontDialog::onVectorFaceSelected()
     if (updating_ || !vectorRadio_->GetValue())
         return;
     const int row = selectedRow(*vectorFacesGrid_);
-    if (row < 0 || static_cast<size_t>(row) >= embeddedRows_.size())
+    const zarn::RCPtr<SetupItem> face = vectorFaces_.faceAt(row);
+    if (!face)
         return;
     GaugeFont copy = font_;
-    copy.fromEmbeddedFace(*embeddedRows_[static_cast<size_t>(row)].item);
+    copy.fromEmbeddedFace(*face);
     setFont(copy);
 }
 

@@ -1,6 +1,7 @@
 #include <screens/fonts/GaugeFontSelector.h>
 
 #include <screens/fonts/GaugeFontDialog.h>
+#include <screens/fonts/GaugeFontFacesModel.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -23,7 +24,6 @@
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
-#include "zarn/model/DequeModel.h"
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyEditorRegistry.h"
 
@@ -33,32 +33,15 @@ using zarn::String;
 
 namespace {
 
-struct FaceTraits : zarn::ModelTraits<String> {
-    FaceTraits()
-    {
-        Column name;
-        name.headerText = u"Name";
-        name.textFn = [](const String& text) { return text; };
-        columns.push_back(name);
-    }
-};
-using FaceModel = zarn::DequeModel<String, FaceTraits>;
-
-FaceModel& faces()
+GaugeFontFacesModel& faces()
 {
-    static FaceModel* model = [] {
-        auto* made = new FaceModel;
-        for (const String& name : gw::installedFontFaces())
-            made->append(name);
-        return made;
-    }();
-    return *model;
+    return GaugeFontFacesModel::instance();
 }
 
 const String& faceAt(int row)
 {
     static const String none;
-    FaceModel& model = faces();
+    GaugeFontFacesModel& model = faces();
     if (row < 0 || row >= model.rowCount(zarn::ModelIndex()))
         return none;
     return model.item(row);

@@ -5,6 +5,7 @@
 // draws it, as the display draws it, or of the font table.
 
 #include <screens/fonts/CustomCodePage.h>
+#include <screens/fonts/EmbeddedFontFacesModel.h>
 
 #include <wx/bitmap.h>
 
@@ -12,7 +13,6 @@
 #include "zarn/base/String.h"
 #include "zarn/domain/GaugeFont.h"
 #include "zarn/gui/wx/core/Dialog.h"
-#include "zarn/model/DequeModel.h"
 
 #include <functional>
 #include <memory>
@@ -91,18 +91,7 @@ public:
     wxCheckBox* showTableBox() const noexcept { return showTable_; }
     wxWindow* preview() const noexcept { return preview_; }
 
-    // The embedded faces, in store order: display name and face item.
-    struct EmbeddedFaceRow {
-        zarn::String name;
-        zarn::RCPtr<SetupItem> item;
-    };
-
 private:
-    struct FaceTraits : zarn::ModelTraits<zarn::String> {
-        FaceTraits();
-    };
-    using FaceModel = zarn::DequeModel<zarn::String, FaceTraits>;
-
     void buildControls();
     void buildLayout();
     void wire();
@@ -131,8 +120,7 @@ private:
     std::unique_ptr<FontTablePreview> deviceFont_;
     bool deviceFontValid_ = false;
     wxBitmap previewBitmap_;
-    FaceModel vectorFaces_;
-    std::vector<EmbeddedFaceRow> embeddedRows_;
+    EmbeddedFontFacesModel vectorFaces_;
     bool updating_ = false;
 
     wxRadioButton* bitmapRadio_ = nullptr;
