@@ -509,6 +509,92 @@ TEST_F(FontDialogTest, AVectorDisplayOffersTheEmbeddedFaces)
     EXPECT_EQ(dialog->font().faceName, vector.faceName);
 }
 
+class FontFileDialogTest : public FontDialogTest {
+protected:
+    void TearDown() override
+    {
+        GaugeFontDialog::setLicenceQuestion(nullptr);
+        FontDialogTest::TearDown();
+    }
+    String dejaVuCopy(const char* name)
+    {
+        std::ifstream in(kDejaVu, std::ios::binary);
+        return put(name, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    int fontFiles() const
+    {
+        const zarn::RCPtr<SetupItem> page = model_->fontPageItem();
+        return page ? page->itemCount(TID_GAUGE) : 0;
+    }
+    std::vector<String> asked_;
+    int answer_ = wxID_YES;
+    void answerWith(int answer)
+    {
+        answer_ = answer;
+        GaugeFontDialog::setLicenceQuestion([this](wxWindow*, const String& text) {
+            asked_.push_back(text);
+            return answer_;
+        });
+    }
+};
+
+TEST_F(FontFileDialogTest, DropsTakeOnlyFontFilesAndAddThemAfterTheDrop)
+{
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    answerWith(wxID_YES);
+    // A box would wait for a click: its text goes to the automation's error.
+    ++gw::msgbox::messageBoxSuppressCount();
+    const String first = dejaVuCopy("Font.TTF");
+    const String notes = put("notes.txt", "not a font");
+    const String second = dejaVuCopy("b.otf");
+    const String collection = dejaVuCopy("c.ttc");
+    EXPECT_FALSE(dialog->onDropFontFiles({notes}));
+    EXPECT_FALSE(dialog->onDropFontFiles({}));
+    EXPECT_TRUE(dialog->onDropFontFiles({first, notes, second, collection}));
+    // Nothing is read or asked inside the drop: the adds run afterwards.
+    gw::msgbox::clearAutomationLastError();
+    EXPECT_TRUE(gw::msgbox::automationLastError().empty());
+    zarn::test::drainEvents();
+    --gw::msgbox::messageBoxSuppressCount();
+    // Each posted add ran (each read the file's names first).
+    EXPECT_FALSE(gw::msgbox::automationLastError().empty());
+}
+
+TEST_F(FontFileDialogTest, DeleteErasesTheWholeFileAsOneUndoStep)
+{
+    auto setup = makeSetup(4, true);
+    auto dialog = openDialog(dejaVu(18), setup);
+    ASSERT_GT(dialog->embeddedFaces().rowCount(zarn::ModelIndex()), 0);
+    ASSERT_EQ(fontFiles(), 1);
+    chooseRadio(*dialog->vectorRadio());
+    const GaugeFont vector = dialog->font();
+    EXPECT_TRUE(vector.embedded);
+    zarn::test::press(*dialog->deleteButton());
+    EXPECT_EQ(fontFiles(), 0);
+    EXPECT_EQ(dialog->embeddedFaces().rowCount(zarn::ModelIndex()), 0);
+    // The font stays as it was, even though its file went.
+    EXPECT_EQ(dialog->font(), vector);
+    ASSERT_TRUE(history_.canUndo());
+    history_.undo();
+    EXPECT_EQ(fontFiles(), 1);
+}
+
+TEST_F(FontFileDialogTest, UnreadableFilesSaySoAndEmbedNothing)
+{
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    answerWith(wxID_YES);
+    ++gw::msgbox::messageBoxSuppressCount();
+    gw::msgbox::clearAutomationLastError();
+    dialog->addFontFile(put("broken.ttf", "not a font"));
+    --gw::msgbox::messageBoxSuppressCount();
+    EXPECT_EQ(gw::msgbox::automationLastError(), String(u"Failed to read font information"));
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(fontFiles(), 0);
+    EXPECT_FALSE(dialog->font().embedded);
+}
+
 TEST_F(FontDialogTest, PicturesInBothThemes)
 {
     for (const bool dark : {false, true}) {

@@ -3,6 +3,7 @@
 #include <screens/fonts/CustomCodePageBuilder.h>
 #include <screens/fonts/FontManagerWx.h>
 #include <screens/fonts/FontTablePreview.h>
+#include <screens/fonts/GaugeFontFacesModel.h>
 #include <screens/fonts/GaugeFontItems.h>
 #include <screens/fonts/GaugeFontSelector.h>
 #include <screens/gauges/GaugeRenderer.h>
@@ -14,7 +15,11 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <platform/fonts/FontNameReader.h>
+
 #include <wx/checkbox.h>
+#include <wx/dnd.h>
+#include <wx/filedlg.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/log.h>
@@ -98,7 +103,126 @@ private:
     wxBitmap bitmap_;
 };
 
+GaugeFontDialog::Question& licenceQuestion()
+{
+    static GaugeFontDialog::Question question = [](wxWindow* parent, const String& text) {
+        return gw::AppMessageBox(text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
+    };
+    return question;
+}
+
+bool isFontFileName(const String& path)
+{
+    const size_t slash = path.find_last_of(u"/\\");
+    const String name = slash == String::npos ? path : String(path.substr(slash + 1));
+    const size_t dot = name.rfind(u'.');
+    if (dot == String::npos)
+        return false;
+    const String extension = zarn::toLower(String(name.substr(dot + 1)));
+    return extension == u"ttf" || extension == u"otf" || extension == u"ttc";
+}
+
+class FontFileDropTarget : public wxFileDropTarget {
+public:
+    explicit FontFileDropTarget(GaugeFontDialog& dialog) : dialog_(&dialog) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
+    {
+        GaugeFontDialog* dialog = dialog_.get();
+        if (dialog == nullptr)
+            return false;
+        std::vector<String> paths;
+        for (const wxString& name : names)
+            paths.push_back(gw::fromWx(name));
+        return dialog->onDropFontFiles(paths);
+    }
+
+private:
+    zarn::GuardedPtr<GaugeFontDialog> dialog_;
+};
+
 } // namespace
+
+void GaugeFontDialog::setLicenceQuestion(Question question)
+{
+    licenceQuestion() = question ? std::move(question) : Question([](wxWindow* parent, const String& text) {
+        return gw::AppMessageBox(text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
+    });
+}
+
+void GaugeFontDialog::addFontFile(const String& path)
+{
+    auto* model = dynamic_cast<SetupModel*>(setup_.get());
+    if (model == nullptr)
+        return;
+    zarn::FontNameReader names;
+    if (!names.open(path)) {
+        warnOrLog(this, zarn::translate(u"Failed to read font information"), wxOK | wxICON_ERROR);
+        return;
+    }
+    const String question = zarn::translate(u"Confirm License\n\nConfirm you have the license rights to embed this "
+                                            u"font:\n\nID: %0\nName: %1\nFamily: %2\nSub-Family: %3\nCopyright: "
+                                            u"%4\nTrademark: %5\n")
+                                .arg(names.uniqueId())
+                                .arg(names.fullName())
+                                .arg(names.family())
+                                .arg(names.subfamily())
+                                .arg(names.copyright())
+                                .arg(names.trademark())
+                                .str();
+    if (licenceQuestion()(this, question) != wxID_YES)
+        return;
+    const zarn::RCPtr<SetupItem> file = model->embedFont(path);
+    vectorFaces_.rebuild();
+    GaugeFontFacesModel::instance().reload();
+    if (!file || file->itemCount(TID_GROUP) == 0)
+        return;
+    GaugeFont copy = font_;
+    copy.fromEmbeddedFace(*file->item(TID_GROUP, 0));
+    setFont(copy);
+}
+
+bool GaugeFontDialog::onDropFontFiles(const std::vector<String>& paths)
+{
+    bool accepted = false;
+    for (const String& path : paths) {
+        if (!isFontFileName(path))
+            continue;
+        accepted = true;
+        // After the drop has ended, so that no question opens inside it.
+        CallAfter([this, path] { addFontFile(path); });
+    }
+    return accepted;
+}
+
+void GaugeFontDialog::deleteEmbeddedFont(const zarn::RCPtr<SetupItem>& face)
+{
+    if (!setup_ || !face)
+        return;
+    const zarn::RCPtr<SetupItem> file = face->parentItem();
+    if (!file)
+        return;
+    setup_->eraseFont(getString(file.get(), VID_FONT));
+    vectorFaces_.rebuild();
+    GaugeFontFacesModel::instance().reload();
+}
+
+void GaugeFontDialog::onAddButton()
+{
+    wxFileDialog dialog(this, gw::toWx(zarn::translate(u"Select Font File")), wxString(), wxString(),
+                        gw::toWx(zarn::translate(u"Font Files (*.ttf;*.otf;*.ttc)|*.ttf;*.otf;*.ttc")),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
+    if (dialog.ShowModal() == wxID_OK)
+        addFontFile(gw::fromWx(dialog.GetPath()));
+}
+
+void GaugeFontDialog::onDeleteButton()
+{
+    if (!vectorRadio_->GetValue())
+        return;
+    const int row = selectedRow(*vectorFacesGrid_);
+    if (row >= 0)
+        deleteEmbeddedFont(vectorFaces_.faceAt(row));
+}
 
 GaugeFontDialog::GaugeFontDialog(wxWindow* parent, const String& title, const GaugeFont& font,
                                  std::shared_ptr<Setup> setup)
@@ -368,6 +492,9 @@ void GaugeFontDialog::wire()
     bitmapRadio_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { onFontTypeChanged(); });
     vectorRadio_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { onFontTypeChanged(); });
     optimize_->clicked().connect(this, &GaugeFontDialog::onOptimizeCrop);
+    addButton_->clicked().connect(this, &GaugeFontDialog::onAddButton);
+    deleteButton_->clicked().connect(this, &GaugeFontDialog::onDeleteButton);
+    vectorFacesGrid_->SetDropTarget(new FontFileDropTarget(*this));
 }
 
 bool GaugeFontDialog::isVectorChecked() const

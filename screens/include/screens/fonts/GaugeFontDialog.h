@@ -53,6 +53,20 @@ public:
     void onAffirmative() override { onOk(); }
     void onOptimizeCrop();
 
+    // Embeds a font file after the user confirms the right to: its first
+    // face becomes the font. Unreadable names: "Failed to read font information".
+    void addFontFile(const zarn::String& path);
+    // Posts an add for each .ttf, .otf or .ttc path, in order; false when none is one.
+    bool onDropFontFiles(const std::vector<zarn::String>& paths);
+    // Erases the whole file that holds the face.
+    void deleteEmbeddedFont(const zarn::RCPtr<SetupItem>& face);
+    void onAddButton();
+    void onDeleteButton();
+
+    // Asks the licence question; 5103 (Yes) embeds. A test may answer instead.
+    using Question = std::function<int(wxWindow*, const zarn::String&)>;
+    static void setLicenceQuestion(Question question);
+
     // The face name under which the toolkit knows the font.
     zarn::String windowsName(const zarn::GaugeFont& font) const;
 
@@ -82,6 +96,8 @@ public:
     zarn::gui::wx::SpinBox* vectorOffsetXBox() const noexcept { return vectorOffsetX_; }
     zarn::gui::wx::SpinBox* vectorOffsetYBox() const noexcept { return vectorOffsetY_; }
     zarn::gui::wx::Button* optimizeButton() const noexcept { return optimize_; }
+    zarn::gui::wx::Button* deleteButton() const noexcept { return deleteButton_; }
+    EmbeddedFontFacesModel& embeddedFaces() noexcept { return vectorFaces_; }
     wxStaticText* uncompressedLabel() const noexcept { return uncompressed_; }
     wxStaticText* compressedLabel() const noexcept { return compressed_; }
     wxStaticText* memoryLabel() const noexcept { return memory_; }
