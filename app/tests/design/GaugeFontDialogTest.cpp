@@ -38,6 +38,7 @@
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -382,6 +383,19 @@ TEST_F(FontDialogTest, OpensOnABitmapFontAndSwitchesTypesBothWays)
     chooseRadio(*dialog->bitmapRadio());
     EXPECT_EQ(dialog->font(), dejaVu(14, GaugeFont::kBold));
     EXPECT_TRUE(dialog->bitmapPanel()->IsShown());
+}
+
+TEST_F(FontDialogTest, AFaceChosenInTheSortedListKeepsSizeAndStyle)
+{
+    auto dialog = openDialog(dejaVu(17, GaugeFont::kItalic));
+    const int mono = GaugeFontSelector::faceRow(u"DejaVu Sans Mono");
+    ASSERT_GE(mono, 0) << "fonts-dejavu-core must be installed";
+    zarn::Model& faces = GaugeFontSelector::facesModel();
+    dialog->facesGrid()->setSelectionFrom(zarn::ModelSelection(faces.index(mono, 0, zarn::ModelIndex())), &faces);
+    zarn::test::drainEvents();
+    EXPECT_EQ(dialog->font().faceName, String(u"DejaVu Sans Mono"));
+    EXPECT_EQ(dialog->font().size, 17);
+    EXPECT_EQ(dialog->font().style, GaugeFont::kItalic);
 }
 
 TEST_F(FontDialogTest, OffsetsAreShownNegatedAndCropsAsTheyAre)

@@ -270,7 +270,8 @@ void GaugeFontDialog::buildControls()
 
     bitmapPanel_ = new gw::Panel(settingsPanel_);
     facesGrid_ = new gw::ModelGridAuto(bitmapPanel_);
-    facesGrid_->setModel(&GaugeFontSelector::facesModel());
+    // Sorted by name; rows are mapped back to the list before use.
+    facesGrid_->setModel(&GaugeFontFacesModel::instance().sortProxy());
     sizeBox_ = spin(bitmapPanel_, GaugeFontSelector::kMinSize, GaugeFontSelector::kMaxSize, 14);
     bold_ = new gw::BitmapToggleButton(bitmapPanel_);
     gw::applyToggleButtonColours(*bold_, u"format-bold.png");
@@ -523,17 +524,29 @@ int GaugeFontDialog::systemRow(const String& name) const
     return GaugeFontSelector::faceRow(name);
 }
 
+// The list's own model: the grids show them through sorting proxies.
+static zarn::Model* sourceOf(const gw::ModelGridAuto& grid, const zarn::Model* systemFaces, zarn::Model* system,
+                             zarn::Model* embedded)
+{
+    return grid.model() == systemFaces ? system : embedded;
+}
+
 void GaugeFontDialog::selectRow(gw::ModelGridAuto& grid, int row)
 {
     if (selectedRow(grid) == row)
         return;
-    const zarn::ModelIndex index = grid.model()->index(row, 0, zarn::ModelIndex());
-    grid.select(zarn::ModelSelection(index));
+    zarn::Model* source = sourceOf(grid, &GaugeFontFacesModel::instance().sortProxy(),
+                                   &GaugeFontFacesModel::instance(), &vectorFaces_);
+    const zarn::ModelIndex index = source->index(row, 0, zarn::ModelIndex());
+    grid.setSelectionFrom(zarn::ModelSelection(index), source);
 }
 
 int GaugeFontDialog::selectedRow(const gw::ModelGridAuto& grid) const
 {
-    const zarn::ModelSelection selection = grid.selectionIn(grid.model());
+    auto& faces = GaugeFontFacesModel::instance();
+    const zarn::Model* source = grid.model() == &faces.sortProxy() ? static_cast<const zarn::Model*>(&faces)
+                                                                    : static_cast<const zarn::Model*>(&vectorFaces_);
+    const zarn::ModelSelection selection = grid.selectionIn(source);
     if (selection.isEmpty() || !selection.first().isValid())
         return -1;
     return selection.first().row();
@@ -621,8 +634,12 @@ void GaugeFontDialog::setFont(const GaugeFont& font)
     }
     updating_ = false;
     updateFontTablePreview();
-    if (grid != nullptr && found >= 0)
+    if (grid == facesGrid_ && found >= 0) {
+        auto& faces = GaugeFontFacesModel::instance();
+        grid->ensureVisible(faces.sortProxy().mapFromSource(faces.index(found, 0, zarn::ModelIndex())));
+    } else if (grid != nullptr && found >= 0) {
         grid->ensureVisible(grid->model()->index(found, 0, zarn::ModelIndex()));
+    }
     if (typeChanged)
         onFontTypeChanged();
 }
