@@ -35,6 +35,7 @@
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
 #include "screens/gauges/GaugePropertyEditors.h"
+#include "export/fonts/DeviceFontPreview.h"
 #include "setup/checks/SetupCheckPredefined.h"
 #include "setup/checks/SetupCheckReferences.h"
 #include "devices/factories/DriverEnumerator.h"
@@ -315,6 +316,8 @@ void App::createMainWindow()
     Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
     // Every property form finds the gauges' edit fields, not only the Design tab's.
     registerGaugePropertyEditors();
+    // The font dialog previews the tables the display receives.
+    Export::installDeviceFontPreview();
     AppMainFrame::Options options;
     options.helpGenerationMode = helpGenerationMode;
     auto* frame = new AppMainFrame(options);

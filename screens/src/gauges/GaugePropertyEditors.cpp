@@ -3,6 +3,7 @@
 #include <screens/tachos/BitGauge.h>
 #include <screens/tachos/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
+#include <screens/fonts/GaugeFontSelector.h>
 #include <screens/charts/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/pictures/CameraGauge.h>
@@ -32,6 +33,8 @@ void registerGaugePropertyEditors()
     // The gauges' "Input Filter" rows open their chain's dialog.
     ChannelFilter::registerChannelFilterEditors();
     registerColourMapPropertyEditor();
+    // "Font": face, style and size in the row, the font dialog behind "...".
+    registerGaugeFontPropertyEditor();
     // The bit gauge's "Items" row.
     registerBitGaugeItemsEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();

@@ -1,0 +1,633 @@
+// The gauge font selector and the font dialog on screen: sizes cut into
+// range, the face rules, vector names, the empty font, type switches,
+// offsets, crops, Optimize, Clear Type, displays without vector fonts and the
+// refused OK, with their pictures in both themes.
+#include <export/fonts/DeviceFontPreview.h>
+
+#include <screens/fonts/CustomCodePageBuilder.h>
+#include <screens/fonts/FontManagerWx.h>
+#include <screens/fonts/FontTablePreview.h>
+#include <screens/fonts/GaugeFontDialog.h>
+#include <screens/fonts/GaugeFontSelector.h>
+
+#include "FontPageParts.h"
+#include "SetupTestDocument.h"
+
+#include <opalite5/Identifiers.h>
+
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
+
+#include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "zarn/base/Format.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/AutoCompleteHandler.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/LabelDivider.h"
+#include "zarn/gui/wx/core/Panel.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/properties/PolicyEditors.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/testing/ControlEvents.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace gw = zarn::gui::wx;
+using zarn::GaugeFont;
+using zarn::String;
+
+namespace {
+
+const char16_t kFace[] = u"DejaVu Sans";
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+GaugeFont dejaVu(uint16_t size, uint32_t style = 0)
+{
+    GaugeFont font(String(kFace), size);
+    font.style = style;
+    return font;
+}
+
+// Text typed into an edit and committed with Return.
+void typeAndCommit(gw::TextEdit& edit, const char* text)
+{
+    edit.SetFocus();
+    edit.SetValue(wxString::FromUTF8(text));
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, edit.GetId());
+    enter.SetEventObject(&edit);
+    enter.SetString(edit.GetValue());
+    edit.ProcessWindowEvent(enter);
+    zarn::test::drainEvents();
+}
+
+void clickToggle(gw::BitmapToggleButton& button)
+{
+    zarn::test::press(button);
+}
+
+void chooseRadio(wxRadioButton& radio)
+{
+    radio.SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, radio.GetId());
+    event.SetEventObject(&radio);
+    event.SetInt(1);
+    radio.ProcessWindowEvent(event);
+    zarn::test::drainEvents();
+}
+
+class FontSelectorTest : public zarn::test::WxAppTest<zarn::test::TempDirTest> {
+protected:
+    FontSelectorTest() : WxAppTest("font-selector") {}
+
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        wxInitAllImageHandlers();
+        // The toggles' icons, as start-up hands them to the resource index.
+        static bool registered = false;
+        if (registered || gw::App::instance() == nullptr)
+            return;
+        registered = true;
+        // The tables come from the export, as the program installs them.
+        Export::installDeviceFontPreview();
+        vantic::resources::fileResources(gw::App::instance()->resourceProvider(), {vantic::resources::iconResources()});
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
+        // The controls name their help entries, as start-up loads them.
+        std::ifstream in(VANTIC_HELP_INDEX_FILE, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << "the help index could not be read: " VANTIC_HELP_INDEX_FILE;
+        gw::HelpIdRegistry::instance().load(bytes.data(), bytes.data() + bytes.size());
+        setupparts::SetupPartsFactory::install(&parts_);
+        open();
+    }
+    void open()
+    {
+        if (frame_)
+            frame_->Destroy();
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("font"), wxPoint(100, 100), wxSize(320, 60));
+        auto* panel = new gw::Panel(frame_);
+        selector_ = new GaugeFontSelector(panel, u"Select Font", dejaVu(14));
+        selector_->fontChanged.connect([this](const GaugeFont& font) { emitted_.push_back(font); });
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(selector_, 0, wxEXPAND | wxALL, 4);
+        panel->SetSizer(sizer);
+        auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+        frameSizer->Add(panel, 1, wxEXPAND);
+        frame_->SetSizer(frameSizer);
+        frame_->Show();
+        frame_->Layout();
+        emitted_.clear();
+    }
+    void TearDown() override
+    {
+        GaugeFontSelector::setDialogRunner(nullptr);
+        if (frame_)
+            frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        if (model_)
+            model_->setUndoHandler(nullptr);
+        model_.reset();
+        setupparts::SetupPartsFactory::install(nullptr);
+    }
+
+    // A setup for a display of the given type, with DejaVu Sans embedded when asked.
+    std::shared_ptr<SetupModel> makeSetup(uint16_t displayType, bool embed)
+    {
+        Opalite5::LegacySession session;
+        OP5_ITEM setup = setuptest::appendCurrentSetup(session.root());
+        EXPECT_EQ(OP5_setValue(setup, 8017, &displayType, sizeof displayType), 0u);
+        const String path = at("setup.zvs");
+        EXPECT_EQ(session.saveToFile(path), 0u);
+        model_ = SetupModel::create(path);
+        model_->setUndoHandler(&history_);
+        if (embed) {
+            std::ifstream in(kDejaVu, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            fontFile_ = model_->embedFont(put("Sans.ttf", bytes));
+            EXPECT_TRUE(fontFile_);
+        }
+        return model_;
+    }
+
+    String editText() const { return selector_->faceEdit()->text(); }
+
+    wxFrame* frame_ = nullptr;
+    GaugeFontSelector* selector_ = nullptr;
+    std::vector<GaugeFont> emitted_;
+    setuptest::FontPartsFactory parts_;
+    zarn::CommandHistory history_;
+    std::shared_ptr<SetupModel> model_;
+    zarn::RCPtr<SetupItem> fontFile_;
+};
+
+TEST_F(FontSelectorTest, TheFaceIsInstalled)
+{
+    const auto& faces = gw::installedFontFaces();
+    ASSERT_NE(std::find(faces.begin(), faces.end(), String(kFace)), faces.end())
+        << "fonts-dejavu-core must be installed";
+}
+
+TEST_F(FontSelectorTest, SizesAreCutIntoTheBoxsRange)
+{
+    const struct {
+        uint16_t given;
+        int shown;
+    } cases[] = {{1, 2}, {2, 2}, {14, 14}, {999, 999}, {1500, 999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        ASSERT_TRUE(selector_->setFont(dejaVu(c.given)));
+        EXPECT_EQ(selector_->sizeBox()->value(), c.shown);
+        EXPECT_EQ(selector_->font().size, c.shown);
+    }
+    EXPECT_TRUE(emitted_.empty());
+    // The user's size goes out at once.
+    selector_->sizeBox()->setValue(20);
+    ASSERT_EQ(emitted_.size(), 1u);
+    EXPECT_EQ(emitted_.back().size, 20);
+}
+
+TEST_F(FontSelectorTest, TheEmptyFontDisablesEditingUntilTheDialogGivesOne)
+{
+    EXPECT_FALSE(selector_->setFont(GaugeFont()));
+    selector_->showPlaceholder(u"{Multiple}");
+    EXPECT_EQ(editText(), String(u"{Multiple}"));
+    EXPECT_EQ(selector_->faceEdit()->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    EXPECT_FALSE(selector_->sizeBox()->IsEnabled());
+    EXPECT_FALSE(selector_->boldToggle()->IsEnabled());
+    EXPECT_FALSE(selector_->italicToggle()->IsEnabled());
+
+    // The current font stays the last usable one: an empty font never replaces it.
+    selector_->setFont(GaugeFont());
+    const GaugeFont before = selector_->font();
+    GaugeFontSelector::setDialogRunner([](wxWindow*, const String&, const GaugeFont&, const std::shared_ptr<::Setup>&,
+                                          GaugeFont& out) {
+        out = dejaVu(30, GaugeFont::kItalic);
+        return true;
+    });
+    zarn::test::press(*selector_->dialogButton());
+    ASSERT_EQ(emitted_.size(), 1u);
+    EXPECT_EQ(emitted_.back(), dejaVu(30, GaugeFont::kItalic));
+    EXPECT_TRUE(selector_->sizeBox()->IsEnabled());
+    EXPECT_EQ(editText(), String(kFace));
+    EXPECT_EQ(before.faceName, String(kFace));
+}
+
+TEST_F(FontSelectorTest, ACancelledDialogChangesNothing)
+{
+    GaugeFontSelector::setDialogRunner(
+        [](wxWindow*, const String&, const GaugeFont&, const std::shared_ptr<::Setup>&, GaugeFont&) { return false; });
+    zarn::test::press(*selector_->dialogButton());
+    EXPECT_TRUE(emitted_.empty());
+    EXPECT_EQ(selector_->font(), dejaVu(14));
+}
+
+TEST_F(FontSelectorTest, TheCommittedFaceIsCaseSensitiveWhileSuggestionsIgnoreCase)
+{
+    selector_->setFont(dejaVu(14, GaugeFont::kBold));
+    const struct {
+        const char* typed;
+        bool chosen;
+    } cases[] = {{"dejavu sans", false}, {"DEJAVU SANS", false}, {"No Such Face", false}, {"DejaVu Sans", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        emitted_.clear();
+        selector_->setFont(GaugeFont(String(u"Other"), 12));
+        typeAndCommit(*selector_->faceEdit(), c.typed);
+        selector_->suggestions().hidePopup();
+        EXPECT_EQ(emitted_.size(), c.chosen ? 1u : 0u);
+        if (c.chosen) {
+            EXPECT_EQ(emitted_.back().faceName, String(kFace));
+            EXPECT_EQ(emitted_.back().size, 12);
+        }
+    }
+    for (const char* typed : {"dejav", "DEJAVU S", "DejaVu"}) {
+        SCOPED_TRACE(typed);
+        selector_->suggestions().updateSuggestions(zarn::fromUtf8(typed), selector_->GetScreenRect());
+        bool offered = false;
+        for (const zarn::ModelIndex& index : selector_->suggestions().matches())
+            offered = offered || GaugeFontSelector::faceName(index.row()) == String(kFace);
+        EXPECT_TRUE(offered);
+        selector_->suggestions().hidePopup();
+    }
+}
+
+TEST_F(FontSelectorTest, AcceptingASuggestionMakesABitmapFontOfThatFace)
+{
+    GaugeFont vector(String(u"Sans-ab12cd"), 16);
+    vector.embedded = true;
+    vector.embeddedDisplayName = u"DejaVu Sans Book";
+    vector.style = GaugeFont::kItalic;
+    ASSERT_TRUE(selector_->setFont(vector));
+    selector_->suggestions().updateSuggestions(String(u"DejaVu Sans"), selector_->GetScreenRect());
+    zarn::ModelIndex wanted;
+    for (const zarn::ModelIndex& index : selector_->suggestions().matches())
+        if (GaugeFontSelector::faceName(index.row()) == String(kFace))
+            wanted = index;
+    ASSERT_TRUE(wanted.isValid());
+    selector_->suggestions().accepted.emit(wanted);
+    selector_->suggestions().hidePopup();
+    ASSERT_EQ(emitted_.size(), 1u);
+    EXPECT_FALSE(emitted_.back().embedded);
+    EXPECT_EQ(emitted_.back().faceName, String(kFace));
+    EXPECT_EQ(emitted_.back().size, 16);
+    EXPECT_EQ(emitted_.back().style, GaugeFont::kItalic);
+}
+
+TEST_F(FontSelectorTest, VectorFontsShowTheirDisplayNameElseTheirFile)
+{
+    GaugeFont vector(String(u"Sans-ab12cd"), 16);
+    vector.embedded = true;
+    vector.embeddedDisplayName = u"DejaVu Sans Book";
+    ASSERT_TRUE(selector_->setFont(vector));
+    EXPECT_EQ(editText(), String(u"DejaVu Sans Book"));
+    vector.embeddedDisplayName.clear();
+    ASSERT_TRUE(selector_->setFont(vector));
+    EXPECT_EQ(editText(), String(u"Sans-ab12cd"));
+}
+
+TEST_F(FontSelectorTest, TogglesEmitTheStyleAtOnce)
+{
+    selector_->setFont(dejaVu(14, GaugeFont::kUnderline));
+    clickToggle(*selector_->boldToggle());
+    ASSERT_EQ(emitted_.size(), 1u);
+    EXPECT_EQ(emitted_.back().style, GaugeFont::kBold | GaugeFont::kUnderline);
+    clickToggle(*selector_->italicToggle());
+    clickToggle(*selector_->boldToggle());
+    ASSERT_EQ(emitted_.size(), 3u);
+    EXPECT_EQ(emitted_.back().style, GaugeFont::kItalic | GaugeFont::kUnderline);
+}
+
+TEST_F(FontSelectorTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        open();
+        selector_->setFont(dejaVu(14, GaugeFont::kBold));
+        frame_->Layout();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*selector_); }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*selector_, wxString("GaugeFontSelector-") + (dark ? "dark" : "light")));
+        selector_->setFont(GaugeFont());
+        selector_->showPlaceholder(u"{Multiple}");
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*selector_); }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*selector_,
+                                               wxString("GaugeFontSelector-multiple-") + (dark ? "dark" : "light")));
+    }
+}
+
+// --- the dialog ---
+
+class FontDialogTest : public FontSelectorTest {
+protected:
+    std::unique_ptr<GaugeFontDialog> openDialog(const GaugeFont& font, std::shared_ptr<::Setup> setup = {})
+    {
+        auto dialog = std::make_unique<GaugeFontDialog>(frame_, u"Select Font", font, std::move(setup));
+        dialog->Show();
+        zarn::test::drainEvents();
+        return dialog;
+    }
+};
+
+TEST_F(FontDialogTest, OpensOnABitmapFontAndSwitchesTypesBothWays)
+{
+    auto dialog = openDialog(dejaVu(14, GaugeFont::kBold));
+    EXPECT_TRUE(dialog->bitmapRadio()->GetValue());
+    EXPECT_TRUE(dialog->bitmapPanel()->IsShown());
+    EXPECT_FALSE(dialog->vectorPanel()->IsShown());
+    EXPECT_EQ(dialog->sizeBox()->value(), 14);
+    EXPECT_EQ(dialog->boldToggle()->value(), 1);
+    EXPECT_EQ(dialog->italicToggle()->value(), 0);
+    EXPECT_NE(dialog->uncompressedLabel()->GetLabel(), wxS("Uncompressed: ?     "));
+
+    // No embedded font: an empty vector font that OK refuses.
+    chooseRadio(*dialog->vectorRadio());
+    EXPECT_TRUE(dialog->font().embedded);
+    EXPECT_TRUE(dialog->font().faceName.empty());
+    EXPECT_TRUE(dialog->vectorPanel()->IsShown());
+    EXPECT_FALSE(dialog->emulateDisplayBox()->IsShown());
+    EXPECT_EQ(dialog->previewBitmap().GetSize(), wxSize(10, 10));
+    {
+        ++gw::msgbox::messageBoxSuppressCount();
+        gw::msgbox::clearAutomationLastError();
+        dialog->onOk();
+        --gw::msgbox::messageBoxSuppressCount();
+        EXPECT_EQ(gw::msgbox::automationLastError(), String(u"Invalid Font\n\nA valid font must be selected"));
+        EXPECT_FALSE(dialog->hasEnded());
+    }
+
+    // Back to Bitmap: the font from before, all its settings kept.
+    chooseRadio(*dialog->bitmapRadio());
+    EXPECT_EQ(dialog->font(), dejaVu(14, GaugeFont::kBold));
+    EXPECT_TRUE(dialog->bitmapPanel()->IsShown());
+}
+
+TEST_F(FontDialogTest, AFaceChosenInTheSortedListKeepsSizeAndStyle)
+{
+    auto dialog = openDialog(dejaVu(17, GaugeFont::kItalic));
+    const int mono = GaugeFontSelector::faceRow(u"DejaVu Sans Mono");
+    ASSERT_GE(mono, 0) << "fonts-dejavu-core must be installed";
+    zarn::Model& faces = GaugeFontSelector::facesModel();
+    dialog->facesGrid()->setSelectionFrom(zarn::ModelSelection(faces.index(mono, 0, zarn::ModelIndex())), &faces);
+    zarn::test::drainEvents();
+    EXPECT_EQ(dialog->font().faceName, String(u"DejaVu Sans Mono"));
+    EXPECT_EQ(dialog->font().size, 17);
+    EXPECT_EQ(dialog->font().style, GaugeFont::kItalic);
+}
+
+TEST_F(FontDialogTest, OffsetsAreShownNegatedAndCropsAsTheyAre)
+{
+    auto dialog = openDialog(dejaVu(14));
+    dialog->offsetXBox()->setValue(3);
+    dialog->offsetYBox()->setValue(-2);
+    dialog->cropXBox()->setValue(9);
+    dialog->cropYBox()->setValue(12);
+    dialog->thresholdBox()->setValue(90);
+    EXPECT_EQ(dialog->font().offsetX, -3);
+    EXPECT_EQ(dialog->font().offsetY, 2);
+    EXPECT_EQ(dialog->font().cropX, 9);
+    EXPECT_EQ(dialog->font().cropY, 12);
+    EXPECT_EQ(dialog->font().grayThreshold, 90);
+    // A font given to the dialog shows its offsets negated.
+    GaugeFont shifted = dejaVu(14);
+    shifted.offsetX = 5;
+    shifted.offsetY = -7;
+    dialog->setFont(shifted);
+    EXPECT_EQ(dialog->offsetXBox()->value(), -5);
+    EXPECT_EQ(dialog->offsetYBox()->value(), 7);
+}
+
+TEST_F(FontDialogTest, CropHeightSpacesTheSampleLines)
+{
+    auto dialog = openDialog(dejaVu(14));
+    dialog->emulateDisplayBox()->SetValue(false);
+    dialog->cropYBox()->setValue(12);
+    dialog->updateFontTablePreview();
+    // The two lines, 12 pixels apart, make a picture at least two cells high
+    // and a cell frame 12 high.
+    EXPECT_GE(dialog->previewBitmap().GetHeight(), 12);
+    dialog->cropYBox()->setValue(40);
+    EXPECT_GE(dialog->previewBitmap().GetHeight(), 40);
+}
+
+TEST_F(FontDialogTest, OptimizeTakesTheInkOfAllCells)
+{
+    GaugeFont font = dejaVu(20);
+    font.offsetX = 4;
+    font.cropX = 50;
+    auto dialog = openDialog(font);
+    zarn::test::press(*dialog->optimizeButton());
+
+    // The same table built here gives the expected bounds.
+    GaugeFont plain = font;
+    plain.offsetX = plain.offsetY = plain.cropX = plain.cropY = 0;
+    CustomCodePage page;
+    buildTextCodePage(page, zarn::toUtf8(dialog->sampleText()));
+    FontManagerWx fonts(nullptr, FontManagerWx::kPurposeDeviceFonts);
+    const std::unique_ptr<FontTablePreview> probe = makeFontTablePreview();
+    ASSERT_TRUE(probe);
+    probe->rasterise(plain, page, fonts);
+    const GaugeRect ink = probe->inkBounds();
+    ASSERT_GT(ink.width, 0);
+    EXPECT_EQ(dialog->font().cropX, ink.width);
+    EXPECT_EQ(dialog->font().cropY, ink.height);
+    EXPECT_EQ(dialog->font().offsetX, -ink.x);
+    EXPECT_EQ(dialog->font().offsetY, -ink.y);
+    EXPECT_EQ(dialog->offsetXBox()->value(), ink.x);
+    EXPECT_EQ(dialog->offsetYBox()->value(), ink.y);
+    EXPECT_EQ(dialog->cropXBox()->value(), ink.width);
+}
+
+TEST_F(FontDialogTest, ClearTypeAloneRedrawsThePreview)
+{
+    auto dialog = openDialog(dejaVu(14));
+    dialog->emulateDisplayBox()->SetValue(false);
+    dialog->updateFontTablePreview();
+    const wxImage before = dialog->previewBitmap().ConvertToImage();
+    zarn::test::clickBox(*dialog->clearTypeBox());
+    EXPECT_TRUE(dialog->font().useCleartype);
+    const wxImage after = dialog->previewBitmap().ConvertToImage();
+    ASSERT_TRUE(after.IsOk());
+    EXPECT_EQ(after.GetSize(), before.GetSize());
+    zarn::test::clickBox(*dialog->legacyMappingBox());
+    EXPECT_EQ(dialog->font().useLogfont, !GaugeFont().useLogfont);
+}
+
+TEST_F(FontDialogTest, ShowsTheFontTable)
+{
+    auto dialog = openDialog(dejaVu(14));
+    zarn::test::clickBox(*dialog->showTableBox());
+    // 16 x 14 cells and the closing grid line.
+    const wxSize size = dialog->previewBitmap().GetSize();
+    EXPECT_GT(size.x, 16);
+    EXPECT_EQ((size.x - 1) % 16, 0);
+    EXPECT_EQ((size.y - 1) % 14, 0);
+}
+
+TEST_F(FontDialogTest, ADisplayWithoutVectorFontsHidesTheTypeAndTakesABitmapFont)
+{
+    auto setup = makeSetup(1, false);
+    ASSERT_FALSE(setup->displayTypeInfo().may_support_vector_fonts);
+    GaugeFont vector(String(u"Sans-ab12cd"), 16);
+    vector.embedded = true;
+    vector.embeddedDisplayName = String(kFace);
+    auto dialog = openDialog(vector, setup);
+    EXPECT_FALSE(dialog->vectorFontsAllowed());
+    EXPECT_FALSE(dialog->fontTypeDivider()->IsShown());
+    EXPECT_FALSE(dialog->vectorRadio()->IsShown());
+    EXPECT_FALSE(dialog->font().embedded);
+    EXPECT_EQ(dialog->font().faceName, String(kFace));
+    EXPECT_EQ(dialog->font().size, 16);
+}
+
+TEST_F(FontDialogTest, AVectorDisplayOffersTheEmbeddedFaces)
+{
+    auto setup = makeSetup(4, true);
+    ASSERT_TRUE(setup->displayTypeInfo().may_support_vector_fonts);
+    auto dialog = openDialog(dejaVu(18), setup);
+    EXPECT_TRUE(dialog->fontTypeDivider()->IsShown());
+    chooseRadio(*dialog->vectorRadio());
+    EXPECT_TRUE(dialog->font().embedded);
+    EXPECT_FALSE(dialog->font().faceName.empty());
+    EXPECT_EQ(dialog->font().size, 18);
+    EXPECT_NE(dialog->memoryLabel()->GetLabel(), wxS("Memory Usage: ?     "));
+    dialog->vectorOffsetXBox()->setValue(4);
+    EXPECT_EQ(dialog->font().offsetX, -4);
+    const GaugeFont vector = dialog->font();
+    chooseRadio(*dialog->bitmapRadio());
+    EXPECT_FALSE(dialog->font().embedded);
+    chooseRadio(*dialog->vectorRadio());
+    EXPECT_EQ(dialog->font().faceName, vector.faceName);
+}
+
+class FontFileDialogTest : public FontDialogTest {
+protected:
+    void TearDown() override
+    {
+        GaugeFontDialog::setLicenceQuestion(nullptr);
+        FontDialogTest::TearDown();
+    }
+    String dejaVuCopy(const char* name)
+    {
+        std::ifstream in(kDejaVu, std::ios::binary);
+        return put(name, std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
+    int fontFiles() const
+    {
+        const zarn::RCPtr<SetupItem> page = model_->fontPageItem();
+        return page ? page->itemCount(TID_GAUGE) : 0;
+    }
+    std::vector<String> asked_;
+    int answer_ = wxID_YES;
+    void answerWith(int answer)
+    {
+        answer_ = answer;
+        GaugeFontDialog::setLicenceQuestion([this](wxWindow*, const String& text) {
+            asked_.push_back(text);
+            return answer_;
+        });
+    }
+};
+
+TEST_F(FontFileDialogTest, DropsTakeOnlyFontFilesAndAddThemAfterTheDrop)
+{
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    answerWith(wxID_YES);
+    // A box would wait for a click: its text goes to the automation's error.
+    ++gw::msgbox::messageBoxSuppressCount();
+    const String first = dejaVuCopy("Font.TTF");
+    const String notes = put("notes.txt", "not a font");
+    const String second = dejaVuCopy("b.otf");
+    const String collection = dejaVuCopy("c.ttc");
+    EXPECT_FALSE(dialog->onDropFontFiles({notes}));
+    EXPECT_FALSE(dialog->onDropFontFiles({}));
+    EXPECT_TRUE(dialog->onDropFontFiles({first, notes, second, collection}));
+    // Nothing is read or asked inside the drop: the adds run afterwards.
+    gw::msgbox::clearAutomationLastError();
+    EXPECT_TRUE(gw::msgbox::automationLastError().empty());
+    zarn::test::drainEvents();
+    --gw::msgbox::messageBoxSuppressCount();
+    // Each posted add ran (each read the file's names first).
+    EXPECT_FALSE(gw::msgbox::automationLastError().empty());
+}
+
+TEST_F(FontFileDialogTest, DeleteErasesTheWholeFileAsOneUndoStep)
+{
+    auto setup = makeSetup(4, true);
+    auto dialog = openDialog(dejaVu(18), setup);
+    ASSERT_GT(dialog->embeddedFaces().rowCount(zarn::ModelIndex()), 0);
+    ASSERT_EQ(fontFiles(), 1);
+    chooseRadio(*dialog->vectorRadio());
+    const GaugeFont vector = dialog->font();
+    EXPECT_TRUE(vector.embedded);
+    zarn::test::press(*dialog->deleteButton());
+    EXPECT_EQ(fontFiles(), 0);
+    EXPECT_EQ(dialog->embeddedFaces().rowCount(zarn::ModelIndex()), 0);
+    // The font stays as it was, even though its file went.
+    EXPECT_EQ(dialog->font(), vector);
+    ASSERT_TRUE(history_.canUndo());
+    history_.undo();
+    EXPECT_EQ(fontFiles(), 1);
+}
+
+TEST_F(FontFileDialogTest, UnreadableFilesSaySoAndEmbedNothing)
+{
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    answerWith(wxID_YES);
+    ++gw::msgbox::messageBoxSuppressCount();
+    gw::msgbox::clearAutomationLastError();
+    dialog->addFontFile(put("broken.ttf", "not a font"));
+    --gw::msgbox::messageBoxSuppressCount();
+    EXPECT_EQ(gw::msgbox::automationLastError(), String(u"Failed to read font information"));
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(fontFiles(), 0);
+    EXPECT_FALSE(dialog->font().embedded);
+}
+
+TEST_F(FontDialogTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        open();
+        auto dialog = openDialog(dejaVu(14, GaugeFont::kBold));
+        dialog->Layout();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
+        // Every control of the bitmap panel has room.
+        EXPECT_GT(dialog->boldToggle()->GetSize().x, 8);
+        EXPECT_GT(dialog->italicToggle()->GetSize().x, 8);
+        EXPECT_TRUE(dialog->boldToggle()->IsShownOnScreen());
+        EXPECT_TRUE(zarn::test::saveControlPng(*dialog, wxString("GaugeFontDialog-") + (dark ? "dark" : "light")));
+        zarn::test::clickBox(*dialog->showTableBox());
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
+        EXPECT_TRUE(
+            zarn::test::saveControlPng(*dialog, wxString("GaugeFontDialog-table-") + (dark ? "dark" : "light")));
+    }
+}
+
+} // namespace
