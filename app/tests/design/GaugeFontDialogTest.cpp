@@ -569,10 +569,20 @@ TEST_F(FontFileDialogTest, DropsTakeOnlyFontFilesAndAddThemAfterTheDrop)
     // Nothing is read or asked inside the drop: the adds run afterwards.
     gw::msgbox::clearAutomationLastError();
     EXPECT_TRUE(gw::msgbox::automationLastError().empty());
+    const size_t steps = history_.entryCount();
     zarn::test::drainEvents();
     --gw::msgbox::messageBoxSuppressCount();
-    // Each posted add ran (each read the file's names first).
-    EXPECT_FALSE(gw::msgbox::automationLastError().empty());
+    // Each posted add read its file's names and asked with them; the three
+    // are copies of one font, so it is embedded once, in one step.
+    EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+    ASSERT_FALSE(asked_.empty());
+    EXPECT_NE(zarn::toUtf8(asked_.front()).find("DejaVu"), std::string::npos) << zarn::toUtf8(asked_.front());
+    EXPECT_EQ(fontFiles(), 1);
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    // The new file's first face is the dialog's font.
+    EXPECT_TRUE(dialog->font().embedded);
+    history_.undo();
+    EXPECT_EQ(fontFiles(), 0);
 }
 
 TEST_F(FontFileDialogTest, DeleteErasesTheWholeFileAsOneUndoStep)

@@ -13,6 +13,7 @@
 #include <screens/gauges/WarningGauge.h>
 #include <screens/gauges/ColourMapPicker.h>
 #include <screens/colours/ColourMapPickerDialog.h>
+#include <screens/fonts/GaugeFontSelector.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenLibrarySourceSetup.h>
 #include <screens/library/ScreenListPopup.h>
@@ -29,6 +30,8 @@
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/UiWait.h"
 
 namespace designtest {
@@ -383,6 +386,36 @@ TEST_F(ScreensTabPanelTest, PickingAColourModeRebuildsTheFormWithItsRows)
     history_.undo();
     zarn::test::drainEvents();
     EXPECT_EQ(formRowOf("gauge/colourModeInput"), nullptr);
+}
+
+// The form's "Font" row: the bold toggle writes the text gauge's font as one
+// step that undo takes back.
+TEST_F(ScreensTabPanelTest, ATextGaugesFontTurnedBoldInTheFormIsOneStep)
+{
+    makeTab();
+    vantic::design::ScreenPanel& canvas = *tab_->screenPanel();
+    const std::shared_ptr<Gauge> gauge = canvas.addGauge(TextGauge::kTypeCode, {20, 20, 80, 30});
+    ASSERT_TRUE(gauge);
+    canvas.selection().clear();
+    canvas.selection().add(gauge);
+    zarn::test::drainEvents();
+    const auto* row = formRowOf("gauge/font");
+    ASSERT_NE(row, nullptr);
+    auto* selector = dynamic_cast<GaugeFontSelector*>(row->editor.get());
+    ASSERT_NE(selector, nullptr);
+    auto& text = dynamic_cast<TextGauge&>(*gauge);
+    const zarn::GaugeFont before = text.font();
+    ASSERT_EQ(before.style & zarn::GaugeFont::kBold, 0u);
+
+    const size_t steps = history_.entryCount();
+    zarn::test::press(*selector->boldToggle());
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    EXPECT_NE(text.font().style & zarn::GaugeFont::kBold, 0u);
+    EXPECT_EQ(text.font().faceName, before.faceName);
+
+    history_.undo();
+    zarn::test::drainEvents();
+    EXPECT_EQ(text.font().style, before.style);
 }
 
 // The form's "Colour Map" row: "..." opens "Configure Colour Map", and OK
