@@ -12,7 +12,6 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "devices/base/BinarySize.h"
 #include "devices/drivers/DriverInfo.h"
 #include "setup/document/SetupFileTypes.h"
 #include "setup/document/SetupModel.h"
@@ -386,8 +385,8 @@ Result DefaultUserTaskDelegate::confirmMemoryUse(const Display::TaskInfo& info, 
     const String content = zarn::translate(u"This setup may require more memory (%0)\nthan the display has available "
                                            u"(%1)\n\nConsider reducing the number of unique fonts/sizes used in the "
                                            u"setup.")
-                               .arg(formatBinarySize(requiredBytes))
-                               .arg(formatBinarySize(availableBytes))
+                               .arg(zarn::formatBinarySize(requiredBytes))
+                               .arg(zarn::formatBinarySize(availableBytes))
                                .str();
     auto description = taskPrompt(info, u"Setup may exceed available RAM", content, u"warning.48x48.png");
     description.commandLinks.push_back(taskLink(wxID_OK, u"Proceed Anyway", u"upload.png",

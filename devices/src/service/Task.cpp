@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "devices/base/BinarySize.h"
 #include "devices/drivers/DriverFactory.h"
 #include "devices/base/FirmwareChecksum.h"
 #include "devices/drivers/DriverInfo.h"
@@ -272,7 +271,7 @@ std::shared_ptr<Stream> Task::uploadFirmware(const zarn::String& path)
     }
     addStream(stream);
     postMessage(Level::Info, zarn::translate(u"Programming firmware (%0)")
-                                 .arg(formatBinarySize(static_cast<uint64_t>(std::max<int64_t>(0, stream->size())))));
+                                 .arg(zarn::formatBinarySize(static_cast<uint64_t>(std::max<int64_t>(0, stream->size())))));
     postCommand(driverCall(&Driver::uploadFirmware, stream), [this] {
         postMessage(Level::Info, zarn::translate(u"Successfully programmed firmware."));
         afterUploadFirmware();

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <system_error>
 
-#include "devices/base/BinarySize.h"
 #include "devices/drivers/DriverInfo.h"
 #include "devices/transport/Stream.h"
 #include "opalite/Session.h"
@@ -339,7 +338,7 @@ void UploadSetupTask::uploadSetup()
 void UploadSetupTask::uploadSetupImpl()
 {
     postMessage(zarn::logging::Level::Info, zarn::translate(u"Programming setup (%0)")
-                                                .arg(formatBinarySize(static_cast<uint64_t>(binaryStream_->size()))));
+                                                .arg(zarn::formatBinarySize(static_cast<uint64_t>(binaryStream_->size()))));
     postCommand(driverCall(&Driver::uploadSetup, binaryStream_), [this] { afterBinaryUpload(); });
 }
 
@@ -351,7 +350,7 @@ void UploadSetupTask::afterBinaryUpload()
     }
     postMessage(zarn::logging::Level::Info,
                 zarn::translate(u"Programming original setup (%0)")
-                    .arg(formatBinarySize(static_cast<uint64_t>(originalStream_->size()))));
+                    .arg(zarn::formatBinarySize(static_cast<uint64_t>(originalStream_->size()))));
     postCommand(driverCall(&Driver::uploadOriginalSetup, originalStream_), [this] { afterOriginalSetupUpload(); });
 }
 
@@ -363,7 +362,7 @@ void UploadSetupTask::afterOriginalSetupUpload()
     }
     postMessage(zarn::logging::Level::Info,
                 zarn::translate(u"Programming logger setup (%0)")
-                    .arg(formatBinarySize(static_cast<uint64_t>(loggerStream_->size()))));
+                    .arg(zarn::formatBinarySize(static_cast<uint64_t>(loggerStream_->size()))));
     postCommand(driverCall(&Driver::programLogSetup, loggerStream_), [this] { afterLogSetupUpload(); });
 }
 

@@ -7,11 +7,11 @@
 
 #include <screens/graphics/GraphicConversions.h>
 
-#include <devices/base/BinarySize.h>
 
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 
+#include "zarn/os/Files.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Exception.h"
 #include "zarn/image/GifFrames.h"
@@ -108,8 +108,8 @@ GraphicsConversionResult convertGraphics(OP5_ITEM displayItem, const GraphicsCon
             result.imageSize += gif;
             result.gifSize += gif;
         }
-    info(zarn::translate("Uncompressed image size: %0").arg(formatBinarySize(result.imageSize)));
+    info(zarn::translate("Uncompressed image size: %0").arg(zarn::formatBinarySize(result.imageSize)));
     if (result.gifSize != 0)
-        info(zarn::translate("Of which animated GIF: %0").arg(formatBinarySize(result.gifSize)));
+        info(zarn::translate("Of which animated GIF: %0").arg(zarn::formatBinarySize(result.gifSize)));
     return result;
 }

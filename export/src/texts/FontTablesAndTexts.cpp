@@ -3,10 +3,10 @@
 #include <export/fonts/DeviceFontTableBuilder.h>
 #include <export/texts/ExportItems.h>
 
-#include <devices/base/BinarySize.h>
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/os/Files.h"
 #include "zarn/base/Format.h"
 
 FontTablesAndTextsResult buildFontTablesAndConvertTexts(Opalite5::Session& session, bool vectorFonts,
@@ -20,7 +20,7 @@ FontTablesAndTextsResult buildFontTablesAndConvertTexts(Opalite5::Session& sessi
     result.error = tables.error;
     result.uncompressedSize = tables.uncompressedSize;
     if (info)
-        info(zarn::FormatArg(u"Uncompressed font table size: %0").arg(formatBinarySize(tables.uncompressedSize)));
+        info(zarn::FormatArg(u"Uncompressed font table size: %0").arg(zarn::formatBinarySize(tables.uncompressedSize)));
 
     OP5_ITEM display = ExportItems::firstChild(session.root(), EQUIP_VX24);
     if (!ExportItems::isAttached(display))

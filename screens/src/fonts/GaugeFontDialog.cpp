@@ -579,7 +579,7 @@ void GaugeFontDialog::showMemory(int row)
     uint32_t bytes = 0;
     if (file)
         file->getValueTP<uint32_t>(VID_DATA_SIZE, &bytes);
-    memory_->SetLabel(gw::toWx(zarn::format(String(u"%0: %1")).arg(name).arg(zarn::formatByteSize(bytes)).str()));
+    memory_->SetLabel(gw::toWx(zarn::format(String(u"%0: %1")).arg(name).arg(zarn::formatBinarySize(bytes)).str()));
 }
 
 void GaugeFontDialog::setFont(const GaugeFont& font)
@@ -763,9 +763,9 @@ void GaugeFontDialog::updateFontTablePreview()
             const uint64_t raw = deviceFontValid_ ? deviceFont_->uncompressedSize() : 0;
             const uint64_t packed = deviceFontValid_ ? deviceFont_->compressedSize() : 0;
             uncompressed_->SetLabel(
-                gw::toWx(zarn::translate(u"Uncompressed: %0").arg(zarn::formatByteSize(raw)).str()));
+                gw::toWx(zarn::translate(u"Uncompressed: %0").arg(zarn::formatBinarySize(raw)).str()));
             compressed_->SetLabel(
-                gw::toWx(zarn::translate(u"Compressed: %0").arg(zarn::formatByteSize(packed)).str()));
+                gw::toWx(zarn::translate(u"Compressed: %0").arg(zarn::formatBinarySize(packed)).str()));
         }
     }
     const wxColour background = GetBackgroundColour();

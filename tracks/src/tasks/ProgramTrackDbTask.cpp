@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "devices/base/BinarySize.h"
 #include "devices/controller/DriverController.h"
 #include "devices/transport/Stream.h"
 #include "tracks/model/TrackDbFile.h"
 #include "tracks/model/TrackDbModel.h"
+#include "zarn/os/Files.h"
 #include "zarn/base/Exception.h"
 #include "zarn/os/FileHandle.h"
 #include "zarn/os/FileStream.h"
@@ -36,7 +36,7 @@ void ProgramTrackDbTask::exportTrackDb()
     }
     transferStream_ = FileReadStream::open(tempPath_, u"Track Database");
     postMessage(Level::Info, zarn::translate(u"Programming track database (%0)")
-                                 .arg(formatBinarySize(static_cast<uint64_t>(std::max<int64_t>(0, transferStream_->size())))));
+                                 .arg(zarn::formatBinarySize(static_cast<uint64_t>(std::max<int64_t>(0, transferStream_->size())))));
     postCommand(driverCall(&Driver::uploadTrackDb, transferStream_), [this] { afterProgramTrackDb(); });
 }
 

@@ -645,4 +645,24 @@ String formatByteSize(uint64_t bytes)
     return format(u"%1 MB").arg(doubleArg(mb, 'f', 2));
 }
 
+String formatBinarySize(uint64_t bytes)
+{
+    constexpr uint64_t kKiB = 1024;
+    constexpr uint64_t kMiB = kKiB * 1024;
+    constexpr uint64_t kGiB = kMiB * 1024;
+    constexpr uint64_t kTiB = kGiB * 1024;
+    if (bytes < kKiB)
+        return translate(u"%0 B").arg(bytes).str();
+    const auto scaled = [bytes](const char16_t* pattern, uint64_t unit) {
+        return translate(pattern).arg(doubleArg(static_cast<double>(bytes) / static_cast<double>(unit), 'f', 2)).str();
+    };
+    if (bytes < kMiB)
+        return scaled(u"%0 KiB", kKiB);
+    if (bytes < kGiB)
+        return scaled(u"%0 MiB", kMiB);
+    if (bytes < kTiB)
+        return scaled(u"%0 GiB", kGiB);
+    return scaled(u"%0 TiB", kTiB);
+}
+
 } // namespace zarn

@@ -122,5 +122,8 @@ bool getDiskFreeSpace(const String& folder, DiskSpace& space);
 bool getFreeSpaceForCaller(const String& folder, uint64_t* count);
 // "%1 MB" or, from 1000 MB, "%1 GB", with two decimals.
 String formatByteSize(uint64_t bytes);
+// Byte counts for messages: "%0 B" below 1 KiB, else KiB, MiB, GiB or TiB
+// with two decimals (units of 1024).
+String formatBinarySize(uint64_t bytes);
 
 } // namespace zarn
