@@ -47,6 +47,8 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/settings/ISettings.h"
+#include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -351,6 +353,29 @@ protected:
         return dialog;
     }
 };
+
+// "Emulate Display" and the window's geometry are kept from one dialog to
+// the next; "Show Font Table" is not.
+TEST_F(FontDialogTest, EmulateDisplayAndTheGeometryAreKeptForTheNextDialog)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&] { return &settings; });
+    {
+        auto dialog = openDialog(dejaVu(14));
+        EXPECT_TRUE(dialog->emulateDisplayBox()->GetValue());
+        dialog->emulateDisplayBox()->SetValue(false);
+        dialog->SetSize(dialog->FromDIP(wxSize(640, 520)));
+        zarn::test::drainEvents();
+    }
+    EXPECT_TRUE(settings.contains(u"GaugeFontDialog/emulateDisplay"));
+    EXPECT_TRUE(settings.contains(u"GaugeFontDialog/geometry"));
+    {
+        auto dialog = openDialog(dejaVu(14));
+        EXPECT_FALSE(dialog->emulateDisplayBox()->GetValue());
+        EXPECT_EQ(dialog->GetSize().x, dialog->FromDIP(640));
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+}
 
 TEST_F(FontDialogTest, OpensOnABitmapFontAndSwitchesTypesBothWays)
 {

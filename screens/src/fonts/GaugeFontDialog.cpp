@@ -36,6 +36,7 @@
 #include "zarn/gui/wx/button/BitmapToggleButton.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/button/ToggleButtonColours.h"
+#include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -252,9 +253,24 @@ GaugeFontDialog::GaugeFontDialog(wxWindow* parent, const String& title, const Ga
     wire();
     SetSize(FromDIP(wxSize(600, 500)));
     CentreOnParent();
+    settings().loadFromApp();
 }
 
-GaugeFontDialog::~GaugeFontDialog() = default;
+GaugeFontDialog::~GaugeFontDialog() { settings().saveToApp(); }
+
+zarn::SettingsPropertyList GaugeFontDialog::settings()
+{
+    zarn::SettingsPropertyList list;
+    list.add(gw::GeometrySetting(u"GaugeFontDialog/geometry", this));
+    // "Show Font Table" is not kept: the dialog always opens on the sample text.
+    list.addLambda(
+        u"GaugeFontDialog/emulateDisplay", [this] { return zarn::Variant(emulate_->GetValue()); },
+        [this](const zarn::Variant& value) {
+            emulate_->SetValue(value.toBool());
+            updateFontTablePreview();
+        });
+    return list;
+}
 
 void GaugeFontDialog::buildControls()
 {

@@ -4,6 +4,7 @@
 // crop and rasterising options, and a preview of the text as the computer
 // draws it, as the display draws it, or of the font table.
 
+#include "zarn/settings/SettingsProperty.h"
 #include <screens/fonts/CustomCodePage.h>
 #include <screens/fonts/EmbeddedFontFacesModel.h>
 
@@ -106,6 +107,10 @@ public:
     wxCheckBox* emulateDisplayBox() const noexcept { return emulate_; }
     wxCheckBox* showTableBox() const noexcept { return showTable_; }
     wxWindow* preview() const noexcept { return preview_; }
+
+    // The window's geometry and "Emulate Display", restored at the end of
+    // construction and saved when the dialog goes.
+    zarn::SettingsPropertyList settings();
 
 private:
     void buildControls();
