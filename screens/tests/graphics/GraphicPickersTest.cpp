@@ -201,11 +201,16 @@ TEST_F(GraphicPickersTest, ThePickersInPictures)
         auto* picker = new GraphicPicker(frame_);
         picker->setSetup(setup_);
         picker->setGraphicSource(shown);
-        picker->SetSize(picker->GetBestSize().x + 120, picker->GetBestSize().y);
+        const wxSize least = picker->GetSizer()->CalcMin();
+        EXPECT_GT(least.y, 10);
+        picker->SetSize(0, 0, least.x + 160, least.y);
+        picker->Layout();
         auto* large = new GraphicPickerLarge(frame_);
         large->setSetup(setup_);
         large->setGraphicSource(shown);
-        large->SetSize(320, large->GetMinSize().y);
+        // Apart, since the pictures are copied from the screen.
+        large->SetSize(0, least.y + 20, 320, large->GetMinSize().y);
+        large->Layout();
         test::drainEvents();
         EXPECT_TRUE(test::saveControlPng(*picker, dark ? "GraphicPicker-dark" : "GraphicPicker"));
         EXPECT_TRUE(test::saveControlPng(*large, dark ? "GraphicPickerLarge-dark" : "GraphicPickerLarge"));
