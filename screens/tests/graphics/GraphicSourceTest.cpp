@@ -7,6 +7,8 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/property/PropertyPolicies.h"
+
 #include <cmath>
 #include <limits>
 
@@ -90,6 +92,7 @@ TEST_F(GraphicSourceTest, TheFileSourceAnswersFromItsGraphic)
 {
     const GuardedPtr<GraphicSource> file = addGraphic("logo.png", 12, 9);
     EXPECT_EQ(file->name(), u"logo.png");
+    EXPECT_EQ(file->displayName(), u"logo.png");
     EXPECT_EQ(file->fullName(), u"logo.png");
     EXPECT_EQ(file->text(5), u"logo.png");
     EXPECT_EQ(file->text(17), u"logo.png");
@@ -125,6 +128,16 @@ TEST_F(GraphicSourceTest, AReleasedFileSourceKeepsItsNameAndTheGaugesReference)
     EXPECT_FALSE(gauge->getReference(1));
 }
 
+TEST_F(GraphicSourceTest, APropertyRowShowsTheSourcesNameUntilItDies)
+{
+    GuardedPtr<GraphicSource> file = addGraphic("logo.png");
+    using Policy = zarn::GraphicSourcePropertyPolicy<GraphicSource>;
+    EXPECT_EQ(Policy::text(file), u"logo.png");
+    EXPECT_EQ(Policy::text(GuardedPtr<GraphicSource>(input)), u"Gear icon");
+    graphics->clearCache();
+    EXPECT_EQ(Policy::text(file), u"");
+}
+
 TEST_F(GraphicSourceTest, TheNullSourceIsOneEmptyInstance)
 {
     const GuardedPtr<GraphicSource> null = GraphicSourceNull::instance();
@@ -147,6 +160,7 @@ TEST_F(GraphicSourceTest, EntriesGiveTheirValuesAndTheInputItsChannelName)
     EXPECT_EQ(input->valueAt(9), 0.0) << "no such entry";
     EXPECT_EQ(input->name(), u"Gear icon");
     EXPECT_EQ(input->fullName(), u"Gear icon");
+    EXPECT_EQ(input->displayName(), u"Gear icon");
     EXPECT_EQ(input->text(5), u"Gear icon");
     EXPECT_TRUE(input->isInput());
     EXPECT_EQ(input->asInput().get(), input.get());
