@@ -28,6 +28,7 @@
 #include "zarn/gui/wx/grid/ReflowGrid.h"
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/text/ButtonEdit.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/image/ImageReaders.h"
 #include "zarn/os/Files.h"
@@ -638,6 +639,28 @@ TEST_F(GraphicPickersTest, ResizeScalesFollowEachOtherWhileTheAspectIsKept)
     EXPECT_EQ(settings.targetWidth, 100);
     EXPECT_EQ(settings.targetHeight, 100);
     EXPECT_EQ(dialog.previewView()->bitmap().GetWidth(), 100);
+}
+
+TEST_F(GraphicPickersTest, TypingScaleXSetsScaleYWhileTheAspectIsKept)
+{
+    const test::UiInputLock lock;
+    const auto graphic = Graphic::temporaryFromBitmap(String(u"big.png"), solid(200, 100, 10, 200, 10));
+    GraphicResizeDialog dialog(frame_, String(u"Resize to fit screen"));
+    dialog.setRequest({zarn::GuardedPtr<Graphic>(graphic.get()), setup_, 100, 100});
+    dialog.Move(test::kInputArea);
+    ASSERT_TRUE(test::activate(dialog));
+    click(*dialog.autoFitBox());
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.scaleXBox()->IsEnabled(); }));
+    wxWindow& edit = *dialog.scaleXBox()->edit();
+    ASSERT_TRUE(test::focus(edit));
+    dialog.scaleXBox()->edit()->SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text("3");
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.scaleYBox()->value() == 3.0; }));
+    EXPECT_DOUBLE_EQ(dialog.scaleXBox()->value(), 3.0);
+    EXPECT_FALSE(dialog.settings().autoFit);
+    EXPECT_FALSE(dialog.hasEnded());
 }
 
 TEST_F(GraphicPickersTest, TheResizeDialogInPictures)
