@@ -611,8 +611,17 @@ TEST_F(FontDialogTest, ClearTypeAloneRedrawsThePreview)
     dialog->emulateDisplayBox()->SetValue(false);
     dialog->updateFontTablePreview();
     const wxImage before = dialog->previewBitmap().ConvertToImage();
+    // The table is built again only for a changed font: the size labels are
+    // written then and only then.
+    dialog->uncompressedLabel()->SetLabel(wxS("unchanged"));
+    dialog->updateFontTablePreview();
+    EXPECT_EQ(dialog->uncompressedLabel()->GetLabel(), wxS("unchanged"));
+    const wxBitmap shown = dialog->previewBitmap();
     zarn::test::clickBox(*dialog->clearTypeBox());
     EXPECT_TRUE(dialog->font().useCleartype);
+    EXPECT_TRUE(dialog->uncompressedLabel()->GetLabel().StartsWith(wxS("Uncompressed: ")));
+    EXPECT_FALSE(dialog->previewBitmap().IsSameAs(shown));
+    EXPECT_TRUE(dialog->preview()->bitmap().IsSameAs(dialog->previewBitmap()));
     const wxImage after = dialog->previewBitmap().ConvertToImage();
     ASSERT_TRUE(after.IsOk());
     EXPECT_EQ(after.GetSize(), before.GetSize());
@@ -658,6 +667,17 @@ TEST_F(FontDialogTest, AVectorDisplayOffersTheEmbeddedFaces)
     EXPECT_FALSE(dialog->font().faceName.empty());
     EXPECT_EQ(dialog->font().size, 18);
     EXPECT_NE(dialog->memoryLabel()->GetLabel(), wxS("Memory Usage: ?     "));
+    // The sample text is drawn with the embedded face.
+    {
+        const wxImage shown = dialog->previewBitmap().ConvertToImage();
+        const wxColour back = dialog->GetBackgroundColour();
+        int ink = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                ink += shown.GetRed(x, y) != back.Red() || shown.GetGreen(x, y) != back.Green() ||
+                       shown.GetBlue(x, y) != back.Blue();
+        EXPECT_GT(ink, 100);
+    }
     dialog->vectorOffsetXBox()->setValue(4);
     EXPECT_EQ(dialog->font().offsetX, -4);
     const GaugeFont vector = dialog->font();
