@@ -31,6 +31,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -920,6 +921,9 @@ TEST_F(FontDialogTest, PicturesInBothThemes)
         EXPECT_TRUE(vector->vectorPanel()->IsShownOnScreen());
         EXPECT_TRUE(vector->addButton()->IsShownOnScreen());
         EXPECT_GT(vector->addButton()->GetSize().x, 20);
+        // The toolkit animates the radio's check for a moment.
+        const auto checked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() >= checked; });
         vector->Refresh();
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*vector->vectorFacesGrid()); }));
         EXPECT_TRUE(
