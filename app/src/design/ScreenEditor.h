@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "screens/view/ScreenZoom.h"
+#include "screens/zoom/ScreenZoom.h"
 #include "zarn/base/Signal.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/settings/SettingsProperty.h"

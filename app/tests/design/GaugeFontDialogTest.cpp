@@ -2,6 +2,7 @@
 // range, the face rules, vector names, the empty font, type switches,
 // offsets, crops, Optimize, Clear Type, displays without vector fonts and the
 // refused OK, with their pictures in both themes.
+#include <export/fonts/DeviceFont.h>
 #include <export/fonts/DeviceFontPreview.h>
 
 #include <screens/fonts/CustomCodePageBuilder.h>
@@ -9,8 +10,13 @@
 #include <screens/fonts/FontTablePreview.h>
 #include <screens/fonts/GaugeFontDialog.h>
 #include <screens/fonts/GaugeFontSelector.h>
+#include <screens/zoom/ZoomControls.h>
+#include <screens/zoom/ZoomedBitmapView.h>
+
+#include <platform/raster/AggCanvas.h>
 
 #include "FontPageParts.h"
+#include "SfntFiles.h"
 #include "SetupTestDocument.h"
 
 #include <opalite5/Identifiers.h>
@@ -25,6 +31,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -40,9 +47,13 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
+#include "zarn/gui/wx/splitter/SplitterSash.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/os/Path.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -377,6 +388,115 @@ TEST_F(FontDialogTest, EmulateDisplayAndTheGeometryAreKeptForTheNextDialog)
     zarn::setAppUserSettingsSource(nullptr);
 }
 
+// The splitter between the settings and the preview is kept as well.
+TEST_F(FontDialogTest, TheSplitterIsKeptForTheNextDialog)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&] { return &settings; });
+    int settingsWidth = 0;
+    {
+        auto dialog = openDialog(dejaVu(14));
+        gw::SplitterLayout& splitter = *dialog->splitter();
+        ASSERT_NE(splitter.sash(), nullptr);
+        EXPECT_TRUE(splitter.isSideBySide());
+        EXPECT_GE(splitter.firstRect().width, dialog->FromDIP(300));
+        dialog->SetSize(dialog->FromDIP(wxSize(900, 500)));
+        zarn::test::drainEvents();
+        // The sash dragged 40 pixels to the right and let go.
+        int position = splitter.firstRect().width + 40;
+        splitter.sash()->dragged.emit(position);
+        splitter.sash()->dragEnded.emit();
+        zarn::test::drainEvents();
+        settingsWidth = splitter.firstSize();
+        EXPECT_GT(settingsWidth, dialog->FromDIP(300));
+    }
+    EXPECT_TRUE(settings.contains(u"GaugeFontDialog/previewSplitter"));
+    {
+        auto dialog = openDialog(dejaVu(14));
+        EXPECT_EQ(dialog->splitter()->firstSize(), settingsWidth);
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+}
+
+// The preview is the zoomable view of the preview bitmap, driven by its
+// zoom controls.
+TEST_F(FontDialogTest, ThePreviewZooms)
+{
+    auto dialog = openDialog(dejaVu(14));
+    screens::zoom::ZoomedBitmapView& view = *dialog->preview();
+    screens::zoom::ZoomControls& controls = *dialog->zoomControls();
+    EXPECT_EQ(controls.target(), &view);
+    EXPECT_TRUE(view.bitmap().IsSameAs(dialog->previewBitmap()));
+    EXPECT_EQ(view.GetBackgroundColour(), dialog->GetBackgroundColour());
+    view.setZoom(1.0);
+    controls.syncFromTarget();
+    EXPECT_EQ(controls.zoomPercent(), 100);
+    zarn::test::press(*controls.zoomInButton());
+    EXPECT_GT(view.zoom(), 1.0);
+    EXPECT_EQ(controls.zoomPercent(), int(view.zoom() * 100 + 0.5));
+    // A new picture keeps the zoom.
+    const double zoom = view.zoom();
+    dialog->sizeBox()->setValue(20);
+    EXPECT_TRUE(view.bitmap().IsSameAs(dialog->previewBitmap()));
+    EXPECT_EQ(view.zoom(), zoom);
+}
+
+// "Emulate Display" shows the sample text as the display's font table draws
+// it: every pixel but the cell frame is the table's own drawing.
+TEST_F(FontDialogTest, TheDisplayPreviewIsTheFontTablesDrawing)
+{
+    struct Case {
+        GaugeFont font;
+        int16_t cropY;
+    };
+    const Case cases[] = {{dejaVu(14), 0}, {dejaVu(20, GaugeFont::kBold), 0}, {dejaVu(14), 22}};
+    for (const Case& c : cases) {
+        GaugeFont font = c.font;
+        font.cropY = c.cropY;
+        SCOPED_TRACE(testing::Message() << font.size << " " << font.style << " " << font.cropY);
+        auto dialog = openDialog(font);
+        ASSERT_TRUE(dialog->emulateDisplayBox()->GetValue());
+        const wxImage shown = dialog->previewBitmap().ConvertToImage();
+        ASSERT_TRUE(shown.IsOk());
+
+        CustomCodePage page;
+        buildTextCodePage(page, zarn::toUtf8(dialog->sampleText()));
+        FontManagerWx fonts(nullptr, FontManagerWx::kPurposeDeviceFonts);
+        Export::DeviceFont table;
+        table.rasterise(font, page, fonts);
+        const wxColour back = dialog->GetBackgroundColour();
+        const wxColour text = dialog->preview()->GetForegroundColour();
+        zarn::raster::AggCanvas drawn(shown.GetWidth(), shown.GetHeight(),
+                                      zarn::Rgba{back.Red(), back.Green(), back.Blue(), 255},
+                                      zarn::raster::AggCanvas::Format::Rgba32);
+        table.drawText(drawn, {0, 0}, dialog->sampleText(), page,
+                       zarn::Rgba{text.Red(), text.Green(), text.Blue(), 255});
+
+        const int cellW = table.cellWidth();
+        const int cellH = table.cellHeight();
+        int differing = 0, ink = 0, secondLine = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x) {
+                const bool frame = (x < cellW && (y == 0 || y == cellH - 1)) ||
+                                   (y < cellH && (x == 0 || x == cellW - 1));
+                if (frame)
+                    continue;
+                const zarn::Rgba want = drawn.pixel(x, y);
+                const bool same = shown.GetRed(x, y) == want.red && shown.GetGreen(x, y) == want.green &&
+                                  shown.GetBlue(x, y) == want.blue;
+                differing += !same;
+                const bool isInk = want.red != back.Red() || want.green != back.Green() || want.blue != back.Blue();
+                ink += isInk;
+                secondLine += isInk && y >= cellH;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ink, 50);
+        // The line feed continues one cell lower.
+        EXPECT_GT(secondLine, 20);
+        EXPECT_GE(shown.GetHeight(), 2 * cellH);
+    }
+}
+
 TEST_F(FontDialogTest, OpensOnABitmapFontAndSwitchesTypesBothWays)
 {
     auto dialog = openDialog(dejaVu(14, GaugeFont::kBold));
@@ -492,8 +612,17 @@ TEST_F(FontDialogTest, ClearTypeAloneRedrawsThePreview)
     dialog->emulateDisplayBox()->SetValue(false);
     dialog->updateFontTablePreview();
     const wxImage before = dialog->previewBitmap().ConvertToImage();
+    // The table is built again only for a changed font: the size labels are
+    // written then and only then.
+    dialog->uncompressedLabel()->SetLabel(wxS("unchanged"));
+    dialog->updateFontTablePreview();
+    EXPECT_EQ(dialog->uncompressedLabel()->GetLabel(), wxS("unchanged"));
+    const wxBitmap shown = dialog->previewBitmap();
     zarn::test::clickBox(*dialog->clearTypeBox());
     EXPECT_TRUE(dialog->font().useCleartype);
+    EXPECT_TRUE(dialog->uncompressedLabel()->GetLabel().StartsWith(wxS("Uncompressed: ")));
+    EXPECT_FALSE(dialog->previewBitmap().IsSameAs(shown));
+    EXPECT_TRUE(dialog->preview()->bitmap().IsSameAs(dialog->previewBitmap()));
     const wxImage after = dialog->previewBitmap().ConvertToImage();
     ASSERT_TRUE(after.IsOk());
     EXPECT_EQ(after.GetSize(), before.GetSize());
@@ -539,6 +668,17 @@ TEST_F(FontDialogTest, AVectorDisplayOffersTheEmbeddedFaces)
     EXPECT_FALSE(dialog->font().faceName.empty());
     EXPECT_EQ(dialog->font().size, 18);
     EXPECT_NE(dialog->memoryLabel()->GetLabel(), wxS("Memory Usage: ?     "));
+    // The sample text is drawn with the embedded face.
+    {
+        const wxImage shown = dialog->previewBitmap().ConvertToImage();
+        const wxColour back = dialog->GetBackgroundColour();
+        int ink = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                ink += shown.GetRed(x, y) != back.Red() || shown.GetGreen(x, y) != back.Green() ||
+                       shown.GetBlue(x, y) != back.Blue();
+        EXPECT_GT(ink, 100);
+    }
     dialog->vectorOffsetXBox()->setValue(4);
     EXPECT_EQ(dialog->font().offsetX, -4);
     const GaugeFont vector = dialog->font();
@@ -610,6 +750,117 @@ TEST_F(FontFileDialogTest, DropsTakeOnlyFontFilesAndAddThemAfterTheDrop)
     EXPECT_EQ(fontFiles(), 0);
 }
 
+// "Add..." opens in the folder of the last font file added and keeps the
+// folder of the one chosen; a cancelled choice changes nothing.
+TEST_F(FontFileDialogTest, AddOpensInTheFontsFolderAndKeepsTheChosenOne)
+{
+    zarn::MemorySettings settings;
+    zarn::setAppUserSettingsSource([&] { return &settings; });
+    const String before = at("before");
+    settings.setValue(GaugeFontDialog::kFontFolderSetting, zarn::Variant(before));
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    answerWith(wxID_YES);
+    const String chosen = dejaVuCopy("Chosen.ttf");
+
+    struct Case {
+        bool ok;
+        String startsIn;
+        String keptAfter;
+        int files;
+    };
+    const Case cases[] = {{false, before, before, 0}, {true, before, zarn::parentPath(chosen), 1},
+                          {false, zarn::parentPath(chosen), zarn::parentPath(chosen), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ok);
+        gw::FileDialogOptions seen;
+        GaugeFontDialog::setFileChooser([&](wxWindow* parent, gw::FileDialogOptions& options) {
+            EXPECT_EQ(parent, dialog.get());
+            seen = options;
+            if (c.ok)
+                options.path = chosen;
+            return c.ok;
+        });
+        zarn::test::press(*dialog->addButton());
+        zarn::test::drainEvents();
+        EXPECT_EQ(seen.directory, c.startsIn);
+        EXPECT_EQ(seen.message, String(u"Select Font File"));
+        EXPECT_EQ(seen.wildcard, String(u"Font Files (*.ttf;*.otf;*.ttc)|*.ttf;*.otf;*.ttc"));
+        EXPECT_NE(seen.style & wxFD_OPEN, 0);
+        EXPECT_NE(seen.style & wxFD_FILE_MUST_EXIST, 0);
+        EXPECT_EQ(settings.value(GaugeFontDialog::kFontFolderSetting, zarn::Variant()).toString(), c.keptAfter);
+        EXPECT_EQ(fontFiles(), c.files);
+    }
+    EXPECT_TRUE(dialog->font().embedded);
+    GaugeFontDialog::setFileChooser(nullptr);
+    zarn::setAppUserSettingsSource(nullptr);
+}
+
+namespace {
+
+std::vector<String> faceRows(EmbeddedFontFacesModel& faces)
+{
+    std::vector<String> rows;
+    for (int row = 0; row < faces.rowCount(zarn::ModelIndex()); ++row)
+        rows.push_back(faces.text(zarn::ModelIndex(row, 0), zarn::kDisplayRole));
+    return rows;
+}
+
+} // namespace
+
+// Through the form's selector: "..." opens the dialog, and a font file added
+// there becomes the gauge's vector font, which the selector shows by its
+// face's name; every face and named instance of the file is in the dialog's
+// vector list.
+TEST_F(FontFileDialogTest, AFontAddedInTheDialogReachesTheSelectorByItsFaceName)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::vector<String> faces;
+    };
+    const Case cases[] = {
+        {"Sans.ttf", zarn::test::sfnt::readFile(kDejaVu), {u"DejaVu Sans Book"}},
+        {"Vary.ttf",
+         zarn::test::sfnt::variableMono({u"Regular", u"Heavy"}),
+         {u"Vary Mono Book", u"Vary Mono Regular", u"Vary Mono Heavy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto setup = makeSetup(4, false);
+        open();
+        selector_->setSetup(setup);
+        answerWith(wxID_YES);
+        const String path = put(c.file, c.bytes);
+        std::vector<String> listed;
+        GaugeFontSelector::setDialogRunner([&](wxWindow* parent, const String& title, const GaugeFont& font,
+                                               const std::shared_ptr<::Setup>& owner, GaugeFont& out) {
+            EXPECT_EQ(owner, setup);
+            GaugeFontDialog dialog(parent, title, font, owner);
+            // What "Add..." does once the file is chosen.
+            dialog.addFontFile(path);
+            listed = faceRows(dialog.embeddedFaces());
+            out = dialog.font();
+            return dialog.font().embedded;
+        });
+        zarn::test::press(*selector_->dialogButton());
+        ASSERT_EQ(emitted_.size(), 1u);
+        const GaugeFont& chosen = emitted_.back();
+        EXPECT_TRUE(chosen.embedded);
+        EXPECT_EQ(chosen.embeddedDisplayName, c.faces.front());
+        EXPECT_EQ(chosen.embeddedRefIndex, 0);
+        EXPECT_EQ(chosen.size, 14);
+        EXPECT_EQ(editText(), c.faces.front());
+        EXPECT_EQ(listed, c.faces);
+        EXPECT_EQ(fontFiles(), 1);
+        // A dialog opened later lists the same faces, sorted by name.
+        auto again = openDialog(chosen, setup);
+        EXPECT_EQ(faceRows(again->embeddedFaces()), c.faces);
+        EXPECT_EQ(again->vectorFacesGrid()->model()->rowCount(zarn::ModelIndex()), int(c.faces.size()));
+        EXPECT_TRUE(again->vectorRadio()->GetValue());
+    }
+}
+
 TEST_F(FontFileDialogTest, DeleteErasesTheWholeFileAsOneUndoStep)
 {
     auto setup = makeSetup(4, true);
@@ -662,6 +913,21 @@ TEST_F(FontDialogTest, PicturesInBothThemes)
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
         EXPECT_TRUE(
             zarn::test::saveControlPng(*dialog, wxString("GaugeFontDialog-table-") + (dark ? "dark" : "light")));
+        dialog.reset();
+        auto vector = openDialog(dejaVu(14), makeSetup(4, true));
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*vector); }));
+        chooseRadio(*vector->vectorRadio());
+        EXPECT_TRUE(vector->vectorRadio()->GetValue());
+        EXPECT_TRUE(vector->vectorPanel()->IsShownOnScreen());
+        EXPECT_TRUE(vector->addButton()->IsShownOnScreen());
+        EXPECT_GT(vector->addButton()->GetSize().x, 20);
+        // The toolkit animates the radio's check for a moment.
+        const auto checked = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() >= checked; });
+        vector->Refresh();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*vector->vectorFacesGrid()); }));
+        EXPECT_TRUE(
+            zarn::test::saveControlPng(*vector, wxString("GaugeFontDialog-vector-") + (dark ? "dark" : "light")));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <export/fonts/DeviceFont.h>
 
 #include <platform/fonts/GlyphRasteriser.h>
+#include <platform/raster/AggCanvas.h>
 #include <screens/fonts/CustomCodePage.h>
 #include <screens/fonts/FontManagerWx.h>
 
@@ -164,6 +165,42 @@ GaugeRect DeviceFont::inkBounds() const
     if (right < 0)
         return {};
     return GaugeRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+void DeviceFont::drawText(zarn::raster::AggCanvas& image, GaugePoint at, const zarn::String& text,
+                          const CustomCodePage& codePage, const zarn::Rgba& colour) const
+{
+    if (cellWidth_ == 0)
+        return;
+    int64_t x = at.x;
+    int64_t y = at.y;
+    for (const char16_t unit : text) {
+        if (unit == u'\r')
+            continue;
+        if (unit == u'\n') {
+            x = at.x;
+            y += cellHeight_;
+            continue;
+        }
+        const FontCell cell = glyphCell(unit, codePage);
+        x += cell.abc.a;
+        if (unit != u' ') {
+            // Never wider than the cell: a crop narrower than the glyph
+            // would otherwise show the next cell's ink.
+            const int width = int(std::min<uint32_t>(cell.abc.b, uint32_t(cell.rect.width)));
+            for (int cy = 0; cy < cell.rect.height; ++cy) {
+                const int64_t py = y + cy;
+                if (py < 0 || py >= image.height())
+                    continue;
+                for (int cx = 0; cx < width; ++cx) {
+                    const int64_t px = x + cx;
+                    if (px >= 0 && px < image.width() && ink(cell.rect.x + cx, cell.rect.y + cy))
+                        image.fillRect(int(px), int(py), int(px) + 1, int(py) + 1, colour);
+                }
+            }
+        }
+        x += int64_t(cell.abc.b) + cell.abc.c;
+    }
 }
 
 zarn::String codePointText(uint32_t codePoint)

@@ -26,6 +26,11 @@ public:
         const FontCell cell = font_.glyphCell(codePoint, codePage);
         return Glyph{cell.rect, cell.abc.a, static_cast<int32_t>(cell.abc.b), cell.abc.c};
     }
+    void drawText(zarn::raster::AggCanvas& image, GaugePoint at, const zarn::String& text,
+                  const CustomCodePage& codePage, const zarn::Rgba& colour) const override
+    {
+        font_.drawText(image, at, text, codePage, colour);
+    }
     uint64_t uncompressedSize() const override { return font_.uncompressedSize(); }
     uint64_t compressedSize() const override { return font_.compressedTable().size(); }
 

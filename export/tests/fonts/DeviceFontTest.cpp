@@ -3,7 +3,12 @@
 #include <screens/fonts/CustomCodePageBuilder.h>
 #include <screens/fonts/FontManagerWx.h>
 
+#include <platform/raster/AggCanvas.h>
+
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -130,4 +135,128 @@ TEST(DeviceFontTextTest, CodePointTextGoesThroughUtf8)
     EXPECT_EQ(Export::codePointText(0x20AC), u"\u20AC");
     EXPECT_EQ(Export::codePointText('A'), u"A");
     EXPECT_EQ(Export::codePointText(0x1F600), u"\U0001F600");
+}
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+constexpr zarn::Rgba kPaper{0, 0, 0, 255};
+constexpr zarn::Rgba kInk{250, 120, 10, 255};
+
+class DeviceFontDrawTest : public DeviceFontTest {
+protected:
+    void SetUp() override
+    {
+        zarn::GaugeFont font(u"DejaVu Sans", 14);
+        made = rasterised(font);
+    }
+
+    // The pixels drawn; any other colour than the ink or the paper fails.
+    Pixels drawn(const zarn::String& text, GaugePoint at, int width = 120, int height = 60) const
+    {
+        zarn::raster::AggCanvas image(width, height, kPaper, zarn::raster::AggCanvas::Format::Rgba32);
+        made.drawText(image, at, text, page, kInk);
+        Pixels pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const zarn::Rgba colour = image.pixel(x, y);
+                if (colour == kInk)
+                    pixels.emplace(x, y);
+                else
+                    EXPECT_EQ(colour, kPaper) << x << "," << y;
+            }
+        return pixels;
+    }
+
+    // One character from its cell: the B columns of ink at x + A.
+    Pixels fromCell(char16_t c, GaugePoint at, int width = 120, int height = 60) const
+    {
+        const Export::FontCell cell = made.glyphCell(c, page);
+        Pixels pixels;
+        for (int y = 0; y < cell.rect.height; ++y)
+            for (int x = 0; x < int(cell.abc.b); ++x) {
+                const int px = at.x + cell.abc.a + x;
+                const int py = at.y + y;
+                if (made.ink(cell.rect.x + x, cell.rect.y + y) && px >= 0 && py >= 0 && px < width && py < height)
+                    pixels.emplace(px, py);
+            }
+        return pixels;
+    }
+
+    int advance(char16_t c) const
+    {
+        const Export::FontCell cell = made.glyphCell(c, page);
+        return cell.abc.a + int(cell.abc.b) + cell.abc.c;
+    }
+
+    static Pixels joined(Pixels a, const Pixels& b)
+    {
+        a.insert(b.begin(), b.end());
+        return a;
+    }
+
+    Export::DeviceFont made;
+};
+
+} // namespace
+
+TEST_F(DeviceFontDrawTest, DrawsEachCharacterFromItsCellAndAdvancesByItsWidths)
+{
+    ASSERT_FALSE(fromCell(u'A', {0, 0}).empty());
+    const int h = made.cellHeight();
+    struct Case {
+        const char16_t* text;
+        GaugePoint at;
+        Pixels expected;
+    };
+    const Case cases[] = {
+        {u"A", {3, 4}, fromCell(u'A', {3, 4})},
+        {u"AV", {3, 4}, joined(fromCell(u'A', {3, 4}), fromCell(u'V', {3 + advance(u'A'), 4}))},
+        // A line feed returns to the start x one cell lower.
+        {u"Ab\nV", {5, 2}, joined(joined(fromCell(u'A', {5, 2}), fromCell(u'b', {5 + advance(u'A'), 2})),
+                                  fromCell(u'V', {5, 2 + h}))},
+        // A carriage return draws nothing and moves nothing.
+        {u"A\rV", {3, 4}, joined(fromCell(u'A', {3, 4}), fromCell(u'V', {3 + advance(u'A'), 4}))},
+        // A space only advances.
+        {u" A", {0, 0}, fromCell(u'A', {advance(u' '), 0})},
+        // A character the code page lacks is a space.
+        {u"\u4E2DA", {0, 0}, fromCell(u'A', {advance(u' '), 0})},
+        // Bytes below 32 have no cell: nothing drawn, nothing advanced.
+        {u"\tA", {0, 0}, fromCell(u'A', {0, 0})},
+        // Characters of the code page's upper half come from their own cells.
+        {u"\u20AC", {2, 2}, fromCell(u'\u20AC', {2, 2})},
+        // Cut at the image's edges.
+        {u"A", {-4, -3}, fromCell(u'A', {-4, -3})},
+        {u"A", {115, 55}, fromCell(u'A', {115, 55})},
+        {u"", {0, 0}, {}},
+        {u"\n\r ", {0, 0}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drawn(c.text, c.at), c.expected) << zarn::toUtf8(zarn::String(c.text));
+}
+
+TEST_F(DeviceFontDrawTest, AnImageOfNoPixelsOrAnUnbuiltFontDrawsNothing)
+{
+    zarn::raster::AggCanvas empty;
+    made.drawText(empty, {0, 0}, u"AV", page, kInk);
+    const Export::DeviceFont unbuilt;
+    zarn::raster::AggCanvas image(10, 10, kPaper, zarn::raster::AggCanvas::Format::Rgba32);
+    unbuilt.drawText(image, {0, 0}, u"AV", page, kInk);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(image.pixel(x, y), kPaper);
+}
+
+TEST_F(DeviceFontDrawTest, AGlyphWiderThanItsCroppedCellShowsNoNeighboursInk)
+{
+    zarn::GaugeFont font(u"DejaVu Sans", 40);
+    font.cropX = 16;
+    made = rasterised(font);
+    const Export::FontCell w = made.glyphCell(u'W', page);
+    ASSERT_GT(int(w.abc.b), made.cellWidth());
+    for (const auto& [x, y] : drawn(u"W", {0, 0}, 200, 80)) {
+        EXPECT_GE(x, w.abc.a);
+        EXPECT_LT(x, w.abc.a + made.cellWidth());
+    }
 }

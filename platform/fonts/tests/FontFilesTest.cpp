@@ -64,53 +64,6 @@ namespace sfnt = zarn::test::sfnt;
 
 const std::string kFacesDir = "/usr/share/fonts/truetype/dejavu/";
 
-// DejaVu Sans Mono as a variable font: one weight axis with these named
-// instances (subfamily name IDs from 257 on), the first at the default.
-std::string variableMono(const std::vector<std::u16string>& instances)
-{
-    sfnt::Font font = sfnt::load(kFacesDir + "DejaVuSansMono.ttf");
-    std::string fvar;
-    sfnt::putBe(fvar, 1, 2);  // major version
-    sfnt::putBe(fvar, 0, 2);  // minor version
-    sfnt::putBe(fvar, 16, 2); // axes at
-    sfnt::putBe(fvar, 2, 2);
-    sfnt::putBe(fvar, 1, 2);  // axis count
-    sfnt::putBe(fvar, 20, 2); // axis size
-    sfnt::putBe(fvar, uint32_t(instances.size()), 2);
-    sfnt::putBe(fvar, 8, 2); // instance size: name, flags, one coordinate
-    fvar += "wght";
-    sfnt::putBe(fvar, 100u << 16, 4);
-    sfnt::putBe(fvar, 400u << 16, 4);
-    sfnt::putBe(fvar, 900u << 16, 4);
-    sfnt::putBe(fvar, 0, 2);
-    sfnt::putBe(fvar, 256, 2);
-    std::vector<sfnt::NameRecord> names = {sfnt::windowsName(1, u"Vary Mono"), sfnt::windowsName(2, u"Book"),
-                                           sfnt::windowsName(4, u"Vary Mono"), sfnt::windowsName(6, u"VaryMono"),
-                                           sfnt::windowsName(256, u"Weight")};
-    for (size_t i = 0; i < instances.size(); ++i) {
-        sfnt::putBe(fvar, uint32_t(257 + i), 2);
-        sfnt::putBe(fvar, 0, 2);
-        sfnt::putBe(fvar, uint32_t(400 + 300 * i) << 16, 4); // the first at the default
-        names.push_back(sfnt::windowsName(uint16_t(257 + i), instances[i]));
-    }
-    // Variations of no glyph: FreeType sets named instances only with one.
-    const uint32_t glyphs = sfnt::be(font.find("maxp")->bytes, 4, 2);
-    std::string gvar;
-    sfnt::putBe(gvar, 1, 2);
-    sfnt::putBe(gvar, 0, 2);
-    sfnt::putBe(gvar, 1, 2); // axis count
-    sfnt::putBe(gvar, 0, 2); // shared tuples
-    sfnt::putBe(gvar, 20 + 2 * (glyphs + 1), 4);
-    sfnt::putBe(gvar, glyphs, 2);
-    sfnt::putBe(gvar, 0, 2); // short offsets
-    sfnt::putBe(gvar, 20 + 2 * (glyphs + 1), 4);
-    gvar.append(2 * (glyphs + 1), '\0');
-    font.put("fvar", fvar);
-    font.put("gvar", gvar);
-    font.put("name", sfnt::nameTable(names));
-    return sfnt::write(font);
-}
-
 struct FaceRow {
     uint16_t face;
     uint16_t instance;
@@ -161,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 0, "DejaVu Sans Mono", "Book"}, {1, 0, "DejaVu Serif", "Bold"}, {2, 0, "DejaVu Sans", "Oblique"}},
                   0},
         FacesCase{"two named instances",
-                  [] { return variableMono({u"Regular", u"Heavy"}); },
+                  [] { return sfnt::variableMono({u"Regular", u"Heavy"}); },
                   {{0, 0, "Vary Mono", "Book"}, {0, 1, "Vary Mono", "Regular"}, {0, 2, "Vary Mono", "Heavy"}},
                   2}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
@@ -169,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FontFilesTest, AVariableFontNamesItsFaceNotItsInstances)
 {
     zarn::FontNameReader reader;
-    ASSERT_TRUE(reader.open(put("vary.ttf", variableMono({u"Regular", u"Heavy"}))));
+    ASSERT_TRUE(reader.open(put("vary.ttf", sfnt::variableMono({u"Regular", u"Heavy"}))));
     EXPECT_EQ(zarn::toUtf8(reader.family()), "Vary Mono");
     EXPECT_EQ(zarn::toUtf8(reader.subfamily()), "Book");
     EXPECT_EQ(zarn::toUtf8(reader.postscriptName()), "VaryMono");

@@ -187,4 +187,51 @@ inline std::string nameTable(const std::vector<NameRecord>& records)
     return out + storage;
 }
 
+// DejaVu Sans Mono as a variable font: one weight axis with these named
+// instances (subfamily name IDs from 257 on), the first at the default.
+inline std::string variableMono(const std::vector<std::u16string>& instances)
+{
+    Font font = load("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    std::string fvar;
+    putBe(fvar, 1, 2);  // major version
+    putBe(fvar, 0, 2);  // minor version
+    putBe(fvar, 16, 2); // axes at
+    putBe(fvar, 2, 2);
+    putBe(fvar, 1, 2);  // axis count
+    putBe(fvar, 20, 2); // axis size
+    putBe(fvar, uint32_t(instances.size()), 2);
+    putBe(fvar, 8, 2); // instance size: name, flags, one coordinate
+    fvar += "wght";
+    putBe(fvar, 100u << 16, 4);
+    putBe(fvar, 400u << 16, 4);
+    putBe(fvar, 900u << 16, 4);
+    putBe(fvar, 0, 2);
+    putBe(fvar, 256, 2);
+    std::vector<NameRecord> names = {windowsName(1, u"Vary Mono"), windowsName(2, u"Book"),
+                                           windowsName(4, u"Vary Mono"), windowsName(6, u"VaryMono"),
+                                           windowsName(256, u"Weight")};
+    for (size_t i = 0; i < instances.size(); ++i) {
+        putBe(fvar, uint32_t(257 + i), 2);
+        putBe(fvar, 0, 2);
+        putBe(fvar, uint32_t(400 + 300 * i) << 16, 4); // the first at the default
+        names.push_back(windowsName(uint16_t(257 + i), instances[i]));
+    }
+    // Variations of no glyph: FreeType sets named instances only with one.
+    const uint32_t glyphs = be(font.find("maxp")->bytes, 4, 2);
+    std::string gvar;
+    putBe(gvar, 1, 2);
+    putBe(gvar, 0, 2);
+    putBe(gvar, 1, 2); // axis count
+    putBe(gvar, 0, 2); // shared tuples
+    putBe(gvar, 20 + 2 * (glyphs + 1), 4);
+    putBe(gvar, glyphs, 2);
+    putBe(gvar, 0, 2); // short offsets
+    putBe(gvar, 20 + 2 * (glyphs + 1), 4);
+    gvar.append(2 * (glyphs + 1), '\0');
+    font.put("fvar", fvar);
+    font.put("gvar", gvar);
+    font.put("name", nameTable(names));
+    return write(font);
+}
+
 } // namespace zarn::test::sfnt

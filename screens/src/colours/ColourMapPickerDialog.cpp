@@ -309,7 +309,8 @@ void ColourMapPickerDialog::showPresetMenu()
 {
     std::unique_ptr<wxMenu> menu = presetMenu();
     const wxRect button = presetMenu_->GetRect();
-    const int chosen = GetPopupMenuSelectionFromUser(*menu, wxPoint(button.x, button.y + button.height - 1));
+    const wxPoint at(button.x, button.y + button.height - 1);
+    const int chosen = choosePresetMenuItem ? choosePresetMenuItem(*menu, at) : GetPopupMenuSelectionFromUser(*menu, at);
     switch (chosen) {
     case kNewPresetId: newPreset(); break;
     case kDeletePresetId: deletePreset(); break;

@@ -9,6 +9,8 @@
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/pages/AggCanvasImage.h>
+#include <screens/zoom/ZoomControls.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -19,7 +21,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/dnd.h>
-#include <wx/filedlg.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/log.h>
@@ -27,6 +28,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/wrapsizer.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
@@ -40,11 +42,17 @@
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/os/Files.h"
+#include "zarn/os/Path.h"
+#include "zarn/settings/ISettings.h"
 
 namespace gw = zarn::gui::wx;
 using zarn::GaugeFont;
@@ -73,43 +81,23 @@ wxColour mixTowardsWhite(const wxColour& background)
     return wxColour(mix(background.Red()), mix(background.Green()), mix(background.Blue()));
 }
 
-// The preview picture, centred, at its own pixels.
-class PreviewPanel : public gw::Panel {
-public:
-    explicit PreviewPanel(wxWindow* parent) : Panel(parent)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
-            dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-            dc.Clear();
-            if (!bitmap_.IsOk())
-                return;
-            const wxSize size = GetClientSize();
-            dc.DrawBitmap(bitmap_, std::max(0, (size.x - bitmap_.GetWidth()) / 2),
-                          std::max(0, (size.y - bitmap_.GetHeight()) / 2));
-        });
-        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            Refresh();
-            event.Skip();
-        });
-    }
-    void setBitmap(const wxBitmap& bitmap)
-    {
-        bitmap_ = bitmap;
-        Refresh();
-    }
-
-private:
-    wxBitmap bitmap_;
-};
-
 GaugeFontDialog::Question& licenceQuestion()
 {
     static GaugeFontDialog::Question question = [](wxWindow* parent, const String& text) {
         return gw::AppMessageBox(text, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
     };
     return question;
+}
+
+bool runSystemFileDialog(wxWindow* parent, gw::FileDialogOptions& options)
+{
+    return gw::runFileDialog(options, parent);
+}
+
+GaugeFontDialog::FileChooser& fileChooser()
+{
+    static GaugeFontDialog::FileChooser chooser = runSystemFileDialog;
+    return chooser;
 }
 
 bool isFontFileName(const String& path)
@@ -142,6 +130,11 @@ private:
 };
 
 } // namespace
+
+void GaugeFontDialog::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = chooser ? std::move(chooser) : FileChooser(runSystemFileDialog);
+}
 
 void GaugeFontDialog::setLicenceQuestion(Question question)
 {
@@ -209,11 +202,18 @@ void GaugeFontDialog::deleteEmbeddedFont(const zarn::RCPtr<SetupItem>& face)
 
 void GaugeFontDialog::onAddButton()
 {
-    wxFileDialog dialog(this, gw::toWx(zarn::translate(u"Select Font File")), wxString(), wxString(),
-                        gw::toWx(zarn::translate(u"Font Files (*.ttf;*.otf;*.ttc)|*.ttf;*.otf;*.ttc")),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
-    if (dialog.ShowModal() == wxID_OK)
-        addFontFile(gw::fromWx(dialog.GetPath()));
+    zarn::ISettings* settings = zarn::appUserSettings();
+    gw::FileDialogOptions options;
+    options.message = zarn::translate(u"Select Font File");
+    if (settings != nullptr)
+        options.directory = settings->value(kFontFolderSetting, zarn::Variant(String())).toString();
+    options.wildcard = zarn::translate(u"Font Files (*.ttf;*.otf;*.ttc)|*.ttf;*.otf;*.ttc");
+    options.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (!fileChooser()(this, options))
+        return;
+    if (settings != nullptr)
+        settings->setValue(kFontFolderSetting, zarn::Variant(zarn::parentPath(options.path)));
+    addFontFile(options.path);
 }
 
 void GaugeFontDialog::onDeleteButton()
@@ -251,7 +251,10 @@ GaugeFontDialog::GaugeFontDialog(wxWindow* parent, const String& title, const Ga
     }
     setFont(font);
     wire();
-    SetSize(FromDIP(wxSize(600, 500)));
+    // 600 by 500, or more where the controls need more room.
+    wxSize size = GetBestSize();
+    size.IncTo(FromDIP(wxSize(600, 500)));
+    SetSize(size);
     CentreOnParent();
     settings().loadFromApp();
 }
@@ -262,6 +265,7 @@ zarn::SettingsPropertyList GaugeFontDialog::settings()
 {
     zarn::SettingsPropertyList list;
     list.add(gw::GeometrySetting(u"GaugeFontDialog/geometry", this));
+    list.add(splitter_->stateSetting(u"GaugeFontDialog/previewSplitter"));
     // "Show Font Table" is not kept: the dialog always opens on the sample text.
     list.addLambda(
         u"GaugeFontDialog/emulateDisplay", [this] { return zarn::Variant(emulate_->GetValue()); },
@@ -305,8 +309,10 @@ void GaugeFontDialog::buildControls()
     clearType_ = new wxCheckBox(bitmapPanel_, wxID_ANY, gw::toWx(zarn::translate(u"Use Clear Type")));
 
     vectorPanel_ = new gw::Panel(settingsPanel_);
-    addButton_ = new gw::Button(vectorPanel_, zarn::translate(u"Add..."));
-    deleteButton_ = new gw::Button(vectorPanel_, zarn::translate(u"Delete"));
+    addButton_ = new gw::Button(vectorPanel_, wxID_ANY, zarn::translate(u"Add..."),
+                                gw::Icon(zarn::findThemedResource(zarn::String(u"folder-open.png"))));
+    deleteButton_ = new gw::Button(vectorPanel_, wxID_ANY, zarn::translate(u"Delete"),
+                                   gw::Icon(zarn::findThemedResource(zarn::String(u"delete.png"))));
     vectorFacesGrid_ = new gw::ModelGridAuto(vectorPanel_);
     vectorFacesGrid_->setModel(&vectorFaces_);
     vectorSizeBox_ = spin(vectorPanel_, GaugeFontSelector::kMinSize, GaugeFontSelector::kMaxSize, 14);
@@ -317,8 +323,13 @@ void GaugeFontDialog::buildControls()
     emulate_ = new wxCheckBox(this, wxID_ANY, gw::toWx(zarn::translate(u"Emulate Display")));
     emulate_->SetValue(true);
     showTable_ = new wxCheckBox(this, wxID_ANY, gw::toWx(zarn::translate(u"Show Font Table")));
-    preview_ = new PreviewPanel(this);
+    preview_ = new screens::zoom::ZoomedBitmapView(this, wxBORDER_NONE);
     preview_->SetMinSize(wxSize(-1, 32));
+    // The empty preview is a square of this colour: it must not show.
+    preview_->SetBackgroundColour(GetBackgroundColour());
+    zoomControls_ = new screens::zoom::ZoomControls(this);
+    zoomControls_->setTarget(preview_);
+    preview_->viewChanged().connect(zoomControls_, [this] { zoomControls_->syncFromTarget(); });
 
     const std::pair<const char*, wxWindow*> helpIds[] = {
         {"GaugeFontDialog/fontTypeDiv", fontTypeDiv_},
@@ -434,15 +445,18 @@ void GaugeFontDialog::buildLayout()
 
     auto* previewColumn = new wxBoxSizer(wxVERTICAL);
     previewColumn->Add(new gw::LabelDivider(this, zarn::translate(u"Preview")), 0, wxEXPAND);
-    auto* previewRow = new wxBoxSizer(wxHORIZONTAL);
-    previewRow->Add(emulate_, 0, wxALIGN_CENTER_VERTICAL);
-    previewRow->Add(showTable_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, space);
+    // A narrow preview column puts the zoom controls under the check boxes
+    // rather than cutting them off.
+    auto* previewRow = new wxWrapSizer(wxHORIZONTAL);
+    previewRow->Add(emulate_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, space);
+    previewRow->Add(showTable_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, space);
+    previewRow->Add(zoomControls_, 0, wxALIGN_CENTER_VERTICAL);
     previewColumn->Add(previewRow, 0, wxEXPAND | wxTOP | wxBOTTOM, space);
     previewColumn->Add(preview_, 1, wxEXPAND);
 
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(settingsPanel_, 0, wxEXPAND);
-    columns->Add(previewColumn, 1, wxEXPAND | wxLEFT, space);
+    splitter_ = new gw::SplitterLayout(this);
+    splitter_->split(settingsPanel_, previewColumn, true);
+    splitter_->setPaneSizes(FromDIP(300), -1);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -454,7 +468,7 @@ void GaugeFontDialog::buildLayout()
     buttons->Add(cancel, 0, wxLEFT, space);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(columns, 1, wxEXPAND | wxALL, space);
+    outer->Add(splitter_, 1, wxEXPAND | wxALL, space);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, space);
     SetSizer(outer);
 }
@@ -797,7 +811,7 @@ void GaugeFontDialog::updateFontTablePreview()
         drawTablePreview(bitmap);
     }
     previewBitmap_ = bitmap;
-    static_cast<PreviewPanel*>(preview_)->setBitmap(bitmap);
+    preview_->setBitmap(bitmap);
 }
 
 void GaugeFontDialog::drawTextPreview(wxBitmap& bitmap, const GaugeFont& font)
@@ -852,7 +866,8 @@ void GaugeFontDialog::drawTextPreview(wxBitmap& bitmap, const GaugeFont& font)
     const int height = std::clamp(std::max<int>(extent.height, cellHeight), 1, 4096);
     const zarn::Rgba back{background.Red(), background.Green(), background.Blue(), 255};
     const zarn::Rgba ink{text.Red(), text.Green(), text.Blue(), 255};
-    zarn::raster::AggCanvas canvas(width, height, back, zarn::raster::AggCanvas::Format::Rgba32);
+    // The renderer draws vector fonts into 24-bit pictures only, as the display has them.
+    zarn::raster::AggCanvas canvas(width, height, back, zarn::raster::AggCanvas::Format::Bgr24);
 
     if (!emulated) {
         try {
@@ -876,26 +891,7 @@ void GaugeFontDialog::drawTextPreview(wxBitmap& bitmap, const GaugeFont& font)
             wxLogDebug("font preview: %s", error.what());
         }
     } else if (deviceFontValid_) {
-        // The display draws each character's cell ink from the table, one
-        // line a cell high.
-        int y = 0;
-        for (const String& line : lines) {
-            int x = 0;
-            for (char16_t c : line) {
-                const FontTablePreview::Glyph cell = deviceFont_->glyph(c, codePage_);
-                x += cell.before;
-                for (int cy = 0; cy < cell.rect.height; ++cy)
-                    for (int cx = 0; cx < cell.rect.width; ++cx)
-                        if (deviceFont_->ink(cell.rect.x + cx, cell.rect.y + cy)) {
-                            const int px = x + cx;
-                            const int py = y + cy;
-                            if (px >= 0 && py >= 0 && px < width && py < height)
-                                canvas.fillRect(px, py, px + 1, py + 1, ink);
-                        }
-                x += cell.width + cell.after;
-            }
-            y += deviceFont_->cellHeight();
-        }
+        deviceFont_->drawText(canvas, GaugePoint(0, 0), sampleText_, codePage_, ink);
     }
     bitmap = screens::toBitmap(canvas);
     if (cellWidth > 0 && cellHeight > 0) {

@@ -2,8 +2,8 @@
 
 #include <screens/graphics/Graphic.h>
 #include <screens/graphics/GraphicThumbnailWx.h>
-#include <screens/view/ZoomControls.h>
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomControls.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -77,12 +77,12 @@ void GraphicResizeDialog::buildControls()
     colour_->SetMinSize(wxSize(FromDIP(240), -1));
     transparent_ = check(u"Transparent", true);
     previewBox_ = new gw::LabelDivider(this, zarn::translate(u"Preview"));
-    preview_ = new screens::view::ZoomedBitmapView(this);
+    preview_ = new screens::zoom::ZoomedBitmapView(this);
     preview_->showBorder = true;
     // Transparent parts of the copy show as the checkerboard.
     preview_->showCheckerboard = true;
     preview_->setFitToWindow(true);
-    zoom_ = new screens::view::ZoomControls(this);
+    zoom_ = new screens::zoom::ZoomControls(this);
     zoom_->setTarget(preview_);
     ok_ = gw::createOkButton(this);
     cancel_ = gw::createCancelButton(this);

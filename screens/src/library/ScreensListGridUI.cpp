@@ -18,7 +18,7 @@ namespace gw = zarn::gui::wx;
 
 namespace {
 
-constexpr int kRowHeight = 40;
+constexpr int kListRowHeight = 40;
 // Both scroll bars and the theme's border: the 32-bit style 0xd0000000
 // (wxVSCROLL is a negative int, so a long holds it sign-extended).
 constexpr long kGridStyle = wxVSCROLL | wxHSCROLL | wxBORDER_THEME;
@@ -54,7 +54,7 @@ wxBoxSizer* ScreensListGridUI::create(wxWindow* host)
 
     grid->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>(new ScreenLibraryModelRenderer(grid)));
     grid->setRowHeightFromFont(false);
-    grid->setRowHeight(float(gw::scaleByDpi(grid, kRowHeight)));
+    grid->setRowHeight(float(gw::scaleByDpi(grid, kListRowHeight)));
 
     grid->setModel(&filter_);
     filter_.setFilter([this](const zarn::Model*, int row) { return hidesRow(row); });

@@ -18,20 +18,6 @@ namespace {
 
 int viewTruncate(double v) noexcept { return static_cast<int>(v); }
 
-wxGraphicsContext* viewMakeGraphics(wxDC& dc)
-{
-    wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetDefaultRenderer();
-    if (renderer == nullptr)
-        return nullptr;
-    // Only window and memory contexts have a graphics counterpart here; the
-    // toolkit's own class records call a memory context a window one.
-    if (auto* memoryDc = dynamic_cast<wxMemoryDC*>(&dc))
-        return renderer->CreateContext(*memoryDc);
-    if (auto* windowDc = dynamic_cast<wxWindowDC*>(&dc))
-        return renderer->CreateContext(*windowDc);
-    return nullptr;
-}
-
 // The cairo context under a graphics context that cairo draws; null for any other.
 cairo_t* viewCairoOf(wxGraphicsContext* graphics)
 {
@@ -124,50 +110,15 @@ void drawSelectionOutline(wxDC& dc, const OutlinePens& pens, const wxRect& rect)
         graphics->SetAntialiasMode(smoothing);
 }
 
-ViewPaintContext::ViewPaintContext(wxDC& dc) : dc_(dc), graphics_(viewMakeGraphics(dc)) {}
+ViewPaintContext::ViewPaintContext(wxDC& dc) : ZoomPaintContext(dc) {}
 
 ViewPaintContext::~ViewPaintContext() = default;
-
-void ViewPaintContext::setTransform(double scale, double offsetX, double offsetY)
-{
-    scale_ = scale;
-    offsetX_ = offsetX;
-    offsetY_ = offsetY;
-    if (graphics_) {
-        graphics_->SetInterpolationQuality(scale == 1.0 || scale >= 2.0 ? wxINTERPOLATION_NONE
-                                                                        : wxINTERPOLATION_GOOD);
-        graphics_->SetTransform(graphics_->CreateMatrix());
-        graphics_->Translate(offsetX, offsetY);
-        graphics_->Scale(scale, scale);
-    } else {
-        dc_.SetUserScale(scale, scale);
-        dc_.SetDeviceOrigin(viewTruncate(offsetX), viewTruncate(offsetY));
-    }
-}
-
-void ViewPaintContext::clear(const wxColour& colour)
-{
-    dc_.SetBackground(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    dc_.Clear();
-}
-
-void ViewPaintContext::drawBitmap(const wxBitmap& bitmap)
-{
-    if (!bitmap.IsOk())
-        return;
-    if (graphics_) {
-        graphics_->DrawBitmap(bitmap, 0, 0, bitmap.GetWidth(), bitmap.GetHeight());
-        // What follows goes through the device context: the picture must be there first.
-        graphics_->Flush();
-    } else
-        dc_.DrawBitmap(bitmap, 0, 0, false);
-}
 
 void ViewPaintContext::drawPicture(const PagePicture& picture)
 {
     if (!picture.isOk())
         return;
-    cairo_t* cr = viewCairoOf(graphics_.get());
+    cairo_t* cr = viewCairoOf(graphics());
     if (cr == nullptr) {
         drawBitmap(picture.bitmap());
         return;
@@ -175,14 +126,14 @@ void ViewPaintContext::drawPicture(const PagePicture& picture)
     const wxSize size = picture.size();
     cairo_save(cr);
     cairo_set_source_surface(cr, picture.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), viewCairoFilter(graphics_->GetInterpolationQuality()));
+    cairo_pattern_set_filter(cairo_get_source(cr), viewCairoFilter(graphics()->GetInterpolationQuality()));
     cairo_rectangle(cr, 0, 0, size.x, size.y);
     cairo_fill(cr);
     cairo_restore(cr);
     // What follows goes through the device context: the picture must be there first.
-    graphics_->Flush();
+    graphics()->Flush();
 }
 
-void ViewPaintContext::drawOutline(const wxRect& rect) { drawSelectionOutline(dc_, pens_, rect); }
+void ViewPaintContext::drawOutline(const wxRect& rect) { drawSelectionOutline(dc(), pens_, rect); }
 
 } // namespace screens::view

@@ -17,12 +17,17 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/colours/ColourPicker.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -30,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -88,6 +94,17 @@ zarn::String lastStepName(const zarn::CommandHistory& history)
 
 class ColourMapDialogsTest : public test::WxAppTest<::testing::Test> {
 protected:
+    // The buttons' pictures, as start-up hands them to the resource index.
+    static void SetUpTestSuite()
+    {
+        WxAppTest::SetUpTestSuite();
+        static int registeredAt = 0;
+        if (wxTheApp == nullptr || registeredAt == test::toolkitStarts())
+            return;
+        registeredAt = test::toolkitStarts();
+        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
+                                         {vantic::resources::iconResources()});
+    }
     void SetUp() override
     {
         ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
@@ -556,6 +573,112 @@ TEST_F(ColourMapDialogsTest, EditingABuiltInMapMakesItCustom)
     EXPECT_EQ(d->value().breakpoints.size(), 3u);
     EXPECT_EQ(d->presetList()->currentIndex().row(), 13);
     EXPECT_EQ(history_.position(), 0);
+}
+
+// The "Preset" button shows its picture and opens the menu at its lower
+// left corner; each entry runs its action as one named step.
+TEST_F(ColourMapDialogsTest, ThePresetButtonsMenuRunsEachActionAsOneNamedStep)
+{
+    EXPECT_TRUE(dialog(styled(2))->presetMenuButton()->GetBitmap().IsOk());
+    struct Case {
+        const char* entry;
+        ColourMap map;
+        const char16_t* answer;
+        const char16_t* step;
+        int presets;
+        const char16_t* question;
+    };
+    const int before = presetCount();
+    const Case cases[] = {
+        {"New Preset", styled(6), u"Sea", u"New Colour Gradient Preset (Sea)", before + 1, nullptr},
+        {"Rename Preset", shared(u"Track"), u"Circuit", u"Rename Colour Gradient Preset (Track)", before, nullptr},
+        // A preset no item uses: asked, then gone.
+        {"Delete Preset", shared(u"Track"), u"", u"Delete Colour Gradient Preset (Track)", before - 1,
+         u"Delete Preset \"Track\"?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        questions_.clear();
+        auto d = dialog(c.map);
+        d->Show();
+        answerText_ = c.answer;
+        answer_ = wxID_YES;
+        wxPoint shownAt;
+        d->choosePresetMenuItem = [&](wxMenu& menu, const wxPoint& at) {
+            shownAt = at;
+            const int id = menu.FindItem(wxString::FromUTF8(c.entry));
+            EXPECT_NE(id, wxNOT_FOUND);
+            EXPECT_TRUE(menu.IsEnabled(id));
+            return id;
+        };
+        test::press(*d->presetMenuButton());
+        const wxRect button = d->presetMenuButton()->GetRect();
+        EXPECT_EQ(shownAt, wxPoint(button.x, button.GetBottom()));
+        EXPECT_EQ(history_.position(), 1);
+        EXPECT_EQ(lastStepName(history_), zarn::String(c.step));
+        EXPECT_EQ(presetCount(), c.presets);
+        if (c.question != nullptr) {
+            ASSERT_EQ(questions_.size(), 1u);
+            EXPECT_EQ(questions_[0], zarn::String(c.question));
+        }
+        history_.undo();
+        EXPECT_EQ(presetCount(), before);
+        EXPECT_TRUE(root_->findShallowUtf16(TID_COLOUR_GRADIENT, VID_NAME, u"Track"));
+        history_.clear();
+        d->Hide();
+    }
+}
+
+// A preset that three gauges use is kept; the report names each user on a
+// line of its own.
+TEST_F(ColourMapDialogsTest, APresetUsedByThreeGaugesListsThemAll)
+{
+    const char* const users[] = {"Oil", "Water", "Fuel"};
+    for (const char* user : users)
+        addGauge(user, shared(u"Track"));
+    auto d = dialog(shared(u"Track"));
+    ++zarn::gui::wx::messageBoxSuppressCount();
+    d->deletePreset();
+    --zarn::gui::wx::messageBoxSuppressCount();
+    const std::string text = zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError());
+    const std::string head = "Cannot Delete Preset\n\n\"Track\" it is in use by multiple items:\n\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    // Each line names the item that holds the reference: the gauge's modifier.
+    for (const char* user : users)
+        EXPECT_NE(text.find(std::string("\n") + user + ":Modifier.1\n"), std::string::npos) << user << text;
+    EXPECT_EQ(std::count(text.begin() + head.size(), text.end(), '\n'), 3);
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(history_.position(), 0);
+    EXPECT_EQ(d->value().style, colourmapstyle::SharedPreset);
+}
+
+// The table's editors write what the user enters into their row at once.
+TEST_F(ColourMapDialogsTest, TheTablesEditorsWriteTheirRow)
+{
+    ColourMapEditorDialog editor(frame_);
+    editor.setColourMap(threePoints());
+    ColourMapCellEditors editors(editor.model());
+    zarn::Model& model = editor.model();
+
+    auto* value = dynamic_cast<zarn::gui::wx::DoubleEdit*>(
+        editors.createEditor(&editor, model, ModelIndex(1, ColourMapModel::kValueColumn), {}, nullptr));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getValue(), 100.0);
+    value->valueChanged.emit(120.0);
+    EXPECT_EQ(editor.model().breakpointAt(1).position, 120.0);
+    EXPECT_EQ(editor.model().text(ModelIndex(1, 0), zarn::kDisplayRole), u"120");
+
+    auto* colour = dynamic_cast<zarn::gui::wx::ColourPicker*>(
+        editors.createEditor(&editor, model, ModelIndex(2, ColourMapModel::kColourColumn), {}, nullptr));
+    ASSERT_NE(colour, nullptr);
+    colour->colourChanged().emit(zarn::gui::wx::SmartColour(Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(editor.model().breakpointAt(2).colour, (Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(editor.value().breakpoints[2].colour, (Rgba{9, 8, 7, 255}));
+
+    // Outside the rows there is nothing to edit.
+    EXPECT_EQ(editors.createEditor(&editor, model, ModelIndex(7, 0), {}, nullptr), nullptr);
+    value->Destroy();
+    colour->Destroy();
 }
 
 TEST_F(ColourMapDialogsTest, PicturesInBothThemes)

@@ -14,7 +14,7 @@
 #include <screens/graphics/GraphicResizeDialog.h>
 #include <screens/graphics/GraphicSource.h>
 #include <screens/pages/ScreenPartsFactory.h>
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -46,7 +46,7 @@
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
-#include "../view/ZoomTestSupport.h"
+#include "../zoom/ZoomTestSupport.h"
 
 #include <gtest/gtest.h>
 

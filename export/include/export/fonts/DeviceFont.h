@@ -9,6 +9,7 @@
 
 #include "zarn/base/String.h"
 #include "zarn/domain/GaugeFont.h"
+#include "zarn/text/ColourText.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,10 @@
 
 class CustomCodePage;
 class FontManagerWx;
+
+namespace zarn::raster {
+class AggCanvas;
+}
 
 namespace Export {
 
@@ -46,6 +51,11 @@ public:
     // The smallest rectangle, in cell coordinates, holding every ink pixel
     // of every cell; all zero without ink.
     GaugeRect inkBounds() const;
+    // Draws a text as the display does, from the font's own cells: a line
+    // feed starts the next line one cell lower at the start x, a carriage
+    // return is skipped, and only ink pixels are written, in the colour.
+    void drawText(zarn::raster::AggCanvas& image, GaugePoint at, const zarn::String& text,
+                  const CustomCodePage& codePage, const zarn::Rgba& colour) const;
     bool ink(int x, int y) const noexcept;
 
     int cellWidth() const noexcept { return cellWidth_; }

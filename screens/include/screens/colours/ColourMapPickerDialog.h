@@ -23,6 +23,7 @@ class ModelComboBox;
 } // namespace zarn::gui::wx
 
 class wxMenu;
+class wxPoint;
 class ColourMapEditorDialog;
 class ColourMapPreviewPanel;
 class SetupItem;
@@ -58,6 +59,9 @@ public:
     // text for Cancel; ask gives the button id (wxID_YES ...).
     std::function<zarn::String(const zarn::String& prompt, const zarn::String& initial)> askText;
     std::function<int(const zarn::String& question)> ask;
+    // The preset menu's choice, shown at a point of the dialog: the item's id,
+    // or wxID_NONE when none was chosen.
+    std::function<int(wxMenu& menu, const wxPoint& at)> choosePresetMenuItem;
 
     ColourMapPresetModel& presets() noexcept { return presets_; }
     zarn::gui::wx::ModelComboBox* presetList() const noexcept { return presetList_; }

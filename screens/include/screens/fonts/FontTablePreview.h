@@ -5,7 +5,9 @@
 
 #include <screens/gauges/GaugeGeometry.h>
 
+#include "zarn/base/String.h"
 #include "zarn/domain/GaugeFont.h"
+#include "zarn/text/ColourText.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,10 @@
 
 class CustomCodePage;
 class FontManagerWx;
+
+namespace zarn::raster {
+class AggCanvas;
+}
 
 class FontTablePreview {
 public:
@@ -34,6 +40,9 @@ public:
     // In cell coordinates: the ink of every cell together.
     virtual GaugeRect inkBounds() const = 0;
     virtual Glyph glyph(uint32_t codePoint, const CustomCodePage& codePage) const = 0;
+    // The text as the display draws it from the table.
+    virtual void drawText(zarn::raster::AggCanvas& image, GaugePoint at, const zarn::String& text,
+                          const CustomCodePage& codePage, const zarn::Rgba& colour) const = 0;
     virtual uint64_t uncompressedSize() const = 0;
     virtual uint64_t compressedSize() const = 0;
 };

@@ -38,6 +38,13 @@ class LabelDivider;
 class ModelGridAuto;
 class Panel;
 class SpinBox;
+class SplitterLayout;
+struct FileDialogOptions;
+}
+
+namespace screens::zoom {
+class ZoomControls;
+class ZoomedBitmapView;
 }
 
 class GaugeFontDialog : public zarn::gui::wx::Dialog {
@@ -67,6 +74,11 @@ public:
     // Asks the licence question; 5103 (Yes) embeds. A test may answer instead.
     using Question = std::function<int(wxWindow*, const zarn::String&)>;
     static void setLicenceQuestion(Question question);
+    // Shows the file dialog of "Add..."; true on OK. A test may choose instead.
+    using FileChooser = std::function<bool(wxWindow*, zarn::gui::wx::FileDialogOptions&)>;
+    static void setFileChooser(FileChooser chooser);
+    // The user setting that keeps the folder of the last font file added.
+    static constexpr char16_t kFontFolderSetting[] = u"fonts";
 
     // The face name under which the toolkit knows the font.
     zarn::String windowsName(const zarn::GaugeFont& font) const;
@@ -97,6 +109,7 @@ public:
     zarn::gui::wx::SpinBox* vectorOffsetXBox() const noexcept { return vectorOffsetX_; }
     zarn::gui::wx::SpinBox* vectorOffsetYBox() const noexcept { return vectorOffsetY_; }
     zarn::gui::wx::Button* optimizeButton() const noexcept { return optimize_; }
+    zarn::gui::wx::Button* addButton() const noexcept { return addButton_; }
     zarn::gui::wx::Button* deleteButton() const noexcept { return deleteButton_; }
     EmbeddedFontFacesModel& embeddedFaces() noexcept { return vectorFaces_; }
     wxStaticText* uncompressedLabel() const noexcept { return uncompressed_; }
@@ -106,10 +119,12 @@ public:
     wxCheckBox* clearTypeBox() const noexcept { return clearType_; }
     wxCheckBox* emulateDisplayBox() const noexcept { return emulate_; }
     wxCheckBox* showTableBox() const noexcept { return showTable_; }
-    wxWindow* preview() const noexcept { return preview_; }
+    screens::zoom::ZoomedBitmapView* preview() const noexcept { return preview_; }
+    screens::zoom::ZoomControls* zoomControls() const noexcept { return zoomControls_; }
+    zarn::gui::wx::SplitterLayout* splitter() const noexcept { return splitter_; }
 
-    // The window's geometry and "Emulate Display", restored at the end of
-    // construction and saved when the dialog goes.
+    // The window's geometry, the splitter and "Emulate Display", restored at
+    // the end of construction and saved when the dialog goes.
     zarn::SettingsPropertyList settings();
 
 private:
@@ -174,5 +189,7 @@ private:
     wxCheckBox* clearType_ = nullptr;
     wxCheckBox* emulate_ = nullptr;
     wxCheckBox* showTable_ = nullptr;
-    wxWindow* preview_ = nullptr;
+    screens::zoom::ZoomedBitmapView* preview_ = nullptr;
+    screens::zoom::ZoomControls* zoomControls_ = nullptr;
+    zarn::gui::wx::SplitterLayout* splitter_ = nullptr;
 };

@@ -24,7 +24,7 @@ class ColourPicker;
 class LabelDivider;
 class SpinBoxDouble;
 }
-namespace screens::view {
+namespace screens::zoom {
 class ZoomControls;
 class ZoomedBitmapView;
 }
@@ -63,7 +63,7 @@ public:
     zarn::gui::wx::SpinBoxDouble* offsetXBox() const noexcept { return offsetX_; }
     zarn::gui::wx::SpinBoxDouble* offsetYBox() const noexcept { return offsetY_; }
     zarn::gui::wx::ColourPicker* colourPicker() const noexcept { return colour_; }
-    screens::view::ZoomedBitmapView* previewView() const noexcept { return preview_; }
+    screens::zoom::ZoomedBitmapView* previewView() const noexcept { return preview_; }
     zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
     zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
 
@@ -91,8 +91,8 @@ private:
     zarn::gui::wx::ColourPicker* colour_ = nullptr;
     wxCheckBox* transparent_ = nullptr;
     zarn::gui::wx::LabelDivider* previewBox_ = nullptr;
-    screens::view::ZoomedBitmapView* preview_ = nullptr;
-    screens::view::ZoomControls* zoom_ = nullptr;
+    screens::zoom::ZoomedBitmapView* preview_ = nullptr;
+    screens::zoom::ZoomControls* zoom_ = nullptr;
     zarn::gui::wx::Button* ok_ = nullptr;
     zarn::gui::wx::Button* cancel_ = nullptr;
     bool muted_ = false;

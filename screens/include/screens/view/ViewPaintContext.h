@@ -1,18 +1,16 @@
 #pragma once
-// Paints a zoomed page picture: a device context, a graphics context made
-// from it where the platform has one, the selection outline's pens and the
-// transform in force. The screen canvas and the simulator paint through it.
+// Paints a zoomed page picture: the zoomed bitmap's context with the
+// selection outline's pens. The screen canvas and the simulator paint through it.
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/pen.h>
 
-#include <cstdint>
-#include <memory>
+#include <screens/zoom/ZoomPaintContext.h>
 
-class wxBitmap;
+#include <cstdint>
+
 class wxDC;
-class wxGraphicsContext;
 
 namespace screens::view {
 
@@ -52,38 +50,20 @@ struct ViewTransform {
 // corners; nothing for a rectangle whose width plus height is 0.
 void drawSelectionOutline(wxDC& dc, const OutlinePens& pens, const wxRect& rect);
 
-class ViewPaintContext {
+class ViewPaintContext : public zoom::ZoomPaintContext {
 public:
-    // Nothing is applied to the context yet.
     explicit ViewPaintContext(wxDC& dc);
-    ~ViewPaintContext();
-    ViewPaintContext(const ViewPaintContext&) = delete;
-    ViewPaintContext& operator=(const ViewPaintContext&) = delete;
+    ~ViewPaintContext() override;
 
-    void setTransform(double scale, double offsetX, double offsetY);
-    void resetTransform() { setTransform(1.0, 0.0, 0.0); }
-    void clear(const wxColour& colour);
-    // At (0, 0) under the transform in force.
-    void drawBitmap(const wxBitmap& bitmap);
     // The same as drawBitmap of the picture's pixels; cairo draws it from its
     // kept surface, cut to the area being painted.
     void drawPicture(const PagePicture& picture);
     void drawOutline(const wxRect& rect);
 
-    wxDC& dc() const noexcept { return dc_; }
-    wxGraphicsContext* graphics() const noexcept { return graphics_.get(); }
     OutlinePens& pens() noexcept { return pens_; }
-    double scale() const noexcept { return scale_; }
-    double offsetX() const noexcept { return offsetX_; }
-    double offsetY() const noexcept { return offsetY_; }
 
 private:
-    wxDC& dc_;
-    std::unique_ptr<wxGraphicsContext> graphics_;
     OutlinePens pens_;
-    double scale_ = 1.0;
-    double offsetX_ = 0.0;
-    double offsetY_ = 0.0;
 };
 
 } // namespace screens::view

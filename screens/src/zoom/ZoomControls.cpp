@@ -1,6 +1,6 @@
-#include <screens/view/ZoomControls.h>
+#include <screens/zoom/ZoomControls.h>
 
-#include <screens/view/ScreenZoom.h>
+#include <screens/zoom/ScreenZoom.h>
 
 #include <wx/dcscreen.h>
 #include <wx/sizer.h>
@@ -20,7 +20,7 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/Slider.h"
 
-namespace screens::view {
+namespace screens::zoom {
 
 namespace gw = zarn::gui::wx;
 using namespace vantic::design;
@@ -153,4 +153,4 @@ void ZoomControls::onTextCommitted(const zarn::String& text)
     setZoomPercent(*percent);
 }
 
-} // namespace screens::view
+} // namespace screens::zoom

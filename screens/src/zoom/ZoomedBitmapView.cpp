@@ -1,6 +1,6 @@
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
-#include <screens/view/ViewPaintContext.h>
+#include <screens/zoom/ZoomPaintContext.h>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -8,7 +8,7 @@
 
 #include "zarn/gui/wx/core/Dpi.h"
 
-namespace screens::view {
+namespace screens::zoom {
 
 namespace gw = zarn::gui::wx;
 
@@ -22,6 +22,11 @@ ZoomedBitmapView::ZoomedBitmapView(wxWindow* parent, long style) : ZoomedWindow(
     // The zoom and the fit mode both change the picture.
     viewChanged().connect(this, [this] { canvas_->Refresh(true); });
     updateContentSize();
+    // The canvas is the whole visible area; the scrolling moves what it shows.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        canvas_->SetSize(GetClientSize());
+        event.Skip();
+    });
     canvas_->Bind(wxEVT_PAINT, &ZoomedBitmapView::onPaint, this);
     canvas_->Bind(wxEVT_ERASE_BACKGROUND, &ZoomedBitmapView::onEraseBackground, this);
 }
@@ -53,7 +58,7 @@ void ZoomedBitmapView::onEraseBackground(wxEraseEvent&) {}
 
 void ZoomedBitmapView::paint(wxDC& dc)
 {
-    ViewPaintContext context(dc);
+    ZoomPaintContext context(dc);
     const Transform& transform = current();
     context.setTransform(transform.scale, transform.x, transform.y);
     context.clear(GetBackgroundColour());
@@ -90,4 +95,4 @@ void ZoomedBitmapView::paint(wxDC& dc)
         context.drawBitmap(bitmap_);
 }
 
-} // namespace screens::view
+} // namespace screens::zoom

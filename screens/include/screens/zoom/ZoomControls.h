@@ -13,7 +13,7 @@ class Slider;
 class TextEdit;
 } // namespace zarn::gui::wx
 
-namespace screens::view {
+namespace screens::zoom {
 
 class ZoomControlsTarget {
 public:
@@ -68,4 +68,4 @@ private:
     bool syncing_ = false;
 };
 
-} // namespace screens::view
+} // namespace screens::zoom

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "screens/view/ScreenZoom.h"
+#include "screens/zoom/ScreenZoom.h"
 
 namespace {
 

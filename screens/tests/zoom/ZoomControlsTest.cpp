@@ -1,6 +1,6 @@
 // The zoom strip over a recording target: steps, limits, the slider's scale,
 // typed percentages and the fit button in both directions.
-#include <screens/view/ZoomControls.h>
+#include <screens/zoom/ZoomControls.h>
 
 #include <wx/frame.h>
 
@@ -17,8 +17,8 @@
 #include <cmath>
 #include <vector>
 
-using screens::view::ZoomControls;
-using screens::view::ZoomControlsTarget;
+using screens::zoom::ZoomControls;
+using screens::zoom::ZoomControlsTarget;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/view/ScreenZoom.h"
+#include "screens/zoom/ScreenZoom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <wx/bitmap.h>
 
-#include "screens/view/ZoomControls.h"
+#include "screens/zoom/ZoomControls.h"
 #include "zarn/gui/wx/scroll/ZoomedWindow.h"
 
 class wxDC;
@@ -12,7 +12,7 @@ class wxPaintEvent;
 class wxEraseEvent;
 class wxPanel;
 
-namespace screens::view {
+namespace screens::zoom {
 
 class ZoomedBitmapView : public zarn::gui::wx::ZoomedWindow, public ZoomControlsTarget {
 public:
@@ -45,4 +45,4 @@ private:
     wxPanel* canvas_ = nullptr;
 };
 
-} // namespace screens::view
+} // namespace screens::zoom

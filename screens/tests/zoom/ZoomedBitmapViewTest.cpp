@@ -1,7 +1,7 @@
 // The zoomed bitmap view: its content size, its painting at several zooms,
 // on a checkerboard and in a frame, and the zoom controls driving it.
-#include <screens/view/ZoomControls.h>
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomControls.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -19,8 +19,8 @@
 #include <ostream>
 #include <string>
 
-using screens::view::ZoomControls;
-using screens::view::ZoomedBitmapView;
+using screens::zoom::ZoomControls;
+using screens::zoom::ZoomedBitmapView;
 
 // Readable failures: colours as their components.
 void PrintTo(const wxColour& colour, std::ostream* out)
