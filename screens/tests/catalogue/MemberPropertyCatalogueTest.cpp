@@ -1,11 +1,13 @@
 // Every kind's property set against the member-function catalogue: which
 // rows, in which order, with which title, category, flags and policy.
 #include "PlainGaugeTestSupport.h"
+#include "MemberPolicyCheck.h"
 
 #include <screens/catalogue/MemberPropertyCatalogue.h>
 #include <screens/charts/MenuGauge.h>
 #include <screens/colours/ColourMapPolicy.h>
 #include <screens/gauges/BarBaseGauge.h>
+#include <screens/gauges/BarGauges.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
@@ -33,70 +35,20 @@
 #include "zarn/property/StringMapPolicy.h"
 #include "zarn/property/StringPropertyPolicy.h"
 
+#include "zarn/property/ShowExceptionMessage.h"
+
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 using namespace plaingauges;
+using membercatalogue::has;
+using membercatalogue::policyMatches;
 
 namespace {
-
-template <class Policy>
-bool has(const zarn::Property& p)
-{
-    return dynamic_cast<const Policy*>(&p) != nullptr;
-}
-
-// Whether the property is shown and edited with the row's policy.
-bool policyMatches(MemberPolicy policy, const zarn::Property& p)
-{
-    using M = MemberPolicy;
-    switch (policy) {
-    case M::String:
-        return has<zarn::StringPropertyPolicy>(p) && !has<zarn::FormatStringPropertyPolicy>(p);
-    case M::ReadOnlyString:
-        return has<zarn::ReadOnlyStringPolicy>(p);
-    case M::FormatString:
-        return has<zarn::FormatStringPropertyPolicy>(p);
-    case M::StringMap:
-        return has<zarn::StringMapPolicy<zarn::String>>(p);
-    case M::InputChannel:
-        return has<InputChannelPolicy>(p);
-    case M::Real:
-        return has<zarn::RealPropertyPolicy>(p);
-    case M::Bool:
-        return has<zarn::BoolPropertyPolicy>(p);
-    case M::Colour:
-        return has<zarn::ColourPropertyPolicy>(p);
-    case M::ColourMap:
-        return has<ColourMapPropertyPolicy>(p);
-    case M::GaugeFont:
-        return has<zarn::GaugeFontPropertyPolicy>(p);
-    case M::UnsignedInt:
-        return has<zarn::UnsignedIntPolicy>(p);
-    case M::SignedInt:
-        return has<zarn::SignedIntPolicy>(p);
-    case M::BoundedInt:
-        return has<zarn::BoundedIntPolicy>(p);
-    case M::Enum:
-        // The bit gauge's direction and the shape are lists of their names.
-        return has<zarn::EnumPolicy>(p) || has<zarn::ChoicePolicy<BitGaugeDirection>>(p) ||
-               has<zarn::ChoicePolicy<ShapeGaugeShape>>(p);
-    case M::EnumChoice:
-        return has<zarn::EnumChoicePolicy<zarn::ValueColourMode>>(p) ||
-               has<zarn::EnumChoicePolicy<zarn::TextColourMode>>(p);
-    case M::Choice:
-        // The camera's 8-bit mode is an enumeration of one byte.
-        return has<zarn::ChoicePolicy<uint16_t>>(p) || has<zarn::ChoicePolicy<uint8_t>>(p) ||
-               has<zarn::ChoicePolicy<CameraDisplayMode>>(p);
-    case M::Filename:
-        return has<zarn::FilenamePolicy>(p);
-    case M::GraphicSource:
-        return false;  // no such gauge in this tree
-    }
-    return false;
-}
 
 struct KindCase {
     const char* name;     // the test's own name of the case
@@ -236,4 +188,207 @@ TEST_F(MemberPropertyCatalogueTest, RowsAreUniquePerOwnerAndPreviewsCarryFlagTwo
     }
     EXPECT_EQ(memberPropertyRowsOf("BitmapGauge").size(), 2u);
     EXPECT_THROW(memberPropertyRowsOfKind("NoSuchGauge"), std::logic_error);
+}
+
+namespace {
+
+// What the user is told when an edit through a row is refused.
+class RefusalLog {
+public:
+    RefusalLog()
+    {
+        previous_ = zarn::setExceptionMessageHandler([this](const zarn::String& text) { texts.push_back(text); });
+    }
+    ~RefusalLog() { zarn::setExceptionMessageHandler(previous_); }
+    std::vector<zarn::String> texts;
+
+private:
+    zarn::ExceptionMessageHandler previous_;
+};
+
+// The form's apply step with a value of the row's own type.
+template <class Policy, class T>
+void setTyped(const zarn::PropertyPtr& property, const T& value)
+{
+    using Typed = zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>;
+    auto* typed = dynamic_cast<Typed*>(property.get());
+    if (!typed)
+        throw std::runtime_error("not a property of that type: " + gaugetest::u8(property->key()));
+    typed->applyValue(value);
+}
+
+struct SetterCase {
+    const char* name;
+    uint16_t code;
+    // Edits through the gauge's rows, then what must hold.
+    std::function<void(Gauge&)> edit;
+    std::function<bool(Gauge&)> holds;
+    const char16_t* refusal;  // the one text the user is told, or none
+};
+
+} // namespace
+
+// The rows with rules of their own, each edited through its row as the form
+// edits it.
+TEST_F(MemberPropertyCatalogueTest, SpecialSettersThroughTheirRows)
+{
+    auto set = [](Gauge& g, const char* key, const char16_t* text) {
+        PlainGaugeTest::property(g, key)->setValueText(zarn::String(text));
+    };
+    auto bar = [](Gauge& g) -> SquareBarGauge& { return dynamic_cast<SquareBarGauge&>(g); };
+    const SetterCase cases[] = {
+        {"start at the end moves the end past it", BarBaseGauge::kVSBarCode,
+         [&](Gauge& g) {
+             set(g, "gauge/startValue", u"0");
+             set(g, "gauge/endValue", u"100");
+             set(g, "gauge/startValue", u"100");
+         },
+         [&](Gauge& g) { return bar(g).startValue() == 100 && bar(g).endValue() == 101; }, nullptr},
+        {"150 segments are refused", BarBaseGauge::kVSBarCode,
+         [&](Gauge& g) {
+             set(g, "gauge/startValue", u"0");
+             set(g, "gauge/endValue", u"150");
+             set(g, "gauge/segmentSize", u"10");
+             set(g, "gauge/segmentSize", u"1");
+         },
+         [&](Gauge& g) { return bar(g).segmentSize() == 10; }, u"The graticule size is too small."},
+        {"a range under two segments halves", BarBaseGauge::kHSBarCode,
+         [&](Gauge& g) {
+             set(g, "gauge/startValue", u"0");
+             set(g, "gauge/endValue", u"100");
+             set(g, "gauge/segmentSize", u"40");
+             set(g, "gauge/endValue", u"50");
+         },
+         [&](Gauge& g) { return bar(g).segmentSize() == 25; }, nullptr},
+        {"centre fill ends single line", BarBaseGauge::kVSBarCode,
+         [&](Gauge& g) {
+             set(g, "gauge/singleLineMode", u"1");
+             set(g, "gauge/fillBarFromCenterVertical", u"1");
+         },
+         [&](Gauge& g) { return bar(g).fillFromCentre() && !bar(g).singleLine(); }, nullptr},
+        {"single line ends centre fill", BarBaseGauge::kHSBarCode,
+         [&](Gauge& g) {
+             set(g, "gauge/fillBarFromCenterHorizontal", u"1");
+             set(g, "gauge/singleLineMode", u"1");
+         },
+         [&](Gauge& g) { return !bar(g).fillFromCentre() && bar(g).singleLine(); }, nullptr},
+        {"arc thickness 0 counts as 1", NeedleGauge::kArcCode,
+         [&](Gauge& g) { set(g, "gauge/Arc/thickness", u"0"); },
+         [](Gauge& g) { return dynamic_cast<NeedleGauge&>(g).thickness() == 1; }, nullptr},
+        {"circle style squares the boxes", BitGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/bit/boxWidth", u"9");
+             set(g, "gauge/bit/boxHeight", u"5");
+             set(g, "gauge/bit/styleCircles", u"1");
+         },
+         [](Gauge& g) {
+             auto& bit = dynamic_cast<BitGauge&>(g);
+             return bit.circleStyle() && bit.boxHeight() == 9;
+         },
+         nullptr},
+        {"then either side sets both", BitGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/bit/styleCircles", u"1");
+             set(g, "gauge/bit/boxHeight", u"12");
+         },
+         [](Gauge& g) {
+             auto& bit = dynamic_cast<BitGauge&>(g);
+             return bit.boxWidth() == 12 && bit.boxHeight() == 12;
+         },
+         nullptr},
+        {"shape 2 ends the gradient", ShapeGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/gradientFillEnable", u"1");
+             set(g, "gauge/Shape/shape", u"Ellipse");
+         },
+         [](Gauge& g) {
+             auto& shape = dynamic_cast<ShapeGauge&>(g);
+             return shape.shape() == ShapeGaugeShape::Ellipse && !shape.hasGradient();
+         },
+         nullptr},
+        {"a gradient takes shape 1 back", ShapeGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/Shape/shape", u"Ellipse");
+             set(g, "gauge/gradientFillEnable", u"1");
+         },
+         [](Gauge& g) {
+             auto& shape = dynamic_cast<ShapeGauge&>(g);
+             return shape.shape() == ShapeGaugeShape::Rectangle && shape.hasGradient();
+         },
+         nullptr},
+        {"an @ format is taken as it is and justifies left", ValueGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/textJustify", u"Right");
+             set(g, "gauge/formatString", u"@%z{{");
+         },
+         [](Gauge& g) {
+             auto& value = dynamic_cast<ValueGauge&>(g);
+             return value.formatText() == u"@%z{{" && value.justify() == zarn::GaugeJustify::Left;
+         },
+         nullptr},
+        {"a bad format keeps the old one", ValueGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/formatString", u"999.9");
+             set(g, "gauge/formatString", u"9..9x");
+         },
+         [](Gauge& g) { return dynamic_cast<ValueGauge&>(g).formatText() == u"999.9"; }, nullptr},
+        {"a font offset moves the gauge so the text stays", ValueGauge::kTypeCode,
+         [&](Gauge& g) {
+             zarn::GaugeFont font(zarn::String(u"DejaVu Sans"), 12);
+             setTyped<zarn::GaugeFontPropertyPolicy>(PlainGaugeTest::property(g, "gauge/font"), font);
+             set(g, "gauge/left", u"30");
+             set(g, "gauge/top", u"40");
+             font.offsetX = 3;
+             font.offsetY = -2;
+             setTyped<zarn::GaugeFontPropertyPolicy>(PlainGaugeTest::property(g, "gauge/font"), font);
+         },
+         [](Gauge& g) {
+             int16_t x = 0, y = 0;
+             g.item()->getValueTP<int16_t>(VID_POSX, &x);
+             g.item()->getValueTP<int16_t>(VID_POSY, &y);
+             return x == 27 && y == 42;
+         },
+         nullptr},
+        {"flash rate below 100 is refused", BarTachoGauge::kTypeCode,
+         [&](Gauge& g) {
+             set(g, "gauge/flashRate", u"200");
+             set(g, "gauge/flashRate", u"99");
+         },
+         [](Gauge& g) { return dynamic_cast<BarTachoGauge&>(g).flashRate() == 200; },
+         u"Flash rate must be between 100 and 500 milliseconds."},
+    };
+    for (const SetterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gauge = add<Gauge>(c.code, {40, 40, 60, 40});
+        RefusalLog log;
+        c.edit(*gauge);
+        EXPECT_TRUE(c.holds(*gauge));
+        if (c.refusal) {
+            ASSERT_EQ(log.texts.size(), 1u);
+            EXPECT_EQ(log.texts.front(), zarn::String(c.refusal));
+        } else if (std::string_view(c.name) == "a bad format keeps the old one") {
+            ASSERT_EQ(log.texts.size(), 1u);
+            EXPECT_EQ(gaugetest::u8(log.texts.front()).rfind("Invalid Format String\n\n", 0), 0u);
+        } else {
+            EXPECT_TRUE(log.texts.empty()) << gaugetest::u8(log.texts.front());
+        }
+    }
+}
+
+// NaN compares false with every bound: the range checks refuse it with
+// their own texts, and nothing is written.
+TEST_F(MemberPropertyCatalogueTest, NotANumberIsRefusedByTheRangeChecks)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto tacho = add<BarTachoGauge>(BarTachoGauge::kTypeCode, {40, 40, 60, 60});
+    tacho->setFlashRate(200);
+    const std::size_t steps = history.entryCount();
+    RefusalLog log;
+    setTyped<zarn::RealPropertyPolicy>(PlainGaugeTest::property(*tacho, "gauge/flashRate"), nan);
+    setTyped<zarn::RealPropertyPolicy>(PlainGaugeTest::property(*tacho, "gauge/segmentSize"), nan);
+    EXPECT_EQ(tacho->flashRate(), 200);
+    EXPECT_FALSE(std::isnan(tacho->segmentSize()));
+    EXPECT_EQ(history.entryCount(), steps);
+    EXPECT_EQ(log.texts, (std::vector<zarn::String>{zarn::String(u"Flash rate must be between 100 and 500 milliseconds."),
+                                                    zarn::String(u"The graticule size must be greater than zero.")}));
 }

@@ -1,7 +1,9 @@
 // One page of a real setup: enable rules, splash duration, colours, groups,
 // change tracking and the properties each kind of page shows.
 #include "ScreenTestDocument.h"
+#include "MemberPolicyCheck.h"
 
+#include <screens/catalogue/MemberPropertyCatalogue.h>
 #include <screens/gauges/Gauge.h>
 
 #include <screens/pages/ScreenNames.h>
@@ -13,6 +15,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/Properties.h"
+#include "zarn/property/PropertyError.h"
 #include "zarn/property/UndoPropertyPolicy.h"
 
 #include <cmath>
@@ -92,6 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
                  keys({"screen/tags", "screen/favourite", "screen/onChangeTriggers"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The page's member rows as the catalogue gives them: key, title,
+// category, flags and policy, in order; the enabled row only where the page
+// can be disabled, the duration only on the splash screen.
+TEST_P(ScreenPageKindTest, MemberRowsFollowTheCatalogue)
+{
+    const KindCase& c = GetParam();
+    open(c.displayType);
+    if (!screen->page(c.id))
+        screen->createPage(c.id);
+    std::vector<const MemberPropertyRow*> expected;
+    for (const MemberPropertyRow* row : memberPropertyRowsOfKind("ScreenPage")) {
+        if (row->key == "screen/enabled" && !c.supportsEnable)
+            continue;
+        if (row->key == "screen/splashDuration" && c.id != 253)
+            continue;
+        expected.push_back(row);
+    }
+    std::vector<std::shared_ptr<zarn::FlatProperty>> shown;
+    const zarn::FlatPropertyList& flat = page(c.id).properties().flatList();
+    for (int i = 0; i < flat.rowCount(); ++i) {
+        const std::string key = zarn::toUtf8(flat.item(i)->property->key());
+        for (const MemberPropertyRow* row : expected)
+            if (row->key == key)
+                shown.push_back(flat.item(i));
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const MemberPropertyRow& row = *expected[i];
+        SCOPED_TRACE(std::string(row.key));
+        EXPECT_EQ(zarn::toUtf8(shown[i]->property->key()), row.key);
+        EXPECT_EQ(shown[i]->property->label(), String(row.title));
+        EXPECT_EQ(shown[i]->description->categoryLabel, String(row.category));
+        EXPECT_EQ(shown[i]->description->flags, row.flags);
+        EXPECT_TRUE(membercatalogue::policyMatches(row.policy, *shown[i]->property));
+    }
+}
+
 struct DescriptorCase {
     uint16_t id;
     const char16_t* key;
@@ -165,17 +205,28 @@ struct SplashCase {
     const char* name;
     double seconds;
     uint16_t stored;
+    bool refused = false;
 };
 
 class ScreenSplashTest : public ScreenPageTest, public ::testing::WithParamInterface<SplashCase> {};
 
-// A NaN duration was converted to an integer without a defined result.
+// A NaN duration passed the clamp and was converted to an integer without a
+// defined result: it is refused, as infinity is, and the old duration stays.
 TEST_P(ScreenSplashTest, DurationIsKeptInMillisecondsWithinTwoBytes)
 {
     open(2);
     const SplashCase& c = GetParam();
     page(253).setSplashDuration(3);
-    page(253).setSplashDuration(c.seconds);
+    if (c.refused) {
+        try {
+            page(253).setSplashDuration(c.seconds);
+            ADD_FAILURE() << "accepted";
+        } catch (const zarn::PropertyError& error) {
+            EXPECT_EQ(zarn::toUtf8(error.message()), "The splash screen duration must be a number of seconds.");
+        }
+    } else {
+        page(253).setSplashDuration(c.seconds);
+    }
     const zarn::RCPtr<SetupItem> output = model->findEventManagerOutput();
     ASSERT_TRUE(output);
     uint16_t stored = 0xBEEF;
@@ -187,9 +238,21 @@ TEST_P(ScreenSplashTest, DurationIsKeptInMillisecondsWithinTwoBytes)
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenSplashTest,
                          ::testing::Values(SplashCase{"Plain", 2.5, 2500}, SplashCase{"Truncated", 1.0009, 1000},
                                            SplashCase{"TooLong", 70, 65535}, SplashCase{"Negative", -1, 0},
-                                           SplashCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 0},
-                                           SplashCase{"Infinite", std::numeric_limits<double>::infinity(), 65535}),
+                                           SplashCase{"Milliseconds", 1.2345, 1234},
+                                           SplashCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 3000, true},
+                                           SplashCase{"Infinite", std::numeric_limits<double>::infinity(), 3000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The form shows the duration with two decimals; 70 s is as long as it gets.
+TEST_F(ScreenPageTest, TheDurationRowShowsSecondsWithTwoDecimals)
+{
+    open(2);
+    const zarn::PropertyPtr row = property(253, u"screen/splashDuration");
+    row->setValueText(String(u"2.5"));
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "2.50");
+    row->setValueText(String(u"70"));
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "65.535");
+}
 
 TEST_F(ScreenPageTest, AStoredColourReadsBackOpaqueAndIsWrittenIn24Bits)
 {
