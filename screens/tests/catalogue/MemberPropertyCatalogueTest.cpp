@@ -2,9 +2,11 @@
 // rows, in which order, with which title, category, flags and policy.
 #include "PlainGaugeTestSupport.h"
 #include "MemberPolicyCheck.h"
+#include "ScreenTestDocument.h"
 
 #include <screens/catalogue/MemberPropertyCatalogue.h>
 #include <screens/charts/MenuGauge.h>
+#include <screens/gauges/GaugeModel.h>
 #include <screens/colours/ColourMapPolicy.h>
 #include <screens/gauges/BarBaseGauge.h>
 #include <screens/gauges/BarGauges.h>
@@ -105,22 +107,7 @@ std::vector<KindCase> kindCases()
     return cases;
 }
 
-class MemberPropertyCatalogueTest : public PlainGaugeTest {
-protected:
-    // The rows of the gauge's set whose keys the expected rows name, in order.
-    static std::vector<std::shared_ptr<zarn::FlatProperty>> shown(Gauge& gauge,
-                                                                  const std::vector<const MemberPropertyRow*>& rows)
-    {
-        std::set<std::string> keys;
-        for (const MemberPropertyRow* row : rows)
-            keys.emplace(row->key);
-        std::vector<std::shared_ptr<zarn::FlatProperty>> out;
-        for (const auto& flat : gauge.properties().flatList().rows())
-            if (flat->property && keys.count(gaugetest::u8(flat->property->key())) != 0)
-                out.push_back(flat);
-        return out;
-    }
-};
+class MemberPropertyCatalogueTest : public PlainGaugeTest {};
 
 void expectRow(const MemberPropertyRow& row, const zarn::FlatProperty& flat)
 {
@@ -140,41 +127,108 @@ void expectRow(const MemberPropertyRow& row, const zarn::FlatProperty& flat)
 
 } // namespace
 
+namespace {
+
+// The kind's member rows in its property set against the catalogue's.
+void expectKindRows(Gauge& gauge, KindCase c, const DisplayTypeInfo& display)
+{
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.choice.colourMode));
+    c.prepare(gauge);
+    c.choice.arcSupported = display.hasArcGauge;
+    c.choice.backgroundColour = display.requiresBackgroundColour;
+    c.choice.gifRepeatCount = display.hasGifRepeatCount;
+    const std::vector<const MemberPropertyRow*> expected = memberPropertyRowsOfKind(c.kind, c.choice);
+    std::set<std::string> keys;
+    for (const MemberPropertyRow* row : expected)
+        keys.emplace(row->key);
+    std::vector<std::shared_ptr<zarn::FlatProperty>> actual;
+    for (const auto& flat : gauge.properties().flatList().rows())
+        if (flat->property && keys.count(gaugetest::u8(flat->property->key())) != 0)
+            actual.push_back(flat);
+    std::vector<std::string> expectedKeys, actualKeys;
+    for (const MemberPropertyRow* row : expected)
+        expectedKeys.emplace_back(row->key);
+    for (const auto& flat : actual)
+        actualKeys.push_back(gaugetest::u8(flat->property->key()));
+    ASSERT_EQ(actualKeys, expectedKeys);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // A name the gauge model does not let the user edit is only shown.
+        if (expected[i]->key == "gauge/name" && !gauge.nameEditable()) {
+            EXPECT_TRUE(has<zarn::ReadOnlyStringPolicy>(*actual[i]->property));
+            EXPECT_EQ(dynamic_cast<const zarn::ReadOnlyStringPolicy&>(*actual[i]->property).editorStyle,
+                      zarn::kEditorBorderNone);
+            continue;
+        }
+        // The round tacho's divisor is kept signed, as the tacho draws it.
+        if (expected[i]->owner == "RoundTachoGauge" && expected[i]->key == "gauge/labelDivisor") {
+            EXPECT_TRUE(has<zarn::SignedIntPolicy>(*actual[i]->property));
+            continue;
+        }
+        expectRow(*expected[i], *actual[i]);
+    }
+}
+
+// The direct colour modes, where the display drives text gauges' colours.
+std::vector<KindCase> directCases()
+{
+    const GaugeRect box{40, 40, 60, 40};
+    return {{"Value", "ValueGauge", ValueGauge::kTypeCode, box, [](Gauge& g) { valueMode(g, 3); }, {3}},
+            {"Text", "TextGauge", TextGauge::kTypeCode, box, [](Gauge& g) { textMode(g, 2); }, {2}},
+            {"TextInput", "TextInputGauge", TextInputGauge::kTypeCode, box, [](Gauge& g) { textMode(g, 2); }, {2}},
+            {"TextMsg", "TextMsgGauge", TextMsgGauge::kTypeCode, box, [](Gauge& g) { textMode(g, 2); }, {2}}};
+}
+
+class MemberRowsDisplayTest : public screentest::ScreenDocumentTest,
+                              public ::testing::WithParamInterface<uint16_t> {};
+
+} // namespace
+
 TEST_F(MemberPropertyCatalogueTest, EveryKindShowsItsRowsInOrder)
 {
-    for (KindCase c : kindCases()) {
-        SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.choice.colourMode));
-        const auto gauge = add<Gauge>(c.code, c.rect);
-        c.prepare(*gauge);
-        c.choice.arcSupported = setup->displayTypeInfo().hasArcGauge;
-        c.choice.backgroundColour = setup->displayTypeInfo().requiresBackgroundColour;
-        c.choice.gifRepeatCount = setup->displayTypeInfo().hasGifRepeatCount;
-        const std::vector<const MemberPropertyRow*> expected = memberPropertyRowsOfKind(c.kind, c.choice);
-        const auto actual = shown(*gauge, expected);
-        std::vector<std::string> expectedKeys, actualKeys;
-        for (const MemberPropertyRow* row : expected)
-            expectedKeys.emplace_back(row->key);
-        for (const auto& flat : actual)
-            actualKeys.push_back(gaugetest::u8(flat->property->key()));
-        EXPECT_EQ(actualKeys, expectedKeys);
-        if (actualKeys != expectedKeys)
-            continue;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            // A name the gauge model does not let the user edit is only shown.
-            if (expected[i]->key == "gauge/name" && !gauge->nameEditable()) {
-                EXPECT_TRUE(has<zarn::ReadOnlyStringPolicy>(*actual[i]->property));
-                EXPECT_EQ(dynamic_cast<const zarn::ReadOnlyStringPolicy&>(*actual[i]->property).editorStyle,
-                          zarn::kEditorBorderNone);
-                continue;
-            }
-            // The round tacho's divisor is kept signed, as the tacho draws it.
-            if (expected[i]->owner == "RoundTachoGauge" && expected[i]->key == "gauge/labelDivisor") {
-                EXPECT_TRUE(has<zarn::SignedIntPolicy>(*actual[i]->property));
-                continue;
-            }
-            expectRow(*expected[i], *actual[i]);
-        }
+    for (const KindCase& c : kindCases())
+        expectKindRows(*add<Gauge>(c.code, c.rect), c, setup->displayTypeInfo());
+}
+
+// Other displays: arcs, direct colour drive, repeat counts and backgrounds
+// bring their rows.
+TEST_P(MemberRowsDisplayTest, EveryKindShowsItsRowsInOrder)
+{
+    open(GetParam());
+    ScreenPage& shown = page(1);
+    const DisplayTypeInfo& display = model->displayTypeInfo();
+    std::vector<KindCase> cases = kindCases();
+    if (display.hasDirectColourDriveOnTextGauges)
+        for (const KindCase& c : directCases())
+            cases.push_back(c);
+    std::vector<std::shared_ptr<Gauge>> kept;
+    for (const KindCase& c : cases) {
+        SetupUndoScope scope(*model, zarn::String(u"Add"));
+        const zarn::RCPtr<SetupItem> item = shown.item()->insertItem(TID_GAUGE, -1);
+        std::shared_ptr<Gauge> made = GaugeFactory::createGauge(&shown.gaugeModel(), item, c.code);
+        ASSERT_TRUE(made) << c.name;
+        made->create(c.rect);
+        scope.close();
+        kept.push_back(made);
+        expectKindRows(*made, c, display);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, MemberRowsDisplayTest, ::testing::Values(uint16_t{4}, uint16_t{17}, uint16_t{24}));
+
+// The displays above bring every row that depends on one.
+TEST_F(MemberRowsDisplayTest, TheDisplaysCoverEveryCondition)
+{
+    bool arc = false, direct = false, repeat = false;
+    for (const uint16_t type : {4, 17, 24}) {
+        open(type);
+        const DisplayTypeInfo& display = model->displayTypeInfo();
+        arc = arc || display.hasArcGauge;
+        direct = direct || display.hasDirectColourDriveOnTextGauges;
+        repeat = repeat || display.hasGifRepeatCount;
+    }
+    EXPECT_TRUE(arc);
+    EXPECT_TRUE(direct);
+    EXPECT_TRUE(repeat);
 }
 
 TEST_F(MemberPropertyCatalogueTest, RowsAreUniquePerOwnerAndPreviewsCarryFlagTwo)
