@@ -5,6 +5,10 @@
 #include "ScreenTestDocument.h"
 
 #include <screens/catalogue/MemberPropertyCatalogue.h>
+#include <screens/catalogue/StoreBoundCatalogue.h>
+#include <screens/charts/CrossHairGauge.h>
+#include <screens/charts/FileExplorerGauge.h>
+#include <screens/charts/GraphGauge.h>
 #include <screens/charts/MenuGauge.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/colours/ColourMapPolicy.h>
@@ -445,4 +449,127 @@ TEST_F(MemberPropertyCatalogueTest, NotANumberIsRefusedByTheRangeChecks)
     EXPECT_EQ(history.entryCount(), steps);
     EXPECT_EQ(log.texts, (std::vector<zarn::String>{zarn::String(u"Flash rate must be between 100 and 500 milliseconds."),
                                                     zarn::String(u"The graticule size must be greater than zero.")}));
+}
+
+// The store-bound rows each kind shows, in the store-bound catalogue's order
+// and with its titles and categories, among the member rows.
+TEST_F(MemberPropertyCatalogueTest, EveryKindShowsItsStoreBoundRowsInOrder)
+{
+    const struct {
+        const char* owner;
+        uint16_t code;
+    } cases[] = {
+        {"WarningGauge", WarningGauge::kTypeCode},   {"VSBarGauge", BarBaseGauge::kVSBarCode},
+        {"HSBarGauge", BarBaseGauge::kHSBarCode},    {"BitGauge", BitGauge::kTypeCode},
+        {"ShapeGauge", ShapeGauge::kTypeCode},       {"MenuGauge", MenuGauge::kTypeCode},
+        {"GraphGauge", GraphGauge::kTypeCode},       {"FileExplorerGauge", FileExplorerGauge::kTypeCode},
+        {"CrossHairGauge", CrossHairGauge::kTypeCode}, {"CameraGauge", CameraGauge::kTypeCode},
+        {"TextMsgGauge", TextMsgGauge::kTypeCode},   {"NeedleGauge/needle", NeedleGauge::kNeedleCode},
+        {"NeedleGauge/arc", NeedleGauge::kArcCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        const auto gauge = add<Gauge>(c.code, {40, 40, 60, 40});
+        const std::vector<const StoreBoundRow*> expected = storeBoundRowsOf(c.owner);
+        ASSERT_FALSE(expected.empty());
+        std::set<std::string> keys;
+        for (const StoreBoundRow* row : expected)
+            keys.emplace(row->key);
+        std::vector<std::string> shown, wanted;
+        for (const auto& flat : gauge->properties().flatList().rows()) {
+            const std::string key = gaugetest::u8(flat->property->key());
+            if (keys.count(key) == 0)
+                continue;
+            shown.push_back(key + " \"" + gaugetest::u8(flat->property->label()) + "\" " +
+                            gaugetest::u8(flat->description->categoryLabel));
+        }
+        for (const StoreBoundRow* row : expected)
+            wanted.push_back(std::string(row->key) + " \"" + zarn::toUtf8(row->title) + "\" " +
+                             zarn::toUtf8(row->category));
+        EXPECT_EQ(shown, wanted);
+    }
+}
+
+namespace {
+
+template <class T>
+std::vector<std::pair<std::string, int>> choicesOf(const zarn::Property& property)
+{
+    std::vector<std::pair<std::string, int>> out;
+    const auto* policy = dynamic_cast<const zarn::ChoicePolicy<T>*>(&property);
+    if (!policy)
+        throw std::runtime_error("not a choice of that type: " + gaugetest::u8(property.key()));
+    for (const auto& choice : policy->choices)
+        out.emplace_back(gaugetest::u8(choice.text), static_cast<int>(choice.value));
+    return out;
+}
+
+} // namespace
+
+// The choice rows offer their choices in the catalogue's order.
+TEST_F(MemberRowsDisplayTest, ChoicesComeInTheirOrder)
+{
+    open(24);
+    ASSERT_TRUE(model->displayTypeInfo().hasArcGauge);
+    ASSERT_TRUE(model->displayTypeInfo().hasDirectColourDriveOnTextGauges);
+    ScreenPage& shown = page(1);
+    std::vector<std::shared_ptr<Gauge>> kept;
+    auto make = [&](uint16_t code) -> Gauge& {
+        SetupUndoScope scope(*model, zarn::String(u"Add"));
+        const zarn::RCPtr<SetupItem> item = shown.item()->insertItem(TID_GAUGE, -1);
+        kept.push_back(GaugeFactory::createGauge(&shown.gaugeModel(), item, code));
+        kept.back()->create({40, 40, 60, 40});
+        scope.close();
+        return *kept.back();
+    };
+    auto row = [](Gauge& gauge, const char* key) {
+        for (const auto& flat : gauge.properties().flatList().rows())
+            if (gaugetest::u8(flat->property->key()) == key)
+                return flat->property;
+        throw std::runtime_error(std::string("no row ") + key);
+    };
+    using Choices = std::vector<std::pair<std::string, int>>;
+    Gauge& needle = make(NeedleGauge::kNeedleCode);
+    EXPECT_EQ(choicesOf<uint16_t>(*row(needle, "gauge/type")), (Choices{{"Arc", 42}, {"Needle", 28}}));
+    EXPECT_EQ(dynamic_cast<const zarn::ChoicePolicy<uint16_t>&>(*row(needle, "gauge/type")).defaultValue, 28);
+    Gauge& camera = make(CameraGauge::kTypeCode);
+    EXPECT_EQ(choicesOf<CameraDisplayMode>(*row(camera, "gauge/cameraDisplayMode")),
+              (Choices{{"Preserve Aspect Ratio", 0}, {"Scale", 2}, {"Crop", 1}, {"Crop To Area", 3}}));
+    Gauge& value = make(ValueGauge::kTypeCode);
+    auto values = [](const Choices& choices) {
+        std::vector<int> out;
+        for (const auto& choice : choices)
+            out.push_back(choice.second);
+        return out;
+    };
+    EXPECT_EQ(values(choicesOf<zarn::ValueColourMode>(*row(value, "gauge/colourMode"))),
+              (std::vector<int>{0, 2, 1, 3}));
+    Gauge& text = make(TextGauge::kTypeCode);
+    EXPECT_EQ(values(choicesOf<zarn::TextColourMode>(*row(text, "gauge/colourMode"))), (std::vector<int>{0, 1, 2}));
+}
+
+// A preview value (flag 2) is kept by the gauge for drawing only: setting
+// one records no step in the document's history.
+TEST_F(MemberPropertyCatalogueTest, PreviewRowsWriteNothing)
+{
+    int previews = 0;
+    for (const KindCase& c : kindCases()) {
+        SCOPED_TRACE(c.name);
+        const auto gauge = add<Gauge>(c.code, c.rect);
+        c.prepare(*gauge);
+        // A preview may rebuild the set: keys first, each row looked up afresh.
+        std::vector<std::string> keys;
+        for (const auto& flat : gauge->properties().flatList().rows())
+            if (flat->description && (flat->description->flags & 2) != 0 &&
+                gaugetest::u8(flat->property->key()) != "gauge/inputFilter")
+                keys.push_back(gaugetest::u8(flat->property->key()));
+        for (const std::string& key : keys) {
+            ++previews;
+            const std::size_t steps = history.entryCount();
+            PlainGaugeTest::property(*gauge, key)->setValueText(zarn::String(u"7"));
+            EXPECT_EQ(gaugetest::u8(PlainGaugeTest::property(*gauge, key)->valueText()), "7") << key;
+            EXPECT_EQ(history.entryCount(), steps) << key;
+        }
+    }
+    EXPECT_GE(previews, 10);
 }
