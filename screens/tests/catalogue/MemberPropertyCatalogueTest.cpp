@@ -573,3 +573,51 @@ TEST_F(MemberPropertyCatalogueTest, PreviewRowsWriteNothing)
     }
     EXPECT_GE(previews, 10);
 }
+
+namespace {
+
+struct PageCase {
+    const char* name;
+    uint16_t displayType;
+    uint16_t id;
+};
+
+class MemberRowsPageTest : public screentest::ScreenDocumentTest, public ::testing::WithParamInterface<PageCase> {};
+
+} // namespace
+
+// The page's member rows as the catalogue gives them: key, title, category,
+// flags and policy, in order; the enabled row only where the page can be
+// disabled, the duration only on the splash screen.
+TEST_P(MemberRowsPageTest, MemberRowsFollowTheCatalogue)
+{
+    const PageCase& c = GetParam();
+    open(c.displayType);
+    if (!screen->page(c.id))
+        screen->createPage(c.id);
+    std::vector<const MemberPropertyRow*> expected;
+    for (const MemberPropertyRow* row : memberPropertyRowsOfKind("ScreenPage")) {
+        if (row->key == "screen/enabled" && !page(c.id).supportsEnable())
+            continue;
+        if (row->key == "screen/splashDuration" && c.id != 253)
+            continue;
+        expected.push_back(row);
+    }
+    std::vector<std::shared_ptr<zarn::FlatProperty>> shown;
+    const zarn::FlatPropertyList& flat = page(c.id).properties().flatList();
+    for (int i = 0; i < flat.rowCount(); ++i) {
+        const std::string key = zarn::toUtf8(flat.item(i)->property->key());
+        for (const MemberPropertyRow* row : expected)
+            if (row->key == key)
+                shown.push_back(flat.item(i));
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expectRow(*expected[i], *shown[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MemberRowsPageTest,
+                         ::testing::Values(PageCase{"Ordinary", 2, 3}, PageCase{"AllScreens", 2, 0},
+                                           PageCase{"Splash", 2, 253}, PageCase{"Type8Two", 8, 2},
+                                           PageCase{"Type8Alarm", 8, 5}, PageCase{"Type8OnChange", 8, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,7 @@
 // One page of a real setup: enable rules, splash duration, colours, groups,
 // change tracking and the properties each kind of page shows.
 #include "ScreenTestDocument.h"
-#include "MemberPolicyCheck.h"
 
-#include <screens/catalogue/MemberPropertyCatalogue.h>
 #include <screens/gauges/Gauge.h>
 
 #include <screens/pages/ScreenNames.h>
@@ -94,43 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Type8OnChange", 8, 6, false,
                  keys({"screen/tags", "screen/favourite", "screen/onChangeTriggers"})}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The page's member rows as the catalogue gives them: key, title,
-// category, flags and policy, in order; the enabled row only where the page
-// can be disabled, the duration only on the splash screen.
-TEST_P(ScreenPageKindTest, MemberRowsFollowTheCatalogue)
-{
-    const KindCase& c = GetParam();
-    open(c.displayType);
-    if (!screen->page(c.id))
-        screen->createPage(c.id);
-    std::vector<const MemberPropertyRow*> expected;
-    for (const MemberPropertyRow* row : memberPropertyRowsOfKind("ScreenPage")) {
-        if (row->key == "screen/enabled" && !c.supportsEnable)
-            continue;
-        if (row->key == "screen/splashDuration" && c.id != 253)
-            continue;
-        expected.push_back(row);
-    }
-    std::vector<std::shared_ptr<zarn::FlatProperty>> shown;
-    const zarn::FlatPropertyList& flat = page(c.id).properties().flatList();
-    for (int i = 0; i < flat.rowCount(); ++i) {
-        const std::string key = zarn::toUtf8(flat.item(i)->property->key());
-        for (const MemberPropertyRow* row : expected)
-            if (row->key == key)
-                shown.push_back(flat.item(i));
-    }
-    ASSERT_EQ(shown.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const MemberPropertyRow& row = *expected[i];
-        SCOPED_TRACE(std::string(row.key));
-        EXPECT_EQ(zarn::toUtf8(shown[i]->property->key()), row.key);
-        EXPECT_EQ(shown[i]->property->label(), String(row.title));
-        EXPECT_EQ(shown[i]->description->categoryLabel, String(row.category));
-        EXPECT_EQ(shown[i]->description->flags, row.flags);
-        EXPECT_TRUE(membercatalogue::policyMatches(row.policy, *shown[i]->property));
-    }
-}
 
 struct DescriptorCase {
     uint16_t id;
