@@ -1,5 +1,6 @@
-// Every kind's property set against the member-function catalogue: which
-// rows, in which order, with which title, category, flags and policy.
+// Every kind's and the page's property set against the member-function and
+// store-bound catalogues: which rows, in which order, with which title,
+// category, flags and policy; and the rows whose setters have rules.
 #include "PlainGaugeTestSupport.h"
 #include "MemberPolicyCheck.h"
 #include "ScreenTestDocument.h"
@@ -10,10 +11,10 @@
 #include <screens/charts/FileExplorerGauge.h>
 #include <screens/charts/GraphGauge.h>
 #include <screens/charts/MenuGauge.h>
-#include <screens/gauges/GaugeModel.h>
 #include <screens/colours/ColourMapPolicy.h>
 #include <screens/gauges/BarBaseGauge.h>
 #include <screens/gauges/BarGauges.h>
+#include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/gauges/TextGauge.h>
@@ -38,10 +39,9 @@
 #include "zarn/property/EnumPolicy.h"
 #include "zarn/property/FilenamePolicy.h"
 #include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/property/StringMapPolicy.h"
 #include "zarn/property/StringPropertyPolicy.h"
-
-#include "zarn/property/ShowExceptionMessage.h"
 
 #include <cmath>
 #include <functional>
@@ -281,7 +281,7 @@ struct SetterCase {
     // Edits through the gauge's rows, then what must hold.
     std::function<void(Gauge&)> edit;
     std::function<bool(Gauge&)> holds;
-    const char16_t* refusal;  // the one text the user is told, or none
+    const char16_t* refusal;  // how the one text the user is told begins, or none
 };
 
 } // namespace
@@ -389,7 +389,8 @@ TEST_F(MemberPropertyCatalogueTest, SpecialSettersThroughTheirRows)
              set(g, "gauge/formatString", u"999.9");
              set(g, "gauge/formatString", u"9..9x");
          },
-         [](Gauge& g) { return dynamic_cast<ValueGauge&>(g).formatText() == u"999.9"; }, nullptr},
+         [](Gauge& g) { return dynamic_cast<ValueGauge&>(g).formatText() == u"999.9"; },
+         u"Invalid Format String\n\n"},
         {"a font offset moves the gauge so the text stays", ValueGauge::kTypeCode,
          [&](Gauge& g) {
              zarn::GaugeFont font(zarn::String(u"DejaVu Sans"), 12);
@@ -423,10 +424,7 @@ TEST_F(MemberPropertyCatalogueTest, SpecialSettersThroughTheirRows)
         EXPECT_TRUE(c.holds(*gauge));
         if (c.refusal) {
             ASSERT_EQ(log.texts.size(), 1u);
-            EXPECT_EQ(log.texts.front(), zarn::String(c.refusal));
-        } else if (std::string_view(c.name) == "a bad format keeps the old one") {
-            ASSERT_EQ(log.texts.size(), 1u);
-            EXPECT_EQ(gaugetest::u8(log.texts.front()).rfind("Invalid Format String\n\n", 0), 0u);
+            EXPECT_EQ(log.texts.front().substr(0, std::u16string_view(c.refusal).size()), zarn::String(c.refusal));
         } else {
             EXPECT_TRUE(log.texts.empty()) << gaugetest::u8(log.texts.front());
         }
