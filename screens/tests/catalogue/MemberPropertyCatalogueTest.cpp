@@ -619,3 +619,26 @@ INSTANTIATE_TEST_SUITE_P(Pages, MemberRowsPageTest,
                                            PageCase{"Splash", 2, 253}, PageCase{"Type8Two", 8, 2},
                                            PageCase{"Type8Alarm", 8, 5}, PageCase{"Type8OnChange", 8, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The limiter's preview, start and increment turn a knob from the start to
+// the light count times the increment, the ends exchanged for a negative one.
+TEST_F(MemberPropertyCatalogueTest, LimiterRowsShareTheirKnobRange)
+{
+    const auto limiter = add<LimiterGauge>(LimiterGauge::kTypeCode, {40, 40, 60, 20});
+    const struct {
+        double start;
+        double increment;
+        double minimum;
+        double range;
+    } cases[] = {{10, 5, 10, 5.0 * limiter->lights() - 10}, {0, -2, -2.0 * limiter->lights(), 2.0 * limiter->lights()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.increment);
+        limiter->setStart(c.start);
+        limiter->setIncrement(c.increment);
+        for (const char* key : {"gauge/inputPreviewValue", "gauge/Limiter/start", "gauge/Limiter/increment"}) {
+            const auto& policy = dynamic_cast<const zarn::RealPropertyPolicy&>(*PlainGaugeTest::property(*limiter, key));
+            EXPECT_EQ(policy.knobMinimum, c.minimum) << key;
+            EXPECT_EQ(policy.knobRange, c.range) << key;
+        }
+    }
+}
