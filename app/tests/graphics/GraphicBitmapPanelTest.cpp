@@ -24,6 +24,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "configure/ConfigureTab.h"
 #include "graphics/GraphicBitmapPanel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
@@ -615,6 +616,30 @@ TEST_F(GraphicBitmapPanelTest, ShowItemSelectsTheGraphicsRowAndLeavesTheItemToOt
     EXPECT_EQ(page.selectedRows(), std::vector<int>{1});
     EXPECT_FALSE(page.showItem(setup_->rootItem()));
     EXPECT_EQ(page.selectedRows(), std::vector<int>{1});
+}
+
+TEST_F(GraphicBitmapPanelTest, TheConfigureTabMakesThePageForAGraphicAndGoesOnAsking)
+{
+    vantic::configure::ConfigurePages pages;
+    pages[vantic::configure::kImagesItem - 1] = [](wxWindow* parent) -> wxWindow* {
+        return new GraphicBitmapPanel(parent);
+    };
+    auto* tab = place(new vantic::configure::ConfigureTab(frame_, nullptr, pages));
+    setup_ = newSetup(kPlainDisplay);
+    tab->setSetup(setup_);
+    auto& graphics = dynamic_cast<GraphicModel&>(setup_->graphicModel());
+    GuardedPtr<GraphicSource> second;
+    {
+        SetupUndoSuspension quiet(*setup_);
+        graphics.addFromFile(writeImage("a.png", 8, 8), String());
+        second = graphics.addFromFile(writeImage("b.png", 8, 8), String());
+    }
+    EXPECT_FALSE(tab->navigateTo(second->item()));
+    ASSERT_NE(tab->imagesPage(), nullptr);
+    page_ = tab->imagesPage();
+    EXPECT_EQ(page_->graphicModel(), &graphics);
+    EXPECT_EQ(page_->selectedRows(), std::vector<int>{1});
+    page_ = nullptr;
 }
 
 TEST_F(GraphicBitmapPanelTest, WithoutASetupTheListIsEmptyAndTheCommandsDoNothing)
