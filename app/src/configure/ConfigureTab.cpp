@@ -22,6 +22,7 @@
 #include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "events/EventsTab.h"
+#include "graphics/GraphicBitmapPanel.h"
 #include "export/FileInfoTab.h"
 #include "setuptab/SetupTab.h"
 #include "timers/TimersTab.h"
@@ -97,6 +98,7 @@ ConfigurePages defaultConfigurePages()
     };
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kLoggerItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logger::LoggerTab(parent); };
+    pages[kImagesItem - 1] = [](wxWindow* parent) -> wxWindow* { return new graphics::GraphicBitmapPanel(parent); };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
     pages[kTimersItem - 1] = [](wxWindow* parent) -> wxWindow* { return new timers::TimersTab(parent); };

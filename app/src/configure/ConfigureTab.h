@@ -30,6 +30,10 @@ namespace vantic::setuptab {
 class SetupTab;
 }
 
+namespace vantic::graphics {
+class GraphicBitmapPanel;
+}
+
 namespace vantic::design {
 class ScreensTab;
 class ScreensTabPanel;
@@ -128,6 +132,7 @@ public:
     const std::vector<panels::AppPanel*>& createdPanels() const noexcept { return createdPanels_; }
     setuptab::SetupTab* setupTab() const noexcept { return setupTab_.page; }
     design::ScreensTab* screensTab() const noexcept { return screensTab_.page; }
+    graphics::GraphicBitmapPanel* imagesPage() const noexcept { return graphicBitmapPanel_.page; }
 
 private:
     template <class T>
@@ -160,7 +165,7 @@ private:
     ConfigurePageRef<wxWindow> timersTab_;
     ConfigurePageRef<wxWindow> canTab_;
     ConfigurePageRef<wxWindow> loggerTab_;
-    ConfigurePageRef<wxWindow> graphicBitmapPanel_;
+    ConfigurePageRef<graphics::GraphicBitmapPanel> graphicBitmapPanel_;
     ConfigurePageRef<wxWindow> graphicSelectorPanel_;
     ConfigurePageRef<setuptab::SetupTab> setupTab_;
     ConfigurePageRef<wxWindow> eventsTab_;
