@@ -9,8 +9,8 @@
 #include <screens/graphics/GraphicModel.h>
 #include <screens/graphics/GraphicSource.h>
 #include <screens/graphics/GraphicThumbnailWx.h>
-#include <screens/view/ZoomControls.h>
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomControls.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 
 #include <setup/document/Setup.h>
 #include <setup/document/SetupNode.h>
@@ -168,9 +168,9 @@ void GraphicBitmapPanel::buildControls()
     import_ = new gw::Button(details_, zarn::translate(u"&Import Graphic...").str());
     export_ = new gw::Button(details_, zarn::translate(u"&Export Graphic(s)...").str());
     deleteUnused_ = new gw::Button(details_, zarn::translate(u"Delete All &Unused").str());
-    preview_ = new screens::view::ZoomedBitmapView(details_);
+    preview_ = new screens::zoom::ZoomedBitmapView(details_);
     preview_->SetBackgroundColour(gw::systemColour(gw::SystemColour::AppWorkspace));
-    zoom_ = new screens::view::ZoomControls(details_);
+    zoom_ = new screens::zoom::ZoomControls(details_);
     zoom_->setTarget(preview_);
 
     auto* grid = new wxFlexGridSizer(2, gap, gap);

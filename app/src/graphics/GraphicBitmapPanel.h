@@ -22,10 +22,10 @@ class GraphicGrid;
 class Setup;
 class SetupItem;
 
-namespace screens::view {
+namespace screens::zoom {
 class ZoomedBitmapView;
 class ZoomControls;
-} // namespace screens::view
+} // namespace screens::zoom
 
 namespace zarn::gui::wx {
 class Button;
@@ -101,7 +101,7 @@ public:
     zarn::gui::wx::Button* importButton() const noexcept { return import_; }
     zarn::gui::wx::Button* exportButton() const noexcept { return export_; }
     zarn::gui::wx::Button* deleteUnusedButton() const noexcept { return deleteUnused_; }
-    screens::view::ZoomedBitmapView* preview() const noexcept { return preview_; }
+    screens::zoom::ZoomedBitmapView* preview() const noexcept { return preview_; }
 
 private:
     void buildControls();
@@ -140,8 +140,8 @@ private:
     zarn::gui::wx::Button* import_ = nullptr;
     zarn::gui::wx::Button* export_ = nullptr;
     zarn::gui::wx::Button* deleteUnused_ = nullptr;
-    screens::view::ZoomedBitmapView* preview_ = nullptr;
-    screens::view::ZoomControls* zoom_ = nullptr;
+    screens::zoom::ZoomedBitmapView* preview_ = nullptr;
+    screens::zoom::ZoomControls* zoom_ = nullptr;
 };
 
 } // namespace vantic::graphics

@@ -11,7 +11,7 @@
 #include <screens/graphics/GraphicPickerDialog.h>
 #include <screens/graphics/GraphicSource.h>
 #include <screens/pages/Screen.h>
-#include <screens/view/ZoomedBitmapView.h>
+#include <screens/zoom/ZoomedBitmapView.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupUndoScope.h>
