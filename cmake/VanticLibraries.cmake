@@ -185,7 +185,7 @@ vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
   CONCERNS actions drop platform document help log settings startup
-           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +export +checks +configure +frame
+           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +graphics +logger +export +checks +configure +frame
            fonts
            main)
 
