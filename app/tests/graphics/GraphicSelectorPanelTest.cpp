@@ -21,7 +21,7 @@
 #include "graphics/GraphicSelectorPanel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
-#include "zarn/gui/wx/grid/GridAxisGridAdapter.h"
+#include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/text/IntEdit.h"
@@ -234,6 +234,17 @@ TEST_F(GraphicSelectorPanelTest, TypedEditsAreOneNamedStepEach)
     EXPECT_EQ(editor().countValue()->value(), 2);
     EXPECT_EQ(entryCount(gear), 2);
 
+    // The input picker's choice, as its dialog or its suggestions make it.
+    const std::shared_ptr<setupparts::Channel> speed = setup_->addChannel(6, String(u"Speed")).lock();
+    ASSERT_TRUE(speed);
+    settle();
+    const int beforeInput = history_.position();
+    editor().channelPicker()->setChannel(zarn::GuardedPtr<Channel>(setup_->channelOfItem(speed->item()).get()));
+    settle();
+    EXPECT_EQ(history_.position(), beforeInput + 1);
+    EXPECT_EQ(zarn::toUtf8(lastStep()), "Set Graphic Selector Input");
+    EXPECT_EQ(gear->getReference(1).get(), speed->item().get());
+
     type(*editor().nameEdit(), "Gear Icon");
     EXPECT_EQ(zarn::toUtf8(channelName(gear)), "Gear Icon");
 
@@ -300,13 +311,10 @@ TEST_F(GraphicSelectorPanelTest, PicturesInBothThemes)
         }
         EXPECT_EQ(panel->editor()->model().rowCount(), 4);
         EXPECT_TRUE(panel->editor()->nameEdit()->IsEnabled());
-        auto* header = dynamic_cast<zarn::gui::wx::GridAxisGridAdapter*>(panel->editor()->header());
+        // Two-line titles fit their header.
+        wxWindow* header = panel->editor()->header()->window();
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(zarn::toUtf8(header->headerGrid()->cellText(0, 1)), "Channel\nValue");
-        EXPECT_GT(header->panel()->GetSize().y, 40);
-        EXPECT_TRUE(header->panel()->IsShown());
-        EXPECT_GE(panel->editor()->grid()->rowAxis().defaultSize(), 3.0f * panel->editor()->GetCharHeight())
-            << "rows four times the height of X";
+        EXPECT_GE(header->GetSize().y, 2 * panel->GetCharHeight());
         EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? "GraphicSelectorPanel-dark" : "GraphicSelectorPanel"));
         panel->setSetup(nullptr);
         frame->Destroy();

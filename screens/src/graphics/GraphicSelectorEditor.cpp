@@ -21,6 +21,9 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/GridHeader.h"
+#include "zarn/gui/wx/grid/HeaderView.h"
+#include "zarn/gui/wx/grid/HeaderViewGridAdapter.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/menu/HelpId.h"
@@ -30,6 +33,7 @@
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/property/ShowExceptionMessage.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace gw = zarn::gui::wx;
@@ -41,6 +45,8 @@ constexpr int kNameWidth = 250;
 constexpr int kMinimumColumnWidth = 48;
 constexpr double kMaximumSelfTestDelay = 100.0;
 constexpr int kMaximumSelfTestIcon = 100;
+// Where "Graphic" stands among the declared columns.
+constexpr int kGraphicColumnPlace = 6;
 
 // Mutes the editor's own handlers while it writes to its controls.
 class Updating {
@@ -55,14 +61,20 @@ private:
     bool was_;
 };
 
-zarn::RCPtr<SetupItem> channelItemOf(Channel* channel)
+// A setup channel is its own; a unified one keeps its selector in its primary part.
+SetupChannel* setupChannelOf(Channel* channel)
 {
     if (channel == nullptr)
-        return {};
+        return nullptr;
     if (SetupChannel* own = channel->setupChannel())
-        return own->item();
-    const zarn::GuardedPtr<SetupChannel> primary = channel->primaryChannel();
-    return primary ? primary->item() : zarn::RCPtr<SetupItem>();
+        return own;
+    return channel->primaryChannel().get();
+}
+
+zarn::RCPtr<SetupItem> channelItemOf(Channel* channel)
+{
+    SetupChannel* part = setupChannelOf(channel);
+    return part != nullptr ? part->item() : zarn::RCPtr<SetupItem>();
 }
 
 void assignKey(const char* key, wxWindow* window)
@@ -168,10 +180,22 @@ void GraphicSelectorEditor::setupGrid()
     grid_->setRowHeightFromFont(false);
     grid_->setRowHeight(static_cast<float>(side));
     grid_->columnAxis().setDefaultSize(static_cast<float>(side));
+    // The graphic's column is wider, so that its preview's caption shows.
+    for (int column = 0; column < model_->columnCount(zarn::ModelIndex::invalid()); ++column)
+        grid_->setColWidth(column, static_cast<float>(column == kGraphicColumnPlace ? 3 * side : side));
+    grid_->centreVertically();
     grid_->columnAxis().setMinSize(static_cast<float>(gw::scaleByDpi(this, kMinimumColumnWidth)));
-    // The headings are a grid of their own over a header proxy of the model,
-    // a row tall, so that two-line titles show whole.
-    header_ = grid_->createAxisHeader(wxHORIZONTAL);
+    // The titles take two lines ("Channel\nValue"): the header is made tall
+    // enough for them.
+    header_ = gw::GridHeader::create(*grid_);
+    if (auto* adapter = dynamic_cast<gw::HeaderViewGridAdapter*>(header_)) {
+        if (wxWindow* view = adapter->header()) {
+            const int lines = 2 * dc.GetCharHeight() + gw::scaleByDpi(this, 8);
+            view->SetMinSize(wxSize(-1, std::max(lines, view->GetBestSize().y)));
+            adapter->setRect(wxRect(0, 0, -1, -1));
+            grid_->relayoutHeaders();
+        }
+    }
     followRowColour();
 }
 
@@ -301,14 +325,15 @@ void GraphicSelectorEditor::onNameChanged(const String& text)
     }
 }
 
-void GraphicSelectorEditor::onInputChanged(const zarn::GuardedPtr<Channel>& input)
+void GraphicSelectorEditor::onInputChanged(const zarn::GuardedPtr<Channel>&)
 {
-    Channel* live = channel_.get();
-    if (updating_ || live == nullptr || !setup_)
+    SetupChannel* part = setupChannelOf(channel_.get());
+    if (updating_ || part == nullptr || !setup_)
         return;
     const Updating updating(updating_);
     SetupUndoScope scope(*setup_, zarn::translate(u"Set Graphic Selector Input").str());
-    live->setSource(1, input);
+    // The picker's numeric output channel, as the selector reads it.
+    part->setSource(1, zarn::GuardedPtr<Channel>(input_->getChannelItem().get()));
 }
 
 void GraphicSelectorEditor::onCountChanged(int count)

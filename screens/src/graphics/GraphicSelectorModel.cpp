@@ -183,7 +183,7 @@ GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::blinkColumn()
     };
     made.textFn = [](const Row& row) { return rowNumber(row) == 0 ? String(kNotApplying) : String(); };
     made.bindValue(
-        zarn::kCheckStateRole, [](const Row& row) { return Variant(static_cast<int32_t>(isBlinkEnabled(row) ? 1 : 0)); },
+        zarn::kCheckStateRole, [](const Row& row) { return Variant(isBlinkEnabled(row)); },
         [this](Row& row, const Variant& value) {
             bool ok = false;
             const bool on = value.toBool(&ok);
