@@ -192,37 +192,37 @@ GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::blinkColumn()
     return made;
 }
 
-GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::onTimeColumn()
+GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::greyableDouble(int id, const char16_t* header, uint16_t vid,
+                                                                           std::function<zarn::ModelFlags(const Row&)> flags)
 {
-    Column made = bindDouble(kOnTimeColumn, u"On\nTime", VID_ON_TIME);
-    made.flagsFn = bindFlagsBlinkTime();
-    made.textFn = [flags = made.flagsFn](const Row& row) {
-        return greyed(flags, row) ? String(kNotApplying) : numberText(row, VID_ON_TIME);
+    Column made = bindDouble(id, header, vid);
+    made.flagsFn = std::move(flags);
+    made.textFn = [flags = made.flagsFn, vid](const Row& row) {
+        return greyed(flags, row) ? String(kNotApplying) : numberText(row, vid);
     };
     made.editorFn = zarn::gui::wx::bindDoubleEditor<Row>();
+    // A cell that does not apply takes no value, from the grid or from code.
+    made.setValueFn = [flags = made.flagsFn, set = std::move(made.setValueFn)](
+                          Row& row, const zarn::ModelIndex& index, int role, const Variant& value) {
+        return !greyed(flags, row) && set(row, index, role, value);
+    };
     return made;
+}
+
+GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::onTimeColumn()
+{
+    return greyableDouble(kOnTimeColumn, u"On\nTime", VID_ON_TIME, bindFlagsBlinkTime());
 }
 
 GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::offTimeColumn()
 {
-    Column made = bindDouble(kOffTimeColumn, u"Off\nTime", VID_OFF_TIME);
-    made.flagsFn = bindFlagsBlinkTime();
-    made.textFn = [flags = made.flagsFn](const Row& row) {
-        return greyed(flags, row) ? String(kNotApplying) : numberText(row, VID_OFF_TIME);
-    };
-    made.editorFn = zarn::gui::wx::bindDoubleEditor<Row>();
-    return made;
+    return greyableDouble(kOffTimeColumn, u"Off\nTime", VID_OFF_TIME, bindFlagsBlinkTime());
 }
 
 GraphicSelectorModelTraits::Column GraphicSelectorModelTraits::maxDurationColumn()
 {
-    Column made = bindDouble(kMaxDurationColumn, u"Max\nDuration", VID_DURATION);
-    made.flagsFn = bindFlagsDisableDefaultRow();
-    made.textFn = [flags = made.flagsFn](const Row& row) {
-        return greyed(flags, row) ? String(kNotApplying) : numberText(row, VID_DURATION);
-    };
+    Column made = greyableDouble(kMaxDurationColumn, u"Max\nDuration", VID_DURATION, bindFlagsDisableDefaultRow());
     made.toolTipFn = [](const Row&) { return zarn::translate(u"A value of 0 disables Max Duration").str(); };
-    made.editorFn = zarn::gui::wx::bindDoubleEditor<Row>();
     return made;
 }
 

@@ -168,9 +168,18 @@ TEST_F(GraphicSelectorModelTest, TheDefaultRowShowsDefaultAndGreysWhatDoesNotApp
     EXPECT_EQ(text(1, kMax), u"0");
     EXPECT_EQ(model.text(model.index(1, kMax, ModelIndex::invalid()), zarn::kToolTipRole),
               u"A value of 0 disables Max Duration");
-    // Not even a set from code gives the default entry a blink.
+    // Not even a set from code gives the default entry a blink or a limit.
     EXPECT_FALSE(set(0, kBlink, zarn::kCheckStateRole, Variant(true)));
+    EXPECT_FALSE(set(0, kOn, zarn::kEditRole, Variant(2.0)));
+    EXPECT_FALSE(set(0, kMax, zarn::kEditRole, Variant(3.0)));
+    EXPECT_FALSE(set(1, kOff, zarn::kEditRole, Variant(3.0))) << "row 1 does not blink";
     EXPECT_EQ(stored(row(0), VID_ON_TIME), 0.0);
+    EXPECT_EQ(stored(row(0), VID_DURATION), 0.0);
+    EXPECT_EQ(stored(row(1), VID_OFF_TIME), 0.0);
+    EXPECT_EQ(history.position(), 0);
+    // No editor either.
+    EXPECT_EQ(model.createEditor(nullptr, model, model.index(0, kIndex, ModelIndex::invalid()), Variant(), nullptr),
+              nullptr);
 }
 
 TEST_F(GraphicSelectorModelTest, BlinkFollowsEitherTimeAndSetsBothInOneStep)
@@ -208,6 +217,8 @@ TEST_F(GraphicSelectorModelTest, BlinkFollowsEitherTimeAndSetsBothInOneStep)
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(lastStep(), u"Modify Graphic Selector");
 
+    EXPECT_FALSE(set(1, kBlink, zarn::kCheckStateRole, Variant(String(u"perhaps")))) << "no bool, no change";
+    EXPECT_EQ(history.position(), 1);
     ASSERT_TRUE(set(1, kBlink, zarn::kCheckStateRole, Variant(false)));
     EXPECT_EQ(stored(row(1), VID_ON_TIME), 0.0);
     EXPECT_EQ(stored(row(1), VID_OFF_TIME), 0.0);

@@ -98,6 +98,9 @@ public:
     wxColour rowColour;
 
 private:
+    // A number column whose cells show "-" and take no edit where the flags
+    // grey them.
+    Column greyableDouble(int id, const char16_t* header, uint16_t vid, std::function<zarn::ModelFlags(const Row&)> flags);
     // The graphic cell's painter and picker, which live with the view code.
     void addGraphicCellFunctions(Column& column);
 };
