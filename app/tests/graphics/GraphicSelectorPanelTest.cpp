@@ -183,6 +183,31 @@ TEST_F(GraphicSelectorPanelTest, TheEditorFollowsTheSelection)
     EXPECT_FALSE(editor().nameEdit()->IsEnabled());
     EXPECT_FALSE(editor().grid()->IsEnabled());
 
+    // The page shows an item it lists, and no other.
+    EXPECT_TRUE(panel_->showItem(flag));
+    settle();
+    EXPECT_EQ(editor().nameEdit()->GetValue(), "Flag");
+    EXPECT_FALSE(panel_->showItem(setup_->rootItem()));
+    EXPECT_FALSE(panel_->showItem({}));
+
+    // Channel values are edited as unsigned integers, times as real numbers;
+    // the Index column has no editor.
+    struct EditorCase {
+        int column;
+        bool uinteger;
+        bool real;
+    };
+    for (const EditorCase c : {EditorCase{0, false, false}, EditorCase{1, true, false}, EditorCase{5, false, true}}) {
+        SCOPED_TRACE(c.column);
+        GraphicSelectorModel& model = editor().model();
+        wxWindow* made = model.createEditor(editor().grid(), model, zarn::ModelIndex(1, c.column), zarn::Variant(),
+                                            nullptr);
+        EXPECT_EQ(dynamic_cast<zarn::gui::wx::UIntEdit*>(made) != nullptr, c.uinteger);
+        EXPECT_EQ(dynamic_cast<zarn::gui::wx::DoubleEdit*>(made) != nullptr, c.real);
+        if (made != nullptr)
+            made->Destroy();
+    }
+
     list().selectChannels({});
     settle();
     EXPECT_EQ(editor().nameEdit()->GetValue(), "");
