@@ -9,6 +9,10 @@
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
+#include <screens/graphics/Graphic.h>
+#include <screens/graphics/GraphicModel.h>
+#include <screens/graphics/GraphicPickerLarge.h>
+#include <screens/graphics/GraphicResizeDialog.h>
 #include <screens/graphics/GraphicSelectorEditor.h>
 #include <screens/graphics/GraphicSelectorModel.h>
 #include <screens/graphics/GraphicSource.h>
@@ -16,6 +20,7 @@
 #include <setup/channels/SetupChannel.h>
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include <wx/modalhook.h>
 #include <wx/uiaction.h>
 
 #include "graphics/GraphicSelectorPanel.h"
@@ -29,6 +34,9 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/image/ImageReaders.h"
+#include "zarn/image/RgbaImage.h"
+#include "zarn/os/Files.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -135,6 +143,38 @@ protected:
         return String(name);
     }
 
+    // An image file of that size in the test's folder.
+    String imageFile(const char* name, int width, int height)
+    {
+        zarn::image::RgbaImage image(width, height, false);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, uint8_t(40 + x * 6), uint8_t(90 + y * 8), 200, 255);
+        const String path = folder_.at(name);
+        const std::vector<uint8_t> png = zarn::image::writePng(image);
+        EXPECT_TRUE(zarn::writeFileBytes(path, png.data(), png.size()));
+        return path;
+    }
+    // The "Graphic" cell's picker of the row, as the grid opens it.
+    GraphicPickerLarge* graphicCell(int row)
+    {
+        GraphicSelectorModel& model = editor().model();
+        return dynamic_cast<GraphicPickerLarge*>(
+            model.createEditor(editor().grid(), model, zarn::ModelIndex(row, 6), zarn::Variant(), nullptr));
+    }
+    // Opens the file through the cell picker's Open button.
+    void openInCell(int row, const String& path)
+    {
+        GraphicPickerLarge* picker = graphicCell(row);
+        ASSERT_NE(picker, nullptr);
+        picker->chooseFile = [path](wxWindow*, const String&) { return path; };
+        zarn::test::press(*picker->openButton());
+        settle();
+        picker->Destroy();
+        settle();
+    }
+    const Graphic* rowGraphic(int row) { return editor().model().traits().rowGraphic(editor().model().item(row)).get(); }
+
     channels::ChannelListPanel& list() const { return *panel_->channelList(); }
     GraphicSelectorEditor& editor() const { return *panel_->editor(); }
 
@@ -142,6 +182,42 @@ protected:
     zarn::test::UiInputLock inputLock_;
     std::shared_ptr<SetupModel> setup_;
     GraphicSelectorPanel* panel_ = nullptr;
+    zarn::test::TempDir folder_{"graphic-selector-test"};
+};
+
+// Answers the next "Resize Graphic for Selector" with OK or Cancel, keeping
+// what it was asked.
+class ResizeAnswer : public wxModalDialogHook {
+public:
+    explicit ResizeAnswer(bool accept) : accept_(accept) { Register(); }
+    ~ResizeAnswer() override { Unregister(); }
+    int asked = 0;
+    wxString title;
+    int targetWidth = 0;
+    int targetHeight = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* resize = dynamic_cast<GraphicResizeDialog*>(dialog);
+        if (resize == nullptr)
+            return wxID_NONE;
+        ++asked;
+        title = resize->GetTitle();
+        targetWidth = resize->request().targetWidth;
+        targetHeight = resize->request().targetHeight;
+        wxWeakRef<wxDialog> weak(resize);
+        wxTheApp->CallAfter([this, weak, resize] {
+            if (weak)
+                zarn::test::press(accept_ ? *static_cast<wxWindow*>(resize->okButton())
+                                          : *static_cast<wxWindow*>(resize->cancelButton()));
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    bool accept_;
 };
 
 TEST_F(GraphicSelectorPanelTest, TheListShowsSelectorsAndItsAddButtonMakesOne)
@@ -302,6 +378,70 @@ TEST_F(GraphicSelectorPanelTest, AnEditOfASharedSelectorLeavesTheOtherChannelAlo
     EXPECT_EQ(zarn::toUtf8(lastStep()), "Set Graphic Selector Count");
 }
 
+// A graphic opened in a row's cell is stored for the row in one step; one of
+// another size than the others asks "Resize Graphic for Selector" first.
+TEST_F(GraphicSelectorPanelTest, TheGraphicCellStoresTheOpenedGraphicResizedToTheSelector)
+{
+    const RCPtr<SetupItem> gear = addSelector(u"Gear");
+    select({gear});
+    type(*editor().countValue()->edit(), "3");
+    history_.clear();
+
+    GraphicPickerLarge* first = graphicCell(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->sizeFilter(), (std::pair{0, 0})) << "no graphic yet, no size";
+    first->Destroy();
+
+    {
+        ResizeAnswer answer(true);
+        openInCell(1, imageFile("wide.png", 32, 16));
+        EXPECT_EQ(answer.asked, 0) << "the first graphic sets the size";
+    }
+    ASSERT_NE(rowGraphic(1), nullptr);
+    EXPECT_EQ(rowGraphic(1)->width(), 32);
+    EXPECT_EQ(zarn::toUtf8(lastStep()), "Modify Graphic Selector");
+    ASSERT_TRUE(gear->getReference(1000));
+
+    GraphicPickerLarge* second = graphicCell(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->sizeFilter(), (std::pair{32, 16}));
+    second->Destroy();
+
+    {
+        ResizeAnswer answer(false);
+        openInCell(2, imageFile("square.png", 16, 16));
+        EXPECT_EQ(answer.asked, 1);
+        EXPECT_EQ(answer.title, "Resize Graphic for Selector");
+        EXPECT_EQ(answer.targetWidth, 32);
+        EXPECT_EQ(answer.targetHeight, 16);
+        EXPECT_EQ(rowGraphic(2), nullptr) << "Cancel stores nothing for the row";
+        EXPECT_FALSE(gear->getReference(1001));
+    }
+    {
+        ResizeAnswer answer(true);
+        openInCell(2, imageFile("square.png", 16, 16));
+        EXPECT_EQ(answer.asked, 1);
+        ASSERT_NE(rowGraphic(2), nullptr);
+        EXPECT_EQ(rowGraphic(2)->width(), 32);
+        EXPECT_EQ(rowGraphic(2)->height(), 16);
+    }
+
+    // The only row with a graphic may change the selector's size.
+    {
+        ResizeAnswer answer(true);
+        GraphicPickerLarge* cell = graphicCell(2);
+        ASSERT_NE(cell, nullptr);
+        zarn::test::press(*cell->clearButton());
+        settle();
+        cell->Destroy();
+        settle();
+        EXPECT_EQ(rowGraphic(2), nullptr);
+        openInCell(1, imageFile("tall.png", 16, 40));
+        EXPECT_EQ(answer.asked, 0);
+        EXPECT_EQ(rowGraphic(1)->height(), 40);
+    }
+}
+
 TEST_F(GraphicSelectorPanelTest, PicturesInBothThemes)
 {
     const RCPtr<SetupItem> gear = addSelector(u"Gear");
@@ -316,6 +456,13 @@ TEST_F(GraphicSelectorPanelTest, PicturesInBothThemes)
     input->setEntryCount(4);
     input->setSelfTestDelay(1.5);
     gear->getReference(65)->item(TID_GROUP, 2)->insertValueT<double>(VID_ON_TIME, 0.5);
+    auto* graphics = dynamic_cast<GraphicModel*>(&setup_->graphicModel());
+    ASSERT_NE(graphics, nullptr);
+    for (const auto& [row, file] : {std::pair{1, "one.png"}, std::pair{2, "two.png"}}) {
+        const zarn::GuardedPtr<GraphicSource> added = graphics->addFromFile(imageFile(file, 24, 16), String());
+        ASSERT_TRUE(added);
+        input->setGraphicAt(row, added.get()->graphicAt(0));
+    }
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Image Selectors", wxPoint(0, 0), wxSize(1000, 560));

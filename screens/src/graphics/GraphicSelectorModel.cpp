@@ -1,7 +1,10 @@
 #include <screens/graphics/GraphicSelectorModel.h>
 
 #include <screens/graphics/Graphic.h>
+#include <screens/graphics/GraphicFiles.h>
 #include <screens/graphics/GraphicModel.h>
+#include <screens/graphics/GraphicPickerLarge.h>
+#include <screens/graphics/GraphicResizeDialog.h>
 #include <screens/graphics/GraphicSource.h>
 #include <setup/document/Setup.h>
 #include <setup/document/SetupModel.h>
@@ -12,9 +15,13 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/VariantWx.h"
+#include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/text/NumberCellEditors.h"
 
 #include <cmath>
+
+#include <wx/dc.h>
+#include <wx/settings.h>
 
 using zarn::ModelFlag;
 using zarn::ModelFlags;
@@ -29,9 +36,26 @@ constexpr const char16_t* kResizeStep = u"Resize graphic";
 // What a greyed cell shows in place of its value.
 constexpr const char16_t* kNotApplying = u"-";
 
+// "Resize Graphic for Selector", modal; false for Cancel.
+bool runResizeDialog(wxWindow* parent, const zarn::GuardedPtr<Graphic>& graphic, Setup& setup,
+                     std::pair<int, int> target, GraphicResizeSettings& settings)
+{
+    GraphicResizeDialog dialog(parent, zarn::translate(u"Resize Graphic for Selector").str());
+    GraphicResizeRequest request;
+    request.graphic = graphic;
+    request.setup = setup.shared_from_this();
+    request.targetWidth = target.first;
+    request.targetHeight = target.second;
+    dialog.setRequest(request);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    settings = dialog.settings();
+    return true;
+}
+
 GraphicSelectorModelTraits::ResizeAsker& resizeAsker()
 {
-    static GraphicSelectorModelTraits::ResizeAsker asker;
+    static GraphicSelectorModelTraits::ResizeAsker asker = runResizeDialog;
     return asker;
 }
 
@@ -87,7 +111,7 @@ bool greyed(const std::function<ModelFlags(const RCPtr<SetupItem>&)>& flags, con
 
 void GraphicSelectorModelTraits::setResizeAsker(ResizeAsker asker)
 {
-    resizeAsker() = std::move(asker);
+    resizeAsker() = asker ? std::move(asker) : ResizeAsker(runResizeDialog);
 }
 
 const std::vector<std::string>& GraphicSelectorModelTraits::helpEntries()
@@ -345,8 +369,45 @@ bool GraphicSelectorModelTraits::setRowGraphic(const Row& row, const zarn::Guard
     return true;
 }
 
-void GraphicSelectorModelTraits::addGraphicCellFunctions(Column&)
+void GraphicSelectorModelTraits::addGraphicCellFunctions(Column& column)
 {
+    column.drawFn = [this](const Row& row, zarn::FieldTraitsDrawParams& params) {
+        zarn::gui::wx::GridCellRenderInfo* info = params.info;
+        if (info == nullptr || info->dc == nullptr)
+            return false;
+        if (params.renderer != nullptr)
+            params.renderer->drawDefault(*info);
+        info->dc->SetTextForeground(info->text);
+        drawGraphicPreview(*info->dc, rowGraphic(row), info->rect);
+        return true;
+    };
+    column.editorFn = [this](Row& row, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
+        GraphicSource* bound = source.get();
+        SetupModel* setup = row && row->isValid() ? row->setup() : nullptr;
+        if (bound == nullptr || setup == nullptr || params.parent == nullptr)
+            return nullptr;
+        auto* picker = new GraphicPickerLarge(params.parent);
+        picker->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+        picker->setSetup(setup->shared_from_this(), dynamic_cast<GraphicModel*>(&setup->graphicModel()));
+        const zarn::GuardedPtr<GraphicSourceInput> selector = input();
+        if (GraphicSourceInput* live = selector.get()) {
+            const std::pair<int, int> size = live->firstGraphicSize();
+            picker->setSizeFilter(size.first, size.second);
+        }
+        picker->setGraphic(rowGraphic(row));
+        zarn::GuardedPtr<GraphicPickerLarge> guard(picker);
+        const Row entry = row;
+        picker->graphicChanged.connect(picker, [this, guard, entry](const zarn::GuardedPtr<GraphicSource>& chosen) {
+            GraphicPickerLarge* live = guard.get();
+            if (live == nullptr)
+                return;
+            GraphicSource* picked = chosen.get();
+            setRowGraphic(entry, picked != nullptr ? picked->graphicAt(0) : zarn::GuardedPtr<Graphic>(), live);
+            if (guard)
+                live->setGraphic(rowGraphic(entry));
+        });
+        return picker;
+    };
 }
 
 wxColour GraphicSelectorModelTraits::rowColourFor(const wxColour& background)

@@ -46,8 +46,8 @@ public:
     };
 
     // Asks for the resize of a graphic that does not match the selector's
-    // size; false for Cancel. The program opens the resize dialog; tests
-    // answer in its place.
+    // size; false for Cancel. The resize dialog unless tests answer in its
+    // place (an empty asker puts the dialog back).
     using ResizeAsker = std::function<bool(wxWindow* parent, const zarn::GuardedPtr<Graphic>& graphic, Setup& setup,
                                            std::pair<int, int> target, GraphicResizeSettings& settings)>;
     static void setResizeAsker(ResizeAsker asker);
