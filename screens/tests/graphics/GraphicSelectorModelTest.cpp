@@ -339,8 +339,15 @@ TEST_F(GraphicSelectorModelTest, AnAcceptedResizeStoresTheRescaledCopy)
 
 TEST_F(GraphicSelectorModelTest, AnEmptyGraphicDropsTheRowsReference)
 {
-    input().setGraphicAt(1, graphicOf(16, 16));
+    const zarn::GuardedPtr<Graphic> shown = graphicOf(16, 16);
+    input().setGraphicAt(1, shown);
     ASSERT_TRUE(gear->getReference(1000));
+    // The cell names the row's graphic by its display path, and nothing without one.
+    EXPECT_EQ(model.text(model.index(1, kGraphic, ModelIndex::invalid()), zarn::kToolTipRole),
+              shown.get()->path().displayPath);
+    EXPECT_FALSE(shown.get()->path().displayPath.empty());
+    EXPECT_EQ(model.text(model.index(0, kGraphic, ModelIndex::invalid()), zarn::kToolTipRole), u"");
+    EXPECT_EQ(text(1, kGraphic), u"");
     EXPECT_TRUE(model.traits().setRowGraphic(row(1), {}, nullptr));
     EXPECT_FALSE(gear->getReference(1000));
     EXPECT_EQ(lastStep(), u"Modify Graphic Selector");
