@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -47,19 +48,6 @@ constexpr double kMaximumSelfTestDelay = 100.0;
 constexpr int kMaximumSelfTestIcon = 100;
 // Where "Graphic" stands among the declared columns.
 constexpr int kGraphicColumnPlace = 6;
-
-// Mutes the editor's own handlers while it writes to its controls.
-class Updating {
-public:
-    explicit Updating(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Updating() { flag_ = was_; }
-    Updating(const Updating&) = delete;
-    Updating& operator=(const Updating&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
 
 // A setup channel is its own; a unified one keeps its selector in its primary part.
 SetupChannel* setupChannelOf(Channel* channel)
@@ -218,7 +206,7 @@ void GraphicSelectorEditor::setSetup(std::shared_ptr<Setup> setup)
 {
     setup_ = std::move(setup);
     {
-        const Updating updating(updating_);
+        const zarn::ScopedFlag updating(updating_);
         clearModel();
         channel_.reset();
         zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> offered;
@@ -235,7 +223,7 @@ void GraphicSelectorEditor::setSetup(std::shared_ptr<Setup> setup)
 void GraphicSelectorEditor::setSelector(const zarn::GuardedPtr<Channel>& channel)
 {
     {
-        const Updating updating(updating_);
+        const zarn::ScopedFlag updating(updating_);
         clearModel();
         channel_ = channel;
         const zarn::RCPtr<SetupItem> item = channelItemOf(channel_.get());
@@ -256,13 +244,13 @@ void GraphicSelectorEditor::setSelector(const zarn::GuardedPtr<Channel>& channel
 void GraphicSelectorEditor::setMultiple()
 {
     setSelector({});
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     name_->setText(gw::toWx(String(u"{Multiple}")));
 }
 
 void GraphicSelectorEditor::refresh()
 {
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     Channel* live = channel_.get();
     if (live != nullptr) {
         name_->setText(gw::toWx(live->name()));
@@ -316,7 +304,7 @@ void GraphicSelectorEditor::onNameChanged(const String& text)
     Channel* live = channel_.get();
     if (updating_ || live == nullptr || text == live->name())
         return;
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     try {
         live->setName(text);
     } catch (const zarn::Exception& refusal) {
@@ -330,7 +318,7 @@ void GraphicSelectorEditor::onInputChanged(const zarn::GuardedPtr<Channel>&)
     SetupChannel* part = setupChannelOf(channel_.get());
     if (updating_ || part == nullptr || !setup_)
         return;
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     SetupUndoScope scope(*setup_, zarn::translate(u"Set Graphic Selector Input").str());
     // The picker's numeric output channel, as the selector reads it.
     part->setSource(1, zarn::GuardedPtr<Channel>(input_->getChannelItem().get()));
@@ -340,7 +328,7 @@ void GraphicSelectorEditor::onCountChanged(int count)
 {
     if (updating_ || !setup_ || !source_)
         return;
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     SetupUndoScope scope(*setup_, zarn::translate(u"Set Graphic Selector Count").str());
     if (GraphicSourceInput* selector = unshared())
         selector->setEntryCount(count);
@@ -350,7 +338,7 @@ void GraphicSelectorEditor::onSelfTestDelayChanged(double seconds)
 {
     if (updating_ || !setup_ || !source_)
         return;
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     SetupUndoScope scope(*setup_, zarn::translate(u"Set Graphic Selector Self Test Duration").str());
     if (GraphicSourceInput* selector = unshared())
         selector->setSelfTestDelay(seconds);
@@ -360,7 +348,7 @@ void GraphicSelectorEditor::onSelfTestIconChanged(int index)
 {
     if (updating_ || !setup_ || !source_)
         return;
-    const Updating updating(updating_);
+    const zarn::ScopedFlag updating(updating_);
     SetupUndoScope scope(*setup_, zarn::translate(u"Set Graphic Selector Self Test Icon").str());
     if (GraphicSourceInput* selector = unshared())
         selector->setSelfTestIconIndex(index);
