@@ -24,6 +24,7 @@
 #include "events/EventsTab.h"
 #include "graphics/GraphicBitmapPanel.h"
 #include "export/FileInfoTab.h"
+#include "graphics/GraphicSelectorPanel.h"
 #include "setuptab/SetupTab.h"
 #include "timers/TimersTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
@@ -99,6 +100,9 @@ ConfigurePages defaultConfigurePages()
     pages[kCanItem - 1] = [](wxWindow* parent) -> wxWindow* { return new cantab::CanTab(parent); };
     pages[kLoggerItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logger::LoggerTab(parent); };
     pages[kImagesItem - 1] = [](wxWindow* parent) -> wxWindow* { return new graphics::GraphicBitmapPanel(parent); };
+    pages[kImageSelectorsItem - 1] = [](wxWindow* parent) -> wxWindow* {
+        return new graphics::GraphicSelectorPanel(parent);
+    };
     pages[kSetupItem - 1] = [](wxWindow* parent) -> wxWindow* { return new setuptab::SetupTab(parent); };
     pages[kEventsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new events::EventsTab(parent); };
     pages[kTimersItem - 1] = [](wxWindow* parent) -> wxWindow* { return new timers::TimersTab(parent); };

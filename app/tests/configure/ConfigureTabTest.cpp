@@ -401,7 +401,7 @@ TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
     ConfigureTab* tab = makeTab(defaultConfigurePages());
     EXPECT_EQ(listedIds(*tab),
               (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kLogicItem, kNotificationsItem, kTimersItem,
-                                kCanItem, kLoggerItem, kImagesItem, kSetupItem, kEventsItem}));
+                                kCanItem, kLoggerItem, kImagesItem, kImageSelectorsItem, kSetupItem, kEventsItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_NE(tab->screensTab(), nullptr) << "made at once";
     tab->showScreens();
