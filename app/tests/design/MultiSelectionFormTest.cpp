@@ -184,6 +184,11 @@ TEST_F(MultiSelectionFormTest, AValueAndATextGaugeShareTheirRowsAndOneFontEditWr
         EXPECT_EQ(ownText(value, "gauge/font"), common);
         EXPECT_EQ(ownText(text, "gauge/font"), common);
         picture(std::string("value-and-text-bold") + (dark ? "-dark" : "-light"));
+        for (const std::string& key : formKeys()) {
+            const auto* shownRow = formRowOf(*tab_->propertyForm(), key.c_str());
+            if (shownRow->editor)
+                EXPECT_TRUE(shownRow->editor->IsEnabled()) << key;
+        }
 
         // Undo takes each step back from each gauge.
         const GaugeModel& model = tab_->screenPanel()->page()->gaugeModel();

@@ -346,6 +346,7 @@ TEST(MultiPropertyTest, ExpiredSourcesKeepTheirValueAndAnExpiredRowWritesNothing
     multiOf(row).setValue(9);
     multiOf(row).assign(9);
     EXPECT_EQ(c.value, 8);
+    EXPECT_EQ(multiOf(row).getValue(), 8);  // reads still reach the sources
     pc->expire();
     EXPECT_TRUE(row->isExpired());  // nothing left to stand for
 }
@@ -447,6 +448,22 @@ TEST(MultiPropertyTest, EqualsComparesTheFirstSourcesValue)
     EXPECT_TRUE(alike->hasSameValue(*row));
     c.value = 5;
     EXPECT_FALSE(row->hasSameValue(*alike));
+}
+
+TEST(MultiPropertyTest, AnArchiveHoldsTheFirstValueAndReadingOneWritesEverySource)
+{
+    UndoJournal journal;
+    Cell a{10}, b{20}, c{30};
+    PropertyPtr row = combine({cellProperty(a, &journal), cellProperty(b, &journal)});
+    const std::string written = proptest::archivedProperty(*row);
+    EXPECT_NE(written.find("10"), std::string::npos) << written;
+    EXPECT_EQ(written.find("20"), std::string::npos) << written;
+
+    PropertyPtr thirty = cellProperty(c, &journal);
+    ASSERT_TRUE(proptest::readArchivedProperty(*row, proptest::archivedProperty(*thirty)));
+    EXPECT_EQ(a.value, 30);
+    EXPECT_EQ(b.value, 30);
+    EXPECT_EQ(journal.steps.size(), 1u);
 }
 
 // Policies whose data give a value its meaning combine only when they agree.

@@ -466,11 +466,10 @@ public:
     const std::vector<RefCountedGuardedPtr<Base>>& sources() const noexcept { return sources_; }
     const std::vector<RefCountedGuardedPtr<Base>>& targets() const noexcept { return sources_; }
 
-    // The first live source's value.
+    // The first live source's value, also once the row itself has expired:
+    // reads go to the sources as they are.
     T value() const override
     {
-        if (Base::isExpired())
-            throw ObjectExpiredException();
         const Base* first = firstLive();
         if (first == nullptr)
             throw ObjectExpiredException();
