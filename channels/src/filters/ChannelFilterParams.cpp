@@ -47,6 +47,7 @@ zarn::PropertyPtr bindSource(zarn::Properties& properties, Params& params, zarn:
                              const zarn::PropInfoPtr& description)
 {
     InputChannelPolicy policy;
+    policy.saveMode = 1;
     policy.setup = params.item && params.item->isValid() ? params.item->setup() : nullptr;
     Params* held = &params;
     return properties.addAccessorProperty(

@@ -181,8 +181,12 @@ bool NotificationMessageTraits::setText(const zarn::RCPtr<SetupItem>& message, u
 {
     if (!message || !message->isValid() || textOf(message, vid) == text)
         return false;
-    // The cell's property has no label of its own, so the step reads "Set  to ...".
-    SetupUndoScope scope(message, zarn::translate(u"Set %0 to %1").arg(zarn::String()).arg(text).str());
+    // The cell's property has no label of its own, so the step reads "Set  to
+    // ...", a long text cut as every property step cuts it.
+    zarn::String shown = text;
+    if (shown.size() > 16)
+        shown = shown.substr(0, 13) + zarn::String(u"\u2026");
+    SetupUndoScope scope(message, zarn::translate(u"Set %0 to %1").arg(zarn::String()).arg(shown).str());
     return message->setUtf16(vid, text.c_str());
 }
 

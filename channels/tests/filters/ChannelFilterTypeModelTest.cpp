@@ -6,6 +6,7 @@
 #include <channels/filters/ChannelFilterParams.h>
 #include <channels/filters/ChannelFilterTypeModel.h>
 
+#include <setup/channels/ChannelPolicies.h>
 #include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
@@ -370,6 +371,47 @@ TEST_F(ChannelFilterTypeModelTest, SourcesAreReferencesOfTheFilter)
     ChannelFilter::Params none;
     minimum.configure(none);
     EXPECT_EQ(history.position(), start + 1);
+}
+
+// The reset and error sources as the form edits them: a channel by name,
+// and no channel clears the stored source.
+TEST_F(ChannelFilterTypeModelTest, SourceRowsChooseAndClearTheirChannel)
+{
+    open(filtersDocument);
+    ChannelFilter::TypeModel types;
+    types.updateForDisplay(*model);
+    struct Case {
+        size_t row;
+        const char* key;
+        const char* title;
+        zarn::RCPtr<SetupItem> ChannelFilter::Params::*source;
+    };
+    const Case cases[] = {
+        {0, "filter/filterResetSource", "Reset Source", &ChannelFilter::Params::resetSource},
+        {10, "filter/filterErrorSource", "Error Input", &ChannelFilter::Params::errorSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ChannelFilter::Params params = ChannelFilter::Params::of(item("Low"));
+        params.*c.source = item("Reset");
+        zarn::Properties properties(model.get());
+        types.rows()[c.row]->defineProperties(properties, params);
+        zarn::PropertyPtr row;
+        for (const auto& entry : properties.flatList().rows())
+            if (zarn::toUtf8(entry->description->key) == c.key)
+                row = entry->property;
+        ASSERT_TRUE(row);
+        EXPECT_EQ(zarn::toUtf8(row->label()), c.title);
+        const auto* policy = dynamic_cast<const InputChannelPolicy*>(row.get());
+        ASSERT_NE(policy, nullptr);
+        EXPECT_EQ(policy->saveMode, 1);
+        const String name = row->valueText();
+        ASSERT_FALSE(name.empty());
+        row->setValueText(String());
+        EXPECT_FALSE(params.*c.source);
+        row->setValueText(name);
+        EXPECT_EQ(params.*c.source, item("Reset"));
+    }
 }
 
 } // namespace

@@ -417,6 +417,12 @@ TEST_F(WarningMsgModelProxyTest, TheCellEditorsCommitThroughTheWrites)
     const int position = history.position();
     text.committed(String(u"Slow down"));
     EXPECT_EQ(history.position(), position);
+    // A label over 16 characters names the step with its first 13 and an ellipsis.
+    text.committed(String(u"Slow down before the pits"));
+    EXPECT_EQ(cell(0, 1), u"Slow down before the pits");
+    EXPECT_EQ(lastStep(), "Set  to Slow down bef\u2026");
+    history.undo();
+    EXPECT_EQ(cell(0, 1), u"Slow down");
 
     list.createEditor(nullptr, list, ModelIndex(0, 3), Variant(), nullptr);
     text.committed(String(u"##.##"));

@@ -320,11 +320,13 @@ void GraphGauge::defineProperties(MultiProperties& set)
     timeBase.minimum = 0;
     timeBase.maximum = 65535;
     addVidProperty(set, timeBase_, timeBase, graphTimeBaseInfo());
+    // Archived always; edited in place without a border.
     zarn::BoundedIntPolicy count;
+    count.saveMode = 1;
+    count.editorStyle = zarn::kEditorBorderNone;
     count.minimum = 1;
     count.maximum = kMaxLines;
-    set.addAccessorProperty([this] { return lineCount(); }, [this](const uint16_t& n) { setLineCount(n); }, count,
-                            graphLineCountInfo());
+    set.addAccessorProperty(*this, &GraphGauge::lineCount, &GraphGauge::setLineCount, count, graphLineCountInfo());
     InputChannelPolicy input;
     input.setup = setup();
     input.channelType = ChannelKind::NumericOutput;

@@ -839,8 +839,8 @@ void Gauge::addNameProperty(MultiProperties& set)
         set.addAccessorProperty([this] { return name_; }, [this](const zarn::String& text) { setName(text); },
                                 zarn::StringPropertyPolicy{}, propinfo::gauge::name());
     } else {
-        set.addAccessorProperty([this] { return name_; }, [](const zarn::String&) {}, zarn::ReadOnlyStringPolicy{},
-                                propinfo::gauge::name());
+        // Shown only, in a borderless editor.
+        set.addReadOnlyMemberProperty(*this, &Gauge::name, propinfo::gauge::name());
     }
 }
 

@@ -696,6 +696,7 @@ void TextBaseGauge::addLogicInputProperty(MultiProperties& set)
 {
     InputChannelPolicy policy;
     policy.setup = setup();
+    policy.channelType = kColourInputFilter;
     set.addAccessorProperty([this] { return colourInput(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& c) { setColourInput(c); }, policy,
                             propinfo::gauge::colourModeInput());

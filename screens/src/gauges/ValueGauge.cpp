@@ -302,7 +302,7 @@ void ValueGauge::defineProperties(MultiProperties& set)
     if (const SetupModel* document = setup(); document && document->displayTypeInfo().requiresBackgroundColour)
         addBackgroundProperty(set);
     set.addAccessorProperty([this] { return format_.text(); }, [this](const zarn::String& text) { setFormat(text); },
-                            zarn::StringPropertyPolicy{}, propinfo::gauge::formatString());
+                            zarn::FormatStringPropertyPolicy{}, propinfo::gauge::formatString());
     zarn::StringMapPolicy<zarn::String> specials;
     for (const SpecialFormat& special : specialFormats())
         specials.entries.push_back({zarn::String(special.code), zarn::translate(special.label).str()});

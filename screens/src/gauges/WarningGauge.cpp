@@ -253,6 +253,7 @@ void WarningGauge::defineProperties(MultiProperties& set)
     addNameProperty(set);
     InputChannelPolicy input;
     input.setup = setup();
+    input.channelType = ChannelKind::NumericOutput;
     set.addAccessorProperty([this] { return inputChannel(); },
                             [this](const zarn::GuardedPtr<SetupChannel>& channel) { setInput(channel); }, input,
                             propinfo::gauge::input());

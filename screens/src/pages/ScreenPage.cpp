@@ -18,6 +18,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/crypto/Uuid.h"
 #include "zarn/property/Properties.h"
+#include "zarn/property/PropertyError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,11 +345,14 @@ double ScreenPage::splashDuration() const
 
 void ScreenPage::setSplashDuration(double seconds)
 {
+    // A NaN passes the clamp and has no milliseconds: refused, as infinity is.
+    if (!std::isfinite(seconds))
+        throw zarn::PropertyError(
+            zarn::translate("The splash screen duration must be a number of seconds.").str());
     const zarn::RCPtr<SetupItem> output = setup().findEventManagerOutput();
     if (!output)
         return;
-    // NaN has no milliseconds: it stores 0 rather than whatever the cast makes of it.
-    const double milliseconds = std::isnan(seconds) ? 0.0 : std::clamp(seconds * 1000.0, 0.0, 65535.0);
+    const double milliseconds = std::clamp(seconds * 1000.0, 0.0, 65535.0);
     output->setValueT<uint16_t>(VID_MILLISECS, static_cast<uint16_t>(milliseconds));
 }
 

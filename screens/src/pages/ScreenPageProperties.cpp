@@ -148,10 +148,13 @@ void ScreenPage::buildProperties()
     readOnlyText(kPropTags, [this] { return tagsText(); });
     set.addAccessorProperty([this] { return isFavourite(); }, [this](const bool& value) { setFavourite(value); },
                             zarn::BoolPropertyPolicy(), screenPropInfo(kPropFavourite));
-    if (pageId_ == screenids::kSplashScreen)
+    if (pageId_ == screenids::kSplashScreen) {
+        zarn::RealPropertyPolicy seconds;
+        seconds.minDecimals = 2;
         set.addAccessorProperty([this] { return splashDuration(); },
-                                [this](const double& value) { setSplashDuration(value); },
-                                zarn::RealPropertyPolicy(), screenPropInfo(kPropSplashDuration));
+                                [this](const double& value) { setSplashDuration(value); }, seconds,
+                                screenPropInfo(kPropSplashDuration));
+    }
     if (isAlarmScreen()) {
         // Shown with the setup's alarm trigger editor, which writes its own steps.
         channels::AlarmTriggersPolicy alarms;

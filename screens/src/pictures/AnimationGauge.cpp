@@ -253,11 +253,8 @@ void AnimationGauge::defineProperties(MultiProperties& set)
     set.addAccessorProperty([this] { return preview_; }, [this](const bool& on) { setPreviewEnabled(on); },
                             zarn::BoolPropertyPolicy{}, animationGaugePreviewInfo());
     if (setup() && setup()->displayTypeInfo().hasGifRepeatCount) {
-        zarn::BoundedIntPolicy count;
-        count.minimum = 0;
-        count.maximum = 65535;
-        set.addAccessorProperty([this] { return int{repeatCount_.value}; },
-                                [this](const int& v) { setRepeatCount(uint16_t(v)); }, count,
+        set.addAccessorProperty([this] { return uint16_t{repeatCount_.value}; },
+                                [this](const uint16_t& v) { setRepeatCount(v); }, zarn::UnsignedIntPolicy{},
                                 animationGaugeRepeatInfo());
     }
 }

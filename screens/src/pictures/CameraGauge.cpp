@@ -17,14 +17,12 @@ constexpr zarn::Rgba kCameraBoxGrey{0x7F, 0x7F, 0x7F, 255};
 constexpr zarn::Rgba kCameraWhite{255, 255, 255, 255};
 
 // Listed as the property shows them; the stored codes differ from the order.
-zarn::ChoicePolicy<CameraDisplayMode> cameraGaugeModeChoices()
+std::vector<zarn::Choice<CameraDisplayMode>> cameraGaugeModeChoices()
 {
-    return zarn::ChoicePolicy<CameraDisplayMode>::translated(
-        {{zarn::String(u"Preserve Aspect Ratio"), CameraDisplayMode::PreserveAspectRatio},
-         {zarn::String(u"Scale"), CameraDisplayMode::Scale},
-         {zarn::String(u"Crop"), CameraDisplayMode::Crop},
-         {zarn::String(u"Crop To Area"), CameraDisplayMode::CropToArea}},
-        CameraDisplayMode::PreserveAspectRatio);
+    return {{zarn::String(u"Preserve Aspect Ratio"), CameraDisplayMode::PreserveAspectRatio},
+            {zarn::String(u"Scale"), CameraDisplayMode::Scale},
+            {zarn::String(u"Crop"), CameraDisplayMode::Crop},
+            {zarn::String(u"Crop To Area"), CameraDisplayMode::CropToArea}};
 }
 
 // The camera picture of the designer, 100 pixels wide from (x, y): a body
@@ -175,9 +173,8 @@ void CameraGauge::defineProperties(MultiProperties& set)
         };
     };
     heightRow->setEnabledCondition(modeIsNot(CameraDisplayMode::PreserveAspectRatio));
-    set.addAccessorProperty([this] { return displayMode(); },
-                            [this](const CameraDisplayMode& mode) { setDisplayMode(mode); }, cameraGaugeModeChoices(),
-                            propinfo::gauge::cameraDisplayMode());
+    set.addChoiceProperty(*this, &CameraGauge::displayMode, &CameraGauge::setDisplayMode,
+                          propinfo::gauge::cameraDisplayMode(), cameraGaugeModeChoices());
     set.addAccessorProperty([this] { return isMirrored(); }, [this](const bool& on) { setMirrored(on); },
                             zarn::BoolPropertyPolicy{}, propinfo::gauge::cameraMirror())
         ->setEnabledCondition(modeIsNot(CameraDisplayMode::CropToArea));

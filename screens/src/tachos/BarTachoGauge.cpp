@@ -376,6 +376,7 @@ void BarTachoGauge::render(GaugeRenderer& renderer)
 void BarTachoGauge::defineProperties(MultiProperties& set)
 {
     BarBaseGauge::defineProperties(set);
+    addInputPreviewProperty(set);
     addLabelAppearanceProperties(set);
     const zarn::BoolPropertyPolicy flag;
     set.addAccessorProperty([this] { return squareMode(); }, [this](const bool& on) { setRectangular(on); }, flag,
@@ -409,5 +410,4 @@ void BarTachoGauge::defineProperties(MultiProperties& set)
                             [this](const double& v) { setFlashAllStart(v); }, real, propinfo::gauge::flashAllStart());
     set.addAccessorProperty([this] { return flashRate_.value; }, [this](const double& v) { setFlashRate(v); }, real,
                             propinfo::gauge::flashRate());
-    addInputPreviewProperty(set);
 }

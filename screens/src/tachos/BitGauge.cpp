@@ -408,10 +408,8 @@ void BitGauge::defineProperties(MultiProperties& set)
     addNameProperty(set);
     addNumericInputProperty(*this, set);
     addInputFilter(set);
-    zarn::BoundedIntPolicy preview;
-    preview.minimum = 0;
-    preview.maximum = 0xFFFFFFFFLL;
-    set.addAccessorProperty([this] { return preview_; }, [this](const uint32_t& v) { setPreviewValue(v); }, preview,
+    set.addAccessorProperty([this] { return preview_; }, [this](const uint32_t& v) { setPreviewValue(v); },
+                            zarn::UnsignedIntPolicy{},
                             propinfo::gauge::inputPreviewValue());
     addPositionProperties(set);
     const zarn::ColourPropertyPolicy colour;
@@ -427,12 +425,13 @@ void BitGauge::defineProperties(MultiProperties& set)
     zarn::BoundedIntPolicy pixels;
     pixels.minimum = 0;
     pixels.maximum = 65535;
-    set.addAccessorProperty([this] { return spacing_.value; }, [this](const uint16_t& v) { setSpacing(v); }, pixels,
+    const zarn::UnsignedIntPolicy size;
+    set.addAccessorProperty([this] { return spacing_.value; }, [this](const uint16_t& v) { setSpacing(v); }, size,
                             bitGaugeInfo("gauge/bit/spacing"));
-    set.addAccessorProperty([this] { return boxWidth_.value; }, [this](const uint16_t& v) { setBoxWidth(v); },
-                            pixels, bitGaugeInfo("gauge/bit/boxWidth"));
-    set.addAccessorProperty([this] { return boxHeight_.value; }, [this](const uint16_t& v) { setBoxHeight(v); },
-                            pixels, bitGaugeInfo("gauge/bit/boxHeight"));
+    set.addAccessorProperty([this] { return boxWidth_.value; }, [this](const uint16_t& v) { setBoxWidth(v); }, size,
+                            bitGaugeInfo("gauge/bit/boxWidth"));
+    set.addAccessorProperty([this] { return boxHeight_.value; }, [this](const uint16_t& v) { setBoxHeight(v); }, size,
+                            bitGaugeInfo("gauge/bit/boxHeight"));
     set.addAccessorProperty([this] { return static_cast<int>(static_cast<uint16_t>(radius_.value)); },
                             [this](const int& v) { setCornerRadius(static_cast<int16_t>(v)); }, pixels,
                             propinfo::gauge::cornerRadius());

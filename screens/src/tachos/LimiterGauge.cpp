@@ -317,7 +317,10 @@ void LimiterGauge::defineProperties(MultiProperties& set)
                             limiterInfo(0));
     set.addAccessorProperty([this] { return circular_.value; }, [this](const bool& on) { setCircular(on); },
                             zarn::BoolPropertyPolicy{}, limiterInfo(1));
-    const zarn::RealPropertyPolicy real;
+    // The start and the increment turn over the same knob range as the preview.
+    zarn::RealPropertyPolicy real;
+    real.knobMinimum = preview.knobMinimum;
+    real.knobRange = preview.knobRange;
     set.addAccessorProperty([this] { return start_.value; }, [this](const double& v) { setStart(v); }, real,
                             limiterInfo(2));
     set.addAccessorProperty([this] { return increment_.value; }, [this](const double& v) { setIncrement(v); }, real,

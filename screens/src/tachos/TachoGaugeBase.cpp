@@ -114,24 +114,19 @@ void TachoGaugeBase::addLabelDataProperties(MultiProperties& set)
 {
     const bool unsignedDivisor = unsignedDivisor_;
     set.addAccessorProperty([this] { return format_.text(); },
-                            [this](const zarn::String& text) { setLabelFormat(text); }, zarn::StringPropertyPolicy{},
+                            [this](const zarn::String& text) { setLabelFormat(text); }, zarn::FormatStringPropertyPolicy{},
                             propinfo::gauge::formatString());
-    zarn::BoundedIntPolicy frequency;
-    frequency.minimum = 0;
-    frequency.maximum = std::numeric_limits<uint16_t>::max();
+    const zarn::UnsignedIntPolicy frequency;
     set.addAccessorProperty([this] { return labelFrequency_.value; },
                             [this](const uint16_t& f) { setLabelFrequency(f); }, frequency,
                             propinfo::gauge::labelFrequency());
-    zarn::BoundedIntPolicy divisor;
-    divisor.minimum = unsignedDivisor ? 0 : std::numeric_limits<int32_t>::min();
-    divisor.maximum = unsignedDivisor ? std::numeric_limits<uint32_t>::max() : std::numeric_limits<int32_t>::max();
     if (unsignedDivisor) {
         set.addAccessorProperty([this] { return static_cast<uint32_t>(labelDivisor_.value); },
-                                [this](const uint32_t& d) { setLabelDivisor(static_cast<int32_t>(d)); }, divisor,
-                                propinfo::gauge::labelDivisor());
+                                [this](const uint32_t& d) { setLabelDivisor(static_cast<int32_t>(d)); },
+                                zarn::UnsignedIntPolicy{}, propinfo::gauge::labelDivisor());
     } else {
         set.addAccessorProperty([this] { return labelDivisor_.value; },
-                                [this](const int32_t& d) { setLabelDivisor(d); }, divisor,
+                                [this](const int32_t& d) { setLabelDivisor(d); }, zarn::SignedIntPolicy{},
                                 propinfo::gauge::labelDivisor());
     }
 }

@@ -188,6 +188,30 @@ TEST_F(GraphGaugeTest, PropertiesHaveACategoryPerLine)
     EXPECT_EQ(rows(*gauge), expected);
 }
 
+// Three lines: three categories labelled from 1, each line's keys numbered
+// from 1 too; the count row is archived always and edited without a border.
+TEST_F(GraphGaugeTest, ThreeLinesShowLineOneToThree)
+{
+    const auto gauge = addGraph();
+    gauge->setLineCount(3);
+    std::vector<std::string> labels;
+    for (const auto& row : gauge->properties().flatList().rows())
+        if (row->description && u8(row->description->categoryKey).rfind("line_", 0) == 0 &&
+            (labels.empty() || labels.back() != u8(row->description->categoryLabel)))
+            labels.push_back(u8(row->description->categoryLabel));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Line 1", "Line 2", "Line 3"}));
+    const zarn::PropertyPtr second = property(*gauge, "gauge/Graph/minimum/2");
+    EXPECT_EQ(u8(second->label()), "Minimum");
+    second->setValueText(zarn::String(u"-7"));
+    EXPECT_EQ(gauge->lineMinimum(1), -7.0);
+    const auto& count =
+        dynamic_cast<const zarn::BoundedIntPolicy&>(*property(*gauge, "gauge/Graph/lineCount"));
+    EXPECT_EQ(count.saveMode, 1);
+    EXPECT_EQ(count.editorStyle, zarn::kEditorBorderNone);
+    EXPECT_EQ(count.minimum, 1);
+    EXPECT_EQ(count.maximum, 24);
+}
+
 TEST_F(GraphGaugeTest, LineCountPropertyKeepsOneToTwentyFour)
 {
     const struct {

@@ -202,7 +202,7 @@ TEST_F(MenuGaugeTest, WithoutAMenuSourceThereAreNoEventsAndTheCheckFixesNothing)
         {"gauge/backgroundColour", "Background", "appearance"},
         {"gauge/lineColour", "Line", "appearance"},
         {"gauge/textColour", "Text", "appearance"},
-        {"gauge/Menu/selectedColour", "Selected Colour", "appearance"},
+        {"gauge/Menu/selectedColour", "Selected", "appearance"},
         {"gauge/Menu/lineSpacing", "Line Spacing", "appearance"},
         {"gauge/textJustify", "Justify", "appearance"},
         {"gauge/Menu/items", "Items", "items"},

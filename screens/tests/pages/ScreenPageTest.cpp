@@ -13,6 +13,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/Properties.h"
+#include "zarn/property/PropertyError.h"
 #include "zarn/property/UndoPropertyPolicy.h"
 
 #include <cmath>
@@ -165,17 +166,28 @@ struct SplashCase {
     const char* name;
     double seconds;
     uint16_t stored;
+    bool refused = false;
 };
 
 class ScreenSplashTest : public ScreenPageTest, public ::testing::WithParamInterface<SplashCase> {};
 
-// A NaN duration was converted to an integer without a defined result.
+// A NaN duration passed the clamp and was converted to an integer without a
+// defined result: it is refused, as infinity is, and the old duration stays.
 TEST_P(ScreenSplashTest, DurationIsKeptInMillisecondsWithinTwoBytes)
 {
     open(2);
     const SplashCase& c = GetParam();
     page(253).setSplashDuration(3);
-    page(253).setSplashDuration(c.seconds);
+    if (c.refused) {
+        try {
+            page(253).setSplashDuration(c.seconds);
+            ADD_FAILURE() << "accepted";
+        } catch (const zarn::PropertyError& error) {
+            EXPECT_EQ(zarn::toUtf8(error.message()), "The splash screen duration must be a number of seconds.");
+        }
+    } else {
+        page(253).setSplashDuration(c.seconds);
+    }
     const zarn::RCPtr<SetupItem> output = model->findEventManagerOutput();
     ASSERT_TRUE(output);
     uint16_t stored = 0xBEEF;
@@ -187,9 +199,21 @@ TEST_P(ScreenSplashTest, DurationIsKeptInMillisecondsWithinTwoBytes)
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenSplashTest,
                          ::testing::Values(SplashCase{"Plain", 2.5, 2500}, SplashCase{"Truncated", 1.0009, 1000},
                                            SplashCase{"TooLong", 70, 65535}, SplashCase{"Negative", -1, 0},
-                                           SplashCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 0},
-                                           SplashCase{"Infinite", std::numeric_limits<double>::infinity(), 65535}),
+                                           SplashCase{"Milliseconds", 1.2345, 1234},
+                                           SplashCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 3000, true},
+                                           SplashCase{"Infinite", std::numeric_limits<double>::infinity(), 3000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The form shows the duration with two decimals; 70 s is as long as it gets.
+TEST_F(ScreenPageTest, TheDurationRowShowsSecondsWithTwoDecimals)
+{
+    open(2);
+    const zarn::PropertyPtr row = property(253, u"screen/splashDuration");
+    row->setValueText(String(u"2.5"));
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "2.50");
+    row->setValueText(String(u"70"));
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "65.535");
+}
 
 TEST_F(ScreenPageTest, AStoredColourReadsBackOpaqueAndIsWrittenIn24Bits)
 {

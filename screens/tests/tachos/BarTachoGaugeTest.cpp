@@ -345,7 +345,9 @@ TEST_F(BarTachoGaugeTest, PropertiesAfterTheBarBase)
     const std::vector<PlainGaugeTest::Row> all = rows(*gauge);
     ASSERT_GE(all.size(), 20u);
     const std::vector<PlainGaugeTest::Row> tail(all.end() - 20, all.end());
+    // The bar base's rows end with the preview; the tacho's own follow.
     const std::vector<PlainGaugeTest::Row> expected{
+        {"gauge/inputPreviewValue", "Input Value", "design"},
         {"gauge/labelColour", "Label Colour", "appearance"},
         {"gauge/labelFont", "Label Font", "appearance"},
         {"gauge/barTachoRectangular", "Rectangular Tacho", "appearance"},
@@ -365,7 +367,6 @@ TEST_F(BarTachoGaugeTest, PropertiesAfterTheBarBase)
         {"gauge/flashAllEnabled", "Flash All Enabled", "flash"},
         {"gauge/flashAllStart", "Flash All Start", "flash"},
         {"gauge/flashRate", "Flash Rate", "flash"},
-        {"gauge/inputPreviewValue", "Input Value", "design"},
     };
     EXPECT_EQ(tail, expected);
     expectEditsAreSingleSteps<BarTachoGauge>(

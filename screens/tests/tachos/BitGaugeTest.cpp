@@ -297,7 +297,7 @@ TEST_F(BitGaugeTest, PropertiesInTheirOrder)
         {"gauge/bit/boxWidth", "Box Width", "appearance"},
         {"gauge/bit/boxHeight", "Box Height", "appearance"},
         {"gauge/cornerRadius", "Corner Radius", "appearance"},
-        {"gauge/bit/styleCircles", "Style Circles", "appearance"},
+        {"gauge/bit/styleCircles", "Circle Style", "appearance"},
         {"gauge/bit/direction", "Direction", "appearance"},
         {"gauge/bit/items", "Items", "items"},
     };

@@ -7,11 +7,13 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/model/DequeModel.h"
 #include "zarn/model/ModelTraits.h"
+#include "zarn/property/ChoicePolicy.h"
 #include "zarn/property/MemberProperty.h"
 #include "zarn/property/PropInfo.h"
 #include "zarn/property/Property.h"
@@ -85,6 +87,19 @@ public:
         PropertyPtr property =
             makeMemberProperty(description, owner, getter, setter, UndoPropertyPolicy<Policy>(policy, setup_));
         return addProperty(property, description);
+    }
+    // One of a list of named values, over the owner's getter and setter
+    // members; every edit is one undo step of the set's document. The names
+    // are given as written (archives keep them) and shown translated; the
+    // first choice is the default.
+    template <typename Owner, typename Getter, typename Setter, typename T>
+    PropertyPtr addChoiceProperty(Owner& owner, Getter getter, Setter setter, const PropInfoPtr& description,
+                                  std::vector<Choice<T>> choices)
+    {
+        const T first = choices.empty() ? T{} : choices.front().value;
+        ChoicePolicy<T> policy = ChoicePolicy<T>::translated(std::move(choices), first);
+        policy.editorStyle = static_cast<long>(editorStyle_);
+        return addAccessorProperty(owner, getter, setter, policy, description);
     }
     // A text shown and never written, in a borderless read-only editor.
     template <typename Policy = ReadOnlyStringPolicy, typename Owner, typename Getter>
