@@ -136,6 +136,11 @@ bool Property::hasSingleValue() const
     return true;
 }
 
+bool Property::isReadOnly() const
+{
+    return false;
+}
+
 bool Property::equals(const Property& other) const
 {
     return valueText() == other.valueText();

@@ -223,26 +223,47 @@ bool RealPropertyPolicy::parse(const String& text, double& value) const
 
 bool RealPropertyPolicy::fromVariant(const Variant& value, double& out) const
 {
+    double number = 0.0;
     switch (value.type()) {
+    case Variant::TypeBool:
+    case Variant::TypeInt:
+    case Variant::TypeUInt:
+    case Variant::TypeInt64:
+    case Variant::TypeUInt64:
+    case Variant::TypeDouble:
+    case Variant::TypeFloat:
+        number = value.toDouble();
+        break;
     case Variant::TypeString:
     case Variant::TypeUtf8:
-        return parse(value.toString(), out);
     case Variant::TypeBytes: {
-        const Variant::Bytes bytes = value.toBytes();
-        return parse(fromCodePage(std::string(bytes.begin(), bytes.end()), 1252), out);
+        // Throws on a text that is no number: the caller is told, nothing is written.
+        String text;
+        if (value.type() == Variant::TypeBytes) {
+            const Variant::Bytes bytes = value.toBytes();
+            text = fromCodePage(std::string(bytes.begin(), bytes.end()), 1252);
+        } else {
+            text = value.toString();
+        }
+        number = text.empty() ? 0.0 : text.toDouble();
+        break;
     }
     default:
-        out = round(value.toDouble());
-        return true;
+        break;
     }
+    out = round(number);
+    return true;
 }
 
 double RealPropertyPolicy::round(double value) const
 {
     if (maxDecimals < 0 || !std::isfinite(value))
         return value;
+    // Half away from zero, as the display rounds.
     const double scale = std::pow(10.0, maxDecimals);
-    return std::round(value * scale) / scale;
+    const double scaled = value * scale;
+    const double rounded = scaled < 0.0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5);
+    return rounded / scale;
 }
 
 bool RealPropertyPolicy::hasKnob() const

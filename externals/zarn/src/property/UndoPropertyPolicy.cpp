@@ -23,10 +23,15 @@ String propertyUndoLabel(const Property* property)
     return translate(u"Set %0 to %1").arg(property->label()).arg(value).str();
 }
 
+void checkPropertyUndoHost(const PropertyUndoHost* host)
+{
+    if (host == nullptr)
+        throw InternalException(String(u"No setup object for undo scope."));
+}
+
 PropertyUndoStep::PropertyUndoStep(PropertyUndoHost* host, Property& property) : host_(host), property_(&property)
 {
-    if (host_ == nullptr)
-        throw InternalException(String(u"No setup object for undo scope."));
+    checkPropertyUndoHost(host_);
     host_->openPropertyUndoScope(String());
 }
 

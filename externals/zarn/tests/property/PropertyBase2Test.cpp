@@ -196,7 +196,7 @@ TEST(PropertyBase2Test, MultiSetsEveryMemberThatDiffersAndFlattens)
     PropertyPtr multi = pa->makeMulti(nested, 2);
     auto* m = dynamic_cast<zarn::MultiProperty<IntBase>*>(multi.get());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->members().size(), 3u);
+    EXPECT_EQ(m->sources().size(), 3u);
 
     CountingListener onA, onB;
     pa->addListener(&onA);

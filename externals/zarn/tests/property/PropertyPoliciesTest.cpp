@@ -342,7 +342,8 @@ TEST(PropertyPoliciesTest, RealTextsParseRoundAndIgnore)
     }
     double kept = 6.0;
     PropertyPtr p = propertyOver(kept, two);
-    p->setVariantValue(zarn::Variant(u"none"));
+    // A text that is no number is refused, never taken as 0.
+    EXPECT_THROW(p->setVariantValue(zarn::Variant(u"none")), zarn::BadStringConversion);
     EXPECT_EQ(kept, 6.0);
     EXPECT_EQ(p->variantValue().type(), zarn::Variant::TypeDouble);
     EXPECT_TRUE(p->isDefault() == false);

@@ -29,6 +29,9 @@ struct InputChannelPolicy : zarn::PropertyPolicyBase {
     bool parse(const zarn::String& text, zarn::GuardedPtr<SetupChannel>& value) const;
     zarn::Variant toVariant(const zarn::GuardedPtr<SetupChannel>& value) const { return zarn::Variant(text(value)); }
     bool fromVariant(const zarn::Variant& value, zarn::GuardedPtr<SetupChannel>& out) const;
+    // A numeric input and a text input are different rows over several
+    // gauges: one edit must not give a text gauge a numeric channel.
+    bool combinesWith(const InputChannelPolicy& other) const { return channelType == other.channelType; }
 };
 
 // Shows the channel's name; text and variants are taken and dropped, since

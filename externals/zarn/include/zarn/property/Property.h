@@ -96,6 +96,8 @@ public:
     virtual bool isMulti() const;
     virtual bool hasSingleValue() const;
     virtual bool equals(const Property& other) const;
+    // Whether writes are refused: editors and multi-properties leave it as it is.
+    virtual bool isReadOnly() const;
     // One property standing for all of them, or null when they cannot be combined.
     virtual PropertyPtr makeMulti(Property* const* properties, std::size_t count);
     virtual bool isVisible() const;
@@ -118,6 +120,11 @@ public:
     bool resetToInherited() { return revertToInherited(); }
     void notifyChanged() { emitChanged(); }
     PropertyPtr createMulti(Property* const* properties, std::size_t count) { return makeMulti(properties, count); }
+    PropertyPtr createMultiProperty(Property* const* properties, std::size_t count)
+    {
+        return makeMulti(properties, count);
+    }
+    bool hasSameValue(const Property& other) const { return equals(other); }
     // A flagged property is shown; setting the flag tells the listeners.
     bool isFlagged() const { return isVisible(); }
     void setFlagged(bool flagged) { setVisible(flagged); }

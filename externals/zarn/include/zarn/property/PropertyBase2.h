@@ -10,7 +10,7 @@
 // optionally `isDefaultValue(const T&)` or `defaultValue()`, `toVariant`,
 // `fromVariant` (returning T, or `bool fromVariant(const Variant&, T&)`),
 // `archiveText` and `parseArchiveText` (what archives hold, when that is
-// not the shown text), `openUndoStep(Property&)` (UndoPropertyPolicy),
+// not the shown text), `openUndoScope(Property&)` (UndoPropertyPolicy),
 // `bool serializeValue(ArchiveXmlDoc&, P&)` (an archive form of its own) and
 // `createEditor(Model*, P*, wxWindow*, const T&, long)`.
 
@@ -70,7 +70,15 @@ concept HasArchiveText = requires(const P& p, const String& text, const T& v, T&
     { p.parseArchiveText(text, out) } -> std::convertible_to<bool>;
 };
 template <typename P>
-concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoStep(property); };
+concept HasUndoStep = requires(const P& p, Property& property) { p.openUndoScope(property); };
+template <typename P>
+concept HasUndoCheck = requires(const P& p) { p.checkUndoScope(); };
+// Policies whose data decide what a value means (the channel kind of an
+// input) combine only with policies that agree.
+template <typename P>
+concept HasCombinesWith = requires(const P& p) {
+    { p.combinesWith(p) } -> std::convertible_to<bool>;
+};
 // A policy with its own archive form; it answers false to leave the value
 // to the default form.
 template <typename P, typename Self>
@@ -181,7 +189,9 @@ public:
             return false;
         }
     }
-    bool isEditable() const override { return kEditableType; }
+    bool isEditable() const override { return kEditableType && !readOnly_; }
+    bool isReadOnly() const override { return readOnly_; }
+    void setReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
     void emitChanged() override
     {
         GuardedPtr<Property> self(this);
@@ -213,19 +223,43 @@ public:
 
     // The apply step: sets the value when it differs (a NaN always does) and
     // then tells editors and listeners; false, and nobody told, when the
-    // property is expired or there was nothing to change. An undo policy wraps
-    // the change in one undo step. A setter's failure is reported, never
-    // thrown: the editors are told the value the owner kept.
+    // property is expired or read-only or there was nothing to change. An
+    // undo policy wraps the change in one undo step. A setter's failure is
+    // reported, never thrown: the editors are told the value the owner kept.
     bool assign(const T& newValue)
     {
-        if (isExpired() || !differsFrom(newValue))
+        if (isExpired() || isReadOnly() || !differsFrom(newValue))
             return false;
         if constexpr (detail::HasUndoStep<Policy>) {
-            const auto step = policy().openUndoStep(*this);
-            return applyNow(newValue);
+            const auto step = policy().openUndoScope(*this);
+            return commitValue(newValue);
         } else {
-            return applyNow(newValue);
+            return commitValue(newValue);
         }
+    }
+    // Writes the value as it is, with no comparison and no undo step of its
+    // own, and tells editors and listeners; a setter's failure is reported and
+    // the editors shown what the owner kept. Nothing once the property is
+    // expired or read-only, or after it died during the write.
+    bool commitValue(const T& newValue)
+    {
+        if (isExpired() || isReadOnly())
+            return false;
+        const PropertyPtr keep = keepAlive();
+        GuardedPtr<Property> self(this);
+        try {
+            setValue(newValue);
+        } catch (const std::exception& error) {
+            showExceptionMessage(error);
+            if (self)
+                emitChangedReporting();
+            return false;
+        }
+        if (!self)
+            return true;
+        pending_ = false;
+        emitChangedReporting();
+        return true;
     }
     // The names the editor glue uses for the same step.
     bool changeValue(const T& newValue) { return assign(newValue); }
@@ -244,26 +278,6 @@ protected:
     virtual bool differsFrom(const T& newValue) const { return !detail::sameValue<T>(value(), newValue); }
 
 private:
-    bool applyNow(const T& newValue)
-    {
-        if (isExpired())
-            return false;
-        const PropertyPtr keep = keepAlive();
-        GuardedPtr<Property> self(this);
-        try {
-            setValue(newValue);
-        } catch (const std::exception& error) {
-            showExceptionMessage(error);
-            if (self)
-                emitChangedReporting();
-            return false;
-        }
-        if (!self)
-            return true;
-        pending_ = false;
-        emitChangedReporting();
-        return true;
-    }
     void emitChangedReporting()
     {
         try {
@@ -289,6 +303,7 @@ private:
     std::shared_ptr<const PropertyDescription> info_;
     bool expired_ = false;
     bool pending_ = false;
+    bool readOnly_ = false;
 };
 
 // --- accessors: how Property2 reaches the owner ---
@@ -411,6 +426,7 @@ public:
     }
     bool isExpired() const override { return Base::isExpired() || accessor_.ownerGone(); }
     bool isEditable() const override { return Accessor::kWritable && Base::isEditable(); }
+    bool isReadOnly() const override { return !Accessor::kWritable || Base::isReadOnly(); }
 
     const Accessor& accessor() const noexcept { return accessor_; }
 
@@ -418,8 +434,12 @@ private:
     Accessor accessor_;
 };
 
-// One property over the same property of several objects; all members are of
-// the one PropertyBase2 class `Base`.
+// One property over the same property of several objects (its sources); all
+// of them are of the one PropertyBase2 class `Base`. It holds no value: reads
+// go to the sources, a write goes to each source that does not hold the value
+// yet, through the source's own apply step, inside the row's one undo step.
+// A source whose owner has gone is passed over, so one deleted gauge does not
+// stop the row.
 template <typename Base>
 class MultiProperty : public Base {
 public:
@@ -430,83 +450,118 @@ public:
     {
     }
 
-    // A multi-property of the same class adds its members instead.
-    void add(Base* member)
+    // A multi-property of the same class adds its sources instead.
+    void addSource(Base* source)
     {
-        if (member == nullptr)
+        if (source == nullptr)
             return;
-        if (auto* multi = dynamic_cast<MultiProperty*>(member)) {
-            for (const auto& inner : multi->members_)
-                add(inner.get());
+        if (auto* multi = dynamic_cast<MultiProperty*>(source)) {
+            for (const auto& inner : multi->sources_)
+                addSource(inner.get());
             return;
         }
-        members_.emplace_back(member);
+        sources_.emplace_back(source);
     }
-    const std::vector<RefCountedGuardedPtr<Base>>& members() const noexcept { return members_; }
+    void addTarget(Base* target) { addSource(target); }
+    const std::vector<RefCountedGuardedPtr<Base>>& sources() const noexcept { return sources_; }
+    const std::vector<RefCountedGuardedPtr<Base>>& targets() const noexcept { return sources_; }
 
+    // The first live source's value, also once the row itself has expired:
+    // reads go to the sources as they are.
     T value() const override
     {
-        if (isExpired())
+        const Base* first = firstLive();
+        if (first == nullptr)
             throw ObjectExpiredException();
-        return members_.front()->value();
+        return first->value();
     }
-    // Sets each live member that does not already hold the value.
+    // Writes each live, writable source that does not hold the value yet, in
+    // order; a source that refuses is reported by its own apply step and the
+    // others are still written.
     void setValue(const T& newValue) override
     {
-        if (Base::isExpired())
-            return;
-        for (const auto& member : std::vector<RefCountedGuardedPtr<Base>>(members_)) {
-            Base* m = member.get();
-            if (m == nullptr || m->isExpired() || detail::sameValue<T>(m->value(), newValue))
+        // A source that could not open its undo scope would stop the loop half
+        // way: refuse the write before anything is written.
+        if constexpr (detail::HasUndoCheck<typename Base::PolicyType>) {
+            for (const auto& source : sources_)
+                if (takes(source.get(), newValue))
+                    source->policy().checkUndoScope();
+        }
+        for (const auto& source : sources_) {
+            // Read again each time: a row that expired meanwhile writes no more.
+            if (Base::isExpired() || Base::isReadOnly())
                 continue;
-            m->assign(newValue);
+            if (takes(source.get(), newValue))
+                source->assign(newValue);
         }
     }
-    bool isExpired() const override
-    {
-        return Base::isExpired() || members_.empty() || !members_.front() || members_.front()->isExpired();
-    }
+    // Expired by its own flag, or once every source is gone.
+    bool isExpired() const override { return Base::isExpired() || firstLive() == nullptr; }
     bool isMulti() const override { return true; }
+    // Whether the live sources agree; a NaN agrees with nothing.
     bool hasSingleValue() const override
     {
-        if (isExpired())
+        std::size_t index = 0;
+        while (index < sources_.size() && !live(sources_[index].get()))
+            ++index;
+        if (index == sources_.size())
             return true;
-        const T first = members_.front()->value();
-        for (const auto& member : members_) {
-            if (member && !member->isExpired() && !detail::sameValue<T>(member->value(), first))
+        const T firstValue = sources_[index]->value();
+        for (++index; index < sources_.size(); ++index) {
+            const Base* s = sources_[index].get();
+            if (live(s) && !detail::sameValue<T>(s->value(), firstValue))
                 return false;
         }
         return true;
     }
     bool isEnabled() const override
     {
-        for (const auto& member : members_) {
-            if (member && !member->isEnabled())
+        for (const auto& source : sources_) {
+            if (source && !source->isEnabled())
                 return false;
         }
         return true;
     }
+    // Editable while some live source takes writes.
     bool isEditable() const override
     {
-        for (const auto& member : members_) {
-            if (!member || !member->isEditable())
-                return false;
-        }
-        return !members_.empty();
-    }
-
-protected:
-    bool differsFrom(const T& newValue) const override
-    {
-        for (const auto& member : members_) {
-            if (member && !member->isExpired() && !detail::sameValue<T>(member->value(), newValue))
+        if (!Base::isEditable())
+            return false;
+        for (const auto& source : sources_) {
+            const Base* s = source.get();
+            if (s != nullptr && !s->isExpired() && s->isEditable())
                 return true;
         }
         return false;
     }
 
+protected:
+    // Any source that would change: picking the first source's value over
+    // sources that disagree still writes the others.
+    bool differsFrom(const T& newValue) const override
+    {
+        for (const auto& source : sources_)
+            if (takes(source.get(), newValue))
+                return true;
+        return false;
+    }
+
 private:
-    std::vector<RefCountedGuardedPtr<Base>> members_;
+    static bool live(const Base* source) { return source != nullptr && !source->isExpired(); }
+    const Base* firstLive() const
+    {
+        for (const auto& source : sources_)
+            if (live(source.get()))
+                return source.get();
+        return nullptr;
+    }
+    static bool takes(const Base* source, const T& newValue)
+    {
+        return source != nullptr && !source->isExpired() && !source->isReadOnly() &&
+               !detail::sameValue<T>(source->value(), newValue);
+    }
+
+    std::vector<RefCountedGuardedPtr<Base>> sources_;
 };
 
 template <typename Mode, typename T, typename Policy>
@@ -514,15 +569,20 @@ PropertyPtr PropertyBase2<Mode, T, Policy>::makeMulti(Property* const* propertie
 {
     if ((info_->flags & PropertyDescription::kNoMulti) != 0 || properties == nullptr || count == 0)
         return PropertyPtr();
+    auto* first = dynamic_cast<PropertyBase2*>(properties[0]);
     for (std::size_t i = 0; i < count; ++i) {
-        if (dynamic_cast<PropertyBase2*>(properties[i]) == nullptr)
+        auto* typed = dynamic_cast<PropertyBase2*>(properties[i]);
+        if (typed == nullptr)
             return PropertyPtr();
+        if constexpr (detail::HasCombinesWith<Policy>) {
+            if (!first->policy().combinesWith(typed->policy()))
+                return PropertyPtr();
+        }
     }
-    auto* first = static_cast<PropertyBase2*>(properties[0]);
     PropertyPtr result(new MultiProperty<PropertyBase2>(first->info_, first->policy()));
     auto* multi = static_cast<MultiProperty<PropertyBase2>*>(result.get());
     for (std::size_t i = 0; i < count; ++i)
-        multi->add(static_cast<PropertyBase2*>(properties[i]));
+        multi->addSource(static_cast<PropertyBase2*>(properties[i]));
     return result;
 }
 

@@ -209,10 +209,32 @@ struct RealPropertyPolicy : PropertyPolicyBase {
     // Text that does not start with a number is ignored (false).
     bool parse(const String& text, double& value) const;
     Variant toVariant(double value) const { return Variant(value); }
+    // Numbers and booleans give their value, texts are read as numbers (an
+    // empty one is 0, one that is no number throws BadStringConversion),
+    // every other kind gives 0; then rounded.
     bool fromVariant(const Variant& value, double& out) const;
     bool isDefaultValue(double value) const { return value == defaultValue; }
     // Rounded half away from zero to maxDecimals; unchanged when negative.
     double round(double value) const;
+
+    // Sets a real-number property from a variant or a text as its editors
+    // do: converted and rounded as above, then applied (a read-only property
+    // keeps its value; a NaN on either side always applies). A text that is
+    // no number changes nothing; a variant text that is none throws.
+    template <typename RealProperty>
+    void setFromVariant(RealProperty& property, const Variant& value) const
+    {
+        double converted = 0.0;
+        if (fromVariant(value, converted))
+            property.assign(converted);
+    }
+    template <typename RealProperty>
+    void setFromText(RealProperty& property, const String& text) const
+    {
+        double parsed = 0.0;
+        if (parse(text, parsed))
+            property.assign(parsed);
+    }
     // A knob needs a span to turn over: a finite range above zero.
     bool hasKnob() const;
 };

@@ -14,6 +14,9 @@ namespace zarn {
 // characters cut to 13 and "…"; "Property Change" for a property that is gone.
 String propertyUndoLabel(const Property* property);
 
+// Throws InternalException "No setup object for undo scope." without a host.
+void checkPropertyUndoHost(const PropertyUndoHost* host);
+
 // Opens a step on the host for its lifetime and names it when it ends, also
 // after an exception.
 class PropertyUndoStep {
@@ -34,7 +37,14 @@ struct UndoPropertyPolicy : P {
     UndoPropertyPolicy() = default;
     UndoPropertyPolicy(const P& policy, PropertyUndoHost* setupModel) : P(policy), setupModel(setupModel) {}
 
-    PropertyUndoStep openUndoStep(Property& property) const { return PropertyUndoStep(setupModel, property); }
+    // The scope a write runs in; every store change the write makes lands in
+    // one undo step. Throws InternalException "No setup object for undo
+    // scope." without a setup.
+    PropertyUndoStep openUndoScope(Property& property) const { return PropertyUndoStep(setupModel, property); }
+    PropertyUndoStep openUndoStep(Property& property) const { return openUndoScope(property); }
+    // Throws as openUndoScope would, opening nothing: a write over several
+    // properties checks them all before it writes any.
+    void checkUndoScope() const { checkPropertyUndoHost(setupModel); }
 
     PropertyUndoHost* setupModel = nullptr;  // not owned
 };

@@ -128,7 +128,7 @@ PropertyPtr makeColourMultiProperty(const ColourPropertyBase& first, Property* c
     auto* multi = new ColourMultiProperty(first.info(), first.policy());
     PropertyPtr result(multi);
     for (std::size_t i = 0; i < count; ++i)
-        multi->add(static_cast<ColourPropertyBase*>(properties[i]));
+        multi->addSource(static_cast<ColourPropertyBase*>(properties[i]));
     return result;
 }
 
