@@ -11,6 +11,9 @@
 #include <leds/rules/LEDRuleConditionsModel.h>
 #include <screens/charts/MenuGaugeItemModel.h>
 #include <screens/colours/ColourMapPolicy.h>
+#include <screens/graphics/Graphic.h>
+#include <screens/graphics/GraphicPropertyPolicy.h>
+#include <screens/graphics/GraphicSource.h>
 #include <screens/tachos/BitGaugeItemsPolicy.h>
 #include <setup/channels/ChannelPolicies.h>
 
@@ -75,6 +78,8 @@ using Instances = std::tuple<
     Instance<1, zarn::units::UnitID, Undo<zarn::UnitsPropertyPolicy>>,
     Instance<1, zarn::Rgba, Undo<zarn::ColourPropertyPolicy>>, Instance<1, zarn::GaugeFont, Undo<zarn::GaugeFontPropertyPolicy>>,
     Instance<1, ColourMap, Undo<ColourMapPropertyPolicy>>,
+    Instance<1, zarn::GuardedPtr<Graphic>, Undo<GraphicPropertyPolicy>>,
+    Instance<1, zarn::GuardedPtr<GraphicSource>, Undo<GraphicSourcePropertyPolicy>>,
     // channels, items and their editors
     Instance<1, zarn::GuardedPtr<SetupChannel>, Undo<InputChannelPolicy>>,
     Instance<0, zarn::GuardedPtr<Channel>, ChannelEventPolicy>, Instance<1, zarn::RCPtr<SetupItem>, leds::LEDStatesPropertyPolicy>,
@@ -110,7 +115,7 @@ void expectAllCombined(std::index_sequence<I...>)
 
 TEST(MultiPropertyInstancesTest, EveryInstanceCombinesTwoSources)
 {
-    static_assert(std::tuple_size_v<Instances> == 47);
+    static_assert(std::tuple_size_v<Instances> == 49);
     expectAllCombined(std::make_index_sequence<std::tuple_size_v<Instances>>{});
 }
 

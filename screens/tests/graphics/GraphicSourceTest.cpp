@@ -7,7 +7,7 @@
 
 #include <opalite5/Identifiers.h>
 
-#include "zarn/property/PropertyPolicies.h"
+#include <screens/graphics/GraphicPropertyPolicy.h>
 
 #include <cmath>
 #include <limits>
@@ -131,11 +131,11 @@ TEST_F(GraphicSourceTest, AReleasedFileSourceKeepsItsNameAndTheGaugesReference)
 TEST_F(GraphicSourceTest, APropertyRowShowsTheSourcesNameUntilItDies)
 {
     GuardedPtr<GraphicSource> file = addGraphic("logo.png");
-    using Policy = zarn::GraphicSourcePropertyPolicy<GraphicSource>;
-    EXPECT_EQ(Policy::text(file), u"logo.png");
-    EXPECT_EQ(Policy::text(GuardedPtr<GraphicSource>(input)), u"Gear icon");
+    const GraphicSourcePropertyPolicy policy;
+    EXPECT_EQ(policy.text(file), u"logo.png");
+    EXPECT_EQ(policy.text(GuardedPtr<GraphicSource>(input)), u"Gear icon");
     graphics->clearCache();
-    EXPECT_EQ(Policy::text(file), u"");
+    EXPECT_EQ(policy.text(file), u"");
 }
 
 TEST_F(GraphicSourceTest, TheNullSourceIsOneEmptyInstance)

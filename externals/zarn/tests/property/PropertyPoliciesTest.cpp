@@ -83,25 +83,6 @@ TEST(PropertyPoliciesTest, RealTexts)
     }
 }
 
-class NamedTarget : public zarn::GuardedObject {
-public:
-    explicit NamedTarget(String name) : name_(std::move(name)) {}
-    String displayName() const { return name_; }
-
-private:
-    String name_;
-};
-
-TEST(PropertyPoliciesTest, ReferenceTextsFollowTheTarget)
-{
-    auto target = std::make_unique<NamedTarget>(u"Oil pressure");
-    const zarn::GuardedPtr<NamedTarget> reference(target.get());
-    EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(reference), u"Oil pressure");
-    EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(nullptr), u"");
-    target.reset();
-    EXPECT_EQ(zarn::GraphicPropertyPolicy<NamedTarget>::text(reference), u"");
-    EXPECT_EQ(zarn::GraphicSourcePropertyPolicy<NamedTarget>::text(reference), u"");
-}
 
 
 } // namespace

@@ -239,26 +239,4 @@ struct RealPropertyPolicy : PropertyPolicyBase {
     bool hasKnob() const;
 };
 
-template <typename T>
-concept DisplayNamed = requires(const T& target) {
-    { target.displayName() } -> std::convertible_to<String>;
-};
-
-// A property that refers to another object by a guarded pointer shows that
-// object's name, or nothing once the object is gone.
-template <DisplayNamed T>
-struct GuardedReferencePolicy {
-    static String text(const GuardedPtr<T>& target)
-    {
-        if (const T* object = target.get())
-            return object->displayName();
-        return String();
-    }
-};
-
-template <DisplayNamed GraphicSource>
-using GraphicSourcePropertyPolicy = GuardedReferencePolicy<GraphicSource>;
-template <DisplayNamed Graphic>
-using GraphicPropertyPolicy = GuardedReferencePolicy<Graphic>;
-
 } // namespace zarn
