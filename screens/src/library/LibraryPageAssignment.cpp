@@ -237,7 +237,7 @@ void LibraryPageAssignment::importBitmapOfReference(const zarn::RCPtr<SetupItem>
     if (!bitmap)
         return;
     const zarn::String fileName = getString(bitmap.get(), VID_FILE_NAME);
-    if (fileName.empty() || !targetPage_->setup().findGraphic(fileName).expired())
+    if (fileName.empty() || targetPage_->setup().findGraphic(fileName))
         return;
     ensureBitmap(fileName);
 }

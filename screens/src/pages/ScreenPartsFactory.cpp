@@ -1,9 +1,14 @@
 #include <screens/pages/ScreenPartsFactory.h>
 
+#include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <screens/graphics/GraphicInputModel.h>
+#include <screens/graphics/GraphicModel.h>
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenGraphics.h>
 
 #include <setup/document/ProgramSetupParts.h>
+#include <setup/document/SetupModel.h>
 
 namespace screens {
 
@@ -20,6 +25,22 @@ std::shared_ptr<setupparts::ScreenGraphics> ScreenPartsFactory::makeScreenGraphi
 std::unique_ptr<setupparts::StructureBuilder> ScreenPartsFactory::makeStructureBuilder()
 {
     return ProgramSetupParts().makeStructureBuilder();
+}
+
+std::unique_ptr<setupparts::GraphicModel> ScreenPartsFactory::makeGraphicModel(SetupModel& setup)
+{
+    return std::make_unique<::GraphicModel>(setup);
+}
+
+std::unique_ptr<setupparts::GraphicInputModel> ScreenPartsFactory::makeGraphicInputModel(SetupModel& setup)
+{
+    auto* graphics = dynamic_cast<::GraphicModel*>(&setup.graphicModel());
+    if (!graphics)
+        return ChannelPartsFactory::makeGraphicInputModel(setup);
+    zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> inputs;
+    if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&setup.channelModel()))
+        inputs = unified->getFilterModel(::GraphicInputModel::kSelectorChannels);
+    return std::make_unique<::GraphicInputModel>(*graphics, std::move(inputs));
 }
 
 } // namespace screens

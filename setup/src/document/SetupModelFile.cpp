@@ -549,16 +549,16 @@ setupparts::GraphicInputModel& SetupModel::graphicInputModel() const
     return *parts_->graphicInputs;
 }
 
-std::weak_ptr<setupparts::Graphic> SetupModel::graphicForName(const zarn::String& name)
+zarn::GuardedPtr<setupparts::GraphicSourceBase> SetupModel::graphicForName(const zarn::String& name)
 {
-    if (std::weak_ptr<setupparts::Graphic> found = findGraphic(name); !found.expired())
+    if (zarn::GuardedPtr<setupparts::GraphicSourceBase> found = findGraphic(name))
         return found;
     struct Seen {
         SetupModel& model;
         ~Seen() { model.lastSeen_ = model.proxy_.revision(); }
     } seen{*this};
     beginInsert();
-    std::weak_ptr<setupparts::Graphic> made;
+    zarn::GuardedPtr<setupparts::GraphicSourceBase> made;
     try {
         made = graphicModel().createGraphic(name);
     } catch (...) {
@@ -569,14 +569,14 @@ std::weak_ptr<setupparts::Graphic> SetupModel::graphicForName(const zarn::String
     return made;
 }
 
-std::weak_ptr<setupparts::Graphic> SetupModel::findGraphic(const zarn::String& name) const
+zarn::GuardedPtr<setupparts::GraphicSourceBase> SetupModel::findGraphic(const zarn::String& name) const
 {
     if (name.empty())
         return {};
     return graphicModel().findGraphic(name);
 }
 
-std::weak_ptr<setupparts::Graphic> SetupModel::graphicForItem(const zarn::RCPtr<SetupItem>& item)
+zarn::GuardedPtr<setupparts::GraphicSourceBase> SetupModel::graphicForItem(const zarn::RCPtr<SetupItem>& item)
 {
     return graphicModel().graphicForItem(item);
 }

@@ -24,7 +24,7 @@ SetupPartsFactory*& installed() noexcept
 
 } // namespace
 
-Graphic::~Graphic() = default;
+GraphicSourceBase::~GraphicSourceBase() = default;
 Channel::~Channel() = default;
 Screen::~Screen() = default;
 ScreenGraphics::~ScreenGraphics() = default;
@@ -47,7 +47,7 @@ std::unique_ptr<UnifiedChannelModel> SetupPartsFactory::makeChannelModel(SetupMo
 }
 
 // The empty models refuse what they cannot do rather than pretend.
-std::weak_ptr<Graphic> GraphicModel::createGraphic(const zarn::String&)
+zarn::GuardedPtr<GraphicSourceBase> GraphicModel::createGraphic(const zarn::String&)
 {
     unavailable(u"Graphics are not available in this build");
 }

@@ -179,7 +179,7 @@ TEST(SetupModelFactoryTest, ModelsThatDoNotExistYetAreRefusedClearly)
     EXPECT_NO_THROW(made->alarmTriggerModel());
     // Channels exist now; a kind the document cannot make is still refused, writing nothing.
     EXPECT_THROW(made->addChannel(99, u"x"), zarn::Exception);
-    EXPECT_TRUE(made->findGraphic(u"").expired());
+    EXPECT_FALSE(made->findGraphic(u""));
     EXPECT_THROW(made->graphicForName(u"logo"), zarn::InternalException);
     EXPECT_FALSE(made->isModified());
 }

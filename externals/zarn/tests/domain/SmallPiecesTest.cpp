@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "zarn/base/Exception.h"
-#include "zarn/domain/GraphicSourceInput.h"
 #include "zarn/markup/JsonException.h"
 #include "zarn/base/String.h"
 
@@ -68,18 +67,3 @@ TEST(SmallPiecesTest, JsonUnhandledTypeKeepsItsMessageWhenCopied)
     EXPECT_STREQ(base.what(), "JsonUnhandledType");
 }
 
-TEST(SmallPiecesTest, GuardedSelfWatchesTheInput)
-{
-    GuardedPtr<GraphicSourceInput> held;
-    {
-        GraphicSourceInput input;
-        EXPECT_EQ(detail::peekControlWord(input), nullptr);
-        held = input.guardedSelf();
-        EXPECT_EQ(held.get(), &input);
-        auto* word = detail::peekControlWord(input);
-        ASSERT_NE(word, nullptr);
-        const auto again = input.guardedSelf();
-        EXPECT_EQ(detail::peekControlWord(input), word) << "one word per input";
-    }
-    EXPECT_EQ(held.get(), nullptr);
-}

@@ -12,6 +12,9 @@ public:
     std::unique_ptr<setupparts::Screen> makeScreen(SetupModel& setup) override;
     std::shared_ptr<setupparts::ScreenGraphics> makeScreenGraphics(SetupModel& setup) override;
     std::unique_ptr<setupparts::StructureBuilder> makeStructureBuilder() override;
+    // The stored graphics, and the graphics with the selector channels.
+    std::unique_ptr<setupparts::GraphicModel> makeGraphicModel(SetupModel& setup) override;
+    std::unique_ptr<setupparts::GraphicInputModel> makeGraphicInputModel(SetupModel& setup) override;
 };
 
 } // namespace screens

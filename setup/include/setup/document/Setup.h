@@ -122,9 +122,9 @@ public:
     virtual setupparts::GraphicModel& graphicModel() const = 0;
     virtual setupparts::GraphicInputModel& graphicInputModel() const = 0;
     // The graphic of the name, made when there is none.
-    virtual std::weak_ptr<setupparts::Graphic> graphicForName(const zarn::String& name) = 0;
-    virtual std::weak_ptr<setupparts::Graphic> findGraphic(const zarn::String& name) const = 0;
-    virtual std::weak_ptr<setupparts::Graphic> graphicForItem(const zarn::RCPtr<SetupItem>& item) = 0;
+    virtual zarn::GuardedPtr<setupparts::GraphicSourceBase> graphicForName(const zarn::String& name) = 0;
+    virtual zarn::GuardedPtr<setupparts::GraphicSourceBase> findGraphic(const zarn::String& name) const = 0;
+    virtual zarn::GuardedPtr<setupparts::GraphicSourceBase> graphicForItem(const zarn::RCPtr<SetupItem>& item) = 0;
 
     // Units.
     virtual std::shared_ptr<zarn::units::UnitSystem> unitSystem() const = 0;

@@ -207,9 +207,9 @@ public:
     zarn::GuardedPtr<Channel> findChannelAs(const zarn::String& name, uint32_t kindFilter) const;
     setupparts::GraphicModel& graphicModel() const override;
     setupparts::GraphicInputModel& graphicInputModel() const override;
-    std::weak_ptr<setupparts::Graphic> graphicForName(const zarn::String& name) override;
-    std::weak_ptr<setupparts::Graphic> findGraphic(const zarn::String& name) const override;
-    std::weak_ptr<setupparts::Graphic> graphicForItem(const zarn::RCPtr<SetupItem>& item) override;
+    zarn::GuardedPtr<setupparts::GraphicSourceBase> graphicForName(const zarn::String& name) override;
+    zarn::GuardedPtr<setupparts::GraphicSourceBase> findGraphic(const zarn::String& name) const override;
+    zarn::GuardedPtr<setupparts::GraphicSourceBase> graphicForItem(const zarn::RCPtr<SetupItem>& item) override;
     std::shared_ptr<zarn::units::UnitSystem> unitSystem() const override { return unitSystem_; }
     std::shared_ptr<setupparts::UnitPreferencesModel> unitPreferences() const override { return unitPreferences_; }
     const setupparts::UnitPreferencesModel::Entry&

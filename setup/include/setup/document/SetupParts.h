@@ -10,6 +10,7 @@
 
 #include <opalite5/op5.h>
 
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
@@ -26,12 +27,15 @@ class UnifiedChannel;
 
 namespace setupparts {
 
-// A graphic or a channel as the document hands it out: its owner decides
-// its life, so callers keep weak references.
-class Graphic {
+// A graphic source as the document hands it out (the screens layer's
+// GraphicSource): the graphic model owns it, so callers keep guarded pointers.
+class GraphicSourceBase : public zarn::GuardedObject {
 public:
-    virtual ~Graphic();
+    ~GraphicSourceBase() override;
 };
+
+// A channel as the document hands it out: its owner decides its life, so
+// callers keep weak references.
 
 class Channel {
 public:
@@ -63,19 +67,29 @@ public:
     virtual ~ScreenGraphics();
 };
 
+// The stored graphics as the document asks for them; the screens layer's
+// GraphicModel answers.
 class GraphicModel {
 public:
     virtual ~GraphicModel();
-    virtual std::weak_ptr<Graphic> findGraphic(const zarn::String&) const { return {}; }
-    // Makes a graphic of that name; the empty model has nowhere to keep one.
-    virtual std::weak_ptr<Graphic> createGraphic(const zarn::String& name);
-    virtual std::weak_ptr<Graphic> graphicForItem(const zarn::RCPtr<SetupItem>&) { return {}; }
+    // The source of the stored graphic of that name, compared exactly.
+    virtual zarn::GuardedPtr<GraphicSourceBase> findGraphic(const zarn::String&) const { return {}; }
+    // Stores the image file of that name as a new graphic; the empty model
+    // has nowhere to keep one.
+    virtual zarn::GuardedPtr<GraphicSourceBase> createGraphic(const zarn::String& name);
+    // The one source of a TID_BITMAP item.
+    virtual zarn::GuardedPtr<GraphicSourceBase> graphicForItem(const zarn::RCPtr<SetupItem>&) { return {}; }
+    // Drops every source the model made; the document calls it as it closes.
     virtual void clear() {}
 };
 
+// The stored graphics and the graphic selector channels; the screens
+// layer's GraphicInputModel answers.
 class GraphicInputModel {
 public:
     virtual ~GraphicInputModel();
+    // The one input source of a channel item.
+    virtual zarn::GuardedPtr<GraphicSourceBase> inputForItem(const zarn::RCPtr<SetupItem>&) { return {}; }
 };
 
 class UnitPreferencesModel {
