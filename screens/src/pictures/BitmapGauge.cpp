@@ -5,6 +5,7 @@
 #include <screens/gauges/PlainGaugeSupport.h>
 #include <screens/gauges/PropDescriptors.h>
 #include <screens/graphics/Graphic.h>
+#include <screens/graphics/GraphicPropertyPolicy.h>
 #include <screens/graphics/GraphicSource.h>
 
 #include <setup/document/SetupModel.h>
@@ -98,7 +99,24 @@ BitmapGauge::BitmapGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
 {
 }
 
-BitmapGauge::~BitmapGauge() = default;
+BitmapGauge::~BitmapGauge()
+{
+    followGraphicItem(nullptr);
+}
+
+void BitmapGauge::followGraphicItem(const zarn::RCPtr<SetupItem>& graphicItem)
+{
+    // A graphic replaced, reloaded or deleted on the Images page, or a
+    // selector's entries edited, change that item, not the gauge's: the
+    // gauge listens there too and re-reads.
+    if (graphicItem.get() == followed_.get())
+        return;
+    if (followed_)
+        followed_->removeListener(this);
+    followed_ = graphicItem;
+    if (followed_)
+        followed_->addListener(this);
+}
 
 std::string BitmapGauge::iconName(const zarn::String& suffix) const
 {
@@ -125,6 +143,7 @@ void BitmapGauge::reloadGraphic()
         zarn::GuardedPtr<GraphicSource> source = graphicSourceForGaugeItem(item());
         source_ = source ? source : GraphicSourceNull::instance();
     }
+    followGraphicItem(source_->item());
     const zarn::GuardedPtr<Graphic> graphic = source_->graphicForValue(preview_);
     bitmap_ = graphic ? bitmapGaugeCanvasOf(graphic->opaqueBitmap()) : AggCanvas();
     afterLoad();
@@ -269,8 +288,9 @@ void BitmapGauge::defineProperties(MultiProperties& set)
     preview.maxDecimals = -1;
     set.addAccessorProperty([this] { return preview_; }, [this](const double& v) { setInputPreviewValue(v); },
                             preview, propinfo::gauge::inputPreviewValue());
-    set.addAccessorProperty([this]() -> const zarn::GuardedPtr<GraphicSource>& { return source_; },
+    // The picker offers the setup's graphics and selector channels.
+    set.addAccessorProperty([this] { return source_; },
                             [this](const zarn::GuardedPtr<GraphicSource>& source) { setGraphicSource(source); },
-                            zarn::GraphicSourcePropertyPolicy<GraphicSource>{}, propinfo::gauge::graphicInput());
+                            GraphicSourcePropertyPolicy{}, propinfo::gauge::graphicInput());
     addPositionProperties(set);
 }

@@ -25,10 +25,10 @@ namespace Display {
 struct FirmwareFile {
     std::string name;
     NumberPair version;
+    zarn::String path;
     // Filled by the driver layer; zero in a fresh record.
     std::int64_t firstCounter = 0;
     std::int64_t secondCounter = 0;
-    zarn::String path;
 
     // "<name><separators><5-character version>.bin" (extension "bin" exactly):
     // the name less its trailing separators and the version, kept only when it

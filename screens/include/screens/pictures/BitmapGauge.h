@@ -54,9 +54,11 @@ private:
     // With a graphic the gauge takes its size, written as one undo step.
     void afterLoad();
     void rebuildPlaceholderIfNeeded();
+    void followGraphicItem(const zarn::RCPtr<SetupItem>& graphicItem);
 
     zarn::GuardedPtr<GraphicSource> source_;
     zarn::raster::AggCanvas bitmap_;
     zarn::raster::AggCanvas placeholder_;
     double preview_ = 0.0;
+    zarn::RCPtr<SetupItem> followed_;
 };
