@@ -3,6 +3,7 @@
 #include <screens/tachos/BitGauge.h>
 #include <screens/tachos/BitGaugeItemsEditor.h>
 #include <screens/gauges/ColourMapPicker.h>
+#include <screens/graphics/GraphicPropertyEditors.h>
 #include <screens/fonts/GaugeFontSelector.h>
 #include <screens/charts/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
@@ -33,6 +34,8 @@ void registerGaugePropertyEditors()
     // The gauges' "Input Filter" rows open their chain's dialog.
     ChannelFilter::registerChannelFilterEditors();
     registerColourMapPropertyEditor();
+    // Graphic and graphic-source rows ("Background Image", "Graphic/Input").
+    registerGraphicPropertyEditors();
     // "Font": face, style and size in the row, the font dialog behind "...".
     registerGaugeFontPropertyEditor();
     // The bit gauge's "Items" row.
