@@ -113,10 +113,11 @@ protected:
 
 void BitmapGaugeProgramTest::importPlaceReplaceUndo(const std::string& theme)
 {
-    const zarn::String path = zarn::fromUtf8((scratch_ / "images.zvs").string());
+    zarn::String path = zarn::fromUtf8((scratch_ / "images").string());
     {
         std::shared_ptr<SetupModel> made = SetupModel::createNew(2);
         ASSERT_NE(made, nullptr);
+        made->ensureFileExtension(path);
         ASSERT_TRUE(made->saveAs(path));
     }
     ScreensTabPanel* tab = openOnDesignPage(*mainFrame_, path);
@@ -128,10 +129,10 @@ void BitmapGaugeProgramTest::importPlaceReplaceUndo(const std::string& theme)
     auto* graphics = dynamic_cast<GraphicModel*>(&setup.graphicModel());
     ASSERT_NE(graphics, nullptr);
 
-    // A red 60 x 40 image imported into the setup.
+    // A red 60 x 40 image imported into the setup, stored under its path.
     const zarn::String red = writeImage("red.png", 60, 40, 220, 30, 30);
-    ASSERT_TRUE(graphics->addFromFile(red, zarn::String(u"red.png")));
-    ASSERT_TRUE(graphics->sourceByName(u"red.png"));
+    ASSERT_TRUE(graphics->addFromFile(red, red));
+    ASSERT_TRUE(graphics->sourceByName(red));
 
     // Double-clicked in the palette, which offers it as "Image": one step,
     // and the placeholder until it has a graphic.

@@ -7,6 +7,7 @@
 #include <screens/graphics/Graphic.h>
 #include <screens/graphics/GraphicPropertyPolicy.h>
 #include <screens/graphics/GraphicSource.h>
+#include <screens/graphics/GraphicSourceModel.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -151,17 +152,7 @@ void BitmapGauge::reloadGraphic()
 
 void BitmapGauge::afterLoad()
 {
-    if (bitmap_.isEmpty())
-        return;
-    const GaugeSize own{int16_t(std::min(bitmap_.width(), int(INT16_MAX))),
-                        int16_t(std::min(bitmap_.height(), int(INT16_MAX)))};
-    if (own == size())
-        return;
-    SetupUndoScope scope = openUndoScope();
-    setSize(own);
-    storeSizeIfChanged();
-    constrainAndStorePosition();
-    scope.close();
+    takePictureSize(*this, bitmap_.width(), bitmap_.height());
 }
 
 void BitmapGauge::setGraphicSource(const zarn::GuardedPtr<GraphicSource>& source)
@@ -288,9 +279,13 @@ void BitmapGauge::defineProperties(MultiProperties& set)
     preview.maxDecimals = -1;
     set.addAccessorProperty([this] { return preview_; }, [this](const double& v) { setInputPreviewValue(v); },
                             preview, propinfo::gauge::inputPreviewValue());
-    // The picker offers the setup's graphics and selector channels.
+    // The picker offers, and typed names find, the setup's graphics and its
+    // selector channels.
+    GraphicSourcePropertyPolicy sources;
+    if (SetupModel* document = setup())
+        sources.sources = dynamic_cast<GraphicSourceModel*>(&document->graphicInputModel());
     set.addAccessorProperty([this] { return source_; },
                             [this](const zarn::GuardedPtr<GraphicSource>& source) { setGraphicSource(source); },
-                            GraphicSourcePropertyPolicy{}, propinfo::gauge::graphicInput());
+                            sources, propinfo::gauge::graphicInput());
     addPositionProperties(set);
 }

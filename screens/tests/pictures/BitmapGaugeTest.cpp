@@ -1,6 +1,7 @@
 // The image gauge on a real display (320 x 240) with the screens' parts:
 // stored graphics and a selector channel made as the user makes them.
 
+#include "PlainGaugeTestSupport.h"
 #include "ScreenTestDocument.h"
 
 #include <screens/gauges/GaugeFactory.h>
@@ -43,15 +44,6 @@ zarn::image::RgbaImage bitmapGaugeImage(int width, int height, uint8_t shade)
             image.setPixel(x, y, uint8_t(x * 7), uint8_t(y * 5), shade, 255);
     return image;
 }
-
-class BitmapGaugeCheckRun : public SetupCheckAlgorithm {
-public:
-    explicit BitmapGaugeCheckRun(std::function<void()> body) : body_(std::move(body)) {}
-    void run() override { body_(); }
-
-private:
-    std::function<void()> body_;
-};
 
 class BitmapGaugeTest : public screentest::ScreenDocumentTest {
 protected:
@@ -105,7 +97,7 @@ protected:
 
     std::vector<const SetupCheckItem*> runCheck(Gauge& gauge, SetupCheckModel& checks)
     {
-        BitmapGaugeCheckRun run([&] { gauge.check(checks); });
+        plaingauges::PlainGaugeCheckRun run([&] { gauge.check(checks); });
         checks.runAlgorithm(run);
         std::vector<const SetupCheckItem*> items;
         for (size_t row = 0; row < checks.rows().size(); ++row)
