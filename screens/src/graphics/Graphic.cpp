@@ -313,12 +313,15 @@ void Graphic::removeFromSetup()
 {
     if (!item_)
         throw zarn::InternalException(zarn::String(u"Graphic::removeFromSetup: graphic is a temporary"));
+    // The graphic model deletes the graphic when its item goes, which may be
+    // before remove() returns: nothing of this object is touched after it.
+    const RCPtr<SetupItem> item = item_;
     std::vector<RCPtr<SetupItem>> entries;
-    item_->referrers(entries);
+    item->referrers(entries);
     for (const RCPtr<SetupItem>& entry : entries)
         if (entry && entry->isValid())
             entry->remove();
-    item_->remove();
+    item->remove();
 }
 
 bool Graphic::attachTo(const RCPtr<SetupItem>& item) const

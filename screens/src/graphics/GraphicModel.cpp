@@ -11,7 +11,9 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/crypto/Digest.h"
 #include "zarn/os/Path.h"
+#include "zarn/text/NumberText.h"
 
 #include <string>
 
@@ -39,6 +41,18 @@ RCPtr<SetupGroup> bitmapGroupOf(SetupModel& setup)
     if (!group)
         throw zarn::InternalException(zarn::String(u"GraphicModel: the setup has no graphics group"));
     return group;
+}
+
+// The digest a load of the item would give the graphic: of the first stream
+// child's block, else of the item's own; empty without a block.
+std::string storedGraphicHash(SetupItem& item)
+{
+    std::vector<uint8_t> bytes;
+    const RCPtr<SetupItem> stream = item.childItem(TID_GRAPHIC_STREAM, 0);
+    if (!(stream && getData(stream.get(), bytes)) && !getData(&item, bytes))
+        return {};
+    const zarn::Sha1Digest digest = zarn::sha1Digest(bytes.data(), bytes.size());
+    return zarn::toHex(digest.data(), digest.size());
 }
 
 } // namespace
@@ -69,6 +83,9 @@ GuardedPtr<GraphicSource> GraphicModel::sourceForItem(const RCPtr<SetupItem>& it
     if (!item)
         return {};
     auto found = cache_.find(item);
+    // A removed item gets no source: nothing would ever drop it again.
+    if (found == cache_.end() && !item->isValid())
+        return {};
     if (found == cache_.end())
         found = cache_.emplace(item, std::make_unique<GraphicSourceFile>(Graphic::fromItem(item))).first;
     return GuardedPtr<GraphicSource>(found->second.get());
@@ -226,9 +243,20 @@ void GraphicModel::onSetupNodeEvent(const SetupNodeEvent& event)
             at = cache_.erase(at);
         }
     } else if (has(SetupNodeEvent::Item | SetupNodeEvent::ValueChanged)) {
-        const auto found = cache_.find(event.item());
+        // The image itself sits in a stream child of the graphic's item.
+        RCPtr<SetupItem> item = event.item();
+        auto found = cache_.find(item);
+        if (found == cache_.end() && item && item->tid() == TID_GRAPHIC_STREAM) {
+            item = item->parentItem();
+            found = cache_.find(item);
+        }
         Graphic* graphic = found != cache_.end() ? found->second->graphic() : nullptr;
-        if (!graphic)
+        if (!graphic || !item || !item->isValid())
+            return;
+        // Writes of the graphic's own store arrive here while it is storing:
+        // the item then already holds what the graphic holds, and a load
+        // midway would read the old picture back over the new one.
+        if (getString(item.get(), VID_FILE_NAME) == graphic->path().path && storedGraphicHash(*item) == graphic->hash())
             return;
         const std::string before = graphic->hash();
         graphic->load();

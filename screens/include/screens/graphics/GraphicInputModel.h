@@ -65,17 +65,11 @@ public:
     zarn::GuardedPtr<setupparts::GraphicSourceBase> inputForItem(const zarn::RCPtr<SetupItem>& channelItem) override;
 
 private:
-    struct ItemLess {
-        bool operator()(const zarn::RCPtr<SetupItem>& a, const zarn::RCPtr<SetupItem>& b) const noexcept
-        {
-            return a.get() < b.get();
-        }
-    };
     zarn::RCPtr<SetupItem> inputItemAt(int row) const;
 
     GraphicModel& graphics_;
     zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> inputs_;
-    mutable std::map<zarn::RCPtr<SetupItem>, std::unique_ptr<GraphicSourceInput>, ItemLess> cache_;
+    mutable std::map<zarn::RCPtr<SetupItem>, std::unique_ptr<GraphicSourceInput>, GraphicItemOrder> cache_;
     zarn::SignalConnection changed_;
     zarn::SignalConnection reset_;
 };

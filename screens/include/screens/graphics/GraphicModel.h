@@ -17,7 +17,7 @@
 #include <memory>
 
 class Graphic;
-class GraphicResizeSettings;
+struct GraphicResizeSettings;
 class SetupModel;
 
 class GraphicModel final : public GraphicSourceModel,
@@ -79,15 +79,8 @@ public:
     void clear() override { clearCache(); }
 
 private:
-    struct ItemLess {
-        bool operator()(const zarn::RCPtr<SetupItem>& a, const zarn::RCPtr<SetupItem>& b) const noexcept
-        {
-            return a.get() < b.get();
-        }
-    };
-
     SetupModel& setup_;
     std::unique_ptr<channels::TidModel> items_;
-    mutable std::map<zarn::RCPtr<SetupItem>, std::unique_ptr<GraphicSourceFile>, ItemLess> cache_;
+    mutable std::map<zarn::RCPtr<SetupItem>, std::unique_ptr<GraphicSourceFile>, GraphicItemOrder> cache_;
     zarn::SignalConnection forward_;
 };

@@ -16,6 +16,14 @@
 class GraphicModel;
 class SetupItem;
 
+// The order of the models' source caches: items by identity.
+struct GraphicItemOrder {
+    bool operator()(const zarn::RCPtr<SetupItem>& a, const zarn::RCPtr<SetupItem>& b) const noexcept
+    {
+        return a.get() < b.get();
+    }
+};
+
 class GraphicSourceModel : public zarn::Model {
 public:
     ~GraphicSourceModel() override;
