@@ -8,6 +8,8 @@
 #include <screens/gauges/PlainGaugeSupport.h>
 #include <screens/gauges/PropDescriptors.h>
 #include <screens/graphics/Graphic.h>
+#include <screens/graphics/GraphicPropertyPolicy.h>
+#include <screens/graphics/GraphicSourceModel.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -90,8 +92,12 @@ zarn::StringMapPolicy<zarn::String> BackgroundGraphic::graphicChoices() const
 
 void BackgroundGraphic::addProperties(MultiProperties& set)
 {
-    set.addAccessorProperty([this] { return imageName(); },
-                            [this](const zarn::String& name) { setGraphicName(name); }, graphicChoices(),
+    // Picked in a graphic picker among the setup's graphics; typed text names one.
+    GraphicPropertyPolicy image;
+    if (SetupModel* document = gauge_.setup())
+        image.graphics = dynamic_cast<GraphicSourceModel*>(&document->graphicModel());
+    set.addAccessorProperty([this] { return graphic_; },
+                            [this](const zarn::GuardedPtr<Graphic>& picked) { setGraphic(picked); }, image,
                             propinfo::gauge::backgroundImage());
     set.addAccessorProperty([this] { return transparentColour(); },
                             [this](const zarn::Rgba& colour) { setTransparentColour(colour); },

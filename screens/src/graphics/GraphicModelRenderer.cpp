@@ -1,8 +1,7 @@
 #include <screens/graphics/GraphicModelRenderer.h>
 
-#include <screens/graphics/GraphicSource.h>
+#include <screens/graphics/GraphicModelThumbnailsWx.h>
 #include <screens/graphics/GraphicSourceModel.h>
-#include <screens/graphics/GraphicThumbnailWx.h>
 
 #include <wx/control.h>
 #include <wx/dc.h>
@@ -11,34 +10,13 @@
 
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/os/Path.h"
 
 namespace gw = zarn::gui::wx;
 
-namespace {
-
-// The models hand out thumbnails as bitmap variants; the toolkit's resampling
-// and the process-wide cache make them, once a view asks for one.
-void installThumbnailMaker()
-{
-    static const bool installed = [] {
-        setGraphicThumbnailMaker([](const Graphic& graphic, int width, int height) {
-            return gw::toVariant(graphicThumbnail(graphic, width, height));
-        });
-        return true;
-    }();
-    (void)installed;
-}
-
-} // namespace
-
-GraphicModelRenderer::GraphicModelRenderer(GraphicSourceModel* model) : model_(model)
-{
-    installThumbnailMaker();
-}
+GraphicModelRenderer::GraphicModelRenderer(GraphicSourceModel* model) : model_(model) {}
 
 GraphicModelRenderer::~GraphicModelRenderer() = default;
 
@@ -96,7 +74,7 @@ void GraphicModelRenderer::draw(gw::GridCellRenderInfo& info)
         rect.height = top - rect.y + 1;
     }
     if (rect.width > 0 && rect.height > 0) {
-        const wxBitmap thumbnail = gw::bitmapFromVariant(model->thumbnailAt(row, rect.width, rect.height), info.window);
+        const wxBitmap thumbnail = graphicModelThumbnail(*model, row, rect.width, rect.height);
         if (thumbnail.IsOk())
             dc.DrawBitmap(thumbnail, rect.x + (rect.width - thumbnail.GetWidth()) / 2,
                           rect.y + (rect.height - thumbnail.GetHeight()) / 2, true);

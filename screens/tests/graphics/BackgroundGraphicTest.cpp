@@ -4,6 +4,7 @@
 #include <screens/gauges/ItemValueAccessors.h>
 #include <screens/gauges/NeedleGauge.h>
 #include <screens/graphics/Graphic.h>
+#include <screens/pages/ScreenPartsFactory.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/image/RgbaImage.h"
@@ -42,6 +43,19 @@ public:
 
 class BackgroundGraphicTest : public PlainGaugeTest {
 protected:
+    // The image row looks names up in the setup's graphic model.
+    void SetUp() override
+    {
+        setupparts::SetupPartsFactory::install(&factory_);
+        PlainGaugeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PlainGaugeTest::TearDown();
+        setupparts::SetupPartsFactory::install(nullptr);
+    }
+    screens::ScreenPartsFactory factory_;
+
     std::shared_ptr<NeedleGauge> addNeedle(const GaugeRect& rect = {0, 0, 40, 40})
     {
         auto gauge = add<NeedleGauge>(NeedleGauge::kNeedleCode, rect);
@@ -188,15 +202,21 @@ TEST_F(BackgroundGraphicTest, TheImageRowChoosesAmongTheSetupGraphicsByName)
     EXPECT_EQ(gauge->size(), (GaugeSize{50, 60}));
     row->setValueText(zarn::String(u"second.png"));
     EXPECT_EQ(history.entryCount(), steps + 1);
-    // A name the list lacks is refused and changes nothing.
-    EXPECT_ANY_THROW(row->setValueText(zarn::String(u"third.png")));
+    EXPECT_EQ(row->valueText(), zarn::String(u"second.png"));
+    // Setting a name no graphic has is refused and changes nothing; typed
+    // into the row it names no graphic, as an empty text does.
     EXPECT_THROW(gauge->background().setGraphicName(zarn::String(u"third.png")), zarn::Exception);
     EXPECT_EQ(history.entryCount(), steps + 1);
     EXPECT_EQ(gauge->item()->getReference(Graphic::kGraphicReference), second->item());
-    row->setValueText(zarn::String());
+    row->setValueText(zarn::String(u"third.png"));
     EXPECT_EQ(history.entryCount(), steps + 2);
     EXPECT_FALSE(gauge->item()->hasReference(Graphic::kGraphicReference));
-    EXPECT_EQ(gauge->size(), (GaugeSize{50, 60}));
+    EXPECT_EQ(gauge->size(), (GaugeSize{50, 60})) << "without an image the gauge keeps its size";
+    row->setValueText(zarn::String(u"first.png"));
+    EXPECT_EQ(gauge->size(), (GaugeSize{30, 20}));
+    row->setValueText(zarn::String());
+    EXPECT_EQ(history.entryCount(), steps + 4);
+    EXPECT_FALSE(gauge->item()->hasReference(Graphic::kGraphicReference));
 }
 
 TEST_F(BackgroundGraphicTest, TransparentMagentaLeavesTheMagentaPixelsOut)

@@ -3,6 +3,7 @@
 #include <screens/graphics/Graphic.h>
 #include <screens/graphics/GraphicFiles.h>
 #include <screens/graphics/GraphicGrid.h>
+#include <screens/graphics/GraphicInputModel.h>
 #include <screens/graphics/GraphicModel.h>
 #include <screens/graphics/GraphicModelRenderer.h>
 #include <screens/graphics/GraphicPicker.h>
@@ -27,6 +28,7 @@
 #include "zarn/gui/wx/grid/ReflowGrid.h"
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/text/ButtonEdit.h"
+#include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/image/ImageReaders.h"
 #include "zarn/os/Files.h"
@@ -169,6 +171,57 @@ TEST_F(GraphicPickersTest, GridRowsFollowTheWidthAtFourToThree)
     EXPECT_EQ(across, 1);
     EXPECT_EQ(down, 18);
     EXPECT_EQ(int(grid->rowAxis().defaultSize()), 150);
+}
+
+// Whether any pixel of the area differs from white.
+bool drawnIn(const wxImage& image, const wxRect& area)
+{
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            if (image.GetRed(x, y) != 255 || image.GetGreen(x, y) != 255 || image.GetBlue(x, y) != 255)
+                return true;
+    return false;
+}
+
+TEST_F(GraphicPickersTest, ACellShowsItsNameWhenAskedAndMarksSelectors)
+{
+    stored(u"small.png", 8, 6);
+    const std::shared_ptr<setupparts::Channel> selector = setup_->addChannel(10, String(u"Gear icon")).lock();
+    ASSERT_TRUE(selector);
+    auto* inputs = dynamic_cast<GraphicInputModel*>(&setup_->graphicInputModel());
+    ASSERT_NE(inputs, nullptr);
+    ASSERT_EQ(inputs->rowCount(zarn::ModelIndex()), 2);
+    ASSERT_TRUE(inputs->isInputAt(1));
+
+    const wxRect cell(0, 0, 120, 90);
+    const wxRect corner(5, 5, 12, 12);
+    const wxRect nameLine(5, 70, 110, 14);
+    struct Case {
+        int row;
+        bool names;
+        bool mark;
+    };
+    for (const Case c : {Case{0, false, false}, Case{0, true, false}, Case{1, false, true}, Case{1, true, true}}) {
+        GraphicModelRenderer renderer(inputs);
+        renderer.setShowNames(c.names);
+        wxBitmap target(cell.width, cell.height, 24);
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        gw::GridCellRenderInfo info(frame_, &dc);
+        info.row = c.row;
+        info.column = 0;
+        info.cellRect = cell;
+        info.rect = cell;
+        info.background = *wxWHITE;
+        info.text = *wxBLACK;
+        renderer.draw(info);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage drawn = target.ConvertToImage();
+        EXPECT_EQ(drawnIn(drawn, corner), c.mark) << c.row << " " << c.names;
+        EXPECT_EQ(drawnIn(drawn, nameLine), c.names) << c.row << " " << c.names;
+        EXPECT_EQ(c.row == 0, drawnIn(drawn, wxRect(50, 30, 20, 20))) << "the thumbnail sits in the middle " << c.names;
+    }
 }
 
 TEST_F(GraphicPickersTest, TilesShowThumbnailsCentredInTheirRows)
@@ -588,6 +641,28 @@ TEST_F(GraphicPickersTest, ResizeScalesFollowEachOtherWhileTheAspectIsKept)
     EXPECT_EQ(dialog.previewView()->bitmap().GetWidth(), 100);
 }
 
+TEST_F(GraphicPickersTest, TypingScaleXSetsScaleYWhileTheAspectIsKept)
+{
+    const test::UiInputLock lock;
+    const auto graphic = Graphic::temporaryFromBitmap(String(u"big.png"), solid(200, 100, 10, 200, 10));
+    GraphicResizeDialog dialog(frame_, String(u"Resize to fit screen"));
+    dialog.setRequest({zarn::GuardedPtr<Graphic>(graphic.get()), setup_, 100, 100});
+    dialog.Move(test::kInputArea);
+    ASSERT_TRUE(test::activate(dialog));
+    click(*dialog.autoFitBox());
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.scaleXBox()->IsEnabled(); }));
+    wxWindow& edit = *dialog.scaleXBox()->edit();
+    ASSERT_TRUE(test::focus(edit));
+    dialog.scaleXBox()->edit()->SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text("3");
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.scaleYBox()->value() == 3.0; }));
+    EXPECT_DOUBLE_EQ(dialog.scaleXBox()->value(), 3.0);
+    EXPECT_FALSE(dialog.settings().autoFit);
+    EXPECT_FALSE(dialog.hasEnded());
+}
+
 TEST_F(GraphicPickersTest, TheResizeDialogInPictures)
 {
     const auto graphic = Graphic::temporaryFromBitmap(String(u"big.png"), solid(200, 100, 10, 160, 220));
@@ -633,6 +708,20 @@ TEST_F(GraphicPickersTest, FileDialogsStartInTheNearestFolderThatExists)
     }
     EXPECT_TRUE(zarn::isDirectory(graphics)) << "the Graphics folder is made when it is needed";
     zarn::documentsOverride() = String();
+}
+
+TEST_F(GraphicPickersTest, LoadingAFileAddsItOnceAndReloadsItAfterwards)
+{
+    EXPECT_EQ(loadGraphicFromFile(String(), *setup_, frame_).get(), nullptr);
+    const String path = imageFile(u"load.png", 10, 10);
+    const zarn::GuardedPtr<Graphic> first = loadGraphicFromFile(path, *setup_, frame_);
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(rows(), 1);
+    imageFile(u"load.png", 12, 10);
+    const zarn::GuardedPtr<Graphic> again = loadGraphicFromFile(path, *setup_, frame_);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(again->width(), 12) << "the known graphic is read again";
 }
 
 TEST_F(GraphicPickersTest, PreviewBoxesAndCaption)
