@@ -13,6 +13,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/resource/AppObject.h"
 #include "zarn/resource/ResourceLookup.h"
@@ -27,6 +28,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,17 @@ AggCanvas bitmapGaugeCanvasOf(const zarn::image::RgbaImage& image)
         }
     }
     return canvas;
+}
+
+// The picture's bytes, to tell whether a re-read changed what is shown.
+std::vector<uint8_t> bitmapGaugePixels(const AggCanvas& canvas)
+{
+    std::vector<uint8_t> bytes;
+    const size_t row = size_t(canvas.width()) * size_t(canvas.bytesPerPixel());
+    bytes.reserve(row * size_t(std::max(0, canvas.height())));
+    for (int y = 0; y < canvas.height(); ++y)
+        bytes.insert(bytes.end(), canvas.row(y), canvas.row(y) + row);
+    return bytes;
 }
 
 // The SVG text of the kind's picture from the program's icons; empty (and
@@ -98,25 +111,42 @@ bool bitmapGaugeDrawPicture(AggCanvas& canvas)
 BitmapGauge::BitmapGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
     : Gauge(model, std::move(item), kTypeCode), source_(GraphicSourceNull::instance())
 {
+    // A graphic replaced or reloaded on the Images page, or a selector's
+    // entries edited, change the graphic models, not the gauge's item: the
+    // models say so once they hold the new pictures, and the gauge re-reads.
+    SetupModel* document = setup();
+    if (!document)
+        return;
+    const auto follow = [this](zarn::Model* sources, zarn::SignalConnection& connection) {
+        if (sources == nullptr)
+            return;
+        connection = sources->selectionChanged.connect(
+            [this](const zarn::ModelSelection& selection, const zarn::Model*) {
+                // An empty selection: any row may have changed.
+                if (selection.isEmpty())
+                    sourcesChanged();
+            });
+    };
+    follow(dynamic_cast<GraphicSourceModel*>(&document->graphicModel()), graphicsChanged_);
+    follow(dynamic_cast<GraphicSourceModel*>(&document->graphicInputModel()), inputsChanged_);
 }
 
 BitmapGauge::~BitmapGauge()
 {
-    followGraphicItem(nullptr);
+    graphicsChanged_.disconnect();
+    inputsChanged_.disconnect();
 }
 
-void BitmapGauge::followGraphicItem(const zarn::RCPtr<SetupItem>& graphicItem)
+void BitmapGauge::sourcesChanged()
 {
-    // A graphic replaced, reloaded or deleted on the Images page, or a
-    // selector's entries edited, change that item, not the gauge's: the
-    // gauge listens there too and re-reads.
-    if (graphicItem.get() == followed_.get())
+    if (!item() || !item()->isValid() || !model())
         return;
-    if (followed_)
-        followed_->removeListener(this);
-    followed_ = graphicItem;
-    if (followed_)
-        followed_->addListener(this);
+    const GraphicSource* before = source_.get();
+    const std::vector<uint8_t> pixels = bitmapGaugePixels(bitmap_);
+    const int width = bitmap_.width();
+    reloadGraphic();
+    if (source_.get() != before || bitmap_.width() != width || bitmapGaugePixels(bitmap_) != pixels)
+        notifyChanged();
 }
 
 std::string BitmapGauge::iconName(const zarn::String& suffix) const
@@ -144,7 +174,6 @@ void BitmapGauge::reloadGraphic()
         zarn::GuardedPtr<GraphicSource> source = graphicSourceForGaugeItem(item());
         source_ = source ? source : GraphicSourceNull::instance();
     }
-    followGraphicItem(source_->item());
     const zarn::GuardedPtr<Graphic> graphic = source_->graphicForValue(preview_);
     bitmap_ = graphic ? bitmapGaugeCanvasOf(graphic->opaqueBitmap()) : AggCanvas();
     afterLoad();

@@ -405,3 +405,42 @@ TEST_F(BitmapGaugeTest, FollowsItsGraphicItem)
 }
 
 } // namespace
+
+namespace {
+
+// The graphic pointed at another file, as the Images page's Replace does:
+// the gauge shows the new picture at its size, and undo brings the old back.
+TEST_F(BitmapGaugeTest, AReplacedGraphicIsShownAtItsNewSize)
+{
+    const zarn::GuardedPtr<GraphicSource> logo = addGraphic("logo.png", 40, 30, 10);
+    const auto gauge = addGauge();
+    gauge->setGraphicSource(logo);
+    ASSERT_EQ(gauge->size(), (GaugeSize{40, 30}));
+    const std::vector<uint8_t> png = zarn::image::writePng(bitmapGaugeImage(24, 18, 200));
+    std::ofstream(file("other.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::size_t before = history.position();
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Replace graphic"));
+        Graphic* graphic = static_cast<GraphicSourceFile*>(logo.get())->graphic();
+        ASSERT_NE(graphic, nullptr);
+        graphic->setFileName(at("other.png"));
+        graphic->reload();
+        scope.close();
+    }
+    EXPECT_EQ(gauge->size(), (GaugeSize{24, 18}));
+    EXPECT_EQ(gauge->graphicBitmap().pixel(1, 1), (zarn::Rgba{7, 5, 200, 255}));
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(lastStep(), "Replace graphic");
+    history.undo();
+    EXPECT_EQ(history.position(), before);
+    EXPECT_EQ(gauge->size(), (GaugeSize{40, 30}));
+    EXPECT_EQ(gauge->graphicBitmap().pixel(1, 1), (zarn::Rgba{7, 5, 10, 255}));
+    // Nothing was written on the way: redo brings the replacement back.
+    history.redo();
+    EXPECT_EQ(history.position(), before + 1);
+    EXPECT_EQ(gauge->size(), (GaugeSize{24, 18}));
+    EXPECT_EQ(gauge->graphicBitmap().pixel(1, 1), (zarn::Rgba{7, 5, 200, 255}));
+}
+
+} // namespace

@@ -112,6 +112,12 @@ inline void takePictureSize(Gauge& gauge, int width, int height)
     const GaugeSize picture{int16_t(std::min(width, int(INT16_MAX))), int16_t(std::min(height, int(INT16_MAX)))};
     if (picture == gauge.size())
         return;
+    // Undo and redo put the stored size back themselves; a write now would
+    // be a step of its own and cut the redo list.
+    if (const SetupModel* document = gauge.setup(); document && document->isUndoExecuting()) {
+        gauge.setSize(picture);
+        return;
+    }
     SetupUndoScope scope = gauge.openUndoScope();
     gauge.setSize(picture);
     gauge.storeSizeIfChanged();

@@ -8,6 +8,7 @@
 
 #include "platform/raster/AggCanvas.h"
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
 
 #include <cstdint>
 
@@ -54,11 +55,13 @@ private:
     // With a graphic the gauge takes its size, written as one undo step.
     void afterLoad();
     void rebuildPlaceholderIfNeeded();
-    void followGraphicItem(const zarn::RCPtr<SetupItem>& graphicItem);
+    // The graphic models changed: re-read, and redraw when the picture did.
+    void sourcesChanged();
 
     zarn::GuardedPtr<GraphicSource> source_;
     zarn::raster::AggCanvas bitmap_;
     zarn::raster::AggCanvas placeholder_;
     double preview_ = 0.0;
-    zarn::RCPtr<SetupItem> followed_;
+    zarn::SignalConnection graphicsChanged_;
+    zarn::SignalConnection inputsChanged_;
 };
