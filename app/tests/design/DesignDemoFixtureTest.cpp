@@ -57,7 +57,9 @@ protected:
         const Screen::Size size = screen.screenSize();
         const std::vector<uint16_t> kinds = designDemoKinds();
         const int columns = 4;
-        const int rows = int(kinds.size() + columns - 1) / columns;
+        // One cell more than the kinds: the last one, bottom right, stays
+        // free for the page's title text.
+        const int rows = int(kinds.size() + columns) / columns;
         const int cellWidth = int(size.width) / columns;
         const int cellHeight = int(size.height) / rows;
         SetupUndoScope scope(*setup, zarn::String(u"Demo"));

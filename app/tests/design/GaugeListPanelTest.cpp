@@ -121,7 +121,7 @@ TEST_F(GaugeListPanelTest, ListedCodesGiveCellsInTheirOrder)
         std::vector<uint16_t> listed;
         std::vector<uint16_t> cells;
     };
-    const Case cases[] = {{{6, 7, 12}, {6, 7, 12}}, {{250}, {}}, {{9}, {}}, {{12, 250, 6}, {12, 6}}};
+    const Case cases[] = {{{6, 7, 12}, {6, 7, 12}}, {{250}, {}}, {{17}, {}}, {{12, 250, 6}, {12, 6}}};
     showPalette();
     palette_->layoutForWidth(palette_->cellSize() * 5);
     for (const Case& c : cases) {

@@ -5,6 +5,17 @@
 
 #include "zarn/os/Path.h"
 
+namespace {
+
+bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool isAsciiAlnum(char16_t c)
+{
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
 FirmwareFileName FirmwareFileName::parse(const zarn::String& path)
 {
     FirmwareFileName result;
@@ -26,25 +37,31 @@ FirmwareFileName FirmwareFileName::parse(const zarn::String& path)
     return result;
 }
 
+namespace Display {
+
 FirmwareFile FirmwareFile::fromPath(const zarn::String& path)
 {
     FirmwareFile file;
     file.path = path;
-    const std::string full = zarn::toUtf8(path);
-    constexpr std::string_view kExtension = ".bin";
-    if (full.size() <= 8 || full.size() < kExtension.size() ||
-        full.compare(full.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+    file.version = NumberPair(std::string_view{});
+    if (path.size() <= 8 || zarn::extensionNoDot(path) != u"bin")
         return file;
-    std::string name = zarn::toUtf8(zarn::fileName(path));
+    // Cut by characters, not by the bytes of the narrow form.
+    zarn::String name = zarn::fileName(path);
     if (name.size() > 9) {
-        file.version = NumberPair(std::string_view(name).substr(name.size() - 9, 5));
+        const std::string version = zarn::toUtf8(name.mid(name.size() - 9, 5));
         name.resize(name.size() - 9);
-        while (!name.empty() && !std::isalnum(static_cast<unsigned char>(name.back())))
+        while (!name.empty() && !isAsciiAlnum(name.back()))
             name.pop_back();
+        // NumberPair skips text before the first digit; a version must start with one.
+        if (!version.empty() && isAsciiDigit(version.front()))
+            file.version = NumberPair(version);
     }
-    file.name = std::move(name);
+    file.name = zarn::wideToMultiByte(zarn::kAnsiCodePage, name.data(), name.size());
     return file;
 }
+
+} // namespace Display
 
 bool isOlderFirmware(const NumberPair& a, const NumberPair& b) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include <screens/pictures/AnimationGauge.h>
 #include <screens/gauges/BarGauges.h>
+#include <screens/pictures/BitmapGauge.h>
 #include <screens/tachos/BarTachoGauge.h>
 #include <screens/tachos/BitGauge.h>
 #include <screens/pictures/CameraGauge.h>
@@ -63,6 +64,7 @@ constexpr GaugeFactory::Row kGaugeFactoryRows[] = {
     {TextGauge::kTypeCode, "gaugeClass/Text", "gauge-text", &gaugeFactoryMake<TextGauge>},
     {TextInputGauge::kTypeCode, "gaugeClass/ValueText", "gauge-text-input", &gaugeFactoryMake<TextInputGauge>},
     {TextHistoryGauge::kTypeCode, "gaugeClass/TextHistory", "gauge-text-history", &gaugeFactoryMake<TextHistoryGauge>},
+    {BitmapGauge::kTypeCode, "gaugeClass/Image", "gauge-image", &gaugeFactoryMake<BitmapGauge>},
     {TextMsgGauge::kTypeCode, "gaugeClass/TextMessage", "gauge-text-msg", &gaugeFactoryMake<TextMsgGauge>},
     {GaugeFactory::kGroupCode, "gaugeClass/Group", "gauge-group", &gaugeFactoryMakeGroup},
     {WarningGauge::kTypeCode, "gaugeClass/Warning", "gauge-warning", &gaugeFactoryMake<WarningGauge>},

@@ -119,17 +119,7 @@ void AnimationGauge::updateFrameBitmap()
 
 void AnimationGauge::afterLoad()
 {
-    if (frameBitmap_.isEmpty())
-        return;
-    const GaugeSize frame{int16_t(std::min(frameBitmap_.width(), int(INT16_MAX))),
-                          int16_t(std::min(frameBitmap_.height(), int(INT16_MAX)))};
-    if (frame == size())
-        return;
-    SetupUndoScope scope = openUndoScope();
-    setSize(frame);
-    storeSizeIfChanged();
-    constrainAndStorePosition();
-    scope.close();
+    takePictureSize(*this, frameBitmap_.width(), frameBitmap_.height());
 }
 
 void AnimationGauge::setAnimationFile(const zarn::String& path)

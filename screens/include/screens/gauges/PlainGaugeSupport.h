@@ -9,6 +9,8 @@
 #include <setup/channels/ChannelPolicies.h>
 #include <setup/document/SetupModel.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 // A tenth of the rectangle's height in from every side, so that the new
@@ -98,4 +100,27 @@ inline SetupItem* storeDroppedGauge(Gauge& gauge, const GaugeRect& rect, const s
     stored.insertValueT<uint16_t>(VID_SIZEX, static_cast<uint16_t>(gauge.width().value));
     stored.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(gauge.height().value));
     return &stored;
+}
+
+// Kinds whose size is their picture's (a graphic, an animation frame): the
+// gauge takes the picture's size as one undo step, written and kept inside
+// the display. Nothing for an empty picture or the size it has.
+inline void takePictureSize(Gauge& gauge, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const GaugeSize picture{int16_t(std::min(width, int(INT16_MAX))), int16_t(std::min(height, int(INT16_MAX)))};
+    if (picture == gauge.size())
+        return;
+    // Undo and redo put the stored size back themselves; a write now would
+    // be a step of its own and cut the redo list.
+    if (const SetupModel* document = gauge.setup(); document && document->isUndoExecuting()) {
+        gauge.setSize(picture);
+        return;
+    }
+    SetupUndoScope scope = gauge.openUndoScope();
+    gauge.setSize(picture);
+    gauge.storeSizeIfChanged();
+    gauge.constrainAndStorePosition();
+    scope.close();
 }
