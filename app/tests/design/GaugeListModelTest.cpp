@@ -59,8 +59,8 @@ TEST_F(GaugeListModelTest, KindsComeInTheDisplaysOrderAndUnknownCodesAreLeftOut)
         {{12, 7, 6}, {12, 7, 6}},
         // Codes without a class, and the two page codes that make no gauge.
         {{250}, {}},
-        {{9}, {}},
-        {{6, 250, 10, 16, 9, 12}, {6, 12}},
+        {{17}, {}},
+        {{6, 250, 10, 16, 17, 9, 12}, {6, 9, 12}},
         {{}, {}},
     };
     for (const Case& c : cases) {
