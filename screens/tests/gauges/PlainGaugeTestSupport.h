@@ -34,6 +34,33 @@ private:
     std::function<void()> body_;
 };
 
+// The items the gauge's check reports.
+inline std::vector<const SetupCheckItem*> runGaugeCheck(Gauge& gauge, SetupCheckModel& checks)
+{
+    PlainGaugeCheckRun run([&] { gauge.check(checks); });
+    checks.runAlgorithm(run);
+    std::vector<const SetupCheckItem*> items;
+    for (size_t row = 0; row < checks.rows().size(); ++row)
+        items.push_back(checks.rows()[row].get());
+    return items;
+}
+
+// The gauge alone on a grey picture with a margin of 5 pixels, drawn as the
+// setup's display draws.
+inline zarn::raster::AggCanvas gaugePicture(Gauge& gauge, SetupModel& setup)
+{
+    const GaugeSize s = gauge.size();
+    zarn::raster::AggCanvas canvas(s.width + 10, s.height + 10, zarn::Rgba{128, 128, 128, 255},
+                                   zarn::raster::AggCanvas::Format::Bgr24);
+    FontManagerWx fonts(&setup, FontManagerWx::kPurposeScreen);
+    GaugeRenderer renderer(fonts);
+    renderer.attachBitmap(canvas);
+    renderer.setOrigin({5, 5});
+    gauge.render(renderer);
+    renderer.detachBitmap();
+    return canvas;
+}
+
 class PlainGaugeTest : public gaugetest::GaugeSetupTest {
 protected:
     void SetUp() override
@@ -98,29 +125,12 @@ protected:
 
     std::vector<const SetupCheckItem*> runCheck(Gauge& gauge, SetupCheckModel& checks)
     {
-        PlainGaugeCheckRun run([&] { gauge.check(checks); });
-        checks.runAlgorithm(run);
-        std::vector<const SetupCheckItem*> items;
-        for (size_t row = 0; row < checks.rows().size(); ++row)
-            items.push_back(checks.rows()[row].get());
-        return items;
+        return runGaugeCheck(gauge, checks);
     }
 
     // The gauge alone on a grey picture with a margin of 5 pixels, drawn as
     // the setup's display draws.
-    zarn::raster::AggCanvas picture(Gauge& gauge)
-    {
-        const GaugeSize s = gauge.size();
-        zarn::raster::AggCanvas canvas(s.width + 10, s.height + 10, zarn::Rgba{128, 128, 128, 255},
-                                       zarn::raster::AggCanvas::Format::Bgr24);
-        FontManagerWx fonts(setup.get(), FontManagerWx::kPurposeScreen);
-        GaugeRenderer renderer(fonts);
-        renderer.attachBitmap(canvas);
-        renderer.setOrigin({5, 5});
-        gauge.render(renderer);
-        renderer.detachBitmap();
-        return canvas;
-    }
+    zarn::raster::AggCanvas picture(Gauge& gauge) { return gaugePicture(gauge, *setup); }
     // For a reviewer: <build>/control-png/<name>.png.
     static bool savePng(const zarn::raster::AggCanvas& canvas, const std::string& name)
     {

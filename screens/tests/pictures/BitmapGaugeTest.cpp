@@ -97,27 +97,10 @@ protected:
 
     std::vector<const SetupCheckItem*> runCheck(Gauge& gauge, SetupCheckModel& checks)
     {
-        plaingauges::PlainGaugeCheckRun run([&] { gauge.check(checks); });
-        checks.runAlgorithm(run);
-        std::vector<const SetupCheckItem*> items;
-        for (size_t row = 0; row < checks.rows().size(); ++row)
-            items.push_back(checks.rows()[row].get());
-        return items;
+        return plaingauges::runGaugeCheck(gauge, checks);
     }
     // The gauge alone on a grey picture with a margin of 5 pixels.
-    zarn::raster::AggCanvas picture(Gauge& gauge)
-    {
-        const GaugeSize s = gauge.size();
-        zarn::raster::AggCanvas canvas(s.width + 10, s.height + 10, zarn::Rgba{128, 128, 128, 255},
-                                       zarn::raster::AggCanvas::Format::Bgr24);
-        FontManagerWx fonts(model.get(), FontManagerWx::kPurposeScreen);
-        GaugeRenderer renderer(fonts);
-        renderer.attachBitmap(canvas);
-        renderer.setOrigin({5, 5});
-        gauge.render(renderer);
-        renderer.detachBitmap();
-        return canvas;
-    }
+    zarn::raster::AggCanvas picture(Gauge& gauge) { return plaingauges::gaugePicture(gauge, *model); }
     static zarn::PropertyPtr property(Gauge& gauge, const std::string& key)
     {
         for (const auto& row : gauge.properties().flatList().rows())
