@@ -50,10 +50,11 @@ inline uint32_t be(const std::string& s, size_t at, int bytes)
     return value;
 }
 
+// Widths past four bytes are zero-filled at the front.
 inline void putBe(std::string& s, uint32_t value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
-        s.push_back(char((value >> (8 * i)) & 0xFF));
+        s.push_back(i < 4 ? char((value >> (8 * i)) & 0xFF) : '\0');
 }
 
 inline std::string readFile(const std::string& path)
