@@ -92,7 +92,6 @@ TEST_F(GraphicSourceTest, TheFileSourceAnswersFromItsGraphic)
 {
     const GuardedPtr<GraphicSource> file = addGraphic("logo.png", 12, 9);
     EXPECT_EQ(file->name(), u"logo.png");
-    EXPECT_EQ(file->displayName(), u"logo.png");
     EXPECT_EQ(file->fullName(), u"logo.png");
     EXPECT_EQ(file->text(5), u"logo.png");
     EXPECT_EQ(file->text(17), u"logo.png");
@@ -160,7 +159,6 @@ TEST_F(GraphicSourceTest, EntriesGiveTheirValuesAndTheInputItsChannelName)
     EXPECT_EQ(input->valueAt(9), 0.0) << "no such entry";
     EXPECT_EQ(input->name(), u"Gear icon");
     EXPECT_EQ(input->fullName(), u"Gear icon");
-    EXPECT_EQ(input->displayName(), u"Gear icon");
     EXPECT_EQ(input->text(5), u"Gear icon");
     EXPECT_TRUE(input->isInput());
     EXPECT_EQ(input->asInput().get(), input.get());

@@ -64,9 +64,6 @@ public:
     virtual bool isInput() const = 0;
     virtual zarn::GuardedPtr<GraphicSourceInput> asInput() = 0;
 
-    // What a property row referring to the source shows: its name.
-    zarn::String displayName() const { return name(); }
-
 protected:
     GraphicSource() = default;
 };
