@@ -44,6 +44,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace {
@@ -97,7 +98,15 @@ protected:
             const std::string asked = zarn::toUtf8(gw::fromWx(prompt->instructionLabel()->GetLabel()));
             prompts_.push_back(asked);
             const auto answer = answers_.find(asked);
-            prompt->endDialog(answer != answers_.end() ? answer->second : wxID_CANCEL);
+            const int id = answer != answers_.end() ? answer->second : wxID_CANCEL;
+            // The prompt's own button, pressed: the answer is what the box returns for it.
+            wxWindow* button = prompt->FindWindow(id);
+            if (button == nullptr) {
+                ADD_FAILURE() << "\"" << asked << "\" has no button " << id;
+                prompt->endDialog(id);
+                return;
+            }
+            click(button);
         });
     }
     void TearDown() override
@@ -592,6 +601,96 @@ TEST_P(UploadProgramFrameCloseTest, TheFrameAsksAndEndsOnlyOnceTheTransferStoppe
     }
     EXPECT_EQ(prompts_, each.prompts);
 }
+
+// The close box and Exit while the task waits for the display to come back
+// after programming ask as they do while bytes move: Abort lets the program
+// (or the window) go once the task has ended, Cancel keeps it running; the
+// application log says how the upload ended.
+enum class WaitClose { CloseBox, Exit };
+
+struct WaitCloseCase {
+    const char* name;
+    WaitClose way;
+    int answer;
+    bool closes;
+};
+
+void PrintTo(const WaitCloseCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class UploadProgramWaitCloseTest : public UploadProgramTest, public testing::WithParamInterface<WaitCloseCase> {};
+
+TEST_P(UploadProgramWaitCloseTest, TheWaitForTheDisplayAsksAndTheLogSaysHowItEnded)
+{
+    const WaitCloseCase& each = GetParam();
+    const zarn::test::ScopedMemoryLogger log;
+    openDemo();
+    answers_["Abort Upload?"] = each.answer;
+    attach("tcp");
+    hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+    hold_->armAtReadyWait(*display_);
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return hold_->reached(); })) << logOf(*dialog);
+    ASSERT_TRUE(pumpUntil([&] { return logOf(*dialog).find("Waiting for device.") != std::string::npos; }))
+        << logOf(*dialog);
+    ASSERT_TRUE(dialog->task()->isWaitingForDevice());
+
+    if (each.way == WaitClose::CloseBox)
+        dialog->Close();
+    else
+        EXPECT_TRUE(trigger("actions/exit"));
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(prompts_, (std::vector<std::string>{kTypePrompt, "Abort Upload?"}));
+    ASSERT_EQ(theMainFrame(), mainFrame_) << "the program stays while the task runs";
+    ASSERT_EQ(findDialog(), dialog) << "the window stays while its task runs";
+    ASSERT_NE(dialog->task(), nullptr);
+
+    hold_->release();
+    const bool programCloses = each.closes && each.way == WaitClose::Exit;
+    const auto ended = [&] {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        return programCloses ? theMainFrame() == nullptr : dialog->task() == nullptr;
+    };
+    ASSERT_TRUE(zarn::test::waitUntil(ended, std::chrono::seconds(60)));
+    if (programCloses) {
+        mainFrame_ = nullptr;
+    } else {
+        EXPECT_EQ(theMainFrame(), mainFrame_);
+        EXPECT_FALSE(mainFrame_->quitRequested());
+        ASSERT_EQ(findDialog(), dialog) << "the window waits for a second close after the end";
+    }
+    // The display came back: the setup is on it, whatever was asked meanwhile.
+    EXPECT_EQ(uploaded(kUploadSetupCode).size(), binary().size());
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find("Upload setup completed successfully") != std::string::npos;
+                           }),
+              lines.end())
+        << "the application log says how the upload ended:\n" << [&] {
+               std::string all;
+               for (const std::string& line : lines)
+                   all += line + "\n";
+               return all;
+           }();
+    EXPECT_EQ(prompts_, (std::vector<std::string>{kTypePrompt, "Abort Upload?"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UploadProgramWaitCloseTest,
+    testing::Values(WaitCloseCase{"CloseBoxAborts", WaitClose::CloseBox, wxID_ABORT, true},
+                    WaitCloseCase{"CloseBoxKeepsTheUpload", WaitClose::CloseBox, wxID_CANCEL, false},
+                    WaitCloseCase{"ExitAborts", WaitClose::Exit, wxID_ABORT, true},
+                    WaitCloseCase{"ExitKeepsTheUpload", WaitClose::Exit, wxID_CANCEL, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, UploadProgramFrameCloseTest,
