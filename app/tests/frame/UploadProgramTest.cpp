@@ -44,6 +44,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/net/TcpSocket.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
 
@@ -447,6 +448,40 @@ TEST_F(UploadProgramTest, ADownloadNeedsNoOpenSetup)
     const std::string log = zarn::toUtf8(gw::fromWx(dialog->progressPage()->log().GetValue()));
     EXPECT_NE(log.find("Reading device information"), std::string::npos) << log;
     EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "DownloadSetup/closeError") << log;
+}
+
+// Upload to a listed network display that refuses the connection: the task
+// fails, and the application log names the display and says why in this
+// system's words.
+TEST_F(UploadProgramTest, AConnectionTheDisplayRefusesIsLoggedInThisSystemsWords)
+{
+    const zarn::test::ScopedMemoryLogger log;
+    openDemo();
+    attach("tcp");
+    // The display is gone from its port; a socket bound there, not listening, keeps it refusing.
+    const uint16_t port = acceptor_->tcpPort();
+    acceptor_.reset();
+    zarn::TcpSocket refusing;
+    ASSERT_TRUE(refusing.open().ok());
+    ASSERT_TRUE(refusing.bind(0x7F000001u, port).ok());
+
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->task() == nullptr; }));
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeError") << logOf(*dialog);
+    EXPECT_NE(logOf(*dialog).find("Failed to open ethernet port"), std::string::npos) << logOf(*dialog);
+
+    const std::vector<std::string> lines = log.lines();
+    const auto failed = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("<Error> :Failed to connect to ") != std::string::npos;
+    });
+    ASSERT_NE(failed, lines.end());
+    EXPECT_NE(failed->find("VX6-43"), std::string::npos) << *failed;
+    EXPECT_NE(failed->find(" on TCP 127.0.0.1:" + std::to_string(port)), std::string::npos) << *failed;
+    ASSERT_NE(failed + 1, lines.end());
+    EXPECT_TRUE(failed[1].ends_with("<Error> :Connection refused")) << failed[1];
 }
 
 // With the setup's data arriving: Cancel stops the task and keeps the window;
