@@ -17,8 +17,9 @@ namespace can {
 namespace {
 
 // Replace mode: a same-named source that the target port held before the
-// import is replaced without a question; one of another port belongs to someone else, so the user is asked
-// (and an "apply to all" answer is kept for those questions only).
+// import is replaced without a question; one of another port belongs to
+// someone else, so the user is asked (and an "apply to all" answer is kept
+// for those questions only).
 ImportCan::ConflictHandler alwaysReplace(ImportCan::ConflictHandler ask)
 {
     auto remembered = std::make_shared<ImportCan::ResolutionResult>(ImportCan::ResolutionResult{ImportCan::Ask, false});

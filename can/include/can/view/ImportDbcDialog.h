@@ -53,8 +53,8 @@ public:
     zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
 
     // Where a note after a successful import goes (what was renamed or not
-    // imported);
-    // the default is an information box, while boxes are suppressed the log.
+    // imported); the default is an information box, while boxes are
+    // suppressed the log.
     using Notice = std::function<void(const zarn::String& text)>;
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     // The note for the CAN FD signals an import skipped; empty for none.
