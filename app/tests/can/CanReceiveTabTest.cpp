@@ -756,6 +756,7 @@ TEST_F(CanGridInputProgramTest, TypedDigitsGoIntoTheStartBitAndEnterWritesThemIn
     EXPECT_EQ(wxWindow::FindFocus(), box->edit()) << "the click leaves the focus in the spin box";
     zarn::test::typeKeys("12");
     EXPECT_EQ(zarn::toUtf8(box->edit()->text()), "12") << "the first click's spin box takes the keys";
+    EXPECT_TRUE(zarn::test::saveControlPng(*grid().GetParent(), "CanReceiveStartBitTyped"));
     zarn::test::pressKey(WXK_RETURN);
     EXPECT_EQ(grid().editor(), nullptr);
     EXPECT_EQ(signal_.bitOffset(), 12);
