@@ -80,8 +80,9 @@ protected:
     {
         return dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
     }
-    // The page holds the focus: the frame's commands go to it.
-    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->logicEditor()->nameEdit())); }
+    // The page's list holds the focus: the frame's commands go to the page.
+    // (In a text field they would work on its text.)
+    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->channelList()->grid()->viewport())); }
 
     zarn::test::TempDir dir_{"logic-program"};
     LogicChannelsTab* tab_ = nullptr;
