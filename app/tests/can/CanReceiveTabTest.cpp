@@ -35,7 +35,10 @@
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LoggerTestSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -387,6 +390,37 @@ TEST_F(CanReceiveTabTest, TheImportMenuOffersObdiiOnlyWhereTheDisplayHasIt)
     rx_->setSetup(mainFrame_->setup());
     for (const char* key : vantic::cantab::CanReceiveTab::kImportActionKeys)
         EXPECT_NE(mainFrame_->actions().find(key), nullptr) << key;
+}
+
+// Every entry of the Import menu and the Import button show their pictures,
+// in both themes, and none is missing from the program's icons.
+TEST_F(CanReceiveTabTest, TheImportMenuAndButtonShowTheirIcons)
+{
+    zarn::test::ScopedMemoryLogger log;
+    open();
+    const std::shared_ptr<SetupModel> obdii = SetupModel::createNew(8);
+    ASSERT_TRUE(obdii);
+    rx_->setSetup(obdii);
+    const std::unique_ptr<gw::MenuPopup> menu = rx_->makeImportMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << item->GetItemLabelText();
+    EXPECT_TRUE(rx_->importButton()->GetBitmap().IsOk());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        for (const char16_t* name : {u"obdii-scan.png", u"obdii-db.png", u"folder-open-drop.png"}) {
+            const gw::Icon icon(zarn::findThemedResource(name).source());
+            const wxBitmap picture = gw::iconBitmapBundle(icon).GetBitmap(wxSize(48, 48));
+            ASSERT_TRUE(picture.IsOk()) << zarn::toUtf8(zarn::String(name));
+            picture.ConvertToImage().SaveFile(
+                wxString::Format("%s/can-import-%s%s", ZARN_CONTROL_PNG_DIR, dark ? "dark-" : "", gw::toWx(name)),
+                wxBITMAP_TYPE_PNG);
+        }
+    }
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("Resource not found"), std::string::npos) << line;
+    rx_->setSetup(mainFrame_->setup());
 }
 
 TEST_F(CanReceiveTabTest, ColumnWidthsStayAcrossCanAndCanFd)
