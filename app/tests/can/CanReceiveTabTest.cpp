@@ -39,6 +39,7 @@
 #include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 
 #include <algorithm>
 #include <string>
@@ -643,23 +644,24 @@ TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
         can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setObdiiMode(true);
     }
     zarn::test::drainEvents();
-    std::vector<std::string> asked;
     int dialogs = 0;
-    rx_->setQuestion([&](const zarn::String& text) {
-        asked.push_back(zarn::toUtf8(text));
-        return false;
-    });
     rx_->setFileChooser([&](gw::FileDialogOptions&) {
         ++dialogs;
         return false;
     });
     const size_t steps = history().entryCount();
-    rx_->chooseDbcFile(false);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "This will remove all OBDII channels from this CAN port.\n\nContinue?");
-    EXPECT_EQ(dialogs, 0) << "No stops it";
-    EXPECT_TRUE(rx_->isObdiiMode());
-    EXPECT_EQ(history().entryCount(), steps);
+    // The page's own question in a real box: No stops it, Yes goes on to the file.
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        dialogs = 0;
+        zarn::test::MessageBoxAnswers boxes({answer});
+        rx_->chooseDbcFile(false);
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>{"This will remove all OBDII channels from this CAN port.\n\nContinue?"});
+        EXPECT_EQ(dialogs, answer == wxID_YES ? 1 : 0);
+        EXPECT_TRUE(rx_->isObdiiMode()) << "no file chosen, nothing removed";
+        EXPECT_EQ(history().entryCount(), steps);
+    }
     EXPECT_FALSE(rx_->canCopy()) << "the OBD-II grid is the active one";
 
     // Clear leaves OBD-II mode as part of its step.
