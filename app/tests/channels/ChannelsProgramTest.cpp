@@ -43,11 +43,13 @@
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/ClipboardText.h"
 #include "zarn/testing/LoggerTestSupport.h"
 
 #include <opalite5/Identifiers.h>
 
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 
@@ -464,6 +466,116 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
         EXPECT_EQ(c.target->getTid(), before) << c.what;
         EXPECT_EQ(history.entryCount(), 0u) << c.what;
     }
+}
+
+// A key with its modifiers, through the X server; waits for its releases.
+void press(int key, int modifiers = wxMOD_NONE)
+{
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, key, modifiers)) << key;
+    zarn::test::drainEvents();
+}
+
+// A left click in the middle of the window, through the X server.
+void clickInto(wxWindow& window)
+{
+    wxUIActionSimulator sim;
+    const wxSize size = window.GetClientSize();
+    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(wxPoint(size.x / 2, size.y / 2))));
+    zarn::test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    zarn::test::drainEvents();
+}
+
+// Ctrl+C and Ctrl+V in a channel's name field, through the frame's shortcuts,
+// carry the name as text: no conversion is copied, and the other channel's
+// conversion is not replaced by the one on the clipboard.
+TEST_F(ChannelsProgramTest, EditKeysInTheNameFieldCarryItsText)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    open();
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
+    const zarn::GuardedPtr<Channel> function(unified().findByName(zarn::String(kFunctionDemo)));
+    ASSERT_TRUE(linear && function);
+    const auto pick = [&](const zarn::GuardedPtr<Channel>& channel) {
+        list_->selectChannels({channel});
+        zarn::test::drainEvents();
+        ASSERT_EQ(editor.channel().get(), channel.get());
+    };
+    gw::TextEdit& name = *editor.nameField();
+
+    pick(linear);
+    clickInto(name);
+    ASSERT_EQ(wxWindow::FindFocus(), &name);
+    press('a', wxMOD_CONTROL);
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/editCopy").isEnabled());
+    press('c', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::test::clipboardText().value_or("(none)"), gw::toWx(zarn::String(kLinearDemo)));
+    EXPECT_FALSE(clipboard.text) << "a conversion was copied";
+
+    // A conversion on the clipboard, as Edit > Copy on the list puts it there.
+    list_->grid()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(trigger("actions/editCopy"));
+    ASSERT_TRUE(clipboard.text);
+
+    // Ctrl+V in the other channel's name field pastes the name there.
+    pick(function);
+    clickInto(name);
+    ASSERT_EQ(wxWindow::FindFocus(), &name);
+    press('a', wxMOD_CONTROL);
+    press('v', wxMOD_CONTROL);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return name.GetValue() == gw::toWx(zarn::String(kLinearDemo)); })) << name.GetValue();
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Function);
+    EXPECT_EQ(history.entryCount(), 0u);
+    // Ctrl+Z takes the paste back in the field.
+    press('z', wxMOD_CONTROL);
+    EXPECT_EQ(name.GetValue(), gw::toWx(zarn::String(kFunctionDemo)));
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_EQ(zarn::toUtf8(function->name()), zarn::toUtf8(std::u16string_view(kFunctionDemo)));
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Function);
+}
+
+// Ctrl+Z and Ctrl+Y in the maths script's editor undo and redo the typing
+// there; the document's last step stays.
+TEST_F(ChannelsProgramTest, UndoKeysInTheScriptEditorWorkOnItsText)
+{
+    open();
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> maths(unified().findByName(zarn::String(kMathsDemo)));
+    ASSERT_TRUE(maths);
+    list_->selectChannels({maths});
+    zarn::test::drainEvents();
+    ASSERT_EQ(editor.channel().get(), maths.get());
+    auto& page = pageOf<channels::ChannelEditorPageMath>(editor);
+    // A step of the document first: the script stored.
+    page.scriptPanel()->setText(zarn::String(u"$1 * 3"));
+    page.scriptPanel()->editor()->focusLost.emit();
+    zarn::test::drainEvents();
+    const int steps = history.position();
+    ASSERT_GT(steps, 0);
+
+    gw::CodeEditor& script = *page.scriptPanel()->editor();
+    clickInto(script);
+    ASSERT_EQ(wxWindow::FindFocus(), &script);
+    press(WXK_END, wxMOD_CONTROL);
+    press('9');
+    ASSERT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 39");
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/undo").isEnabled());
+    press('z', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 3");
+    EXPECT_EQ(history.position(), steps);
+    EXPECT_EQ(wxWindow::FindFocus(), &script);
+    press('y', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 39");
+    EXPECT_EQ(history.position(), steps);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "logic/NotificationsTab.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 
@@ -70,8 +71,9 @@ protected:
     {
         return dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
     }
-    // The page holds the focus: the frame's commands go to it.
-    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->logicEditor()->nameEdit())); }
+    // The page's list holds the focus: the frame's commands go to the page.
+    // (In a text field they would work on its text.)
+    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->channelList()->grid()->viewport())); }
 
     zarn::test::TempDir dir_{"logic-program"};
     LogicChannelsTab* tab_ = nullptr;
