@@ -336,7 +336,9 @@ TEST_F(ChannelEditorPageMathTest, PredefinedMathsIsReadOnly)
 
 // A sensor holding only the legacy token list: shown translated, reported
 // once, stored as today's script in one step.
-TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
+// Shown, a legacy token list reads as today's script; the setup keeps it as
+// it is until the user edits the script.
+TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndShownWithoutAStep)
 {
     bindSum([](FileBuilder& f) {
         mathsSetup(nullptr, {})(f);
@@ -350,11 +352,11 @@ TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
         }
     });
     EXPECT_EQ(editorText(), "($1 + $2) * 2");
-    EXPECT_EQ(lastStep(), "Updated Maths Script");
-    EXPECT_EQ(history.position(), 1u);
-    EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), "($1 + $2) * 2");
+    EXPECT_EQ(history.position(), 0u);
+    EXPECT_FALSE(sumSensor()->hasValue(VID_MATH_FUNCTION_SRC));
     page_->setChannel(channel(u"Sum"));
-    EXPECT_EQ(history.position(), 1u) << "the upgrade runs once";
+    EXPECT_EQ(history.position(), 0u);
+    EXPECT_EQ(editorText(), "($1 + $2) * 2");
     int infos = 0;
     for (const auto& entry : model->setupCheckModel().rows())
         if (zarn::toUtf8(entry->text()).rfind("Interpreted legacy", 0) == 0) {
