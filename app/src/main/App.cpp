@@ -9,7 +9,7 @@
 #include "startup/CrashHandler.h"
 #include "startup/GuiEventPump.h"
 #include "startup/HelpGeneration.h"
-#include "startup/ProgramServices.h"
+#include "frame/ProgramServices.h"
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
 #include "files/TempFolder.h"
@@ -217,7 +217,7 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
-        vantic::startup::installProgramServices();
+        vantic::frame::installProgramServices();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
         // The theme is known now; no window may exist before this.

@@ -1,4 +1,4 @@
-#include "startup/ProgramServices.h"
+#include "frame/ProgramServices.h"
 
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/SensorSystemClipboard.h"
@@ -22,7 +22,7 @@
 #include "setup/checks/SetupCheckPredefined.h"
 #include "setup/checks/SetupCheckReferences.h"
 
-namespace vantic::startup {
+namespace vantic::frame {
 
 void installProgramServices()
 {
@@ -73,4 +73,4 @@ void installProgramServices()
     vantic::panels::registerPropertiesPanelClass();
 }
 
-} // namespace vantic::startup
+} // namespace vantic::frame

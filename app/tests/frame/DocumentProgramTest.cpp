@@ -22,7 +22,7 @@
 #include "logic/LogicListTab.h"
 #include "settings/UserSettings.h"
 #include "setuptab/SetupTab.h"
-#include "startup/ProgramServices.h"
+#include "frame/ProgramServices.h"
 #include "timers/TimersTab.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/os/Folders.h"
@@ -97,7 +97,7 @@ DocumentProgramTest::~DocumentProgramTest() = default;
 
 void DocumentProgramTest::SetUp()
 {
-    vantic::startup::installProgramServices();
+    vantic::frame::installProgramServices();
     previousDocuments_ = zarn::documentsOverride();
     zarn::documentsOverride() = dir_.at("documents");
     previousSettingsPath_ = zarn::Settings::defaultPath();

@@ -5,9 +5,9 @@
 // installs them once at start-up; the window tests install the same set, so
 // that a page in a test behaves as it does in the program.
 
-namespace vantic::startup {
+namespace vantic::frame {
 
 // Safe to call again: every step replaces what an earlier call installed.
 void installProgramServices();
 
-} // namespace vantic::startup
+} // namespace vantic::frame
