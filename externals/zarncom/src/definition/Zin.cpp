@@ -257,7 +257,7 @@ std::vector<EcuObject*> Zin::objectsAt(const DataRef& ref) const
             EcuObject* object = it.current()->asEcuObject();
             if (object == nullptr)
                 continue;
-            const DataRef data = object->wholeDataRef();
+            const DataRef& data = object->dataRef();
             if (!data.hasAddress() || data.size == 0)
                 continue;
             const uint64_t key = ZinAddressIndex::key(data);
