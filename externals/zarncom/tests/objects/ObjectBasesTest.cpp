@@ -110,6 +110,21 @@ TEST(ObjectBasesTest, KindCodesAndKindNames)
     EXPECT_EQ(zarn::toUtf8(region.text(2)), typeid(Region).name());
 }
 
+TEST(ObjectBasesTest, MarksStartSetAndRegionsKeepTheirOwn)
+{
+    Zin zin;
+    Parameter parameter(&zin);
+    Region region(&zin);
+    EXPECT_TRUE(parameter.mark());
+    EXPECT_TRUE(region.mark());
+    static_cast<MetaObject&>(region).setMark(false);
+    EXPECT_FALSE(region.mark());
+    EXPECT_TRUE(static_cast<MetaObject&>(region).MetaObject::mark());
+    parameter.setMark(false);
+    EXPECT_FALSE(parameter.mark());
+    EXPECT_FALSE(parameter.clone()->mark());
+}
+
 TEST(ObjectBasesTest, TextColumns)
 {
     Zin zin;

@@ -189,6 +189,10 @@ public:
     virtual ICalibration* activeCalibration() const { return nullptr; }
     virtual void viewRange(ScalarValue* min, ScalarValue* max, ICalibration* cal = nullptr);
     virtual void setEnabled(bool flag) { enabled_ = flag; }
+    // Set on every object at first; the loader sets it on user scalars, the
+    // region check on the regions it copied, a transfer planner clears it.
+    virtual void setMark(bool mark) { mark_ = mark; }
+    virtual bool mark() const { return mark_; }
 
     bool isEnabled() const noexcept { return enabled_; }
     uint64_t bitMask() const noexcept { return bitMask_; }
@@ -213,6 +217,7 @@ private:
     int32_t precisionCache_ = -1;
     int32_t precisionKey_ = -1;
     bool enabled_ = true;
+    bool mark_ = true;
 };
 
 // Decimals that show a step of the given size.

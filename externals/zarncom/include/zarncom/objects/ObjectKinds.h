@@ -278,8 +278,9 @@ public:
                ref.address >= range.address && ref.end() <= range.end();
     }
     void setCalibration(ICalibration* cal) noexcept { calibration_ = cal; }
-    void setMark(bool mark) noexcept { mark_ = mark; }
-    bool mark() const noexcept { return mark_; }
+    // A region keeps a mark of its own.
+    void setMark(bool mark) override { mark_ = mark; }
+    bool mark() const override { return mark_; }
 
     DataRef range;
     int32_t regionKind = 0;
