@@ -1,5 +1,6 @@
 #include "zarncom/objects/EcuObject.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "zarn/base/Exception.h"
@@ -470,6 +471,24 @@ DataRef EcuObject::wholeDataRef()
     DataRef ref = elementRef(kNoIndexes);
     ref.size = static_cast<uint32_t>(std::min<uint64_t>(byteSize(), UINT32_MAX));
     return ref;
+}
+
+Region* EcuObject::region(ICalibration*)
+{
+    Zin* root = definition();
+    return root != nullptr ? root->regionFor(dataRef_) : nullptr;
+}
+
+const std::vector<EcuObject*>& EcuObject::sharingObjects()
+{
+    if (!sharing_.objects) {
+        std::vector<EcuObject*> objects;
+        if (Zin* root = definition())
+            objects = root->objectsAt(dataRef_);
+        objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+        sharing_.objects = std::move(objects);
+    }
+    return *sharing_.objects;
 }
 
 void EcuObject::renumberProfile(int32_t from, int32_t to)

@@ -218,6 +218,47 @@ void MetaObject::viewRange(ScalarValue* min, ScalarValue* max, ICalibration* cal
     limits(min, max, kNoIndexes, false, cal);
 }
 
+MetaObject* MetaObject::axisInput(uint32_t i, ICalibration* cal)
+{
+    MetaObject* axis = axisAt(i, cal);
+    return axis != nullptr ? axis->axisInput(0, cal) : nullptr;
+}
+
+bool MetaObject::isInRegion(ICalibration* cal)
+{
+    const Zin* root = definition();
+    const DataRef ref = elementRef(kNoIndexes, cal);
+    return root != nullptr && ref.hasAddress() && root->isAddressInAnyRegion(ref.address);
+}
+
+bool MetaObject::isInUnsecurePage(ICalibration* cal)
+{
+    const Zin* root = definition();
+    const DataRef ref = elementRef(kNoIndexes, cal);
+    return root != nullptr && ref.hasAddress() && root->isInUnsecurePage(ref.address);
+}
+
+const ScalarValue& MetaObject::gain() const
+{
+    static const ScalarValue one = ScalarValue::fromDouble(1.0);
+    return one;
+}
+
+const ScalarValue& MetaObject::offset() const
+{
+    static const ScalarValue zero = ScalarValue::fromDouble(0.0);
+    return zero;
+}
+
+bool MetaObject::hasDynamicSize(ICalibration* cal)
+{
+    const uint32_t axes = axisCount(cal);
+    for (uint32_t i = 0; i < axes; ++i)
+        if (MetaObject* axis = axisAt(i, cal); axis != nullptr && axis->hasDynamicSize(cal))
+            return true;
+    return false;
+}
+
 int32_t stepExponent(double x)
 {
     if (x != 0.0 && std::isfinite(x)) {

@@ -360,3 +360,35 @@ TEST(ZinTest, NoProviderGivesNoDefinition)
 
 } // namespace
 } // namespace zarncom
+
+namespace zarncom {
+namespace {
+
+TEST(ZinObjectsTest, RegionsUnsecurePagesAndSharedMemoryOfAnObject)
+{
+    Zin zin;
+    Region* region = zin.regions.append(std::make_unique<Region>(&zin, DataRef(0x200, 0x100, 0)));
+    zin.stringLists.push_back({u"UNSECURE_PAGES", u"2"});
+    zin.updateDerivedMembers();
+    Parameter* inside = zin.parameters.append(std::make_unique<Parameter>(&zin, u"In", DataRef(0x210, 2, 0)));
+    Parameter* sharer = zin.parameters.append(std::make_unique<Parameter>(&zin, u"Half", DataRef(0x211, 1, 0)));
+    Parameter* outside = zin.parameters.append(std::make_unique<Parameter>(&zin, u"Out", DataRef(0x400, 2, 0)));
+    Parameter loose(nullptr, u"Loose", DataRef(0x210, 2, 0));
+    EXPECT_TRUE(inside->isInRegion());
+    EXPECT_TRUE(inside->isInUnsecurePage());
+    EXPECT_EQ(inside->region(), region);
+    EXPECT_FALSE(outside->isInRegion());
+    EXPECT_FALSE(outside->isInUnsecurePage());
+    EXPECT_EQ(outside->region(), nullptr);
+    EXPECT_FALSE(loose.isInRegion());
+    EXPECT_TRUE(loose.sharingObjects().empty());
+    EXPECT_EQ(inside->sharingObjects(), std::vector<EcuObject*>{sharer});
+    EXPECT_EQ(sharer->sharingObjects(), std::vector<EcuObject*>{inside});
+    EXPECT_TRUE(outside->sharingObjects().empty());
+    // A copied definition's objects share with the copy's objects.
+    Zin copy(zin);
+    EXPECT_EQ(copy.parameterAt(0)->sharingObjects(), std::vector<EcuObject*>{copy.parameterAt(1)});
+}
+
+} // namespace
+} // namespace zarncom

@@ -96,6 +96,9 @@ public:
     uint32_t endianModeInEffect() const;
     bool hasEnumeration(ICalibration* = nullptr) const { return enumerationIndex() >= 0; }
     const EcuRaw& writeMask() const noexcept { return writeMask_; }
+    Region* region(ICalibration* = nullptr) override;
+    // The other objects of the definition whose data overlap this one's; worked out once.
+    const std::vector<EcuObject*>& sharingObjects();
 
     bool readOnly = false;
     bool ignoreInConversion = false;
@@ -138,6 +141,17 @@ private:
     uint8_t shiftLeft_ = 0;
     uint8_t shiftRight_ = 0;
     EcuRaw writeMask_;
+    // Objects of this definition: a copy works them out again for its own.
+    struct SharingCache {
+        std::optional<std::vector<EcuObject*>> objects;
+        SharingCache() = default;
+        SharingCache(const SharingCache&) noexcept {}
+        SharingCache& operator=(const SharingCache&) noexcept
+        {
+            objects.reset();
+            return *this;
+        }
+    } sharing_;
 };
 
 } // namespace zarncom

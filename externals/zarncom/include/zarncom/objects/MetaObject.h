@@ -189,6 +189,25 @@ public:
     virtual ICalibration* activeCalibration() const { return nullptr; }
     virtual void viewRange(ScalarValue* min, ScalarValue* max, ICalibration* cal = nullptr);
     virtual void setEnabled(bool flag) { enabled_ = flag; }
+    virtual void setUserScalar(UserScalar*) {}
+    virtual UserScalar* assignedUserScalar() const { return nullptr; }
+    // The input of axis i, none without that axis.
+    virtual MetaObject* axisInput(uint32_t i, ICalibration* cal = nullptr);
+    virtual bool usesInvertedLookup(ICalibration* = nullptr) { return false; }
+    virtual bool isInvertedLookup() const { return false; }
+    virtual ScalarValue resolution(const ScalarValue&, const IndexVector& = kNoIndexes, ICalibration* = nullptr)
+    {
+        return ScalarValue(1, ScalarValue::kU32);
+    }
+    virtual bool notify(MetaObject*) { return true; }
+    // Whether the object's address lies in a region, or in an unsecure page, of its definition.
+    virtual bool isInRegion(ICalibration* cal = nullptr);
+    virtual bool isInUnsecurePage(ICalibration* cal = nullptr);
+    virtual int32_t displayMode() const { return 0; }
+    virtual const ScalarValue& gain() const;
+    virtual const ScalarValue& offset() const;
+    // Whether any axis changes its size.
+    virtual bool hasDynamicSize(ICalibration* cal = nullptr);
     // Set on every object at first; the loader sets it on user scalars, the
     // region check on the regions it copied, a transfer planner clears it.
     virtual void setMark(bool mark) { mark_ = mark; }
