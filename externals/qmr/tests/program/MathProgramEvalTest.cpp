@@ -292,7 +292,7 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
     const struct {
         const char* script;
         int32_t position;
-    } cases[] = {{"1 + integrate('speed')", 4}, {"sin(2) + integrate('speed')", 9}};
+    } cases[] = {{"1 + noise('speed')", 4}, {"sin(2) + noise('speed')", 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         std::unique_ptr<MathProgram> program = build(c.script);
@@ -303,7 +303,7 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
         } catch (const MathVMException& e) {
             EXPECT_EQ(e.message(), u"Unresolved function call");
             EXPECT_EQ(e.position().value_or(-1), c.position);
-            EXPECT_EQ(e.length().value_or(-1), 9);
+            EXPECT_EQ(e.length().value_or(-1), 5);
         }
     }
 }
