@@ -33,6 +33,11 @@ void MathProgram::Layer::clearBinding()
 
 void MathProgram::setLayerCount(size_t n)
 {
+    // The current layer may go with the records: it is selected again.
+    if (layers_.capacity() < n || currentLayerIndex_ >= static_cast<int32_t>(n)) {
+        currentLayer_ = nullptr;
+        currentLayerIndex_ = -1;
+    }
     if (layers_.capacity() < n) {
         // Nothing of the old records is kept: binding fills them again.
         std::vector<Layer> fresh;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -272,7 +273,12 @@ void MathProgram::chooseFallbackTimeBase()
     LogChannel::Ptr chosen;
     uint64_t chosenCount = 0;
     SampleRate chosenRate;
+    // The source lists a channel under its name and its identifier key:
+    // each is weighed once, in the order of the names.
+    std::set<const LogChannel*> weighed;
     for (const LogChannel::Ptr& channel : candidates) {
+        if (!weighed.insert(channel.get()).second)
+            continue;
         const LogChannelInfo::Ptr info = channel ? channel->getInfo() : LogChannelInfo::Ptr();
         if (!info || !info->hasFlag(ChannelSettings::kEnabled) || info->hasFlag(ChannelSettings::kOwnData) ||
             channel->isConstant())

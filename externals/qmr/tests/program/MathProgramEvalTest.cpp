@@ -22,21 +22,15 @@
 #include "qmr/testing/MemoryChannel.h"
 #include "qmr/testing/MemorySource.h"
 
+#include "MathSeriesLog.h"
+
 namespace qmr {
 namespace {
 
 using qmr::testing::MemoryChannel;
 using qmr::testing::MemorySource;
 
-const MathInfoRef& libraryInfo()
-{
-    static const MathInfoRef info = [] {
-        auto* made = new MathInfo;
-        made->functions = allMathFunctionsModel();
-        return MathInfoRef(made);
-    }();
-    return info;
-}
+using qmr::series::libraryInfo;
 
 // An open in-memory log of typed channels.
 class EvalLog {
