@@ -41,6 +41,7 @@
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
+#include "qmr/channels/LogChannel.h"
 #include "qmr/grammar/MathScriptLexer.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -276,6 +277,8 @@ bool App::OnInit()
         zarn::installCanPortLister();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
+        // Each log keeps its channels' cache files in a folder of its own.
+        qmr::setLogCachePathService(qmr::logCacheFolder);
         // Every setup keeps its channel references sound from its first check on.
         SetupCheckReferences::registerCheck();
         // Displays with an odometer get their speed, odometer and trip channels.
