@@ -4,7 +4,9 @@
 // last input and output, so a block that continues the one before costs one
 // step per sample and a jump re-integrates from the nearest checkpoint.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/channels/LogDataLapInfo.h"
@@ -42,10 +44,11 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     SampleCacheView<double>& checkpoints = context.checkpoints;
     const int64_t s = currentSample_;
 
-    MathValueBlock resets;
+    // Blocks are large and zeroed when made: only the ones a call needs are.
+    std::optional<MathValueBlock> resets;
     if (mode == 1) {
-        resets = fromTop(1);
-        castBool(resets);
+        resets.emplace(fromTop(1));
+        castBool(*resets);
         pop();
     }
     MathValueBlock& block = fromTop(1);
@@ -77,11 +80,14 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     };
     // Inputs (and whether each resets) of length samples from first on.
     const int64_t arguments = mode == 1 ? 2 : 1;
-    MathValueBlock chunk[2];
+    std::optional<std::array<MathValueBlock, 2>> chunks;
+    MathValueBlock* chunk = nullptr;
     int64_t chunkStart = -1;
     const auto evaluateChunk = [&](int64_t first, int64_t length) {
         if (range == nullptr)
             range = &callArguments();
+        if (chunk == nullptr)
+            chunk = chunks.emplace().data();
         if (!argumentsAt(*range, first, arguments, chunk, length))
             return false;
         castReal(chunk[0]);
@@ -131,7 +137,7 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
         }
         int64_t previousTime = timeOfSample(k);
         for (int64_t j = k + 1; j < i; ++j) {
-            if (j >= chunkStart + chunk[0].count || chunkStart < 0 || j < chunkStart) {
+            if (chunkStart < 0 || j >= chunkStart + chunk[0].count || j < chunkStart) {
                 if (!evaluateChunk(j, std::min<int64_t>(i - j, MathValueBlock::kCapacity)))
                     return false;
             }
@@ -187,7 +193,7 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             }
             seek(s);
             const double input = inputs[j];
-            const bool reset = mode == 1 ? resets.elements[j].payload != 0 : isLapStart(j);
+            const bool reset = mode == 1 ? resets->elements[j].payload != 0 : isLapStart(j);
             if (reset || i == 0) {
                 integral = 0.0;
             } else {
