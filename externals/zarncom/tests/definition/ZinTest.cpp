@@ -233,15 +233,16 @@ TEST(ZinTest, AttachingTwiceConnectsOnceAndADestroyedCalibrationDetaches)
 
 TEST(ZinTest, ADefinitionOutlivedByItsCalibrationLeavesIt)
 {
-    FakeCalibration cal;
+    auto cal = std::make_unique<FakeCalibration>();
+    Zin survivor;
+    survivor.setCalibration(cal.get());
     {
         Zin zin;
-        zin.setCalibration(&cal);
+        zin.setCalibration(cal.get());
     }
-    // The signal no longer reaches the dead definition.
-    int calls = 0;
-    cal.destroyedSignal().connect([&](ICalibration*) { ++calls; });
-    SUCCEED();
+    // The dead definition is no longer told; the live one still is.
+    cal.reset();
+    EXPECT_EQ(survivor.calibration(), nullptr);
 }
 
 TEST(ZinTest, ReplacingTheCalibrationLeavesTheOldOne)
