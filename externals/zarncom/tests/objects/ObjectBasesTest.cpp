@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "RecordFixture.h"
+#include "zarn/io/ArchiveException.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
 #include "zarncom/testing/FakeCalibration.h"
