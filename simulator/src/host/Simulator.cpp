@@ -476,22 +476,23 @@ void Simulator::onHostExit(int exitCode, zarn::ProcessStatus status)
     const bool askedToClose = status == zarn::ProcessStatus::Closed;
     if (askedToClose && static_cast<uint32_t>(exitCode) == zarn::kSignalExitCodeBase + SIGTERM)
         exitCode = 0;
-    zarn::String exitText = zarn::translate(u"Simulator host exited with code %0").str() + u"\n";
+    bool unexpected = false;
     if (status == zarn::ProcessStatus::FailedToStart)
         appendHostLog(zarn::translate(u"Simulator host failed to start").str());
     if (status != zarn::ProcessStatus::FailedToStart && status != zarn::ProcessStatus::Exited && !askedToClose) {
         appendHostLog(zarn::translate(u"Simulator host exited unexpectedly").str());
-        exitText = zarn::translate(u"Error code %0").str();
+        unexpected = true;
     }
-    if (exitCode != 0) {
-        zarn::FormatArg filled(exitText);
-        hostLog_ += filled.arg(exitCodeText(exitCode)).str();
-        if (!hostLog_.empty() && hostLog_.back() != u'\n')
+    if (exitCode != 0)
+        appendHostLog(zarn::translate(unexpected ? u"Error code %0" : u"Simulator host exited with code %0")
+                          .arg(exitCodeText(exitCode))
+                          .str());
+    const std::string output = process_->takeOutput();
+    if (!output.empty()) {
+        hostLog_ += zarn::fromCodePage(output, zarn::kAnsiCodePage);
+        if (hostLog_.back() != u'\n')
             hostLog_ += u'\n';
     }
-    const std::string output = process_->takeOutput();
-    if (!output.empty())
-        appendHostLog(zarn::fromCodePage(output, zarn::kAnsiCodePage));
     zarn::logging::warning("Trelmont finished with errors:", zarn::toUtf8(hostLog_));
     stopHost();
     stopped.emit();

@@ -315,6 +315,9 @@ int main(int argc, char** argv)
             sendMessage(0, {});
         } else if (command == "ignoreterm") {
             ::signal(SIGTERM, SIG_IGN);
+        } else if (command == "hang") {
+            for (;;)
+                ::pause();
         } else if (command == "exit") {
             finish(std::atoi(rest.c_str()));
         }

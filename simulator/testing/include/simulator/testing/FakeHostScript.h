@@ -20,6 +20,7 @@
 //   waitcount ID N         read messages until N of that id have arrived in all
 //   shutdown               send ShutdownMessage (message 0)
 //   ignoreterm             ignore SIGTERM from here on
+//   hang                   wait for a signal, whatever the pipe does
 //   exit CODE              end now with that code
 // After the last line the host reads until the program's ShutdownMessage
 // or the end of the pipe, then ends with 0. On SIGTERM it ends with 0.
