@@ -298,23 +298,23 @@ void SimChannelIds::collect(const SetupModel& setup)
     for (Channel* channel : simChannelsOfKind(setup, ChannelKind::Input)) {
         const zarn::RCPtr<SetupItem> item = channel->item();
         if (item && item->tid() == TID_A2D)
-            entries_.push_back({zarn::GuardedPtr<Channel>(channel), readOr<uint16_t>(*item, VID_IDNUM, 0xFFFF)});
+            if (const zarn::GuardedPtr<SetupChannel> values = setup.channelOfItem(item))
+                entries_.push_back({values, readOr<uint16_t>(*item, VID_IDNUM, 0xFFFF)});
     }
 }
 
 void SimChannelIds::sendValues(SimMessageWriter& writer, const SimLayout& layout) const
 {
     for (const Entry& entry : entries_) {
-        Channel* channel = entry.channel.get();
+        const SetupChannel* channel = entry.channel.get();
         if (!channel || entry.id >= kAnalogIdLimit || !layout.hasAnalogId(entry.id))
             continue;
-        const SetupChannel* values = channel->setupChannel();
-        const int64_t value = values ? values->value().toInt64() : 0;
+        const int64_t value = channel->value().toInt64();
         writer.sendInput({kAnalogInputCodeBase + entry.id, static_cast<uint64_t>(value), 0});
     }
 }
 
-zarn::GuardedPtr<Channel> SimChannelIds::find(uint16_t id) const
+zarn::GuardedPtr<SetupChannel> SimChannelIds::find(uint16_t id) const
 {
     for (const Entry& entry : entries_)
         if (entry.id == id && entry.channel)

@@ -10,12 +10,9 @@
 
 namespace simulator {
 
-double simValueAsDouble(const Channel& channel)
+double simValueAsDouble(const SetupChannel& channel)
 {
-    const SetupChannel* values = const_cast<Channel&>(channel).setupChannel();
-    if (!values)
-        return 0;
-    const zarn::Variant value = values->value();
+    const zarn::Variant value = channel.value();
     switch (value.type()) {
     case zarn::Variant::TypeBool:
         return value.toBool() ? 1 : 0;
@@ -52,14 +49,15 @@ void SimDevice::reset(const SetupModel& setup)
         if (item->hasValue(VID_IDNUM) && item->valueSize(VID_IDNUM) == sizeof id)
             item->getValue(VID_IDNUM, &id, sizeof id);
         if (id < SimGpsReceiver::kValueCount)
-            gpsValues_.push_back({id, zarn::GuardedPtr<Channel>(channel)});
+            if (const zarn::GuardedPtr<SetupChannel> values = setup.channelOfItem(item))
+                gpsValues_.push_back({id, values});
     }
 }
 
 void SimDevice::refreshGpsValues()
 {
     for (const GpsValue& entry : gpsValues_)
-        if (const Channel* channel = entry.channel.get())
+        if (const SetupChannel* channel = entry.channel.get())
             gps_.setValue(entry.index, simValueAsDouble(*channel));
 }
 

@@ -432,11 +432,9 @@ void Simulator::sendButton(size_t index)
         return;
     const SimLayoutButton& button = layout_.buttons[index];
     const uint16_t value = buttonValue(button);
-    if (Channel* channel = device_.analogFeeder().find(button.analogId).get()) {
-        if (SetupChannel* values = channel->setupChannel()) {
-            values->setValue(zarn::Variant(static_cast<int32_t>(value)));
-            channelValuesChanged.emit();
-        }
+    if (SetupChannel* channel = device_.analogFeeder().find(button.analogId).get()) {
+        channel->setValue(zarn::Variant(static_cast<int32_t>(value)));
+        channelValuesChanged.emit();
     }
     if (!link_)
         return;

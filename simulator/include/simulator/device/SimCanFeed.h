@@ -105,14 +105,14 @@ private:
 class SimChannelIds {
 public:
     struct Entry {
-        zarn::GuardedPtr<Channel> channel;
+        zarn::GuardedPtr<SetupChannel> channel;
         uint16_t id = 0;
     };
 
     void collect(const SetupModel& setup);
     // {9000 + id, value, 0} for every channel whose id the layout lists and is below 499.
     void sendValues(SimMessageWriter& writer, const SimLayout& layout) const;
-    zarn::GuardedPtr<Channel> find(uint16_t id) const;
+    zarn::GuardedPtr<SetupChannel> find(uint16_t id) const;
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
 private:

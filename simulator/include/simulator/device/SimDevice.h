@@ -11,7 +11,7 @@
 #include "simulator/device/SimLayout.h"
 #include "zarn/base/GuardedObject.h"
 
-class Channel;
+class SetupChannel;
 class SetupModel;
 
 namespace simulator {
@@ -20,7 +20,7 @@ class SimDevice {
 public:
     struct GpsValue {
         size_t index = 0;
-        zarn::GuardedPtr<Channel> channel;
+        zarn::GuardedPtr<SetupChannel> channel;
     };
 
     explicit SimDevice(const zarn::TimerClock& clock = zarn::systemTimerClock());
@@ -52,6 +52,6 @@ private:
 
 // A channel's simulation value as a number: booleans 0 or 1, numbers as
 // they are, texts read as numbers, anything else 0.
-double simValueAsDouble(const Channel& channel);
+double simValueAsDouble(const SetupChannel& channel);
 
 } // namespace simulator
