@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,10 +56,20 @@ void closeRecord()
     std::_Exit(code);
 }
 
+// The handler only notes the request: reads and waits are interrupted and
+// the host ends between two records, never in the middle of one.
+volatile sig_atomic_t terminated = 0;
+bool ignoreTerm = false;
+
 void onTerm(int)
 {
-    // Not async-signal-safe throughout, but the host only waits in read here.
-    finish(0);
+    terminated = 1;
+}
+
+void checkTerm()
+{
+    if (terminated && !ignoreTerm)
+        finish(0);
 }
 
 std::vector<uint8_t> hexBytes(const std::string& text)
@@ -100,6 +111,10 @@ bool readAll(uint8_t* into, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::read(pipeFd, into, size);
+        if (n < 0 && errno == EINTR) {
+            checkTerm();
+            continue;
+        }
         if (n <= 0)
             return false;
         into += n;
@@ -217,7 +232,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: simulator_fake_host UUID SCRIPT [--startup-delay=MS] --fsroot=FOLDER\n");
         return 2;
     }
-    ::signal(SIGTERM, onTerm);
+    struct sigaction action {};
+    action.sa_handler = onTerm;
+    ::sigaction(SIGTERM, &action, nullptr); // no SA_RESTART: a read ends with EINTR
     boost::asio::io_context context;
     zarn::PipeClient client(context);
     if (client.connect(argv[1]))
@@ -226,6 +243,7 @@ int main(int argc, char** argv)
 
     std::ifstream script(argv[2]);
     for (std::string line; std::getline(script, line);) {
+        checkTerm();
         std::istringstream in(line);
         std::string command;
         in >> command;
@@ -314,10 +332,12 @@ int main(int argc, char** argv)
         } else if (command == "shutdown") {
             sendMessage(0, {});
         } else if (command == "ignoreterm") {
-            ::signal(SIGTERM, SIG_IGN);
+            ignoreTerm = true;
         } else if (command == "hang") {
-            for (;;)
+            for (;;) {
                 ::pause();
+                checkTerm();
+            }
         } else if (command == "exit") {
             finish(std::atoi(rest.c_str()));
         }

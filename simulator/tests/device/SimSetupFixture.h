@@ -31,12 +31,14 @@ struct SignalSpec {
     int obdPid = -1;
 };
 
-class SimSetupFixture : public zarn::test::TempDirTest {
-protected:
-    SimSetupFixture() : TempDirTest("simsetup") {}
-
-    void SetUp() override { setupparts::SetupPartsFactory::install(&factory); }
-    void TearDown() override
+// The setup file and the open setup, in a folder of the caller's.
+class SimSetupFile {
+public:
+    explicit SimSetupFile(const zarn::test::TempDir& folder) : folder_(folder)
+    {
+        setupparts::SetupPartsFactory::install(&factory);
+    }
+    ~SimSetupFile()
     {
         model.reset();
         setupparts::SetupPartsFactory::install(nullptr);
@@ -69,9 +71,9 @@ protected:
                     f.set<uint8_t>(connection, VID_OBDII_PID, 1);
             }
             build(f);
-            ASSERT_EQ(f.session.saveToFile(file("sim.vx24.zvs")), 0u);
+            ASSERT_EQ(f.session.saveToFile(folder_.file("sim.vx24.zvs")), 0u);
         }
-        model = SetupModel::create(at("sim.vx24.zvs"));
+        model = SetupModel::create(folder_.at("sim.vx24.zvs"));
         ASSERT_TRUE(model);
     }
 
@@ -93,6 +95,14 @@ protected:
 
     channels::ChannelPartsFactory factory;
     std::shared_ptr<SetupModel> model;
+
+private:
+    const zarn::test::TempDir& folder_;
+};
+
+class SimSetupFixture : public zarn::test::TempDirTest, public SimSetupFile {
+protected:
+    SimSetupFixture() : TempDirTest("simsetup"), SimSetupFile(static_cast<const zarn::test::TempDir&>(*this)) {}
 };
 
 } // namespace simtest

@@ -23,7 +23,8 @@
 //   hang                   wait for a signal, whatever the pipe does
 //   exit CODE              end now with that code
 // After the last line the host reads until the program's ShutdownMessage
-// or the end of the pipe, then ends with 0. On SIGTERM it ends with 0.
+// or the end of the pipe, then ends with 0. On SIGTERM it ends with 0
+// between two messages.
 
 #include <fstream>
 #include <string>
