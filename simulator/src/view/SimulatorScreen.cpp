@@ -1,6 +1,7 @@
 #include "simulator/view/SimulatorScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dcbuffer.h>
 #include <wx/rawbmp.h>
@@ -36,6 +37,8 @@ SimulatorScreen::SimulatorScreen(SimulatorScreenScrolled* scrolled, const zarn::
     : Panel(scrolled, wxS("SimulatorScreen")), scrolled_(scrolled), clock_(clock)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    setBackgroundColour(gw::SmartColour(gw::SystemColour::AppWorkspace));
+    setForegroundColour(gw::SmartColour(gw::SystemColour::WindowText));
     lastFigure_ = clock_.now();
     Bind(wxEVT_MOTION, &SimulatorScreen::onMouse, this);
     Bind(wxEVT_LEFT_DOWN, &SimulatorScreen::onMouse, this);
@@ -143,11 +146,11 @@ bool SimulatorScreen::copyFrame()
     if (!simulator || !simulator->hostStarted() || !simulator->sharedMemory())
         return false;
     const SimSharedMemoryView view = simulator->sharedMemory()->view();
-    std::optional<wxAlphaPixelData> data;
+    std::unique_ptr<wxAlphaPixelData> data;
     const auto result = view.copyNewest(lastFrame_, [&](uint16_t width, uint16_t height) {
         if (!frame_.IsOk() || frame_.GetWidth() != width || frame_.GetHeight() != height)
             frame_ = wxBitmap(width, height, 32);
-        data.emplace(frame_);
+        data = std::make_unique<wxAlphaPixelData>(frame_);
         if (!*data)
             return SimPixelTarget{};
         return SimPixelTarget{reinterpret_cast<uint8_t*>(data->GetPixels().m_ptr), data->GetRowStride(), kBitmapOrder};
@@ -223,9 +226,13 @@ void SimulatorScreen::paint(wxDC& dc)
     const wxString fps = gw::toWx(zarn::translate(u"FPS: %0").arg(zarn::doubleArg(shown, 'f', 1)).str());
     dc.DrawText(fps, 10, client.y - 10 - dc.GetTextExtent(fps).y);
 
-    // The device area in window pixels.
-    const wxRect area(int(transform.x), int(transform.y), int(displaySize_.x * transform.scale),
-                      int(displaySize_.y * transform.scale));
+    // The device area in window pixels; where it is larger than the window,
+    // its visible part, so that the status stays in sight.
+    wxRect area(int(transform.x), int(transform.y), int(displaySize_.x * transform.scale),
+                int(displaySize_.y * transform.scale));
+    area.Intersect(wxRect(client));
+    if (area.IsEmpty())
+        area = wxRect(client);
     if (statusIsWarning())
         drawStatus(dc, area, u"warning.48x48.png", simulator_.get()->hostLog(), *wxRED);
     else if (!statusText().empty())

@@ -14,6 +14,11 @@ SimulatorScreenScrolled::SimulatorScreenScrolled(wxWindow* parent, const zarn::T
     setTarget(screen_);
     SetScrollRate(16, 16);
     SetBackgroundColour(screen_->GetBackgroundColour());
+    // The screen follows the theme; the margins around it go with it.
+    screen_->Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        SetBackgroundColour(screen_->GetBackgroundColour());
+        event.Skip();
+    });
     setContentSize(screen_->displaySize());
     viewChanged().connect(this, [this] { screen_->Refresh(false); });
     screen_->sizeChanged.connect(this, [this] { setContentSize(screen_->displaySize()); });
