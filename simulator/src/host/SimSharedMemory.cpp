@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -101,22 +102,43 @@ void SimSharedMemoryView::unlock() const
     word.exchange(0, std::memory_order_release);
 }
 
+namespace {
+
+// One pixel's bytes 0 and 2 swapped (BGRA and RGBA into each other).
+inline void swapRedBlue(uint8_t* to, const uint8_t* from)
+{
+    constexpr int low = std::endian::native == std::endian::little ? 0 : 24;
+    constexpr int high = std::endian::native == std::endian::little ? 16 : 8;
+    constexpr uint32_t kept = ~(0xFFu << low | 0xFFu << high);
+    uint32_t pixel;
+    std::memcpy(&pixel, from, 4);
+    pixel = (pixel & kept) | (pixel >> low & 0xFFu) << high | (pixel >> high & 0xFFu) << low;
+    std::memcpy(to, &pixel, 4);
+}
+
+// A row of pixels with red and blue swapped; eight at a time, a block of a
+// fixed size the compiler turns into vector code.
+void swapRow(uint8_t* __restrict to, const uint8_t* __restrict from, size_t pixels)
+{
+    for (; pixels >= 8; pixels -= 8, from += 32, to += 32)
+        for (size_t i = 0; i < 32; i += 4)
+            swapRedBlue(to + i, from + i);
+    for (; pixels > 0; --pixels, from += 4, to += 4)
+        swapRedBlue(to, from);
+}
+
+} // namespace
+
 void SimSharedMemoryView::copyRows(const SimFrameGeometry& geometry, const SimPixelTarget& out) const
 {
     const size_t rowBytes = size_t(geometry.width) * 4;
     const uint8_t* from = base_ + geometry.rows;
     uint8_t* to = out.pixels;
     for (uint16_t row = 0; row < geometry.height; ++row) {
-        if (out.order == SimPixelOrder::Bgra) {
+        if (out.order == SimPixelOrder::Bgra)
             std::memcpy(to, from, rowBytes);
-        } else {
-            for (size_t x = 0; x < rowBytes; x += 4) {
-                to[x] = from[x + 2];
-                to[x + 1] = from[x + 1];
-                to[x + 2] = from[x];
-                to[x + 3] = from[x + 3];
-            }
-        }
+        else
+            swapRow(to, from, geometry.width);
         from += geometry.stride;
         to += out.stride;
     }

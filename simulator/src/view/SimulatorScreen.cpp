@@ -4,10 +4,10 @@
 #include <memory>
 
 #include <wx/dcbuffer.h>
-#include <wx/rawbmp.h>
 
 #include "screens/zoom/ZoomPaintContext.h"
 #include "simulator/host/Simulator.h"
+#include "simulator/view/SimFrameBitmap.h"
 #include "simulator/view/SimulatorScreenScrolled.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -21,10 +21,6 @@ namespace gw = zarn::gui::wx;
 namespace {
 
 bool helpGeneration = false;
-
-// The pixel order of a 32-bit bitmap's raw data on this toolkit.
-constexpr SimPixelOrder kBitmapOrder =
-    wxAlphaPixelFormat::RED == 2 ? SimPixelOrder::Bgra : SimPixelOrder::Rgba;
 
 } // namespace
 
@@ -145,24 +141,7 @@ bool SimulatorScreen::copyFrame()
     Simulator* simulator = simulator_.get();
     if (!simulator || !simulator->hostStarted() || !simulator->sharedMemory())
         return false;
-    const SimSharedMemoryView view = simulator->sharedMemory()->view();
-    std::unique_ptr<wxAlphaPixelData> data;
-    const auto result = view.copyNewest(lastFrame_, [&](uint16_t width, uint16_t height) {
-        if (!frame_.IsOk() || frame_.GetWidth() != width || frame_.GetHeight() != height)
-            frame_ = wxBitmap(width, height, 32);
-        data = std::make_unique<wxAlphaPixelData>(frame_);
-        if (!*data)
-            return SimPixelTarget{};
-        return SimPixelTarget{reinterpret_cast<uint8_t*>(data->GetPixels().m_ptr), data->GetRowStride(), kBitmapOrder};
-    });
-    data.reset();
-    if (result == SimSharedMemoryView::CopyResult::Copied) {
-#if defined(__WXMSW__)
-        frame_.UseAlpha();
-#endif
-        return true;
-    }
-    return false;
+    return copySharedFrame(simulator->sharedMemory()->view(), lastFrame_, frame_);
 }
 
 void SimulatorScreen::onEraseBackground(wxEraseEvent&) {}

@@ -131,6 +131,40 @@ TEST(SimSharedMemoryTest, CopiesTheNewestFrameOnceInEitherOrder)
     EXPECT_EQ(m.bytes[4], 0) << "the lock is released";
 }
 
+// Rows of 1, 8 and 19 pixels (blocks of eight and the rest), each pixel
+// whole in either order, the target's padding untouched.
+TEST(SimSharedMemoryTest, EveryPixelOfARowIsCopiedInEitherOrder)
+{
+    for (uint16_t width : {1, 8, 19}) {
+        SCOPED_TRACE(width);
+        const uint16_t height = 2;
+        const size_t stride = size_t(width) * 4 + 4;
+        std::vector<uint8_t> memory(64 + stride * height);
+        for (size_t i = 0; i < memory.size(); ++i)
+            memory[i] = uint8_t(i * 7 + 1);
+        const SimSharedMemoryView view(memory.data(), memory.size());
+        const SimFrameGeometry geometry{width, height, uint16_t(stride), 64};
+        for (SimPixelOrder order : {SimPixelOrder::Bgra, SimPixelOrder::Rgba}) {
+            const ptrdiff_t outStride = ptrdiff_t(width) * 4 + 8;
+            std::vector<uint8_t> out(size_t(outStride) * height, 0xEE);
+            view.copyRows(geometry, SimPixelTarget{out.data(), outStride, order});
+            for (size_t y = 0; y < height; ++y) {
+                for (size_t x = 0; x < width; ++x) {
+                    const uint8_t* from = memory.data() + 64 + y * stride + x * 4;
+                    const uint8_t* to = out.data() + y * size_t(outStride) + x * 4;
+                    const bool swap = order == SimPixelOrder::Rgba;
+                    EXPECT_EQ(to[0], from[swap ? 2 : 0]) << x << "," << y;
+                    EXPECT_EQ(to[1], from[1]) << x << "," << y;
+                    EXPECT_EQ(to[2], from[swap ? 0 : 2]) << x << "," << y;
+                    EXPECT_EQ(to[3], from[3]) << x << "," << y;
+                }
+                for (size_t pad = size_t(width) * 4; pad < size_t(outStride); ++pad)
+                    EXPECT_EQ(out[y * size_t(outStride) + pad], 0xEE);
+            }
+        }
+    }
+}
+
 TEST(SimSharedMemoryTest, AFrameThatDoesNotFitOrAHeldLockIsSkipped)
 {
     Mapping m;

@@ -163,6 +163,15 @@ TEST_F(SimulatorScreenTest, TheHostsFrameIsDrawnWithItsHitAreas)
     EXPECT_TRUE(screen().statusText().empty());
     scrolled->setZoom(4.0);
     EXPECT_TRUE(picture(wxS("SimulatorScreen-frame")));
+    // A screen made in the dark theme, attached to the running host.
+    zarn::test::ScopedTheme dark(true);
+    remake();
+    screen().attach(simulatorRun.get());
+    EXPECT_EQ(screen().hitAreas().size(), 3u);
+    scrolled->setZoom(4.0);
+    EXPECT_TRUE(picture(wxS("SimulatorScreen-frame-dark")));
+    EXPECT_TRUE(screen().frameBitmap().IsOk()) << "the paint copied the frame";
+    EXPECT_FALSE(screen().copyFrame());
 }
 
 TEST_F(SimulatorScreenTest, PointingShowsTheNameAndPressingPressesTheButton)
