@@ -145,8 +145,12 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
   TARGETS zarn_testing zarn_gui_testing WX zarn_gui_testing TESTING)
 
 # The ECU library: the ZIN archive, then the values of the ECU object model
-# (the values concern goes after archive).
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
+# (the values concern goes after archive), then the object classes and the
+# definition root, which include each other.
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values objects +definition)
+
+# The ECU library's test doubles: a calibration held in memory.
+vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/testing TESTS "" TESTING)
 
 # The binding to the store.
 vantic_library(opalite FOLDER opalite)
