@@ -2,10 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/image.h>
 
 namespace zarn::gui::wx {
+
+void Gradient::Entry::setBias(double b)
+{
+    if (!(b > 0))
+        b = std::numeric_limits<double>::min();
+    else if (b > 1)
+        b = 1;
+    bias = b;
+    curve = 1.0 - 1.0 / b;
+}
 
 void Gradient::StopIndex::reserve(size_t capacity)
 {
@@ -146,15 +159,19 @@ Rgba Gradient::colourAt(double position) const
     const double d = hiStop->position - loStop->position;
     const double t = d > 0 ? (x - loStop->position) / d : 0.0;
     double biased = t / ((t - 1) * loStop->entry->curve + t);
-    // Bias 1 at the first stop is 0 / 0: that stop's colour.
+    // Bias 1 at the first stop is 0 / 0: that stop's colour. A curve set by
+    // hand may give anything: the ends' colours, never a wrapped byte.
     if (!std::isfinite(biased))
         biased = t >= 1 ? 1.0 : 0.0;
+    biased = std::clamp(biased, 0.0, 1.0);
     const Rgba& lo = loStop->entry->colour.rgba();
     const Rgba& hi = hiStop->entry->colour.rgba();
     auto blend = [biased](uint8_t a, uint8_t b) {
         const double v = a + (double(b) - double(a)) * biased;
-        // A bias above 1 can overshoot; never wrap a byte.
-        return static_cast<uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
+        // Checked before it becomes a byte: a NaN has no byte.
+        if (!(v >= 0))
+            return uint8_t(0);
+        return static_cast<uint8_t>(std::min(std::trunc(v), 255.0));
     };
     return Rgba{blend(lo.red, hi.red), blend(lo.green, hi.green), blend(lo.blue, hi.blue), blend(lo.alpha, hi.alpha)};
 }
@@ -204,19 +221,48 @@ bool Gradient::equals(const Gradient& other) const
     return true;
 }
 
+void Gradient::stripColours(const Gradient& gradient, int width, std::vector<Rgba>& out)
+{
+    out.resize(static_cast<size_t>(std::max(width, 0)));
+    for (int i = 0; i < width; ++i)
+        out[static_cast<size_t>(i)] = gradient.colourAt(double(i) / width);
+}
+
 void Gradient::drawStrip(wxDC& dc, const wxRect& rect, const Gradient& gradient)
 {
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    // One pen for the process, never destroyed after the toolkit.
-    static wxPen* pen = new wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID);
-    const wxPen previous = dc.GetPen();
-    for (int i = 0; i < rect.width; ++i) {
-        const Rgba c = gradient.colourAt(double(i) / rect.width);
-        pen->SetColour(wxColour(c.red, c.green, c.blue, c.alpha));
-        dc.SetPen(*pen);
-        dc.DrawLine(rect.x + i, rect.y, rect.x + i, rect.y + rect.height);
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    // The columns as one picture rather than a pen line each: the same
+    // pixels, drawn in one blit. The buffers are kept for the next strip.
+    static std::vector<Rgba> colours;
+    static std::vector<unsigned char> rgb;
+    static std::vector<unsigned char> alpha;
+    stripColours(gradient, rect.width, colours);
+    const size_t w = static_cast<size_t>(rect.width);
+    const size_t h = static_cast<size_t>(rect.height);
+    bool translucent = false;
+    for (const Rgba& c : colours)
+        translucent |= c.alpha != 255;
+    rgb.resize(w * h * 3);
+    unsigned char* row = rgb.data();
+    for (size_t x = 0; x < w; ++x) {
+        row[3 * x] = colours[x].red;
+        row[3 * x + 1] = colours[x].green;
+        row[3 * x + 2] = colours[x].blue;
     }
-    dc.SetPen(previous);
+    for (size_t y = 1; y < h; ++y)
+        std::copy(row, row + 3 * w, row + 3 * w * y);
+    wxImage image(rect.width, rect.height, rgb.data(), true);
+    if (translucent) {
+        alpha.resize(w * h);
+        for (size_t x = 0; x < w; ++x)
+            alpha[x] = colours[x].alpha;
+        for (size_t y = 1; y < h; ++y)
+            std::copy(alpha.begin(), alpha.begin() + static_cast<std::ptrdiff_t>(w),
+                      alpha.begin() + static_cast<std::ptrdiff_t>(w * y));
+        image.SetAlpha(alpha.data(), true);
+    }
+    dc.DrawBitmap(wxBitmap(image), rect.x, rect.y, translucent);
 }
 
 void Gradient::drawGradientSwatch(wxDC& dc, const wxRect& rect, const Gradient& gradient, const wxColour& outline)
