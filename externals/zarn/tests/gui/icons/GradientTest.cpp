@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -233,6 +234,40 @@ TEST_F(GradientTest, DrawStripPaintsEachColumnAndTheSwatchIsOutlined)
     EXPECT_LT(image.GetBlue(1, 1), 64);
     EXPECT_GT(image.GetBlue(10, 2), 200);
     EXPECT_LT(image.GetRed(10, 2), 60);
+}
+
+// Each column of the strip is exactly the colour at its position, down the
+// whole height, wherever the strip stands in the bitmap.
+TEST_F(GradientTest, DrawStripColumnsAreTheColoursAtTheirPositions)
+{
+    Gradient g = Gradient::twoColours(kRed, kBlue, 0.3);
+    g.addStop(Gradient::Entry(SmartColour(Rgba{10, 200, 30, 255}), 0.7), 0.4);
+    std::vector<Rgba> columns;
+    Gradient::stripColours(g, 57, columns);
+    ASSERT_EQ(columns.size(), 57u);
+    wxBitmap bitmap(70, 9, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        Gradient::drawStrip(dc, wxRect(5, 2, 57, 6), g);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    for (int x = 0; x < 57; ++x) {
+        const Rgba expected = g.colourAt(double(x) / 57);
+        EXPECT_EQ(columns[size_t(x)], expected) << x;
+        for (int y = 2; y < 8; ++y) {
+            ASSERT_EQ(image.GetRed(5 + x, y), expected.red) << x << "," << y;
+            ASSERT_EQ(image.GetGreen(5 + x, y), expected.green) << x << "," << y;
+            ASSERT_EQ(image.GetBlue(5 + x, y), expected.blue) << x << "," << y;
+        }
+    }
+    // Nothing outside the rectangle.
+    EXPECT_EQ(image.GetRed(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(30, 1), 255);
+    EXPECT_EQ(image.GetGreen(30, 8), 255);
+    EXPECT_EQ(image.GetGreen(62, 4), 255);
 }
 
 } // namespace
