@@ -374,6 +374,127 @@ TEST_F(LEDModelTest, ColourEditsAreOneStepEach)
     EXPECT_EQ(model.colourName(led), u"OFF");
 }
 
+// Rows outside the list: edits answer false and change nothing, and an
+// editor asked for such a row writes to no LED.
+TEST_F(LEDModelTest, EditsOutsideTheRowsAnswerFalseAndChangeNothing)
+{
+    make(12);
+    const zarn::GuardedPtr<Channel> speed = addChannel(u"Engine Speed");
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 0);
+    const int channelColumn = 1;
+    ASSERT_EQ(headers(model).at(channelColumn), "Channel");
+    const int steps = history.position();
+    int inserted = 0;
+    model.rowsInserted.connect([&](const zarn::ModelIndex&, int, int) { ++inserted; });
+    for (const int row : {rows, rows + 3, -1}) {
+        EXPECT_FALSE(model.setValue(model.index(row, channelColumn, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                    zarn::Variant(1)))
+            << row;
+    }
+    EXPECT_EQ(rowsOf(model), rows);
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(history.position(), steps);
+
+    // The editor of the row past the end edits a default LED (index 0); what
+    // it picks must not land on the first LED.
+    channels::ChannelPickerRequest asked;
+    bool called = false;
+    channels::setChannelPickerEditor([&](const channels::ChannelPickerRequest& request) -> wxWindow* {
+        asked = request;
+        called = true;
+        return nullptr;
+    });
+    model.createEditor(nullptr, model, model.index(rows, channelColumn, zarn::ModelIndex::invalid()),
+                       zarn::Variant(), nullptr);
+    channels::setChannelPickerEditor({});
+    ASSERT_TRUE(called) << "the row being added still gets its editor";
+    ASSERT_TRUE(asked.picked);
+    const int first = rowOfLed(model, 0);
+    ASSERT_GE(first, 0);
+    const zarn::GuardedPtr<Channel> before = model.channel(model.item(first));
+    asked.picked(speed);
+    EXPECT_EQ(model.channel(model.item(first)).get(), before.get()) << "nothing written to LED 0";
+    EXPECT_EQ(history.position(), steps) << "no step recorded";
+}
+
+TEST_F(LEDModelTest, AChannelPickedForARowIsOneStepAndUndoes)
+{
+    make(12);
+    const zarn::GuardedPtr<Channel> speed = addChannel(u"Engine Speed");
+    LEDModel model(setup);
+    channels::ChannelPickerRequest asked;
+    channels::setChannelPickerEditor([&](const channels::ChannelPickerRequest& request) -> wxWindow* {
+        asked = request;
+        return nullptr;
+    });
+    model.createEditor(nullptr, model, model.index(2, 1, zarn::ModelIndex::invalid()), zarn::Variant(), nullptr);
+    channels::setChannelPickerEditor({});
+    ASSERT_TRUE(asked.picked);
+    const DisplayLED led = model.item(2);
+    const zarn::GuardedPtr<Channel> before = model.channel(led);
+    const int steps = history.position();
+    asked.picked(speed);
+    EXPECT_EQ(model.channel(led).get(), speed.get());
+    EXPECT_EQ(history.position(), steps + 1);
+    history.undo();
+    EXPECT_EQ(model.channel(led).get(), before.get());
+}
+
+TEST_F(LEDModelTest, TheColourListGivesNoEditorOutsideItsRows)
+{
+    make(12);
+    LEDModel model(setup);
+    leds::LEDColourModel& colours = *model.colourModel();
+    const int rows = colours.rowCount(zarn::ModelIndex::invalid());
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(colours.createEditor(nullptr, colours, colours.index(rows, 0, zarn::ModelIndex::invalid()),
+                                   zarn::Variant(), nullptr),
+              nullptr);
+    EXPECT_FALSE(colours.setValue(colours.index(rows, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                  zarn::Variant(zarn::String(u"x"))));
+    EXPECT_EQ(colours.rowCount(zarn::ModelIndex::invalid()), rows);
+}
+
+// The colour list's rows as the list templates move and remove them.
+TEST_F(LEDModelTest, ColourRowsMoveAndGoAsTheListsDo)
+{
+    leds::LEDColourModel colours;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E", u"F"})
+        colours.addColour(name, 0, leds::LEDColourModel::kOpaqueBlack, false);
+    const auto names = [&colours] {
+        std::string out;
+        for (int r = 0; r < colours.rowCount(zarn::ModelIndex::invalid()); ++r)
+            out += zarn::toUtf8(colours.item(r).name);
+        return out;
+    };
+    const auto selectionOf = [&colours](std::initializer_list<int> rows) {
+        zarn::ModelSelection selection;
+        for (int row : rows)
+            selection.add(colours.index(row, 0, zarn::ModelIndex::invalid()));
+        return selection;
+    };
+    EXPECT_TRUE(colours.moveRows(selectionOf({2, 4}), -1));
+    EXPECT_EQ(names(), "ACBEDF") << "rows 2 and 4 up to 1 and 3";
+    EXPECT_FALSE(colours.moveRows(selectionOf({0, 1}), -1)) << "a block at the edge moves nothing";
+    EXPECT_EQ(names(), "ACBEDF");
+    EXPECT_EQ(colours.moveRowsTo(selectionOf({1, 2}), 5), 3);
+    EXPECT_EQ(names(), "AEDCBF") << "rows 1 and 2 land together before the old row 5";
+
+    std::vector<int> removed;
+    int resets = 0;
+    colours.rowsRemoved.connect([&](const zarn::ModelIndex&, int first, int) { removed.push_back(first); });
+    colours.selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (selection.isEmpty())
+            ++resets;
+    });
+    EXPECT_TRUE(colours.removeRows(selectionOf({1, 3, 3, 5})));
+    EXPECT_EQ(removed, (std::vector<int>{5, 3, 1})) << "three rows, highest first";
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(names(), "ADB");
+}
+
 } // namespace
 } // namespace ledstest
 

@@ -121,3 +121,24 @@ TEST_F(ZoomedWindowTest, ATargetWindowTakesTheClientSize)
     window_->setContentSize(wxSize(1000, 1000));
     EXPECT_EQ(target->GetVirtualSize(), wxSize(1000, 1000));
 }
+
+TEST_F(ZoomedWindowTest, ZoomStateIsStoredAndFittingStillWins)
+{
+    window_->setContentSize(wxSize(400, 100));
+    events_.clear();
+    window_->setZoomState(3.0, 12.5, -4.0);
+    EXPECT_EQ(window_->requested(), (ZoomedWindow::Transform{3.0, 12.5, -4.0}));
+    EXPECT_EQ(window_->current(), window_->requested());
+    EXPECT_EQ(events_, (std::vector<std::string>{"view"})) << "one announcement";
+
+    window_->setFitToWindow(true);
+    events_.clear();
+    window_->setZoomState(0.25, 1.0, 2.0);
+    EXPECT_EQ(window_->requested(), (ZoomedWindow::Transform{0.25, 1.0, 2.0})) << "kept for when fitting ends";
+    EXPECT_EQ(window_->current(), window_->fittedTransform()) << "the view is the fitted one";
+    EXPECT_EQ(events_, (std::vector<std::string>{"view"}));
+
+    events_.clear();
+    window_->notifyZoomChanged();
+    EXPECT_EQ(events_, (std::vector<std::string>{"view"}));
+}
