@@ -414,8 +414,10 @@ TEST_F(LEDModelTest, EditsOutsideTheRowsAnswerFalseAndChangeNothing)
     const int first = rowOfLed(model, 0);
     ASSERT_GE(first, 0);
     const zarn::GuardedPtr<Channel> before = model.channel(model.item(first));
+    const zarn::RCPtr<SetupItem> beforeItem = before ? before->item() : zarn::RCPtr<SetupItem>();
     asked.picked(speed);
-    EXPECT_EQ(model.channel(model.item(first)).get(), before.get()) << "nothing written to LED 0";
+    const zarn::GuardedPtr<Channel> after = model.channel(model.item(first));
+    EXPECT_EQ(after ? after->item() : zarn::RCPtr<SetupItem>(), beforeItem) << "nothing written to LED 0";
     EXPECT_EQ(history.position(), steps) << "no step recorded";
 }
 
@@ -433,13 +435,18 @@ TEST_F(LEDModelTest, AChannelPickedForARowIsOneStepAndUndoes)
     channels::setChannelPickerEditor({});
     ASSERT_TRUE(asked.picked);
     const DisplayLED led = model.item(2);
-    const zarn::GuardedPtr<Channel> before = model.channel(led);
+    const auto itemOf = [&model, &led] {
+        const zarn::GuardedPtr<Channel> channel = model.channel(led);
+        return channel ? channel->item() : zarn::RCPtr<SetupItem>();
+    };
+    const zarn::RCPtr<SetupItem> before = itemOf();
+    ASSERT_NE(before, speed->item());
     const int steps = history.position();
     asked.picked(speed);
-    EXPECT_EQ(model.channel(led).get(), speed.get());
+    EXPECT_EQ(itemOf(), speed->item());
     EXPECT_EQ(history.position(), steps + 1);
     history.undo();
-    EXPECT_EQ(model.channel(led).get(), before.get());
+    EXPECT_EQ(itemOf(), before);
 }
 
 TEST_F(LEDModelTest, TheColourListGivesNoEditorOutsideItsRows)

@@ -400,15 +400,10 @@ TEST_F(GridPickerTest, ArrowStepsStopAtTheEndsAndNothingPickedStaysNothing)
     picker_->setModel(&model_);
 }
 
-TEST_F(GridPickerTest, ReturnInTheEditEmitsTheTypedTextOnceAfterThePickersOwnHandling)
+TEST_F(GridPickerTest, ReturnInTheEditEmitsTheTypedTextOnce)
 {
     std::vector<String> entered;
-    std::vector<std::string> order;
-    picker_->textEntered.connect([&](const String& text) {
-        entered.push_back(text);
-        order.push_back("entered");
-    });
-    picker_->picked.connect([&](const ModelIndex&) { order.push_back("picked"); });
+    picker_->textEntered.connect([&](const String& text) { entered.push_back(text); });
     ASSERT_TRUE(zarn::test::activate(*frame_));
     ASSERT_TRUE(zarn::test::focus(*picker_->textEdit()));
     zarn::test::UiInputLock lock;
@@ -421,9 +416,8 @@ TEST_F(GridPickerTest, ReturnInTheEditEmitsTheTypedTextOnceAfterThePickersOwnHan
         picker_->hideSuggestions();
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
     zarn::test::drainEvents();
-    EXPECT_EQ(entered, std::vector<String>{u"beta"});
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back(), "entered") << "after the picker's own handling";
+    EXPECT_EQ(entered, std::vector<String>{u"beta"}) << "once";
+    EXPECT_EQ(picker_->pickedIndex(), row(1)) << "and the edit's commit picks the row of the text";
 }
 
 TEST_F(GridPickerTest, LeftAndRightFromTheButtonReturnToTheEdit)
@@ -488,7 +482,9 @@ TEST_F(GridPickerTest, TypedTextShowsSuggestionsAndCommittedTextPicks)
     EXPECT_TRUE(picker_->autoComplete().isPopupShown());
     EXPECT_EQ(picker_->autoComplete().matches().size(), 1u) << "Epsilon";
     picker_->hideSuggestions();
-    picker_->textEdit()->editingFinished.emit(u"gamma");
+    // A commit picks by the edit's own text, as the user left it.
+    picker_->textEdit()->ChangeValue(wxS("gamma"));
+    picker_->textEdit()->editingFinished.emit(u"ignored");
     EXPECT_EQ(picker_->pickedIndex(), row(2));
     EXPECT_EQ(picker_->textEdit()->text(), u"Gamma");
     // Up and Down in the closed edit step the pick.

@@ -304,7 +304,8 @@ TEST_F(CustomDialogTest, TaskDialogFooterAndCheckBoxGoWithTheFooter)
     gw::TaskDialog empty(frame_, noButtons);
     ASSERT_NE(empty.footerPanel(), nullptr) << "a footer without buttons is still made";
     EXPECT_NE(empty.checkBox(), nullptr);
-    EXPECT_EQ(empty.footerPanel()->GetBackgroundColour(), empty.GetBackgroundColour()) << "the dialog's own";
+    EXPECT_EQ(empty.footerPanel()->GetBackgroundColour(), gw::systemColour(SystemColour::ButtonFace))
+        << "the system's dialog colour";
 
     gw::TaskDialogParams noFooter = taskDescription();
     noFooter.showFooter = false;

@@ -4,6 +4,7 @@
 
 #include <wx/artprov.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include "zarn/gui/wx/menu/AuiToolBar.h"
 #include "zarn/gui/wx/menu/AuiToolbarArt.h"
@@ -65,9 +66,11 @@ TEST_F(AuiToolBarTest, KeepsItsSizeAndDrawsAPlainBackground)
 TEST_F(AuiToolBarTest, ToolsReachingIntoTheOverflowAreaAreNotDrawnNorAnyAfterThem)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "tool bar", wxPoint(40, 40), wxSize(400, 120));
+    // A panel under the bar: a frame would stretch its only child.
+    auto* panel = new wxPanel(frame);
     for (const bool plain : {true, false}) {
         RecordingArt::Log log;
-        auto* bar = new gui::wx::AuiToolBar(frame, plain ? gui::wx::AuiToolBar::kStyle
+        auto* bar = new gui::wx::AuiToolBar(panel, plain ? gui::wx::AuiToolBar::kStyle
                                                          : wxAUI_TB_NO_AUTORESIZE | wxAUI_TB_OVERFLOW);
         bar->SetArtProvider(new RecordingArt(log));
         for (int i = 0; i < 8; ++i)

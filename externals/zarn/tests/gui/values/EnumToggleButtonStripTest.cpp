@@ -254,9 +254,14 @@ TEST_F(ItemSelectorStripTest, DraggingFromTheFirstToTheLastCellSwitchesEveryCell
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return strip->isDragging(); }));
     // On past the last cell: outside the strip the drag counts the last one.
+    // Each move is waited for until the strip has seen it.
+    const auto dragTo = [&](const wxPoint& at, int cell) {
+        ASSERT_TRUE(test::movePointer(sim, at));
+        ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == cell; })) << cell;
+    };
     for (int cell = 1; cell <= 3; ++cell)
-        ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, cell)));
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 3) + wxPoint(3 * strip->cellWidth(), 0)));
+        dragTo(cellCentre(*strip, cell), cell);
+    dragTo(cellCentre(*strip, 3) + wxPoint(3 * strip->cellWidth(), 0), 3);
     ASSERT_TRUE(arrivals.release(sim));
     test::drainEvents();
     EXPECT_FALSE(strip->isDragging());
@@ -268,8 +273,8 @@ TEST_F(ItemSelectorStripTest, DraggingFromTheFirstToTheLastCellSwitchesEveryCell
     ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 3)));
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return strip->isDragging(); }));
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 1)));
+    dragTo(cellCentre(*strip, 2), 2);
+    dragTo(cellCentre(*strip, 1), 1);
     ASSERT_TRUE(arrivals.release(sim));
     test::drainEvents();
     std::vector<bool> on;

@@ -64,9 +64,11 @@ void TaskDialog::buildContent(const TaskDialogParams& params)
         separator_->SetInitialSize(wxSize(-1, 1));
         separator_->SetBackgroundColour(separatorColour(shade));
     }
-    // The footer takes the dialog's background.
-    if (params.showFooter)
+    // The footer in the system's dialog colour, under the white content.
+    if (params.showFooter) {
         footerPanel_ = new Panel(this);
+        footerPanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
+    }
 
     ImageWidget* image = params.icon.isEmpty() ? nullptr : new ImageWidget(contentPanel_, params.icon);
     if (image != nullptr)
