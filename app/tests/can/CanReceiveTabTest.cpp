@@ -2,8 +2,9 @@
 // and Clear one step each, nothing without a setup, Copy's text, Select All,
 // the alias answers, the import menu per display type, the column widths
 // across CAN and CAN FD, one deferred refresh per burst, the way from the
-// configure strip through an edit in the grid to its undo, and pictures of
-// the page per port mode in both themes.
+// configure strip through an edit in the grid to its undo, pictures of the
+// page per port mode in both themes, and the Start Bit cell edited through
+// the X server.
 
 #include "CanPageProgramTest.h"
 
@@ -29,15 +30,20 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -696,6 +702,152 @@ TEST_P(CanReceiveTabPictureTest, EachPortMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabPictureTest, testing::Values(false, true));
+
+// --- the Start Bit cell edited through the X server ---
+
+// A click on the selected cell opens its spin box, which takes the typed
+// digits, and Enter writes them in one step; arrows and typing that end in
+// Escape write nothing; an edit that ends where it began records no step; an
+// undo while the spin box is open shows the restored value in it.
+class CanGridInputProgramTest : public CanReceiveTabTest {
+protected:
+    // The page with one new signal (start bit 8) selected.
+    void openWithSignal()
+    {
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        press(*rx_->insertButton());
+        const std::vector<CanSetupSignal> inserted = rx_->selectedSignals();
+        ASSERT_EQ(inserted.size(), 1u);
+        signal_ = inserted[0];
+        ASSERT_EQ(signal_.bitOffset(), 8);
+        column_ = columnOf(T::kStartBit);
+        ASSERT_GE(column_, 0);
+        row_ = grid().selection().first().row();
+        steps_ = history().entryCount();
+    }
+    gw::AbstractModelGrid& grid() const { return *rx_->signalsGrid(); }
+    // The cell selected, as after a first click on it, then a click on it:
+    // its spin box opens.
+    gw::SpinBox* openStartBit()
+    {
+        grid().select(zarn::ModelSelection(grid().index(row_, column_)));
+        EXPECT_TRUE(zarn::test::focus(*grid().viewport()));
+        zarn::test::clickCell(grid(), row_, column_);
+        auto* box = dynamic_cast<gw::SpinBox*>(grid().editor());
+        EXPECT_NE(box, nullptr) << "a click on the selected cell opens its spin box";
+        return box;
+    }
+    std::string shown() const { return zarn::toUtf8(grid().cellText(row_, column_)); }
+    int newSteps() const { return static_cast<int>(history().entryCount() - steps_); }
+
+    CanSetupSignal signal_;
+    int row_ = -1;
+    int column_ = -1;
+    size_t steps_ = 0;
+};
+
+TEST_F(CanGridInputProgramTest, TypedDigitsGoIntoTheStartBitAndEnterWritesThemInOneStep)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    gw::SpinBox* box = openStartBit();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), box->edit()) << "the click leaves the focus in the spin box";
+    zarn::test::typeKeys("12");
+    EXPECT_EQ(zarn::toUtf8(box->edit()->text()), "12") << "the first click's spin box takes the keys";
+    EXPECT_TRUE(zarn::test::saveControlPng(*grid().GetParent(), "CanReceiveStartBitTyped"));
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_EQ(signal_.bitOffset(), 12);
+    EXPECT_EQ(shown(), "12");
+    EXPECT_EQ(newSteps(), 1);
+    EXPECT_EQ(lastStep().rfind("Set Bit Offset on ", 0), 0u) << lastStep();
+}
+
+TEST_F(CanGridInputProgramTest, EscapeDropsWhatTheSpinBoxWasGiven)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"two steps up", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::pressKey(WXK_UP);
+         }},
+        {"typed digits", [] { zarn::test::typeKeys("30"); }},
+        {"a step, then digits", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::typeKeys("41");
+         }},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(openStartBit(), nullptr);
+        c.edit();
+        zarn::test::pressKey(WXK_ESCAPE);
+        EXPECT_EQ(grid().editor(), nullptr) << "one Escape ends the edit";
+        EXPECT_EQ(signal_.bitOffset(), 8);
+        EXPECT_EQ(shown(), "8");
+        EXPECT_EQ(newSteps(), 0);
+    }
+}
+
+TEST_F(CanGridInputProgramTest, AStartBitEditThatEndsWhereItBeganRecordsNoStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"Enter alone", [] {}},
+        {"the same value typed", [] { zarn::test::typeKeys("8"); }},
+        {"up and down again", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::pressKey(WXK_DOWN);
+         }},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    const int position = history().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(openStartBit(), nullptr);
+        c.edit();
+        zarn::test::pressKey(WXK_RETURN);
+        EXPECT_EQ(grid().editor(), nullptr);
+        EXPECT_EQ(signal_.bitOffset(), 8);
+        EXPECT_EQ(newSteps(), 0) << lastStep();
+        EXPECT_EQ(history().position(), position);
+    }
+}
+
+TEST_F(CanGridInputProgramTest, AnUndoWhileTheSpinBoxIsOpenShowsTheRestoredValueInIt)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(openStartBit(), nullptr);
+    zarn::test::typeKeys("12");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_EQ(signal_.bitOffset(), 12);
+    ASSERT_NE(openStartBit(), nullptr);
+
+    undo();
+    EXPECT_EQ(signal_.bitOffset(), 8);
+    EXPECT_EQ(shown(), "8");
+    auto* box = dynamic_cast<gw::SpinBox*>(grid().editor());
+    ASSERT_NE(box, nullptr) << "the cell is still being edited";
+    EXPECT_EQ(box->value(), 8) << "the open spin box shows the restored value";
+    EXPECT_EQ(zarn::toUtf8(box->edit()->text()), "8");
+    // Leaving it writes nothing back over the undo.
+    grid().closeEditor(zarn::CloseEditorAction::Commit);
+    zarn::test::drainEvents();
+    EXPECT_EQ(signal_.bitOffset(), 8);
+    EXPECT_TRUE(history().canRedo());
+}
 
 } // namespace
 } // namespace cantab_program_test

@@ -1,6 +1,7 @@
 #include "zarn/net/Socket.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unistd.h>
 
 #include "zarn/base/Exception.h"
@@ -9,8 +10,12 @@ namespace zarn {
 
 std::string formatSocketError(int errnoValue)
 {
-    const uint32_t code = winErrorFromErrno(errnoValue);
-    return "error " + std::to_string(code) + ": " + toUtf8(formatWinApiError(code));
+    return "error " + std::to_string(winErrorFromErrno(errnoValue)) + ": " + socketErrorReason(errnoValue);
+}
+
+std::string socketErrorReason(int errnoValue)
+{
+    return std::generic_category().message(errnoValue);
 }
 
 void Socket::attach(int handle)
