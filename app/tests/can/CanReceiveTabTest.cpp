@@ -33,6 +33,8 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/text/IntEdit.h"
@@ -41,6 +43,8 @@
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 
 #include <algorithm>
 #include <functional>
@@ -395,6 +399,37 @@ TEST_F(CanReceiveTabTest, TheImportMenuOffersObdiiOnlyWhereTheDisplayHasIt)
         EXPECT_NE(mainFrame_->actions().find(key), nullptr) << key;
 }
 
+// Every entry of the Import menu and the Import button show their pictures,
+// in both themes, and none is missing from the program's icons.
+TEST_F(CanReceiveTabTest, TheImportMenuAndButtonShowTheirIcons)
+{
+    zarn::test::ScopedMemoryLogger log;
+    open();
+    const std::shared_ptr<SetupModel> obdii = SetupModel::createNew(8);
+    ASSERT_TRUE(obdii);
+    rx_->setSetup(obdii);
+    const std::unique_ptr<gw::MenuPopup> menu = rx_->makeImportMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << item->GetItemLabelText();
+    EXPECT_TRUE(rx_->importButton()->GetBitmap().IsOk());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        for (const char16_t* name : {u"obdii-scan.png", u"obdii-db.png", u"folder-open-drop.png"}) {
+            const gw::Icon icon(zarn::findThemedResource(name).source());
+            const wxBitmap picture = gw::iconBitmapBundle(icon).GetBitmap(wxSize(48, 48));
+            ASSERT_TRUE(picture.IsOk()) << zarn::toUtf8(zarn::String(name));
+            picture.ConvertToImage().SaveFile(
+                wxString::Format("%s/can-import-%s%s", ZARN_CONTROL_PNG_DIR, dark ? "dark-" : "", gw::toWx(name)),
+                wxBITMAP_TYPE_PNG);
+        }
+    }
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("Resource not found"), std::string::npos) << line;
+    rx_->setSetup(mainFrame_->setup());
+}
+
 TEST_F(CanReceiveTabTest, ColumnWidthsStayAcrossCanAndCanFd)
 {
     open();
@@ -615,23 +650,24 @@ TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
         can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setObdiiMode(true);
     }
     zarn::test::drainEvents();
-    std::vector<std::string> asked;
     int dialogs = 0;
-    rx_->setQuestion([&](const zarn::String& text) {
-        asked.push_back(zarn::toUtf8(text));
-        return false;
-    });
     rx_->setFileChooser([&](gw::FileDialogOptions&) {
         ++dialogs;
         return false;
     });
     const size_t steps = history().entryCount();
-    rx_->chooseDbcFile(false);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "This will remove all OBDII channels from this CAN port.\n\nContinue?");
-    EXPECT_EQ(dialogs, 0) << "No stops it";
-    EXPECT_TRUE(rx_->isObdiiMode());
-    EXPECT_EQ(history().entryCount(), steps);
+    // The page's own question in a real box: No stops it, Yes goes on to the file.
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        dialogs = 0;
+        zarn::test::MessageBoxAnswers boxes({answer});
+        rx_->chooseDbcFile(false);
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>{"This will remove all OBDII channels from this CAN port.\n\nContinue?"});
+        EXPECT_EQ(dialogs, answer == wxID_YES ? 1 : 0);
+        EXPECT_TRUE(rx_->isObdiiMode()) << "no file chosen, nothing removed";
+        EXPECT_EQ(history().entryCount(), steps);
+    }
     EXPECT_FALSE(rx_->canCopy()) << "the OBD-II grid is the active one";
 
     // Clear leaves OBD-II mode as part of its step.
