@@ -5,7 +5,13 @@
 
 #include <channels/model/CellEditorHooks.h>
 
+#include "zarn/model/ModelEditorFactory.h"
+#include "zarn/value/EnumNameMap.h"
+
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -500,6 +506,108 @@ TEST_F(LEDModelTest, ColourRowsMoveAndGoAsTheListsDo)
     EXPECT_EQ(removed, (std::vector<int>{5, 3, 1})) << "three rows, highest first";
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(names(), "ADB");
+}
+
+// What deferred destruction is handed, in place of the window loop.
+std::vector<wxWindow*>& disposedWindows()
+{
+    static std::vector<wxWindow*> list;
+    return list;
+}
+
+// A cell editor the columns keep is hidden while its row is there; any other
+// editor, and the kept one once its row is gone, is destroyed later.
+TEST_F(LEDModelTest, ReleasedEditorsAreHiddenForReuseOrDestroyed)
+{
+    make(12);
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 0);
+    disposedWindows().clear();
+    zarn::setWindowDisposer([](wxWindow* window) { disposedWindows().push_back(window); });
+    int slots[2] = {};
+    auto* plain = reinterpret_cast<wxWindow*>(&slots[0]);
+    auto* kept = reinterpret_cast<wxWindow*>(&slots[1]);
+    std::vector<wxWindow*> hidden;
+    model.traits().reusableEditors.push_back({kept, [&hidden](wxWindow* window) { hidden.push_back(window); }});
+
+    const zarn::ModelIndex inside = model.index(rows - 1, 1, zarn::ModelIndex::invalid());
+    model.releaseEditor(kept, inside);
+    model.releaseEditor(plain, inside);
+    EXPECT_EQ(hidden, (std::vector<wxWindow*>{kept}));
+    EXPECT_EQ(disposedWindows(), (std::vector<wxWindow*>{plain}));
+    EXPECT_EQ(model.traits().reusableEditors.size(), 1u) << "still kept for the next edit";
+
+    model.releaseEditor(kept, zarn::ModelIndex(rows, 1));
+    zarn::setWindowDisposer(nullptr);
+    EXPECT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(disposedWindows(), (std::vector<wxWindow*>{plain, kept}));
+    EXPECT_TRUE(model.traits().reusableEditors.empty());
+}
+
+// Sorting by a column orders the LED rows by their texts, either way round;
+// no other mode touches the order.
+TEST_F(LEDModelTest, SortOrdersByTheColumnText)
+{
+    make(12);
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 2);
+    std::deque<int> order;
+    for (int r = 0; r < rows; ++r)
+        order.push_back(r);
+    const auto textOf = [&model](int row) {
+        return model.text(model.index(row, 0, zarn::ModelIndex::invalid()), zarn::kDisplayRole);
+    };
+    std::deque<int> ascending = order;
+    model.sort(&model, ascending, 0, zarn::ModelSortMode::Ascending);
+    std::deque<int> descending = order;
+    model.sort(&model, descending, 0, zarn::ModelSortMode::Descending);
+    for (int i = 1; i < rows; ++i) {
+        EXPECT_LE(zarn::compareNamesNoCase(textOf(ascending[static_cast<size_t>(i - 1)]),
+                                           textOf(ascending[static_cast<size_t>(i)])),
+                  0);
+        EXPECT_GE(zarn::compareNamesNoCase(textOf(descending[static_cast<size_t>(i - 1)]),
+                                           textOf(descending[static_cast<size_t>(i)])),
+                  0);
+    }
+    std::deque<int> untouched = order;
+    model.sort(&model, untouched, 0, zarn::ModelSortMode::None);
+    EXPECT_EQ(untouched, order);
+}
+
+// With a new-row template the row past the end is appended once and
+// announced as (root, n, n); without one nothing is added.
+TEST_F(LEDModelTest, TheColourListAppendsItsNewRowTemplateOnce)
+{
+    leds::LEDColourModel colours;
+    colours.addColour(u"Red", 1, 0xFFFF0000u, false);
+    colours.addColour(u"Green", 2, 0xFF00FF00u, false);
+    std::vector<std::pair<int, int>> inserted;
+    int resets = 0;
+    colours.rowsInserted.connect(
+        [&](const zarn::ModelIndex& parent, int first, int last) {
+            EXPECT_FALSE(parent.isValid());
+            inserted.emplace_back(first, last);
+        });
+    colours.selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (selection.isEmpty())
+            ++resets;
+    });
+    colours.setNewRowTemplate(std::make_unique<leds::LEDColour>(leds::LEDColour{u"New", 9, 0xFF0000FFu, false}));
+    // The colour list's one column shows names and takes no value.
+    EXPECT_FALSE(colours.setValue(colours.index(3, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                  zarn::Variant(zarn::String(u"x"))))
+        << "one past the row past the end";
+    EXPECT_TRUE(inserted.empty());
+    colours.setValue(colours.index(2, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                     zarn::Variant(zarn::String(u"x")));
+    ASSERT_EQ(colours.rowCount(zarn::ModelIndex::invalid()), 3);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{2, 2}}));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(colours.item(2).name, u"New");
+    EXPECT_EQ(colours.item(2).value, 9);
+    EXPECT_NE(colours.newRowTemplate(), nullptr) << "kept for the next new row";
 }
 
 } // namespace
