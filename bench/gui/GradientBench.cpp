@@ -1,7 +1,8 @@
 // Gradients: Gradient::drawStrip of a 16-stop gradient, 2,000 x 40 pixels,
 // into a memory DC, and Gradient::colourAt over 10 million positions, against
 // Cairo filling the same strip (and, for the positions, as many pixels) with
-// a linear pattern of the same 16 stops (cairo_pattern_add_color_stop_rgba).
+// a linear pattern of the same 16 stops (cairo_pattern_add_color_stop_rgba);
+// for the positions the pattern is tilted so that every pixel has its own.
 // Every stop's bias is 0.5, where our blend is linear as Cairo's: before
 // timing, both strips are compared and must agree to one unit per channel.
 // drawStrip needs a display (run under xvfb-run).
@@ -63,9 +64,13 @@ int stripHeight()
 // of pixel column i lies at i / width, where drawStrip takes its colour.
 class CairoStrip {
 public:
-    CairoStrip(int width, int height)
-        : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
-          cr_(cairo_create(surface_))
+    // Across: the strip's columns. AllPixels: pixel (x, y) at (x + width y) / count,
+    // one position per pixel in reading order.
+    enum class Direction { Across, AllPixels };
+
+    CairoStrip(int width, int height, Direction direction = Direction::Across)
+        : width_(width), height_(height), direction_(direction),
+          surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)), cr_(cairo_create(surface_))
     {
     }
     ~CairoStrip()
@@ -78,7 +83,15 @@ public:
 
     void draw()
     {
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(0.5, 0, width_ + 0.5, 0);
+        cairo_pattern_t* pattern = nullptr;
+        if (direction_ == Direction::Across) {
+            pattern = cairo_pattern_create_linear(0.5, 0, width_ + 0.5, 0);
+        } else {
+            // t = (x a + y b) / (a^2 + b^2) = (x + w y) / (w h) for b = w a.
+            const double w = width_;
+            const double a = w * height_ / (1.0 + w * w);
+            pattern = cairo_pattern_create_linear(0, 0, a, w * a);
+        }
         for (int i = 0; i < kStops; ++i) {
             const Rgba c = stopColour(i);
             cairo_pattern_add_color_stop_rgba(pattern, stopPosition(i), c.red / 255.0, c.green / 255.0,
@@ -100,6 +113,7 @@ public:
 private:
     int width_;
     int height_;
+    Direction direction_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
@@ -192,7 +206,9 @@ BENCHMARK(GradientColourAt)->Apply(vantic::bench::fair);
 
 void CairoColourAt(benchmark::State& state)
 {
-    CairoStrip strip(kPositionsWidth, positionsRows());
+    // The pattern runs across the rows as well, so that every pixel is a
+    // position of its own (a horizontal pattern is one row, copied down).
+    CairoStrip strip(kPositionsWidth, positionsRows(), CairoStrip::Direction::AllPixels);
     const int count = kPositionsWidth * positionsRows();
     for (auto _ : state) {
         strip.draw();
