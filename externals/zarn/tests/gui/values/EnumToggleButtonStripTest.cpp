@@ -294,14 +294,24 @@ TEST_F(ItemSelectorStripTest, TheCellUnderThePointerIsHighlightedAndTellsItsTip)
     ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
     ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
     EXPECT_EQ(strip->GetToolTip(), nullptr) << "a cell without a tip shows none";
+    // Each theme's picture from a strip made under it, as the program makes its
+    // windows: the first cell on, the pointer over the third.
     for (bool dark : {false, true}) {
         test::ScopedTheme theme(dark);
-        strip->toggle(0);
-        strip->Refresh();
+        strip->Hide();
+        ItemSelectorStrip* shown = makeStrip();
+        shown->toggle(0);
+        ASSERT_TRUE(test::movePointer(sim, cellCentre(*shown, 2)));
+        ASSERT_TRUE(test::waitUntil([&] { return shown->hoverIndex() == 2; }));
+        shown->Refresh();
         test::drainEvents();
-        EXPECT_TRUE(test::saveControlPng(*strip, dark ? "item-selector-strip-dark" : "item-selector-strip"));
-        strip->toggle(0);
+        EXPECT_TRUE(test::saveControlPng(*shown, dark ? "item-selector-strip-dark" : "item-selector-strip"));
+        shown->Destroy();
+        strip->Show();
+        test::drainEvents();
     }
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
+    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
     ASSERT_TRUE(test::movePointer(sim, strip->GetScreenRect().GetBottomRight() + wxPoint(40, 40)));
     ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == -1; })) << "leaving clears the highlight";
 }
