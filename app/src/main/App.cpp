@@ -24,6 +24,7 @@
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
 #include "channels/SensorSystemClipboard.h"
+#include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "logic/AddChannelDialog.h"
@@ -282,8 +283,10 @@ bool App::OnInit()
         SetupCheckPredefined::registerCheck();
         // Script editors find the maths colouring by its language name.
         qmr::registerMathLexer();
-        // The dock layout finds the properties panel by its class name.
+        // The dock layout finds its tool windows by their class names.
         vantic::panels::registerPropertiesPanelClass();
+        vantic::configure::registerConfigureTabClass();
+        vantic::checks::registerSetupCheckFrameClass();
         // The theme is known now; no window may exist before this.
         applyDarkWindowClasses();
         if (showsUserInterface_) {

@@ -1,107 +1,117 @@
 #pragma once
-// The docking surface's base: a panel that registers itself process-wide,
-// owns the root of its dock components and lays them out when allowed.
-// findDockComponent asks every registered panel which component holds a window.
+// The window that hosts one tree of dock components: a wxPanel and the
+// tree's root component at once, holding exactly one content component.
+// Its sizer adapter sits between wxWidgets' layout and the tree. Dock
+// requests that reach the panel or its components go to the panel's main
+// dock panel, which alone docks.
 
-#include <memory>
 #include <vector>
 
-#include <wx/event.h>
 #include <wx/panel.h>
 
-#include "zarn/base/GuardedObject.h"
-#include "zarn/base/RCPtr.h"
-#include "zarn/gui/wx/support/DockComponent.h"
+#include "panels/DockComponent.h"
+#include "panels/DockPanelHost.h"
 
 namespace vantic::panels {
 
-// The top of a panel's components: it holds the docked components, in the
-// order they were docked.
-class DockRootComponent : public DockComponent {
+class DockWxSizerAdapter;
+class MainDockPanel;
+
+class DockPanel : public wxPanel, public DockComponent, public DockPanelHost {
 public:
-    void add(std::unique_ptr<DockComponent> component);
-    // Removes and destroys the component.
-    void remove(DockComponent* component);
-    const std::vector<std::unique_ptr<DockComponent>>& children() const noexcept { return children_; }
-    void children(std::vector<DockComponent*>& out) override;
-
-    DockComponent* findComponent(const wxWindow* content) override;
-    zarn::RCPtr<DockedWindowInfo> windowInfo(const wxWindow* content) const override;
-    // Brings the content window forward when a component holds it.
-    bool showWindow(wxWindow* content);
-
-private:
-    std::vector<std::unique_ptr<DockComponent>> children_;
-};
-
-class DockPanel : public wxPanel, public zarn::GuardedObject {
-public:
-    DockPanel(wxWindow* parent, const wxString& name);
+    explicit DockPanel(wxWindow* parent, const wxString& name = "DockPanel");
     ~DockPanel() override;
 
-    DockRootComponent& root() noexcept { return root_; }
-    // The component holding the window, or null.
-    DockComponent* findComponent(const wxWindow* window) { return root_.findComponent(window); }
+    // The window the tree's windows live in.
+    virtual wxWindow* window();
+    // Every docked window gives up its tabs; the panel ends empty.
+    virtual void clear();
+    // Component rectangles are relative to window(): the same rectangle here.
+    virtual wxRect componentToWindow(const wxRect& rect) const;
+    virtual wxRect windowToComponent(const wxRect& rect) const;
+    virtual wxRect toScreen(const wxRect& rect);
+    virtual void notifyLayoutChanged();
 
-    // Off while a workspace loads; turning it on again lays out at once.
-    void setLayoutEnabled(bool on);
+    void children(std::vector<DockComponent*>& out) override;
+    void serialize(zarn::ArchiveXmlDoc& archive) override;
+    void restoreAfterLoad(zarn::ArchiveXmlDoc& archive) override;
+    void updateSizeHints() override;
+    void layout() override;
+    void panelChanged(DockPanel* oldPanel, DockPanel* newPanel) override;
+    void updateFlags() override;
+    void setChild(const DockComponentPtr& child) override;
+    void replaceChild(DockComponent* old, const DockComponentPtr& replacement) override;
+    bool acceptsDock(DockPosition position, IDragDockSource* source, wxRect& rectOut) override;
+    bool dock(IDragDockSource* source, DockPosition position) override;
+    void pruneEmpty() override;
+    void collectWindowInfos(DockedWindowTabs& tabs) override;
+    DockComponent* hitTest(int x, int y, const DockComponent* excluded) override;
+    void show(bool visible) override;
+    void activate() override;
+    bool isEmpty() const override;
+    DockComponent* findComponentByInfo(const DockedWindowInfo* info) override;
+    DockComponent* findComponentByWindow(const wxWindow* window) override;
+    DockComponent* findComponentByTarget(const DockedWindowTarget* target) override;
+    DockPanel* asDockPanel() override { return this; }
+    DockPanelHost* panelHost() override { return this; }
+
+    void hostLayoutChanged() override { notifyLayoutChanged(); }
+    void hostLayout() override;
+    bool hostDockSource(IDragDockSource* source, DockComponent* target, DockPosition position) override;
+    std::unique_ptr<DockSplitterSash> hostMakeSash(IDockSashHandler& handler, bool horizontalBar) override;
+    bool hostAllowsResize() const override { return allowsResize(); }
+    DockPoint hostScreenToClient(DockPoint point) const override;
+    DockPoint hostClientToScreen(DockPoint point) const override;
+
+    // Each holds when it holds for the main panel and for this panel.
+    bool allowsDrag() const;
+    bool allowsResize() const;
+    bool allowsClose() const;
+    bool allowsAutoHide() const;
+
+    MainDockPanel* mainPanel() const noexcept { return mainPanel_; }
+    void setMainPanel(MainDockPanel* panel) noexcept { mainPanel_ = panel; }
+    DockComponent* content() const noexcept { return content_.get(); }
+    DockWxSizerAdapter* adapter() const noexcept { return adapter_; }
+
+    // Off while a layout is read, so that a half-built tree is not laid out;
+    // the owner lays out again afterwards when layoutPending says so.
+    void setLayoutEnabled(bool on) noexcept { layoutEnabled_ = on; }
     bool layoutEnabled() const noexcept { return layoutEnabled_; }
-    void setLayoutAllowed(bool on) noexcept { layoutAllowed_ = on; }
-    bool layoutAllowed() const noexcept { return layoutAllowed_; }
-    void refreshLayout();
-    int layoutRefreshCount() const noexcept { return layoutRefreshes_; }
+    bool layoutPending() const noexcept { return layoutPending_; }
 
-    // The panels alive, in the order they were made.
-    static const std::vector<DockPanel*>& registeredPanels();
+    // The live panels in the order they were made.
+    static const std::vector<DockPanel*>& livePanels();
+
+protected:
+    // Ends the tree while the panel is still whole; the most derived
+    // destructor calls it.
+    void releaseTree();
+    void copyContentLayout();
+
+    bool allowDrag_ = true;
+    bool allowResize_ = true;
+    bool allowClose_ = true;
+    bool allowAutoHide_ = true;
 
 private:
-    DockRootComponent root_;
+    void onSize(wxSizeEvent& event);
+
+    DockWxSizerAdapter* adapter_ = nullptr;
+    DockComponentPtr content_;
     bool layoutEnabled_ = true;
-    bool layoutAllowed_ = true;
-    int layoutRefreshes_ = 0;
+    bool layoutPending_ = true;
+    MainDockPanel* mainPanel_ = nullptr;
 };
 
-// The first component of the registered panels that holds the window; null
-// when none does.
+// The component of the live panels that shows the window, asked in the
+// panels' order; null when none does.
 DockComponent* findDockComponent(const wxWindow* window);
-// The same for the window or the nearest of its parents that has one.
-DockComponent* findDockComponentAbove(wxWindow* window);
+// The same for the window or the nearest of its parents that one shows.
+DockComponent* findDockComponentAbove(const wxWindow* window);
 
-// A component holding one window as it is (the main document).
-class DockDocument : public DockComponent {
-public:
-    explicit DockDocument(wxWindow* window);
-};
-
-// A tool window's holder: its content and the record of its title and icon.
-// The record goes to the content window as a NotifyDockedWindowEvent.
-class DockedWindow : public DockComponent {
-public:
-    DockedWindow(wxWindow* content, const zarn::String& title, const zarn::gui::wx::Icon& icon, int attributes);
-
-    void setInfo(zarn::RCPtr<DockedWindowInfo> info);
-    const zarn::RCPtr<DockedWindowInfo>& info() const noexcept { return info_; }
-
-    zarn::RCPtr<DockedWindowInfo> windowInfo(const wxWindow* content) const override;
-
-private:
-    zarn::RCPtr<DockedWindowInfo> info_;
-};
-
-// A docked window announces its content window and record.
-class NotifyDockedWindowEvent : public wxEvent {
-public:
-    NotifyDockedWindowEvent(DockComponent* dockedWindow = nullptr, zarn::RCPtr<DockedWindowInfo> info = {});
-    wxEvent* Clone() const override { return new NotifyDockedWindowEvent(*this); }
-
-    DockComponent* dockedWindow() const noexcept { return dockedWindow_; }
-    const zarn::RCPtr<DockedWindowInfo>& info() const noexcept { return info_; }
-
-private:
-    DockComponent* dockedWindow_ = nullptr;
-    zarn::RCPtr<DockedWindowInfo> info_;
-};
-
-wxDECLARE_EVENT(EVT_NOTIFY_DOCKED_WINDOW, NotifyDockedWindowEvent);
+// The dock component classes a layout names: "DockDocument", "DockedWindow"
+// and "DockSplitter". Every dock panel makes sure of them.
+void registerDockComponentClasses();
 
 } // namespace vantic::panels

@@ -1,143 +1,201 @@
 #include "panels/MainDockPanel.h"
 
-#include <wx/eventfilter.h>
-#include <wx/sizer.h>
+#include <algorithm>
+#include <optional>
+
+#include <wx/wupdlock.h>
+
+#include "panels/DockComponentRegistry.h"
+#include "panels/DockWxSizerAdapter.h"
+#include "panels/IDragDockSource.h"
+#include "zarn/io/Archive.h"
+#include "zarn/value/ArchiveXmlDoc.h"
 
 namespace vantic::panels {
 
-MainDockPanel::MainDockPanel(wxWindow* parent, const wxString& name) : DockPanel(parent, name) {}
+namespace {
 
-bool MainDockPanel::dock(std::unique_ptr<DockComponent> component, int, DockComponent*)
-{
-    if (!component)
-        return false;
-    wxWindow* window = component->getWindow();
-    if (window == nullptr)
-        return false;
-    wxWindow* area = contentArea();
-    if (window->GetParent() != area)
-        window->Reparent(area);
-    if (area->GetSizer() == nullptr)
-        area->SetSizer(new wxBoxSizer(wxVERTICAL));
-    area->GetSizer()->Add(window, 1, wxEXPAND);
-    root().add(std::move(component));
-    if (layoutEnabled() && layoutAllowed())
-        refreshLayout();
-    area->Layout();
-    return true;
-}
-
-DockAutoHideStrip::DockAutoHideStrip(DockPanel* panel, int side)
-    : wxPanel(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER, "DockAutoHideStrip"), side_(side)
-{
-}
-
-DockComponent* DockAutoHideStrip::findDockedWindow(const wxWindow*) const
-{
-    // Nothing is auto-hidden yet.
-    return nullptr;
-}
-
-void DockAutoHideStrip::slideOut(DockComponent& dockedWindow)
-{
-    if (wxWindow* window = dockedWindow.getWindow()) {
-        window->Show();
-        window->Raise();
-    }
-}
-
-// Sees every mouse press of the program, and lets each go on.
-class MainDockPanelDocking::SlideInFilter : public wxEventFilter {
+// A component docked by code: it drops itself and brings no drag frame.
+class ComponentDragSource : public IDragDockSource {
 public:
-    explicit SlideInFilter(MainDockPanelDocking& panel) : panel_(panel) { wxEvtHandler::AddFilter(this); }
-    ~SlideInFilter() override { wxEvtHandler::RemoveFilter(this); }
-    SlideInFilter(const SlideInFilter&) = delete;
-    SlideInFilter& operator=(const SlideInFilter&) = delete;
+    explicit ComponentDragSource(const DockComponentPtr& component) : component_(component) {}
 
-    int FilterEvent(wxEvent& event) override
+    void collectDragged(std::vector<DockComponentPtr>& out, DockPanel*) override
     {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
-            type == wxEVT_AUX1_DOWN || type == wxEVT_AUX2_DOWN)
-            panel_.onMousePressed(dynamic_cast<wxWindow*>(event.GetEventObject()));
-        return Event_Skip;
+        if (component_)
+            out.push_back(component_);
     }
+    wxWindow* startDrag(MainDockPanel&) override { return nullptr; }
+    void dragLayout(DockLayout& out) override { out = component_ ? component_->dockLayout() : DockLayout(); }
+    void sourceFinished(bool) override {}
 
 private:
-    MainDockPanelDocking& panel_;
+    DockComponentPtr component_;
 };
 
-MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(parent, "MainDockPanelDocking")
+} // namespace
+
+DockPosition DockComponent::dockSideOf(const DockComponent* component) const
 {
-    timer_.SetOwner(this);
-    outer_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
-    inner_ = new wxPanel(outer_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
-    auto* outerSizer = new wxBoxSizer(wxVERTICAL);
-    outerSizer->Add(inner_, 1, wxEXPAND);
-    outer_->SetSizer(outerSizer);
-    constexpr int kStripSides[] = {2, 1, 3, 4};
-    for (std::size_t index = 0; index < strips_.size(); ++index) {
-        strips_[index] = new DockAutoHideStrip(this, kStripSides[index]);
-        strips_[index]->Hide();
+    if (component == nullptr)
+        return DockPosition::None;
+    MainDockPanel* main = getMainDockPanel();
+    if (main == nullptr)
+        main = component->getMainDockPanel();
+    const DockComponent* document = main != nullptr ? main->document() : nullptr;
+    if (document == nullptr)
+        return DockPosition::None;
+    std::vector<const DockComponent*> documentAncestors;
+    for (const DockComponent* up = document->parent(); up != nullptr; up = up->parent())
+        documentAncestors.push_back(up);
+    const DockComponent* child = component;
+    for (const DockComponent* up = component->parent(); up != nullptr; child = up, up = up->parent()) {
+        if (std::find(documentAncestors.begin(), documentAncestors.end(), up) == documentAncestors.end())
+            continue;
+        const int orientation = up->orientation();
+        const int index = up->indexOf(child);
+        if (orientation == 1 && index == 0)
+            return DockPosition::Top;
+        if (orientation == 1 && index == 1)
+            return DockPosition::Bottom;
+        if (orientation == 2 && index == 0)
+            return DockPosition::Left;
+        if (orientation == 2 && index == 1)
+            return DockPosition::Right;
+        return DockPosition::None;
     }
-    auto* middle = new wxBoxSizer(wxVERTICAL);
-    middle->Add(strips_[1], 0, wxEXPAND);
-    middle->Add(outer_, 1, wxEXPAND);
-    middle->Add(strips_[3], 0, wxEXPAND);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(strips_[0], 0, wxEXPAND);
-    row->Add(middle, 1, wxEXPAND);
-    row->Add(strips_[2], 0, wxEXPAND);
-    SetSizer(row);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { slideIn(); }, timer_.GetId());
-    filter_ = std::make_unique<SlideInFilter>(*this);
+    return DockPosition::None;
 }
 
-MainDockPanelDocking::~MainDockPanelDocking() = default;
-
-void MainDockPanelDocking::onMousePressed(wxWindow* target)
+MainDockPanel::MainDockPanel(wxWindow* parent, const wxString& name) : DockPanel(parent, name)
 {
-    DockComponent* slid = slidOut_.get();
-    if (slid == nullptr)
+    setMainPanel(this);
+    Bind(wxEVT_SIZE, &MainDockPanel::onSize, this);
+}
+
+MainDockPanel::~MainDockPanel()
+{
+    for (const DockComponentPtr& panel : panels_)
+        if (DockPanel* secondary = panel ? panel->asDockPanel() : nullptr)
+            secondary->setMainPanel(nullptr);
+    panels_.clear();
+    releaseTree();
+}
+
+wxRect MainDockPanel::dockAreaScreenRect()
+{
+    wxRect rect = dockAreaRect();
+    rect.SetPosition(ClientToScreen(rect.GetPosition()));
+    return rect;
+}
+
+wxRect MainDockPanel::dockAreaRect()
+{
+    if (DockWxSizerAdapter* sizer = adapter())
+        return wxRect(sizer->GetPosition(), sizer->GetSize());
+    wxWindow* content = contentWindow();
+    return wxRect(content->GetPosition(), content->GetSize());
+}
+
+bool MainDockPanel::dockComponent(const DockComponentPtr& component, DockPosition position, DockComponent* target)
+{
+    ComponentDragSource source(component);
+    DockComponent* at = target != nullptr ? target : this;
+    const DockComponentPtr keep(at);
+    return at->dock(&source, position);
+}
+
+bool MainDockPanel::setAutoHide(DockComponent*, bool, bool)
+{
+    return false;
+}
+
+void MainDockPanel::closeAutoHidePopup(bool) {}
+
+void MainDockPanel::removeFromAutoHide(DockComponent*) {}
+
+bool MainDockPanel::isAutoHidden(const DockComponent*) const
+{
+    return false;
+}
+
+void MainDockPanel::restoreAutoHidden(zarn::ArchiveXmlDoc&, DockComponent*) {}
+
+bool MainDockPanel::isAutoHidePopupOf(const DockComponent*) const
+{
+    return false;
+}
+
+void MainDockPanel::startAutoHideTimer(int) {}
+
+void MainDockPanel::onSize(wxSizeEvent& event)
+{
+    std::optional<wxWindowUpdateLocker> freeze;
+    if (!IsFrozen())
+        freeze.emplace(this);
+    if (GetAutoLayout())
+        Layout();
+    event.Skip();
+    const wxRect area = dockAreaRect();
+    DockComponent::setRect(area.x, area.y, area.width, area.height, 0);
+}
+
+void MainDockPanel::notifyLayoutChanged()
+{
+    layoutChanged.emit();
+}
+
+bool MainDockPanel::dock(IDragDockSource* source, DockPosition position)
+{
+    return dockSource(source, this, position);
+}
+
+void MainDockPanel::pruneEmpty()
+{
+    const std::vector<DockComponentPtr> panels = panels_;
+    for (const DockComponentPtr& panel : panels)
+        if (panel)
+            panel->pruneEmpty();
+    DockPanel::pruneEmpty();
+}
+
+void MainDockPanel::serialize(zarn::ArchiveXmlDoc& archive)
+{
+    DockPanel::serialize(archive);
+    zarn::ArchiveElementScope element(archive, L"panels");
+    if (!element)
         return;
-    const wxWindow* shown = slid->getWindow();
-    for (wxWindow* window = target; window != nullptr; window = window->GetParent())
-        if (window == shown)
-            return;
-    slideIn();
-}
-
-bool MainDockPanelDocking::showWindow(wxWindow* content)
-{
-    bool shown = false;
-    for (DockAutoHideStrip* strip : strips_) {
-        if (DockComponent* docked = strip->findDockedWindow(content)) {
-            strip->slideOut(*docked);
-            slidOut_ = docked;
-            shown = true;
-            break;
+    if (!archive.isReading()) {
+        for (DockComponentPtr& panel : panels_)
+            serializeDockComponent(archive, panel, this, this);
+        return;
+    }
+    // Only dock panels belong here; no other component is read from it.
+    panels_.clear();
+    zarn::ArchiveItemIterator components(archive, L"component");
+    while (components.next()) {
+        zarn::String name;
+        zarn::serializeAttribute(archive, L"class", name);
+        const DockComponentPtr made = DockComponentRegistry::instance().create(name);
+        if (made && made->asDockPanel() != nullptr) {
+            made->serialize(archive);
+            panels_.push_back(made);
         }
     }
-    // The root is the panel's own, so it is there to answer.
-    shown = root().showWindow(content);
-    refreshLayout();
-    return shown;
 }
 
-DockDocument* MainDockPanel::dockDocument(wxWindow* window, int position)
+void MainDockPanel::addToolWindowHome(std::function<wxWindow*()> window, std::function<void(wxWindow&)> dockAtHome)
 {
-    auto document = std::make_unique<DockDocument>(window);
-    DockDocument* docked = document.get();
-    return dock(std::move(document), position) ? docked : nullptr;
+    homes_.push_back(ToolWindowHome{std::move(window), std::move(dockAtHome)});
 }
 
-void MainDockPanelDocking::slideIn()
+void MainDockPanel::redockLeftOutToolWindows()
 {
-    timer_.Stop();
-    if (DockComponent* slid = slidOut_.get())
-        if (wxWindow* window = slid->getWindow())
-            window->Hide();
-    slidOut_ = nullptr;
+    for (const ToolWindowHome& home : homes_) {
+        wxWindow* window = home.window ? home.window() : nullptr;
+        if (window != nullptr && findComponentByWindow(window) == nullptr && home.dockAtHome)
+            home.dockAtHome(*window);
+    }
 }
 
 } // namespace vantic::panels

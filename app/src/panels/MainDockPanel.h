@@ -1,81 +1,68 @@
 #pragma once
-// The main window's docking surface: the dock operation, and the auto-hide
-// strips along its four edges. Docked components are laid out in the content
-// area in the order they were docked; the strips are made and stay hidden
-// until tool windows can be auto-hidden.
+// The dock panel of the main window: the root of its layout and the one
+// object that docks. Every dock request of a component of its tree ends in
+// its dockSource. It keeps the document component, announces layout
+// changes and takes docking drags.
 
-#include <array>
-#include <memory>
-
-#include <wx/panel.h>
-#include <wx/timer.h>
+#include <functional>
+#include <vector>
 
 #include "panels/DockPanel.h"
+#include "zarn/base/Signal.h"
+#include "zarn/gui/wx/drag/IDragHandler.h"
 
 namespace vantic::panels {
 
-class MainDockPanel : public DockPanel {
+class MainDockPanel : public DockPanel, public zarn::gui::wx::IDragHandler {
 public:
-    // Dock positions: the document goes to the centre.
-    static constexpr int kPositionLeft = 2;
-    static constexpr int kPositionCentre = 3;
-
     MainDockPanel(wxWindow* parent, const wxString& name);
+    ~MainDockPanel() override;
 
-    // Takes the component and shows its window in the content area; false
-    // (and nothing kept) for a component without a window.
-    bool dock(std::unique_ptr<DockComponent> component, int position, DockComponent* target = nullptr);
-    // Docks a document window (the configure tab) and gives its component;
-    // null when the window is null.
-    DockDocument* dockDocument(wxWindow* window, int position = kPositionCentre);
+    // The window the docked windows and the document live in.
+    virtual wxWindow* contentWindow() = 0;
+    wxWindow* window() override { return contentWindow(); }
+    // The area the sizer adapter lays out, on screen and in client coordinates.
+    virtual wxRect dockAreaScreenRect();
+    virtual wxRect dockAreaRect();
+    // Docks an existing component at the target (the panel itself when
+    // none), as if it had been dragged there.
+    virtual bool dockComponent(const DockComponentPtr& component, DockPosition position,
+                               DockComponent* target = nullptr);
+    virtual bool dockSource(IDragDockSource* source, DockComponent* target, DockPosition position) = 0;
+    virtual bool setAutoHide(DockComponent* component, bool on, bool resetState);
+    virtual void closeAutoHidePopup(bool slide);
+    virtual void removeFromAutoHide(DockComponent* component);
+    virtual bool isAutoHidden(const DockComponent* component) const;
+    virtual void restoreAutoHidden(zarn::ArchiveXmlDoc& archive, DockComponent* component);
+    virtual bool isAutoHidePopupOf(const DockComponent* component) const;
+    virtual void startAutoHideTimer(int milliseconds);
+    virtual void onSize(wxSizeEvent& event);
 
-    // Where docked windows live; this panel itself by default.
-    virtual wxWindow* contentArea() { return this; }
-};
+    void notifyLayoutChanged() override;
+    bool dock(IDragDockSource* source, DockPosition position) override;
+    void pruneEmpty() override;
+    void serialize(zarn::ArchiveXmlDoc& archive) override;
 
-// One edge's strip of auto-hidden tool windows. Sides: 1 top, 2 left,
-// 3 right, 4 bottom.
-class DockAutoHideStrip : public wxPanel {
-public:
-    DockAutoHideStrip(DockPanel* panel, int side);
+    DockComponent* document() const noexcept { return document_.get(); }
+    void setDocument(DockComponent* document) { document_ = document; }
+    const std::vector<DockComponentPtr>& panels() const noexcept { return panels_; }
 
-    int side() const noexcept { return side_; }
-    // The docked window of the strip whose target is the content window.
-    DockComponent* findDockedWindow(const wxWindow* content) const;
-    void slideOut(DockComponent& dockedWindow);
+    // A tool window a layout must never lose: after a layout is read, one
+    // that lives but sits in no component of the tree is docked at home.
+    void addToolWindowHome(std::function<wxWindow*()> window, std::function<void(wxWindow&)> dockAtHome);
+    void redockLeftOutToolWindows();
 
-private:
-    int side_ = 0;
-};
-
-class MainDockPanelDocking : public MainDockPanel {
-public:
-    explicit MainDockPanelDocking(wxWindow* parent);
-    ~MainDockPanelDocking() override;
-
-    // Brings the docked window of the content window forward; false (with
-    // only the layout refreshed) when the window was never docked.
-    bool showWindow(wxWindow* content);
-    wxWindow* contentArea() override { return inner_; }
-    // The strips in the order left, top, right, bottom.
-    const std::array<DockAutoHideStrip*, 4>& strips() const noexcept { return strips_; }
-    wxTimer& slideTimer() noexcept { return timer_; }
-    // The docked window slid out of a strip, or null.
-    DockComponent* slidOutWindow() const noexcept { return slidOut_.get(); }
-    // A mouse press anywhere in the program: outside the slid-out window it
-    // slides back in.
-    void onMousePressed(wxWindow* target);
+    zarn::Signal<> layoutChanged;
 
 private:
-    class SlideInFilter;
-    void slideIn();
+    struct ToolWindowHome {
+        std::function<wxWindow*()> window;
+        std::function<void(wxWindow&)> dockAtHome;
+    };
 
-    zarn::GuardedPtr<DockComponent> slidOut_;
-    wxPanel* outer_ = nullptr;
-    wxPanel* inner_ = nullptr;
-    std::array<DockAutoHideStrip*, 4> strips_{};
-    wxTimer timer_;
-    std::unique_ptr<SlideInFilter> filter_;
+    zarn::GuardedPtr<DockComponent> document_;
+    std::vector<DockComponentPtr> panels_;
+    std::vector<ToolWindowHome> homes_;
 };
 
 } // namespace vantic::panels
