@@ -12,6 +12,8 @@
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <algorithm>
+
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
@@ -63,6 +65,7 @@
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/SplashFrame.h"
@@ -1084,9 +1087,13 @@ vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 void AppMainFrame::dockSetupCheck(wxWindow& frame)
 {
     namespace vp = vantic::panels;
-    const vp::DockComponentPtr docked(new vp::DockedWindow(&frame, zarn::translate(u"Setup Check"),
-                                                           zarn::findThemedResource(u"box-checked.png"),
-                                                           vp::kDockedWindowNonDestructiveClose));
+    // Docked for good below the configure tab (there is no pop-up to pin it
+    // into), the list takes at most a third of the docking area at first.
+    const wxSize best = frame.GetBestSize();
+    const int third = std::max(docking_->dockAreaRect().height / 3, gw::scaleByDpi(this, 120));
+    const vp::DockComponentPtr docked(new vp::DockedWindow(vp::DockedWindowInfoPtr(new vp::DockedWindowInfo(
+        &frame, zarn::translate(u"Setup Check"), zarn::findThemedResource(u"box-checked.png"),
+        vp::kDockedWindowNonDestructiveClose, wxSize(best.x, std::min(best.y, third))))));
     vp::DockComponent* document = configureTab_ != nullptr ? docking_->findComponentByWindow(configureTab_) : nullptr;
     docking_->dockComponent(docked, vp::DockPosition::Bottom, document);
     docking_->layout();

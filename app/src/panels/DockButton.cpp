@@ -7,14 +7,15 @@ namespace vantic::panels {
 
 namespace {
 
-// The text colour moved a fifth of the way towards the background.
+// The background moved a fifth of the way towards the text colour: the icon,
+// drawn in the text colour, stays visible on it.
 wxColour hoverFill(const wxColour& text, const wxColour& background)
 {
     const auto toward = [](unsigned char from, unsigned char to) {
         return static_cast<unsigned char>(from + (static_cast<int>(to) - static_cast<int>(from)) * 20 / 100);
     };
-    return wxColour(toward(text.Red(), background.Red()), toward(text.Green(), background.Green()),
-                    toward(text.Blue(), background.Blue()));
+    return wxColour(toward(background.Red(), text.Red()), toward(background.Green(), text.Green()),
+                    toward(background.Blue(), text.Blue()));
 }
 
 } // namespace

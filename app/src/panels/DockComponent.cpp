@@ -44,6 +44,11 @@ struct NestingLevel {
 
 } // namespace
 
+bool dockLayoutBeingRead() noexcept
+{
+    return readingDepth > 0;
+}
+
 DockComponent::~DockComponent() = default;
 
 void DockComponent::setRect(double x, double y, double width, double height, int)

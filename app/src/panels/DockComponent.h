@@ -163,4 +163,7 @@ bool serializeDockComponent(zarn::ArchiveXmlDoc& archive, DockComponentPtr& chil
 // Components nested deeper than this in a layout file are left out.
 inline constexpr int kDockMaxNesting = 64;
 
+// Whether a layout is being read: the tree is laid out once it is whole.
+bool dockLayoutBeingRead() noexcept;
+
 } // namespace vantic::panels

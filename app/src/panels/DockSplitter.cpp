@@ -190,10 +190,11 @@ void DockSplitter::panelChanged(DockPanel* oldPanel, DockPanel* newPanel)
         // children follow it there.
         setChildren(first_, second_, split_);
     } else {
+        // Children already there have nothing to move.
         const DockComponentPtr first = first_;
         const DockComponentPtr second = second_;
         for (const DockComponentPtr& child : {first, second})
-            if (child)
+            if (child && child->hostComponent() != panel)
                 child->setHostPanel(panel);
     }
     updateFlags();
@@ -201,12 +202,9 @@ void DockSplitter::panelChanged(DockPanel* oldPanel, DockPanel* newPanel)
 
 void DockSplitter::updateFlags()
 {
-    const DockComponentPtr first = first_;
-    const DockComponentPtr second = second_;
-    if (first)
-        first->updateFlags();
-    if (second)
-        second->updateFlags();
+    for (DockComponent* child : {first_.get(), second_.get()})
+        if (child != nullptr)
+            child->updateFlags();
     if (sash_) {
         DockPanelHost* panel = host();
         sash_->enable(panel == nullptr || panel->hostAllowsResize());
@@ -406,7 +404,8 @@ void DockSplitter::setChildren(const DockComponentPtr& first, const DockComponen
         if (!child)
             continue;
         child->setParent(this);
-        child->setHostPanel(panel);
+        if (child->hostComponent() != panel)
+            child->setHostPanel(panel);
     }
     const bool horizontalBar = stacked();
     if (sash_ && sash_->horizontalBar() != horizontalBar)
@@ -518,10 +517,8 @@ void DockSplitter::layoutChildren(int mode)
         if (sash_)
             sash_->show(false);
     }
-    const DockComponentPtr first = first_;
-    const DockComponentPtr second = second_;
-    for (const DockComponentPtr& child : {first, second})
-        if (docked(child.get()))
+    for (DockComponent* child : {first_.get(), second_.get()})
+        if (docked(child))
             child->layout();
 }
 
@@ -531,6 +528,9 @@ void DockSplitter::setSizes(int size1, int size2)
     size2_ = size2;
     takeProportion(size1, size2);
     sizesFromProportion();
+    // A layout being read is laid out once, when it is whole.
+    if (dockLayoutBeingRead())
+        return;
     layoutChildren(2);
     if (DockPanelHost* panel = host())
         panel->hostLayout();

@@ -73,6 +73,7 @@
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "settings/ThemeColours.h"
+#include "settings/ThemeGradients.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -1422,6 +1423,9 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
 {
     namespace vp = vantic::panels;
     const zarn::test::UiInputLock lock;
+    // The theme's colours, as the program defines them at start-up.
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
     frame_->SetSize(wxRect(600, 120, 900, 700));
     ASSERT_TRUE(zarn::test::activate(*frame_));
     vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
@@ -1457,11 +1461,15 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
         vantic::settings::defineThemeColours();
+        vantic::settings::defineThemeGradients();
         frame_->Refresh();
         zarn::test::drainEvents();
+        // The picture once the caption is on screen.
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::showsText(*docked->caption()); }));
         EXPECT_TRUE(zarn::test::saveControlPng(*dock, dark ? "frame-setup-check-dark" : "frame-setup-check-light"));
     }
     vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
 
     // The sash between them, dragged up by 60 pixels.
     vp::DockSash* sash = nullptr;

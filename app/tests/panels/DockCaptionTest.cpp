@@ -135,7 +135,7 @@ TEST_F(DockCaptionTest, TheHoverAndTheToolTipFollowThePointer)
     ASSERT_TRUE(zarn::test::waitUntil([&] { return tool_->pinButton()->hover(); }));
     EXPECT_FALSE(extra_->hover());
     EXPECT_EQ(caption_->GetToolTipText(), "Pin / Auto Hide");
-    EXPECT_TRUE(zarn::test::saveControlPng(*tool_->panel(), "dock-caption-hover"));
+    EXPECT_TRUE(savePicture(*tool_->panel(), "dock-caption-hover"));
     ASSERT_TRUE(moveTo(caption_->ClientToScreen(wxPoint(40, -60))));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return !tool_->pinButton()->hover(); }));
     EXPECT_EQ(caption_->hotButton(), nullptr);
@@ -180,25 +180,25 @@ TEST_F(DockCaptionTest, TheActiveLookLastsWhileTheFocusIsInsideTheDockedWindow)
     EXPECT_FALSE(tool_->isActive());
     {
         const zarn::test::ScopedTheme light(false);
-        EXPECT_TRUE(zarn::test::saveControlPng(*tool_->panel(), "dock-caption-inactive-light"));
+        EXPECT_TRUE(savePicture(*tool_->panel(), "dock-caption-inactive-light"));
     }
     ASSERT_TRUE(zarn::test::focus(*toolPanel_->field));
     EXPECT_TRUE(caption_->isActiveLook());
     EXPECT_TRUE(tool_->isActive());
     EXPECT_EQ(tool_->panel()->frameColour(), gw::systemColour(gw::SystemColour::ButtonShadow));
-    EXPECT_TRUE(zarn::test::saveControlPng(*tool_->panel(), "dock-caption-active-light"));
+    EXPECT_TRUE(savePicture(*tool_->panel(), "dock-caption-active-light"));
     {
         const zarn::test::ScopedTheme dark(true);
-        vantic::settings::defineThemeColours();
+        defineTheme();
         caption_->Refresh();
         tool_->panel()->Refresh();
         zarn::test::drainEvents();
-        EXPECT_TRUE(zarn::test::saveControlPng(*tool_->panel(), "dock-caption-active-dark"));
+        EXPECT_TRUE(savePicture(*tool_->panel(), "dock-caption-active-dark"));
         ASSERT_TRUE(zarn::test::focus(*document_->field));
         zarn::test::drainEvents();
-        EXPECT_TRUE(zarn::test::saveControlPng(*tool_->panel(), "dock-caption-inactive-dark"));
+        EXPECT_TRUE(savePicture(*tool_->panel(), "dock-caption-inactive-dark"));
     }
-    vantic::settings::defineThemeColours();
+    defineTheme();
     EXPECT_FALSE(caption_->isActiveLook());
 }
 

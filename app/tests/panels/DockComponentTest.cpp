@@ -333,7 +333,10 @@ TEST(DockArchiveTest, ReadingGoesOnAtTheSameLevelAfterAFailure)
     EXPECT_TRUE(serializeDockComponent(reading, root, nullptr, nullptr));
     auto* splitter = dynamic_cast<DockSplitter*>(root.get());
     ASSERT_NE(splitter, nullptr);
-    ASSERT_NE(leafOf(splitter->first()), nullptr) << "the second child moves up to first";
+    // Laid out, as its panel does once the layout is read, the one child
+    // left moves up to first.
+    splitter->layout();
+    ASSERT_NE(leafOf(splitter->first()), nullptr);
     EXPECT_EQ(leafOf(splitter->first())->name, zarn::String(u"kept"));
     EXPECT_EQ(splitter->second(), nullptr);
     EXPECT_EQ(warnings.size(), 1u);

@@ -86,6 +86,14 @@ inline void registerToolWindowClasses()
                                          [](wxWindow* parent) -> wxWindow* { return new PlainWindow(parent); });
 }
 
+// The theme's colours and caption gradients for the theme in use, as the
+// program defines them at start-up.
+inline void defineTheme()
+{
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+}
+
 template <class Base = ::testing::Test>
 class DockWindowTest : public zarn::test::WxAppTest<Base> {
 protected:
@@ -99,8 +107,7 @@ protected:
                                              {vantic::resources::iconResources()});
             filedAt = zarn::test::toolkitStarts();
         }
-        vantic::settings::defineThemeColours();
-        vantic::settings::defineThemeGradients();
+        defineTheme();
         registerToolWindowClasses();
     }
     void SetUp() override { makeFrame(wxSize(700, 500)); }
@@ -151,6 +158,17 @@ protected:
     MainDockPanelDocking* dock_ = nullptr;
     ToolPanel* document_ = nullptr;
 };
+
+// The window's picture once the X server has painted its text.
+inline bool savePicture(wxWindow& window, const wxString& name)
+{
+    window.Refresh();
+    zarn::test::waitUntil([&] {
+        window.Update();
+        return zarn::test::showsText(window);
+    });
+    return zarn::test::saveControlPng(window, name);
+}
 
 inline DockSplitter* asSplitter(DockComponent* component)
 {

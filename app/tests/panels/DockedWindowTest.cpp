@@ -229,18 +229,24 @@ TEST_F(DockedWindowTest, TheDockAreaAsPictures)
 {
     ASSERT_TRUE(zarn::test::activate(*frame_));
     ToolPanel* right = nullptr;
-    dockTool("Right tool", DockPosition::Right, nullptr, 0, &right);
-    dockTool("Bottom tool", DockPosition::Bottom);
+    DockedWindow* first = dockTool("Right tool", DockPosition::Right, nullptr, 0, &right);
+    DockedWindow* second = dockTool("Bottom tool", DockPosition::Bottom);
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        vantic::settings::defineThemeColours();
+        defineTheme();
+        dock_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
         frame_->Refresh();
         dock_->layout();
         ASSERT_TRUE(zarn::test::focus(*right->field));
-        zarn::test::drainEvents();
-        EXPECT_TRUE(zarn::test::saveControlPng(*dock_, dark ? "dock-area-dark" : "dock-area-light"));
+        for (DockedWindow* docked : {first, second})
+            EXPECT_TRUE(zarn::test::waitUntil([&] {
+                docked->caption()->Refresh();
+                docked->caption()->Update();
+                return zarn::test::showsText(*docked->caption());
+            }));
+        EXPECT_TRUE(savePicture(*dock_, dark ? "dock-area-dark" : "dock-area-light"));
     }
-    vantic::settings::defineThemeColours();
+    defineTheme();
 }
 
 } // namespace
