@@ -16,11 +16,11 @@
 
 #include <pugixml.hpp>
 
-#include "panels/DockComponentRegistry.h"
-#include "panels/DockPanel.h"
-#include "panels/DockSplitter.h"
-#include "panels/DockedWindow.h"
-#include "panels/DockedWindowTarget.h"
+#include "panels/docking/DockComponentRegistry.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docking/DockSplitter.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docked/DockedWindowTarget.h"
 #include "zarn/domain/EnumNameTables.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "panels/DockComponent.h"
-#include "panels/DockComponentRegistry.h"
-#include "panels/DockPanelHost.h"
-#include "panels/DockSplitter.h"
+#include "panels/docking/DockComponent.h"
+#include "panels/docking/DockComponentRegistry.h"
+#include "panels/docking/DockPanelHost.h"
+#include "panels/docking/DockSplitter.h"
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"

@@ -43,9 +43,9 @@
 #include <channels/view/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
-#include "panels/DockDocument.h"
-#include "panels/DockedWindow.h"
-#include "panels/MainDockPanelDocking.h"
+#include "panels/docking/DockDocument.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
 #include "design/ScreenLibraryDialog.h"

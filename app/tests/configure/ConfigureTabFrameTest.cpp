@@ -2,8 +2,8 @@
 
 #include "frame/AppMainFrame.h"
 #include "panels/ActiveAppPanel.h"
-#include "panels/DockPanel.h"
-#include "panels/MainDockPanelDocking.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include "setup/document/SetupModel.h"
 #include "setuptab/SetupTab.h"
 #include "vantic/resources/helpResources.h"

@@ -7,7 +7,7 @@
 #include <wx/uiaction.h>
 
 #include "DockWindowTestSupport.h"
-#include "panels/DockButton.h"
+#include "panels/docked/DockButton.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 
 namespace docktest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DockTestComponents.h"
-#include "panels/DockLayout.h"
+#include "panels/docking/DockLayout.h"
 #include "zarn/base/Exception.h"
 
 namespace docktest {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "DockWindowTestSupport.h"
-#include "panels/DockAutoHideStrip.h"
-#include "panels/DockComponentRegistry.h"
-#include "panels/DockWxSizerAdapter.h"
-#include "panels/DockWindowSerialization.h"
-#include "panels/DummyHudDockComponent.h"
-#include "panels/IDragDockSource.h"
+#include "panels/docking/DockAutoHideStrip.h"
+#include "panels/docking/DockComponentRegistry.h"
+#include "panels/docking/DockWxSizerAdapter.h"
+#include "panels/docking/DockWindowSerialization.h"
+#include "panels/docking/DummyHudDockComponent.h"
+#include "panels/docked/IDragDockSource.h"
 #include "setup/document/SetupModel.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/io/ArchiveException.h"
@@ -432,7 +432,7 @@ TEST_F(DockPanelTest, ADamagedLayoutGivesWhatItCanAndLosesNoToolWindow)
     for (int i = 0; i < 200; ++i)
         deep += "</component>";
     const std::string xml =
-        "<layout><component class=\"DockSplitter\" split=\"Sideways\" proportion=\"inf\" size1=\"99999\" "
+        "<layout state=\"Hidden\"><component class=\"DockSplitter\" split=\"Sideways\" proportion=\"inf\" size1=\"99999\" "
         "state=\"Nowhere\">"
         "<size><horz size=\"2147483647\" frac1=\"nan\"/></size>"
         "<component class=\"DockedWindow\" state=\"Dragging\"><windows>"
@@ -451,7 +451,8 @@ TEST_F(DockPanelTest, ADamagedLayoutGivesWhatItCanAndLosesNoToolWindow)
     EXPECT_EQ(holder->state(), S::Docked);
     EXPECT_TRUE(watch->IsShown());
     EXPECT_TRUE(dock_->panels().empty());
-    EXPECT_EQ(dock_->state(), S::Docked);
+    EXPECT_EQ(dock_->state(), S::Docked) << "the panel itself is never hidden by a file";
+    EXPECT_TRUE(dock_->IsShown());
     watch->Destroy();
 }
 

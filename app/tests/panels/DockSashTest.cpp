@@ -6,8 +6,8 @@
 #include <wx/uiaction.h>
 
 #include "DockWindowTestSupport.h"
-#include "panels/DockSash.h"
-#include "panels/DockSashHint.h"
+#include "panels/docking/DockSash.h"
+#include "panels/docking/DockSashHint.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 
 namespace docktest {

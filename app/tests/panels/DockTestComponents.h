@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "panels/DockComponent.h"
-#include "panels/DockComponentRegistry.h"
-#include "panels/DockPanelHost.h"
-#include "panels/DockSplitter.h"
+#include "panels/docking/DockComponent.h"
+#include "panels/docking/DockComponentRegistry.h"
+#include "panels/docking/DockPanelHost.h"
+#include "panels/docking/DockSplitter.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "DockTestComponents.h"
-#include "panels/DockedWindowInfo.h"
-#include "panels/DockedWindowTabs.h"
-#include "panels/DockedWindowTarget.h"
+#include "panels/docked/DockedWindowInfo.h"
+#include "panels/docked/DockedWindowTabs.h"
+#include "panels/docked/DockedWindowTarget.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 

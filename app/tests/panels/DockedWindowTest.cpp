@@ -6,9 +6,9 @@
 #include <wx/uiaction.h>
 
 #include "DockWindowTestSupport.h"
-#include "panels/DockButton.h"
-#include "panels/DockEvents.h"
-#include "panels/DockWindowSerialization.h"
+#include "panels/docked/DockButton.h"
+#include "panels/docking/DockEvents.h"
+#include "panels/docking/DockWindowSerialization.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 namespace docktest {
