@@ -18,6 +18,7 @@
 #include "panels/docking/DockComponentRegistry.h"
 #include "panels/docking/DockPanelHost.h"
 #include "panels/docking/DockSplitter.h"
+#include "panels/docking/DummyHudDockComponent.h"
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
@@ -25,26 +26,6 @@
 namespace {
 
 using namespace vantic::panels;
-
-// The leaves of the program's layouts are windows: here they read their
-// common part only.
-class FuzzLeaf : public DockComponent {
-public:
-    void children(std::vector<DockComponent*>& out) override { out.clear(); }
-    void serialize(zarn::ArchiveXmlDoc& archive) override { serializeBase(archive); }
-    void restoreAfterLoad(zarn::ArchiveXmlDoc&) override {}
-    void updateSizeHints() override {}
-    void layout() override {}
-    void panelChanged(DockPanel*, DockPanel*) override {}
-    void updateFlags() override {}
-    void setChild(const DockComponentPtr&) override {}
-    void replaceChild(DockComponent*, const DockComponentPtr&) override {}
-    bool acceptsDock(DockPosition, IDragDockSource*, wxRect&) override { return false; }
-    bool dock(IDragDockSource*, DockPosition) override { return false; }
-    void collectWindowInfos(DockedWindowTabs&) override {}
-    void show(bool) override {}
-    void activate() override {}
-};
 
 class FuzzSash : public DockSplitterSash {
 public:
@@ -129,8 +110,11 @@ void registerClasses()
     static const bool done = [] {
         auto& registry = DockComponentRegistry::instance();
         registry.registerClass<DockSplitter>(u"DockSplitter");
-        registry.registerClass(typeid(FuzzLeaf), u"DockedWindow", [] { return static_cast<DockComponent*>(new FuzzLeaf()); });
-        registry.registerClass(typeid(FuzzLeaf), u"DockDocument", [] { return static_cast<DockComponent*>(new FuzzLeaf()); });
+        // The leaves of the program's layouts are windows: here the window-free
+        // leaf stands in for them, reading their common part only.
+        const auto leaf = [] { return static_cast<DockComponent*>(new DummyHudDockComponent()); };
+        registry.registerClass(typeid(DummyHudDockComponent), u"DockedWindow", leaf);
+        registry.registerClass(typeid(DummyHudDockComponent), u"DockDocument", leaf);
         return true;
     }();
     static_cast<void>(done);

@@ -321,13 +321,7 @@ void DockedWindow::updateSizeHints()
     addDecorationSize(min.x, min.y);
     addDecorationSize(max.x, max.y);
     addDecorationSize(best.x, best.y);
-    DockLayout& layout = dockLayout();
-    layout.horz.min = min.x;
-    layout.vert.min = min.y;
-    layout.horz.max = max.x;
-    layout.vert.max = max.y;
-    layout.horz.best = best.x;
-    layout.vert.best = best.y;
+    setSizeRules(dockLayout(), min, max, best);
 }
 
 void DockedWindow::layout()

@@ -128,17 +128,19 @@ void DockedWindowTabs::moveAllTo(DockedWindowTabs& other)
     setActive(DockedWindowInfoPtr());
 }
 
-void DockedWindowTabs::updateLayout(DockLayout& layout) const
+void setSizeRules(DockLayout& layout, const wxSize& min, const wxSize& max, const wxSize& best)
 {
-    const wxSize min = largestMin();
-    const wxSize max = smallestMax();
-    const wxSize best = largestBest();
     layout.horz.min = min.x;
     layout.vert.min = min.y;
     layout.horz.max = max.x;
     layout.vert.max = max.y;
     layout.horz.best = best.x;
     layout.vert.best = best.y;
+}
+
+void DockedWindowTabs::updateLayout(DockLayout& layout) const
+{
+    setSizeRules(layout, largestMin(), smallestMax(), largestBest());
 }
 
 wxSize DockedWindowTabs::largestMin() const

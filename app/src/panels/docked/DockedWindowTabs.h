@@ -20,6 +20,9 @@ namespace vantic::panels {
 
 struct DockLayout;
 
+// The minimum, maximum and best extents into both axes of the layout.
+void setSizeRules(DockLayout& layout, const wxSize& min, const wxSize& max, const wxSize& best);
+
 class DockedWindowTabs {
 public:
     using ActiveChanged = zarn::Signal<DockedWindowInfo*, DockedWindowInfo*>;
