@@ -201,8 +201,12 @@ ComponentRecord recordOf(DockComponent& component)
     for (DockComponent* child : children)
         record.children.push_back(recordOf(*child));
     if (auto* docked = component.asDockedWindow())
-        for (const DockedWindowInfoPtr& tab : docked->tabs().tabs())
-            record.tabs.push_back(TabRecord{zarn::toUtf8(tab->title()), {}, tab->hidden(), tab == docked->tabs().active()});
+        for (const DockedWindowInfoPtr& tab : docked->tabs().tabs()) {
+            TabRecord& out = record.tabs.emplace_back();
+            out.title = zarn::toUtf8(tab->title());
+            out.hidden = tab->hidden();
+            out.active = tab == docked->tabs().active();
+        }
     return record;
 }
 

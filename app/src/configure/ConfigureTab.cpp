@@ -174,7 +174,14 @@ ConfigureTab::~ConfigureTab()
 
 void registerConfigureTabClass()
 {
-    gw::registerWindowClass<ConfigureTab>(u"ConfigureTab", [](wxWindow*) -> wxWindow* { return ConfigureTab::instance(); });
+    // One tab for the program: a layout naming it again moves the one there is.
+    gw::registerWindowClass<ConfigureTab>(u"ConfigureTab", [](wxWindow* parent) -> wxWindow* {
+        ConfigureTab* tab = ConfigureTab::instance();
+        if (tab == nullptr)
+            return new ConfigureTab(parent, nullptr);
+        panels::moveToParent(tab, parent);
+        return tab;
+    });
 }
 
 ConfigureTab* ConfigureTab::instance() noexcept

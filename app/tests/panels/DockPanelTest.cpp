@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -455,6 +457,80 @@ TEST_F(DockPanelTest, ADamagedLayoutGivesWhatItCanAndLosesNoToolWindow)
     EXPECT_TRUE(dock_->IsShown());
     watch->Destroy();
 }
+
+// The tree as its classes and states in order, children in brackets; every
+// component points at its container and at the panel.
+std::string treeShape(DockComponent& component, DockComponent* container, MainDockPanel& panel)
+{
+    std::string out = zarn::toUtf8(DockComponentRegistry::instance().className(component)) + '/' +
+                      std::to_string(static_cast<int>(component.state())) + '/' +
+                      std::to_string(static_cast<int>(component.previousState())) + '[';
+    if (container != nullptr) {
+        EXPECT_EQ(component.parent(), container) << out;
+        EXPECT_EQ(component.getHostPanel(), &panel) << out;
+    }
+    std::vector<DockComponent*> children;
+    component.children(children);
+    for (DockComponent* child : children)
+        out += treeShape(*child, &component, panel);
+    return out + ']';
+}
+
+std::string readSeed(const std::string& name)
+{
+    std::ifstream file(std::string(VANTIC_DOCK_LAYOUT_SEEDS) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct SeedCase {
+    const char* file;
+    size_t warnings;
+    // Docked windows without tabs are pruned, splitters collapse around them.
+    const char* shape;
+};
+
+class DockLayoutSeedTest : public DockWindowTest<::testing::TestWithParam<SeedCase>> {};
+
+// The layouts the fuzz target starts from, read by the program's own
+// components: a sound tree that writes and reads back as itself.
+TEST_P(DockLayoutSeedTest, EverySeedReadsIntoASoundTreeThatReadsBackAsItself)
+{
+    const SeedCase& seed = GetParam();
+    showFrame();
+    dock_->clear();
+    const std::vector<zarn::String> warnings = readLayout(*dock_, readSeed(seed.file));
+    EXPECT_EQ(warnings.size(), seed.warnings);
+    for (const zarn::String& warning : warnings)
+        EXPECT_EQ(warning.substr(0, 26), zarn::String(u"Failed to read component: ")) << zarn::toUtf8(warning);
+    EXPECT_EQ(dock_->state(), S::Docked);
+    EXPECT_TRUE(dock_->IsShown());
+    EXPECT_TRUE(dock_->panels().empty());
+    const std::string shape = treeShape(*dock_, nullptr, *dock_);
+    EXPECT_EQ(shape, seed.shape);
+
+    const std::string written = writeLayout(*dock_);
+    dock_->clear();
+    EXPECT_TRUE(readLayout(*dock_, written).empty()) << written;
+    EXPECT_EQ(treeShape(*dock_, nullptr, *dock_), shape);
+    EXPECT_EQ(writeLayout(*dock_), written);
+    if (SharedToolPanel* shared = SharedToolPanel::instance().get())
+        shared->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DockLayoutSeedTest,
+                         ::testing::Values(SeedCase{"written.xml", 0,
+                                                    "/0/0[DockSplitter/0/0[DockSplitter/0/0[DockSplitter/3/2["
+                                                    "DockedWindow/2/0[]DockedWindow/2/0[]]DockDocument/0/0[]]"
+                                                    "DockedWindow/0/0[]]]"},
+                                           SeedCase{"nested.xml", 0, "/0/0[DockDocument/0/0[]]"},
+                                           SeedCase{"bad-states.xml", 0, "/0/0[]"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 // Docking is the window's business: the open setup stays unchanged and the
 // history gains no step.
