@@ -225,6 +225,41 @@ TEST_F(DockedWindowTest, TheToolWindowHearsWhereItLivesAndWhenTheButtonsChange)
     EXPECT_EQ(listening->flags, flags + 1);
 }
 
+// A right click in the docked window is the active tab's window's business:
+// it hears it once, also when it lets the event travel back up to the
+// docked window; without an active tab the docked window passes it on.
+TEST_F(DockedWindowTest, TheContextMenuGoesOnceToTheActiveTabsWindow)
+{
+    ToolPanel* tool = nullptr;
+    DockedWindow* docked = dockTool("Tool", DockPosition::Bottom, nullptr, 0, &tool);
+    int heardByTool = 0;
+    int heardAbove = 0;
+    tool->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent& event) {
+        ++heardByTool;
+        event.Skip();
+    });
+    dock_->contentWindow()->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent& event) {
+        ++heardAbove;
+        event.Skip();
+    });
+    const auto rightClick = [&] {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, docked->panel()->GetId(), wxPoint(10, 10));
+        event.SetEventObject(docked->panel());
+        docked->panel()->GetEventHandler()->ProcessEvent(event);
+    };
+    rightClick();
+    EXPECT_EQ(heardByTool, 1);
+    rightClick();
+    EXPECT_EQ(heardByTool, 2) << "the hand-over is open again";
+    const int handedOver = heardAbove;
+
+    docked->closeActiveTab();
+    rightClick();
+    EXPECT_EQ(heardByTool, 2);
+    EXPECT_EQ(heardAbove, handedOver + 1);
+    zarn::test::drainEvents();
+}
+
 TEST_F(DockedWindowTest, TheDockAreaAsPictures)
 {
     ASSERT_TRUE(zarn::test::activate(*frame_));

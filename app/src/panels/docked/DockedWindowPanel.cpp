@@ -5,6 +5,7 @@
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowInfo.h"
 #include "panels/docking/MainDockPanel.h"
+#include "zarn/base/ScopedFlag.h"
 
 namespace vantic::panels {
 
@@ -84,10 +85,9 @@ void DockedWindowPanel::onContextMenu(wxContextMenuEvent& event)
         event.Skip();
         return;
     }
-    handingOver_ = true;
+    const zarn::ScopedFlag handingOver(handingOver_);
     const DockedWindowInfoPtr keep(active);
     keep->handleContextMenu(event);
-    handingOver_ = false;
 }
 
 } // namespace vantic::panels
