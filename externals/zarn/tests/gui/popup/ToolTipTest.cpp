@@ -29,7 +29,9 @@ namespace {
 
 namespace gw = gui::wx;
 
-TEST(HtmlPageTest, AnEmptyBodyStillMakesACompletePage)
+class HtmlPageTest : public test::WxAppTest<> {};
+
+TEST_F(HtmlPageTest, AnEmptyBodyStillMakesACompletePage)
 {
     gw::HtmlPage page;
     page.background = wxColour(0x10, 0x20, 0x30);

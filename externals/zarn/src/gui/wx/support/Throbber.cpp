@@ -32,6 +32,8 @@ double fraction(double x)
     return x - std::floor(x);
 }
 
+constexpr double kCurveScale = 4.0;
+
 agg::rgba8 aggColour(const wxColour& c)
 {
     // The layer has no alpha: the mark is laid on at full strength.
@@ -86,6 +88,8 @@ void ThrobberPicture::render(uint8_t* rgb, int width, int height, int stride) co
         return;
     if (mark == Mark::ring) {
         agg::ellipse ring(g.cx, g.cy, g.radius, g.radius);
+        // Small circles get enough segments to look round.
+        ring.approximation_scale(kCurveScale);
         strokeOnto(base, ring, g.stroke, colour);
         return;
     }
@@ -94,6 +98,7 @@ void ThrobberPicture::render(uint8_t* rgb, int width, int height, int stride) co
     arcAngles(start, end);
     // y grows downwards, so rising angles turn clockwise on the screen.
     agg::arc arc(g.cx, g.cy, g.radius, g.radius, start, end, true);
+    arc.approximation_scale(kCurveScale);
     strokeOnto(base, arc, g.stroke, colour);
 }
 
