@@ -147,23 +147,6 @@ ScalarValue ComType::invertUserScalar(const ScalarValue& value, const CellIndex&
     return scalar != nullptr ? scalar->invert(value, cell, cal) : value;
 }
 
-ScalarValue ComType::roundByType(const ScalarValue& value) noexcept
-{
-    switch (value.code()) {
-    case ScalarValue::kDouble:
-        return ScalarValue::fromDouble(detail::roundHalfAway(value.toDouble()));
-    case ScalarValue::kFloat:
-        return ScalarValue::fromFloat(static_cast<float>(detail::roundHalfAway(value.toDouble())));
-    case 0x42: {
-        ScalarValue f = value;
-        f.convertTo(ScalarValue::kFloat);
-        return ScalarValue::fromFloat(static_cast<float>(detail::roundHalfAway(f.toDouble())));
-    }
-    default:
-        return value;
-    }
-}
-
 uint64_t ComType::widthMaskOf(uint32_t bytes) noexcept
 {
     if (bytes == 0 || bytes > 8)

@@ -175,6 +175,11 @@ void ComType::prepareConverters(ICalibration* cal)
     const uint32_t type = rawType(cal);
     if (type != 0)
         prepare(cal);
+    chosenRawType_ = type;
+    chosenLowest_ = ScalarValue::lowest(type);
+    chosenHighest_ = ScalarValue::highest(type);
+    chosenLowestD_ = chosenLowest_.toDouble();
+    chosenHighestD_ = chosenHighest_.toDouble();
     if (hasEnumeration(cal) && !isSigned(cal)) {
         widthMask_ = widthMaskOf(type & ScalarValue::kSizeBits);
         toEngineering_ = selectToEngineeringConverter<true>(cal);

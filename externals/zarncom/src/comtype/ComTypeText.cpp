@@ -7,6 +7,7 @@
 
 #include "zarn/base/Format.h"
 #include "zarncom/comtype/ComType.h"
+#include "zarncom/comtype/ComTypeConverters.h"
 #include "zarncom/comtype/EcuComCodeResolver.h"
 #include "zarncom/definition/Zin.h"
 

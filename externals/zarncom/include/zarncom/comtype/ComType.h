@@ -253,6 +253,8 @@ protected:
     ScalarValue invertUserScalar(const ScalarValue& value, const CellIndex& cell, ICalibration* cal);
     ScalarValue rawKindStage(RawKind kind, const ScalarValue& value) const noexcept;
     ScalarValue finishRaw(const ScalarValue& value, ICalibration* cal);
+    // finishRaw for the raw type the routines were chosen for.
+    ScalarValue finishChosenRaw(const ScalarValue& value, ICalibration* cal);
     ScalarValue masked(const ScalarValue& value) const noexcept
     {
         return ScalarValue(value.payload() & widthMask_, value.code());
@@ -302,6 +304,13 @@ private:
     uint64_t widthMask_ = ~uint64_t(0);
     int32_t preparedFor_ = -1;
     bool recordHasFunctionTable_ = false;
+    // The raw type and its bounds when the routines were chosen; the
+    // routines read them instead of asking again.
+    uint32_t chosenRawType_ = 0;
+    ScalarValue chosenLowest_;
+    ScalarValue chosenHighest_;
+    double chosenLowestD_ = 0;
+    double chosenHighestD_ = 0;
 };
 
 } // namespace zarncom

@@ -39,6 +39,51 @@ inline double roundHalfAway(double x) noexcept
 
 } // namespace detail
 
+inline ScalarValue ComType::roundByType(const ScalarValue& value) noexcept
+{
+    switch (value.code()) {
+    case ScalarValue::kDouble:
+        return ScalarValue::fromDouble(detail::roundHalfAway(value.toDouble()));
+    case ScalarValue::kFloat:
+        return ScalarValue::fromFloat(static_cast<float>(detail::roundHalfAway(value.toDouble())));
+    case 0x42: {
+        ScalarValue f = value;
+        f.convertTo(ScalarValue::kFloat);
+        return ScalarValue::fromFloat(static_cast<float>(detail::roundHalfAway(f.toDouble())));
+    }
+    default:
+        return value;
+    }
+}
+
+inline ScalarValue ComType::finishChosenRaw(const ScalarValue& value, ICalibration* cal)
+{
+    const uint32_t type = chosenRawType_;
+    const uint32_t size = type & ScalarValue::kSizeBits;
+    // Doubles into integers of up to four bytes: bounds held exactly as doubles.
+    if (value.code() == ScalarValue::kDouble && (type & 0x70) == 0 && size >= 1 && size <= 4) {
+        const double d = value.toDouble();
+        if (d == d) {
+            uint64_t payload;
+            if (d > chosenHighestD_)
+                payload = chosenHighest_.payload();
+            else if (d < chosenLowestD_)
+                payload = chosenLowest_.payload();
+            else if ((type & ScalarValue::kSignedBit) != 0)
+                payload = static_cast<uint64_t>(static_cast<int64_t>(d));
+            else
+                payload = static_cast<uint64_t>(d);
+            if ((type & ScalarValue::kSignedBit) == 0 || size < 8)
+                payload &= size >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * size)) - 1;
+            if ((type & ScalarValue::kSignedBit) != 0 && (payload >> (8 * size - 1) & 1) != 0)
+                payload |= ~((uint64_t(1) << (8 * size)) - 1);
+            const uint64_t p = payload & valueMask();
+            return ScalarValue(p | (0 - (p & signMask())), type);
+        }
+    }
+    return finishRaw(value, cal);
+}
+
 template <ComType::Stage S>
 ScalarValue ComType::forwardAt(const ScalarValue& v, ICalibration* cal)
 {
@@ -77,7 +122,6 @@ ScalarValue ComType::forwardAt(const ScalarValue& v, ICalibration* cal)
 template <ComType::Stage S>
 ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
 {
-    const bool integerRaw = (rawType(cal) & ScalarValue::kFloatingBit) == 0;
     if constexpr (S == Stage::AxisSource) {
         ComType* source = axisSource(cal);
         if (source == nullptr)
@@ -90,14 +134,14 @@ ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
         if (v.payload() == 0)
             return {};
         double y = gainAsDouble_ / v.toDouble() - offsetAsDouble_;
-        if (integerRaw)
+        if ((rawType(cal) & ScalarValue::kFloatingBit) == 0)
             y = detail::roundHalfAway(y);
         return ScalarValue::fromDouble(y);
     } else if constexpr (S == Stage::ReciprocalValue) {
         if (v.payload() == 0)
             return {};
         const ScalarValue t = (gain_ / v) - offset_;
-        return integerRaw ? roundByType(t) : t;
+        return (rawType(cal) & ScalarValue::kFloatingBit) == 0 ? roundByType(t) : t;
     } else if constexpr (S == Stage::Identity) {
         return v;
     } else if constexpr (S == Stage::DenominatorOnly) {
@@ -115,6 +159,8 @@ template <ComType::RawKind K>
 ScalarValue ComType::rawKindAt(const ScalarValue& v) noexcept
 {
     if constexpr (K == RawKind::Unsigned) {
+        if (v.code() == ScalarValue::kDouble)
+            return v.toDouble() < 0 ? ScalarValue(0, ScalarValue::kU32) : roundByType(v);
         if (v.lessThan(ScalarValue(0, ScalarValue::kU32)))
             return ScalarValue(0, ScalarValue::kU32);
         return roundByType(v);
@@ -152,7 +198,7 @@ struct ComType::ToRawConverter {
         v = object.inverseAt<S>(v, context);
         if constexpr (S != Stage::AxisSource && S != Stage::FunctionTable)
             v = rawKindAt<K>(v);
-        out = object.finishRaw(v, context);
+        out = object.finishChosenRaw(v, context);
         return out;
     }
 };
