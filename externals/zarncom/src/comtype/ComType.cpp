@@ -551,6 +551,34 @@ void ComType::limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx,
         *max = cachedMaximum_;
 }
 
+void ComType::viewRange(ScalarValue* min, ScalarValue* max, ICalibration* cal)
+{
+    ScalarValue low = rawMinimum(cal);
+    ScalarValue high = rawMaximum(cal);
+    if (viewMinimum.code() != ScalarValue::kEmpty && viewMinimum.greaterThan(low))
+        low = viewMinimum;
+    if (viewMaximum.code() != ScalarValue::kEmpty && viewMaximum.lessThan(high))
+        high = viewMaximum;
+    if (!(viewRangeKey_[0] == low && viewRangeKey_[1] == high && viewRange_[0].code() != ScalarValue::kEmpty)) {
+        const uint32_t axes = axisCount(cal);
+        if (usesTypeLimits(cal) || axes == 0) {
+            viewRange_[0] = rawToEngineering(low, kWholeObject, cal);
+            viewRange_[1] = rawToEngineering(high, kWholeObject, cal);
+            if (viewRange_[0].greaterThan(viewRange_[1]))
+                std::swap(viewRange_[0], viewRange_[1]);
+        } else {
+            uint32_t indices[3] = {0, 0, 0};
+            CellIndex cell{std::min<uint32_t>(axes, 3), indices};
+            engineeringRange(low, high, cell.count, cell, cal, viewRange_[0], viewRange_[1]);
+        }
+        viewRangeKey_ = {low, high};
+    }
+    if (min != nullptr)
+        *min = viewRange_[0];
+    if (max != nullptr)
+        *max = viewRange_[1];
+}
+
 // --- one cell, and every cell ---
 
 ScalarValue ComType::highestAt(const CellIndex& cell, ICalibration* cal)

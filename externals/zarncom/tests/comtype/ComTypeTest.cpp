@@ -111,6 +111,22 @@ TEST(ComTypeTest, DataLimits)
     EXPECT_EQ(high, real(117.5));
 }
 
+TEST(ComTypeTest, TheViewRangeIsNarrowedByTheViewLimits)
+{
+    Zin zin;
+    auto p = typedValue(zin, 1, false, {real(-1), real(0)});
+    ScalarValue low;
+    ScalarValue high;
+    p->viewRange(&low, &high);
+    EXPECT_EQ(low, real(-255.0));
+    EXPECT_EQ(high, real(0.0));
+    p->viewMinimum = ScalarValue::fromSigned(10, ScalarValue::kS32);
+    p->viewMaximum = ScalarValue::fromSigned(20, ScalarValue::kS32);
+    p->viewRange(&low, &high);
+    EXPECT_EQ(low, real(-20.0));
+    EXPECT_EQ(high, real(-10.0));
+}
+
 TEST(ComTypeTest, StepEngineering)
 {
     Zin zin;

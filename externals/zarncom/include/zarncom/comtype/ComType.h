@@ -120,6 +120,9 @@ public:
                            ICalibration* cal = nullptr) override;
     ScalarValue dataMaximum(ICalibration* cal = nullptr) override;
     ScalarValue dataMinimum(ICalibration* cal = nullptr) override;
+    // The raw ends narrowed by the view limits, in engineering units, over
+    // every cell when the conversion differs by cell; cached by those ends.
+    void viewRange(ScalarValue* min, ScalarValue* max, ICalibration* cal = nullptr) override;
     int32_t displayMode() const override { return displayMode_; }
     const ScalarValue& gain() const override { return gain_; }
     const ScalarValue& offset() const override { return offset_; }
