@@ -734,8 +734,8 @@ ScalarValue ComType::resolution(const ScalarValue& raw, const IndexVector& idx, 
     const ScalarValue at = rawToEngineering(raw, idx, cal);
     const ScalarValue down = rawToEngineering(raw.step(-1), idx, cal);
     const ScalarValue up = rawToEngineering(raw.step(1), idx, cal);
-    const ScalarValue dDown = (at - down).abs();
-    const ScalarValue dUp = (up - at).abs();
+    const ScalarValue dDown = (at - down).absolute();
+    const ScalarValue dUp = (up - at).absolute();
     if (down.equals(at))
         return dUp;
     if (up.equals(at))
