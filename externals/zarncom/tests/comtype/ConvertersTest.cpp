@@ -92,6 +92,13 @@ TEST(ConvertersTest, SignedIdentityRoundsHalfAwayWithoutNegativeZero)
     const ScalarValue zero = ComType::roundByType(real(-0.3));
     EXPECT_EQ(zero.payload(), 0u) << "rounding never gives -0.0";
     EXPECT_EQ(ComType::roundByType(real(-0.5)), real(-1.0));
+    const double wide[] = {4503599627370497.0, -4503599627370497.0, 1e300, -1e300, 0.49999999999999994, -4.5,
+                           4.5, 9007199254740991.0, -0.0};
+    for (double x : wide) {
+        const double expected = x < 0 ? std::ceil(x - 0.5) + 0.0 : std::floor(x + 0.5);
+        EXPECT_EQ(ComType::roundByType(real(x)), real(expected)) << x;
+    }
+    EXPECT_TRUE(std::isnan(ComType::roundByType(ScalarValue::nan()).toDouble()));
     const ScalarValue f = ComType::roundByType(ScalarValue(std::bit_cast<uint32_t>(2.5f) | 0xFFFF'FFFF'0000'0000ull,
                                                            ScalarValue::kFloat));
     EXPECT_EQ(f, ScalarValue::fromFloat(3.0f)) << "upper payload bytes cleared";

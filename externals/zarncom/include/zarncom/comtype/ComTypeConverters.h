@@ -32,18 +32,32 @@ inline ScalarValue widthAdapted(const ScalarValue& value, uint32_t from, uint32_
     return ScalarValue(value.payload() >> n, value.code());
 }
 
+// ceil(x - 0.5) + 0.0 below zero, else floor(x + 0.5), without a library
+// call: below 2^52 the truncation of x -+ 0.5 is that integer, from there on
+// (and for NaN and infinities) the sum already is.
 inline double roundHalfAway(double x) noexcept
 {
-    return x < 0 ? std::ceil(x - 0.5) + 0.0 : std::floor(x + 0.5);
+    constexpr double kIntegral = 4503599627370496.0;
+    if (x < 0) {
+        const double y = x - 0.5;
+        return y > -kIntegral ? static_cast<double>(static_cast<int64_t>(y)) + 0.0 : y + 0.0;
+    }
+    const double y = x + 0.5;
+    return y < kIntegral ? static_cast<double>(static_cast<int64_t>(y)) : y;
+}
+
+inline ScalarValue doubleValue(double value) noexcept
+{
+    return ScalarValue(std::bit_cast<uint64_t>(value), ScalarValue::kDouble);
 }
 
 } // namespace detail
 
-inline ScalarValue ComType::roundByType(const ScalarValue& value) noexcept
+[[gnu::always_inline]] inline ScalarValue ComType::roundByType(const ScalarValue& value) noexcept
 {
     switch (value.code()) {
     case ScalarValue::kDouble:
-        return ScalarValue::fromDouble(detail::roundHalfAway(value.toDouble()));
+        return detail::doubleValue(detail::roundHalfAway(value.toDouble()));
     case ScalarValue::kFloat:
         return ScalarValue::fromFloat(static_cast<float>(detail::roundHalfAway(value.toDouble())));
     case 0x42: {
@@ -99,7 +113,7 @@ ScalarValue ComType::forwardAt(const ScalarValue& v, ICalibration* cal)
         const double x = v.toDouble() + offsetAsDouble_;
         if (x == 0.0)
             return {};
-        return ScalarValue::fromDouble(gainAsDouble_ / x);
+        return detail::doubleValue(gainAsDouble_ / x);
     } else if constexpr (S == Stage::ReciprocalValue) {
         const ScalarValue t = v + offset_;
         if (t.payload() == 0)
@@ -111,7 +125,7 @@ ScalarValue ComType::forwardAt(const ScalarValue& v, ICalibration* cal)
         return v / denominator_;
     } else if constexpr (S == Stage::LinearDouble) {
         const double product = v.toDouble() * gainAsDouble_;
-        return ScalarValue::fromDouble(product + offsetAsDouble_);
+        return detail::doubleValue(product + offsetAsDouble_);
     } else if constexpr (S == Stage::LinearValue) {
         return (gain_ * v) + offset_;
     } else {
@@ -136,7 +150,7 @@ ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
         double y = gainAsDouble_ / v.toDouble() - offsetAsDouble_;
         if ((rawType(cal) & ScalarValue::kFloatingBit) == 0)
             y = detail::roundHalfAway(y);
-        return ScalarValue::fromDouble(y);
+        return detail::doubleValue(y);
     } else if constexpr (S == Stage::ReciprocalValue) {
         if (v.payload() == 0)
             return {};
@@ -147,7 +161,7 @@ ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
     } else if constexpr (S == Stage::DenominatorOnly) {
         return v * denominator_;
     } else if constexpr (S == Stage::LinearDouble) {
-        return ScalarValue::fromDouble((v.toDouble() - offsetAsDouble_) / gainAsDouble_);
+        return detail::doubleValue((v.toDouble() - offsetAsDouble_) / gainAsDouble_);
     } else if constexpr (S == Stage::LinearValue) {
         return (v - offset_) / gain_;
     } else {
@@ -156,7 +170,7 @@ ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
 }
 
 template <ComType::RawKind K>
-ScalarValue ComType::rawKindAt(const ScalarValue& v) noexcept
+[[gnu::always_inline]] inline ScalarValue ComType::rawKindAt(const ScalarValue& v) noexcept
 {
     if constexpr (K == RawKind::Unsigned) {
         if (v.code() == ScalarValue::kDouble)
