@@ -54,7 +54,8 @@ ScalarValue ComType::rawToEngineering(const ScalarValue& raw, const CellIndex& c
     if (type != 0)
         value.convertTo(type);
     const int32_t generation = definition() != nullptr ? definition()->generation : 0;
-    if (generation != preparedFor_) {
+    // A new size or signedness (set on the object part) is a new raw type.
+    if (generation != preparedFor_ || (toEngineering_ && type != chosenRawType_)) {
         resetConversionCache();
         preparedFor_ = generation;
     }
@@ -72,7 +73,7 @@ ScalarValue ComType::rawToEngineering(const ScalarValue& raw, const CellIndex& c
 ScalarValue ComType::engineeringToRaw(const ScalarValue& engineering, const CellIndex& cell, ICalibration* cal)
 {
     const int32_t generation = definition() != nullptr ? definition()->generation : 0;
-    if (generation != preparedFor_) {
+    if (generation != preparedFor_ || (toRaw_ && rawType(cal) != chosenRawType_)) {
         resetConversionCache();
         preparedFor_ = generation;
     }
@@ -698,8 +699,7 @@ ScalarValue ComType::stepEngineering(const ScalarValue& engineering, int64_t ste
                                      ICalibration* cal)
 {
     if (Enumeration* e = enumeration(cal); e != nullptr && e->entryCount() != 0) {
-        const ScalarValue raw = engineeringToRaw(engineering, idx, cal);
-        int64_t at = e->indexOf(rawToEngineering(raw, idx, cal));
+        int64_t at = e->indexOf(engineering);
         at = std::clamp<int64_t>(at + steps, 0, int64_t(e->entryCount()) - 1);
         return e->valueAt(at);
     }

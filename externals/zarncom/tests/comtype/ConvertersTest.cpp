@@ -252,6 +252,12 @@ TEST(ConvertersTest, ANewGenerationChoosesAgain)
     EXPECT_TRUE(p->toRawPipeline());
     p->setGain(real(3));
     EXPECT_FALSE(p->toEngineeringPipeline()) << "a setter empties both slots";
+    EXPECT_EQ(p->engineeringToRaw(real(-3)), u(0, ScalarValue::kU8));
+    p->setSigned(true);
+    p->prepare();
+    EXPECT_EQ(p->engineeringToRaw(real(-3)), ScalarValue::fromSigned(-1, ScalarValue::kS8)) << "a new raw type";
+    EXPECT_EQ(p->toRawPipeline().routine,
+              (&ComType::ToRawConverter<false, Stage::LinearDouble, ComType::RawKind::Signed>::run));
 }
 
 // The routines and the general conversion agree on every stage.
