@@ -427,6 +427,40 @@ void ComType::afterLoad()
     resetConversionCache();
 }
 
+void ComType::fromLegacyRecord(const LegacyFields& f)
+{
+    gain_ = ScalarValue::fromDouble(f.gain == 0.0f ? 1.0 : double(f.gain));
+    offset_ = ScalarValue::fromDouble(f.offset);
+    denominator_ = {};
+    recomputeDoubles();
+    isBitField_ = f.bitField;
+    isFractional_ = f.fractional;
+    displayMode_ = f.displayMode;
+    setBitMask(f.bitField ? f.bitMask : 0);
+    functionTable_ = {};
+    cachedMaximum_ = ScalarValue::fromDouble(f.maximum);
+    cachedMinimum_ = ScalarValue::fromDouble(f.minimum);
+    setUserScalarIndex(f.userScalarIndex);
+    isReciprocal_ = f.reciprocal;
+    setEnumerationIndex(f.enumerationIndex);
+    isComCode_ = f.comCode;
+    hidden = false;
+    floatingPoint = false;
+    endianMode = 0;
+    setDataRef(f.dataRef);
+    setSigned(f.isSigned);
+    readOnly = f.readOnly;
+    ignoreInConversion = f.ignoreInConversion;
+    profiles.clear();
+    name_ = f.name.substr(0, std::min<size_t>(f.name.size(), 20));
+    units_ = zarn::units::UnitID();
+    units_.mainPart = f.units.substr(0, std::min<size_t>(f.units.size(), 5));
+    setFormatText(f.format.substr(0, std::min<size_t>(f.format.size(), 12)));
+    resetConversionCache();
+    setMaximum(dataMaximum(nullptr));
+    setMinimum(dataMinimum(nullptr));
+}
+
 EcuComCode ComType::readComCode(ICalibration* cal) { return readValue(kNoIndexes, nullptr, cal).toComCode(); }
 
 // --- limits ---

@@ -127,6 +127,32 @@ TEST(ComTypeTest, TheViewRangeIsNarrowedByTheViewLimits)
     EXPECT_EQ(high, real(-10.0));
 }
 
+TEST(ComTypeTest, TheOldestFixedRecord)
+{
+    Zin zin;
+    Parameter p(&zin);
+    p.floatingPoint = true;
+    p.profiles = {1};
+    ComType::LegacyFields f;
+    f.gain = 0.0f;
+    f.offset = 2.0f;
+    f.bitMask = 0xF0;
+    f.dataRef = DataRef(0x20, 1, 0);
+    f.name = u"a name longer than twenty";
+    f.units = u"metres";
+    f.format = u"#.#";
+    p.fromLegacyRecord(f);
+    EXPECT_EQ(p.gain(), real(1.0)) << "a zero gain is 1";
+    EXPECT_EQ(p.offset(), real(2.0));
+    EXPECT_EQ(p.bitMask(), 0u) << "no bit field, no mask";
+    EXPECT_FALSE(p.floatingPoint);
+    EXPECT_TRUE(p.profiles.empty());
+    EXPECT_EQ(p.storedName(), u"a name longer than t");
+    EXPECT_EQ(p.ownUnits().mainPart, u"metre");
+    ASSERT_NE(p.valueFormat(), nullptr);
+    EXPECT_EQ(p.cachedMaximum(), real(257.0));
+}
+
 TEST(ComTypeTest, StepEngineering)
 {
     Zin zin;

@@ -218,6 +218,29 @@ public:
     void setLimitOverrides(const ScalarValue& min, const ScalarValue& max);
     // The fix-ups after a definition was read.
     void afterLoad();
+    // The fields of a fixed-size record of the oldest ZIN files.
+    struct LegacyFields {
+        float gain = 1.0f;
+        float offset = 0.0f;
+        bool bitField = false;
+        bool fractional = false;
+        int16_t displayMode = 0;
+        uint64_t bitMask = 0;
+        double maximum = 1.0;
+        double minimum = 0.0;
+        int32_t userScalarIndex = -1;
+        bool reciprocal = false;
+        int32_t enumerationIndex = -1;
+        bool comCode = false;
+        DataRef dataRef;
+        bool isSigned = false;
+        bool readOnly = false;
+        bool ignoreInConversion = false;
+        zarn::String name;
+        zarn::String units;
+        zarn::String format;
+    };
+    void fromLegacyRecord(const LegacyFields& fields);
     // The communication code the value holds.
     EcuComCode readComCode(ICalibration* cal = nullptr);
     // The object the value's communication code names, cached.
