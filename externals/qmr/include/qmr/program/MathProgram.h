@@ -23,6 +23,7 @@
 #include "qmr/channels/LogDataLapInfo.h"
 #include "qmr/channels/SampleCache.h"
 #include "zarn/base/RCPtr.h"
+#include "zarn/dsp/FirKernel.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitsModel.h"
 
@@ -171,6 +172,13 @@ public:
         std::vector<double> previousWindow;
         int64_t windowStart = -1;
         std::vector<double> filterBuffer;
+        // A filter's kernel, its tap count and whether it was designed.
+        zarn::FirKernel kernel;
+        int64_t kernelTaps = -1;
+        // gps_haversine_delta: the last sample computed and its position.
+        int64_t haversineIndex = -1;
+        double haversineLon = 0.0;
+        double haversineLat = 0.0;
         // declick_if's good samples either side of a run: index (-1 for
         // none), time and value; and its sticky never-true flag.
         int64_t goodBeforeIndex = -1;
