@@ -41,6 +41,10 @@ public:
     virtual LogDataLapInfo::Ptr effectiveLapInfo() const = 0;
     // Nanoseconds.
     virtual int64_t logDuration() const = 0;
+    // A channel of the current set by identifier; null when none has it.
+    virtual LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const = 0;
+    // The host's current symbol table; empty without a host.
+    virtual MathInfoRef mathInfo() const = 0;
 };
 
 // One instruction. kind, operand and extra have the layout of the VM's value
@@ -91,6 +95,13 @@ public:
         // source's laps, with no lap distance computed yet.
         template <typename Source>
         explicit LayerInfo(const zarn::RCPtr<Source>& counted) : source(counted.get()), keep_(counted)
+        {
+            takeLaps();
+        }
+        // The same for a source known by its layer interface; counted keeps
+        // it alive (may be null).
+        LayerInfo(MathLayerSource& layerSource, zarn::thread::RCObjectBase* counted)
+            : source(&layerSource), keep_(counted)
         {
             takeLaps();
         }

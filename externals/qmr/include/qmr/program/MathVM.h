@@ -99,7 +99,8 @@ public:
     MathVM();
     ~MathVM();
     MathVM(const MathVM&) = delete;
-    MathVM& operator=(const MathVM&) = delete;
+    // A deep copy: the operand blocks are copied, empty slots stay empty.
+    MathVM& operator=(const MathVM& source);
 
     // --- execution ---
     // Runs the whole program once at the time base's current sample and gives
