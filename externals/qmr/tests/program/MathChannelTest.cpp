@@ -355,6 +355,29 @@ TEST_F(MathChannelTest, AnInputThatChangesRequeuesTheChannel)
     EXPECT_EQ(readFrom(*calls, 0, 2).count, 0u);
 }
 
+TEST_F(MathChannelTest, ASecondPrepareIsRefused)
+{
+    std::unique_ptr<MathProgram> program = prepared("'a' * 2", log);
+    try {
+        program->prepare(nullptr, {log.layer()}, 0);
+        ADD_FAILURE() << "prepared twice";
+    } catch (const MathVMException& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "The maths program is already prepared: build it again first");
+    }
+    // Built again, it prepares.
+    std::unique_ptr<MathProgram> again = parsed("'a' * 2");
+    EXPECT_TRUE(again->prepare(nullptr, {log.layer()}, 0));
+}
+
+TEST_F(MathChannelTest, ARemovedUserChannelLeavesTheLimitsQueue)
+{
+    MathChannel::Ptr maths = channel(u"User", u"'a' * 2", true);
+    const int before = log.source->cancelLimitsCalls;
+    log.source->removeUserChannel(maths);
+    EXPECT_EQ(log.source->cancelLimitsCalls, before + 1);
+    EXPECT_TRUE(maths->isDetached());
+}
+
 TEST(MathChannelAdjustmentTest, AdjustmentsBecomeScripts)
 {
     const auto integer = [](int64_t v) { return zarncom::ScalarValue(uint64_t(v), 0x88); };

@@ -375,6 +375,7 @@ private:
     bool usesFilters_ = false;
     bool sequential_ = false;
     bool alignByDistance_ = false;
+    bool prepared_ = false;
     LogChannel* owner_ = nullptr;
     // Script spans of calls, by instruction index, for link errors; optimise
     // moves them with the calls it keeps.
