@@ -146,6 +146,8 @@ bool MathProgram::bindChannels(LogChannel* owner)
                 // cannot be read makes this program unusable, quietly.
                 if (!cursor->channel()->status().ready)
                     return false;
+                // Compiling may have given it its rate and count just now.
+                cursor->sync();
             }
             if (!layerMode_) {
                 instruction.kind = MathOp::Channel;

@@ -153,16 +153,29 @@ bool MathVM::filter(FilterKind kind)
                 // Later elements of this block still hold their input.
                 sample = expression.elements[j - s0].asReal();
             } else {
-                MathValueBlock arguments[4];
-                if (!argumentsAt(range, j, n, arguments)) {
-                    // The nested run stopped: so does this call, with the
-                    // stack as a finished call leaves it.
-                    pop(n - 1);
-                    seek(s0);
-                    return false;
+                const int64_t aheadEnd = context.aheadStart + static_cast<int64_t>(context.ahead.size());
+                if (context.aheadStart < 0 || j < context.aheadStart || j >= aheadEnd) {
+                    // A run of the expression from j on, which the windows of
+                    // the next outputs read too: one nested run, not one per
+                    // sample. With variables a run is one sample long.
+                    const int64_t length =
+                        program_->variables().empty() ? std::min<int64_t>(MathValueBlock::kCapacity, total - j) : 1;
+                    MathValueBlock arguments[4];
+                    if (!argumentsAt(range, j, n, arguments, length)) {
+                        // The nested run stopped: so does this call, with the
+                        // stack as a finished call leaves it.
+                        pop(n - 1);
+                        seek(s0);
+                        return false;
+                    }
+                    castReal(arguments[0]);
+                    const int64_t got = std::clamp<int64_t>(arguments[0].count, 1, length);
+                    context.ahead.resize(static_cast<size_t>(got));
+                    for (int64_t m = 0; m < got; ++m)
+                        context.ahead[static_cast<size_t>(m)] = arguments[0].elements[m].asReal();
+                    context.aheadStart = j;
                 }
-                castReal(arguments[0]);
-                sample = arguments[0].elements[0].asReal();
+                sample = context.ahead[static_cast<size_t>(j - context.aheadStart)];
             }
             current.push_back(sample);
         }

@@ -213,6 +213,20 @@ TEST_F(MathChannelTest, AChannelThatReadsItselfFailsWithItsName)
     EXPECT_FALSE(b->isOutOfDate());
 }
 
+TEST_F(MathChannelTest, AChannelOverAFailedInputFailsUntilTheInputCompiles)
+{
+    MathChannel::Ptr broken = channel(u"Broken", u"'a' +", true);
+    MathChannel::Ptr reader = channel(u"Reader", u"'Broken' * 2");
+    // Binding asks the input for its status: it compiles there, and fails.
+    EXPECT_FALSE(reader->compileStatus().ok);
+    EXPECT_FALSE(broken->isOutOfDate());
+    EXPECT_EQ(readFrom(*reader, 0, 2).count, 0u);
+    broken->setScript(u"'a' + 1");
+    EXPECT_TRUE(reader->dependsOn(*broken));
+    EXPECT_TRUE(reader->compileStatus().ok);
+    EXPECT_EQ(readFrom(*reader, 0, 2).values, (std::vector<double>{2, 4}));
+}
+
 TEST_F(MathChannelTest, ARuntimeErrorIsKeptAndReadsStop)
 {
     MathChannel::Ptr maths = channel(u"Filtered", u"filter_avg('a', 2000000)");

@@ -186,6 +186,10 @@ public:
         // A filter's kernel, its tap count and whether it was designed.
         zarn::FirKernel kernel;
         int64_t kernelTaps = -1;
+        // The expression's values from aheadStart on, evaluated ahead of the
+        // block for the windows to come.
+        int64_t aheadStart = -1;
+        std::vector<double> ahead;
         // gps_haversine_delta: the last sample computed and its position.
         int64_t haversineIndex = -1;
         double haversineLon = 0.0;
