@@ -1,4 +1,4 @@
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 
 #include <wx/tooltip.h>
 
