@@ -24,6 +24,7 @@
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
 #include "channels/SensorSystemClipboard.h"
+#include "checks/SetupCheckRegistry.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "logic/AddChannelDialog.h"
@@ -36,8 +37,6 @@
 #include "screens/pages/ScreenPictureDecoderWx.h"
 #include "screens/gauges/GaugePropertyEditors.h"
 #include "export/fonts/DeviceFontPreview.h"
-#include "setup/checks/SetupCheckPredefined.h"
-#include "setup/checks/SetupCheckReferences.h"
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
@@ -276,10 +275,10 @@ bool App::OnInit()
         zarn::installCanPortLister();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
-        // Every setup keeps its channel references sound from its first check on.
-        SetupCheckReferences::registerCheck();
-        // Displays with an odometer get their speed, odometer and trip channels.
-        SetupCheckPredefined::registerCheck();
+        // Every setup is checked against its display when it opens and after
+        // each edit; the checks that need the channel, CAN, screen and export
+        // layers live with them.
+        vantic::checks::registerSetupChecks();
         // Script editors find the maths colouring by its language name.
         qmr::registerMathLexer();
         // The dock layout finds the properties panel by its class name.

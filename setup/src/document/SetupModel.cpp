@@ -332,6 +332,7 @@ void SetupModel::init()
         proxy_.beginChange.connect([] {});
         proxy_.endChange.connect([this] { lastSeen_ = proxy_.revision(); });
         proxy_.addListener(this);
+        hearsProxy_ = true;
     }
     initialised_ = true;
     zarn::logging::info("SetupModel: initialized");
@@ -408,6 +409,19 @@ void SetupModel::setUndoHandler(zarn::UndoHandler* handler)
     if (history_)
         history_->addListener(this);
     applyAutomaticFixesLabel();
+}
+
+void SetupModel::takeBackWhole() noexcept
+{
+    // While the document opens it follows its own writes only: the nodes of
+    // the edit would outlive its store items unless it hears them go.
+    const bool listening = hearsProxy_;
+    if (!listening)
+        proxy_.addListener(this);
+    proxy_.dropJournal();
+    if (!listening)
+        proxy_.removeListener(this);
+    lastSeen_ = proxy_.revision();
 }
 
 void SetupModel::applyAutomaticFixesLabel()
