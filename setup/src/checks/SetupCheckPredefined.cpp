@@ -15,6 +15,7 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/units/UnitID.h"
 
@@ -188,6 +189,11 @@ void SetupCheckPredefined::renameConflictingChannel(const Item& output)
         predefRenameChannel(*part, newName);
     else
         output->setNameWithLinked(zarn::toUtf8(newName));
+    // The channel model may refuse the name without a throw: the step must
+    // not go on as if the predefined name were free.
+    if (predefName(*output) != newName)
+        throw zarn::Exception(
+            zarn::translate(u"Could not rename channel '%0' to '%1'").arg(oldName).arg(newName).str());
     model_.addInfo(zarn::translate(u"Setup Upgrade: '%0' channel renamed to '%1' to avoid conflict with predefined "
                                    u"channel.")
                        .arg(oldName)

@@ -343,7 +343,7 @@ void gaugeKinds(Writer& w)
 
 // Logic channels over an input of 0 to 127.5 (8 bits times 0.5): trigger
 // times, conditions that cannot or always fire, equality limits the input
-// cannot hold, and a limit in km/h on an input now in m/s.
+// cannot hold; limits in km/h and in bar over a speed and a temperature.
 void logicConditions(Writer& w)
 {
     w.port(0);
@@ -369,26 +369,37 @@ void logicConditions(Writer& w)
     logicChannel(w, "NotEqual 0.1", {{throttle, 4, 0.1, nullptr}}, 0, 0);
     logicChannel(w, "Equal 1.5", {{throttle, 3, 1.5, nullptr}}, 0, 0);
     logicChannel(w, "Overspeed", {{speed, 2, 36, "speed:km/h"}}, 0, 0);
-    logicChannel(w, "Tiny Step", {{speed, 2, 0, "speed:km/h"}}, 0, 0);
+    logicChannel(w, "Tiny Step", {{speed, 2, 1e-7, "speed:km/h"}}, 0, 0);
     logicChannel(w, "Hot", {{temperature, 2, 3, "pressure:bar"}}, 0, 0);
     OP5_ITEM bare = w.output("No Sensor");
     w.dangle(bare, kSensorRid, TID_ALARM, "Missing Alarm");
 }
 
-// Channels whose display units do not follow their sensor, and the speed
-// inputs fed by channels that carry no speed.
+// A channel shown in forced units of another quantity than its sensor
+// delivers, one whose sensor delivers no units at all, and the speed inputs
+// fed by a channel that carries no speed.
 void unitQuantities(Writer& w)
 {
     OP5_ITEM rpm = channel(w, "Engine Rpm", TID_SCALAR);
-    w.text(rpm, VID_UNITS, "rotation:rpm");
+    w.text(rpm, VID_UNITS, "angular_speed:rpm");
     OP5_ITEM speed = channel(w, "Speed Input", TID_SCALAR, rpm);
     number(w, speed, VID_PREDEFINED, 1);
     OP5_ITEM odometer = channel(w, "Odometer", TID_SCALAR, rpm);
     number(w, odometer, VID_PREDEFINED, 1);
     OP5_ITEM distance = channel(w, "Trip", TID_SCALAR);
     w.text(distance, VID_UNITS, "distance:km");
-    OP5_ITEM shown = channel(w, "Trip Shown", TID_SCALAR, distance);
-    w.text(shown, VID_UNITS, "speed:km/h");
+    // Shown in units forced on them, of another quantity than theirs.
+    const struct {
+        const char* name;
+        const char* units; // of the channel's sensor; null: none
+    } shown[] = {{"Trip Shown", "distance:km"}, {"Lap Shown", nullptr}};
+    for (const auto& s : shown) {
+        OP5_ITEM forced = channel(w, s.name, TID_SCALAR, s.units ? distance : nullptr);
+        if (s.units)
+            w.text(forced, VID_UNITS, s.units);
+        w.set<uint8_t>(forced, VID_IS_UNITS_OVERRIDE, 1);
+        w.text(forced, VID_UNITS_OVERRIDE, "speed:km/h");
+    }
     channel(w, "Bare", TID_SCALAR);
 }
 
