@@ -411,6 +411,20 @@ void predefinedRenameRefused(Writer& w)
     w.append(w.setup(), TID_SOURCE, "Speed Input.1");
 }
 
+// A setup an older program saved: the odometer under its old name, a rate
+// filter without its monitor gauge, a CAN source nothing reads.
+void olderSetup(Writer& w)
+{
+    w.port(0);
+    w.page(0);
+    w.page(1);
+    OP5_ITEM wheel = channel(w, "Wheel Speed", TID_SCALAR, canSource(w, 0, "Wheel CAN", 0x120));
+    w.text(wheel, VID_UNITS, "speed:km/h");
+    channel(w, "ODOMETER km", TID_SCALAR, wheel);
+    channel(w, "Boost Rate", TID_RATE_FILTER, channel(w, "Boost", TID_SCALAR));
+    canSource(w, 0, "Spare CAN", 0x121);
+}
+
 std::vector<Fixture> makeFixtures()
 {
     std::vector<Fixture> all = {
@@ -426,6 +440,7 @@ std::vector<Fixture> makeFixtures()
         {"logging.vx34.zvs", kVx34, loggingRates},
         {"logic.vx24.zvs", kVx24, logicConditions},
         {"monitor.vx24.zvs", kVx24, monitorGauges},
+        {"old-setup.vx24.zvs", kVx24, olderSetup},
         {"orphaned.vx24.zvs", kVx24, orphanedSources},
         {"predefined-refused.vx24.zvs", kVx24, predefinedRenameRefused},
         {"units.vx24.zvs", kVx24, unitQuantities},
