@@ -23,14 +23,13 @@
 #include "channels/events/ChannelEventPropertyEditor.h"
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
-#include "channels/SensorSystemClipboard.h"
 #include "checks/SetupCheckRegistry.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "logic/AddChannelDialog.h"
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
-#include "leds/view/LEDRulesClipboard.h"
+#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "leds/view/LEDSwatches.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -54,6 +53,8 @@
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
+#include "log/AppLogMessage.h"
+#include "opalite/CopyData.h"
 #include "opalite5/op5.h"
 #include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
@@ -245,14 +246,15 @@ bool App::OnInit()
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
         channels::installBitStringColumnEditors();
-        // The LED grid's colour cells: swatches and the colour combo; LED
-        // rules travel through the system clipboard.
+        // The LED grid's colour cells: swatches and the colour combo.
         leds::installLEDModelEditors();
-        leds::installLEDRulesSystemClipboard();
-        // The channel editor's pages, one per conversion type; conversions
-        // are copied and pasted through the system clipboard.
+        // LED rules, gauges and conversions are copied and pasted through the
+        // system clipboard; what their copy data cannot give is listed in the
+        // program's messages.
+        zarn::gui::wx::installSystemClipboard();
+        Opalite5::setCopyDataReporter(vantic::log::postAppLogMessage);
+        // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
-        vantic::channeltab::installSensorSystemClipboard();
         // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
         vantic::logictab::installAddChannelDialog();
         // The trigger dialogs list the screens; the freeze page's note leads

@@ -5,7 +5,7 @@
 
 #include "ChannelsTestSupport.h"
 #include "MainFrameProgramTest.h"
-#include "SensorMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/BitStringModel.h>
@@ -368,7 +368,7 @@ TEST_F(ChannelsProgramTest, ATypePickedInTheSelectorConvertsTheChannelAndUndoes)
 
 TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     open();
     zarn::CommandHistory& history = zarn::CommandHistory::instance();
     channels::ChannelEditor& editor = *tab_->channelEditor();
@@ -390,8 +390,8 @@ TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
     pick(linear);
     EXPECT_TRUE(action("actions/editCopy").isEnabled());
     EXPECT_TRUE(trigger("actions/editCopy"));
-    ASSERT_TRUE(clipboard.text);
-    EXPECT_TRUE(!clipboard.text->empty() && clipboard.text->front() == u'<');
+    ASSERT_TRUE(clipboard.text());
+    EXPECT_TRUE(!clipboard.text()->empty() && clipboard.text()->front() == u'<');
     EXPECT_EQ(history.entryCount(), 0u) << "a copy changes nothing";
 
     pick(function);
@@ -415,7 +415,7 @@ TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
 
 TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothing)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     open();
     zarn::CommandHistory& history = zarn::CommandHistory::instance();
     const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
@@ -430,7 +430,7 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
     list_->selectChannels({function});
     zarn::test::drainEvents();
     ASSERT_TRUE(trigger("actions/editCopy"));
-    const zarn::String functionText = clipboard.text.value_or(zarn::String());
+    const zarn::String functionText = clipboard.text().value_or(zarn::String());
 
     struct Case {
         const char* what;
@@ -445,7 +445,7 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
         {"plain text", linear, zarn::String(u"12.5"), "Can't paste sensor of this type."},
     };
     for (const Case& c : cases) {
-        clipboard.text = c.text;
+        clipboard.setText(c.text);
         list_->selectChannels({c.target});
         zarn::test::drainEvents();
         ASSERT_EQ(tab_->channelEditor()->channel().get(), c.target.get()) << c.what;

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         SettingsProgramTest::SetUp();
-        vantic::channeltab::installSensorSystemClipboard();
+        zarn::gui::wx::installSystemClipboard();
     }
     void open()
     {
