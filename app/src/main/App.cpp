@@ -54,7 +54,6 @@
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
 #include "log/AppLogMessage.h"
-#include "opalite/CopyData.h"
 #include "opalite5/op5.h"
 #include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
@@ -252,7 +251,7 @@ bool App::OnInit()
         // system clipboard; what their copy data cannot give is listed in the
         // program's messages.
         zarn::gui::wx::installSystemClipboard();
-        Opalite5::setCopyDataReporter(vantic::log::postAppLogMessage);
+        vantic::log::listCopyDataReports();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
         // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.

@@ -149,3 +149,40 @@ TEST_F(SetupCheckLogicTest, TheEqualityTestLeavesTheInputsValueAlone)
     EXPECT_EQ(throttle->storedValueFor(zarn::Variant(1.5)).toDouble(), 1.5);
     EXPECT_EQ(throttle->value().toDouble(), before.toDouble());
 }
+
+TEST_F(SetupCheckLogicTest, ARowFollowsItsInputToTheMemberThatShowsIt)
+{
+    open("logic.vx24.zvs");
+    auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(model->channelModel());
+    channels::UnifiedChannel* speed = unified.findByName(zarn::String(u"Road Speed"));
+    ASSERT_TRUE(speed);
+    // Shown in mph: a units member now shows the channel, under its name.
+    speed->setUnitsIfAny(zarn::units::UnitID(zarn::String(u"speed:mph")));
+    model->flushChannelChanges();
+    speed = unified.findByName(zarn::String(u"Road Speed"));
+    ASSERT_TRUE(speed && speed->unitsChannel());
+    // The row still reads the member that no longer shows the channel (an
+    // older file, an edit undone): the check points it at the one that does.
+    const zarn::RCPtr<SetupItem> shown = speed->unitsChannel()->item();
+    const zarn::RCPtr<SetupItem> part = speed->primaryChannel()->item();
+    ASSERT_NE(shown, part);
+    output("Overspeed")->setReference(1, VID_NAME, part);
+    model->flushChannelChanges();
+    model->setupCheckModel().checkLogic();
+    const std::vector<ct::Finding> found = findings<channels::SetupCheckLogic>();
+    const ct::Finding changed = logicWarning(
+        "Logic Channel 'Overspeed' input implicitly changed on row 1 (Road Speed:Sensor => Road Speed)", "Overspeed",
+        true);
+    const ct::Finding updated =
+        logicWarning("Updated Logic Channel 'Overspeed' limit (36 => 22.3694) due to change of input units on row 1",
+                     "Overspeed", true);
+    EXPECT_EQ(std::count(found.begin(), found.end(), changed), 1) << ::testing::PrintToString(found);
+    EXPECT_EQ(std::count(found.begin(), found.end(), updated), 1) << ::testing::PrintToString(found);
+    EXPECT_EQ(output("Overspeed")->getReference(1).get(), shown.get());
+    EXPECT_EQ(unitsOf("Overspeed"), "speed:mph");
+
+    // The next run finds the row where it belongs: nothing changes.
+    const uint64_t before = revision();
+    model->setupCheckModel().checkLogic();
+    EXPECT_EQ(revision(), before);
+}

@@ -78,10 +78,14 @@ void SetupCheckMonitor::checkOutput(const zarn::RCPtr<SetupItem>& output)
     const zarn::RCPtr<SetupGroup> group = gauges(true);
     if (!group)
         return;
+    zarn::RCPtr<SetupItem> added;
     {
         SetupUndoScope scope(*model_.setup(), SetupUndoScope::Unnamed);
-        setupgauges::addAutoMonitorGauge(group, output);
+        added = setupgauges::addAutoMonitorGauge(group, output);
     }
+    // An output without a name gets no gauge: nothing to report as added.
+    if (!added)
+        return;
     std::u16string name;
     output->getUtf16(VID_NAME, name);
     model_.addInfo(zarn::translate(u"Added missing monitor gauge for \"%0\".").arg(zarn::String(name)).str(), output);

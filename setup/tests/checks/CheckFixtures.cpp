@@ -140,7 +140,7 @@ void orphanedSources(Writer& w)
 }
 
 // Monitor and event gauges whose channel is gone, a filter that has its
-// monitor gauge, one that lacks it, and a plain scalar.
+// monitor gauge, two that lack it, one without a name, and a plain scalar.
 void monitorGauges(Writer& w)
 {
     OP5_ITEM global = w.page(0);
@@ -152,6 +152,11 @@ void monitorGauges(Writer& w)
     w.link(watched, kGaugeChannelRid, peak);
     channel(w, "Boost Rate", TID_RATE_FILTER, boost);
     channel(w, "Boost Time", TID_PERFORMANCE_TIMER, boost);
+    // A filter output without a name can have no monitor gauge.
+    OP5_ITEM unnamed = w.append(w.setup(), TID_OUTPUT);
+    w.set<uint16_t>(unnamed, VID_OUTPUT_TYPE, 1);
+    w.link(unnamed, kSensorRid, w.append(w.setup(), TID_RATE_FILTER, "Unnamed Rate sensor"));
+    w.link(unnamed, 1, boost);
 }
 
 // Receive sources nothing reads (one whose name an output has), one that two
