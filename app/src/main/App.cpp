@@ -29,7 +29,6 @@
 #include "logic/AddChannelDialog.h"
 #include "can/view/AskDuplicateResolution.h"
 #include "channels/pickers/ChannelColumnEditors.h"
-#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "leds/view/LEDSwatches.h"
 #include "channels/view/ChannelNameEditor.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -53,7 +52,6 @@
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
-#include "log/AppLogMessage.h"
 #include "opalite5/op5.h"
 #include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
@@ -247,11 +245,6 @@ bool App::OnInit()
         channels::installBitStringColumnEditors();
         // The LED grid's colour cells: swatches and the colour combo.
         leds::installLEDModelEditors();
-        // LED rules, gauges and conversions are copied and pasted through the
-        // system clipboard; what their copy data cannot give is listed in the
-        // program's messages.
-        zarn::gui::wx::installSystemClipboard();
-        vantic::log::listCopyDataReports();
         // The channel editor's pages, one per conversion type.
         channels::registerConversionPages();
         // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
