@@ -619,8 +619,12 @@ void SetupModel::endInsert()
     }
     const bool changed = std::exchange(changedDuringInsert_, false);
     updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
-    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_) {
+    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_ && !checkingAfterEdit_) {
+        checkingAfterEdit_ = true;
+        OnExit done([this] { checkingAfterEdit_ = false; });
+        // One Undo takes back the fixes of the run.
         SetupUndoScope scope(*this, SetupUndoScope::Unnamed);
+        checkModel_->runStandardChecks();
         checkModel_->checkGauges();
     }
 }

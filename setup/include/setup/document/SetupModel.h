@@ -486,6 +486,8 @@ private:
     int32_t inhibit_ = 0;
     int32_t recordingOff_ = 0;
     bool changedDuringInsert_ = false;
+    // The checks after an edit make edits of their own; those start no second run.
+    bool checkingAfterEdit_ = false;
     bool automaticFixes_ = false;
     bool initialised_ = false;
     // The model hears the proxy's undo and redo (from the end of init on).
