@@ -9,36 +9,21 @@
 #include "startup/CrashHandler.h"
 #include "startup/GuiEventPump.h"
 #include "startup/HelpGeneration.h"
+#include "frame/ProgramServices.h"
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
 #include "files/TempFolder.h"
-#include "panels/PropertiesPanel.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsLoader.h"
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
-#include "channels/pages/BitStringColumnEditors.h"
-#include "channels/pages/ConversionPages.h"
-#include "channels/events/ChannelEventPropertyEditor.h"
-#include "channels/filters/ChannelFilterEditors.h"
-#include "channels/pages/ChannelEditorPageFreeze.h"
-#include "checks/SetupCheckRegistry.h"
-#include "configure/ConfigureTab.h"
-#include "events/TriggerScreensList.h"
-#include "logic/AddChannelDialog.h"
-#include "can/view/AskDuplicateResolution.h"
-#include "channels/pickers/ChannelColumnEditors.h"
-#include "leds/view/LEDSwatches.h"
-#include "channels/view/ChannelNameEditor.h"
-#include "screens/format/ChannelNumberFormatter.h"
-#include "screens/pages/ScreenPictureDecoderWx.h"
 #include "screens/gauges/GaugePropertyEditors.h"
 #include "export/fonts/DeviceFontPreview.h"
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
-#include "qmr/grammar/MathScriptLexer.h"
+#include "qmr/channels/LogChannel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -74,7 +59,6 @@
 
 #include <wx/tooltip.h>
 
-#include "platform/canports/CanPortLister.h"
 
 wxIMPLEMENT_APP(App);
 
@@ -234,49 +218,11 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
-        // Pages of locked setups show their stored pictures.
-        screens::installScreenPictureDecoder();
-        // Channel lists edit names in place and tint predefined channels.
-        channels::installChannelViews();
-        // Channel cells of the lists are edited with the channel picker,
-        // number and text cells with number and text edits.
-        channels::installChannelColumnEditors();
-        channels::installNumberColumnEditor();
-        channels::installBitStringColumnEditors();
-        // The LED grid's colour cells: swatches and the colour combo.
-        leds::installLEDModelEditors();
-        // The channel editor's pages, one per conversion type.
-        channels::registerConversionPages();
-        // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
-        vantic::logictab::installAddChannelDialog();
-        // The trigger dialogs list the screens; the freeze page's note leads
-        // to the Events page, when the configure tab offers it.
-        vantic::events::installTriggerScreensList();
-        channels::ChannelEditorPageFreeze::setEventsPageOpener([] {
-            vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
-            if (tab && tab->isItemVisible(vantic::configure::kEventsItem))
-                tab->showPage(vantic::configure::kEventsItem);
-        });
-        // Gauges' channel events are edited in their trigger rows.
-        channels::registerChannelEventPropertyEditor();
-        // Input filters are edited by their chain's picker, list cells by the filter picker.
-        ChannelFilter::registerChannelFilterEditors();
-        // A CAN import asks the user about duplicate names with its task dialog.
-        can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
-        // Text channels format inserted values as the display does.
-        installChannelNumberFormatter();
-        // The CAN port list asks the adapter libraries.
-        zarn::installCanPortLister();
+        vantic::frame::installProgramServices();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
-        // Every setup is checked against its display when it opens and after
-        // each edit; the checks that need the channel, CAN, screen and export
-        // layers live with them.
-        vantic::checks::registerSetupChecks();
-        // Script editors find the maths colouring by its language name.
-        qmr::registerMathLexer();
-        // The dock layout finds the properties panel by its class name.
-        vantic::panels::registerPropertiesPanelClass();
+        // Each log keeps its channels' cache files in a folder of its own.
+        qmr::setLogCachePathService(qmr::logCacheFolder);
         // The theme is known now; no window may exist before this.
         applyDarkWindowClasses();
         if (showsUserInterface_) {

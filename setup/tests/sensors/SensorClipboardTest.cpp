@@ -224,8 +224,9 @@ TEST_F(SensorClipboardTest, ReadingMakesOnlyTheKindsItPastes)
         EXPECT_EQ(OP5_getItemCount(root, TID_SCREEN_PAGES), 0u);
         EXPECT_EQ(OP5_getItemCount(root, TID_SCALAR), 1u);
         EXPECT_EQ(OP5_getItemCount(record.sensor, TID_GROUP), 1u) << "the sensor keeps its own items";
-        if (kinds == SensorClipboardKinds::Conversions)
+        if (kinds == SensorClipboardKinds::Conversions) {
             EXPECT_EQ(OP5_getItemCount(root, TID_OUTPUT), 0u);
+        }
     }
 }
 
