@@ -3,6 +3,8 @@
 #include <opalite/ErrorMessage.h>
 
 #include "checks/SetupCheckStatusPanel.h"
+#include "log/AppLogMessage.h"
+#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "checks/SetupCheckView.h"
 #include "checks/SetupLocationNavigator.h"
 
@@ -162,6 +164,11 @@ AppMainFrame::AppMainFrame(const Options& options)
     auto& notifications = gw::NotificationController::instance();
     if (!notifications.hasMainWindow())
         notifications.setMainWindow(this);
+    // Copy and paste of setup items go through the system clipboard (unless
+    // a test put its own in place), and what foreign data cannot give is
+    // listed among the program's messages.
+    zarn::gui::wx::installSystemClipboard();
+    vantic::log::listCopyDataReports();
     SetDropTarget(new AppDropTarget(
         this, [this] { return windowProcDepth_; },
         [this](int x, int y, const std::vector<zarn::String>& files) { onDropFiles(x, y, files); }));

@@ -336,6 +336,7 @@ void SetupModel::init()
         proxy_.beginChange.connect([] {});
         proxy_.endChange.connect([this] { lastSeen_ = proxy_.revision(); });
         proxy_.addListener(this);
+        hearsProxy_ = true;
     }
     initialised_ = true;
     zarn::logging::info("SetupModel: initialized");
@@ -412,6 +413,19 @@ void SetupModel::setUndoHandler(zarn::UndoHandler* handler)
     if (history_)
         history_->addListener(this);
     applyAutomaticFixesLabel();
+}
+
+void SetupModel::takeBackWhole() noexcept
+{
+    // While the document opens it follows its own writes only: the nodes of
+    // the edit would outlive its store items unless it hears them go.
+    const bool listening = hearsProxy_;
+    if (!listening)
+        proxy_.addListener(this);
+    proxy_.dropJournal();
+    if (!listening)
+        proxy_.removeListener(this);
+    lastSeen_ = proxy_.revision();
 }
 
 void SetupModel::applyAutomaticFixesLabel()
@@ -609,8 +623,12 @@ void SetupModel::endInsert()
     }
     const bool changed = std::exchange(changedDuringInsert_, false);
     updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
-    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_) {
+    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_ && !checkingAfterEdit_) {
+        checkingAfterEdit_ = true;
+        OnExit done([this] { checkingAfterEdit_ = false; });
+        // One Undo takes back the fixes of the run.
         SetupUndoScope scope(*this, SetupUndoScope::Unnamed);
+        checkModel_->runStandardChecks();
         checkModel_->checkGauges();
     }
 }

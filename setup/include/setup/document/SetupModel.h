@@ -136,6 +136,23 @@ public:
     zarn::RCPtr<SetupItem> itemFor(OP5_ITEM handle) const { return itemForHandle(handle); }
     uint64_t changeCount() const override { return lastSeen_; }
 
+    // Runs the edit so that, when it throws part-way, every store change it
+    // made is taken back whole (the node tree following) before the error
+    // goes on, whether or not anything records; a finished edit joins the
+    // open undo step as one command. Nests.
+    template <class Edit>
+    void runWhole(Edit&& edit)
+    {
+        proxy_.openJournal();
+        try {
+            edit();
+        } catch (...) {
+            takeBackWhole();
+            throw;
+        }
+        proxy_.keepJournal();
+    }
+
     OpaliteUndoProxy& proxy() noexcept { return proxy_; }
     const OpaliteUndoProxy& proxy() const noexcept { return proxy_; }
     OP5_ITEM storeRoot() const noexcept { return proxy_.root(); }
@@ -442,6 +459,8 @@ private:
     void checkNotificationDepth();
     void warnWithoutMacro() const;
     void applyAutomaticFixesLabel();
+    // The failed edit of runWhole leaves the store; the model hears it go.
+    void takeBackWhole() noexcept;
     SetupItemImpl* nodeAt(const OpaliteLocationPtr& location) const;
     SetupGroupImpl* childGroupAt(const OpaliteLocationPtr& location, uint32_t tid);
     // Makes the command at the node's store item and hands it to the proxy;
@@ -467,8 +486,12 @@ private:
     int32_t inhibit_ = 0;
     int32_t recordingOff_ = 0;
     bool changedDuringInsert_ = false;
+    // The checks after an edit make edits of their own; those start no second run.
+    bool checkingAfterEdit_ = false;
     bool automaticFixes_ = false;
     bool initialised_ = false;
+    // The model hears the proxy's undo and redo (from the end of init on).
+    bool hearsProxy_ = false;
     uint32_t notificationDepth_ = 0;
     int32_t endInsertNotificationDepth_ = 0;
     std::unique_ptr<SetupCheckModel> checkModel_;
