@@ -93,6 +93,9 @@ void SetupXmlExchange::setupExchangeImport()
     serializeLoggerSetup();
     // The LED inputs are bound now; the channels' inputs once more with them.
     bindPendingInputs();
+    for (const zarn::RCPtr<SetupItem>& entry : libraryEntries_)
+        if (entry && entry->isValid())
+            entry->removeIfUnreferenced();
     scope.close();
 }
 

@@ -405,15 +405,29 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
                 found = sensor;
                 break;
             }
+        // Predefined sensors stay out of "shared_sensors": the new setup has its own.
+        if (!found)
+            if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
+                if (const zarn::RCPtr<SetupItem> own = root->findShallowUtf16(kind.tid, VID_NAME, shared.c_str());
+                    own && storedOr<uint8_t>(*own, VID_PREDEFINED, 0) != 0)
+                    found = own;
         if (!found) {
             log_.addError(zarn::translate(u"Shared sensor not found: %0").arg(shared).str());
             return;
         }
         if (library) {
-            store<uint8_t>(*output, VID_FROM_LIBRARY, 1);
-            output->setReference(ChannelRid::Sensor, VID_UUID_STR, found);
-            const zarn::String units = exchangevalues::text(*found, VID_UNITS);
-            output->setUtf16(VID_UNITS, units.c_str());
+            // The channel takes its own copy under a new identity, as when the
+            // user picks the sensor from the library; the record read from the
+            // document served only as the entry.
+            if (SetupChannel* channel = setup_.channelOfItem(output).get()) {
+                channel->setLibrarySensor(found->storeItem());
+                libraryEntries_.push_back(found);
+            } else {
+                store<uint8_t>(*output, VID_FROM_LIBRARY, 1);
+                output->setReference(ChannelRid::Sensor, VID_UUID_STR, found);
+                const zarn::String units = exchangevalues::text(*found, VID_UNITS);
+                output->setUtf16(VID_UNITS, units.c_str());
+            }
         } else {
             output->setReference(ChannelRid::Sensor, VID_NAME, found);
         }

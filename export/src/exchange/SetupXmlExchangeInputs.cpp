@@ -95,8 +95,12 @@ void SetupXmlExchange::writeLeds()
         return;
     InputsElement inputs(archive_);
     for (uint16_t id = 1; id <= kLastLedInput; ++id)
-        if (const zarn::RCPtr<SetupItem> producer = owner->getReference(id))
-            inputs.write(id, producer->tid() != TID_OUTPUT, exchangevalues::name(*producer));
+        if (const zarn::RCPtr<SetupItem> producer = owner->getReference(id)) {
+            // The name the lists show, as the channel inputs write it.
+            SetupChannel* channel = setup_.channelOfItem(producer).get();
+            inputs.write(id, producer->tid() != TID_OUTPUT,
+                         channel ? producerName(*channel) : exchangevalues::name(*producer));
+        }
 }
 
 std::vector<SetupXmlExchange::PendingInput>& SetupXmlExchange::pendingFor(const zarn::RCPtr<SetupItem>& owner)

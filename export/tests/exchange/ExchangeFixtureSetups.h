@@ -208,7 +208,9 @@ inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::st
         }
     }
     s.flushChannelChanges();
-    partOf(maths).setSource(3, zarn::GuardedPtr<Channel>(rpm.channel()));
+    const zarn::GuardedPtr<SetupChannel> rpmChannel = s.channelOfItem(rpm.channelItem());
+    require(static_cast<bool>(rpmChannel), "CAN channel");
+    partOf(maths).setSource(3, zarn::GuardedPtr<Channel>(rpmChannel.get()));
 
     // Graphics: one smoothed, one not.
     auto* graphics = dynamic_cast<GraphicModel*>(&s.graphicModel());
@@ -228,7 +230,7 @@ inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::st
     std::shared_ptr<Gauge> text = addGauge(page, 7, 10, 50, 120, 20);
     setProperty(text->properties(), "gauge/caption", "Oil & Water");
     std::shared_ptr<Gauge> bar = addGauge(page, 1, 150, 10, 20, 100);
-    bar->setInput(zarn::GuardedPtr<SetupChannel>(rpm.channel()));
+    bar->setInput(rpmChannel);
     addFilter(s, bar->item(), Gauge::kInputRid, TID_MAX, "Bar Max");
     std::shared_ptr<Gauge> picture = addGauge(page, 9, 200, 10, 24, 12);
     setProperty(picture->properties(), "gauge/graphicInput", "logo.png");

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,28 @@ inline std::string withoutFileNames(std::string xml)
     static const std::regex names(R"( (OriginalFilename|XMLFilename)="[^"]*")");
     return std::regex_replace(xml, names, "");
 }
+
+// Empty when equal; else the first line where they part, from both.
+inline std::string firstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string x;
+    std::string y;
+    for (int line = 1;; ++line) {
+        const bool moreLeft = static_cast<bool>(std::getline(left, x));
+        const bool moreRight = static_cast<bool>(std::getline(right, y));
+        if (!moreLeft && !moreRight)
+            return {};
+        if (!moreLeft || !moreRight || x != y)
+            return "line " + std::to_string(line) + ":\n  " + (moreLeft ? x : "(end)") + "\n  " +
+                   (moreRight ? y : "(end)");
+    }
+}
+
+// The documents are the same apart from the file names.
+#define EXPECT_SAME_DOCUMENT(a, b)                                                                                    \
+    EXPECT_EQ(exchangetest::firstDifference(exchangetest::withoutFileNames(a), exchangetest::withoutFileNames(b)), "")
 
 inline std::string readText(const std::string& path)
 {

@@ -48,13 +48,13 @@ TEST_P(FamilyFixtureTest, ExportImportExportGivesTheSameDocument)
         std::ofstream(stored, std::ios::binary) << exported;
     const std::string fixture = readText(stored);
     ASSERT_FALSE(fixture.empty()) << stored;
-    EXPECT_EQ(withoutFileNames(exported), withoutFileNames(fixture));
+    EXPECT_SAME_DOCUMENT(exported, fixture);
 
     zarn::CommandHistory history;
     auto [setup, log] = importDisplaySetupXml(zarn::fromUtf8(stored), &history);
     ASSERT_TRUE(setup) << ::testing::PrintToString(texts(log));
     EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
-    EXPECT_EQ(withoutFileNames(exportText(*setup)), withoutFileNames(fixture));
+    EXPECT_SAME_DOCUMENT(exportText(*setup), fixture);
     // One step, and a setup with no file of its own that must be saved.
     ASSERT_EQ(history.entryCount(), 1u);
     EXPECT_EQ(zarn::toUtf8(history.entryCommand(0)->text()), "Import Setup");
@@ -244,7 +244,7 @@ TEST_F(SetupXmlDocumentTest, ExportWritesTheFileAndImportReadsIt)
     EXPECT_NE(written.find("XMLFilename=\"" + zarn::toUtf8(path) + "\""), std::string::npos);
     auto [again, readLog] = importDisplaySetupXml(path);
     ASSERT_TRUE(again) << ::testing::PrintToString(texts(readLog));
-    EXPECT_EQ(withoutFileNames(exportText(*again)), withoutFileNames(written));
+    EXPECT_SAME_DOCUMENT(exportText(*again), written);
 }
 
 // A failure in the middle of an export leaves the file that was there, and no temporary file.
@@ -302,7 +302,7 @@ TEST_F(SetupXmlDocumentTest, StreamImportReadsTheSameDocument)
     std::istringstream in(xml);
     auto [setup, log] = importDisplaySetupXml(in, u"stream.xml");
     ASSERT_TRUE(setup);
-    EXPECT_EQ(withoutFileNames(exportText(*setup)), withoutFileNames(xml));
+    EXPECT_SAME_DOCUMENT(exportText(*setup), xml);
 }
 
 } // namespace
