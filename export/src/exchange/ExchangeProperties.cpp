@@ -7,10 +7,12 @@
 #include "zarn/crypto/Digest.h"
 #include "zarn/io/Archive.h"
 #include "zarn/property/Properties.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -37,16 +39,44 @@ Rows rowsOf(zarn::Properties& set)
     return Rows(rows.begin(), rows.end());
 }
 
+// A setter's failure is reported, not thrown, through the property layer's
+// message handler, which the program shows in a box: while a value is read
+// from the document its report goes to the log instead.
+class FailureCatcher {
+public:
+    FailureCatcher()
+        : previous_(zarn::setExceptionMessageHandler([this](const zarn::String& text) {
+              if (text_.empty())
+                  text_ = text;
+          }))
+    {
+    }
+    ~FailureCatcher() { zarn::setExceptionMessageHandler(std::move(previous_)); }
+    FailureCatcher(const FailureCatcher&) = delete;
+    FailureCatcher& operator=(const FailureCatcher&) = delete;
+    const zarn::String& text() const noexcept { return text_; }
+
+private:
+    zarn::String text_;
+    zarn::ExceptionMessageHandler previous_;
+};
+
 void serializeOne(zarn::ArchiveXmlDoc& archive, zarn::FlatProperty& row, SetupExchangeLog& log)
 {
     const zarn::String key = exchangePropertyKey(sourceText(row));
+    const auto fail = [&](const zarn::String& reason) {
+        log.addError(zarn::translate(u"Error serializing property '%0': %1").arg(key).arg(reason).str());
+    };
     try {
+        const FailureCatcher caught;
         const std::wstring name = zarn::toStdWString(key);
         zarn::ArchiveElementScope element(archive, name.c_str());
         if (element)
             row.property->serialize(archive);
+        if (!caught.text().empty())
+            fail(caught.text());
     } catch (const zarn::Exception& e) {
-        log.addError(zarn::translate(u"Error serializing property '%0': %1").arg(key).arg(e.message()).str());
+        fail(e.message());
     }
 }
 
