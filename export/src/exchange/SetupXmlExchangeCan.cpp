@@ -67,7 +67,10 @@ void SetupXmlExchange::writeCanPorts()
 {
     const DisplayTypeInfo& type = setup_.displayTypeInfo();
     zarn::ArchiveElementScope section(archive_, L"can_ports");
-    for (can::CanPortSettings& port : can::CanPortSettings::portsOf(setup_)) {
+    // Every item of the connection group is a port, whatever its rate says.
+    const int count = portCount(setup_);
+    for (int at = 0; at < count; ++at) {
+        can::CanPortSettings port(can::CanPortSettings::portItem(setup_, at));
         zarn::ArchiveElementScope element(archive_, L"can_port");
         uint32_t index = static_cast<uint32_t>(port.index());
         std::string rate = port.rateText();

@@ -56,6 +56,20 @@ channels::UnifiedChannelModel* unifiedModelOf(SetupModel& setup)
 
 bool isModifier(const SetupItem& item) { return modifierTypeOf(item) != 0; }
 
+// A channel an M800 data set made: it reads the data set's sources and
+// carries its port's suffix. The data set travels with its port and makes
+// these again.
+bool isM800Channel(const SetupItem& item)
+{
+    const zarn::RCPtr<SetupItem> root = SetupChannel::rootSourceItemOf(zarn::RCPtr<SetupItem>(const_cast<SetupItem*>(&item)));
+    if (!root || root->tid() != TID_MOTEC_CAN_SOURCE)
+        return false;
+    const std::u16string name = exchangevalues::name(item);
+    const size_t at = name.rfind(u"_M800_P");
+    return at != std::u16string::npos && at + 7 < name.size() &&
+           name.find_first_not_of(u"0123456789", at + 7) == std::u16string::npos;
+}
+
 // A sensor the channel reads is gone for good once nothing refers to it.
 void dropIfUnused(const zarn::RCPtr<SetupItem>& sensor, const zarn::RCPtr<SetupItem>& keep)
 {
@@ -178,7 +192,7 @@ void SetupXmlExchange::writeChannels()
         // CAN receive signals travel with their port, modifiers with their chain.
         if (channel == nullptr || (channel->kindFlags() & (ChannelKind::Input | ChannelKind::CanReceived)) != 0)
             continue;
-        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && isModifier(*item))
+        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && (isModifier(*item) || isM800Channel(*item)))
             continue;
         zarn::ArchiveElementScope element(archive_, L"channel");
         writeChannelRecord(*channel, ExchangeInputRange::Ordinary);
