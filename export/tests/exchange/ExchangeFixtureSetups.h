@@ -10,6 +10,7 @@
 
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
+#include <channels/logger/LoggerChannel.h>
 #include <channels/logger/LoggerSetup.h>
 #include <channels/model/UnifiedChannel.h>
 #include <channels/model/UnifiedChannelModel.h>
@@ -252,12 +253,25 @@ inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::st
     event->setReference(1, VID_NAME, partOf(logic).item());
     s.flushChannelChanges();
 
-    // Logging, where the model logs.
+    // Logging, where the model logs: a trigger and two channels' rates.
     if (info.hasLogging) {
         channels::LoggerSetup logger(setup);
+        logger.makeLoggerItem();
         logger.setLogAlways(true);
         logger.setStartTrigger(partOf(logic).item());
+        std::vector<channels::LoggerChannel> logged = channels::loggableChannels(s);
+        require(logged.size() >= 2, "loggable channels");
+        logged[0].setRate(2);
+        logged[1].setRate(5);
     }
+    // An LED rule in the shared group, where the model takes rules.
+    if (info.leds && info.leds->supportsLedRules)
+        if (const zarn::RCPtr<SetupItem> group = s.rootItem()->group(TID_LED_GROUP, 1)->itemAt(0)) {
+            const zarn::RCPtr<SetupItem> rule = group->insertItem(TID_LED_RULE, -1);
+            rule->setUtf8(VID_NAME, "Shift Warning");
+            rule->setValueT<uint16_t>(VID_PRIORITY, 3);
+            rule->setValueT<uint64_t>(VID_BITMASK_64, 0x0F);
+        }
     s.flushChannelChanges();
     return setup;
 }
