@@ -275,7 +275,8 @@ TEST_F(SetupExchangeCommandsTest, ImportWithWarningsShowsItsReportAndOpensTheLog
         "warned.xml", "<display_setup type=\"VX34\"><can_ports><can_port><index>5</index><bitrate>1M</bitrate>"
                       "</can_port></can_ports></display_setup>");
     ui_.importAnswer = exportTestText(xml);
-    ReportAnswers reports("Open Log", "SetupExchangeImportedWithWarnings");
+    // The forms' pictures in both themes come from SetupExchangeReportTest.
+    ReportAnswers reports("Open Log");
     EXPECT_TRUE(trigger("actions/importXml"));
     ASSERT_EQ(reports.shown.size(), 1u);
     EXPECT_EQ(reports.shown[0].instruction, "Setup imported successfully");
@@ -295,7 +296,7 @@ TEST_F(SetupExchangeCommandsTest, FailedImportKeepsTheOpenSetup)
     const std::shared_ptr<SetupModel> before = mainFrame_->setup();
     const std::string xml = writeFile("damaged.xml", "PK\x03\x04 not a setup");
     ui_.importAnswer = exportTestText(xml);
-    ReportAnswers reports("OK", "SetupExchangeImportFailed");
+    ReportAnswers reports("OK");
     EXPECT_TRUE(trigger("actions/importXml"));
     ASSERT_EQ(reports.shown.size(), 1u);
     EXPECT_EQ(reports.shown[0].instruction, "Failed to import setup");
@@ -419,6 +420,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReportCase{"Clean", {}, true, true, "", {}, false},
         ReportCase{"InfoOnly", {{SetupExchangeMessage::Info, u"Read 4 pages"}}, true, true, "", {}, true},
+        ReportCase{"ImportedWithWarnings",
+                   {{SetupExchangeMessage::Warning, u"CAN Port 6 does not exist"}},
+                   true,
+                   true,
+                   "Setup imported successfully",
+                   {"Open Log", "OK"},
+                   true},
+        ReportCase{"FailedWithErrors",
+                   {{SetupExchangeMessage::Error, u"Not a valid display setup file"}},
+                   false,
+                   true,
+                   "Failed to import setup",
+                   {"Open Log", "OK"},
+                   true},
         ReportCase{"ExportedWithErrors",
                    {{SetupExchangeMessage::Error, u"Error loading graphic 'logo.png'"}},
                    true,

@@ -20,6 +20,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <istream>
+#include <string_view>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,32 @@ bool readBounded(const zarn::String& path, std::vector<char>& bytes, SetupExchan
     return true;
 }
 
+// A document type declaration before the root: setup documents never have
+// one, and its entities are what hostile documents are made of, so the
+// document is refused whole rather than failing on the first reference.
+bool declaresDocumentType(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    for (;;) {
+        const size_t start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos)
+            return false;
+        text.remove_prefix(start);
+        std::string_view close;
+        if (text.starts_with("<?"))
+            close = "?>";
+        else if (text.starts_with("<!--"))
+            close = "-->";
+        else
+            return text.starts_with("<!DOCTYPE");
+        const size_t end = text.find(close, 2);
+        if (end == std::string_view::npos)
+            return false;
+        text.remove_prefix(end + close.size());
+    }
+}
+
 // The checks were held back while the document was read; their repairs
 // become part of the imported setup.
 void finishImport(SetupModel& setup)
@@ -143,6 +170,13 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
     SetupExchangeLog& log = result.second;
     if (size > kMaxSetupXmlBytes) {
         log.addError(tooLarge(name));
+        return result;
+    }
+    if (declaresDocumentType(std::string_view(static_cast<const char*>(data), size))) {
+        log.addError(
+            zarn::translate(u"\"%0\" declares a document type; a setup document has none, so it is not read")
+                .arg(name)
+                .str());
         return result;
     }
     zarn::ArchiveXmlDoc archive(zarn::archiveflags::kRead);

@@ -134,6 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"Empty", "", "ERROR: Not a valid display setup file"}),
     [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
 
+// The damaged and hostile files beside the fixtures, read from disk: a
+// document that cannot give a setup names the file or the fault in its one
+// error; one that can gives the setup and files what it left out.
+struct DamagedFile {
+    const char* file;
+    bool setup;
+    // Each line of the log starts so; "%0" stands for the file's path.
+    std::vector<std::string> lines;
+};
+
+class DamagedFileTest : public ExchangeTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedFileTest, IsRefusedOrReadWithItsFaultsLogged)
+{
+    const std::string path = fixturePath(std::string("damaged/") + GetParam().file);
+    auto [setup, log] = importDisplaySetupXml(zarn::fromUtf8(path));
+    EXPECT_EQ(static_cast<bool>(setup), GetParam().setup);
+    const std::vector<std::string> lines = texts(log);
+    ASSERT_EQ(lines.size(), GetParam().lines.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string expected = GetParam().lines[i];
+        if (const size_t at = expected.find("%0"); at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(lines[i].substr(0, expected.size()), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(
+        DamagedFile{"not-xml.xml", false, {"ERROR: \"%0\" is not an XML document: "}},
+        DamagedFile{"truncated.xml", false, {"ERROR: \"%0\" is not an XML document: "}},
+        DamagedFile{"no-root.xml", false, {"ERROR: Not a valid display setup file"}},
+        DamagedFile{"unknown-type.xml", false,
+                    {"ERROR: Display type VX99 not recognised by this version of Vantic Studio"}},
+        DamagedFile{"bad-base64.xml", true, {"ERROR: Error loading graphic 'bad64.png': "}},
+        DamagedFile{"bad-png.xml", true, {"ERROR: Error loading graphic 'cut.png': "}},
+        DamagedFile{"entities.xml", false,
+                    {"ERROR: \"%0\" declares a document type; a setup document has none, so it is not read"}},
+        DamagedFile{"deep-nesting.xml", true, {"ERROR: Gauge groups nested deeper than 32 levels were left out"}}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        std::erase(name, '-');
+        return name;
+    });
+
 TEST_F(SetupXmlDocumentTest, NotesTravelWithLineBreaksAndMarkup)
 {
     const std::shared_ptr<SetupModel> setup = newSetup(4);
@@ -191,20 +238,28 @@ TEST_F(SetupXmlDocumentTest, GaugeGroupsNestedTooDeeplyAreLeftOut)
         << ::testing::PrintToString(texts(log));
 }
 
-TEST_F(SetupXmlDocumentTest, EntitiesAreNotExpanded)
+// Entities are neither declared nor expanded: a document type refuses the
+// document, wherever the prolog puts it; a reference to an entity XML does
+// not define is the document's fault.
+TEST_F(SetupXmlDocumentTest, DocumentTypesAreRefusedAndUnknownEntitiesFail)
 {
-    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE display_setup [\n<!ENTITY lol \"lol\">\n";
-    for (int i = 1; i < 10; ++i)
-        xml += "<!ENTITY lol" + std::to_string(i) + " \"&lol" + std::to_string(i - 1) + ";&lol" +
-               std::to_string(i - 1) + ";&lol" + std::to_string(i - 1) + ";\">\n";
-    xml += "<!ENTITY file SYSTEM \"file:///etc/passwd\">\n]>\n";
-    xml += "<display_setup type=\"VX34\"><notes>&lol9;&file;</notes></display_setup>";
-    const SetupExchangeLog log = importText(xml);
-    // The undefined references are refused; their text never appears.
-    if (imported)
-        EXPECT_EQ(zarn::toUtf8(imported->notes()).find("lol"), std::string::npos);
-    else
-        EXPECT_FALSE(log.empty());
+    const std::string doctype = "<!DOCTYPE display_setup [<!ENTITY a \"aaaa\">]>";
+    for (const std::string& prolog : std::vector<std::string>
+         {doctype, "\xEF\xBB\xBF" + doctype, "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n" + doctype,
+          "<?xml version=\"1.0\"?><!DOCTYPE display_setup SYSTEM \"file:///etc/passwd\">"}) {
+        const SetupExchangeLog log = importText(prolog + "<display_setup type=\"VX34\"><notes>&a;</notes></display_setup>");
+        EXPECT_FALSE(imported) << prolog;
+        EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: \"exchange.xml\" declares a document type; a setup "
+                                                       "document has none, so it is not read"})
+            << prolog;
+    }
+    // Text that only looks like one inside the document is text.
+    SetupExchangeLog log = importText(document("VX34", "<notes>&lt;!DOCTYPE x&gt;</notes>"));
+    ASSERT_TRUE(imported) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(zarn::toUtf8(imported->notes()), "<!DOCTYPE x>");
+    log = importText(document("VX34", "<notes>&lol9;</notes>"));
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: Failed to unescape token"});
 }
 
 // A failure other than the program's own exceptions while the setup is
