@@ -218,6 +218,20 @@ void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool sin
     if (!owner)
         return;
     zarn::ArchiveItemIterator each(archive_, L"filters");
+    if (filterDepth_ >= kMaxFilterDepth) {
+        if (each.next())
+            log_.addError(zarn::translate(u"Filters nested deeper than %0 levels were left out")
+                              .arg(zarn::String::number(static_cast<long long>(kMaxFilterDepth)))
+                              .str());
+        return;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(filterDepth_);
     while (each.next()) {
         uint16_t id = 1;
         zarn::serializeAttribute(archive_, L"id", id);

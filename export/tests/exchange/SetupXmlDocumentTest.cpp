@@ -223,6 +223,25 @@ TEST_F(SetupXmlDocumentTest, DeepNestingIsReadWithoutRecursion)
     EXPECT_TRUE(imported) << ::testing::PrintToString(texts(log));
 }
 
+// Filters are channel records, and a record of an ordinary kind reads
+// filters of its own: a chain of them nested without end must not take the
+// reader's stack.
+TEST_F(SetupXmlDocumentTest, FiltersNestedInFiltersAreBounded)
+{
+    std::string nested;
+    const int depth = 20000;
+    for (int i = 0; i < depth; ++i)
+        nested += "<filters><filter type=\"Scalar\"><name>F" + std::to_string(i) + "</name>";
+    for (int i = 0; i < depth; ++i)
+        nested += "</filter></filters>";
+    const SetupExchangeLog log = importText(
+        document("VX34", "<channels><channel type=\"Scalar\"><name>Top</name>" + nested + "</channel></channels>"));
+    ASSERT_TRUE(imported) << ::testing::PrintToString(texts(log));
+    EXPECT_NE(channelNamed(*imported, "Top"), nullptr);
+    EXPECT_EQ(countText(log, "ERROR: Filters nested deeper than 32 levels were left out"), 1u)
+        << ::testing::PrintToString(texts(log));
+}
+
 TEST_F(SetupXmlDocumentTest, GaugeGroupsNestedTooDeeplyAreLeftOut)
 {
     std::string groups;

@@ -47,6 +47,9 @@ public:
     // Gauge groups deeper than this are refused on import, so that a hostile
     // document cannot take the reader's stack.
     static constexpr int kMaxGroupDepth = 32;
+    // A filter is a channel record, and a record of an ordinary kind reads
+    // filters of its own: chains inside filters deeper than this are refused.
+    static constexpr int kMaxFilterDepth = 32;
 
     SetupXmlExchange(SetupModel& setup, zarn::ArchiveXmlDoc& archive, SetupExchangeLog& log);
     SetupXmlExchange(const SetupXmlExchange&) = delete;
@@ -153,4 +156,6 @@ private:
     // In the order the owners were first met; the owner's entries in document order.
     std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>> pending_;
     std::map<const SetupItem*, size_t> pendingIndex_;
+    // How many "filters" elements the reader is inside.
+    int filterDepth_ = 0;
 };
