@@ -242,6 +242,38 @@ TEST_F(SetupXmlDocumentTest, FiltersNestedInFiltersAreBounded)
         << ::testing::PrintToString(texts(log));
 }
 
+// Every element the readers know, nested in itself where the readers meet
+// it: nothing follows the nesting down the call stack.
+TEST_F(SetupXmlDocumentTest, KnownElementsNestedInThemselvesAreReadWithoutRecursion)
+{
+    const std::vector<std::string> names{"channel", "filters", "filter", "sensor", "inputs", "input", "output",
+                                         "can_port", "can_channels", "can_channel", "page", "gauges", "gauge",
+                                         "properties", "graphic", "events", "event", "keypad_events", "leds"};
+    // Where each nesting starts: inside a section, a record of it and a gauge.
+    const std::vector<std::pair<std::string, std::string>> places{
+        {"<channels>", "</channels>"},
+        {"<channels><channel type=\"Scalar\"><name>Top</name>", "</channel></channels>"},
+        {"<shared_sensors>", "</shared_sensors>"},
+        {"<can_ports><can_port><index>0</index><can_channels><can_channel><name>S</name><id>#100</id>",
+         "</can_channel></can_channels></can_port></can_ports>"},
+        {"<pages><page id=\"1\"><gauges><gauge type=\"VALUE\">", "</gauge></gauges></page></pages>"},
+        {"<graphics>", "</graphics>"},
+        {"<leds>", "</leds>"},
+        {"<led_rules>", "</led_rules>"}};
+    const int depth = 20000;
+    for (const auto& [open, close] : places)
+        for (const std::string& name : names) {
+            std::string body = open;
+            for (int i = 0; i < depth; ++i)
+                body += "<" + name + " type=\"Scalar\">";
+            for (int i = 0; i < depth; ++i)
+                body += "</" + name + ">";
+            body += close;
+            const SetupExchangeLog log = importText(document("VX34", body));
+            EXPECT_TRUE(imported) << open << name << ::testing::PrintToString(texts(log));
+        }
+}
+
 TEST_F(SetupXmlDocumentTest, GaugeGroupsNestedTooDeeplyAreLeftOut)
 {
     std::string groups;
