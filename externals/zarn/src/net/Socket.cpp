@@ -1,7 +1,6 @@
 #include "zarn/net/Socket.h"
 
 #include <algorithm>
-#include <system_error>
 #include <unistd.h>
 
 #include "zarn/base/Exception.h"
@@ -15,7 +14,7 @@ std::string formatSocketError(int errnoValue)
 
 std::string socketErrorReason(int errnoValue)
 {
-    return std::generic_category().message(errnoValue);
+    return toUtf8(systemErrorText(errnoValue));
 }
 
 void Socket::attach(int handle)
