@@ -27,6 +27,13 @@ bool hasError(const SetupExchangeLog& log)
 
 } // namespace
 
+// The font lookup keeps fontconfig's caches for the life of the program;
+// they are not the import's to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static screens::ScreenPartsFactory factory;
