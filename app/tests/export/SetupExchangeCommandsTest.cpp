@@ -9,6 +9,7 @@
 #include <export/exchange/SetupXmlDocument.h>
 
 #include "../files/TaskDialogCatcher.h"
+#include "FileDialogTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
 #include "export/SetupExchangeCommands.h"
 #include "files/UserTaskDelegate.h"
@@ -19,6 +20,7 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/os/Folders.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -33,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 using namespace exporttest;
@@ -340,6 +343,81 @@ TEST_F(SetupExchangeCommandsTest, ExportProposesTheNameWithoutExtensionsAndWrite
     EXPECT_TRUE(reports.shown.empty());
     EXPECT_FALSE(fs::exists(out + ".log"));
     EXPECT_FALSE(mainFrame_->setup()->isModified());
+}
+
+// The system's own file dialogs, answered as a user would: the commands'
+// titles, folders, filter and names, and the question before a file is
+// replaced (No keeps it and the dialog comes again, cancelled here; Yes
+// writes the document).
+class RealDialogsExchangeTest : public SetupExchangeCommandsTest {
+protected:
+    void SetUp() override
+    {
+        SetupExchangeCommandsTest::SetUp();
+        ex::setSetupExchangeUi(&real_);
+    }
+    class DesktopLess : public ex::SetupExchangeUi {
+    public:
+        void openLog(const zarn::String&) override {}
+    };
+    DesktopLess real_;
+};
+
+TEST_F(RealDialogsExchangeTest, ExportAsksBeforeReplacingTheFileTypedWithoutExtension)
+{
+    // The question as the system's message box (the dark theme draws its own).
+    const zarn::test::ScopedTheme light(false);
+    openSaved(20, "race.zcw43.zvs");
+    const std::string folder = zarn::toUtf8(zarn::documentsSubfolder(u"Xml", true));
+    const std::string out = folder + "/lap.xml";
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        std::ofstream(out, std::ios::trunc) << "earlier";
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        auto again = std::make_shared<filedialogtest::SeenDialog>();
+        filedialogtest::answerSaveDialog(seen, wxString::FromUTF8(folder + "/lap"),
+                                         answer == wxID_NO ? again : nullptr);
+        ReportAnswers reports("");
+        {
+            // The question is a box the user sees.
+            const int suppressed = std::exchange(zarn::gui::wx::messageBoxSuppressCount(), 0);
+            zarn::test::MessageBoxAnswers boxes({answer});
+            EXPECT_TRUE(trigger("actions/exportXml"));
+            zarn::gui::wx::messageBoxSuppressCount() = suppressed;
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"lap.xml\" already exists.  Overwrite?"});
+        }
+        ASSERT_TRUE(seen->answered);
+        EXPECT_EQ(seen->name, "filedlg");
+        EXPECT_EQ(seen->wildcard, "XML Files (*.xml)|*.xml");
+        EXPECT_EQ(seen->directory.ToStdString(), folder);
+        EXPECT_TRUE(seen->style & wxFD_SAVE);
+        EXPECT_EQ(again->answered, answer == wxID_NO);
+        if (answer == wxID_NO) {
+            EXPECT_EQ(readAll(out), "earlier");
+        } else {
+            EXPECT_EQ(firstDifference(withoutFileNames(readAll(out)), documentOf(*mainFrame_->setup())), "");
+        }
+        EXPECT_TRUE(reports.shown.empty());
+    }
+}
+
+TEST_F(RealDialogsExchangeTest, ImportTakesTheFileChosenInTheOpenDialog)
+{
+    const std::string chosen = fixture("vx34.xml");
+    auto seen = std::make_shared<filedialogtest::SeenDialog>();
+    filedialogtest::answerNextFileDialog(seen, filedialogtest::Answer{{wxString::FromUTF8(chosen)}});
+    ReportAnswers reports("");
+    EXPECT_TRUE(trigger("actions/importXml"));
+    ASSERT_TRUE(seen->answered);
+    EXPECT_EQ(seen->name, "filedlg");
+    EXPECT_EQ(seen->wildcard, "XML Files (*.xml)|*.xml");
+    EXPECT_EQ(seen->directory.ToStdString(), zarn::toUtf8(zarn::documentsSubfolder(u"Xml", false)));
+    EXPECT_TRUE(seen->style & wxFD_OPEN);
+    EXPECT_TRUE(seen->style & wxFD_FILE_MUST_EXIST);
+    ASSERT_NE(mainFrame_->setup(), nullptr);
+    EXPECT_EQ(mainFrame_->setup()->displayTypeInfo().type, 4);
+    EXPECT_TRUE(mainFrame_->setup()->path().empty());
+    EXPECT_TRUE(reports.shown.empty());
 }
 
 TEST_F(SetupExchangeCommandsTest, ExportOfASetupNeverSavedProposesNoName)
