@@ -114,7 +114,7 @@ String SetupExchangeUi::askExportPath(wxWindow* parent, const String& title, con
     return options.path;
 }
 
-int SetupExchangeUi::showReport(wxWindow* parent, const gw::TaskDialogDescription& description)
+int SetupExchangeUi::showReport(wxWindow* parent, const gw::TaskDialogParams& description)
 {
     gw::TaskDialog dialog(parent, description);
     return dialog.ShowModal();
@@ -172,24 +172,24 @@ SetupExchangeReport writeSetupExchangeLog(const SetupExchangeLog& log, const Str
     return report;
 }
 
-gw::TaskDialogDescription setupExchangeReportDescription(const SetupExchangeReport& report, const String& title)
+gw::TaskDialogParams setupExchangeReportDescription(const SetupExchangeReport& report, const String& title)
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = title;
     switch (report.form) {
     case SetupExchangeReport::ImportFailed:
         description.icon = reportIcon(u"error.48x48.png");
-        description.mainInstruction = zarn::translate(u"Failed to import setup").str();
+        description.instruction = zarn::translate(u"Failed to import setup").str();
         description.content = zarn::translate(u"Some errors or incompatibilies were encountered during import.").str();
         break;
     case SetupExchangeReport::ImportedWithProblems:
         description.icon = reportIcon(u"tick.48x48.png");
-        description.mainInstruction = zarn::translate(u"Setup imported successfully").str();
+        description.instruction = zarn::translate(u"Setup imported successfully").str();
         description.content = zarn::translate(u"The setup was imported but there were errors or warnings.").str();
         break;
     case SetupExchangeReport::ExportedWithProblems:
         description.icon = reportIcon(u"tick.48x48.png");
-        description.mainInstruction = zarn::translate(u"Setup exported successfully").str();
+        description.instruction = zarn::translate(u"Setup exported successfully").str();
         description.content = zarn::translate(u"The setup was exported but there were errors or warnings.").str();
         break;
     case SetupExchangeReport::Nothing:

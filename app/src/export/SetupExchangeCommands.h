@@ -27,7 +27,7 @@ public:
     virtual zarn::String askExportPath(wxWindow* parent, const zarn::String& title, const zarn::String& folder,
                                        const zarn::String& defaultName);
     // The report; the id of the button or link pressed.
-    virtual int showReport(wxWindow* parent, const zarn::gui::wx::TaskDialogDescription& description);
+    virtual int showReport(wxWindow* parent, const zarn::gui::wx::TaskDialogParams& description);
     // The log in the desktop's text editor (xdg-open); failures are not reported.
     virtual void openLog(const zarn::String& path);
 };
@@ -56,7 +56,7 @@ struct SetupExchangeReport {
 // Writes the log (anew) when the exchange left messages and decides the form.
 SetupExchangeReport writeSetupExchangeLog(const SetupExchangeLog& log, const zarn::String& xmlPath, bool setupGiven,
                                           bool import);
-zarn::gui::wx::TaskDialogDescription setupExchangeReportDescription(const SetupExchangeReport& report,
+zarn::gui::wx::TaskDialogParams setupExchangeReportDescription(const SetupExchangeReport& report,
                                                                     const zarn::String& title);
 // The log and the report; "Open Log" opens the log with the desktop.
 void reportSetupExchange(wxWindow* parent, const SetupExchangeLog& log, const zarn::String& xmlPath, bool setupGiven,
