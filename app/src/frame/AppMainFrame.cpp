@@ -22,6 +22,7 @@
 #include "drop/AppDropTarget.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "export/ExportSetupDialog.h"
+#include "export/SetupExchangeCommands.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
@@ -413,6 +414,9 @@ void AppMainFrame::buildActionTable()
         {"actions/exportRawSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::RawSetup); })},
         {"actions/exportLoggerSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LoggerSetup); })},
         {"actions/exportLockedSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LockedSetup); })},
+        {"actions/importXml", command([this] { vantic::exporting::runImportXmlCommand(*this); })},
+        {"actions/exportXml", command([this] { vantic::exporting::runExportXmlCommand(*this); })},
+        {"actions/editOpalite", command([this] { vantic::exporting::runEditOpaliteCommand(*this); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -607,6 +611,7 @@ void AppMainFrame::refreshActionStates()
         input.screenPackage = open->setupKind() == 1;
         input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
+    input.externalToolFound = !vantic::exporting::externalToolPath().empty();
     input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
     for (const auto& [key, enabled] : states.actions)

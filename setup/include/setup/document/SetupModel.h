@@ -79,13 +79,16 @@ class SetupModel final : public Setup,
                          public zarn::UndoHandlerListener,
                          public zarn::PropertyUndoHost {
 public:
-    enum Mode { ModeDocument = 0, ModeDefault = 1, ModePreview = 2, ModeNew = 3 };
+    // ModeImport: a new setup that an XML import fills; its checks wait
+    // until the import has read the document.
+    enum Mode { ModeDocument = 0, ModeDefault = 1, ModePreview = 2, ModeNew = 3, ModeImport = 4 };
 
     // Opens a setup file; InvalidSetupFileException when the store cannot.
     static std::shared_ptr<SetupModel> create(const zarn::String& path);
     static std::shared_ptr<SetupModel> createPreview(const zarn::String& path);
     static std::shared_ptr<SetupModel> createNew(uint16_t displayType);
     static std::shared_ptr<SetupModel> createDefault(uint16_t displayType);
+    static std::shared_ptr<SetupModel> createImport(uint16_t displayType);
     static std::shared_ptr<SetupModel> createClone(const SetupModel& source);
 
     ~SetupModel() override;
@@ -516,3 +519,8 @@ private:
     // Digests of the fonts registered with the process for this document.
     std::set<std::string> privateFonts_;
 };
+
+// A new setup of the display model in the form an XML import fills: its
+// pages, CAN ports and predefined channels as a new setup has them, the
+// setup checks not run yet (the import runs them once it has read the document).
+std::shared_ptr<SetupModel> makeImportSetupModel(uint16_t displayType);
