@@ -128,8 +128,8 @@ void Label::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 
 wxSize Label::DoGetBestClientSize() const
 {
-    // As the generic static text measures: its lines without mnemonics, in its font.
-    return labelExtents().multiLine(GetFont(), GetLabelText());
+    // As the generic static text measures: the lines of its label as set, in its font.
+    return labelExtents().multiLine(GetFont(), GetLabel());
 }
 
 void Label::wrapTo(int width, int height, int sizeFlags)
