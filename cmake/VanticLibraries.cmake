@@ -145,8 +145,14 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
   TARGETS zarn_testing zarn_gui_testing WX zarn_gui_testing TESTING)
 
 # The ECU library: the ZIN archive, then the values of the ECU object model
-# (the values concern goes after archive).
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
+# (the values concern goes after archive), then the wire protocols (the
+# definition root holds a protocol reference), then the object classes, the
+# definition root and the typed values, which include each other.
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype)
+
+# The ECU library's test doubles: a calibration held in memory, a user scalar
+# the test sets.
+vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/testing TESTS "" TESTING)
 
 # The binding to the store.
 vantic_library(opalite FOLDER opalite)

@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the ZIN archive as a file: its header, then a
 // fixed run of typed values, texts and value records (a function table in
-// the form of its version) in the forms its version demands. What
+// the form of its version), then the records of a definition's objects (an
+// ECU object with its item record, units, an enumeration, the profile and
+// category lists; the fixed enumeration record up to V3.13), a typed value's
+// record, a data reference, the protocol reference and the connections, in
+// the forms its version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
 // write back to the very same bytes.
@@ -11,10 +15,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "zarn/base/Exception.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/Files.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
+#include "zarncom/definition/Zin.h"
 #include "zarncom/values/FunctionTable.h"
 #include "zarncom/values/ScalarValue.h"
 
@@ -42,6 +48,17 @@ struct Values {
     zarncom::ScalarValue mask;
     // The fixed-record bodies keep the legacy form, later ones the record.
     zarn::RCPtr<zarncom::FunctionTable> table{new zarncom::FunctionTable};
+    // The definition the object records belong to.
+    std::unique_ptr<zarncom::Zin> zin = std::make_unique<zarncom::Zin>();
+    std::unique_ptr<zarncom::Parameter> parameter = std::make_unique<zarncom::Parameter>(zin.get());
+    zarn::units::UnitID units;
+    std::unique_ptr<zarncom::Enumeration> enumeration = std::make_unique<zarncom::Enumeration>(zin.get());
+    // A typed value's record (from V3.09), another object's data reference,
+    // the definition's protocol reference (from V3.24) and its connections.
+    std::unique_ptr<zarncom::Parameter> typedValue = std::make_unique<zarncom::Parameter>(zin.get());
+    std::unique_ptr<zarncom::Parameter> referenced = std::make_unique<zarncom::Parameter>(zin.get());
+    zarncom::ProtocolRef protocol = zarncom::IProtocolZarn13bit::instance();
+    std::vector<zarncom::ConnectionRecord> connections;
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -73,6 +90,22 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
         v.table = zarncom::FunctionTable::readLegacy(archive);
     else
         v.table->writeLegacy(archive);
+    v.parameter->serialize(archive);
+    zarncom::ZinItem::serializeUnits(v.units, archive);
+    if (archive.version() > zarncom::kZinV313)
+        v.enumeration->serialize(archive);
+    else if (archive.isReading())
+        v.enumeration->readLegacy(archive);
+    else
+        v.enumeration->writeLegacy(archive);
+    zarncom::ZinItemList::serializeProfiles(archive, *v.zin);
+    zarncom::ZinItemList::serializeCategories(archive, *v.zin);
+    if (archive.version() >= zarncom::kZinV309)
+        v.typedValue->serializeV312(archive);
+    v.referenced->serializeDataRef(archive);
+    if (archive.version() >= zarncom::kZinV324)
+        v.protocol.serialize(archive);
+    archive.serializeConnectionProtocols(v.connections);
 }
 
 // The values of a file that reads whole, else false.
@@ -118,10 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const zarncom::ZinArchiveSignatureException&) {
         // Read past a block that does not match, as an identity read does.
         values = Values{};
-        fuzz::attempt<zarn::ArchiveException>([&] {
+        // The fixed enumeration record refuses a bad length as a plain exception.
+        fuzz::attempt<zarn::Exception>([&] {
             whole = readAll(input, zarncom::ZinArchive::Read | zarncom::ZinArchive::IdentityOnly, values, version);
         });
-    } catch (const zarn::ArchiveException& e) {
+    } catch (const zarn::Exception& e) {
         if (e.message().empty())
             fuzz::fail("a refusal without a text");
     }
@@ -137,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t versionAgain = zarncom::kZinUnknownVersion;
         try {
             readAll(output, zarncom::ZinArchive::Read, again, versionAgain);
-        } catch (const zarn::ArchiveException& e) {
+        } catch (const zarn::Exception& e) {
             fuzz::fail("a written file does not read back: " + zarn::toUtf8(e.message()));
         }
         if (versionAgain != version)

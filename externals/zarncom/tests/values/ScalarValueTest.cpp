@@ -180,11 +180,16 @@ TEST(ScalarValueArithmeticTest, ShiftsNegateAndAbs)
     expectSame(dbl(2.0).negate(), dbl(-2.0), "double sign bit");
     expectSame(flt(2.0f).negate(), flt(-2.0f), "float sign bit");
     expectSame(SV(0x2345, SV::kComCode16).negate(), SV(uint64_t(0) - 0x2345, SV::kComCode16), "code kept");
-    expectSame(s16(-7).abs(), s16(7), "signed absolute value");
-    expectSame(dbl(-0.5).abs(), dbl(0.5), "double absolute value");
-    expectSame(u8(200).abs(), u8(200), "unsigned unchanged");
-    expectSame(s64(std::numeric_limits<int64_t>::min()).abs(), s64(std::numeric_limits<int64_t>::min()),
+    expectSame(s16(-7).absolute(), s16(7), "signed absolute value");
+    expectSame(dbl(-0.5).absolute(), dbl(0.5), "double absolute value");
+    expectSame(u8(200).absolute(), u8(200), "unsigned unchanged");
+    expectSame(s64(std::numeric_limits<int64_t>::min()).absolute(), s64(std::numeric_limits<int64_t>::min()),
                "the most negative value wraps to itself");
+    expectSame(s64(std::numeric_limits<int64_t>::min()).negate(), s64(std::numeric_limits<int64_t>::min()),
+               "negating the most negative value keeps its bits");
+    expectSame(u64(kTop).negate(), SV(kTop, SV::kS64), "2^63 unsigned negates to the same bits, signed");
+    expectSame(dbl(0.0).negate(), SV(uint64_t(1) << 63, SV::kDouble), "0.0 negates to -0.0");
+    expectSame(s8(-128).absolute(), SV(128, SV::kS8), "absolute in 64 bits, not wrapped to the kind");
 }
 
 // --- step ---
@@ -547,4 +552,33 @@ TEST(ScalarValueComCodeTest, FormsBySize)
     expectSame(value, SV(0x64123456, SV::kComCode32), "32-bit form");
     value.setComCode(code, 2);
     expectSame(value, SV(0x3456, SV::kComCode16), "13-bit form");
+}
+
+TEST(ScalarValueRoundTest, FloatingValuesRoundHalfAwayFromZeroAndIntegersStay)
+{
+    struct Case {
+        double in;
+        double out;
+    };
+    for (const Case& c : {Case{2.5, 3.0}, Case{-2.5, -3.0}, Case{0.5, 1.0}, Case{-0.5, -1.0}, Case{1.4, 1.0},
+                          Case{0.49999999999999994, 0.0}, Case{-0.49999999999999994, -0.0},
+                          Case{4503599627370497.0, 4503599627370497.0}, Case{0.0, 0.0}}) {
+        const SV rounded = SV::fromDouble(c.in).roundToInteger();
+        EXPECT_EQ(rounded.code(), SV::kDouble) << c.in;
+        EXPECT_EQ(rounded.toDouble(), c.out) << std::hexfloat << c.in;
+        const SV roundedFloat = SV::fromFloat(static_cast<float>(c.in)).roundToInteger();
+        EXPECT_EQ(roundedFloat.code(), SV::kFloat) << c.in;
+        EXPECT_EQ(roundedFloat.toFloat(), std::round(static_cast<float>(c.in))) << c.in;
+    }
+    EXPECT_EQ(SV::fromFloat(0.49999997f).roundToInteger().toFloat(), 0.0f);
+    EXPECT_EQ(SV::fromSigned(-7, SV::kS16).roundToInteger().toDouble(), -7.0);
+    EXPECT_EQ(u8(200).roundToInteger().code(), SV::kU8);
+}
+
+TEST(ScalarValueRoundTest, ToFloatReadsEveryKind)
+{
+    EXPECT_EQ(SV::fromFloat(1.25f).toFloat(), 1.25f);
+    EXPECT_EQ(SV::fromDouble(0.1).toFloat(), 0.1f);
+    EXPECT_EQ(SV::fromSigned(-3, SV::kS8).toFloat(), -3.0f);
+    EXPECT_NEAR(u64(UINT64_MAX).toFloat(), 1.8446744e19f, 1e13f) << "the unsigned maximum is about 1.8e19";
 }
