@@ -26,6 +26,7 @@ void TidModel::setNode(zarn::RCPtr<SetupGroup> group)
     if (group_)
         group_->removeListener(this);
     group_ = std::move(group);
+    shownRows_ = group_ ? group_->size() : 0;
     if (group_)
         group_->addListener(this);
 }
@@ -103,10 +104,12 @@ void TidModel::onSetupNodeEvent(const SetupNodeEvent& event)
 {
     // A value of one row changed: that row alone, so that views repaint it
     // rather than everything.
-    if (const int row = rowHolding(event); row >= 0) {
+    // A row the views have not been shown yet (an item just inserted) reloads them.
+    if (const int row = rowHolding(event); row >= 0 && row < shownRows_) {
         notifySelection(zarn::ModelSelection(zarn::ModelIndex(row, -1)));
         return;
     }
+    shownRows_ = group_ ? group_->size() : 0;
     notifySelectionReset();
 }
 

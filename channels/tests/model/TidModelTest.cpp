@@ -121,10 +121,12 @@ TEST_F(TidModelTest, AChangeMadeOutsideReloadsTheViews)
         SetupUndoScope scope(root, String(u"Add output"));
         root->insertItem(TID_OUTPUT, -1)->setUtf8(VID_NAME, "Fuel");
     }
+    // The views reload first; the new row's own value may follow once they know it.
     const Events seen = events.take();
     ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "selection()");
     for (const std::string& event : seen)
-        EXPECT_EQ(event, "selection()");
+        EXPECT_TRUE(event == "selection()" || event == "selection(2:-1)") << event;
     EXPECT_EQ(names(tids), (std::vector<String>{u"Oil", u"Water", u"Fuel"}));
 }
 

@@ -54,6 +54,8 @@ private:
     int rowHolding(const SetupNodeEvent& event) const;
 
     zarn::RCPtr<SetupGroup> group_;
+    // The rows the views were last told of.
+    int shownRows_ = 0;
 };
 
 } // namespace channels
