@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "opalite5/Identifiers.h"
+#include "qmr/stf/StfValues.h"
 #include "zarn/text/DateTime.h"
 
 namespace qmr::stf {
@@ -20,27 +21,13 @@ constexpr std::array<uint8_t, 27> kLapMarkCodeTable = {40,  47,  54,  62,  69,  
 constexpr int64_t kLapMarkNsPerMs = 1000000;
 constexpr int64_t kLapMarkNsPerDay = INT64_C(86400) * 1000000000;
 
-template <typename T>
-bool lapMarkRead(OP5_ITEM item, uint16_t vid, T& out)
-{
-    if (!OP5_hasValue(item, vid) || OP5_getValueSize(item, vid) != sizeof(T))
-        return false;
-    return OP5_getValue(item, vid, &out, sizeof(T)) == sizeof(T);
-}
-
 bool lapMarkReadBool(OP5_ITEM item, uint16_t vid, bool& out)
 {
     uint8_t value = 0;
-    if (!lapMarkRead(item, vid, value))
+    if (!readFixed(item, vid, value))
         return false;
     out = value != 0;
     return true;
-}
-
-template <typename T>
-void lapMarkWrite(OP5_ITEM item, uint16_t vid, T value)
-{
-    OP5_setValue(item, vid, &value, sizeof(T));
 }
 
 zarn::String lapMarkReadText(OP5_ITEM item, uint16_t vid)
@@ -68,15 +55,15 @@ LapMark lapMarkFromItem(OP5_ITEM item)
     LapMark record;
     zarn::uuidCreate(record.guid);
     record.bookmark = OP5_createBookmark(item);
-    lapMarkRead(item, VID_MILLISECS, record.milliseconds);
-    lapMarkRead(item, VID_SECONDS, record.seconds);
-    lapMarkRead(item, VID_MINUTES, record.minutes);
-    lapMarkRead(item, VID_HOURS, record.hours);
-    lapMarkRead(item, VID_DAYS, record.day);
-    lapMarkRead(item, VID_MONTH, record.month);
-    lapMarkRead(item, VID_YEAR, record.year);
-    lapMarkRead(item, VID_LMCODE, record.code);
-    lapMarkRead(item, VID_RUNTIME, record.runTime);
+    readFixed(item, VID_MILLISECS, record.milliseconds);
+    readFixed(item, VID_SECONDS, record.seconds);
+    readFixed(item, VID_MINUTES, record.minutes);
+    readFixed(item, VID_HOURS, record.hours);
+    readFixed(item, VID_DAYS, record.day);
+    readFixed(item, VID_MONTH, record.month);
+    readFixed(item, VID_YEAR, record.year);
+    readFixed(item, VID_LMCODE, record.code);
+    readFixed(item, VID_RUNTIME, record.runTime);
     if (!lapMarkReadBool(item, VID_ENABLED, record.enabled))
         record.enabled = record.code > 2;
     lapMarkReadBool(item, VID_VISIBLE, record.visible);
@@ -84,7 +71,7 @@ LapMark lapMarkFromItem(OP5_ITEM item)
     record.name = lapMarkReadText(item, VID_NAME);
     record.comment = lapMarkReadText(item, VID_LONG_VARSTR);
     uint8_t type = 0;
-    if (lapMarkRead(item, VID_MARKER_TYPE_EX, type))
+    if (readFixed(item, VID_MARKER_TYPE_EX, type))
         record.markerType = type;
     if (record.markerType < 0 || record.markerType == 255)
         record.code = normaliseLapMarkCode(record.code);
@@ -126,7 +113,7 @@ uint8_t normaliseLapMarkCode(uint8_t code)
 LapMarkList readLapMarks(OP5_ITEM mainItem)
 {
     LapMarkList list;
-    lapMarkRead(mainItem, VID_LAP_START_BEACON, list.lapStartBeacon);
+    readFixed(mainItem, VID_LAP_START_BEACON, list.lapStartBeacon);
     const uint32_t count = OP5_getItemCount(mainItem, TID_LAPMARK);
     list.marks.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -151,22 +138,22 @@ void writeLapMark(OP5_ITEM item, LapMark& record)
 {
     if (record.bookmark < 0)
         record.bookmark = OP5_createBookmark(item);
-    lapMarkWrite(item, VID_YEAR, record.year);
-    lapMarkWrite(item, VID_MONTH, record.month);
-    lapMarkWrite(item, VID_DAYS, record.day);
-    lapMarkWrite(item, VID_HOURS, record.hours);
-    lapMarkWrite(item, VID_MINUTES, record.minutes);
-    lapMarkWrite(item, VID_SECONDS, record.seconds);
-    lapMarkWrite(item, VID_MILLISECS, record.milliseconds);
+    writeFixed(item, VID_YEAR, record.year);
+    writeFixed(item, VID_MONTH, record.month);
+    writeFixed(item, VID_DAYS, record.day);
+    writeFixed(item, VID_HOURS, record.hours);
+    writeFixed(item, VID_MINUTES, record.minutes);
+    writeFixed(item, VID_SECONDS, record.seconds);
+    writeFixed(item, VID_MILLISECS, record.milliseconds);
     if (record.markerType < 0)
         OP5_deleteValue(item, VID_MARKER_TYPE_EX);
     else
-        lapMarkWrite(item, VID_MARKER_TYPE_EX, static_cast<uint8_t>(record.markerType));
-    lapMarkWrite(item, VID_LMCODE, record.code);
-    lapMarkWrite(item, VID_RUNTIME, record.runTime);
-    lapMarkWrite(item, VID_ENABLED, static_cast<uint8_t>(record.enabled));
-    lapMarkWrite(item, VID_VISIBLE, static_cast<uint8_t>(record.visible));
-    lapMarkWrite(item, VID_LT_LAP, static_cast<uint8_t>(record.lapFlag));
+        writeFixed(item, VID_MARKER_TYPE_EX, static_cast<uint8_t>(record.markerType));
+    writeFixed(item, VID_LMCODE, record.code);
+    writeFixed(item, VID_RUNTIME, record.runTime);
+    writeFixed(item, VID_ENABLED, static_cast<uint8_t>(record.enabled));
+    writeFixed(item, VID_VISIBLE, static_cast<uint8_t>(record.visible));
+    writeFixed(item, VID_LT_LAP, static_cast<uint8_t>(record.lapFlag));
     lapMarkWriteText(item, VID_NAME, record.name);
     lapMarkWriteText(item, VID_LONG_VARSTR, record.comment);
 }
@@ -175,7 +162,7 @@ void setLapMarks(OP5_ITEM mainItem, LapMarkList& list, const LogDataMarkerList& 
 {
     OP5_SESSION session = OP5_getItemSession(mainItem);
     list.lapStartBeacon = lapStartBeacon;
-    lapMarkWrite(mainItem, VID_LAP_START_BEACON, lapStartBeacon);
+    writeFixed(mainItem, VID_LAP_START_BEACON, lapStartBeacon);
 
     std::map<zarn::Uuid, LapMark, zarn::UuidLess> old;
     for (LapMark& record : list.marks)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "opalite5/Identifiers.h"
+#include "qmr/stf/StfValues.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
@@ -15,20 +16,6 @@ constexpr std::array<int32_t, 17> kStfRateAbsPeriodsMs = {
     1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 30000, 60000, 120000, 300000};
 
 constexpr int64_t kStfRateDefaultTickDivisor = 1000;
-
-template <typename T>
-bool stfRateReadFixed(OP5_ITEM item, uint16_t vid, T& out)
-{
-    if (!OP5_hasValue(item, vid) || OP5_getValueSize(item, vid) != sizeof(T))
-        return false;
-    return OP5_getValue(item, vid, &out, sizeof(T)) == sizeof(T);
-}
-
-template <typename T>
-void stfRateWriteFixed(OP5_ITEM item, uint16_t vid, T value)
-{
-    OP5_setValue(item, vid, &value, sizeof(T));
-}
 
 } // namespace
 
@@ -56,10 +43,10 @@ uint8_t absRateCode(const SampleRate& rate)
 SampleRate readRate(OP5_ITEM item, const Rational& tick)
 {
     int64_t ticks = 0;
-    if (stfRateReadFixed(item, VID_RATE_64, ticks))
+    if (readFixed(item, VID_RATE_64, ticks))
         return SampleRate(Rational::multiply(Rational{ticks, 1}, tick));
     int32_t microseconds = 0;
-    if (stfRateReadFixed(item, VID_RATE_MICROSEC, microseconds)) {
+    if (readFixed(item, VID_RATE_MICROSEC, microseconds)) {
         if (microseconds >= 0)
             return SampleRate::fromMicroseconds(microseconds);
         if (microseconds >= -3)
@@ -67,7 +54,7 @@ SampleRate readRate(OP5_ITEM item, const Rational& tick)
         throw zarn::Exception(zarn::translate(u"Unknown log rate %0").arg(microseconds));
     }
     uint8_t code = kNoAbsRate;
-    stfRateReadFixed(item, VID_ABS_RATE, code);
+    readFixed(item, VID_ABS_RATE, code);
     return rateFromAbsCode(code);
 }
 
@@ -89,7 +76,7 @@ void writeRate(OP5_ITEM item, const SampleRate& rate, const Rational& tick)
         const __int128 ticks = d == 0 ? 0 : n / d;
         if (ticks > std::numeric_limits<int64_t>::max() || ticks < std::numeric_limits<int64_t>::min())
             throw zarn::narrow_cast_error("stf::File::writeRate: period beyond 64 bits of ticks");
-        stfRateWriteFixed(item, VID_RATE_64, static_cast<int64_t>(ticks));
+        writeFixed(item, VID_RATE_64, static_cast<int64_t>(ticks));
     } else {
         OP5_deleteValue(item, VID_RATE_64);
     }
@@ -99,7 +86,7 @@ void writeRate(OP5_ITEM item, const SampleRate& rate, const Rational& tick)
     case SampleRate::Undefined:
     case SampleRate::Variable:
         OP5_deleteValue(item, VID_ABS_RATE);
-        stfRateWriteFixed(item, VID_RATE_MICROSEC, static_cast<int32_t>(rate.kind));
+        writeFixed(item, VID_RATE_MICROSEC, static_cast<int32_t>(rate.kind));
         return;
     case SampleRate::Off:
         OP5_deleteValue(item, VID_ABS_RATE);
@@ -110,8 +97,8 @@ void writeRate(OP5_ITEM item, const SampleRate& rate, const Rational& tick)
         if (code == kNoAbsRate)
             OP5_deleteValue(item, VID_ABS_RATE);
         else
-            stfRateWriteFixed(item, VID_ABS_RATE, code);
-        stfRateWriteFixed(item, VID_RATE_MICROSEC, zarn::narrow_cast<int32_t>(rate.periodNs() / 1000));
+            writeFixed(item, VID_ABS_RATE, code);
+        writeFixed(item, VID_RATE_MICROSEC, zarn::narrow_cast<int32_t>(rate.periodNs() / 1000));
         return;
     }
     }
@@ -121,7 +108,7 @@ Rational readTimeBase(OP5_ITEM mainItem)
 {
     int64_t numerator = 0;
     int64_t divisor = 0;
-    if (stfRateReadFixed(mainItem, VID_RATE_64, numerator) && stfRateReadFixed(mainItem, VID_RATE_DIVISOR_64, divisor) &&
+    if (readFixed(mainItem, VID_RATE_64, numerator) && readFixed(mainItem, VID_RATE_DIVISOR_64, divisor) &&
         numerator > 0 && divisor > 0)
         return Rational{numerator, divisor};
     return Rational{1, kStfRateDefaultTickDivisor};
@@ -131,8 +118,8 @@ void writeTimeBase(OP5_ITEM mainItem, const Rational& tick)
 {
     if (tick.numerator == 0 || tick.denominator == 0)
         return;
-    stfRateWriteFixed(mainItem, VID_RATE_64, static_cast<int64_t>(tick.numerator));
-    stfRateWriteFixed(mainItem, VID_RATE_DIVISOR_64, static_cast<int64_t>(tick.denominator));
+    writeFixed(mainItem, VID_RATE_64, static_cast<int64_t>(tick.numerator));
+    writeFixed(mainItem, VID_RATE_DIVISOR_64, static_cast<int64_t>(tick.denominator));
 }
 
 } // namespace qmr::stf
