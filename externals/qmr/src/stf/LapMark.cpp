@@ -30,18 +30,6 @@ bool lapMarkReadBool(OP5_ITEM item, uint16_t vid, bool& out)
     return true;
 }
 
-zarn::String lapMarkReadText(OP5_ITEM item, uint16_t vid)
-{
-    const uint32_t units = OP5_getUtf16(item, vid, nullptr, 0);
-    if (units == 0)
-        return {};
-    std::u16string text(units, u'\0');
-    if (OP5_getUtf16(item, vid, text.data(), units) != units)
-        return {};
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
-    return zarn::String(text);
-}
-
 void lapMarkWriteText(OP5_ITEM item, uint16_t vid, const zarn::String& text)
 {
     if (text.empty())
@@ -68,8 +56,8 @@ LapMark lapMarkFromItem(OP5_ITEM item)
         record.enabled = record.code > 2;
     lapMarkReadBool(item, VID_VISIBLE, record.visible);
     lapMarkReadBool(item, VID_LT_LAP, record.lapFlag);
-    record.name = lapMarkReadText(item, VID_NAME);
-    record.comment = lapMarkReadText(item, VID_LONG_VARSTR);
+    record.name = readText(item, VID_NAME);
+    record.comment = readText(item, VID_LONG_VARSTR);
     uint8_t type = 0;
     if (readFixed(item, VID_MARKER_TYPE_EX, type))
         record.markerType = type;
