@@ -466,6 +466,7 @@ constexpr IdentifierRecord kRecords[] = {
     {13500, "VID_BITMASK_64"},
     {13501, "VID_RATE_DIVISOR_64"},
     {13502, "VID_RAW_VALUE_64"},
+    {13503, "VID_RATE_OFFSET_64"},
     {13512, "VID_SELF_TEST_DELAY"},
     {13528, "VID_LED_GROUP_MASK_0"},
     {13529, "VID_LED_GROUP_MASK_1"},

@@ -468,6 +468,7 @@ inline constexpr uint16_t VID_DOUBLE2 = 12019;
 inline constexpr uint16_t VID_BITMASK_64 = 13500;
 inline constexpr uint16_t VID_RATE_DIVISOR_64 = 13501;
 inline constexpr uint16_t VID_RAW_VALUE_64 = 13502;
+inline constexpr uint16_t VID_RATE_OFFSET_64 = 13503;
 inline constexpr uint16_t VID_SELF_TEST_DELAY = 13512;
 // The LED groups active on a screen page: bit g of word w is group 64 w + g.
 inline constexpr uint16_t VID_LED_GROUP_MASK_0 = 13528;

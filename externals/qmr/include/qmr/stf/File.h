@@ -42,6 +42,8 @@ public:
     // Creates a container with a main item of the logger type when none is open.
     OP5_SESSION ensureSession();
     bool isStreamed() const;
+    // Null while no container is open.
+    OP5_SESSION session() const noexcept { return session_ ? session_->handle() : nullptr; }
     OP5_STREAM createStream() const;
     void destroyStream(OP5_STREAM stream) const;
 
