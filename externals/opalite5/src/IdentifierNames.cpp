@@ -49,7 +49,9 @@ constexpr IdentifierRecord kRecords[] = {
     {101, "TID_SCALAR"},
     {102, "TID_FUNCTION"},
     {103, "TID_RECORD"},
+    {104, "TID_ZERO_SOURCE"},
     {105, "TID_SCREEN_PAGES"},
+    {106, "TID_QL99RECTAB"},
     {107, "TID_OUTPUT"},
     {108, "TID_FT_IOPAIR"},
     {109, "TID_GAUGE"},
@@ -474,7 +476,7 @@ constexpr IdentifierRecord kRecords[] = {
     {13531, "VID_LED_GROUP_MASK_3"},
 };
 
-constexpr size_t kTypeRecordCount = 159;
+constexpr size_t kTypeRecordCount = 161;
 
 constexpr bool isSorted()
 {

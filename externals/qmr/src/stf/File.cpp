@@ -3,6 +3,7 @@
 #include "opalite5/Identifiers.h"
 #include "qmr/stf/StfRate.h"
 #include "qmr/stf/StfValues.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
 namespace qmr::stf {
@@ -119,6 +120,7 @@ bool File::loadStructure()
     runTime_ = 0;
     timeTick_ = readTimeBase(mainItem_);
     lapMarks_ = readLapMarks(mainItem_);
+    readSources();
     comment_.clear();
     OP5_ITEM notes = OP5_findShallow(session_->root(), TID_NOTES, 0, nullptr);
     if (notes && !OP5_isItemDetached(notes))
@@ -136,7 +138,56 @@ bool File::attachData()
         return false;
     }
     hasData_ = OP5_getItemCount(mainItem_, TID_DATA) != 0;
+    const uint32_t count = OP5_getItemCount(mainItem_, TID_DATA);
+    for (uint32_t i = 0; i < count; ++i) {
+        OP5_ITEM data = OP5_getItem(mainItem_, TID_DATA, static_cast<int32_t>(i));
+        if (!data || OP5_isItemDetached(data) || !OP5_hasValue(data, VID_NAME))
+            continue;
+        const zarn::String name = zarn::toLower(readText(data, VID_NAME));
+        for (const auto& source : sources_)
+            if (source->dataBookmark() < 0 && zarn::toLower(source->definition()->name) == name) {
+                if (source->attachData(data, timeTick_))
+                    source->limitToRunTime(runTimeNs());
+                break;
+            }
+    }
     return true;
+}
+
+void File::readSources()
+{
+    sources_.clear();
+    for (uint16_t tid : {TID_SOURCE, TID_ZERO_SOURCE}) {
+        const uint32_t count = OP5_getItemCount(mainItem_, tid);
+        for (uint32_t i = 0; i < count; ++i) {
+            OP5_ITEM item = OP5_getItem(mainItem_, tid, static_cast<int32_t>(i));
+            if (!item || OP5_isItemDetached(item) || !OP5_hasValue(item, VID_NAME))
+                continue;
+            auto definition = LogChannelInfo::create();
+            definition->name = readText(item, VID_NAME);
+            definition->fileChannelIndex = static_cast<int32_t>(i);
+            auto source = std::make_shared<Source>(definition);
+            uint8_t gain = 0;
+            OP5_ITEM entry = OP5_findShallowUtf16(mainItem_, TID_QL99RECTAB, VID_NAME, definition->name.c_str());
+            if (entry) {
+                readFixed(entry, VID_GAIN, gain);
+                try {
+                    definition->rate = readRate(entry, timeTick_);
+                } catch (const zarn::Exception& error) {
+                    definition->auxText = error.message();
+                }
+            } else if (tid == TID_ZERO_SOURCE) {
+                definition->rate = SampleRate(SampleRate::Variable);
+            }
+            // unsigned 8-bit samples behind a gain byte, else unsigned 16-bit
+            const int32_t type = gain != 0 ? 1 : 2;
+            uint8_t byteLength = 0;
+            definition->rawLayout.storageType = type;
+            definition->rawLayout.sampleBytes = readFixed(item, VID_BYTE_LENGTH, byteLength) ? byteLength : (type & 0xF);
+            definition->setFlag(ChannelSettings::kSignedType, (type & 0x80) != 0);
+            sources_.push_back(std::move(source));
+        }
+    }
 }
 
 void File::writeComment()
@@ -196,6 +247,7 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 
 void File::close()
 {
+    sources_.clear();
     session_.reset();
     mainItem_ = nullptr;
     runTime_ = 0;

@@ -189,3 +189,47 @@ TEST_F(StfFileTest, NewFileGetsAMainItemOfItsType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StfFileTest, DataAttachesToSourcesByNameIgnoringCase)
+{
+    for (uint32_t runTime : {4000u, 0u}) {
+        session_.create();
+        OP5_ITEM main = add(session_.root(), 25);
+        set<uint32_t>(main, VID_RUNTIME, runTime);
+        for (const char16_t* name : {u"rpm", u"rpm", u"Speed"})
+            OP5_setUtf16(add(main, TID_SOURCE), VID_NAME, name);
+        add(main, TID_SOURCE); // without a name: not read
+        OP5_ITEM entry = add(main, TID_QL99RECTAB);
+        OP5_setUtf16(entry, VID_NAME, u"rpm");
+        set<uint8_t>(entry, VID_GAIN, 1);
+        set<uint8_t>(entry, VID_ABS_RATE, 3);
+        const uint8_t bytes[1000] = {};
+        for (uint32_t size : {1000u, 300u}) {
+            OP5_ITEM data = add(main, TID_DATA);
+            OP5_setUtf16(data, VID_NAME, u"RPM");
+            OP5_setValue(data, VID_DATA, bytes, size);
+            set<uint32_t>(data, VID_DATA_SIZE, size);
+        }
+        qmr::stf::File file;
+        EXPECT_EQ(file.open(saved(runTime ? "named.stf" : "named-zero.stf")), runTime != 0);
+        ASSERT_EQ(file.sourceCount(), 3u);
+        const auto& first = *file.sourceAt(0);
+        // a gain byte: unsigned 8-bit samples; the record table's 10 ms rate
+        EXPECT_EQ(first.definition()->rawLayout.sampleBytes, 1);
+        EXPECT_EQ(first.definition()->rate.periodNs(), 10000000);
+        EXPECT_EQ(file.sourceAt(2)->definition()->rawLayout.sampleBytes, 2);
+        if (runTime) {
+            // 4 s at 10 ms keeps 400 of the first source's 1000 samples
+            EXPECT_EQ(first.dataSize(), 400u);
+            EXPECT_EQ(file.sourceAt(1)->dataSize(), 300u);
+        } else {
+            EXPECT_EQ(first.dataSize(), 0u);
+            EXPECT_EQ(file.errorText(), u"Zero run time");
+        }
+        EXPECT_EQ(file.sourceAt(2)->dataSize(), 0u);
+    }
+}
+
+} // namespace

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "opalite/Session.h"
 #include "qmr/stf/LapMark.h"
+#include "qmr/stf/Source.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
 
@@ -62,6 +64,10 @@ public:
     const zarn::String& errorText() const noexcept { return errorText_; }
     const zarn::String& path() const noexcept { return path_; }
 
+    size_t sourceCount() const noexcept { return sources_.size(); }
+    // Not checked: index below sourceCount().
+    const std::shared_ptr<Source>& sourceAt(size_t index) const { return sources_[index]; }
+
     const std::vector<LapMark>& lapMarks() const noexcept { return lapMarks_.marks; }
     uint8_t lapStartBeacon() const noexcept { return lapMarks_.lapStartBeacon; }
     void setLapMarks(const LogDataMarkerList& markers, uint8_t lapStartBeacon);
@@ -73,6 +79,7 @@ private:
     bool openSession(const OP5_PARAMS& params);
     bool loadStructure();
     bool attachData();
+    void readSources();
     void resetSession();
     void newSession();
     void writeComment();
@@ -88,6 +95,7 @@ private:
     zarn::String fileNameText_;
     zarn::String comment_;
     LapMarkList lapMarks_;
+    std::vector<std::shared_ptr<Source>> sources_;
     zarn::String errorText_;
     zarn::String path_;
     zarn::String productName_ = u"Vantic Studio";
