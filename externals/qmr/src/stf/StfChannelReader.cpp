@@ -34,7 +34,8 @@ bool StfChannelReader::prepare()
         return true;
     if (!file_.isStreamed())
         return false;
-    if (!handle_.open(pool_))
+    // a reader keeps its slot from block to block
+    if (!handle_.slot() && !handle_.open(pool_))
         stfChannelReaderNoSlot();
     if (!data_->whollyCached() && !handle_.slot()->stream)
         return openStream();
