@@ -81,6 +81,7 @@ constexpr IdentifierRecord kRecords[] = {
     {137, "TID_LAPMARK"},
     {138, "TID_NOTES"},
     {139, "TID_TEMPLATE"},
+    {140, "TID_TIME_BASE"},
     {143, "TID_CONNECTION"},
     {144, "TID_INTEGRATE"},
     {146, "TID_REGION"},
@@ -430,6 +431,7 @@ constexpr IdentifierRecord kRecords[] = {
     {10006, "VID_WARNING_RGB"},
     {10008, "VID_EXT_EXTERNAL_BUTTONS"},
     {10009, "VID_RATE_MICROSEC"},
+    {10010, "VID_TIME_INDEX_TYPE"},
     {10012, "VID_FONT_ADDR"},
     {10016, "VID_LONG_BITMASK"},
     {10030, "VID_CAN_DATA_TYPE"},
@@ -469,6 +471,10 @@ constexpr IdentifierRecord kRecords[] = {
     {13501, "VID_RATE_DIVISOR_64"},
     {13502, "VID_RAW_VALUE_64"},
     {13503, "VID_RATE_OFFSET_64"},
+    {13504, "VID_MULTIPLIER_64"},
+    {13505, "VID_DIVISOR_64"},
+    {13506, "VID_OFFSET_64"},
+    {13507, "VID_OFFSET_DIVISOR_64"},
     {13512, "VID_SELF_TEST_DELAY"},
     {13528, "VID_LED_GROUP_MASK_0"},
     {13529, "VID_LED_GROUP_MASK_1"},
@@ -476,7 +482,7 @@ constexpr IdentifierRecord kRecords[] = {
     {13531, "VID_LED_GROUP_MASK_3"},
 };
 
-constexpr size_t kTypeRecordCount = 161;
+constexpr size_t kTypeRecordCount = 162;
 
 constexpr bool isSorted()
 {

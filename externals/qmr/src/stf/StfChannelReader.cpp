@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "qmr/stf/BufferCpy.h"
+#include "qmr/stf/TimeSource.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
@@ -104,6 +105,8 @@ uint64_t StfChannelReader::readBlock(RawSampleBlock& block, uint64_t startIndex,
         stf::convertSwapped(begin, stop, uint32_t(size), block, firstTime, period);
     else
         stf::convertNative(begin, stop, uint32_t(size), block, firstTime, period);
+    if (!block.times.empty() && data_->timeSource())
+        data_->timeSource()->readTimes(startIndex, block.times.data(), count, stream_, file_.session());
     outIndex += count;
     return count;
 }

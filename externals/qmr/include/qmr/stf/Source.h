@@ -6,6 +6,7 @@
 // data and says so in the definition's error text.
 
 #include <cstdint>
+#include <memory>
 
 #include "opalite5/op5.h"
 #include "qmr/channels/LogChannelInfo.h"
@@ -13,6 +14,8 @@
 #include "zarn/base/ByteBuffer.h"
 
 namespace qmr::stf {
+
+class TimeSource;
 
 class Source {
 public:
@@ -38,6 +41,9 @@ public:
     bool whollyCached() const noexcept { return cache_.size() == dataSize_ && dataSize_ != 0; }
     const Rational& startOffset() const noexcept { return startOffset_; }
     int32_t dataBookmark() const noexcept { return dataBookmark_; }
+    // Null for fixed-rate data.
+    const std::shared_ptr<TimeSource>& timeSource() const noexcept { return timeSource_; }
+    void setTimeSource(std::shared_ptr<TimeSource> times) { timeSource_ = std::move(times); }
 
 private:
     void dropData(bool missing);
@@ -49,6 +55,7 @@ private:
     OP5_VALUE value_ = nullptr;
     zarn::ByteBuffer cache_;
     Rational startOffset_{0, 1};
+    std::shared_ptr<TimeSource> timeSource_;
 };
 
 } // namespace qmr::stf
