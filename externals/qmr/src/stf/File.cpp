@@ -12,6 +12,8 @@ namespace {
 
 // Main items are equipment codes; 9 holds a display logger's external sources.
 constexpr uint16_t kFileLastMainTid = 33;
+// The reference from a source item to its time index item.
+constexpr uint16_t kFileTimeIndexReference = 96;
 
 OP5_ITEM fileFindMainItem(OP5_ITEM root)
 {
@@ -146,17 +148,36 @@ bool File::attachData()
         const zarn::String name = zarn::toLower(readText(data, VID_NAME));
         for (const auto& source : sources_)
             if (source->dataBookmark() < 0 && zarn::toLower(source->definition()->name) == name) {
-                if (source->attachData(data, timeTick_))
+                if (source->attachData(data, timeTick_)) {
                     source->limitToRunTime(runTimeNs());
+                    linkTimeSource(*source);
+                }
                 break;
             }
     }
     return true;
 }
 
+void File::linkTimeSource(Source& source)
+{
+    OP5_ITEM item = source.itemBookmark() >= 0 ? OP5_getBookmark(session(), source.itemBookmark()) : nullptr;
+    OP5_ITEM index = item ? OP5_getReference(item, kFileTimeIndexReference) : nullptr;
+    if (!index || OP5_isItemDetached(index))
+        return;
+    for (const auto& [bookmark, times] : timeSources_)
+        if (OP5_getBookmark(session(), bookmark) == index) {
+            source.setTimeSource(times);
+            return;
+        }
+    auto times = std::make_shared<TimeSource>(index, timeTick_);
+    timeSources_.emplace_back(OP5_createBookmark(index), times);
+    source.setTimeSource(std::move(times));
+}
+
 void File::readSources()
 {
     sources_.clear();
+    timeSources_.clear();
     for (uint16_t tid : {TID_SOURCE, TID_ZERO_SOURCE}) {
         const uint32_t count = OP5_getItemCount(mainItem_, tid);
         for (uint32_t i = 0; i < count; ++i) {
@@ -167,6 +188,7 @@ void File::readSources()
             definition->name = readText(item, VID_NAME);
             definition->fileChannelIndex = static_cast<int32_t>(i);
             auto source = std::make_shared<Source>(definition);
+            source->setItemBookmark(OP5_createBookmark(item));
             uint8_t gain = 0;
             OP5_ITEM entry = OP5_findShallowUtf16(mainItem_, TID_QL99RECTAB, VID_NAME, definition->name.c_str());
             if (entry) {
@@ -248,6 +270,7 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 void File::close()
 {
     sources_.clear();
+    timeSources_.clear();
     session_.reset();
     mainItem_ = nullptr;
     runTime_ = 0;

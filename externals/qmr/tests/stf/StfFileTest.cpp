@@ -233,3 +233,37 @@ TEST_F(StfFileTest, DataAttachesToSourcesByNameIgnoringCase)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StfFileTest, VariableRateSourcesShareTheirTimeSource)
+{
+    OP5_ITEM main = add(session_.root(), 25);
+    set<uint32_t>(main, VID_RUNTIME, 1000);
+    OP5_ITEM index = add(main, TID_ZERO_SOURCE);
+    OP5_setUtf16(index, VID_NAME, u"Time");
+    set<uint8_t>(index, VID_BYTE_LENGTH, 1);
+    OP5_ITEM times = add(index, TID_DATA);
+    const uint8_t raw[] = {1, 2, 3};
+    OP5_setValue(times, VID_DATA, raw, 3);
+    set<uint32_t>(times, VID_DATA_SIZE, 3);
+    for (const char16_t* name : {u"a", u"b"}) {
+        OP5_ITEM source = add(main, TID_SOURCE);
+        OP5_setUtf16(source, VID_NAME, name);
+        ASSERT_NE(OP5_createReference(source, 96, VID_NAME, index), nullptr);
+        OP5_ITEM data = add(main, TID_DATA);
+        OP5_setUtf16(data, VID_NAME, name);
+        OP5_setValue(data, VID_DATA, raw, 2);
+        set<uint32_t>(data, VID_DATA_SIZE, 2);
+    }
+    qmr::stf::File file;
+    ASSERT_TRUE(file.open(saved("variable.stf")));
+    ASSERT_EQ(file.sourceCount(), 3u);
+    const auto& a = file.sourceAt(0)->timeSource();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, file.sourceAt(1)->timeSource());
+    EXPECT_EQ(a->sampleCount(), 3u);
+    EXPECT_EQ(a->timeAt(2, nullptr, file.session()), INT64_C(3000000000));
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "opalite/Session.h"
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/Source.h"
+#include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
 
@@ -80,6 +81,7 @@ private:
     bool loadStructure();
     bool attachData();
     void readSources();
+    void linkTimeSource(Source& source);
     void resetSession();
     void newSession();
     void writeComment();
@@ -96,6 +98,8 @@ private:
     zarn::String comment_;
     LapMarkList lapMarks_;
     std::vector<std::shared_ptr<Source>> sources_;
+    // With the bookmarks of their time index items.
+    std::vector<std::pair<int32_t, std::shared_ptr<TimeSource>>> timeSources_;
     zarn::String errorText_;
     zarn::String path_;
     zarn::String productName_ = u"Vantic Studio";

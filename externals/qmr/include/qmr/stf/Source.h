@@ -41,6 +41,9 @@ public:
     bool whollyCached() const noexcept { return cache_.size() == dataSize_ && dataSize_ != 0; }
     const Rational& startOffset() const noexcept { return startOffset_; }
     int32_t dataBookmark() const noexcept { return dataBookmark_; }
+    // Of the source's own item; -1 for none.
+    int32_t itemBookmark() const noexcept { return itemBookmark_; }
+    void setItemBookmark(int32_t bookmark) noexcept { itemBookmark_ = bookmark; }
     // Null for fixed-rate data.
     const std::shared_ptr<TimeSource>& timeSource() const noexcept { return timeSource_; }
     void setTimeSource(std::shared_ptr<TimeSource> times) { timeSource_ = std::move(times); }
@@ -50,6 +53,7 @@ private:
 
     LogChannelInfo::Ptr definition_;
     int32_t dataBookmark_ = -1;
+    int32_t itemBookmark_ = -1;
     const uint8_t* memory_ = nullptr;
     uint64_t dataSize_ = 0;
     OP5_VALUE value_ = nullptr;
