@@ -236,7 +236,7 @@ int32_t Zin::regionIndexFor(const DataRef& ref) const
 bool Zin::isSpecialRegion(const DataRef& ref) const
 {
     Region* r = regionFor(ref);
-    return r == nullptr || r->regionKind == 5 || r->regionKind == 8;
+    return r == nullptr || r->isSpecial();
 }
 
 bool Zin::isInUnsecurePage(uint32_t address) const

@@ -13,6 +13,11 @@
 
 namespace zarncom {
 
+// The data-reference record of the archive's version: the old 10-byte
+// communication-code form up to V3.15 (a reference wider than 2 bytes cannot
+// be written), address and size from V3.16, the extension from V3.32.
+void serializeDataRefRecord(ZinArchive& archive, DataRef& ref);
+
 class EcuObject : public ZinItem {
 public:
     explicit EcuObject(Zin* definition = nullptr, const zarn::String& name = {}, const DataRef& dataRef = {});

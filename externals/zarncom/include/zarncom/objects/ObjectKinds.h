@@ -11,6 +11,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/Parameter.h"
+#include "zarncom/kinds/Region.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
 
@@ -233,37 +234,6 @@ public:
 
 private:
     std::unique_ptr<LogMapTarget> target_;
-};
-
-// A block of ECU memory with its kind.
-class Region : public ZinItem {
-public:
-    explicit Region(Zin* definition, const DataRef& range = {}, int32_t kind = 0)
-        : ZinItem(definition), range(range), regionKind(kind)
-    {
-    }
-    ZARNCOM_OBJECT_KIND(Region, ZinItem)
-    Region* asRegion() override { return this; }
-    int32_t kindCode() const override { return 23; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-    // Whether the region holds every byte of ref.
-    bool contains(const DataRef& ref) const noexcept
-    {
-        return ref.hasAddress() && range.hasAddress() && ref.addressExtension == range.addressExtension &&
-               ref.address >= range.address && ref.end() <= range.end();
-    }
-    void setCalibration(ICalibration* cal) noexcept { calibration_ = cal; }
-    // A region keeps a mark of its own.
-    void setMark(bool mark) override { mark_ = mark; }
-    bool mark() const override { return mark_; }
-
-    DataRef range;
-    int32_t regionKind = 0;
-    uint32_t endianMode = 0;
-
-private:
-    ICalibration* calibration_ = nullptr;
-    bool mark_ = true;
 };
 
 } // namespace zarncom
