@@ -76,6 +76,7 @@ Zin::Zin()
 Zin::Zin(const Zin& other)
     : RefCountedGuardedObject(other), fromA2l(other.fromA2l), extraBlock(other.extraBlock),
       extraText1(other.extraText1), byteOrder(other.byteOrder), mapLinkedParameters(other.mapLinkedParameters),
+      accessList1(other.accessList1), accessList2(other.accessList2),
       hasDataStream(other.hasDataStream), registers(other.registers), logBuffer(other.logBuffer),
       fixedStrings(other.fixedStrings), securityPresent(other.securityPresent),
       securityChars(other.securityChars), loggingSize(other.loggingSize), userScalarRevision(1),
