@@ -28,6 +28,7 @@ inline constexpr int32_t kZinV322 = 23;
 inline constexpr int32_t kZinV323 = 24;
 inline constexpr int32_t kZinV324 = 25;
 inline constexpr int32_t kZinV325 = 26;
+inline constexpr int32_t kZinV326 = 27;
 inline constexpr int32_t kZinV327 = 28;
 inline constexpr int32_t kZinV328 = 29;
 inline constexpr int32_t kZinV329 = 30;

@@ -11,6 +11,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/Parameter.h"
+#include "zarncom/kinds/Axis.h"
 #include "zarncom/kinds/Region.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
@@ -48,66 +49,6 @@ public:
     ZARNCOM_OBJECT_KIND(Map, ComType)
     Map* asMap() override { return this; }
     int32_t kindCode() const override { return 10; }
-};
-
-// An axis of a table, map or data stream: a MetaObject that is not an item.
-class Axis : public MetaObject {
-public:
-    explicit Axis(Zin* definition = nullptr, uint32_t elements = 0) : definition_(definition), elements_(elements) {}
-    // Derived data is not copied: a copied axis works it out again.
-    Axis(const Axis& other) : MetaObject(other), definition_(other.definition_), elements_(other.elements_),
-                              storedCount_(other.storedCount_)
-    {
-    }
-
-    std::unique_ptr<MetaObject> clone() const override { return std::make_unique<Axis>(*this); }
-    void accept(zarn::Visitor& visitor) override;
-    Axis* asAxis() override { return this; }
-    zarn::String text(int, ICalibration*) override { return {}; }
-    uint32_t axisCount(ICalibration*) override { return 0; }
-    uint32_t elementCount(ICalibration*) override { return elements_; }
-    bool isWritable(ICalibration*) override { return false; }
-    MetaObject* axisAt(uint32_t, ICalibration*) override { return nullptr; }
-    ScalarValue readValue(const IndexVector&, uint8_t*, ICalibration*) override { return {}; }
-    ScalarValue readValueQuietly(const IndexVector&, ICalibration*) override { return {}; }
-    bool writeValue(const ScalarValue&, const IndexVector&, uint8_t, ICalibration*) override { return false; }
-    ScalarValue stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector&, ICalibration*) override
-    {
-        return raw.step(steps);
-    }
-    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector&, ICalibration*) override { return raw; }
-    ScalarValue toRaw(const ScalarValue& value, const IndexVector&, ICalibration*) override { return value; }
-    void formatRaw(zarn::String& text, const ScalarValue&, const IndexVector&, int, ICalibration*) override
-    {
-        text.clear();
-    }
-    ScalarValue parseRaw(const zarn::String&, const IndexVector&, bool* ok, ICalibration*) override
-    {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    void rawLimits(ScalarValue*, ScalarValue*, const IndexVector&, ICalibration*) override {}
-    void limits(ScalarValue*, ScalarValue*, const IndexVector&, bool, ICalibration*) override {}
-    uint32_t getDependencyCount() override { return 0; }
-    MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-    const zarn::String& displayName(ICalibration*) override { return label_; }
-    Zin* definition() const override { return definition_; }
-
-    void setDefinition(Zin* definition) noexcept { definition_ = definition; }
-    void setElementCount(uint32_t count) noexcept { elements_ = count; }
-    // The breakpoint count stored in the file; 0 when none is stored.
-    uint32_t storedCount() const noexcept { return storedCount_; }
-    void setStoredCount(uint32_t count) noexcept { storedCount_ = count; }
-    // Derived text, worked out on demand.
-    zarn::String& label() noexcept { return label_; }
-
-private:
-    Zin* definition_ = nullptr;
-    uint32_t elements_ = 0;
-    uint32_t storedCount_ = 0;
-    zarn::String label_;
 };
 
 // A table or map held as a stand-in with its axes; element layout only.
