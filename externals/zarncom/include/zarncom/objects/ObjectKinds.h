@@ -13,6 +13,7 @@
 #include "zarncom/comtype/Parameter.h"
 #include "zarncom/kinds/Axis.h"
 #include "zarncom/kinds/Region.h"
+#include "zarncom/kinds/UserScalar.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
 
@@ -125,25 +126,6 @@ public:
         int32_t kindCode() const override { return code; }                                                 \
         uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }                          \
     };
-
-// A conversion a definition applies on top of a typed value's own. The
-// conversion itself comes with the user scalar's work; until then values pass
-// through unchanged, and do so whenever the user scalar is disabled.
-class UserScalar : public ZinItem {
-public:
-    using ZinItem::ZinItem;
-    ZARNCOM_OBJECT_KIND(UserScalar, ZinItem)
-    UserScalar* asUserScalar() override { return this; }
-    int32_t kindCode() const override { return 13; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-
-    virtual ScalarValue apply(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
-    virtual ScalarValue invert(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
-    bool isFractional(ICalibration* = nullptr) override { return true; }
-    virtual bool sameConversionInEveryCell(ICalibration*) { return true; }
-    // Whether engineering values rise with the values given to it.
-    virtual bool isIncreasing(ICalibration*) { return true; }
-};
 
 ZARNCOM_ITEM_KIND(ParameterTable, 15, asParameterTable)
 ZARNCOM_ITEM_KIND(Profile, 16, asProfile)
