@@ -58,14 +58,24 @@ bool Axis::isTableDriven() const noexcept
     return (kindFlags_ & kFlagBits) != 0 ? (kindFlags_ & kFromTable) != 0 : kindFlags_ == kLegacyTable;
 }
 
+namespace {
+
+// An option index held in a double field; none for what no index can be.
+int32_t indexOf(double value)
+{
+    return std::isfinite(value) && value >= 0 && value < 2147483648.0 ? static_cast<int32_t>(value) : -1;
+}
+
+} // namespace
+
 Option* Axis::optionAt(int32_t index) const
 {
     return definitionRoot_ != nullptr ? definitionRoot_->optionAt(index) : nullptr;
 }
 
 Option* Axis::countOption() const { return countFromOption() ? optionAt(static_cast<int32_t>(count_)) : nullptr; }
-Option* Axis::startOption() const { return startFromOption() ? optionAt(static_cast<int32_t>(start_)) : nullptr; }
-Option* Axis::offsetOption() const { return offsetFromOption() ? optionAt(static_cast<int32_t>(offset_)) : nullptr; }
+Option* Axis::startOption() const { return startFromOption() ? optionAt(indexOf(start_)) : nullptr; }
+Option* Axis::offsetOption() const { return offsetFromOption() ? optionAt(indexOf(offset_)) : nullptr; }
 
 Table* Axis::breakpointTable(ICalibration*) const
 {
@@ -527,7 +537,7 @@ void Axis::serialize(ZinArchive& archive)
     archive.serialize32(&count_);
     for (auto [value, fromOption] : {std::pair{&start_, startFromOption()}, std::pair{&offset_, offsetFromOption()}}) {
         if (fromOption) {
-            int32_t index = static_cast<int32_t>(*value);
+            int32_t index = indexOf(*value);
             archive.serialize32(&index);
             *value = index;
         } else {

@@ -143,3 +143,24 @@ TEST(AccessControlListTest, ACopiedDefinitionKeepsItsLists)
 
 } // namespace
 } // namespace zarncom
+
+namespace zarncom {
+namespace {
+
+// A list enciphered by another tool under the list key with fixed vectors.
+TEST(AccessControlListTest, AFileWrittenElsewhereReads)
+{
+    ZinArchive archive(zarn::String(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/access_list_v331.zin")),
+                       ZinArchive::Read | ZinArchive::IdentityOnly);
+    archive.readHeader();
+    ASSERT_EQ(archive.version(), kZinV331);
+    archive.serializeFiller(32);
+    AccessControlList list;
+    list.serialize(archive);
+    const std::vector<AccessControlEntry> expected = {{1735430400, 42, false, "workshop"}, {7, -1, true, ""}};
+    EXPECT_EQ(list.entries, expected);
+    EXPECT_EQ(archive.remaining(), 0u);
+}
+
+} // namespace
+} // namespace zarncom
