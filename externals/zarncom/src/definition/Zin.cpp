@@ -69,6 +69,9 @@ Zin::Zin()
 {
     for (size_t i = 0; i < registers.size(); ++i)
         registers[i].setName(kRegisterNames[i]);
+    for (size_t i = 0; i < securityChars.size(); ++i)
+        securityChars[i].setName(
+            zarn::translate(u"Security%1").arg(zarn::String::number(static_cast<long long>(i))).str());
     attachFixedMembers();
     padNameAndVersion();
 }

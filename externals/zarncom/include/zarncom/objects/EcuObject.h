@@ -131,12 +131,13 @@ protected:
     Dimensions liveDimensions(ICalibration* cal);
     // The product of the axes' stored breakpoint counts (0 when any is 0).
     uint64_t storedElementCount();
+    // cal, else the definition's calibration.
+    ICalibration* calibrationFor(ICalibration* cal) const;
 
 private:
     uint32_t rawTypeOf();
     // The element offset of idx; -1 for an index beyond its axis.
     int64_t elementOffset(const IndexVector& idx, ICalibration* cal);
-    ICalibration* calibrationFor(ICalibration* cal) const;
 
     DataRef dataRef_;
     uint16_t elementPadding_ = 0;

@@ -6,6 +6,7 @@
 // their targets, regions) with axes. Each has its kind code, kind name, clone
 // and visitor chain; their conversions and records come with their own work.
 
+#include <array>
 #include <memory>
 
 #include "zarn/base/RCPtr.h"
@@ -93,6 +94,8 @@ public:
     int32_t kindCode() const override { return 1; }
     uint32_t getDependencyCount() override { return 0; }
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
+    // The archive form, then the 16-bit logBufferSize.
+    void serialize(ZinArchive& archive) override;
     int16_t logBufferSize = 0;
 };
 
@@ -104,6 +107,14 @@ public:
     int32_t kindCode() const override { return 11; }
     uint32_t getDependencyCount() override { return 0; }
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
+    // The text at the object's address: one byte a character (UTF-8) or two
+    // (UTF-16, high byte first in endian mode 2), up to the first zero. Without
+    // a calibration, an address or a length the text stays as it was.
+    bool readText(zarn::String& text, ICalibration* cal = nullptr, uint8_t* state = nullptr);
+    // Cut or padded with spaces to length characters; false when not written.
+    bool writeText(const zarn::String& text, ICalibration* cal = nullptr);
+    // The archive form, then the 16-bit length.
+    void serialize(ZinArchive& archive) override;
     int16_t length = 0;
 };
 
@@ -115,6 +126,12 @@ public:
     uint32_t getDependencyCount() override { return 0; }
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
 };
+
+// The register block's archive form: a 32-bit count (6 when writing), then
+// each register's data reference; a count above six is a corrupted file.
+void serializeRegisterBlock(ZinArchive& archive, std::array<EcuRegister, 6>& registers);
+// The security block's archive form: present, then each character's data reference.
+void serializeSecurityBlock(ZinArchive& archive, bool& present, std::array<SecurityChar, 6>& chars);
 
 // Definition items without memory of their own.
 #define ZARNCOM_ITEM_KIND(Kind, code, query)                                                                \
