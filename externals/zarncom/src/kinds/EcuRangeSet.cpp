@@ -6,81 +6,61 @@
 
 namespace zarncom {
 
-namespace {
-
-// The first range whose key is not smaller than key.
-auto lowerBound(const std::vector<EcuRangeSet::Range>& ranges, uint64_t key)
-{
-    return std::lower_bound(ranges.begin(), ranges.end(), key,
-                            [](const EcuRangeSet::Range& r, uint64_t k) { return r.key() < k; });
-}
-
-} // namespace
-
 void EcuRangeSet::insert(const Range& range)
 {
-    auto at = lowerBound(ranges_, range.key());
-    // Only the neighbours can merge with the new range: widen the one before
-    // it (or the new one) and swallow what follows.
-    size_t i = static_cast<size_t>(at - ranges_.begin());
-    if (i > 0 && ranges_[i - 1].page == range.page && ranges_[i - 1].endKey() >= range.key()) {
-        --i;
-        Range& kept = ranges_[i];
-        kept.size = static_cast<uint32_t>(std::max(kept.endKey(), range.endKey()) - kept.key());
-    } else {
-        ranges_.insert(at, range);
+    uint64_t key = range.key();
+    uint64_t end = range.endKey();
+    // Ranges of two pages never touch: an end key stays below the next page.
+    auto it = ends_.upper_bound(key);
+    if (it != ends_.begin() && std::prev(it)->second >= key) {
+        --it;
+        key = it->first;
+        end = std::max(end, it->second);
     }
-    Range& kept = ranges_[i];
-    size_t next = i + 1;
-    while (next < ranges_.size() && ranges_[next].page == kept.page && ranges_[next].key() <= kept.endKey()) {
-        kept.size = static_cast<uint32_t>(std::max(kept.endKey(), ranges_[next].endKey()) - kept.key());
-        ++next;
+    while (it != ends_.end() && it->first <= end) {
+        end = std::max(end, it->second);
+        it = ends_.erase(it);
     }
-    ranges_.erase(ranges_.begin() + static_cast<std::ptrdiff_t>(i + 1), ranges_.begin() + static_cast<std::ptrdiff_t>(next));
+    ends_.emplace_hint(it, key, end);
 }
 
 bool EcuRangeSet::overlaps(const Range& range) const
 {
     const uint64_t key = range.key();
-    const auto at = lowerBound(ranges_, key);
-    if (at != ranges_.end() && at->key() < key + range.size)
+    const auto at = ends_.lower_bound(key);
+    if (at != ends_.end() && at->first < key + range.size)
         return true;
-    return at != ranges_.begin() && std::prev(at)->endKey() > key;
+    return at != ends_.begin() && std::prev(at)->second > key;
 }
 
 void EcuRangeSet::subtract(const Range& range)
 {
-    if (ranges_.empty() || !overlaps(range))
+    if (ends_.empty() || !overlaps(range))
         return;
     const uint64_t from = range.key();
     const uint64_t to = range.endKey();
-    auto at = lowerBound(ranges_, from);
-    if (at != ranges_.begin() && std::prev(at)->endKey() > from)
-        --at;
-    size_t i = static_cast<size_t>(at - ranges_.begin());
-    while (i < ranges_.size() && ranges_[i].key() < to) {
-        Range& r = ranges_[i];
-        const uint64_t start = r.key();
-        const uint64_t end = r.endKey();
-        const bool below = start < from;
-        const bool above = end > to;
-        if (below && above) {
-            Range upper{static_cast<uint32_t>(r.address + (to - start)), static_cast<uint32_t>(end - to), r.page};
-            r.size = static_cast<uint32_t>(from - start);
-            ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(i + 1), upper);
-            return;
-        }
-        if (below) {
-            r.size = static_cast<uint32_t>(from - start);
-            ++i;
-        } else if (above) {
-            r.address += static_cast<uint32_t>(to - start);
-            r.size = static_cast<uint32_t>(end - to);
-            return;
-        } else {
-            ranges_.erase(ranges_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    auto it = ends_.lower_bound(from);
+    if (it != ends_.begin() && std::prev(it)->second > from)
+        --it;
+    while (it != ends_.end() && it->first < to) {
+        const uint64_t start = it->first;
+        const uint64_t end = it->second;
+        it = ends_.erase(it);
+        if (start < from)
+            ends_.emplace_hint(it, start, from);
+        if (end > to)
+            it = ends_.emplace_hint(it, to, end);
     }
+}
+
+std::vector<EcuRangeSet::Range> EcuRangeSet::ranges() const
+{
+    std::vector<Range> out;
+    out.reserve(ends_.size());
+    for (const auto& [key, end] : ends_)
+        out.push_back({static_cast<uint32_t>(key & 0xFFFFFFFFFFFFull), static_cast<uint32_t>(end - key),
+                       static_cast<uint16_t>(key >> 48)});
+    return out;
 }
 
 void EcuRangeSet::addObject(MetaObject* object)

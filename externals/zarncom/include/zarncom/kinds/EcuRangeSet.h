@@ -4,6 +4,7 @@
 // and an overlap test; the memory an object and its dependencies read.
 
 #include <cstdint>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,14 +34,17 @@ public:
     // (dependencies may form cycles); null adds nothing.
     void addObject(MetaObject* object);
 
-    const std::vector<Range>& ranges() const noexcept { return ranges_; }
-    bool empty() const noexcept { return ranges_.empty(); }
-    void clear() noexcept { ranges_.clear(); }
+    // The ranges in order of their keys.
+    std::vector<Range> ranges() const;
+    size_t size() const noexcept { return ends_.size(); }
+    bool empty() const noexcept { return ends_.empty(); }
+    void clear() noexcept { ends_.clear(); }
 
 private:
     void addObject(MetaObject* object, std::unordered_set<MetaObject*>& visited);
 
-    std::vector<Range> ranges_;
+    // Each range's end key by its key.
+    std::map<uint64_t, uint64_t> ends_;
 };
 
 } // namespace zarncom
