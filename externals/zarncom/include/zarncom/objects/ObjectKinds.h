@@ -14,6 +14,7 @@
 #include "zarncom/comtype/Parameter.h"
 #include "zarncom/kinds/Axis.h"
 #include "zarncom/kinds/Region.h"
+#include "zarncom/kinds/TableMap.h"
 #include "zarncom/kinds/UserScalar.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
@@ -35,22 +36,6 @@ public:
     ZARNCOM_OBJECT_KIND(Option, ComType)
     Option* asOption() override { return this; }
     int32_t kindCode() const override { return 7; }
-};
-
-class Table : public ComType {
-public:
-    using ComType::ComType;
-    ZARNCOM_OBJECT_KIND(Table, ComType)
-    Table* asTable() override { return this; }
-    int32_t kindCode() const override { return 9; }
-};
-
-class Map : public ComType {
-public:
-    using ComType::ComType;
-    ZARNCOM_OBJECT_KIND(Map, ComType)
-    Map* asMap() override { return this; }
-    int32_t kindCode() const override { return 10; }
 };
 
 // A table or map held as a stand-in with its axes; element layout only.
