@@ -36,6 +36,11 @@ public:
     ZARNCOM_OBJECT_KIND(Option, ComType)
     Option* asOption() override { return this; }
     int32_t kindCode() const override { return 7; }
+    // The ComType record and its tail, nothing added.
+    void serializeRecord(ZinArchive& archive);
+
+    // Set after reading when an item takes its displayed name from this option.
+    bool drivesDynamicNames = false;
 };
 
 // A table or map held as a stand-in with its axes; element layout only.
@@ -130,11 +135,38 @@ void serializeSecurityBlock(ZinArchive& archive, bool& present, std::array<Secur
     };
 
 ZARNCOM_ITEM_KIND(ParameterTable, 15, asParameterTable)
-ZARNCOM_ITEM_KIND(Profile, 16, asProfile)
-ZARNCOM_ITEM_KIND(Category, 18, asCategory)
 ZARNCOM_ITEM_KIND(LogMapTarget, 19, asLogMapTarget)
 
 #undef ZARNCOM_ITEM_KIND
+
+class Profile : public ZinItem {
+public:
+    using ZinItem::ZinItem;
+    ZARNCOM_OBJECT_KIND(Profile, ZinItem)
+    Profile* asProfile() override { return this; }
+    int32_t kindCode() const override { return 16; }
+    uint32_t rawType(ICalibration*) override { return 0; }
+};
+
+// A named group items belong to; categories nest through their parent.
+class Category : public ZinItem {
+public:
+    using ZinItem::ZinItem;
+    ZARNCOM_OBJECT_KIND(Category, ZinItem)
+    Category* asCategory() override { return this; }
+    int32_t kindCode() const override { return 18; }
+    uint32_t rawType(ICalibration*) override { return 4; }
+    uint32_t getDependencyCount() override { return 2; }
+    // 0 the item's, 1 the parent; beyond throws std::out_of_range.
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
+    // The category at parentCategory in the definition, or none.
+    Category* parent() const;
+    // The item record, the name, categoryText and parentCategory.
+    void serializeRecord(ZinArchive& archive);
+
+    zarn::String categoryText;
+    int32_t parentCategory = -1;
+};
 
 class LogMap : public ZinItem {
 public:
