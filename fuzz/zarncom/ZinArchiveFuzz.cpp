@@ -66,8 +66,8 @@ struct Values {
     std::vector<zarncom::ConnectionRecord> connections;
     // The kinds' records (from V3.09).
     std::unique_ptr<zarncom::Region> region = std::make_unique<zarncom::Region>(zin.get());
-    zarncom::Axis tableAxis{zin.get()};
-    zarncom::Axis mapAxis{zin.get()};
+    std::unique_ptr<zarncom::Axis> tableAxis = std::make_unique<zarncom::Axis>(zin.get());
+    std::unique_ptr<zarncom::Axis> mapAxis = std::make_unique<zarncom::Axis>(zin.get());
     std::unique_ptr<zarncom::UserScalar> scalar = std::make_unique<zarncom::UserScalar>(zin.get());
 };
 
@@ -118,8 +118,8 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
     archive.serializeConnectionProtocols(v.connections);
     if (archive.version() >= zarncom::kZinV309) {
         v.region->serializeRecord(archive);
-        v.tableAxis.serializeTableRecord(archive, u"table");
-        v.mapAxis.serializeMapRecord(archive, u"map");
+        v.tableAxis->serializeTableRecord(archive, u"table");
+        v.mapAxis->serializeMapRecord(archive, u"map");
         v.scalar->serializeRecord(archive);
     }
 }

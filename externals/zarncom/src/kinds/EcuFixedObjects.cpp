@@ -20,13 +20,13 @@ void EcuString::serialize(ZinArchive& archive)
     archive.serialize16(&length);
 }
 
-bool EcuString::readText(zarn::String& text, ICalibration* cal, uint8_t* state)
+void EcuString::readText(zarn::String& text, const IndexVector&, uint8_t* state, ICalibration* cal)
 {
     ICalibration* used = calibrationFor(cal);
     const DataRef& ref = dataRef();
     const uint32_t size = ref.size;
     if (used == nullptr || !ref.hasAddress() || length <= 0 || (size != 1 && size != 2))
-        return false;
+        return;
     const bool swapped = size == 2 && endianModeInEffect() == 2;
     std::string narrow;
     zarn::String wide;
@@ -35,7 +35,7 @@ bool EcuString::readText(zarn::String& text, ICalibration* cal, uint8_t* state)
         const DataRef at(ref.address + uint32_t(i) * size, size, ref.addressExtension);
         uint8_t byteState = 0;
         if (i == 0 && state != nullptr ? !used->readItem(at, raw, byteState) : !used->readRaw(at, raw, false))
-            return false;
+            return;
         if (i == 0 && state != nullptr)
             *state = byteState;
         uint32_t c = static_cast<uint32_t>(raw.bits & (size == 2 ? 0xFFFF : 0xFF));
@@ -49,10 +49,9 @@ bool EcuString::readText(zarn::String& text, ICalibration* cal, uint8_t* state)
             wide.push_back(static_cast<char16_t>(c));
     }
     text = size == 1 ? zarn::fromUtf8(narrow) : wide;
-    return true;
 }
 
-bool EcuString::writeText(const zarn::String& text, ICalibration* cal)
+bool EcuString::writeText(const zarn::String& text, const IndexVector&, uint8_t, ICalibration* cal)
 {
     ICalibration* used = calibrationFor(cal);
     const DataRef& ref = dataRef();

@@ -31,15 +31,15 @@ TEST(EcuFixedObjectsTest, OneByteStringsAreCutOrPaddedToTheirLength)
         {u"abcdefghij", "abcdefgh", "abcdefgh"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(text.writeText(c.written, &cal));
+        ASSERT_TRUE(text.writeText(c.written, kNoIndexes, 0, &cal));
         EXPECT_EQ(bytesAt(cal, 0x200, 8), c.stored);
         zarn::String read;
-        ASSERT_TRUE(text.readText(read, &cal));
+        text.readText(read, kNoIndexes, nullptr, &cal);
         EXPECT_EQ(zarn::toUtf8(read), c.read);
     }
     cal.setBytes(0x202, 0, 1);
     zarn::String read;
-    text.readText(read, &cal);
+    text.readText(read, kNoIndexes, nullptr, &cal);
     EXPECT_EQ(zarn::toUtf8(read), "ab") << "up to the first zero";
 }
 
@@ -50,13 +50,13 @@ TEST(EcuFixedObjectsTest, TwoByteStringsFollowTheByteOrder)
     zin.byteOrder = 2;
     EcuString text(&zin, u"s", DataRef(0x300, 2, 0));
     text.length = 2;
-    ASSERT_TRUE(text.writeText(u"A", &cal));
+    ASSERT_TRUE(text.writeText(u"A", kNoIndexes, 0, &cal));
     EXPECT_EQ(bytesAt(cal, 0x300, 4), std::string("\0A\0 ", 4)) << "high byte first";
     zarn::String read;
-    ASSERT_TRUE(text.readText(read, &cal));
+    text.readText(read, kNoIndexes, nullptr, &cal);
     EXPECT_EQ(read, zarn::String(u"A "));
     zin.byteOrder = 1;
-    ASSERT_TRUE(text.writeText(u"B", &cal));
+    ASSERT_TRUE(text.writeText(u"B", kNoIndexes, 0, &cal));
     EXPECT_EQ(bytesAt(cal, 0x300, 4), std::string("B\0 \0", 4));
 }
 
@@ -68,10 +68,10 @@ TEST(EcuFixedObjectsTest, AStringWithoutLengthAddressOrCalibrationDoesNothing)
     EcuString nowhere(&zin, u"s");
     nowhere.length = 4;
     zarn::String text = u"kept";
-    EXPECT_FALSE(empty.writeText(u"x", &cal));
-    EXPECT_FALSE(empty.readText(text, &cal));
-    EXPECT_FALSE(nowhere.writeText(u"x", &cal));
-    EXPECT_FALSE(nowhere.readText(text, &cal));
+    EXPECT_FALSE(empty.writeText(u"x", kNoIndexes, 0, &cal));
+    empty.readText(text, kNoIndexes, nullptr, &cal);
+    EXPECT_FALSE(nowhere.writeText(u"x", kNoIndexes, 0, &cal));
+    nowhere.readText(text, kNoIndexes, nullptr, &cal);
     EXPECT_EQ(text, zarn::String(u"kept"));
     EXPECT_EQ(cal.writes, 0);
 }

@@ -134,6 +134,7 @@ public:
     std::vector<ScalarValue> breakpoints;
 
     const zarn::String& formatText() const noexcept { return formatText_; }
+    zarn::String formatText(ICalibration*) override { return formatText_; }
     // Builds the value format from a text that is not empty.
     void setFormatText(const zarn::String& text);
 

@@ -61,7 +61,7 @@ public:
     // The whole conversion as one linear map.
     void linearCoefficients(ScalarValue& gain, ScalarValue& offset, ICalibration* cal = nullptr);
     // Empties the coefficient cache.
-    void invalidate() noexcept;
+    void invalidate() noexcept override;
 
     // The base scalar at reference; none when negative or missing.
     UserScalar* baseScalar(ICalibration* cal = nullptr);
@@ -82,11 +82,13 @@ public:
     void setFunctionTable(const zarn::RCPtr<FunctionTable>& table);
     void setFormatText(const zarn::String& text);
 
-    const ScalarValue& gain() const noexcept { return gain_; }
-    const ScalarValue& offset() const noexcept { return offset_; }
+    const ScalarValue& gain() const noexcept override { return gain_; }
+    const ScalarValue& offset() const noexcept override { return offset_; }
     bool enabled() const noexcept { return enabled_; }
     bool hasFunctionTable() const noexcept { return hasFunctionTable_; }
-    const FunctionTable* functionTable() const noexcept { return functionTable_.get(); }
+    FunctionTable* functionTable(ICalibration* = nullptr) override { return hasFunctionTable_ ? functionTable_.get() : nullptr; }
+    zarn::String formatText(ICalibration*) override { return formatText_; }
+    bool usesTypeLimits(ICalibration* = nullptr) override { return usesLimitsOfType; }
     int32_t gainOption() const noexcept { return gainOption_; }
     int32_t offsetOption() const noexcept { return offsetOption_; }
     const zarn::String& formatTextValue() const noexcept { return formatText_; }

@@ -100,9 +100,11 @@ public:
     // The text at the object's address: one byte a character (UTF-8) or two
     // (UTF-16, high byte first in endian mode 2), up to the first zero. Without
     // a calibration, an address or a length the text stays as it was.
-    bool readText(zarn::String& text, ICalibration* cal = nullptr, uint8_t* state = nullptr);
+    void readText(zarn::String& text, const IndexVector& idx, uint8_t* state = nullptr,
+                  ICalibration* cal = nullptr) override;
     // Cut or padded with spaces to length characters; false when not written.
-    bool writeText(const zarn::String& text, ICalibration* cal = nullptr);
+    bool writeText(const zarn::String& text, const IndexVector& idx, uint8_t mode = 0,
+                   ICalibration* cal = nullptr) override;
     // The archive form, then the 16-bit length.
     void serialize(ZinArchive& archive) override;
     int16_t length = 0;
