@@ -5,6 +5,7 @@
 #include "../objects/RecordFixture.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ZinItemList.h"
+#include "zarncom/testing/FakeCalibration.h"
 
 namespace zarncom {
 namespace {
@@ -53,6 +54,44 @@ TEST(DefinitionItemsTest, OptionsAndProfiles)
     EXPECT_EQ(profile.kindCode(), 16);
     EXPECT_EQ(profile.rawType(nullptr), 0u);
     EXPECT_EQ(profile.getDependencyCount(), 1u);
+}
+
+TEST(DefinitionItemsTest, AParameterTableShowsItsListedParameters)
+{
+    Zin zin;
+    testing::FakeCalibration cal;
+    zin.setCalibration(&cal);
+    for (uint32_t address : {0x10u, 0x11u}) {
+        auto p = std::make_unique<Parameter>(&zin, u"p", DataRef(address, 1, 0));
+        p->prepare();
+        zin.parameters.append(std::move(p));
+    }
+    cal.setBytes(0x10, 0x0705, 2);
+    ParameterTable table(&zin, u"pt");
+    const int16_t indices[] = {1, 5, 0};
+    table.setParameters(3, indices);
+    EXPECT_EQ(table.elementCount(), 3u);
+    EXPECT_EQ(table.tableAxis.count(), 3u);
+    const uint32_t positions[] = {0, 1, 2};
+    EXPECT_EQ(table.readValue({1, &positions[0]}, nullptr, &cal).payload(), 7u);
+    EXPECT_EQ(table.readValue({1, &positions[1]}, nullptr, &cal).code(), ScalarValue::kEmpty) << "a missing parameter";
+    EXPECT_EQ(table.readValue({1, &positions[2]}, nullptr, &cal).payload(), 5u);
+    EXPECT_EQ(table.readValue(kNoIndexes, nullptr, &cal).payload(), 7u) << "the first listed";
+    EXPECT_EQ(table.getDependencyCount(), 5u);
+    EXPECT_EQ(table.getDependency(4), zin.parameterAt(0));
+
+    test::RecordFixture f;
+    for (int32_t version : {kZinV315, kZinV323, kZinV334}) {
+        SCOPED_TRACE(version);
+        const std::string bytes = f.written(version, [&](ZinArchive& a) { table.serializeRecord(a); });
+        ParameterTable read(&zin);
+        ZinArchive& a = f.reading(version, bytes);
+        read.serializeRecord(a);
+        EXPECT_EQ(a.remaining(), 0u);
+        EXPECT_EQ(read.parameterIndices, table.parameterIndices);
+        EXPECT_EQ(read.parameterAt(0), zin.parameterAt(1));
+        EXPECT_EQ(zarn::toUtf8(read.name()), "pt");
+    }
 }
 
 } // namespace

@@ -136,10 +136,52 @@ void serializeSecurityBlock(ZinArchive& archive, bool& present, std::array<Secur
         uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }                          \
     };
 
-ZARNCOM_ITEM_KIND(ParameterTable, 15, asParameterTable)
 ZARNCOM_ITEM_KIND(LogMapTarget, 19, asLogMapTarget)
 
 #undef ZARNCOM_ITEM_KIND
+
+// Listed parameters shown as one table: element i is the value of the i-th.
+class ParameterTable : public ZinItem {
+public:
+    explicit ParameterTable(Zin* definition = nullptr, const zarn::String& name = {})
+        : ZinItem(definition, name), tableAxis(definition)
+    {
+    }
+    ParameterTable(const ParameterTable&) = default;
+    ZARNCOM_OBJECT_KIND(ParameterTable, ZinItem)
+    ParameterTable* asParameterTable() override { return this; }
+    int32_t kindCode() const override { return 15; }
+    uint32_t rawType(ICalibration* cal) override;
+    uint32_t axisCount(ICalibration*) override { return 1; }
+    uint32_t elementCount(ICalibration* cal = nullptr) override { return tableAxis.elementCount(cal); }
+    MetaObject* axisAt(uint32_t i, ICalibration*) override { return i == 0 ? &tableAxis : nullptr; }
+    ScalarValue readValue(const IndexVector& idx, uint8_t* state = nullptr, ICalibration* cal = nullptr) override;
+    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                              ICalibration* cal = nullptr) override;
+    ScalarValue toRaw(const ScalarValue& value, const IndexVector& idx = kNoIndexes,
+                      ICalibration* cal = nullptr) override;
+    void rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes,
+                   ICalibration* cal = nullptr) override;
+    void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
+                ICalibration* cal = nullptr) override;
+    uint32_t getDependencyCount() override { return static_cast<uint32_t>(parameterIndices.size()) + 2; }
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
+    void setDefinition(Zin* definition) override;
+
+    // Looks every index up again; the axis count follows the list. Returns the entry count.
+    size_t resolve();
+    void setParameters(size_t count, const int16_t* indices);
+    // None for a negative position or one past the end.
+    Parameter* parameterAt(int16_t position) const;
+    // The parameter of the element: its first index, else the first listed.
+    Parameter* selected(const IndexVector& idx) const;
+    // The record: name (64 bytes before V3.23), axis, count, the 16-bit indices.
+    void serializeRecord(ZinArchive& archive);
+
+    std::vector<Parameter*> parameters;
+    std::vector<int16_t> parameterIndices;
+    Axis tableAxis;
+};
 
 class Profile : public ZinItem {
 public:
