@@ -64,7 +64,7 @@ void Table::resolveAfterLoad()
         }
 }
 
-bool Table::usedAsLookup()
+bool Table::usedAsLookup() const
 {
     if (usedAsLookupCache_ < 0) {
         usedAsLookupCache_ = 0;
@@ -84,7 +84,7 @@ bool Table::usedAsLookup()
     return usedAsLookupCache_ == 1;
 }
 
-bool Table::isInvertedLookup()
+bool Table::isInvertedLookup() const
 {
     if (invertLookupCache_ < 0) {
         const zarn::String& text = attribute(u"invert_lookup");

@@ -33,9 +33,9 @@ public:
 
     // "invert_lookup" when set (text that is no boolean counts as true), else
     // usedAsLookup; the first answer is kept.
-    bool isInvertedLookup();
+    bool isInvertedLookup() const override;
     // Whether a table-driven axis of the definition takes its breakpoints from this table.
-    bool usedAsLookup();
+    bool usedAsLookup() const;
 
     // ComType record, axis (table form), 16-bit user scalar, record tail.
     void serializeRecord(ZinArchive& archive);
@@ -45,8 +45,8 @@ public:
     Axis xAxis;
 
 private:
-    int32_t usedAsLookupCache_ = -1;
-    int32_t invertLookupCache_ = -1;
+    mutable int32_t usedAsLookupCache_ = -1;
+    mutable int32_t invertLookupCache_ = -1;
 };
 
 class Map : public ComType {
