@@ -214,13 +214,22 @@ public:
 
 class LogMap : public ZinItem {
 public:
-    using ZinItem::ZinItem;
-    LogMap(const LogMap& other) : ZinItem(other), target_(other.target_ ? std::make_unique<LogMapTarget>(*other.target_) : nullptr) {}
+    static constexpr int32_t kProportional = 0;
+    static constexpr int32_t kBellShaped = 1;
+
+    // A new log map takes a new identifier.
+    explicit LogMap(Zin* definition = nullptr, const zarn::String& name = {});
+    // The target is not copied.
+    LogMap(const LogMap& other);
     ZARNCOM_OBJECT_KIND(LogMap, ZinItem)
     LogMap* asLogMap() override { return this; }
     LogMap* owningLogMap() override { return this; }
     int32_t kindCode() const override { return 17; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
+    uint32_t rawType(ICalibration*) override { return ScalarValue::kFloat; }
+    zarn::String text(int column, ICalibration* cal = nullptr) override;
+    uint32_t getDependencyCount() override { return 5; }
+    // Beyond 4 throws std::out_of_range.
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
     void setDefinition(Zin* definition) override
     {
         ZinItem::setDefinition(definition);
@@ -230,11 +239,79 @@ public:
     // The target the log map writes to; none until set.
     LogMapTarget* target() const noexcept { return target_.get(); }
     void setTarget(std::unique_ptr<LogMapTarget> target) { target_ = std::move(target); }
+    // The target, made on first use with the log map's name.
+    LogMapTarget& ensureTarget();
     // Forgets what it derived from its target.
     void resetCachedState() {}
 
+    // The base map and the parameters the indexes name, or none.
+    Map* baseMapObject() const;
+    Parameter* logParameterObject() const;
+    Parameter* secondaryParameterObject() const;
+    Parameter* tertiaryParameterObject() const;
+
+    // Setters with their clamps.
+    void setRemoveTimeMs(int32_t ms) noexcept { removeTimeMs_ = ms < 0 ? 0 : ms; }
+    void setWeightTimeMs(int32_t ms) noexcept { weightTimeMs_ = ms < 0 ? 0 : ms; }
+    void setSiteAccuracyPercent(uint16_t p) noexcept { siteAccuracyPercent_ = p > 100 ? 100 : p; }
+    void setWeight100Percent(uint16_t p) noexcept { weight100Percent_ = p > 100 ? 100 : p; }
+    void setFilterType(int32_t type) noexcept { filterType_ = type >= 2 ? kBellShaped : type; }
+    void setFilterLimit(uint16_t limit) noexcept { filterLimit_ = limit > 100 ? 100 : limit; }
+    // Sets hasSecondary: true for an index other than -1.
+    void setSecondaryParameter(int32_t index) noexcept
+    {
+        secondaryParameter_ = index;
+        hasSecondary_ = index != -1;
+    }
+    int32_t removeTimeMs() const noexcept { return removeTimeMs_; }
+    int32_t weightTimeMs() const noexcept { return weightTimeMs_; }
+    uint16_t siteAccuracyPercent() const noexcept { return siteAccuracyPercent_; }
+    uint16_t weight100Percent() const noexcept { return weight100Percent_; }
+    int32_t filterType() const noexcept { return filterType_; }
+    uint16_t filterLimit() const noexcept { return filterLimit_; }
+    bool hasSecondary() const noexcept { return hasSecondary_; }
+    int32_t secondaryParameter() const noexcept { return secondaryParameter_; }
+    bool hasTertiary() const noexcept { return hasTertiary_; }
+    int32_t tertiaryParameter() const noexcept { return tertiaryParameter_; }
+    const zarn::String& uuid() const noexcept { return uuid_; }
+
+    // The settings (not the name or identifier); doubles exactly, NaN never equal.
+    bool settingsEqual(const LogMap& other) const noexcept;
+    void renumberParameter(int32_t from, int32_t to) noexcept;
+    void renumberMap(int32_t from, int32_t to) noexcept;
+
+    // The record of V3.09 and later (227 bytes up to V3.15).
+    void serializeRecord(ZinArchive& archive);
+    // The wider record with the tertiary parameter.
+    void serializeRecordWithTertiary(ZinArchive& archive);
+
+    int32_t baseMap = 0;
+    int32_t logParameter = -1;
+    double secondaryMin = 0.0;
+    double secondaryMax = 0.0;
+    double tertiaryMin = 0.0;
+    double tertiaryMax = 0.0;
+    bool useModMap = false;
+    double maxAbsoluteChange = 10.0;
+    double maxPercentChange = 50.0;
+    double maxAbsoluteChangeNeg = 10.0;
+    double maxPercentChangeNeg = 50.0;
+
 private:
+    void serializeCommon(ZinArchive& archive, bool withTertiary);
+
+    int32_t removeTimeMs_ = 200;
+    int32_t weightTimeMs_ = 400;
+    bool hasSecondary_ = false;
+    int32_t secondaryParameter_ = -1;
+    bool hasTertiary_ = false;
+    int32_t tertiaryParameter_ = -1;
+    uint16_t siteAccuracyPercent_ = 75;
+    uint16_t weight100Percent_ = 25;
+    int32_t filterType_ = kProportional;
+    uint16_t filterLimit_ = 10;
     std::unique_ptr<LogMapTarget> target_;
+    zarn::String uuid_;
 };
 
 } // namespace zarncom
