@@ -185,3 +185,27 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
 }
 
 } // namespace zarncom
+
+namespace zarncom {
+
+void DataStream::transferLength(ZinArchive& archive)
+{
+    uint16_t length = static_cast<uint16_t>(axis_.count());
+    archive.serialize16(&length);
+    axis_.setElementCount(length);
+}
+
+void DataStream::serializeRecord(ZinArchive& archive)
+{
+    ComType::serializeRecord(archive);
+    transferLength(archive);
+    serializeFunctionTable(archive, recordHasFunctionTable());
+}
+
+void DataStream::serialize(ZinArchive& archive)
+{
+    ComType::serialize(archive);
+    transferLength(archive);
+}
+
+} // namespace zarncom

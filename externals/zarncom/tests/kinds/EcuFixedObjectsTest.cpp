@@ -114,5 +114,26 @@ TEST(EcuFixedObjectsTest, SecurityAndStringRecords)
     EXPECT_EQ(back.dataRef(), text.dataRef());
 }
 
+TEST(EcuFixedObjectsTest, TheDataStreamKeepsItsLength)
+{
+    Zin zin;
+    test::RecordFixture f;
+    DataStream stream(&zin, u"Data Stream", DataRef(0x800, 2, 0));
+    stream.axis().setElementCount(40);
+    EXPECT_TRUE(stream.isComCode());
+    for (int32_t version : {kZinV315, kZinV334}) {
+        const std::string bytes = f.written(version, [&](ZinArchive& a) { stream.serializeRecord(a); });
+        DataStream read(&zin);
+        ZinArchive& a = f.reading(version, bytes);
+        read.serializeRecord(a);
+        EXPECT_EQ(a.remaining(), 0u);
+        EXPECT_EQ(read.axis().count(), 40u);
+        EXPECT_EQ(read.dataRef(), stream.dataRef());
+    }
+    DataStream back(&zin);
+    back.serialize(f.reading(kZinV400, f.written(kZinV400, [&](ZinArchive& a) { stream.serialize(a); })));
+    EXPECT_EQ(back.axis().count(), 40u);
+}
+
 } // namespace
 } // namespace zarncom

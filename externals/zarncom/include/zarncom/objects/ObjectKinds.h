@@ -61,8 +61,14 @@ public:
         axis_.setDefinition(definition);
     }
     Axis& axis() noexcept { return axis_; }
+    bool isComCode(ICalibration* = nullptr) override { return true; }
+    // The ComType record, the 16-bit stream length (the axis count), the tail.
+    void serializeRecord(ZinArchive& archive);
+    // The ComType archive form, then the 16-bit stream length.
+    void serialize(ZinArchive& archive) override;
 
 private:
+    void transferLength(ZinArchive& archive);
     Axis axis_;
 };
 
