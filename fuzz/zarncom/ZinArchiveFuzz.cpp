@@ -4,7 +4,8 @@
 // ECU object with its item record, units, an enumeration, the profile and
 // category lists; the fixed enumeration record up to V3.13), a typed value's
 // record, a data reference, the protocol reference and the connections, a
-// region, an axis in its table and map forms and a user scalar, in the forms
+// region, an axis in its table and map forms, a user scalar, a log map, a
+// parameter table and the data stream, in the forms
 // its version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
@@ -69,6 +70,9 @@ struct Values {
     std::unique_ptr<zarncom::Axis> tableAxis = std::make_unique<zarncom::Axis>(zin.get());
     std::unique_ptr<zarncom::Axis> mapAxis = std::make_unique<zarncom::Axis>(zin.get());
     std::unique_ptr<zarncom::UserScalar> scalar = std::make_unique<zarncom::UserScalar>(zin.get());
+    std::unique_ptr<zarncom::LogMap> logMap = std::make_unique<zarncom::LogMap>(zin.get());
+    std::unique_ptr<zarncom::ParameterTable> parameterTable = std::make_unique<zarncom::ParameterTable>(zin.get());
+    std::unique_ptr<zarncom::DataStream> stream = std::make_unique<zarncom::DataStream>(zin.get());
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -121,6 +125,9 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
         v.tableAxis->serializeTableRecord(archive, u"table");
         v.mapAxis->serializeMapRecord(archive, u"map");
         v.scalar->serializeRecord(archive);
+        v.logMap->serializeRecord(archive);
+        v.parameterTable->serializeRecord(archive);
+        v.stream->serializeRecord(archive);
     }
 }
 
