@@ -294,6 +294,23 @@ TEST_F(AppUpdaterTest, DownloadThatCannotStartFromTheNotificationIsReported)
     EXPECT_TRUE(notificationText().starts_with(u"<b>Update Check Error</b>")) << toUtf8(notificationText());
 }
 
+TEST_F(AppUpdaterTest, InstallerOnlyComesOverHttps)
+{
+    withMainWindow();
+    AppUpdateItem item;
+    item.name = u"Vantic Studio";
+    item.version = u"2.3.10.0";
+    item.installer = u"http://example.com/setup.deb";
+    updater_->showUpdateNotification(item);
+    const std::shared_ptr<gui::wx::Notification> offer = updater_->notification();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_NO_THROW(offer->actions[0].callback());
+    EXPECT_EQ(progressDialogs(), 0u);
+    EXPECT_EQ(updater_->checker().downloadCount(), 0u);
+    EXPECT_EQ(notificationText(), u"<b>Update Check Error</b><br/>An error occurred whilst checking for updates:<br/>"
+                                  u"The installer address is not a secure (HTTPS) address: http://example.com/setup.deb");
+}
+
 TEST_F(AppUpdaterTest, WithoutAMainWindowMessagesAreToasts)
 {
     publish("2.3.9.500");

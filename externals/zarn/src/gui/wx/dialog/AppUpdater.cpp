@@ -47,6 +47,18 @@ String appUpdaterFilePart(const String& text)
     return kept;
 }
 
+// Installers come over HTTPS; plain HTTP only from this machine (the test server).
+bool appUpdaterSecureAddress(const String& address)
+{
+    const std::string text = toUtf8(address);
+    if (text.starts_with("https://"))
+        return true;
+    for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/"})
+        if (text.starts_with(local))
+            return true;
+    return false;
+}
+
 ISettings& appUpdaterSettings()
 {
     AppObject* app = AppObject::instance();
@@ -93,13 +105,23 @@ void AppUpdater::checkForUpdates(const String& address)
         return;
     }
     logging::info("Checking for updates (auto): ", address);
-    checker_->checkForUpdates(address, false);
+    try {
+        checker_->checkForUpdates(address, false);
+    } catch (const Exception& e) {
+        logging::error("Update check exception: ", e.message());
+    }
 }
 
 void AppUpdater::checkForUpdatesNow(const String& address)
 {
     logging::info("Checking for updates: ", address);
-    checker_->checkForUpdates(address, true);
+    // A malformed address is told like any failed check, not thrown at the menu.
+    try {
+        checker_->checkForUpdates(address, true);
+    } catch (const Exception& e) {
+        logging::error("Update check exception: ", e.message());
+        showCheckError(e.message());
+    }
 }
 
 void AppUpdater::onCheckFinished(const AppUpdateInfo& info)
@@ -280,6 +302,8 @@ void AppUpdater::downloadAndInstall(const AppUpdateItem& item)
 {
     closeNotification();
     wxBusyCursor busy;
+    if (!appUpdaterSecureAddress(item.installer))
+        throw Exception(translate(u"The installer address is not a secure (HTTPS) address: %0").arg(item.installer).str());
     AppUpdateItem copy = item;
     // A fresh account may have no Downloads folder yet.
     const String folder = getDownloadsFolder();
