@@ -13,7 +13,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/popup/HtmlPage.h"
 #include "zarn/gui/wx/popup/ToolTip.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"

@@ -10,7 +10,7 @@
 #include "zarn/gui/wx/core/GuardedDestroyLaterClosure.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/notify/CloseCross.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"

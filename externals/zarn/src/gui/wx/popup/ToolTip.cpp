@@ -10,7 +10,7 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 
 namespace zarn::gui::wx {
 
