@@ -63,7 +63,7 @@
 #include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
-#include "zarn/gui/wx/dialog/AppUpdater.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"

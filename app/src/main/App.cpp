@@ -42,7 +42,7 @@
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"
-#include "zarn/gui/wx/dialog/AppUpdater.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/SplashCanvas.h"
 #include "zarn/gui/wx/core/StringWx.h"

@@ -77,7 +77,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/LoopbackHttpServer.h"
-#include "zarn/gui/wx/dialog/AppUpdater.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"

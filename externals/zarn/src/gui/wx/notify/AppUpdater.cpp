@@ -1,4 +1,4 @@
-#include "zarn/gui/wx/dialog/AppUpdater.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 
 #include <array>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <wx/weakref.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/dialog/AppUpdater.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/gui/wx/dialog/AppUpdaterProgressDialog.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/notify/Notification.h"
