@@ -22,6 +22,7 @@ inline constexpr int32_t kZinV313 = 14;
 inline constexpr int32_t kZinV315 = 16;
 inline constexpr int32_t kZinV316 = 17;
 inline constexpr int32_t kZinV317 = 18;
+inline constexpr int32_t kZinV318 = 19;
 inline constexpr int32_t kZinV319 = 20;
 inline constexpr int32_t kZinV321 = 22;
 inline constexpr int32_t kZinV322 = 23;
