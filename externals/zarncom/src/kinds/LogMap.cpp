@@ -1,11 +1,44 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "zarn/crypto/Uuid.h"
+#include "zarn/value/EnumNameMap.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
 
 namespace zarncom {
+
+namespace {
+
+enum class LogMapShape : int32_t { Proportional = LogMap::kProportional, BellShaped = LogMap::kBellShaped };
+
+const zarn::EnumNameMap<LogMapShape>& shapeNames()
+{
+    static const zarn::EnumNameMap<LogMapShape>& table = [] () -> const zarn::EnumNameMap<LogMapShape>& {
+        static zarn::EnumNameMap<LogMapShape> names;
+        zarn::fillEnumNameMap(names, LogMapShape::Proportional,
+                              {{LogMapShape::Proportional, "Proportional"}, {LogMapShape::BellShaped, "Bell Shaped"}},
+                              false);
+        return names;
+    }();
+    return table;
+}
+
+zarn::String displayedName(MetaObject* object) { return object != nullptr ? object->displayName(nullptr) : zarn::String(); }
+
+bool isNamed(MetaObject& object, const zarn::String& name)
+{
+    if (object.displayName(nullptr) == name)
+        return true;
+    const ZinItem* item = dynamic_cast<const ZinItem*>(&object);
+    if (item == nullptr)
+        return false;
+    const auto& aliases = item->aliases();
+    return std::find(aliases.begin(), aliases.end(), name) != aliases.end();
+}
+
+} // namespace
 
 LogMap::LogMap(Zin* definition, const zarn::String& name)
     : ZinItem(definition, name), uuid_(zarn::uuidToString(zarn::uuidNew(1)))
@@ -149,6 +182,79 @@ void LogMap::serializeCommon(ZinArchive& archive, bool withTertiary)
             hasTertiary_ = tertiary >= 0;
         }
     }
+}
+
+int32_t LogMap::findParameterByName(const zarn::String& name) const
+{
+    const Zin* root = definition();
+    if (root == nullptr)
+        return -1;
+    for (size_t i = 0; i < root->parameters.size(); ++i)
+        if (isNamed(*root->parameters.at(int64_t(i)), name))
+            return int32_t(i);
+    return -1;
+}
+
+void LogMap::serializeXml(zarn::Archive& archive)
+{
+    const bool reading = archive.isReading();
+    zarn::String text = name_;
+    zarn::serializeElement(archive, L"name", text);
+    if (reading)
+        setName(text);
+    zarn::serializeElement(archive, L"uuidstr", uuid_);
+    zarn::serializeElement(archive, L"remove_time_ms", removeTimeMs_);
+    zarn::serializeElement(archive, L"weight_time_ms", weightTimeMs_);
+    zarn::serializeElement(archive, L"secondary_param_min", secondaryMin);
+    zarn::serializeElement(archive, L"secondary_param_max", secondaryMax);
+    zarn::serializeElement(archive, L"tertiary_param_min", tertiaryMin);
+    zarn::serializeElement(archive, L"tertiary_param_max", tertiaryMax);
+    zarn::serializeElement(archive, L"site_accuracy_percent", siteAccuracyPercent_);
+    zarn::serializeElement(archive, L"weight_100_percent", weight100Percent_);
+    zarn::serializeElement(archive, L"filter_limit", filterLimit_);
+    auto shape = static_cast<LogMapShape>(filterType_);
+    zarn::serializeEnumElement(archive, L"filter_type", shape, shapeNames());
+    zarn::serializeElement(archive, L"use_mod_map", useModMap);
+    zarn::serializeElement(archive, L"max_absolute_change", maxAbsoluteChange);
+    zarn::serializeElement(archive, L"max_percent_change", maxPercentChange);
+    zarn::serializeElement(archive, L"max_absolute_change_neg", maxAbsoluteChangeNeg);
+    zarn::serializeElement(archive, L"max_percent_change_neg", maxPercentChangeNeg);
+    zarn::String mapName, logName, secondaryName, tertiaryName;
+    if (!reading) {
+        mapName = displayedName(baseMapObject());
+        logName = displayedName(logParameterObject());
+        secondaryName = displayedName(secondaryParameterObject());
+        tertiaryName = displayedName(tertiaryParameterObject());
+    }
+    zarn::serializeElement(archive, L"map_base", mapName);
+    zarn::serializeElement(archive, L"log_param", logName);
+    zarn::serializeElement(archive, L"secondary_param", secondaryName);
+    zarn::serializeElement(archive, L"tertiary_param", tertiaryName);
+    if (!reading)
+        return;
+    // Values from elsewhere keep the setters' ranges.
+    setRemoveTimeMs(removeTimeMs_);
+    setWeightTimeMs(weightTimeMs_);
+    setSiteAccuracyPercent(siteAccuracyPercent_);
+    setWeight100Percent(weight100Percent_);
+    setFilterLimit(filterLimit_);
+    const int32_t shapeValue = static_cast<int32_t>(shape);
+    setFilterType(shapeValue < 0 ? kProportional : shapeValue);
+    Zin* root = definition();
+    if (root == nullptr)
+        return;
+    secondaryParameter_ = findParameterByName(secondaryName);
+    tertiaryParameter_ = findParameterByName(tertiaryName);
+    logParameter = findParameterByName(logName);
+    baseMap = -1;
+    for (size_t i = 0; i < root->maps.size(); ++i) {
+        if (isNamed(*root->maps.at(int64_t(i)), mapName)) {
+            baseMap = int32_t(i);
+            break;
+        }
+    }
+    hasSecondary_ = secondaryParameter_ >= 0;
+    hasTertiary_ = tertiaryParameter_ >= 0;
 }
 
 void LogMap::serializeRecord(ZinArchive& archive) { serializeCommon(archive, false); }

@@ -4,10 +4,110 @@
 #include <stdexcept>
 
 #include "../objects/RecordFixture.h"
+#include "zarn/value/ArchiveXmlDoc.h"
 #include "zarncom/definition/Zin.h"
 
 namespace zarncom {
 namespace {
+
+// A definition with parameters "Rpm", "Load", "Lambda" (old name "AFR") and maps "Base", "Fuel".
+std::unique_ptr<Zin> logMapDefinition()
+{
+    auto zin = std::make_unique<Zin>();
+    for (const char16_t* name : {u"Rpm", u"Load", u"Lambda"})
+        zin->parameters.append(std::make_unique<Parameter>(zin.get(), name));
+    zin->parameterAt(2)->aliases().push_back(u"AFR");
+    for (const char16_t* name : {u"Base", u"Fuel"})
+        zin->maps.append(std::make_unique<Map>(zin.get(), name));
+    return zin;
+}
+
+std::string logMapXml(LogMap& map)
+{
+    zarn::ArchiveXmlDoc writer(zarn::archiveflags::kWrite);
+    {
+        zarn::ArchiveElementScope scope(writer, L"log_map");
+        map.serializeXml(writer);
+    }
+    std::string xml;
+    writer.toString(xml);
+    return xml;
+}
+
+void readLogMapXml(LogMap& map, const std::string& xml)
+{
+    zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+    reader.parse(xml);
+    zarn::ArchiveElementScope scope(reader, L"log_map");
+    map.serializeXml(reader);
+}
+
+TEST(LogMapXml, SettingsAndNamesReadBack)
+{
+    auto zin = logMapDefinition();
+    LogMap& map = *zin->logMaps.append(std::make_unique<LogMap>(zin.get(), u"Lambda learn"));
+    map.baseMap = 1;
+    map.logParameter = 2;
+    map.setSecondaryParameter(0);
+    map.setRemoveTimeMs(150);
+    map.setWeightTimeMs(900);
+    map.secondaryMin = -1.5;
+    map.secondaryMax = 7000.25;
+    map.setSiteAccuracyPercent(60);
+    map.setWeight100Percent(40);
+    map.setFilterType(LogMap::kBellShaped);
+    map.setFilterLimit(30);
+    map.useModMap = true;
+    map.maxAbsoluteChange = 3.5;
+    map.maxPercentChangeNeg = 12.0;
+    const std::string xml = logMapXml(map);
+    EXPECT_NE(xml.find("<filter_type>Bell Shaped</filter_type>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<map_base>Fuel</map_base>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<log_param>Lambda</log_param>"), std::string::npos) << xml;
+
+    LogMap back(zin.get());
+    readLogMapXml(back, xml);
+    EXPECT_EQ(zarn::toUtf8(back.name()), "Lambda learn");
+    EXPECT_EQ(back.uuid(), map.uuid());
+    EXPECT_TRUE(back.settingsEqual(map));
+    // Without a definition the names find nothing and the indexes stay.
+    LogMap detached;
+    readLogMapXml(detached, xml);
+    EXPECT_EQ(detached.logParameter, -1);
+    EXPECT_EQ(detached.baseMap, 0);
+    EXPECT_EQ(detached.filterType(), LogMap::kBellShaped);
+}
+
+TEST(LogMapXml, ElementsFromElsewhere)
+{
+    const struct {
+        const char* body;
+        int32_t filterType;
+        int32_t logParameter;
+        int32_t baseMap;
+        bool hasSecondary;
+        uint16_t siteAccuracy;
+    } cases[] = {
+        {"<filter_type>Bell Shaped</filter_type>", 1, -1, -1, false, 75},
+        {"<filter_type>bell shaped</filter_type>", 1, -1, -1, false, 75},
+        {"<filter_type>Triangle</filter_type>", 0, -1, -1, false, 75},
+        {"<log_param>AFR</log_param><map_base>Base</map_base>", 0, 2, 0, false, 75},
+        {"<log_param>Nothing</log_param><secondary_param>Load</secondary_param>", 0, -1, -1, true, 75},
+        {"<site_accuracy_percent>400</site_accuracy_percent>", 0, -1, -1, false, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto zin = logMapDefinition();
+        LogMap map(zin.get());
+        readLogMapXml(map, std::string("<?xml version=\"1.0\"?><log_map>") + c.body + "</log_map>");
+        EXPECT_EQ(map.filterType(), c.filterType);
+        EXPECT_EQ(map.logParameter, c.logParameter);
+        EXPECT_EQ(map.baseMap, c.baseMap);
+        EXPECT_EQ(map.hasSecondary(), c.hasSecondary);
+        EXPECT_EQ(map.siteAccuracyPercent(), c.siteAccuracy);
+        EXPECT_EQ(map.removeTimeMs(), 200);
+    }
+}
 
 TEST(LogMapTest, DefaultsOfANewLogMap)
 {

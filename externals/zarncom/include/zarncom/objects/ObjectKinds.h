@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "zarn/base/RCPtr.h"
+#include "zarn/io/Archive.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/Parameter.h"
 #include "zarncom/kinds/Axis.h"
@@ -285,6 +286,12 @@ public:
     bool settingsEqual(const LogMap& other) const noexcept;
     void renumberParameter(int32_t from, int32_t to) noexcept;
     void renumberMap(int32_t from, int32_t to) noexcept;
+
+    // The XML form: settings by element, the map and parameters by their
+    // displayed names, looked up again after reading when there is a definition.
+    void serializeXml(zarn::Archive& archive);
+    // The first parameter whose displayed name or an old name is name; -1 for none.
+    int32_t findParameterByName(const zarn::String& name) const;
 
     // The record of V3.09 and later (227 bytes up to V3.15).
     void serializeRecord(ZinArchive& archive);
