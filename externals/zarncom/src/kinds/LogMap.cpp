@@ -4,6 +4,7 @@
 #include "zarn/crypto/Uuid.h"
 #include "zarn/value/EnumNameMap.h"
 #include "zarncom/archive/ZinArchive.h"
+#include "zarncom/definition/ICalibration.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
 
@@ -38,6 +39,72 @@ bool isNamed(MetaObject& object, const zarn::String& name)
     return std::find(aliases.begin(), aliases.end(), name) != aliases.end();
 }
 
+// The cell an index pair names: the first index is the column, the second the row.
+void cellOf(const IndexVector& idx, uint32_t& row, uint32_t& column)
+{
+    column = idx.data != nullptr && idx.count > 0 ? idx.data[0] : 0;
+    row = idx.data != nullptr && idx.count > 1 ? idx.data[1] : 0;
+}
+
+ICalibration* calibrationOf(const ZinItem& item, ICalibration* cal)
+{
+    return cal != nullptr ? cal : item.activeCalibration();
+}
+
+ScalarValue inRawType(const ScalarValue& value, Parameter& parameter, ICalibration* cal)
+{
+    ScalarValue converted = value;
+    converted.convertTo(parameter.rawType(cal));
+    return converted;
+}
+
+// The conversions both log-map items take from the log parameter.
+ScalarValue stepThrough(Parameter* p, const ScalarValue& raw, int64_t steps, const IndexVector& idx,
+                        ICalibration* cal)
+{
+    return p != nullptr ? p->stepRaw(inRawType(raw, *p, cal), steps, idx, cal) : raw;
+}
+
+ScalarValue engineeringThrough(Parameter* p, const ScalarValue& raw, const IndexVector& idx, ICalibration* cal)
+{
+    if (raw.code() == ScalarValue::kEmpty)
+        return {};
+    return p != nullptr ? p->toEngineering(inRawType(raw, *p, cal), idx, cal) : raw;
+}
+
+ScalarValue rawThrough(Parameter* p, const ScalarValue& value, const IndexVector& idx, ICalibration* cal)
+{
+    if (value.code() == ScalarValue::kEmpty)
+        return {};
+    return p != nullptr ? p->toRaw(value, idx, cal) : value;
+}
+
+void formatThrough(Parameter* p, zarn::String& text, const ScalarValue& raw, const IndexVector& idx, int precision,
+                   ICalibration* cal)
+{
+    text.clear();
+    if (p != nullptr && raw.code() != ScalarValue::kEmpty)
+        p->formatRaw(text, inRawType(raw, *p, cal), idx, precision, cal);
+}
+
+ScalarValue parseThrough(Parameter* p, const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
+{
+    if (text.empty() || p == nullptr) {
+        if (ok != nullptr)
+            *ok = text.empty();
+        return {};
+    }
+    return p->parseRaw(text, idx, ok, cal);
+}
+
+void byteLimits(ScalarValue* min, ScalarValue* max)
+{
+    if (min != nullptr)
+        *min = ScalarValue(0, ScalarValue::kU8);
+    if (max != nullptr)
+        *max = ScalarValue(255, ScalarValue::kU8);
+}
+
 } // namespace
 
 LogMap::LogMap(Zin* definition, const zarn::String& name)
@@ -67,7 +134,7 @@ zarn::String LogMap::text(int column, ICalibration* cal)
 LogMapTarget& LogMap::ensureTarget()
 {
     if (!target_)
-        target_ = std::make_unique<LogMapTarget>(definition(), displayName(nullptr));
+        target_ = std::make_unique<LogMapTarget>(definition(), displayName(nullptr), this);
     return *target_;
 }
 
@@ -182,6 +249,210 @@ void LogMap::serializeCommon(ZinArchive& archive, bool withTertiary)
             hasTertiary_ = tertiary >= 0;
         }
     }
+}
+
+uint32_t LogMap::axisCount(ICalibration*) { return baseMapObject() != nullptr ? 2 : 0; }
+
+uint32_t LogMap::elementCount(ICalibration* cal)
+{
+    Map* map = baseMapObject();
+    return map != nullptr ? map->elementCount(cal) : 0;
+}
+
+MetaObject* LogMap::axisAt(uint32_t i, ICalibration* cal)
+{
+    Map* map = baseMapObject();
+    return map != nullptr ? map->axisAt(i, cal) : nullptr;
+}
+
+ScalarValue LogMap::readValue(const IndexVector& idx, uint8_t* state, ICalibration* cal)
+{
+    ICalibration* used = calibrationOf(*this, cal);
+    if (used == nullptr || logParameterObject() == nullptr)
+        return {};
+    uint32_t row = 0;
+    uint32_t column = 0;
+    cellOf(idx, row, column);
+    float x = 0;
+    float y = 0;
+    if (!used->logMapCell(*this, row, column, x, y, state) || !(y > 0.0f))
+        return {};
+    return ScalarValue::fromFloat(x);
+}
+
+bool LogMap::writeValue(const ScalarValue& raw, const IndexVector& idx, uint8_t mode, ICalibration* cal)
+{
+    ICalibration* used = calibrationOf(*this, cal);
+    if (used == nullptr)
+        return false;
+    uint32_t row = 0;
+    uint32_t column = 0;
+    cellOf(idx, row, column);
+    ScalarValue value = raw;
+    value.convertTo(ScalarValue::kFloat);
+    return used->setLogMapCell(*this, row, column, static_cast<float>(value.toDouble()), 0.0f, mode);
+}
+
+ScalarValue LogMap::stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector& idx, ICalibration* cal)
+{
+    return stepThrough(logParameterObject(), raw, steps, idx, cal);
+}
+
+ScalarValue LogMap::toEngineering(const ScalarValue& raw, const IndexVector& idx, ICalibration* cal)
+{
+    return engineeringThrough(logParameterObject(), raw, idx, cal);
+}
+
+ScalarValue LogMap::toRaw(const ScalarValue& value, const IndexVector& idx, ICalibration* cal)
+{
+    return rawThrough(logParameterObject(), value, idx, cal);
+}
+
+void LogMap::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx, int precision,
+                       ICalibration* cal)
+{
+    formatThrough(logParameterObject(), text, raw, idx, precision, cal);
+}
+
+ScalarValue LogMap::parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
+{
+    return parseThrough(logParameterObject(), text, idx, ok, cal);
+}
+
+void LogMap::rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx, ICalibration* cal)
+{
+    if (Parameter* p = logParameterObject())
+        p->rawLimits(min, max, idx, cal);
+    else
+        byteLimits(min, max);
+}
+
+void LogMap::limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx, bool useCache, ICalibration* cal)
+{
+    if (Parameter* p = logParameterObject()) {
+        p->limits(min, max, idx, useCache, cal);
+        return;
+    }
+    if (min != nullptr)
+        *min = ScalarValue::fromDouble(0.0);
+    if (max != nullptr)
+        *max = ScalarValue::fromDouble(1.0);
+}
+
+uint32_t LogMap::rawType(ICalibration* cal)
+{
+    Parameter* p = logParameterObject();
+    return p != nullptr ? p->rawType(cal) : ScalarValue::kFloat;
+}
+
+int32_t LogMap::precision(ICalibration* cal)
+{
+    Parameter* p = logParameterObject();
+    return p != nullptr ? p->precision(cal) : ZinItem::precision(cal);
+}
+
+// --- LogMapTarget ---
+
+namespace {
+
+Parameter* logParameterOf(const LogMapTarget& target)
+{
+    return target.logMap != nullptr ? target.logMap->logParameterObject() : nullptr;
+}
+
+} // namespace
+
+uint32_t LogMapTarget::axisCount(ICalibration* cal) { return logMap != nullptr ? logMap->axisCount(cal) : 0; }
+
+uint32_t LogMapTarget::elementCount(ICalibration* cal) { return logMap != nullptr ? logMap->elementCount(cal) : 0; }
+
+MetaObject* LogMapTarget::axisAt(uint32_t i, ICalibration* cal)
+{
+    return logMap != nullptr ? logMap->axisAt(i, cal) : nullptr;
+}
+
+ScalarValue LogMapTarget::readValue(const IndexVector& idx, uint8_t*, ICalibration* cal)
+{
+    ICalibration* used = calibrationOf(*this, cal);
+    if (used == nullptr || logMap == nullptr)
+        return {};
+    uint32_t row = 0;
+    uint32_t column = 0;
+    cellOf(idx, row, column);
+    ScalarValue value;
+    return used->logMapTargetValue(*logMap, row, column, value) ? value : ScalarValue();
+}
+
+bool LogMapTarget::writeValue(const ScalarValue& raw, const IndexVector& idx, uint8_t, ICalibration* cal)
+{
+    ICalibration* used = calibrationOf(*this, cal);
+    if (used == nullptr || logMap == nullptr)
+        return false;
+    uint32_t row = 0;
+    uint32_t column = 0;
+    cellOf(idx, row, column);
+    return used->setLogMapTargetValue(*logMap, row, column, raw);
+}
+
+ScalarValue LogMapTarget::stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector& idx, ICalibration* cal)
+{
+    return stepThrough(logParameterOf(*this), raw, steps, idx, cal);
+}
+
+ScalarValue LogMapTarget::toEngineering(const ScalarValue& raw, const IndexVector& idx, ICalibration* cal)
+{
+    return engineeringThrough(logParameterOf(*this), raw, idx, cal);
+}
+
+ScalarValue LogMapTarget::toRaw(const ScalarValue& value, const IndexVector& idx, ICalibration* cal)
+{
+    return rawThrough(logParameterOf(*this), value, idx, cal);
+}
+
+void LogMapTarget::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx, int precision,
+                             ICalibration* cal)
+{
+    formatThrough(logParameterOf(*this), text, raw, idx, precision, cal);
+}
+
+ScalarValue LogMapTarget::parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
+{
+    return parseThrough(logParameterOf(*this), text, idx, ok, cal);
+}
+
+void LogMapTarget::rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx, ICalibration* cal)
+{
+    if (Parameter* p = logParameterOf(*this))
+        p->rawLimits(min, max, idx, cal);
+    else
+        byteLimits(min, max);
+}
+
+void LogMapTarget::limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx, bool useCache,
+                          ICalibration* cal)
+{
+    if (Parameter* p = logParameterOf(*this))
+        p->limits(min, max, idx, useCache, cal);
+    else
+        byteLimits(min, max);
+}
+
+MetaObject* LogMapTarget::getDependency(uint32_t i, ICalibration* cal)
+{
+    switch (i) {
+    case 0:
+        return ZinItem::getDependency(0, cal);
+    case 1:
+        return logMap;
+    default:
+        return nullptr;
+    }
+}
+
+uint32_t LogMapTarget::rawType(ICalibration* cal)
+{
+    Parameter* p = logParameterOf(*this);
+    return p != nullptr ? p->rawType(cal) : ScalarValue::kFloat;
 }
 
 int32_t LogMap::findParameterByName(const zarn::String& name) const
