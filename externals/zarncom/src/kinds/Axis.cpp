@@ -565,4 +565,17 @@ void Axis::serialize(ZinArchive& archive)
     warnLosses(archive, displayName(nullptr));
 }
 
+void Axis::renumberOption(int32_t from, int32_t to) noexcept
+{
+    if (countFromOption() && int32_t(count_) == from)
+        count_ = static_cast<uint32_t>(to);
+    if (startFromOption() && start_ == double(from))
+        start_ = to;
+    if (offsetFromOption() && offset_ == double(from))
+        offset_ = to;
+    for (int32_t* index : {&channelOption, &tableOption})
+        if (*index == from)
+            *index = to;
+}
+
 } // namespace zarncom

@@ -188,6 +188,30 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
 
 namespace zarncom {
 
+void ParameterTable::renumberParameter(int32_t from, int32_t to) noexcept
+{
+    if (!tableAxis.isTableDriven() && tableAxis.inputIndex == from)
+        tableAxis.inputIndex = to;
+}
+
+void ParameterTable::renumberTable(int32_t from, int32_t to) noexcept
+{
+    if (tableAxis.isTableDriven() && tableAxis.inputIndex == from)
+        tableAxis.inputIndex = to;
+}
+
+void ParameterTable::renumberOption(int32_t from, int32_t to)
+{
+    ZinItem::renumberOption(from, to);
+    tableAxis.renumberOption(from, to);
+}
+
+void ParameterTable::renumberUserScalar(int32_t from, int32_t to) noexcept
+{
+    if (tableAxis.userScalarIndex == from)
+        tableAxis.userScalarIndex = to;
+}
+
 void DataStream::transferLength(ZinArchive& archive)
 {
     uint16_t length = static_cast<uint16_t>(axis_.count());

@@ -125,6 +125,10 @@ public:
     void setCountOption(int32_t index) noexcept { count_ = static_cast<uint32_t>(index); }
     void setStartOption(int32_t index) noexcept { start_ = index; }
     void setOffsetOption(int32_t index) noexcept { offset_ = index; }
+    // Every option index of the axis equal to from becomes to: the count,
+    // start and offset where they come from an option, the channel and table options.
+    void renumberOption(int32_t from, int32_t to) noexcept;
+
     int32_t inputIndex = -1;
     int32_t userScalarIndex = -1;
     int32_t channelOption = -1;

@@ -231,6 +231,14 @@ public:
     // The record: name (64 bytes before V3.23), axis, count, the 16-bit indices.
     void serializeRecord(ZinArchive& archive);
 
+    // Index moves of the definition's lists: the axis input follows the
+    // parameters, or the tables when the axis is table-driven; options move
+    // the name option and every option of the axis; user scalars the axis's.
+    void renumberParameter(int32_t from, int32_t to) noexcept;
+    void renumberTable(int32_t from, int32_t to) noexcept;
+    void renumberOption(int32_t from, int32_t to);
+    void renumberUserScalar(int32_t from, int32_t to) noexcept;
+
     std::vector<Parameter*> parameters;
     std::vector<int16_t> parameterIndices;
     Axis tableAxis;
