@@ -353,4 +353,100 @@ bool Zin::writeCurrent(ZinArchive& archive)
     return true;
 }
 
+bool Zin::writeV306(ZinArchive& archive) { return writeFixedRecordBody(archive, kZinV306); }
+bool Zin::writeV309(ZinArchive& archive) { return writeFixedRecordBody(archive, kZinV309); }
+bool Zin::writeV310(ZinArchive& archive) { return writeFixedRecordBody(archive, kZinV310); }
+bool Zin::writeV311(ZinArchive& archive) { return writeFixedRecordBody(archive, kZinV311); }
+bool Zin::writeV312(ZinArchive& archive) { return writeFixedRecordBody(archive, kZinV312); }
+
+bool Zin::writeFixedRecordBody(ZinArchive& archive, int32_t version)
+{
+    checkListSizes(*this);
+    archive.setVersion(version);
+    archive.writeHeader();
+    const bool v306 = version == kZinV306;
+    std::string name = zarn::toAnsi(ecuName_);
+    std::string ecuVersionText = zarn::toAnsi(ecuVersion_);
+    archive.serializeFixedText(name, 8);
+    archive.serializeFixedText(ecuVersionText, 5);
+    for (const size_t i : {0, 1, 2})
+        registers[i].serializeDataRef(archive);
+    logBuffer.serializeDataRef(archive);
+    archive.serialize16(&logBuffer.logBufferSize);
+    for (const size_t i : kOldStringOrder)
+        fixedStrings[i].serializeDataRef(archive);
+    archive.serialize16(&fixedStrings[1].length);
+    if (version >= kZinV310) {
+        bool wideWrites = protocol.maxWriteBlock > 1;
+        transferFlag(archive, wideWrites);
+    }
+    for (ZinItemList* list : {&regions, &parameters, &options, &tables, &maps, &userScalars, &ecuStrings}) {
+        uint16_t count = static_cast<uint16_t>(list->size());
+        archive.serialize16(&count);
+    }
+    if (!v306) {
+        uint16_t count = static_cast<uint16_t>(enumerations.size());
+        archive.serialize16(&count);
+    }
+    transferFlag(archive, mapLinkedParameters);
+    transferFlag(archive, hasDataStream);
+
+    for (size_t i = 0; i < regions.size(); ++i)
+        regionAt(int64_t(i))->writeV306(archive);
+    for (size_t i = 0; i < userScalars.size(); ++i) {
+        UserScalar& scalar = *userScalarAt(int64_t(i));
+        if (v306)
+            scalar.writeRecordV306(archive);
+        else
+            scalar.serializeRecord(archive);
+    }
+    if (!v306)
+        for (size_t i = 0; i < enumerations.size(); ++i)
+            enumerationAt(int64_t(i))->writeLegacy(archive);
+    for (size_t i = 0; i < ecuStrings.size(); ++i)
+        serializeLegacyString(archive, *this, *ecuStringAt(int64_t(i)));
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        Parameter& parameter = *parameterAt(int64_t(i));
+        if (v306)
+            parameter.writeV306(archive);
+        else if (version < kZinV312)
+            parameter.writeV309(archive);
+        else
+            parameter.serializeV312(archive);
+    }
+    for (size_t i = 0; i < options.size(); ++i) {
+        Option& option = *optionAt(int64_t(i));
+        if (v306)
+            option.writeRecordV306(archive);
+        else
+            option.serializeRecord(archive);
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        Table& table = *tableAt(int64_t(i));
+        if (v306)
+            table.writeRecordV306(archive);
+        else
+            table.serializeRecord(archive);
+    }
+    for (size_t i = 0; i < maps.size(); ++i) {
+        Map& map = *mapAt(int64_t(i));
+        if (v306)
+            map.writeRecordV306(archive);
+        else
+            map.serializeRecord(archive);
+    }
+    if (hasDataStream && dataStream)
+        dataStream->serializeRecord(archive);
+    if (v306)
+        return true;
+    transferFlag(archive, securityPresent);
+    if (securityPresent)
+        for (SecurityChar& c : securityChars)
+            c.serializeDataRef(archive);
+    uint8_t logMapCount = static_cast<uint8_t>(logMaps.size());
+    archive.serialize8(&logMapCount);
+    writeList(archive, logMaps, logMapRecord);
+    return true;
+}
+
 } // namespace zarncom

@@ -13,6 +13,14 @@ void Option::serializeRecord(ZinArchive& archive)
     serializeFunctionTable(archive, recordHasFunctionTable());
 }
 
+void Option::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    int32_t index = userScalarIndex();
+    archive.serialize32(&index);
+}
+
 MetaObject* Category::getDependency(uint32_t i, ICalibration* cal)
 {
     switch (i) {

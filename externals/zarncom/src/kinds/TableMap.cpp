@@ -17,6 +17,34 @@ void transferScalarIndex(ZinArchive& archive, int32_t& index)
         index = value < 0 ? -1 : value;
 }
 
+void writeFloat(ZinArchive& archive, double value)
+{
+    float f = static_cast<float>(value);
+    archive.serialize32(&f);
+}
+
+void write16(ZinArchive& archive, int64_t value)
+{
+    uint16_t word = static_cast<uint16_t>(value);
+    archive.serialize16(&word);
+}
+
+void write32(ZinArchive& archive, int64_t value)
+{
+    uint32_t word = static_cast<uint32_t>(value);
+    archive.serialize32(&word);
+}
+
+// The wide axis of the V3.06 map record: count, flags, start, offset, input.
+void writeMapAxisV306(ZinArchive& archive, const Axis& axis)
+{
+    write32(archive, axis.count());
+    write32(archive, axis.kindFlags());
+    writeFloat(archive, axis.fixedStart());
+    writeFloat(archive, axis.fixedOffset());
+    write16(archive, axis.inputIndex);
+}
+
 } // namespace
 
 Table::Table(Zin* definition, const zarn::String& name, const DataRef& ref)
@@ -117,6 +145,19 @@ void Table::serializeRecord(ZinArchive& archive)
     serializeFunctionTable(archive, recordHasFunctionTable());
 }
 
+void Table::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    write16(archive, xAxis.count());
+    write16(archive, xAxis.kindFlags());
+    writeFloat(archive, xAxis.fixedStart());
+    writeFloat(archive, xAxis.fixedOffset());
+    write16(archive, xAxis.inputIndex);
+    write32(archive, int16_t(xAxis.userScalarIndex));
+    write32(archive, xAxis.userScalarIndex);
+}
+
 void Table::serialize(ZinArchive& archive)
 {
     ComType::serialize(archive);
@@ -181,6 +222,22 @@ void Map::serializeRecord(ZinArchive& archive)
     transferScalarIndex(archive, xAxis.userScalarIndex);
     transferScalarIndex(archive, yAxis.userScalarIndex);
     serializeFunctionTable(archive, recordHasFunctionTable());
+}
+
+void Map::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    writeMapAxisV306(archive, xAxis);
+    writeMapAxisV306(archive, yAxis);
+    write32(archive, mapWord1);
+    write32(archive, mapWord2);
+    write32(archive, mapWord3);
+    uint8_t code = static_cast<uint8_t>(mapCode_);
+    archive.serialize8(&code);
+    write32(archive, int16_t(userScalarIndex()));
+    write32(archive, int16_t(xAxis.userScalarIndex));
+    write32(archive, int16_t(yAxis.userScalarIndex));
 }
 
 void Map::serialize(ZinArchive& archive)

@@ -308,6 +308,26 @@ void transferDouble(ZinArchive& archive, ScalarValue& value)
 
 } // namespace
 
+void UserScalar::writeRecordV306(ZinArchive& archive)
+{
+    zarn::String text = name_.substr(0, 19);
+    archive.serializeFixedText(text, 20);
+    zarn::String unit = ownUnitId.mainPart.substr(0, 5);
+    archive.serializeFixedText(unit, 6);
+    ScalarValue gain = gain_;
+    ScalarValue offset = offset_;
+    transferFloat(archive, gain);
+    transferFloat(archive, offset);
+    bool enabled = enabled_;
+    bool fractional = fractional_;
+    bool hasTable = hasFunctionTable_ && functionTable_.get() != nullptr;
+    transferFlag(archive, enabled);
+    transferFlag(archive, fractional);
+    transferFlag(archive, hasTable);
+    if (hasTable)
+        functionTable_->serialize(archive);
+}
+
 void UserScalar::serializeRecord(ZinArchive& archive)
 {
     const int32_t version = archive.version();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -460,6 +462,151 @@ TEST(ZinBodyTest, ThirtyTwoBitCountsBeyondTheBytesLeftFailAtOnce)
         EXPECT_THROW(target.readV315(archive), zarn::ArchiveReadFailException) << at;
         EXPECT_EQ(target.profiles.size(), 0u);
     }
+}
+
+// The bytes a record writes at a version, through a scratch archive.
+std::string recordBytes(const zarn::String& path, int32_t version, const std::function<void(ZinArchive&)>& record)
+{
+    ZinArchive probe(path, ZinArchive::Write);
+    probe.setVersion(version);
+    record(probe);
+    const std::string bytes(probe.data().begin(), probe.data().end());
+    probe.setMode(0);
+    return bytes;
+}
+
+using FixedWriter = bool (Zin::*)(ZinArchive&);
+
+TEST(ZinBodyTest, EmptyBodiesOfTheFixedRecordVersions)
+{
+    const struct {
+        int32_t version;
+        FixedWriter writer;
+        bool wideWrites;
+        bool enumerations;
+        bool securityAndLogMaps;
+    } cases[] = {
+        {kZinV306, &Zin::writeV306, false, false, false}, {kZinV309, &Zin::writeV309, false, true, true},
+        {kZinV310, &Zin::writeV310, true, true, true},   {kZinV311, &Zin::writeV311, true, true, true},
+        {kZinV312, &Zin::writeV312, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(versionText(c.version));
+        Zin zin;
+        zin.setEcuName("ABC");
+        zin.setEcuVersion("1");
+        ZinBodyFile file;
+        {
+            ZinArchive archive(file.path, ZinArchive::Write);
+            archive.setVersion(kZinV334);
+            EXPECT_TRUE((zin.*c.writer)(archive));
+            EXPECT_EQ(archive.version(), c.version);
+            archive.finish();
+        }
+        DataRef unset;
+        const std::string ref =
+            recordBytes(file.dir.at("probe.zin"), c.version, [&](ZinArchive& a) { serializeDataRefRecord(a, unset); });
+        ASSERT_EQ(ref.size(), 10u);
+        std::string expected = test::zinHeader(versionText(c.version));
+        expected += std::string("ABC     1    ", 13);
+        for (int i = 0; i < 4; ++i)
+            expected += ref;
+        expected += bodyLe16(0);
+        for (int i = 0; i < 4; ++i)
+            expected += ref;
+        expected += bodyLe16(0);
+        if (c.wideWrites)
+            expected += char(0);
+        expected += bodyZeros(c.enumerations ? 16 : 14);
+        expected += bodyZeros(2);
+        if (c.securityAndLogMaps)
+            expected += bodyZeros(2);
+        const std::vector<uint8_t> bytes = file.bytes();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    }
+}
+
+TEST(ZinBodyTest, FixedRecordVersionsWriteTheirObjectRecords)
+{
+    for (const FixedWriter writer : {&Zin::writeV306, &Zin::writeV309, &Zin::writeV312}) {
+        auto zin = sampleDefinition();
+        // Old-form data references hold at most two bytes.
+        zin->ecuStringAt(0)->setDataRef(DataRef(0x400, 1, 0));
+        ZinBodyFile file;
+        std::vector<std::string> warnings;
+        ZinArchive archive(file.path, ZinArchive::Write);
+        archive.warnings().connect([&](const zarn::String& text) { warnings.push_back(zarn::toUtf8(text)); });
+        EXPECT_TRUE(((*zin).*writer)(archive));
+        const size_t written = archive.data().size();
+        archive.finish();
+        EXPECT_EQ(file.bytes().size(), written);
+        // The V3.06 region record is 43 bytes, whatever the version.
+        const std::string region = recordBytes(file.dir.at("probe.zin"), archive.version(),
+                                               [&](ZinArchive& a) { zin->regionAt(0)->writeV306(a); });
+        EXPECT_EQ(region.size(), 43u);
+        const std::vector<uint8_t> bytes = file.bytes();
+        const size_t regionsAt = 64 + 13 + 40 + 2 + 40 + 2 + (archive.version() >= kZinV310 ? 1 : 0) +
+                                 (archive.version() >= kZinV309 ? 16 : 14) + 2;
+        ASSERT_GT(bytes.size(), regionsAt + 43);
+        EXPECT_EQ(std::string(bytes.begin() + long(regionsAt), bytes.begin() + long(regionsAt + 43)), region);
+    }
+    // The V3.06 user scalar: 20 + 6 + 4 + 4 + 3 bytes.
+    Zin zin;
+    UserScalar scalar(&zin, u"A name longer than twenty");
+    scalar.ownUnitId.mainPart = u"metres";
+    scalar.setGain(ScalarValue::fromDouble(0.5));
+    ZinBodyFile file;
+    const std::string bytes =
+        recordBytes(file.dir.at("probe.zin"), kZinV306, [&](ZinArchive& a) { scalar.writeRecordV306(a); });
+    ASSERT_EQ(bytes.size(), 37u);
+    EXPECT_EQ(bytes.substr(0, 20), std::string("A name longer than \0", 20));
+    EXPECT_EQ(bytes.substr(20, 6), std::string("metre\0", 6));
+}
+
+TEST(ZinBodyTest, AWideReferenceCannotBeWrittenInTheOldForm)
+{
+    auto zin = sampleDefinition();
+    zin->registers[0].setDataRef(DataRef(0x100, 4, 0));
+    ZinBodyFile file;
+    for (const FixedWriter writer : {&Zin::writeV306, &Zin::writeV312}) {
+        ZinArchive archive(file.path, ZinArchive::Write);
+        try {
+            ((*zin).*writer)(archive);
+            ADD_FAILURE() << "written";
+        } catch (const zarn::ArchiveException& e) {
+            EXPECT_EQ(bodyMessage(e), "Cannot write old style com code for data references that are larger than 2 bytes");
+        }
+        archive.setMode(0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(file.path))) << "nothing stored";
+}
+
+TEST(ZinBodyTest, EmptyV313BodyLayout)
+{
+    Zin zin;
+    zin.setEcuName("ABC");
+    zin.setEcuVersion("1");
+    ZinBodyFile file;
+    file.write(zin, kZinV313);
+    DataRef unset;
+    const std::string ref =
+        recordBytes(file.dir.at("probe.zin"), kZinV313, [&](ZinArchive& a) { serializeDataRefRecord(a, unset); });
+    std::string expected = test::zinHeader(versionText(kZinV313));
+    expected += std::string("ABC     1    ", 13);
+    for (int i = 0; i < 4; ++i)
+        expected += ref;
+    expected += bodyLe16(0);
+    for (int i = 0; i < 4; ++i)
+        expected += ref;
+    expected += bodyLe16(0);
+    expected += char(0);          // 16-bit writes
+    expected += char(1);          // byte order 2
+    expected += bodyZeros(16);    // eight counts
+    expected += bodyZeros(2);     // the two flags
+    expected += bodyLe16(0);      // parameter tables
+    expected += bodyZeros(2);     // security, log maps
+    const std::vector<uint8_t> bytes = file.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
 } // namespace

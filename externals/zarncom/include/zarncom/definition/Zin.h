@@ -157,6 +157,13 @@ public:
     // version; what the version cannot hold is warned about and left out. A
     // list the file's counts cannot hold is refused before a byte is written.
     bool writeCurrent(ZinArchive& archive);
+    // The header and body of exactly one older version each, in the fixed
+    // record forms that version's readers take.
+    bool writeV306(ZinArchive& archive);
+    bool writeV309(ZinArchive& archive);
+    bool writeV310(ZinArchive& archive);
+    bool writeV311(ZinArchive& archive);
+    bool writeV312(ZinArchive& archive);
     // The longest lists a body can count: 16-bit signed counts, log maps one byte.
     static constexpr size_t kMaxBodyListSize = 32767;
     static constexpr size_t kMaxBodyLogMaps = 255;
@@ -197,6 +204,7 @@ public:
     std::shared_ptr<const zarn::units::UnitsModel> units;
 
 private:
+    bool writeFixedRecordBody(ZinArchive& archive, int32_t version);
     template <typename T>
     T* lookup(const ZinItemList& list, const zarn::String& name, LookupOptions options) const;
 

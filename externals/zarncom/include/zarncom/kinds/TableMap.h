@@ -39,6 +39,8 @@ public:
 
     // ComType record, axis (table form), 16-bit user scalar, record tail.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, then the axis.
+    void writeRecordV306(ZinArchive& archive);
     // The archive form: the ComType's, then the axis's.
     void serialize(ZinArchive& archive) override;
 
@@ -70,6 +72,8 @@ public:
     bool setMapCode(uint16_t code) noexcept;
 
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, both axes, the map words and code.
+    void writeRecordV306(ZinArchive& archive);
     void serialize(ZinArchive& archive) override;
 
     Axis xAxis;

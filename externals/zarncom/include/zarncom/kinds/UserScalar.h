@@ -97,6 +97,9 @@ public:
     // The record of the archive's version (V3.09 to V3.29, from V3.30), with
     // the warnings of older versions.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: name and first unit text in fixed fields, gain and
+    // offset as floats, the flags, the function table when there is one.
+    void writeRecordV306(ZinArchive& archive);
 
     zarn::units::UnitID ownUnitId;
     ScalarValue gainWithoutCalibration = ScalarValue::fromSigned(1, ScalarValue::kS32);

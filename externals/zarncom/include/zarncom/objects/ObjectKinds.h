@@ -39,6 +39,8 @@ public:
     int32_t kindCode() const override { return 7; }
     // The ComType record and its tail, nothing added.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, 3 zero bytes, the 32-bit user scalar.
+    void writeRecordV306(ZinArchive& archive);
 
     // Set after reading when an item takes its displayed name from this option.
     bool drivesDynamicNames = false;
