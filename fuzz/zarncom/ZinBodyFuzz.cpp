@@ -5,7 +5,8 @@
 // A body that reads whole is written at its version; that file must read
 // whole with its integrity block checked, and from there on write back to the
 // very same bytes (or, when its access lists hold entries, enciphered under
-// fresh vectors each time, to the same entries and length).
+// fresh vectors each time, to the same entries and length). The writers of
+// the fixed-record versions take what was read, or refuse it with a text.
 
 #include <cstdint>
 #include <filesystem>
@@ -86,6 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (identityOnly)
         return 0;
+
+    // The fixed-record writers take any definition, or refuse it with a text.
+    for (const auto writer : {&zarncom::Zin::writeV306, &zarncom::Zin::writeV309, &zarncom::Zin::writeV310,
+                              &zarncom::Zin::writeV311, &zarncom::Zin::writeV312}) {
+        try {
+            zarncom::ZinArchive archive(output, zarncom::ZinArchive::Write);
+            ((*zin).*writer)(archive);
+            archive.setMode(0);
+        } catch (const zarn::Exception& e) {
+            if (e.message().empty())
+                fuzz::fail("a fixed-record write refused without a text");
+        }
+    }
 
     // The first write may lose what the version cannot hold; from there on nothing may change.
     if (!writeBody(*zin, version, output))
