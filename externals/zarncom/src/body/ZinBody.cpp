@@ -199,6 +199,11 @@ bool Zin::readV315(ZinArchive& archive)
     readList(archive, *this, options, counts[2], optionRecord);
     readList(archive, *this, tables, counts[3], tableRecord);
     readList(archive, *this, maps, counts[4], mapRecord);
+    // Tables answered whether they are looked up before the maps were there;
+    // typed values choose their converters again.
+    for (size_t i = 0; i < tables.size(); ++i)
+        tableAt(int64_t(i))->forgetLookupUse();
+    ++generation;
     if (hasDataStream) {
         dataStream = std::make_unique<DataStream>(this);
         dataStream->serializeRecord(archive);

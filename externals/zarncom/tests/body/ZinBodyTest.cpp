@@ -609,5 +609,21 @@ TEST(ZinBodyTest, EmptyV313BodyLayout)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
+TEST(ZinBodyTest, ATableReadBeforeTheMapThatLooksItUpIsAnInvertedLookup)
+{
+    Zin zin;
+    Table* table = zin.tables.append(std::make_unique<Table>(&zin, u"Breakpoints", DataRef(0x40, 2, 0)));
+    Map* map = zin.maps.append(std::make_unique<Map>(&zin, u"Fuel", DataRef(0x80, 1, 0)));
+    map->xAxis.setKindFlags(Axis::kLegacyTable);
+    map->xAxis.inputIndex = 0;
+    table->afterLoad();
+    map->afterLoad();
+    ASSERT_TRUE(zin.tableAt(0)->isInvertedLookup());
+    ZinBodyFile file;
+    file.write(zin, kZinV334);
+    auto read = file.read();
+    EXPECT_TRUE(read->tableAt(0)->isInvertedLookup()) << "the map is read after the table";
+}
+
 } // namespace
 } // namespace zarncom
