@@ -96,18 +96,25 @@ bool Table::usedAsLookup() const
 {
     if (usedAsLookupCache_ < 0) {
         usedAsLookupCache_ = 0;
-        for (ZinObjectIterator it(definition()); it != ZinObjectIterator(); ++it) {
-            MetaObject* object = it.current();
+        const Zin* root = definition();
+        if (root == nullptr)
+            return false;
+        const auto looksUp = [this](MetaObject* object) {
             const uint32_t axes = object != nullptr ? object->axisCount(nullptr) : 0;
-            for (uint32_t a = 0; a < axes && usedAsLookupCache_ == 0; ++a) {
+            for (uint32_t a = 0; a < axes; ++a) {
                 MetaObject* axisItem = object->axisAt(a, nullptr);
                 Axis* axis = axisItem != nullptr ? axisItem->asAxis() : nullptr;
                 if (axis != nullptr && axis->isTableDriven() && axis->breakpointTable() == this)
-                    usedAsLookupCache_ = 1;
+                    return true;
             }
-            if (usedAsLookupCache_ == 1)
-                break;
-        }
+            return false;
+        };
+        // Only these kinds have axes of their own; log maps show their base map's.
+        bool used = root->dataStream && looksUp(root->dataStream.get());
+        for (const ZinItemList* list : {&root->tables, &root->maps, &root->parameterTables})
+            for (size_t i = 0; !used && i < list->size(); ++i)
+                used = looksUp(list->at(int64_t(i)));
+        usedAsLookupCache_ = used ? 1 : 0;
     }
     return usedAsLookupCache_ == 1;
 }

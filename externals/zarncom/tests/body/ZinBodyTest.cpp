@@ -77,6 +77,11 @@ std::unique_ptr<Zin> sampleDefinition()
     z.profiles.append(std::make_unique<Profile>(&z, u"Race"));
     z.profiles.append(std::make_unique<Profile>(&z, u"Road"));
     z.stringLists = {{u"SYSTEM_CONSTANTS", u"A=1"}};
+    ConnectionRecord connection;
+    connection.name = u"Bench";
+    connection.number = 3;
+    connection.parameters = {u"baud=500000"};
+    z.connectionProtocols.push_back(connection);
     z.extraText2 = u"second extra";
     // As a loaded definition holds them: limits worked out from the data types.
     for (ZinItemList* list : {&z.parameters, &z.options, &z.tables, &z.maps})
@@ -190,6 +195,11 @@ TEST_P(ZinBodyVersionTest, WrittenDefinitionReadsBackAndWritesTheSameBytes)
     ASSERT_EQ(read->profiles.size(), 2u);
     EXPECT_EQ(zarn::toUtf8(read->profileAt(1)->name()), "Road");
     EXPECT_EQ(read->stringLists.empty(), version < kZinV323);
+    ASSERT_EQ(read->connectionProtocols.size(), version >= kZinV323 ? 1u : 0u);
+    if (version >= kZinV323) {
+        EXPECT_EQ(zarn::toUtf8(read->connectionProtocols[0].name), "Bench");
+        EXPECT_EQ(read->connectionProtocols[0].number, 3);
+    }
     EXPECT_EQ(read->extraText2, version >= kZinV324 ? original->extraText2 : zarn::String());
 }
 
