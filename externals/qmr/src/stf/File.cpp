@@ -38,7 +38,7 @@ OP5_ITEM fileFindOrAppend(OP5_ITEM parent, uint16_t tid)
 
 } // namespace
 
-File::File() = default;
+File::File() { setLoggerType(kDefaultLoggerType); }
 
 File::~File() = default;
 
@@ -115,18 +115,28 @@ bool File::loadStructure()
         errorText_ = zarn::translate(u"Invalid log file format.").str();
         return false;
     }
-    loggerType_ = OP5_getTid(mainItem_, nullptr);
+    setLoggerType(OP5_getTid(mainItem_, nullptr));
     uint8_t flag = 0;
     ecuLog_ = readFixed(mainItem_, VID_IS_ECU_LOG, flag) && flag != 0;
+    flag = 0;
+    csvImport_ = readFixed(mainItem_, VID_IS_CSV_IMPORT, flag) && flag != 0;
     fileNameText_ = readText(mainItem_, VID_FILE_NAME);
+    displayLogger_ = loggerType_ == EQUIP_VX24 && OP5_findShallow(mainItem_, TID_ECU_NAME, 0, nullptr) != nullptr;
     runTime_ = 0;
     timeTick_ = readTimeBase(mainItem_);
     lapMarks_ = readLapMarks(mainItem_);
-    readSources();
+    readMathChannels();
+    readChannels();
+    readConfiguration();
     comment_.clear();
+    notesText_.clear();
     OP5_ITEM notes = OP5_findShallow(session_->root(), TID_NOTES, 0, nullptr);
-    if (notes && !OP5_isItemDetached(notes))
+    if (notes && !OP5_isItemDetached(notes)) {
         comment_ = readText(notes, VID_LONG_VARSTR);
+        OP5_ITEM inner = OP5_findShallow(notes, TID_NOTES, 0, nullptr);
+        if (inner && !OP5_isItemDetached(inner))
+            notesText_ = readText(inner, VID_LONG_VARSTR);
+    }
     return true;
 }
 
@@ -160,56 +170,19 @@ bool File::attachData()
 
 void File::linkTimeSource(Source& source)
 {
-    OP5_ITEM item = source.itemBookmark() >= 0 ? OP5_getBookmark(session(), source.itemBookmark()) : nullptr;
+    OP5_ITEM item = source.item(session());
     OP5_ITEM index = item ? OP5_getReference(item, kFileTimeIndexReference) : nullptr;
     if (!index || OP5_isItemDetached(index))
         return;
-    for (const auto& [bookmark, times] : timeSources_)
-        if (OP5_getBookmark(session(), bookmark) == index) {
+    for (const auto& times : timeSources_)
+        if (times->item(session()) == index) {
             source.setTimeSource(times);
             return;
         }
     auto times = std::make_shared<TimeSource>(index, timeTick_);
-    timeSources_.emplace_back(OP5_createBookmark(index), times);
+    times->setBookmark(OP5_createBookmark(index));
+    timeSources_.push_back(times);
     source.setTimeSource(std::move(times));
-}
-
-void File::readSources()
-{
-    sources_.clear();
-    timeSources_.clear();
-    for (uint16_t tid : {TID_SOURCE, TID_ZERO_SOURCE}) {
-        const uint32_t count = OP5_getItemCount(mainItem_, tid);
-        for (uint32_t i = 0; i < count; ++i) {
-            OP5_ITEM item = OP5_getItem(mainItem_, tid, static_cast<int32_t>(i));
-            if (!item || OP5_isItemDetached(item) || !OP5_hasValue(item, VID_NAME))
-                continue;
-            auto definition = LogChannelInfo::create();
-            definition->name = readText(item, VID_NAME);
-            definition->fileChannelIndex = static_cast<int32_t>(i);
-            auto source = std::make_shared<Source>(definition);
-            source->setItemBookmark(OP5_createBookmark(item));
-            uint8_t gain = 0;
-            OP5_ITEM entry = OP5_findShallowUtf16(mainItem_, TID_QL99RECTAB, VID_NAME, definition->name.c_str());
-            if (entry) {
-                readFixed(entry, VID_GAIN, gain);
-                try {
-                    definition->rate = readRate(entry, timeTick_);
-                } catch (const zarn::Exception& error) {
-                    definition->auxText = error.message();
-                }
-            } else if (tid == TID_ZERO_SOURCE) {
-                definition->rate = SampleRate(SampleRate::Variable);
-            }
-            // unsigned 8-bit samples behind a gain byte, else unsigned 16-bit
-            const int32_t type = gain != 0 ? 1 : 2;
-            uint8_t byteLength = 0;
-            definition->rawLayout.storageType = type;
-            definition->rawLayout.sampleBytes = readFixed(item, VID_BYTE_LENGTH, byteLength) ? byteLength : (type & 0xF);
-            definition->setFlag(ChannelSettings::kSignedType, (type & 0x80) != 0);
-            sources_.push_back(std::move(source));
-        }
-    }
 }
 
 void File::writeComment()
@@ -219,6 +192,11 @@ void File::writeComment()
         OP5_deleteValue(notes, VID_LONG_VARSTR);
     else
         OP5_setUtf16(notes, VID_LONG_VARSTR, comment_.c_str());
+    OP5_ITEM inner = fileFindOrAppend(notes, TID_NOTES);
+    if (notesText_.empty())
+        OP5_deleteValue(inner, VID_LONG_VARSTR);
+    else
+        OP5_setUtf16(inner, VID_LONG_VARSTR, notesText_.c_str());
 }
 
 void File::flush()
@@ -226,7 +204,56 @@ void File::flush()
     ensureSession();
     writeFixed(mainItem_, VID_RUNTIME, runTime_);
     writeTimeBase(mainItem_, timeTick_);
+    writeSensorInfos();
+    writeSources();
+    writeOutputs();
+    writeMathChannels();
+    writeConfiguration();
     writeComment();
+}
+
+OP5_ITEM File::appendMainChild(uint16_t tid)
+{
+    ensureSession();
+    OP5_appendItems(mainItem_, tid, 1);
+    return OP5_getItem(mainItem_, tid, static_cast<int32_t>(OP5_getItemCount(mainItem_, tid)) - 1);
+}
+
+void File::setLoggerType(uint16_t code)
+{
+    if (session_ && mainItem_ && code != loggerType_ && OP5_getTid(mainItem_, nullptr) != code) {
+        if (OP5_changeTid(mainItem_, code) == OP5_OK)
+            loggerType_ = code;
+        return;
+    }
+    loggerType_ = code;
+    beacon_.reset();
+    const char16_t* name = nullptr;
+    switch (code) {
+    case 25: name = u"QL1 BEACON"; break;
+    case 28: name = u"QL2 BEACON"; break;
+    case 30: name = u"QL3 BEACON"; break;
+    case 31: name = u"TRIQL3 BEACON"; break;
+    default: break;
+    }
+    if (name) {
+        beacon_ = LogChannelInfo::create();
+        beacon_->name = name;
+    }
+}
+
+void File::loadIntoMemory()
+{
+    if (!session_)
+        return;
+    OP5_moveToRam(session_->handle());
+    for (const auto& source : sources_)
+        if (OP5_ITEM data = channelItemAt(session(), source->dataBookmark()))
+            source->attachData(data, timeTick_);
+    for (const auto& times : timeSources_)
+        if (OP5_ITEM index = times->item(session()))
+            if (OP5_ITEM data = OP5_findShallow(index, TID_DATA, 0, nullptr))
+                times->attachTimes(data, timeTick_);
 }
 
 bool File::save(const zarn::String& path, zarn::String* errorText)
@@ -269,8 +296,10 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 
 void File::close()
 {
+    outputs_.clear();
     sources_.clear();
     timeSources_.clear();
+    sensorInfos_.clear();
     session_.reset();
     mainItem_ = nullptr;
     runTime_ = 0;

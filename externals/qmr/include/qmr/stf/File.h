@@ -2,14 +2,21 @@
 // qmr::stf::File: an stf log file, a data-store container a logger writes
 // and the program reads, annotates and writes back. This holds its
 // lifecycle (open, load, save, save as, close), the main item, the run
-// time, the time tick, the comment and the lap marks.
+// time, the time tick, the comment and notes, the lap marks, the channel
+// objects (sources, time sources, outputs), the conversions and maths
+// channels and the logger configuration. Edits go to the tree first; flush
+// writes the objects back before a save as.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "opalite/Session.h"
+#include "qmr/channels/LogSensorInfo.h"
+#include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
+#include "qmr/stf/LoggerConfiguration.h"
+#include "qmr/stf/Output.h"
 #include "qmr/stf/Source.h"
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
@@ -65,9 +72,53 @@ public:
     const zarn::String& errorText() const noexcept { return errorText_; }
     const zarn::String& path() const noexcept { return path_; }
 
+    // Moves a streamed container's data into memory; sources then read in place.
+    void loadIntoMemory();
+    // Changes the main item's TID in an open file; a beacon logger gets its beacon channel.
+    void setLoggerType(uint16_t code);
+    bool isDisplayLogger() const noexcept { return displayLogger_; }
+    // "QL1 BEACON" and the like on beacon loggers; null otherwise.
+    const LogChannelInfo::Ptr& beaconChannel() const noexcept { return beacon_; }
+
     size_t sourceCount() const noexcept { return sources_.size(); }
     // Not checked: index below sourceCount().
     const std::shared_ptr<Source>& sourceAt(size_t index) const { return sources_[index]; }
+    const LogChannelInfo::Ptr& sourceDefinitionAt(size_t index) const { return sources_[index]->definition(); }
+    size_t outputCount() const noexcept { return outputs_.size(); }
+    const std::shared_ptr<Output>& outputAt(size_t index) const { return outputs_[index]; }
+    const LogChannelInfo::Ptr& outputDefinitionAt(size_t index) const { return outputs_[index]->definition(); }
+    size_t timeSourceCount() const noexcept { return timeSources_.size(); }
+    const std::shared_ptr<TimeSource>& timeSourceAt(size_t index) const { return timeSources_[index]; }
+    size_t sensorInfoCount() const noexcept { return sensorInfos_.size(); }
+    const zarn::RCPtr<LogSensorInfo>& sensorInfoAt(size_t index) const { return sensorInfos_[index]; }
+    size_t mathChannelCount() const noexcept { return mathLibrary_.channelCount(); }
+    LogChannelInfo::Ptr mathChannelAt(size_t index) const { return mathLibrary_.channelAt(index); }
+    const MathLibrary& mathLibrary() const noexcept { return mathLibrary_; }
+    // Set by every change of the channel lists and the maths library.
+    bool mathInfoStale() const noexcept { return mathInfoStale_; }
+
+    // Editing from the logger setup: each object gets its item under the main item.
+    std::shared_ptr<Source> addSource(const LogChannelInfo::Ptr& definition);
+    std::shared_ptr<Output> addOutput(const LogChannelInfo::Ptr& definition);
+    // Outputs that read the removed object lose that link; its items go.
+    void removeSource(const LogChannelInfo::Ptr& definition);
+    void removeOutput(const LogChannelInfo::Ptr& definition);
+    void addSensorInfo(const zarn::RCPtr<LogSensorInfo>& description);
+    void addMathChannel(const LogChannelInfo::Ptr& definition);
+    void removeMathChannel(const LogChannelInfo::Ptr& definition);
+
+    // Lookups; null when none.
+    std::shared_ptr<Output> findOutputByName(const zarn::String& name) const;
+    std::shared_ptr<Channel> findChannelForItem(OP5_ITEM item) const;
+    std::shared_ptr<Channel> findChannelByReference(OP5_ITEM item) const;
+    std::shared_ptr<Channel> findChannelObject(const LogChannelInfo::Ptr& definition) const;
+
+    const LoggerConfiguration& loggerConfiguration() const noexcept { return configuration_; }
+    void setLoggerConfiguration(const LoggerConfiguration& configuration);
+
+    // The notes document as XML text, as last read or set.
+    const zarn::String& notesText() const noexcept { return notesText_; }
+    void setNotes(const zarn::String& text) { notesText_ = text; }
 
     const std::vector<LapMark>& lapMarks() const noexcept { return lapMarks_.marks; }
     uint8_t lapStartBeacon() const noexcept { return lapMarks_.lapStartBeacon; }
@@ -80,8 +131,29 @@ private:
     bool openSession(const OP5_PARAMS& params);
     bool loadStructure();
     bool attachData();
-    void readSources();
+    void readChannels();
+    void readSource(OP5_ITEM item, uint16_t tid, int32_t index);
+    void readOutputs();
+    void linkOutputs();
     void linkTimeSource(Source& source);
+    void writeSources();
+    void writeOutputs();
+    void readSensorInfos();
+    void writeSensorInfos();
+    bool linkConversion(OP5_ITEM outputItem, Output& output);
+    void buildMathsFromParameters(OP5_ITEM outputItem, Output& output, const zarn::String& script);
+    void readMathChannels();
+    void writeMathChannels();
+    void readConfiguration();
+    void writeConfiguration();
+    void readTrigger(OP5_ITEM item, LogTrigger& trigger) const;
+    void writeTrigger(OP5_ITEM item, LogTrigger& trigger) const;
+    void readTriggerPair(OP5_ITEM item, LogTriggerPair& pair) const;
+    void writeTriggerPair(OP5_ITEM item, LogTriggerPair& pair) const;
+    void writeZeroTrigger(LogTrigger& trigger) const;
+    uint8_t triggerChannelIndex(const LogChannelInfo::Ptr& channel) const;
+    OP5_ITEM channelItemOf(const LogChannelInfo::Ptr& definition) const;
+    OP5_ITEM appendMainChild(uint16_t tid);
     void resetSession();
     void newSession();
     void writeComment();
@@ -98,8 +170,15 @@ private:
     zarn::String comment_;
     LapMarkList lapMarks_;
     std::vector<std::shared_ptr<Source>> sources_;
-    // With the bookmarks of their time index items.
-    std::vector<std::pair<int32_t, std::shared_ptr<TimeSource>>> timeSources_;
+    std::vector<std::shared_ptr<TimeSource>> timeSources_;
+    std::vector<std::shared_ptr<Output>> outputs_;
+    std::vector<zarn::RCPtr<LogSensorInfo>> sensorInfos_;
+    MathLibrary mathLibrary_;
+    bool mathInfoStale_ = true;
+    bool displayLogger_ = false;
+    LogChannelInfo::Ptr beacon_;
+    LoggerConfiguration configuration_;
+    zarn::String notesText_;
     zarn::String errorText_;
     zarn::String path_;
     zarn::String productName_ = u"Vantic Studio";

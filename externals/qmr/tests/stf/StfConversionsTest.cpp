@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "opalite5/Identifiers.h"
+#include "qmr/stf/File.h"
+#include "qmr/stf/StfValues.h"
+#include "qmr/testing/StfBuilder.h"
+
+namespace {
+
+using qmr::ChannelSettings;
+using Opened = qmr::testing::OpenedStf;
+using Reopened = qmr::testing::ReopenedStf;
+using qmr::testing::StfBuilder;
+
+// An output whose conversion is a maths item with the script and whose
+// parameters name the channels, in reference order 1, 2, ...
+OP5_ITEM mathsOutput(StfBuilder& builder, const zarn::String& script, const std::vector<zarn::String>& names)
+{
+    OP5_ITEM maths = builder.named(TID_MATHS, u"maths");
+    StfBuilder::text(maths, VID_MATH_FUNCTION, script);
+    OP5_ITEM output = builder.named(TID_OUTPUT, u"Calculated");
+    StfBuilder::refer(output, qmr::stf::kConversionReference, maths);
+    for (size_t i = 0; i < names.size(); ++i) {
+        OP5_ITEM parameter = builder.named(TID_SOURCE, names[i]);
+        StfBuilder::refer(output, uint16_t(i + 1), parameter);
+    }
+    return output;
+}
+
+TEST(StfConversionsTest, ParameterMarkersBecomeQuotedChannelNames)
+{
+    struct Case {
+        const char16_t* script;
+        std::vector<zarn::String> names;
+        const char16_t* built;
+    };
+    const Case cases[] = {
+        {u"$0 * 2 + $1", {u"rpm", u"gear"}, u"'rpm' * 2 + 'gear'"},
+        {u"cost $ 5", {}, u"cost $ 5"},
+        {u"$7", {u"rpm"}, u"''"},
+        {u"$", {}, u"$"},
+        {u"$1$0", {u"a", u"Engine Speed"}, u"'Engine Speed''a'"},
+        {u"$99999999999999999999", {u"a"}, u"''"},
+    };
+    for (const Case& c : cases) {
+        StfBuilder builder(EQUIP_QL1);
+        mathsOutput(builder, c.script, c.names);
+        Opened opened(builder);
+        ASSERT_EQ(opened.file.outputCount(), 1u);
+        const auto& d = *opened.file.outputDefinitionAt(0);
+        EXPECT_EQ(d.script, c.built) << std::string(d.script.begin(), d.script.end());
+        EXPECT_TRUE(d.hasFlag(ChannelSettings::kOwnData));
+        EXPECT_EQ(d.rawLayout.storageType, 72);
+        EXPECT_EQ(d.rawLayout.sampleBytes, 8);
+        ASSERT_TRUE(d.sensorInfo());
+        EXPECT_EQ(d.source(), nullptr);
+    }
+}
+
+// A quote in a parameter's name would end the quoted name early and let the
+// rest of the name be read as script.
+TEST(StfConversionsTest, ANameTheScriptCannotQuoteLeavesTheOutputWithoutMaths)
+{
+    StfBuilder builder(EQUIP_QL1);
+    mathsOutput(builder, u"$0 + 1", {u"x' + 'y"});
+    Opened opened(builder);
+    ASSERT_EQ(opened.file.outputCount(), 1u);
+    const auto& d = *opened.file.outputDefinitionAt(0);
+    EXPECT_TRUE(d.script.empty());
+    EXPECT_FALSE(d.hasFlag(ChannelSettings::kOwnData));
+    EXPECT_NE(d.auxText.find(u"cannot be written in a script"), zarn::String::npos);
+}
+
+TEST(StfConversionsTest, MathsOutputRangeIsOrderedAndAnEmptyOneIsNotAutomatic)
+{
+    struct Case {
+        double min, max;
+        double low, high;
+        bool automatic;
+    };
+    const Case cases[] = {{10, 2, 2, 10, true}, {5, 5, 5, 5, false}, {-1, 4, -1, 4, true}};
+    for (const Case& c : cases) {
+        StfBuilder builder(EQUIP_QL1);
+        OP5_ITEM output = mathsOutput(builder, u"$0", {u"rpm"});
+        StfBuilder::set<double>(output, VID_MIN, c.min);
+        StfBuilder::set<double>(output, VID_MAX, c.max);
+        Opened opened(builder);
+        const auto& d = *opened.file.outputDefinitionAt(0);
+        EXPECT_EQ(d.minimum, c.low);
+        EXPECT_EQ(d.maximum, c.high);
+        EXPECT_EQ(d.hasFlag(ChannelSettings::kAutoRange), c.automatic) << c.min << " " << c.max;
+    }
+}
+
+TEST(StfConversionsTest, AnOutputFindsItsSensorDescriptionAndItsRange)
+{
+    StfBuilder builder(EQUIP_QL1);
+    OP5_ITEM scalar = builder.named(TID_SCALAR, u"Pressure sensor");
+    StfBuilder::set<double>(scalar, VID_MIN, 100.0);
+    StfBuilder::set<double>(scalar, VID_MAX, -5.0);
+    builder.named(TID_RATIONAL, u"unused");
+    OP5_ITEM source = builder.named(TID_SOURCE, u"raw");
+    OP5_ITEM output = builder.named(TID_OUTPUT, u"Pressure");
+    StfBuilder::refer(output, 1, source);
+    StfBuilder::refer(output, qmr::stf::kConversionReference, scalar);
+    OP5_ITEM missing = builder.named(TID_OUTPUT, u"No conversion");
+    OP5_ITEM gone = builder.named(TID_SCALAR, u"gone");
+    StfBuilder::refer(missing, qmr::stf::kConversionReference, gone);
+    OP5_deleteItem(gone);
+    Opened opened(builder);
+    EXPECT_EQ(opened.file.sensorInfoCount(), 2u);
+    ASSERT_EQ(opened.file.outputCount(), 2u);
+    const auto& d = *opened.file.outputDefinitionAt(0);
+    ASSERT_TRUE(d.sensorInfo());
+    EXPECT_EQ(d.sensorInfo(), opened.file.sensorInfoAt(0));
+    EXPECT_EQ(d.minimum, -5.0);
+    EXPECT_EQ(d.maximum, 100.0);
+    EXPECT_FALSE(opened.file.outputDefinitionAt(1)->sensorInfo());
+}
+
+TEST(StfConversionsTest, UserMathsChannelsReadAddAndRemove)
+{
+    StfBuilder builder(EQUIP_QL1);
+    OP5_ITEM maths = builder.named(TID_MATHS, u"Power");
+    StfBuilder::text(maths, VID_LONG_VARSTR, u"'rpm' * 'torque'");
+    StfBuilder::text(maths, VID_UNITS, u"kW");
+    StfBuilder::set<double>(maths, VID_LOW, 300.0);
+    StfBuilder::set<double>(maths, VID_HIGH, 0.0);
+    StfBuilder::set<uint8_t>(maths, VID_AUTO, 0);
+    builder.named(TID_MATHS, u"a conversion, no channel");
+    Opened opened(builder);
+    qmr::stf::File& file = opened.file;
+    ASSERT_EQ(file.mathChannelCount(), 1u);
+    const auto power = file.mathChannelAt(0);
+    EXPECT_EQ(power->name, u"Power");
+    EXPECT_EQ(power->script, u"'rpm' * 'torque'");
+    EXPECT_EQ(power->sourceUnits.toString(), u"kW");
+    EXPECT_EQ(power->minimum, 0.0);
+    EXPECT_EQ(power->maximum, 300.0);
+    EXPECT_FALSE(power->hasFlag(ChannelSettings::kAutoRange));
+    EXPECT_TRUE(power->hasFlag(ChannelSettings::kOwnData));
+
+    auto added = qmr::LogChannelInfo::create();
+    added->name = u"Doubled";
+    added->script = u"'rpm' * 2";
+    file.addMathChannel(added);
+    file.addMathChannel(added);
+    EXPECT_EQ(file.mathChannelCount(), 2u);
+    EXPECT_EQ(OP5_getItemCount(file.mainItem(), TID_MATHS), 3u);
+    power->name = u"Power out";
+
+    zarn::ByteBuffer image;
+    ASSERT_TRUE(file.saveToBuffer(image));
+    qmr::stf::File again;
+    again.openFromMemory(image.data(), image.size());
+    ASSERT_EQ(again.mathChannelCount(), 2u);
+    EXPECT_EQ(again.mathChannelAt(0)->name, u"Power out");
+    EXPECT_EQ(again.mathChannelAt(1)->name, u"Doubled");
+    EXPECT_EQ(again.mathChannelAt(1)->script, u"'rpm' * 2");
+    EXPECT_EQ(again.mathChannelAt(0)->guid, power->guid);
+
+    again.removeMathChannel(again.mathChannelAt(0));
+    EXPECT_EQ(again.mathChannelCount(), 1u);
+    zarn::ByteBuffer removed;
+    ASSERT_TRUE(again.saveToBuffer(removed));
+    qmr::stf::File third;
+    third.openFromMemory(removed.data(), removed.size());
+    ASSERT_EQ(third.mathChannelCount(), 1u);
+    EXPECT_EQ(third.mathChannelAt(0)->name, u"Doubled");
+}
+
+} // namespace
