@@ -3,6 +3,8 @@
 // by parameter, and the user maths channels of the file.
 
 #include "opalite5/Identifiers.h"
+#include "qmr/grammar/ConstMathFunctionModel.h"
+#include "qmr/grammar/MathConstant.h"
 #include "qmr/grammar/MathParse.h"
 #include "qmr/legacy/LegacyMath.h"
 #include "qmr/stf/File.h"
@@ -41,6 +43,25 @@ double readDouble(OP5_ITEM item, uint16_t vid, double fallback)
 }
 
 } // namespace
+
+MathInfoRef& File::getMathInfo(MathInfoRef& out) const
+{
+    if (mathInfoStale_ || !mathInfo_) {
+        zarn::RCPtr<MathInfo> info(new MathInfo);
+        const auto constants = OpaliteMath::builtinConstants();
+        info->constants.assign(constants.begin(), constants.end());
+        info->functions = allMathFunctionsModel();
+        if (units_)
+            info->units = units_;
+        for (const auto& output : outputs_)
+            info->channels.push_back(output->definition()->clone());
+        mathLibrary_.cloneChannels(info->channels);
+        mathInfo_ = MathInfoRef(info);
+        mathInfoStale_ = false;
+    }
+    out = mathInfo_;
+    return out;
+}
 
 void File::readSensorInfos()
 {

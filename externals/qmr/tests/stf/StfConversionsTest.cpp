@@ -173,3 +173,36 @@ TEST(StfConversionsTest, UserMathsChannelsReadAddAndRemove)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfConversionsTest, TheSymbolTableHoldsClonesOfOutputsThenMathsChannels)
+{
+    StfBuilder builder(EQUIP_QL1);
+    builder.named(TID_OUTPUT, u"Speed");
+    builder.named(TID_OUTPUT, u"RPM");
+    StfBuilder::text(builder.named(TID_MATHS, u"Power"), VID_LONG_VARSTR, u"'RPM' * 2");
+    Opened opened(builder);
+    qmr::MathInfoRef table;
+    opened.file.getMathInfo(table);
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->channels.size(), 3u);
+    const char16_t* names[] = {u"Speed", u"RPM", u"Power"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(table->channels[i]->name, names[i]) << i;
+    EXPECT_NE(table->channels[0], opened.file.outputDefinitionAt(0));
+    EXPECT_EQ(table->constants.size(), 5u);
+    EXPECT_TRUE(table->functions);
+
+    qmr::MathInfoRef again;
+    opened.file.getMathInfo(again);
+    EXPECT_EQ(again.get(), table.get());
+    auto added = qmr::LogChannelInfo::create();
+    added->name = u"Torque";
+    opened.file.addMathChannel(added);
+    opened.file.getMathInfo(again);
+    EXPECT_NE(again.get(), table.get());
+    EXPECT_EQ(again->channels.size(), 4u);
+}
+
+} // namespace

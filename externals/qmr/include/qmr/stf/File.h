@@ -13,6 +13,7 @@
 
 #include "opalite/Session.h"
 #include "qmr/channels/LogSensorInfo.h"
+#include "qmr/grammar/MathInfo.h"
 #include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/LoggerConfiguration.h"
@@ -26,12 +27,21 @@ namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
 
-class File {
+class File : public MathInfoProvider, public zarn::GuardedObject {
 public:
     File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File();
+    ~File() override;
+
+    // The symbol table of the file's scripts: the built-in constants, every
+    // function, the units and clones of the outputs and maths channels;
+    // rebuilt after the channel lists or the maths library changed.
+    MathInfoRef& getMathInfo(MathInfoRef& out) const override;
+    void collectLogFiles(std::vector<LogFile*>&) override {}
+    zarn::GuardedObject& guardedObject() override { return *this; }
+    // The owner's unit system, given before open; none keeps the table's default.
+    void setUnitsModel(std::shared_ptr<zarn::units::UnitSystem> units) { units_ = std::move(units); }
 
     // False with the reason in errorText(); the path is kept once the container opened.
     bool open(const zarn::String& path);
@@ -96,6 +106,7 @@ public:
     const MathLibrary& mathLibrary() const noexcept { return mathLibrary_; }
     // Set by every change of the channel lists and the maths library.
     bool mathInfoStale() const noexcept { return mathInfoStale_; }
+    void setMathInfoStale() noexcept { mathInfoStale_ = true; }
 
     // Editing from the logger setup: each object gets its item under the main item.
     std::shared_ptr<Source> addSource(const LogChannelInfo::Ptr& definition);
@@ -174,7 +185,9 @@ private:
     std::vector<std::shared_ptr<Output>> outputs_;
     std::vector<zarn::RCPtr<LogSensorInfo>> sensorInfos_;
     MathLibrary mathLibrary_;
-    bool mathInfoStale_ = true;
+    mutable bool mathInfoStale_ = true;
+    mutable MathInfoRef mathInfo_;
+    std::shared_ptr<zarn::units::UnitSystem> units_;
     bool displayLogger_ = false;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
