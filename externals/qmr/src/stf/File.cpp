@@ -38,7 +38,12 @@ OP5_ITEM fileFindOrAppend(OP5_ITEM parent, uint16_t tid)
 
 } // namespace
 
-File::File() { setLoggerType(kDefaultLoggerType); }
+File::File()
+{
+    initNotes();
+    stampNotes(u"created", true);
+    setLoggerType(kDefaultLoggerType);
+}
 
 File::~File() = default;
 
@@ -103,7 +108,9 @@ bool File::openFromMemory(const void* bytes, uint64_t size)
 
 bool File::load()
 {
-    return loadStructure() && attachData();
+    const bool loaded = loadStructure() && attachData();
+    updateNotes();
+    return loaded;
 }
 
 bool File::loadStructure()
@@ -130,13 +137,17 @@ bool File::loadStructure()
     readConfiguration();
     comment_.clear();
     notesText_.clear();
+    initNotes();
     OP5_ITEM notes = OP5_findShallow(session_->root(), TID_NOTES, 0, nullptr);
     if (notes && !OP5_isItemDetached(notes)) {
         comment_ = readText(notes, VID_LONG_VARSTR);
         OP5_ITEM inner = OP5_findShallow(notes, TID_NOTES, 0, nullptr);
-        if (inner && !OP5_isItemDetached(inner))
+        if (inner && !OP5_isItemDetached(inner)) {
             notesText_ = readText(inner, VID_LONG_VARSTR);
+            mergeNotes(notesText_);
+        }
     }
+    updateNotes();
     return true;
 }
 
@@ -193,6 +204,7 @@ void File::writeComment()
     else
         OP5_setUtf16(notes, VID_LONG_VARSTR, comment_.c_str());
     OP5_ITEM inner = fileFindOrAppend(notes, TID_NOTES);
+    notesText_ = notesText();
     if (notesText_.empty())
         OP5_deleteValue(inner, VID_LONG_VARSTR);
     else
@@ -263,6 +275,7 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
             *errorText = zarn::translate(u"Log file is not open.").str();
         return false;
     }
+    stampNotes(u"modified", true);
     writeComment();
     if (session_->saveToFile(path) != OP5_OK) {
         if (errorText)
@@ -274,6 +287,7 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
 
 bool File::saveTo(const zarn::String& path)
 {
+    stampNotes(u"modified", true);
     flush();
     return session_->saveToFile(path) == OP5_OK;
 }
@@ -290,6 +304,7 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 {
     if (!session_)
         return false;
+    stampNotes(u"modified", true);
     flush();
     return session_->saveToBuffer(buffer) == OP5_OK;
 }
@@ -302,6 +317,7 @@ void File::close()
     sensorInfos_.clear();
     session_.reset();
     mainItem_ = nullptr;
+    stampNotes(u"created", false);
     runTime_ = 0;
     hasData_ = false;
     path_.clear();

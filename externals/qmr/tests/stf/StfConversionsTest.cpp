@@ -206,3 +206,74 @@ TEST(StfConversionsTest, TheSymbolTableHoldsClonesOfOutputsThenMathsChannels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfNotesTest, ANewFileHasTheSchemaAndItsCreationTime)
+{
+    qmr::stf::File file;
+    EXPECT_FALSE(file.notesValue(u"notes/main/dates/created").empty());
+    const zarn::String text = file.notesText();
+    EXPECT_EQ(text.find(u"<notes><main><dates name=\"Dates\">"), 0u) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(u"<air_temp name=\"Air Temperature\" quantity=\"temperature\" unit=\"C\""), zarn::String::npos);
+    EXPECT_TRUE(file.notesValue(u"notes/main/details/nothing").empty());
+    EXPECT_TRUE(file.notesValue(u"elsewhere/main/details/driver").empty());
+}
+
+TEST(StfNotesTest, StoredNotesMergeIntoTheSchemaAndTheFileFillsItsOwnKeys)
+{
+    struct Case {
+        const char* what;
+        uint16_t type;
+        bool ecuName;
+        const char16_t* notes;
+        const char16_t* loggerType;
+        const char16_t* driver;
+    };
+    const Case cases[] = {
+        {"QL1", EQUIP_QL1, false,
+         u"<notes><main><details><driver value=\"Ann\"/></details><user><tyres value=\"soft\"/></user></main></notes>",
+         u"QL1", u"Ann"},
+        {"display logger", EQUIP_VX24, true, u"<notes><main/></notes>", u"Display Logger", u""},
+        {"damaged notes", EQUIP_QL2, false, u"<notes><main><details", u"QL2", u""},
+    };
+    for (const Case& c : cases) {
+        StfBuilder builder(c.type, 2000);
+        if (c.ecuName)
+            builder.named(TID_ECU_NAME, u"ecu");
+        // A display logger's inputs sit under its external items.
+        builder.named(TID_SOURCE, u"RPM", c.ecuName ? StfBuilder::add(builder.root(), EQUIP_EXTERNAL) : nullptr);
+        builder.recordEntry(u"RPM", 0, 3);
+        builder.data(u"RPM", std::vector<uint8_t>(300, 0));
+        OP5_ITEM notes = StfBuilder::add(builder.root(), TID_NOTES);
+        StfBuilder::text(StfBuilder::add(notes, TID_NOTES), VID_LONG_VARSTR, c.notes);
+        Opened opened(builder);
+        qmr::stf::File& file = opened.file;
+        EXPECT_TRUE(opened.loaded) << c.what;
+        EXPECT_EQ(file.notesValue(u"notes/main/logger/type"), c.loggerType) << c.what;
+        EXPECT_EQ(file.notesValue(u"notes/main/details/driver"), c.driver) << c.what;
+        EXPECT_EQ(file.notesValue(u"notes/main/log/run_time"), u"2000000000") << c.what;
+        EXPECT_EQ(file.notesValue(u"notes/main/log/total_samples"), u"150") << c.what;
+        if (c.driver == zarn::String(u"Ann")) {
+            EXPECT_EQ(file.notesValue(u"notes/main/user/tyres"), u"soft");
+        }
+    }
+}
+
+TEST(StfNotesTest, SavingStampsTheNotesAndKeepsTheirValues)
+{
+    StfBuilder builder(EQUIP_QL1);
+    Opened opened(builder);
+    EXPECT_TRUE(opened.file.notesValue(u"notes/main/dates/modified").empty());
+    opened.file.setLoggerSerial(u"QL1-0042");
+    opened.file.setNotes(u"<notes><main><details><track value=\"Spa\"/></details></main></notes>");
+    opened.file.setLoggerVersion(u"2.1");
+    Reopened again(opened.file);
+    EXPECT_FALSE(again.file.notesValue(u"notes/main/dates/modified").empty());
+    EXPECT_EQ(again.file.notesValue(u"notes/main/details/track"), u"Spa");
+    // setNotes starts from a fresh schema: the serial set before it is gone.
+    EXPECT_TRUE(again.file.notesValue(u"notes/main/logger/serial").empty());
+    EXPECT_EQ(again.file.notesValue(u"notes/main/logger/version"), u"2.1");
+}
+
+} // namespace

@@ -22,10 +22,14 @@
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
+#include "zarn/markup/Dom.h"
 
 namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
+
+// The name the notes give a logger type; empty for a code without one.
+zarn::String loggerTypeName(uint16_t code);
 
 class File : public MathInfoProvider, public zarn::GuardedObject {
 public:
@@ -127,9 +131,14 @@ public:
     const LoggerConfiguration& loggerConfiguration() const noexcept { return configuration_; }
     void setLoggerConfiguration(const LoggerConfiguration& configuration);
 
-    // The notes document as XML text, as last read or set.
-    const zarn::String& notesText() const noexcept { return notesText_; }
-    void setNotes(const zarn::String& text) { notesText_ = text; }
+    // The notes document as XML text.
+    zarn::String notesText() const;
+    // Replaces the notes by the text's values, on a fresh schema.
+    void setNotes(const zarn::String& text);
+    // The value of a key, "notes/main/<section>/<key>"; empty when unset.
+    zarn::String notesValue(const zarn::String& path) const;
+    void setLoggerSerial(const zarn::String& text);
+    void setLoggerVersion(const zarn::String& text);
 
     const std::vector<LapMark>& lapMarks() const noexcept { return lapMarks_.marks; }
     uint8_t lapStartBeacon() const noexcept { return lapMarks_.lapStartBeacon; }
@@ -168,6 +177,11 @@ private:
     void resetSession();
     void newSession();
     void writeComment();
+    void initNotes();
+    void mergeNotes(const zarn::String& text);
+    void setNotesValue(const zarn::String& path, const zarn::String& value);
+    void updateNotes();
+    void stampNotes(const char16_t* key, bool now);
 
     std::unique_ptr<Opalite5::LegacySession> session_;
     OP5_ITEM mainItem_ = nullptr;
@@ -191,6 +205,8 @@ private:
     bool displayLogger_ = false;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
+    zarn::DomPtr notes_;
+    // As last read from or written to the file.
     zarn::String notesText_;
     zarn::String errorText_;
     zarn::String path_;
