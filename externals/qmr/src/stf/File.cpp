@@ -5,6 +5,8 @@
 #include "qmr/stf/StfValues.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/text/NumberText.h"
 
 namespace qmr::stf {
 
@@ -70,12 +72,30 @@ OP5_SESSION File::ensureSession()
     return session_->handle();
 }
 
-bool File::openSession(const OP5_PARAMS& params)
+void File::setContainerKeyTexts(const zarn::String& first, const zarn::String& second)
 {
+    keyFirst_ = first;
+    keySecond_ = second;
+}
+
+std::string File::containerKey() const
+{
+    const std::string text = zarn::toUtf8(keyFirst_) + zarn::toUtf8(keySecond_);
+    const zarn::Sha1Digest digest = zarn::sha1Digest(text.data(), text.size());
+    return zarn::toUtf8(zarn::digest20ToHex(digest.data()));
+}
+
+bool File::openSession(const OP5_PARAMS& given)
+{
+    const std::string key = containerKey();
+    OP5_PARAMS params = given;
+    params.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    params.accessFlags = 0;
     if (session_->open(&params) != OP5_OK) {
         errorText_ = zarn::fromUtf8(session_->lastErrorString());
         return false;
     }
+    protectedContainer_ = OP5_fileType(session_->handle()) == OP5_FILE_TYPE_PROTECTED;
     OP5_ITEM acl = OP5_findShallow(session_->root(), TID_ACL, 0, nullptr);
     uint16_t minimumVersion = 0;
     if (acl && readFixed(acl, VID_MIN_API_VERSION, minimumVersion) && minimumVersion != 0) {
@@ -277,7 +297,8 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
     }
     stampNotes(u"modified", true);
     writeComment();
-    if (session_->saveToFile(path) != OP5_OK) {
+    const std::u16string wide(path);
+    if (!saveSession(Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str())))) {
         if (errorText)
             *errorText = zarn::translate(u"Failed to save to file.").str();
         return false;
@@ -289,7 +310,8 @@ bool File::saveTo(const zarn::String& path)
 {
     stampNotes(u"modified", true);
     flush();
-    return session_->saveToFile(path) == OP5_OK;
+    const std::u16string wide(path);
+    return saveSession(Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str())));
 }
 
 bool File::saveAs(const zarn::String& path)
@@ -306,7 +328,36 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
         return false;
     stampNotes(u"modified", true);
     flush();
-    return session_->saveToBuffer(buffer) == OP5_OK;
+    return saveSessionToBuffer(buffer);
+}
+
+bool File::saveSession(OP5_PARAMS params)
+{
+    const std::string key = containerKey();
+    params.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    params.accessFlags = protectedContainer_ ? OP5_ACCESS_PROTECTED : 0;
+    return session_->save(&params) == OP5_OK;
+}
+
+bool File::saveSessionToBuffer(zarn::ByteBuffer& buffer)
+{
+    const std::string key = containerKey();
+    OP5_PARAMS query{};
+    query.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    query.accessFlags = protectedContainer_ ? OP5_ACCESS_PROTECTED : 0;
+    const uint64_t size = OP5_saveSize(session_->handle(), &query);
+    buffer.resize(0);
+    if (size == 0)
+        return false;
+    buffer.resize(size);
+    OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_MEMORY, reinterpret_cast<uint64_t>(buffer.data()), size);
+    params.accessKey = query.accessKey;
+    params.accessFlags = query.accessFlags;
+    if (session_->save(&params) != OP5_OK) {
+        buffer.resize(0);
+        return false;
+    }
+    return true;
 }
 
 void File::close()
@@ -317,6 +368,7 @@ void File::close()
     sensorInfos_.clear();
     session_.reset();
     mainItem_ = nullptr;
+    protectedContainer_ = false;
     stampNotes(u"created", false);
     runTime_ = 0;
     hasData_ = false;

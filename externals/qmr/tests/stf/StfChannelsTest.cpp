@@ -367,3 +367,43 @@ TEST(StfChannelsTest, SaveKeepsChannelEditsOutButSaveAsWritesThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfContainerKeyTest, AProtectedLogOpensWithItsKeyStaysProtectedAndRefusesAnother)
+{
+    const qmr::stf::File keyed;
+    const std::string key = keyed.containerKey();
+    EXPECT_EQ(key.size(), 40u);
+    EXPECT_EQ(key.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+
+    StfBuilder builder(EQUIP_QL1);
+    builder.named(TID_OUTPUT, u"Speed");
+    OP5_PARAMS query{};
+    query.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    query.accessFlags = OP5_ACCESS_PROTECTED;
+    std::vector<uint8_t> image(OP5_saveSize(builder.session().handle(), &query));
+    ASSERT_FALSE(image.empty());
+    OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_MEMORY, reinterpret_cast<uint64_t>(image.data()), image.size());
+    params.accessKey = query.accessKey;
+    params.accessFlags = query.accessFlags;
+    ASSERT_EQ(builder.session().save(&params), OP5_OK);
+
+    qmr::stf::File file;
+    ASSERT_TRUE(file.openFromMemory(image.data(), image.size())) << std::string(file.errorText().begin(), file.errorText().end());
+    EXPECT_TRUE(file.isProtectedContainer());
+    ASSERT_EQ(file.outputCount(), 1u);
+    Reopened again(file);
+    EXPECT_TRUE(again.loaded);
+    EXPECT_TRUE(again.file.isProtectedContainer());
+    EXPECT_EQ(OP5_fileType(again.file.session()), OP5_FILE_TYPE_PROTECTED);
+
+    qmr::stf::File other;
+    other.setContainerKeyTexts(u"{00000000-0000-0000-0000-000000000001}", u"{00000000-0000-0000-0000-000000000002}");
+    EXPECT_NE(other.containerKey(), key);
+    EXPECT_FALSE(other.openFromMemory(image.data(), image.size()));
+    EXPECT_FALSE(other.errorText().empty());
+    EXPECT_EQ(other.mainItem(), nullptr);
+}
+
+} // namespace

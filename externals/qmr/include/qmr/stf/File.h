@@ -144,11 +144,21 @@ public:
     uint8_t lapStartBeacon() const noexcept { return lapMarks_.lapStartBeacon; }
     void setLapMarks(const LogDataMarkerList& markers, uint8_t lapStartBeacon);
 
+    // The two identifier texts whose digest keys the containers, a setting
+    // of the owner; the built-in pair serves until one is given.
+    void setContainerKeyTexts(const zarn::String& first, const zarn::String& second);
+    // 40 upper-case hexadecimal digits: SHA-1 of the two texts, one after the other.
+    std::string containerKey() const;
+    // The container was opened protected; saves keep it so.
+    bool isProtectedContainer() const noexcept { return protectedContainer_; }
+
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
 private:
     bool openSession(const OP5_PARAMS& params);
+    bool saveSession(OP5_PARAMS params);
+    bool saveSessionToBuffer(zarn::ByteBuffer& buffer);
     bool loadStructure();
     bool attachData();
     void readChannels();
@@ -211,6 +221,9 @@ private:
     zarn::String errorText_;
     zarn::String path_;
     zarn::String productName_ = u"Vantic Studio";
+    zarn::String keyFirst_ = u"{6D1F0B52-93C4-4E0A-A7D5-2C8E41B7F930}";
+    zarn::String keySecond_ = u"{B83A47E1-05D9-4F62-9C1B-7E24D6A05F18}";
+    bool protectedContainer_ = false;
 };
 
 } // namespace qmr::stf
