@@ -401,9 +401,17 @@ void File::readOutputs()
             layout.storageType = layout.sampleBytes + RawSampleLayout::kByteGroupType;
         }
         linkConversion(item, *output);
-        if (!d.hasFlag(ChannelSettings::kOwnData) && d.sensorInfo()) {
-            d.minimum = std::min(d.sensorInfo()->rangeLow, d.sensorInfo()->rangeHigh);
-            d.maximum = std::max(d.sensorInfo()->rangeLow, d.sensorInfo()->rangeHigh);
+        if (!d.hasFlag(ChannelSettings::kOwnData)) {
+            if (d.sensorInfo()) {
+                d.minimum = std::min(d.sensorInfo()->rangeLow, d.sensorInfo()->rangeHigh);
+                d.maximum = std::max(d.sensorInfo()->rangeLow, d.sensorInfo()->rangeHigh);
+            }
+            const zarn::String prefix = u"Param_0x";
+            if (ecuLog_ && ecuDefinition_ && d.name.compare(0, prefix.size(), prefix) == 0 &&
+                generateEcuScalars(ecuDefinition_(), output, d.name.substr(prefix.size()))) {
+                d.setSensorInfo(nullptr);
+                d.setFlag(ChannelSettings::kVisible, false);
+            }
         }
         try {
             BitFieldMap map;

@@ -10,6 +10,8 @@
 #include "qmr/stf/File.h"
 #include "qmr/stf/StfValues.h"
 #include "zarn/base/Format.h"
+#include "zarncom/objects/EcuObject.h"
+#include "zarncom/values/EcuComCode.h"
 
 namespace qmr::stf {
 
@@ -189,6 +191,77 @@ void File::buildMathsFromParameters(OP5_ITEM outputItem, Output& output, const z
     sensor.rangeLow = low;
     sensor.rangeHigh = high;
     d.setSourceWeak(nullptr);
+}
+
+namespace {
+
+// The code of "Param_0x" + digits: 4 digits a legacy code, 6 and 8 an address
+// with its flags byte; false for any other text or a code without size.
+bool ecuParameterCode(const zarn::String& hex, zarncom::EcuComCode& code)
+{
+    if (hex.size() != 4 && hex.size() != 6 && hex.size() != 8)
+        return false;
+    uint32_t v = 0;
+    for (char16_t c : hex) {
+        const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            return false;
+        v = v << 4 | uint32_t(digit);
+    }
+    if (hex.size() == 4) {
+        code = zarncom::EcuComCode::fromCode13(uint16_t(v));
+    } else if (hex.size() == 6) {
+        code.address = v & 0xFFFF;
+        code.flags = uint8_t((((v >> 21) << 3) & 0x38) | ((v >> 16) & 7));
+    } else {
+        code.address = v & 0xFFFFFF;
+        code.flags = uint8_t((((v >> 29) << 3) & 0x38) | ((v >> 24) & 7));
+    }
+    return (code.flags & zarncom::EcuComCode::kSizeMask) != 0;
+}
+
+} // namespace
+
+bool File::generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
+                              const zarn::String& hex)
+{
+    zarncom::EcuComCode code;
+    if (!ecuParameterCode(hex, code))
+        return false;
+    const zarncom::EcuAddressRange wanted = code.toDataRef();
+    const uint64_t a = wanted.address;
+    const uint64_t s = wanted.size;
+    bool matched = false;
+    for (zarncom::EcuObject* object : objects) {
+        if (!object)
+            continue;
+        const zarncom::EcuAddressRange& range = object->dataRef();
+        const uint64_t m = range.address;
+        const uint64_t l = range.size;
+        if (range.addressExtension != wanted.addressExtension || l == 0 || m == zarncom::EcuAddressRange::kNoAddress ||
+            s == 0 || a == zarncom::EcuAddressRange::kNoAddress || m + l - 1 < a || a + s - 1 < m)
+            continue;
+        matched = true;
+        const LogChannelInfo::Ptr definition = parameter->definition()->clone();
+        auto output = std::make_shared<Output>(definition);
+        output->setParent(parameter);
+        definition->setSourceInfo(parameter->definition());
+        definition->setFlag(ChannelSettings::kVisible, true);
+        definition->name = object->name();
+        definition->sourceUnits = object->ownUnits();
+        zarn::RCPtr<LogSensorInfo> sensor(new LogSensorInfo);
+        sensor->name = object->name() + u" Generated Scalar";
+        sensor->units = object->ownUnits();
+        sensor->sampleBytes = int32_t(std::min<uint64_t>(s, 8));
+        definition->setSensorInfo(sensor);
+        outputs_.push_back(output);
+        sensorInfos_.push_back(sensor);
+        mathInfoStale_ = true;
+    }
+    return matched;
 }
 
 void File::readMathChannels()

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "opalite5/Identifiers.h"
 #include "qmr/stf/File.h"
 #include "qmr/stf/StfValues.h"
 #include "qmr/testing/StfBuilder.h"
+#include "qmr/testing/StubEcuDefinition.h"
 
 namespace {
 
@@ -274,6 +276,62 @@ TEST(StfNotesTest, SavingStampsTheNotesAndKeepsTheirValues)
     // setNotes starts from a fresh schema: the serial set before it is gone.
     EXPECT_TRUE(again.file.notesValue(u"notes/main/logger/serial").empty());
     EXPECT_EQ(again.file.notesValue(u"notes/main/logger/version"), u"2.1");
+}
+
+} // namespace
+
+namespace {
+
+using qmr::testing::StubEcuDefinition;
+
+TEST(StfConversionsTest, EcuParametersSplitIntoTheObjectsTheirMemoryOverlaps)
+{
+    StubEcuDefinition ecu;
+    ecu.add(u"Boost target", 0x34AA, 2);
+    ecu.add(u"Far away", 0x4000, 4);
+    ecu.add(u"Next byte", 0x34AC, 1);
+    ecu.add(u"Other space", 0x34AB, 2, 1);
+    ecu.add(u"Empty", 0x34AB, 0);
+    struct Case {
+        const char16_t* name;
+        bool ecuLog;
+        std::vector<zarn::String> generated;
+    };
+    const Case cases[] = {
+        {u"Param_0x1234AB", true, {u"Boost target", u"Next byte"}},
+        {u"Param_0x0200ABCD", true, {}},
+        {u"Param_0x1834AB", true, {}}, // size code 0
+        {u"Param_0x12G4AB", true, {}},
+        {u"Param_0x1234A", true, {}},
+        {u"Param_0x1234AB", false, {}},
+        {u"Boost", true, {}},
+    };
+    for (const Case& c : cases) {
+        StfBuilder builder(EQUIP_ECU_LOGGER);
+        StfBuilder::set<uint8_t>(builder.main(), VID_IS_ECU_LOG, c.ecuLog ? 1 : 0);
+        OP5_ITEM source = builder.named(TID_SOURCE, u"raw");
+        OP5_ITEM scalar = builder.named(TID_SCALAR, u"scale");
+        OP5_ITEM output = builder.named(TID_OUTPUT, c.name);
+        StfBuilder::refer(output, 1, source);
+        StfBuilder::refer(output, qmr::stf::kConversionReference, scalar);
+        const zarn::ByteBuffer image = builder.image();
+        qmr::stf::File file;
+        file.setEcuDefinitionProvider([&] { return ecu.objects; });
+        file.openFromMemory(image.data(), image.size());
+        ASSERT_EQ(file.outputCount(), 1 + c.generated.size()) << std::string(c.name, c.name + 14);
+        const auto& parameter = *file.outputDefinitionAt(0);
+        EXPECT_EQ(parameter.hasFlag(ChannelSettings::kVisible), c.generated.empty());
+        EXPECT_EQ(bool(parameter.sensorInfo()), c.generated.empty());
+        for (size_t i = 0; i < c.generated.size(); ++i) {
+            const auto& made = file.outputAt(i + 1);
+            EXPECT_EQ(made->definition()->name, c.generated[i]);
+            EXPECT_EQ(made->parent(), file.outputAt(0));
+            EXPECT_EQ(made->definition()->source(), file.outputDefinitionAt(0));
+            EXPECT_EQ(made->dataSource(), file.sourceAt(0).get());
+            ASSERT_TRUE(made->definition()->sensorInfo());
+            EXPECT_EQ(made->definition()->sensorInfo()->name, c.generated[i] + u" Generated Scalar");
+        }
+    }
 }
 
 } // namespace

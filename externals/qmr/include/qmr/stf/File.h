@@ -8,6 +8,7 @@
 // writes the objects back before a save as.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,10 @@
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
 #include "zarn/markup/Dom.h"
+
+namespace zarncom {
+class EcuObject;
+}
 
 namespace qmr::stf {
 
@@ -152,6 +157,16 @@ public:
     // The container was opened protected; saves keep it so.
     bool isProtectedContainer() const noexcept { return protectedContainer_; }
 
+    // The objects of the ECU definition of an ECU log, in list order; the
+    // owner gives it, the file asks it while it reads its outputs.
+    using EcuObjects = std::vector<zarncom::EcuObject*>;
+    void setEcuDefinitionProvider(std::function<EcuObjects()> provider) { ecuDefinition_ = std::move(provider); }
+    // One output per object whose memory overlaps the parameter's code (the
+    // hexadecimal digits after "Param_0x"), reading the parameter output;
+    // false when the code is not one or no object overlaps it.
+    bool generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
+                            const zarn::String& hex);
+
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
@@ -224,6 +239,7 @@ private:
     zarn::String keyFirst_ = u"{6D1F0B52-93C4-4E0A-A7D5-2C8E41B7F930}";
     zarn::String keySecond_ = u"{B83A47E1-05D9-4F62-9C1B-7E24D6A05F18}";
     bool protectedContainer_ = false;
+    std::function<EcuObjects()> ecuDefinition_;
 };
 
 } // namespace qmr::stf
