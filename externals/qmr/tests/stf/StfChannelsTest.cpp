@@ -336,6 +336,11 @@ TEST(StfChannelsTest, AddsAndRemovesReachTheTree)
     EXPECT_EQ(again.file.outputAt(0)->parent(), again.file.sourceAt(0));
     // Without data the source's entry takes the fastest rate of its outputs.
     EXPECT_EQ(again.file.sourceDefinitionAt(0)->rate.periodNs(), 10000000);
+    // The output names its source's record-table entry.
+    OP5_ITEM entry = OP5_getReference(again.file.outputAt(0)->item(again.file.session()), 70);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(OP5_getTid(entry, nullptr), TID_QL99RECTAB);
+    EXPECT_EQ(OP5_getItemCount(again.file.mainItem(), TID_QL99RECTAB), 1u);
 }
 
 TEST(StfChannelsTest, SaveKeepsChannelEditsOutButSaveAsWritesThem)

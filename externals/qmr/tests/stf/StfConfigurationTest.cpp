@@ -208,3 +208,35 @@ TEST(StfConfigurationTest, ATriggerValueBeyondTheWordSaturates)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfConfigurationTest, ChangingTheLoggerTypeRetypesTheMainItemAndTheBeacon)
+{
+    struct Case {
+        uint16_t type;
+        const char16_t* beacon;
+    };
+    const Case cases[] = {{EQUIP_QL2, u"QL2 BEACON"}, {EQUIP_QL3, u"QL3 BEACON"}, {EQUIP_TRIQL3, u"TRIQL3 BEACON"},
+                          {EQUIP_QL60, nullptr}};
+    for (const Case& c : cases) {
+        qmr::stf::File fresh;
+        fresh.setLoggerType(c.type);
+        EXPECT_EQ(fresh.loggerType(), c.type);
+        if (c.beacon) {
+            ASSERT_TRUE(fresh.beaconChannel());
+            EXPECT_EQ(fresh.beaconChannel()->name, c.beacon);
+        } else {
+            EXPECT_FALSE(fresh.beaconChannel());
+        }
+        StfBuilder builder(EQUIP_QL1);
+        Opened opened(builder);
+        opened.file.setLoggerType(c.type);
+        EXPECT_EQ(opened.file.loggerType(), c.type);
+        Reopened again(opened.file);
+        EXPECT_EQ(again.file.loggerType(), c.type);
+        EXPECT_EQ(OP5_getTid(again.file.mainItem(), nullptr), c.type);
+    }
+}
+
+} // namespace
