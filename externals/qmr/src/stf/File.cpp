@@ -137,12 +137,23 @@ bool File::loadStructure()
 {
     if (!session_)
         return false;
+    appAccessKey_.clear();
     mainItem_ = fileFindMainItem(session_->root());
     if (!mainItem_) {
         errorText_ = zarn::translate(u"Invalid log file format.").str();
         return false;
     }
     setLoggerType(OP5_getTid(mainItem_, nullptr));
+    OP5_ITEM access = OP5_findShallow(session_->root(), TID_APP_ACCESS, 0, nullptr);
+    if (access && !OP5_isItemDetached(access)) {
+        const uint32_t length = OP5_getUtf8(access, VID_UUID_STR, nullptr, 0);
+        if (length != 0) {
+            std::string key(length, '\0');
+            OP5_getUtf8(access, VID_UUID_STR, key.data(), length);
+            key.resize(std::char_traits<char>::length(key.c_str()));
+            appAccessKey_ = key;
+        }
+    }
     uint8_t flag = 0;
     ecuLog_ = readFixed(mainItem_, VID_IS_ECU_LOG, flag) && flag != 0;
     flag = 0;

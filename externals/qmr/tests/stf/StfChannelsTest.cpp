@@ -412,3 +412,18 @@ TEST(StfContainerKeyTest, AProtectedLogOpensWithItsKeyStaysProtectedAndRefusesAn
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfChannelsTest, TheApplicationAccessKeyIsReadFromTheRoot)
+{
+    for (const bool stored : {true, false}) {
+        StfBuilder builder(EQUIP_QL1);
+        if (stored)
+            OP5_setUtf8(StfBuilder::add(builder.root(), TID_APP_ACCESS), VID_UUID_STR, "8F2C41D0A95B4E77B1C3D2E4F5061728");
+        Opened opened(builder);
+        EXPECT_EQ(opened.file.applicationAccessKey(), stored ? "8F2C41D0A95B4E77B1C3D2E4F5061728" : "");
+    }
+}
+
+} // namespace

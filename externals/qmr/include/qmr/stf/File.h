@@ -96,6 +96,8 @@ public:
     // Changes the main item's TID in an open file; a beacon logger gets its beacon channel.
     void setLoggerType(uint16_t code);
     bool isDisplayLogger() const noexcept { return displayLogger_; }
+    // The VID_UUID_STR of the root's TID_APP_ACCESS item; empty without one.
+    const std::string& applicationAccessKey() const noexcept { return appAccessKey_; }
     // "QL1 BEACON" and the like on beacon loggers; null otherwise.
     const LogChannelInfo::Ptr& beaconChannel() const noexcept { return beacon_; }
 
@@ -228,6 +230,7 @@ private:
     mutable MathInfoRef mathInfo_;
     std::shared_ptr<zarn::units::UnitSystem> units_;
     bool displayLogger_ = false;
+    std::string appAccessKey_;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
     zarn::DomPtr notes_;
