@@ -110,9 +110,19 @@ bool File::openSession(const OP5_PARAMS& given)
 
 bool File::open(const zarn::String& path)
 {
+    return openPath(path, OP5_KIND_PATH);
+}
+
+bool File::openWithOption(const zarn::String& path)
+{
+    return openPath(path, OP5_KIND_PATH | OP5_KIND_READ_ONLY);
+}
+
+bool File::openPath(const zarn::String& path, uint32_t kind)
+{
     resetSession();
     const std::u16string wide(path);
-    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
+    const OP5_PARAMS params = Opalite5::makeParams(kind, reinterpret_cast<uint64_t>(wide.c_str()));
     if (!openSession(params))
         return false;
     path_ = path;

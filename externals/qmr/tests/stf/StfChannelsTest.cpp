@@ -367,6 +367,11 @@ TEST(StfChannelsTest, SaveKeepsChannelEditsOutButSaveAsWritesThem)
         ASSERT_TRUE(file.open(path));
         ASSERT_EQ(file.outputCount(), 1u);
         EXPECT_EQ(file.outputDefinitionAt(0)->name, name);
+        qmr::stf::File reader;
+        ASSERT_TRUE(reader.openWithOption(path));
+        EXPECT_EQ(reader.path(), path);
+        ASSERT_EQ(reader.outputCount(), 1u);
+        EXPECT_EQ(reader.outputDefinitionAt(0)->name, name);
     }
     std::filesystem::remove_all(folder);
 }

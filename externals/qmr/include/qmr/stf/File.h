@@ -54,6 +54,8 @@ public:
 
     // False with the reason in errorText(); the path is kept once the container opened.
     bool open(const zarn::String& path);
+    // The same for an owner that only reads the file (the store's read-only option).
+    bool openWithOption(const zarn::String& path);
     bool openFromMemory(const void* bytes, uint64_t size);
     // The structure, then the data; false when either fails.
     bool load();
@@ -174,6 +176,7 @@ public:
 
 private:
     bool openSession(const OP5_PARAMS& params);
+    bool openPath(const zarn::String& path, uint32_t kind);
     bool saveSession(OP5_PARAMS params);
     bool saveSessionToBuffer(zarn::ByteBuffer& buffer);
     bool loadStructure();
