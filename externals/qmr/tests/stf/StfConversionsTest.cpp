@@ -335,3 +335,30 @@ TEST(StfConversionsTest, EcuParametersSplitIntoTheObjectsTheirMemoryOverlaps)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StfConversionsTest, AnAddedDescriptionIsStoredAndNamedByItsOutput)
+{
+    qmr::stf::File file;
+    zarn::RCPtr<qmr::LogSensorInfo> scale(new qmr::LogSensorInfo);
+    scale->flags = uint16_t(scale->flags | qmr::LogSensorInfo::kScalar);
+    scale->name = u"Oil scale";
+    scale->rangeLow = 0.0;
+    scale->rangeHigh = 10.0;
+    file.addSensorInfo(scale);
+    EXPECT_EQ(OP5_getItemCount(file.mainItem(), TID_SCALAR), 1u);
+    auto oil = qmr::LogChannelInfo::create();
+    oil->name = u"Oil";
+    oil->setSensorInfo(scale);
+    file.addOutput(oil);
+    Reopened again(file);
+    ASSERT_EQ(again.file.sensorInfoCount(), 1u);
+    EXPECT_EQ(again.file.sensorInfoAt(0)->name, u"Oil scale");
+    ASSERT_EQ(again.file.outputCount(), 1u);
+    ASSERT_TRUE(again.file.outputDefinitionAt(0)->sensorInfo());
+    EXPECT_EQ(again.file.outputDefinitionAt(0)->sensorInfo(), again.file.sensorInfoAt(0));
+    EXPECT_EQ(again.file.outputDefinitionAt(0)->maximum, 10.0);
+}
+
+} // namespace
