@@ -43,6 +43,7 @@
 #include <channels/view/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
+#include "panels/docking/DockAutoHideStrip.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
 #include "panels/docking/MainDockPanelDocking.h"
@@ -1069,12 +1070,16 @@ vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
     vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
     if (frame != nullptr)
         if (vp::DockComponent* holder = docking_->findComponentByWindow(frame)) {
-            // Shown again where it is, never a second copy. Pinned away, it
-            // comes back docked: there is no pop-up to show it in.
+            // Shown again where it is, never a second copy: pinned away, it
+            // slides out of its strip.
             const vp::DockComponentPtr keep(holder);
-            if (docking_->isAutoHidden(holder))
-                docking_->setAutoHide(holder, false, true);
             holder->activateWindow(frame);
+            for (vp::DockAutoHideStrip* strip : docking_->strips())
+                if (strip->contains(holder)) {
+                    docking_->openAutoHidePopup(holder, strip->side(), true);
+                    initSetupCheckPanel();
+                    return frame;
+                }
             docking_->layout();
             initSetupCheckPanel();
             return frame;

@@ -1504,13 +1504,18 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     EXPECT_TRUE(docked->panel()->IsShown());
     EXPECT_EQ(dock->findComponentByWindow(list), docked);
 
-    // Pinned away there is no pop-up yet: the command docks it again.
+    // Pinned away, the command a second time slides it out of its strip
+    // instead of docking a second copy.
     dock->setAutoHide(docked, true, true);
+    dock->closeAutoHidePopup(false);
     EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_FALSE(docked->panel()->IsShown());
     action("actions/setupCheck").trigger(args);
-    EXPECT_EQ(docked->state(), vp::DockState::Docked);
-    EXPECT_FALSE(dock->isAutoHidden(docked));
+    EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_TRUE(dock->isAutoHidden(docked));
+    EXPECT_TRUE(dock->isAutoHidePopupOf(docked));
     EXPECT_TRUE(docked->panel()->IsShown());
+    EXPECT_EQ(dock->findComponentByWindow(list), docked);
 }
 
 // The frame's driver controller runs its service, feeds the status bar's
