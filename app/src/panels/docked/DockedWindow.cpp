@@ -681,9 +681,9 @@ wxWindow* DockedWindow::startDrag(MainDockPanel& panel)
         panel_->Hide();
     if (DockPanel* host = getHostPanel())
         host->layout();
-    // No drag frame follows the pointer yet: the drag is not tracked and
-    // ends unhandled, which gives the window back its state.
-    return nullptr;
+    gw::Icon shown;
+    icon(shown);
+    return panel.makeCaptionDragFrame(title(), shown);
 }
 
 void DockedWindow::dragLayout(DockLayout& out)

@@ -4,14 +4,17 @@
 
 #include <wx/app.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
 #include "panels/docking/DockAutoHidePanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
+#include "panels/docking/DockDragTracker.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docking/DockSplitter.h"
 #include "panels/docking/DockWxSizerAdapter.h"
+#include "panels/docked/DockedWindow.h"
 #include "panels/docked/IDragDockSource.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/value/ArchiveXmlDoc.h"
@@ -69,6 +72,7 @@ MainDockPanelDocking::~MainDockPanelDocking()
         open->Destroy();
     }
     timer_.stop();
+    tracker_.reset();
     if (wxWindow* frame = dragFrame_.get())
         frame->Destroy();
     releaseTree();
@@ -436,33 +440,64 @@ void MainDockPanelDocking::serialize(zarn::ArchiveXmlDoc& archive)
         redockLeftOutToolWindows();
 }
 
+namespace {
+
+IDragDockSource* dockSourceOfDrag()
+{
+    return dynamic_cast<IDragDockSource*>(zarn::gui::wx::DragEventHandler::instance().source());
+}
+
+} // namespace
+
 void MainDockPanelDocking::dragStarted(const wxPoint& point)
 {
-    auto* source = dynamic_cast<IDragDockSource*>(zarn::gui::wx::DragEventHandler::instance().source());
+    IDragDockSource* source = dockSourceOfDrag();
     if (source == nullptr)
         return;
+    closeAutoHidePopup(false);
     wxWindow* frame = source->startDrag(*this);
+    // The dragged window has hidden and taken the focus with it: the panel
+    // keeps it, so that Escape reaches the drag.
+    SetFocusIgnoringChildren();
     if (frame == nullptr)
         return;
     dragFrame_ = frame;
     frame->Move(point - wxPoint(1, 1));
-    frame->Show();
+    // Feedback windows never take the keyboard from the frame.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame))
+        top->ShowWithoutActivating();
+    else
+        frame->Show();
+    tracker_ = std::make_unique<DockDragTracker>(*this);
+    tracker_->update(point, source);
 }
 
 void MainDockPanelDocking::dragMoved(const wxPoint& point)
 {
-    if (wxWindow* frame = dragFrame_.get())
-        frame->Move(point - wxPoint(1, 1));
+    wxWindow* frame = dragFrame_.get();
+    if (frame == nullptr)
+        return;
+    frame->Move(point - wxPoint(1, 1));
+    if (tracker_)
+        tracker_->update(point, dockSourceOfDrag());
 }
 
-bool MainDockPanelDocking::drop(bool, const wxPoint&)
+bool MainDockPanelDocking::drop(bool cancelled, const wxPoint&)
 {
     if (wxWindow* frame = dragFrame_.get()) {
         dragFrame_ = nullptr;
         frame->Destroy();
     }
-    // Nothing tracks where a dragged window would dock: it docks nowhere.
-    return false;
+    std::unique_ptr<DockDragTracker> tracker = std::move(tracker_);
+    if (cancelled || !tracker)
+        return false;
+    const DockComponentPtr target(tracker->lastTarget());
+    const DockPosition position = tracker->lastPosition();
+    tracker.reset();
+    if (!target)
+        return false;
+    const FreezeScope freeze(this);
+    return target->dock(dockSourceOfDrag(), position);
 }
 
 void MainDockPanelDocking::dragFinished(bool, const wxPoint&)

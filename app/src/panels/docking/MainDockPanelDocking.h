@@ -16,6 +16,7 @@ namespace vantic::panels {
 
 class DockAutoHidePanel;
 class DockAutoHideStrip;
+class DockDragTracker;
 
 class MainDockPanelDocking : public MainDockPanel {
 public:
@@ -60,6 +61,8 @@ public:
     // The pop-up stays while the pointer or the focus is on it or its tab.
     void checkAutoHidePointer(const wxPoint& screenPoint);
     void OnInternalIdle() override;
+    DockDragTracker* dragTracker() const noexcept { return tracker_.get(); }
+    wxWindow* dragFrame() const { return dragFrame_.get(); }
 
 private:
     void autoHideInto(DockComponent* component, DockAutoHideStrip& strip);
@@ -71,6 +74,7 @@ private:
     std::array<DockAutoHideStrip*, 4> strips_{};
     DockTimer timer_{[this] { closeAutoHidePopup(true); }};
     wxWeakRef<DockAutoHidePanel> popup_;
+    std::unique_ptr<DockDragTracker> tracker_;
     // A press anywhere outside the pop-up closes it.
     class PressFilter : public wxEventFilter {
     public:
