@@ -69,12 +69,12 @@ void DockedWindow::rescueSharedWindows()
     wxWindow* home = panel_->GetParent();
     if (home == nullptr)
         return;
+    // By the panel's children, not the tabs: a cleared layout has taken the
+    // tabs away already.
     const auto& registry = gw::WindowClassRegistry::dockComponents();
-    for (const DockedWindowInfoPtr& tab : tabs_.tabs()) {
-        wxWindow* window = tab->window();
-        if (window == nullptr || !within(window, panel_) || window == panel_)
-            continue;
-        if (!registry.className(*window))
+    const wxWindowList children = panel_->GetChildren();
+    for (wxWindow* window : children) {
+        if (window == nullptr || !registry.className(*window))
             continue;
         window->Hide();
         moveToParent(window, home);
