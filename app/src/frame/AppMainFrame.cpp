@@ -3,6 +3,7 @@
 #include <opalite/ErrorMessage.h>
 
 #include "checks/SetupCheckStatusPanel.h"
+#include "actions/ActionGroupModel.h"
 #include "checks/SetupCheckView.h"
 #include "checks/SetupLocationNavigator.h"
 
@@ -813,7 +814,13 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     Update();
     zarn::logging::info("AppMainFrame::startup (2)");
     const zarn::GuardedPtr<AppMainFrame> alive(this);
-    // The tool windows come back where the last run left them.
+    // The user's shortcuts, then the tool windows where the last run left
+    // them. A broken shortcut file is told and the defaults stay.
+    try {
+        loadUserActionScheme(actions_);
+    } catch (const zarn::Exception& e) {
+        reportProblem(zarn::translate(u"An error occured during startup:\n%1").arg(e.message()));
+    }
     loadWorkspace();
     vantic::files::FrameStartupHost host(*this);
     if (!setupCommands_) {
@@ -991,6 +998,7 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     if (relaunchWhenClosed_ && canAsk)
         gw::setRelaunchOnExit(true);
     saveWorkspace();
+    saveUserActionScheme();
     saveSettings();
     event.Skip();
 }
@@ -1455,6 +1463,22 @@ void AppMainFrame::setFullScreen(bool on)
         fullScreenNotice_ = nullptr;
         // Hidden, it goes with its frame.
         notice->hideNow();
+    }
+}
+
+bool AppMainFrame::saveUserActionScheme()
+{
+    ActionGroupModel model(actions_);
+    const zarn::String path = userActionsPath();
+    // Nothing to keep for a user who never changed a shortcut.
+    if (model.isDefault() && !zarn::pathExists(path))
+        return true;
+    try {
+        model.saveUserActions();
+        return true;
+    } catch (const zarn::Exception& e) {
+        reportProblem(zarn::translate(u"The keyboard shortcuts were not saved:\n\n%1").arg(e.message()));
+        return false;
     }
 }
 

@@ -212,6 +212,8 @@ public:
     void resetWorkspace();
     void setupDefaultWorkspace();
     void onArchiveWarning(const zarn::String& text);
+    // The user's shortcuts into "user_actions.zarnvsact"; a failure is told.
+    bool saveUserActionScheme();
     // View > Full Screen: no tool bar, status bar, border or caption; the
     // menu bar stays and a notification tells the way back.
     void setFullScreen(bool on);

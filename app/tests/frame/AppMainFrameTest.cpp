@@ -15,6 +15,7 @@
 
 #include <string_view>
 
+#include "actions/ActionGroupModel.h"
 #include "drop/AppDropTarget.h"
 #include "platform/desktop/DesktopAppearance.h"
 #include <tracks/view/TrackDbDialog.h>
@@ -1143,6 +1144,56 @@ TEST_F(AppMainFrameTest, CommandLineSetupOpensAndTitlesTheFrame)
     EXPECT_EQ(commands->defaults, 0);
     EXPECT_TRUE(frame_->startupFinished());
     EXPECT_EQ(frame_->GetTitle(), "Race Car.zvs - ZARN Vantic Studio");
+}
+
+// The user's shortcuts come back at the start; a broken file is told and
+// the defaults stay; the close writes them again.
+TEST_F(AppMainFrameTest, TheUsersShortcutsAreBackAfterARestartAndABrokenFileKeepsTheDefaults)
+{
+    zarn::test::TempDir dir("frame-shortcuts");
+    const zarn::test::ScopedEnv config("XDG_CONFIG_HOME", zarn::toUtf8(dir.at("")).c_str());
+    const zarn::String path = userActionsPath();
+    std::filesystem::create_directories(std::filesystem::path(zarn::toUtf8(path)).parent_path());
+    const wxAcceleratorEntry before = action("actions/undo").accelerator();
+    struct Case {
+        const char* text;
+        bool broken;
+    };
+    for (const Case& c : {Case{"<actions><group name=\"Edit\"><action name=\"actions/undo\" accel=\"Ctrl+Shift+Z\"/>"
+                               "</group></actions>",
+                               false},
+                          Case{"<actions><group name=", true}}) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            out << c.text;
+        }
+        frame_->Destroy();
+        ASSERT_TRUE(mainFrameGone());
+        frame_ = new AppMainFrame;
+        frame_->Show();
+        auto commands = std::make_shared<MainFrameStartupCommands>();
+        frame_->setSetupFileCommands(commands);
+        const MainFrameSuppressedBoxes held;
+        frame_->startup({});
+        EXPECT_TRUE(frame_->startupFinished());
+        const wxAcceleratorEntry now = action("actions/undo").accelerator();
+        if (c.broken) {
+            EXPECT_NE(gw::msgbox::automationLastError().find(u"An error occured during startup"), zarn::String::npos);
+            EXPECT_EQ(now.GetKeyCode(), before.GetKeyCode());
+            EXPECT_EQ(now.GetFlags(), before.GetFlags());
+        } else {
+            EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+            EXPECT_EQ(now.GetKeyCode(), 'Z');
+            EXPECT_EQ(now.GetFlags(), wxACCEL_CTRL | wxACCEL_SHIFT);
+            // The close writes them back.
+            std::filesystem::remove(std::filesystem::path(zarn::toUtf8(path)));
+            EXPECT_TRUE(frame_->saveUserActionScheme());
+            std::ifstream in(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(written.find("Ctrl+Shift+Z"), std::string::npos) << written;
+        }
+    }
 }
 
 TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)

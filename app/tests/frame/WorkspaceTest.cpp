@@ -138,6 +138,32 @@ TEST_F(WorkspaceTest, APinnedCheckListComesBackPinnedFromTheFileAfterAReset)
     EXPECT_TRUE(dock().stripOf(vp::DockPosition::Bottom)->IsShown());
 }
 
+TEST_F(WorkspaceTest, AfterARestartThePinnedCheckListIsBackOnItsStrip)
+{
+    frame_->showSetupCheck();
+    vp::DockComponent* holder = checkListHolder();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(dock().setAutoHide(holder, true, true));
+    dock().closeAutoHidePopup(false);
+    // The program ends: the close writes the workspace.
+    frame_->Close();
+    ASSERT_TRUE(zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    }));
+    frame_ = nullptr;
+    EXPECT_NE(readFile().find("state=\"AutoHide\""), std::string::npos);
+
+    // The next start reads it.
+    frame_ = new AppMainFrame;
+    frame_->Show();
+    frame_->loadWorkspace();
+    holder = checkListHolder();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->state(), vp::DockState::AutoHide);
+    EXPECT_TRUE(dock().stripOf(vp::DockPosition::Bottom)->contains(holder));
+}
+
 TEST_F(WorkspaceTest, AFileWithoutALayoutReadsAsAReset)
 {
     frame_->showSetupCheck();

@@ -43,6 +43,10 @@ protected:
     // Pins the docked window away by its caption's pin button.
     bool pin(DockedWindow& docked)
     {
+        // The caption places its buttons when it is laid out.
+        zarn::test::drainEvents();
+        docked.caption()->Refresh();
+        docked.caption()->Update();
         const wxRect rect = docked.pinButton()->rect();
         if (!click(docked.caption()->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2))))
             return false;
