@@ -82,7 +82,8 @@ void DockSite::setHover(bool on)
 
 const zw::Icon& DockSite::shownImage() const
 {
-    if (hover_ && bitmapOf(images_.hover, this).IsOk())
+    // The hover picture when there is one; drawing falls back to the normal one.
+    if (hover_ && images_.hover.source())
         return images_.hover;
     return images_.normal;
 }
@@ -92,7 +93,9 @@ void DockSite::onPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     dc.SetBackground(wxBrush(zw::systemColour(zw::SystemColour::ButtonFace)));
     dc.Clear();
-    const wxBitmap bitmap = bitmapOf(shownImage(), this);
+    wxBitmap bitmap = bitmapOf(shownImage(), this);
+    if (!bitmap.IsOk())
+        bitmap = bitmapOf(images_.normal, this);
     if (bitmap.IsOk())
         dc.DrawBitmap(bitmap, 0, 0, false);
 }
