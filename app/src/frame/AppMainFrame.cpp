@@ -48,6 +48,7 @@
 #include "panels/AppPanelActions.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
+#include "panels/UndoHistoryPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
@@ -375,6 +376,7 @@ void AppMainFrame::buildActionTable()
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
         {"actions/setupCheck", command([this] { showSetupCheck(); })},
+        {"actions/undoHistory", command([this] { onUndoHistory(); })},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
         {"actions/updateUseBetaChannel",
@@ -1082,22 +1084,30 @@ wxPanel* AppMainFrame::workArea() const noexcept
     return docking_;
 }
 
+bool AppMainFrame::showDocked(wxWindow* window)
+{
+    namespace vp = vantic::panels;
+    vp::DockComponent* holder = window != nullptr ? docking_->findComponentByWindow(window) : nullptr;
+    if (holder == nullptr)
+        return false;
+    // Shown again where it is, never a second copy. Pinned away, it comes
+    // back docked: there is no pop-up to show it in.
+    const vp::DockComponentPtr keep(holder);
+    if (docking_->isAutoHidden(holder))
+        docking_->setAutoHide(holder, false, true);
+    holder->activateWindow(window);
+    docking_->layout();
+    return true;
+}
+
 vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 {
     namespace vp = vantic::panels;
     vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
-    if (frame != nullptr)
-        if (vp::DockComponent* holder = docking_->findComponentByWindow(frame)) {
-            // Shown again where it is, never a second copy. Pinned away, it
-            // comes back docked: there is no pop-up to show it in.
-            const vp::DockComponentPtr keep(holder);
-            if (docking_->isAutoHidden(holder))
-                docking_->setAutoHide(holder, false, true);
-            holder->activateWindow(frame);
-            docking_->layout();
-            initSetupCheckPanel();
-            return frame;
-        }
+    if (showDocked(frame)) {
+        initSetupCheckPanel();
+        return frame;
+    }
     const wxWindowUpdateLocker freeze(this);
     frame = vantic::checks::SetupCheckFrame::instance(this);
     initSetupCheckPanel();
@@ -1120,6 +1130,28 @@ void AppMainFrame::dockSetupCheck(wxWindow& frame)
     docking_->layout();
     docking_->Refresh();
     Refresh();
+}
+
+vantic::panels::UndoHistoryPanel* AppMainFrame::onUndoHistory()
+{
+    namespace vp = vantic::panels;
+    zarn::logging::info("AppMainFrame::onUndoHistory");
+    vp::UndoHistoryPanel* panel = vp::UndoHistoryPanel::instance();
+    if (showDocked(panel)) {
+        panel->setSetup(currentSetup());
+        return panel;
+    }
+    const wxWindowUpdateLocker freeze(this);
+    panel = vp::createUndoHistoryPanel(this);
+    panel->setSetup(currentSetup());
+    const vp::DockComponentPtr docked(new vp::DockedWindow(vp::DockedWindowInfoPtr(
+        new vp::DockedWindowInfo(panel, zarn::translate(u"Undo History"), zarn::findThemedResource(u"history.png"), 0,
+                                 panel->GetBestSize()))));
+    docking_->dockComponent(docked, vp::DockPosition::Left, nullptr);
+    docking_->layout();
+    docking_->Refresh();
+    panel->SetFocus();
+    return panel;
 }
 
 void AppMainFrame::initSetupCheckPanel()

@@ -15,6 +15,7 @@
 #include "leds/view/LEDSwatches.h"
 #include "logic/AddChannelDialog.h"
 #include "panels/PropertiesPanel.h"
+#include "panels/UndoHistoryPanel.h"
 #include "platform/canports/CanPortLister.h"
 #include "qmr/grammar/MathScriptLexer.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -65,6 +66,7 @@ void installProgramServices()
     qmr::registerMathLexer();
     // The dock layout finds its tool windows by their class names.
     vantic::panels::registerPropertiesPanelClass();
+    vantic::panels::registerUndoHistoryPanelClass();
     vantic::configure::registerConfigureTabClass();
     vantic::checks::registerSetupCheckFrameClass();
 }

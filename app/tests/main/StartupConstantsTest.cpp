@@ -15,6 +15,7 @@
 #include "frame/AppMainFrame.h"
 #include "frame/ProgramServices.h"
 #include "panels/PropertiesPanel.h"
+#include "panels/UndoHistoryPanel.h"
 #include "panels/docking/DockComponentRegistry.h"
 #include "panels/docking/DockPanel.h"
 #include "startup/InstanceLock.h"
@@ -65,6 +66,7 @@ TEST_F(StartupConstantsTest, WindowClassesAreRegisteredByName)
         {u"ConfigureTab", true},
         {u"SetupCheckFrame", true},
         {u"PropertiesPanel", true},
+        {u"UndoHistoryPanel", true},
         {u"DockDocument", false},
         {u"DockedWindow", false},
         {u"DockSplitter", false},
@@ -80,6 +82,8 @@ TEST_F(StartupConstantsTest, WindowClassesAreRegisteredByName)
         gw::WindowClassRegistry::dockComponents().className(typeid(vantic::configure::ConfigureTab)), u"ConfigureTab");
     EXPECT_EQ(gw::WindowClassRegistry::dockComponents().className(typeid(vantic::checks::SetupCheckFrame)),
         u"SetupCheckFrame");
+    EXPECT_EQ(gw::WindowClassRegistry::dockComponents().className(typeid(vantic::panels::UndoHistoryPanel)),
+        u"UndoHistoryPanel");
 }
 
 TEST_F(StartupConstantsTest, StandardColoursAreTheFixedOpaqueSixteen)
