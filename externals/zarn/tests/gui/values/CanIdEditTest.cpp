@@ -119,6 +119,25 @@ TEST_F(CanIdEditTest, EveryEndOfAnEditReportsTheIdentifierChangedOrNot)
     }
 }
 
+// Tab takes the keyboard away from the text: the edit ends there too.
+TEST_F(CanIdEditTest, LeavingTheTextWithTabEndsTheEdit)
+{
+    show();
+    CanIdEdit* edit = make(0x123);
+    ASSERT_TRUE(test::focus(edit->edit()));
+    edit->edit().SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text("456");
+    ASSERT_TRUE(test::waitUntil([&] { return edit->edit().GetValue() == wxS("456"); }));
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+    test::drainEvents();
+    EXPECT_EQ(edit->getValue(), CanId(0x456));
+    EXPECT_EQ(changes_, std::vector<CanId>{0x456});
+    EXPECT_EQ(finished_, std::vector<CanId>{0x456});
+    EXPECT_TRUE(enters_.empty());
+}
+
 // An owner that drops the edit on its change hears nothing more from it.
 TEST_F(CanIdEditTest, AnEditDestroyedByItsChangeSlotReportsNoEnd)
 {
