@@ -201,6 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   CONCERNS actions drop platform document help log settings startup
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
            fonts
+           automation
            main)
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.

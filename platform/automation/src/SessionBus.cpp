@@ -148,8 +148,19 @@ SessionBus::SessionBus(AutomationServer& server, std::string address) : impl_(st
     impl_->server = &server;
     GError* error = nullptr;
     if (address.empty()) {
-        impl_->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    } else {
+        // The user's bus only: never one started on the fly for this process.
+        if (const char* env = g_getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env) {
+            address = env;
+        } else {
+            const std::string socket = std::string(g_get_user_runtime_dir()) + "/bus";
+            if (!g_file_test(socket.c_str(), G_FILE_TEST_EXISTS))
+                throw AutomationError(ErrorCode::Fail,
+                                      "No session bus: DBUS_SESSION_BUS_ADDRESS is not set and " + socket +
+                                          " does not exist.");
+            address = "unix:path=" + socket;
+        }
+    }
+    {
         impl_->connection = g_dbus_connection_new_for_address_sync(
             address.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
