@@ -487,8 +487,6 @@ void performKeyboard(const KeyboardRequest& request)
 
 } // namespace
 
-// The key list of a key option: a key code, or accelerator text such as
-// "Ctrl+Shift+S". Empty for no key; InvalidArg for text that does not parse.
 std::vector<int> keyboardKeys(const zarn::Variant& key)
 {
     if (key.isEmpty() || key.isNull())
@@ -526,7 +524,6 @@ std::vector<pa::Arg> ComApplication::click(const pa::Call& call)
                           "Click");
     ClickRequest request;
     request.fileOptions = readFileOptions(options);
-    requireMainFrame();
     request.position = wxPoint(options.readInt("x", 1), options.readInt("y", 1));
     request.button = options.readInt("button", 1);
     if (request.button < 1 || request.button > 3)
@@ -536,6 +533,7 @@ std::vector<pa::Arg> ComApplication::click(const pa::Call& call)
     request.moveOnly = options.readBool("move_only", false);
     request.alwaysSimulate = options.readBool("always_simulate", false);
     const bool deferred = options.readBool("deferred", false);
+    requireMainFrame();
     wxWindow* target = findAutomationWindow(options, nullptr);
     if (!target)
         fail(ErrorCode::InvalidArg, u"No window matches the options.");
@@ -553,7 +551,6 @@ std::vector<pa::Arg> ComApplication::keyboard(const pa::Call& call)
                           "Keyboard");
     KeyboardRequest request;
     request.fileOptions = readFileOptions(options);
-    requireMainFrame();
     request.keys = keyboardKeys(options.read("key"));
     request.pressed = options.readOptionalBool("pressed");
     if (options.has("text"))
@@ -561,6 +558,7 @@ std::vector<pa::Arg> ComApplication::keyboard(const pa::Call& call)
     if (options.has("select"))
         request.select = options.readString("select");
     const bool deferred = options.readBool("deferred", false);
+    requireMainFrame();
     wxWindow* target = findAutomationWindow(options, nullptr);
     if (!target)
         fail(ErrorCode::InvalidArg, u"No window matches the options.");

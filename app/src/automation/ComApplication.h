@@ -5,6 +5,7 @@
 
 #include "automation/ComObject.h"
 #include "zarn/base/GuardedObject.h"
+#include "zarn/value/Variant.h"
 
 class AppMainFrame;
 class wxWindow;
@@ -43,6 +44,11 @@ private:
     std::vector<pa::Arg> setViewProperty(const pa::Call& call);
     std::vector<pa::Arg> viewProperties(const pa::Call& call);
 };
+
+// The keys of Keyboard's "key": a key code alone, or for accelerator text
+// ("Ctrl+Shift+S") Alt, Control and Shift as it has them, then the key.
+// Empty for no key; InvalidArg for a code out of range or text naming no key.
+std::vector<int> keyboardKeys(const zarn::Variant& key);
 
 // The main frame, or Pointer when there is none.
 AppMainFrame& requireMainFrame();
