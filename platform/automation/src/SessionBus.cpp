@@ -10,6 +10,25 @@
 
 namespace platform::automation {
 
+namespace {
+// Our error names as a GError domain, so that property answers carry them too.
+GQuark errorDomain()
+{
+    static const GDBusErrorEntry kEntries[] = {
+        {static_cast<gint>(ErrorCode::Fail), "ZarnVanticStudio.Error.Fail"},
+        {static_cast<gint>(ErrorCode::InvalidArg), "ZarnVanticStudio.Error.InvalidArg"},
+        {static_cast<gint>(ErrorCode::Pointer), "ZarnVanticStudio.Error.Pointer"},
+        {static_cast<gint>(ErrorCode::NotImpl), "ZarnVanticStudio.Error.NotImpl"},
+        {static_cast<gint>(ErrorCode::Unexpected), "ZarnVanticStudio.Error.Unexpected"},
+        {static_cast<gint>(ErrorCode::OutOfMemory), "ZarnVanticStudio.Error.OutOfMemory"},
+        {static_cast<gint>(ErrorCode::MemberNotFound), "ZarnVanticStudio.Error.MemberNotFound"},
+    };
+    static gsize quark = 0;
+    g_dbus_error_register_error_domain("zarn-vantic-studio-error-quark", &quark, kEntries, G_N_ELEMENTS(kEntries));
+    return static_cast<GQuark>(quark);
+}
+} // namespace
+
 struct SessionBus::Impl {
     SessionBus* owner = nullptr;
     AutomationServer* server = nullptr;
@@ -66,7 +85,8 @@ struct SessionBus::Impl {
 
     static GError* errorOf(const Outcome& outcome)
     {
-        return g_dbus_error_new_for_dbus_error(outcome.errorName().c_str(), outcome.message().c_str());
+        return g_error_new_literal(errorDomain(), static_cast<gint>(errorCodeOf(outcome.errorName())),
+                                   outcome.message().c_str());
     }
 
     static GVariant* onGet(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* iface,

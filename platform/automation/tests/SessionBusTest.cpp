@@ -147,6 +147,11 @@ TEST_F(SessionBusTest, FailuresArriveAsOurErrorNamesWithTheirText)
                     g_variant_new("(ssv)", "ZarnVanticStudio.ITest", "Level", g_variant_new_string("x")));
     EXPECT_FALSE(p.errorName.empty());
     EXPECT_EQ(object->level, 0);
+    // A property that fails answers our error name as well.
+    Reply g = call("/test", "org.freedesktop.DBus.Properties", "Get",
+                   g_variant_new("(ss)", "ZarnVanticStudio.ITest", "Broken"));
+    EXPECT_EQ(g.errorName, "ZarnVanticStudio.Error.Fail");
+    EXPECT_EQ(g.message, "cannot be read");
 }
 
 TEST_F(SessionBusTest, PropertiesGoThroughTheStandardInterface)

@@ -18,6 +18,7 @@ public:
         "<method name='Throw'/>"
         "<method name='Make'><arg type='o' direction='out'/></method>"
         "<property name='Level' type='i' access='readwrite'/>"
+        "<property name='Broken' type='s' access='read'/>"
         "</interface>";
     const std::string& interfaceXml() const override { return xml_; }
     std::vector<Arg> invoke(const Call& call) override
@@ -33,7 +34,12 @@ public:
             return {Arg::object(call.server->addUnder("/test/made", std::make_shared<EchoObject>(), call.sender))};
         throw std::runtime_error("thrown inside");
     }
-    Arg getProperty(const Call&) override { return Arg(zarn::Variant(level)); }
+    Arg getProperty(const Call& call) override
+    {
+        if (call.member == "Broken")
+            throw AutomationError(ErrorCode::Fail, "cannot be read");
+        return Arg(zarn::Variant(level));
+    }
     void setProperty(const Call&, const Arg& value) override { level = value.value.toInt(); }
 
     int calls = 0;
