@@ -218,3 +218,30 @@ TEST_F(SessionBusTest, ASecondInstanceQueuesAndTakesOverTheName)
 }
 
 } // namespace
+
+namespace {
+
+// Without a bus the server says why and nothing is started on the fly.
+TEST(SessionBusWithoutBusTest, NoSessionBusIsAFailureWithItsReason)
+{
+    const char* saved = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string before = saved ? saved : "";
+    AutomationServer server;
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
+    EXPECT_THROW(SessionBus bus(server), AutomationError);
+    g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string runtime = g_get_user_runtime_dir();
+    if (!g_file_test((runtime + "/bus").c_str(), G_FILE_TEST_EXISTS)) {
+        try {
+            SessionBus bus(server);
+            ADD_FAILURE() << "connected without a bus";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Fail);
+            EXPECT_NE(std::string(e.what()).find("DBUS_SESSION_BUS_ADDRESS is not set"), std::string::npos);
+        }
+    }
+    if (saved)
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", before.c_str(), TRUE);
+}
+
+} // namespace
