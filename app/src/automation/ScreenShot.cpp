@@ -6,6 +6,9 @@
 
 #include <gtk/gtk.h>
 
+#include <wx/imagbmp.h>
+#include <wx/imagjpeg.h>
+#include <wx/imagpng.h>
 #include <wx/popupwin.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -110,6 +113,13 @@ bool saveSnapshot(const wxImage& image, const zarn::String& path)
 {
     if (!image.IsOk() || path.empty())
         return false;
+    // The endings the member names, whatever handlers the program added so far.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+        wxImage::AddHandler(new wxBMPHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
     zarn::String lower = path;
     for (auto& c : lower)
         if (c >= u'A' && c <= u'Z')
