@@ -321,6 +321,16 @@ void App::createMainWindow()
             vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
+        // Clients reach the frame once it holds its setup; started by the
+        // bus, the program ends when its last client has let go.
+        if (!closing())
+            vantic::automation::ComApplicationFactory::instance().comRegisterClassObject(
+                startedByBus_, [weak = wxWeakRef<AppMainFrame>(frame)] {
+                    if (weak) {
+                        weak->requestEnd();
+                        weak->Destroy();
+                    }
+                });
         // Automatic checks only notify; help screenshots show none.
         // The built-in server name is a placeholder that never resolves: without a configured server
         // the automatic check would only fail, so it is not started.
@@ -337,15 +347,6 @@ void App::createMainWindow()
         // The program's own tips, timed by the preferences.
         zarn::gui::wx::ToolTipService::instance().start();
     }
-    // Clients reach the frame from here on; started by the bus, the program
-    // ends once its last client has let go.
-    vantic::automation::ComApplicationFactory::instance().comRegisterClassObject(
-        startedByBus_, [frame = wxWeakRef<AppMainFrame>(frame)] {
-            if (frame) {
-                frame->requestEnd();
-                frame->Destroy();
-            }
-        });
     if (!logFileError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
