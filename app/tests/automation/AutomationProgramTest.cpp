@@ -28,6 +28,18 @@ struct Reply {
     std::string errorName;
     std::string message;
     Reply() = default;
+    Reply& operator=(Reply&& o) noexcept
+    {
+        if (this != &o) {
+            if (value)
+                g_variant_unref(value);
+            value = o.value;
+            o.value = nullptr;
+            errorName = std::move(o.errorName);
+            message = std::move(o.message);
+        }
+        return *this;
+    }
     Reply(Reply&& o) noexcept : value(o.value), errorName(std::move(o.errorName)), message(std::move(o.message))
     {
         o.value = nullptr;
@@ -289,6 +301,36 @@ TEST_F(AutomationProgramTest, AnOptionsMapServesAsTheOptions)
     EXPECT_FALSE(callOn(map.c_str(), "ZarnVanticStudio.IVanticOptionsMap", "GetProperty",
                         g_variant_new("(s)", "outputFile"))
                      .ok());
+}
+
+// A deferred action answers before it runs, so its modal box does not hold
+// the client; the box is then pictured and closed by name.
+TEST_F(AutomationProgramTest, ADeferredActionOpensItsDialogAfterTheAnswer)
+{
+    ASSERT_TRUE(call("InvokeAction", "('actions/about', <{'deferred': <true>}>)").ok());
+    const fs::path file = root / "work/about.png";
+    const std::string shot = "(<{'name': <'AboutBox'>, 'outputFile': <" + quoted(file) + ">}>,)";
+    // Each call lets the program run; the box comes up once its turn came.
+    Reply pictured;
+    for (int i = 0; i < 400; ++i) {
+        pictured = call("TakeScreenShot", shot.c_str());
+        if (pictured.ok())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_TRUE(pictured.ok()) << pictured.message;
+    EXPECT_EQ(readFile(file).substr(1, 3), "PNG");
+    const Reply closed = call("CloseWindow", "(<{'name': <'AboutBox'>, 'code': <'5101'>}>,)");
+    ASSERT_TRUE(closed.ok()) << closed.message;
+    EXPECT_EQ(closed.text(), "(<true>,)");
+    Reply gone;
+    for (int i = 0; i < 400; ++i) {
+        gone = call("CloseWindow", "(<{'name': <'AboutBox'>}>,)");
+        if (!gone.ok())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(gone.errorName, "ZarnVanticStudio.Error.InvalidArg");
 }
 
 // Started by the bus, the program ends once its last client has left.
