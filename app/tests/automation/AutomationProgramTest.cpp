@@ -252,13 +252,17 @@ TEST_F(AutomationProgramTest, BadRequestsChangeNothing)
         {"TakeScreenShot", "(<{'menu': <true>}>,)", "ZarnVanticStudio.Error.InvalidArg"},
         {"TakeScreenShot", "(<@a{sv} {}>,)", "ZarnVanticStudio.Error.InvalidArg"},
         {"CloseWindow", "(<{'name': <'nothing'>}>,)", "ZarnVanticStudio.Error.InvalidArg"},
+        {"GetProperties", "(<{'name': <'ZarnVanticStudio'>}>,)", "ZarnVanticStudio.Error.InvalidArg"},
+        {"SetSimulationChannel", "('rpm', <@a{sv} {}>)", ""},
     };
     const std::string before = call("EnumerateWindows", "(<@a{sv} {}>,)").string();
     for (const auto& c : cases) {
         const Reply r = call(c.member, c.args);
         EXPECT_EQ(r.errorName, c.error) << c.member << " " << c.args;
-        EXPECT_FALSE(r.message.empty()) << c.member;
-        EXPECT_EQ(get("LastErrorString").string(), r.message) << c.member;
+        if (*c.error) {
+            EXPECT_FALSE(r.message.empty()) << c.member;
+            EXPECT_EQ(get("LastErrorString").string(), r.message) << c.member;
+        }
     }
     EXPECT_EQ(call("EnumerateWindows", "(<@a{sv} {}>,)").string(), before);
     const Reply tabs = get("Tabs");
@@ -301,6 +305,26 @@ TEST_F(AutomationProgramTest, AnOptionsMapServesAsTheOptions)
     EXPECT_FALSE(callOn(map.c_str(), "ZarnVanticStudio.IVanticOptionsMap", "GetProperty",
                         g_variant_new("(s)", "outputFile"))
                      .ok());
+}
+
+// What a second start of the program asks of the first: come forward, open a file.
+TEST_F(AutomationProgramTest, TheIpcObjectRaisesAndOpensAFile)
+{
+    const fs::path setup = root / "work/design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(callOn("/ZarnVanticStudio/Ipc", "ZarnVanticStudio.Ipc", "Raise", nullptr).ok());
+    EXPECT_EQ(get("Visible").text(), "(<1>,)");
+    ASSERT_TRUE(callOn("/ZarnVanticStudio/Ipc", "ZarnVanticStudio.Ipc", "OpenFile",
+                       g_variant_new("(s)", setup.c_str()))
+                    .ok());
+    // It opens after the answer; each call lets the program run.
+    std::string title;
+    for (int i = 0; i < 400 && title.find("design-demo") == std::string::npos; ++i) {
+        title = call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string();
+        if (title.find("design-demo") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_NE(title.find("design-demo"), std::string::npos) << title;
 }
 
 // A deferred action answers before it runs, so its modal box does not hold
