@@ -115,6 +115,7 @@ bool App::Initialize(int& argc, wxChar** argv)
                              : vantic::automation::comRegisterServer(vantic::automation::programPath(), std::cout,
                                                                      std::cerr);
         std::cout.flush();
+        instanceLock_.reset();
         zarn::ShutdownChecker::markNoThrow(true);
         std::exit(code);
     }
