@@ -148,6 +148,16 @@ bool ComApplicationFactory::comRegisterClassObject(bool startedByBus, std::funct
         zarn::logging::warning("comRegisterClassObject: the program runs without automation: ", e.what());
         return false;
     }
+    if (startedByBus)
+        // The bus ended: no client is left to serve.
+        bus_->closed = [this] {
+            if (wxTheApp)
+                wxTheApp->CallAfter([this] {
+                    zarn::logging::info("comRegisterClassObject: the session bus closed the connection");
+                    if (server_.lastClientReleased)
+                        server_.lastClientReleased();
+                });
+        };
     bus_->requestName(pa::kBusName, [](bool owned) {
         if (owned)
             zarn::logging::info("comRegisterClassObject: serving ", pa::kBusName);

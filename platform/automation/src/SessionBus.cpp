@@ -36,6 +36,7 @@ struct SessionBus::Impl {
     std::map<std::string, guint> registrations;
     guint nameOwnerId = 0;
     guint watchId = 0;
+    gulong closedId = 0;
     std::function<void(bool)> ownedChanged;
     // Senders whose user was checked, and whether it was ours.
     std::map<std::string, bool> checked;
@@ -139,6 +140,14 @@ struct SessionBus::Impl {
         }
     }
 
+    static void onClosed(GDBusConnection*, gboolean, GError*, gpointer data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        self->owner->owned_ = false;
+        if (self->owner->closed)
+            self->owner->closed();
+    }
+
     static void onAcquired(GDBusConnection*, const gchar*, gpointer data)
     {
         auto* self = static_cast<Impl*>(data);
@@ -195,6 +204,7 @@ SessionBus::SessionBus(AutomationServer& server, std::string address) : impl_(st
     }
     // The program decides when to end, not the bus.
     g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
+    impl_->closedId = g_signal_connect(impl_->connection, "closed", G_CALLBACK(&Impl::onClosed), impl_.get());
     impl_->watchId = g_dbus_connection_signal_subscribe(
         impl_->connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
         "/org/freedesktop/DBus", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::onNameOwnerChanged, impl_.get(), nullptr);
@@ -207,6 +217,8 @@ SessionBus::SessionBus(AutomationServer& server, std::string address) : impl_(st
 SessionBus::~SessionBus()
 {
     impl_->server->setListener(nullptr);
+    if (impl_->closedId)
+        g_signal_handler_disconnect(impl_->connection, impl_->closedId);
     releaseName();
     for (auto& [path, id] : impl_->registrations)
         g_dbus_connection_unregister_object(impl_->connection, id);

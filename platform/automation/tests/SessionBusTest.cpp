@@ -245,3 +245,24 @@ TEST(SessionBusWithoutBusTest, NoSessionBusIsAFailureWithItsReason)
 }
 
 } // namespace
+
+namespace {
+
+// The daemon ends: the server hears of it and can end with it.
+TEST(SessionBusClosedTest, TheEndOfTheBusIsReported)
+{
+    GTestDBus* daemon = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(daemon);
+    AutomationServer server;
+    {
+        SessionBus bus(server, g_test_dbus_get_bus_address(daemon));
+        bool closed = false;
+        bus.closed = [&] { closed = true; };
+        g_test_dbus_stop(daemon);
+        EXPECT_TRUE(spinUntil([&] { return closed; }));
+        EXPECT_FALSE(bus.ownsName());
+    }
+    g_object_unref(daemon);
+}
+
+} // namespace

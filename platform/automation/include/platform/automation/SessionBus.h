@@ -31,6 +31,9 @@ public:
     void requestName(const std::string& name, std::function<void(bool)> ownedChanged = {});
     void releaseName();
     bool ownsName() const noexcept { return owned_; }
+    // Runs when the bus closes the connection (its daemon ended): every
+    // client is gone then.
+    std::function<void()> closed;
     // This connection's unique name (":1.42").
     std::string uniqueName() const;
 
