@@ -201,7 +201,9 @@ TEST_F(PredefinedChannelColourTest, PredefinedRowsAreDrawnInTheBlueTintedWindowT
 
 // Predefined channels are told from the user's own by their text colour, in
 // both themes: far enough from the theme's text colour to be seen.
-TEST(PredefinedChannelThemeTest, DiffersFromTheTextColourInBothThemes)
+class PredefinedChannelThemeTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(PredefinedChannelThemeTest, DiffersFromTheTextColourInBothThemes)
 {
     for (const bool dark : {false, true}) {
         zarn::test::ScopedTheme theme(dark);
