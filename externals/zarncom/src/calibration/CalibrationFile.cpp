@@ -2,7 +2,6 @@
 // calibration, read with its checks against the definition, and written.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -586,7 +585,8 @@ int32_t Calibration::saveToFile(const zarn::String& path, std::vector<zarn::Stri
         return BadPath;
     const std::string native = zarn::toUtf8(path);
     struct stat info {};
-    if (::stat(native.c_str(), &info) == 0 && ::access(native.c_str(), W_OK) != 0)
+    // A file without write permission is read-only, whoever saves.
+    if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return ReadOnly;
     try {
         SessionHolder holder;
