@@ -358,13 +358,17 @@ bool Calibration::readFromStore(void* sessionHandle, std::vector<zarn::String>& 
             continue;
         LogMapData& data = ensureLogMapData(*map);
         OP5_ITEM cells = store::child(item, TID_DATA);
-        if (cells == nullptr || store::dataSize(cells) != data.cells.size() * sizeof(float)) {
+        // A log map without cells is written without cell data.
+        const bool noCells = cells == nullptr && data.cells.empty();
+        if (!noCells && (cells == nullptr || store::dataSize(cells) != data.cells.size() * sizeof(float))) {
             warnings.push_back(
                 zarn::translate(u"Log Map %0: Data size in calibration file does not match ECU definition file.").arg(name));
             continue;
         }
-        const std::vector<uint8_t> cellBytes = store::getData(cells);
-        std::memcpy(data.cells.data(), cellBytes.data(), cellBytes.size());
+        if (cells != nullptr) {
+            const std::vector<uint8_t> cellBytes = store::getData(cells);
+            std::memcpy(data.cells.data(), cellBytes.data(), cellBytes.size());
+        }
         if (OP5_ITEM stateItem = store::child(item, TID_STATE)) {
             if (store::dataSize(stateItem) != data.cellStates.size()) {
                 warnings.push_back(

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CalibrationFixtures.h"
@@ -17,6 +18,7 @@
 #include "zarncom/calibration/CalibrationAspect.h"
 #include "zarncom/calibration/CalibrationException.h"
 #include "zarncom/calibration/CalibrationFileReader.h"
+#include "zarncom/objects/ObjectKinds.h"
 
 namespace zarncom {
 namespace {
@@ -178,6 +180,88 @@ TEST(CalibrationFile, AspectNamesTravelWithTheFile)
     ASSERT_EQ(readAspect.names().at(10).size(), 1u);
     EXPECT_EQ(readAspect.names().at(7).begin()->first, "Idle target");
     EXPECT_EQ(readAspect.names().count(3), 0u);
+}
+
+zarn::RefCountedGuardedPtr<Zin> definitionWithLogMap()
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    Map* base = zin->maps.append(std::make_unique<Map>(zin.get(), u"Base", DataRef(0x1000, 1, 0)));
+    base->xAxis.setElementCount(4);
+    base->yAxis.setElementCount(3);
+    LogMap* map = zin->logMaps.append(std::make_unique<LogMap>(zin.get(), u"learn"));
+    map->baseMap = 0;
+    map->useModMap = true;
+    map->ensureTarget();
+    return zin;
+}
+
+TEST(CalibrationFile, LogMapDataReadsBack)
+{
+    auto zin = definitionWithLogMap();
+    zarn::RefCountedGuardedPtr<Calibration> cal(new Calibration(zin));
+    LogMap& map = *zin->logMapAt(0);
+    std::vector<std::tuple<int, int>> signalled;
+    cal->logMapChanged.connect([&](const LogMap*, int row, int column) { signalled.emplace_back(row, column); });
+    EXPECT_TRUE(cal->setLogMapCell(map, 2, 3, 1.5f, 2.0f, 4));
+    EXPECT_TRUE(cal->setLogMapCell(map, 2, 3, 1.5f, 3.0f, 4)) << "only the weight changed";
+    EXPECT_TRUE(cal->setLogMapTargetValue(map, 1, 1, ScalarValue(14, ScalarValue::kU16)));
+    EXPECT_TRUE(cal->setLogMapModEntry(map, 0, 2, 9));
+    EXPECT_FALSE(cal->setLogMapCell(map, 3, 0, 1.0f, 1.0f, 0)) << "row outside the map";
+    EXPECT_FALSE(cal->setLogMapCell(map, 0, 4, 1.0f, 1.0f, 0)) << "column outside the map";
+    EXPECT_EQ(signalled, (std::vector<std::tuple<int, int>>{{2, 3}, {1, 1}, {0, 2}}));
+    ASSERT_NE(cal->logMapData(map), nullptr);
+    EXPECT_EQ(cal->logMapData(map)->cellCount(), 12u);
+
+    const std::vector<uint8_t> bytes = saved(*cal);
+    auto other = definitionWithLogMap();
+    std::vector<zarn::String> warnings;
+    auto read = Calibration::open(bytes.data(), bytes.size(), other, warnings);
+    EXPECT_TRUE(warnings.empty()) << zarn::toUtf8(warnings.front());
+    LogMap& readMap = *other->logMapAt(0);
+    ASSERT_NE(read->logMapData(readMap), nullptr);
+    EXPECT_EQ(*read->logMapData(readMap), *cal->logMapData(map));
+    float x = 0, y = 0;
+    uint8_t state = 0;
+    ASSERT_TRUE(read->logMapCell(readMap, 2, 3, x, y, &state));
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_EQ(y, 3.0f);
+    EXPECT_EQ(state, 4);
+    ScalarValue target;
+    ASSERT_TRUE(read->logMapTargetValue(readMap, 1, 1, target));
+    EXPECT_EQ(target.toDouble(), 14.0);
+
+    // A clone carries the log-map data of its own copy of the map.
+    zarn::RefCountedGuardedPtr<Calibration> copy(read->clone());
+    ASSERT_NE(copy->logMapData(*copy->definition()->logMapAt(0)), nullptr);
+    EXPECT_EQ(*copy->logMapData(*copy->definition()->logMapAt(0)), *read->logMapData(readMap));
+}
+
+// The file holds no cell data for a log map without cells; reading it back is no mismatch.
+TEST(CalibrationFile, LogMapWithoutCellsReadsBackWithoutWarning)
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    zin->logMaps.append(std::make_unique<LogMap>(zin.get(), u"Lambda log"));
+    zarn::RefCountedGuardedPtr<Calibration> cal(new Calibration(zin));
+    const std::vector<uint8_t> bytes = saved(*cal);
+    auto other = definitionWith({{0x1000, 16}});
+    other->logMaps.append(std::make_unique<LogMap>(other.get(), u"Lambda log"));
+    std::vector<zarn::String> warnings;
+    Calibration::open(bytes.data(), bytes.size(), other, warnings);
+    EXPECT_TRUE(warnings.empty()) << zarn::toUtf8(warnings.front());
+}
+
+TEST(CalibrationFile, LogMapOfAnotherSizeIsReported)
+{
+    auto zin = definitionWithLogMap();
+    zarn::RefCountedGuardedPtr<Calibration> cal(new Calibration(zin));
+    const std::vector<uint8_t> bytes = saved(*cal);
+    auto other = definitionWithLogMap();
+    other->mapAt(0)->xAxis.setElementCount(5);
+    std::vector<zarn::String> warnings;
+    Calibration::open(bytes.data(), bytes.size(), other, warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(warnings[0]),
+              "Log Map learn: Data size in calibration file does not match ECU definition file.");
 }
 
 class CalibrationSave : public ::testing::Test {
