@@ -142,6 +142,25 @@ TEST(ZinDriver, IdentityOnlyReadFindsTheStoredIdentity)
     EXPECT_EQ(read->identity().displayName(), "ECU1-1.00a");
 }
 
+TEST(ZinDriver, AV331FileThatDoesNotVerifyIsRefusedButItsIdentityReads)
+{
+    Zin zin;
+    zin.setEcuName("ECU1");
+    zin.setEcuVersion("1.00a");
+    TempZin file;
+    file.write(zin, kZinV334);
+    std::vector<uint8_t> bytes = file.bytes();
+    bytes.back() ^= 0x01;
+    file.setBytes(std::string(bytes.begin(), bytes.end()));
+    try {
+        file.read();
+        FAIL() << "read";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(messageOf(e), "ZIN verification failed");
+    }
+    EXPECT_EQ(file.read(ZinArchive::Read | ZinArchive::IdentityOnly)->identity().name(), "ECU1");
+}
+
 // The stored version is padded to five characters; a shorter one must still match.
 TEST(ZinDriver, IdentityOfAShortVersionIsFound)
 {

@@ -229,3 +229,24 @@ TEST(CalibrationLifetime, DestroyingTheCalibrationLeavesTheDefinitionWithout)
 
 } // namespace
 } // namespace zarncom
+
+#include "zarncom/calibration/CalibrationException.h"
+
+namespace zarncom {
+namespace {
+
+TEST(CalibrationExceptions, FamilyAndTexts)
+{
+    const SetupFailure failure(u"Could not install", u"the detail \u00e9");
+    EXPECT_EQ(failure.message(), u"Could not install");
+    EXPECT_EQ(failure.secondText(), u"the detail \u00e9");
+    EXPECT_STREQ(failure.what(), "Could not install");
+    const IncorrectCalibration incorrect(u"Incorrect Calibration: loading A for B");
+    const CalibrationException& base = incorrect;
+    EXPECT_EQ(base.message(), u"Incorrect Calibration: loading A for B");
+    EXPECT_NE(dynamic_cast<const zarn::Exception*>(&base), nullptr);
+    EXPECT_EQ(dynamic_cast<const BadCalibration*>(&base), nullptr);
+}
+
+} // namespace
+} // namespace zarncom
