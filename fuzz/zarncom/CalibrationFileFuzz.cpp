@@ -39,10 +39,13 @@ zarn::RefCountedGuardedPtr<zarncom::Zin> definition()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using zarncom::Calibration;
+    // One definition for every run: a log map's identifier is new in every
+    // definition made, and the file carries it.
+    static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = definition();
     std::vector<zarn::String> warnings;
     zarn::RefCountedGuardedPtr<Calibration> cal;
     try {
-        cal = Calibration::open(data, size, definition(), warnings);
+        cal = Calibration::open(data, size, zin, warnings);
     } catch (const zarn::Exception& e) {
         if (e.message().empty())
             fuzz::fail("a refusal without a text");
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<zarn::String> again;
     zarn::RefCountedGuardedPtr<Calibration> read;
     try {
-        read = Calibration::open(saved.data(), saved.size(), definition(), again);
+        read = Calibration::open(saved.data(), saved.size(), zin, again);
     } catch (const zarn::Exception& e) {
         fuzz::fail("a saved calibration does not open: " + zarn::toUtf8(e.message()));
     }

@@ -113,8 +113,12 @@ void CalibrationFileReader::readHeader()
     source.kind = OP5_KIND_MEMORY;
     source.size = count_;
     source.pointer = reinterpret_cast<uint64_t>(bytes_);
-    if (OP5_open(session_, &source) != OP5_OK || !readStoredIdentity())
+    if (OP5_open(session_, &source) != OP5_OK || !readStoredIdentity()) {
+        // The destructor does not run for a constructor that throws.
+        OP5_remRefCount(session_);
+        session_ = nullptr;
         throw BadCalibration(zarn::translate(u"Failed to read ECU identity from \"%1\"").arg(sourceName_));
+    }
     OP5_ITEM root = OP5_getRoot(session_);
     kind_ = store::getUtf16(root, VID_SEMANTIC);
     if (kind_.empty()) {
