@@ -212,3 +212,40 @@ TEST(ZinLegacyBody, V200HasOneRegionEvenWithoutObjects)
 
 } // namespace
 } // namespace zarncom
+
+namespace zarncom {
+namespace {
+
+TEST(ZinLegacyBody, V308UserScalarAndLogMapRecords)
+{
+    Bytes b = head(8, 0, 0, 0, 0, 0, 1);
+    size_t start = b.size();
+    b.text("Scale", 20).text("kPa", 6).f32(2.0f).f32(0.5f).u8(0).u8(1).u8(0);
+    b.f64(9.0).f64(9.0).u8(0).u32(0xFFFFFFFF);
+    b.f64(3.0).f64(4.0).u8(1).u32(5);
+    b.padTo(start, 207);
+    // No data stream; no security; one log map.
+    b.u8(0).u8(1);
+    start = b.size();
+    b.text("Lambda log", 20).u32(0).u32(0).u32(uint32_t(-5)).u32(100).u32(uint32_t(-1)).f64(0).f64(0);
+    b.u16(250).u16(50).u32(7).u16(120).u8(1);
+    b.padTo(start, 227);
+    auto zin = readFile(header("ZARN INI File V3.08") + b.str());
+    ASSERT_EQ(zin->userScalars.size(), 1u);
+    UserScalar& scalar = *zin->userScalarAt(0);
+    EXPECT_EQ(scalar.name(), u"Scale");
+    EXPECT_EQ(scalar.gainOption(), -1);
+    EXPECT_EQ(scalar.offsetOption(), 5);
+    ASSERT_EQ(zin->logMaps.size(), 1u);
+    LogMap& map = *zin->logMapAt(0);
+    EXPECT_EQ(map.siteAccuracyPercent(), 100);
+    EXPECT_EQ(map.filterType(), 1);
+    EXPECT_EQ(map.filterLimit(), 100);
+    EXPECT_EQ(map.removeTimeMs(), 0);
+    EXPECT_EQ(map.weightTimeMs(), 100);
+    EXPECT_FALSE(map.hasSecondary());
+    EXPECT_TRUE(map.useModMap);
+}
+
+} // namespace
+} // namespace zarncom
