@@ -71,6 +71,14 @@ private:
 
 int32_t axisScalar(int32_t index) { return index < 0 ? -1 : index; }
 
+// Byte 92 of the value head means "communication code" for options from
+// V3.12 and for every kind from V3.13; before, it is not taken.
+void keepComCodeFrom(ComType& value, int32_t version, int32_t from)
+{
+    if (version < from)
+        value.setComCode(false);
+}
+
 void setAxis(Axis& axis, uint32_t count, uint32_t kindLow, double start, double offset, int32_t input)
 {
     axis.setKindFlags(0);
@@ -317,6 +325,7 @@ bool Zin::readFixedRecordBody(ZinArchive& archive, int32_t version)
         Parameter* p = parameters.append(std::make_unique<Parameter>(this));
         if (version >= kZinV309) {
             p->serializeV309(archive, version >= kZinV312);
+            keepComCodeFrom(*p, version, kZinV313);
             continue;
         }
         const Record r(archive, v0506 ? 84 : 80);
@@ -332,6 +341,7 @@ bool Zin::readFixedRecordBody(ZinArchive& archive, int32_t version)
         Option* o = options.append(std::make_unique<Option>(this));
         if (version >= kZinV309) {
             o->serializeRecord(archive);
+            keepComCodeFrom(*o, version, kZinV312);
             continue;
         }
         const Record r(archive, v0506 ? 82 : 78);
@@ -346,6 +356,7 @@ bool Zin::readFixedRecordBody(ZinArchive& archive, int32_t version)
         Table* table = tables.append(std::make_unique<Table>(this));
         if (version >= kZinV309) {
             table->serializeRecord(archive);
+            keepComCodeFrom(*table, version, kZinV313);
             continue;
         }
         const Record r(archive, v0506 ? 100 : v0708 ? 94 : 92);
@@ -365,6 +376,7 @@ bool Zin::readFixedRecordBody(ZinArchive& archive, int32_t version)
         Map* map = maps.append(std::make_unique<Map>(this));
         if (version >= kZinV309) {
             map->serializeRecord(archive);
+            keepComCodeFrom(*map, version, kZinV313);
             continue;
         }
         const Record r(archive, v0506 ? 139 : v0708 ? 131 : 127);

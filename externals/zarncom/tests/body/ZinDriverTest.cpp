@@ -291,6 +291,27 @@ INSTANTIATE_TEST_SUITE_P(Writers, LegacyRoundTrip,
                              return std::to_string(info.param);
                          });
 
+TEST(ZinLegacyComCode, TakenForOptionsFromV312AndForAllFromV313)
+{
+    const struct {
+        int32_t version;
+        bool option;
+        bool parameter;
+    } cases[] = {{kZinV311, false, false}, {kZinV312, true, false}, {kZinV313, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto zin = legacyDefinition();
+        zin->optionAt(0)->setComCode(true);
+        zin->parameterAt(0)->setComCode(true);
+        TempZin file;
+        file.write(*zin, c.version);
+        auto read = file.read();
+        EXPECT_EQ(read->optionAt(0)->isComCode(), c.option);
+        EXPECT_EQ(read->parameterAt(0)->isComCode(), c.parameter);
+        EXPECT_FALSE(read->parameterAt(1)->isComCode());
+    }
+}
+
 TEST_P(LegacyRoundTrip, IdentityOnlyStopsAfterNameAndVersion)
 {
     auto original = legacyDefinition();
