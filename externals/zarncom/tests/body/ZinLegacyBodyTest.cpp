@@ -9,6 +9,7 @@
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
+#include "zarncom/values/FunctionTable.h"
 
 namespace zarncom {
 namespace {
@@ -126,6 +127,31 @@ TEST(ZinLegacyBody, V300IgnoresTheFunctionTableFlagAtOffset58)
     EXPECT_FALSE(p.hasFunctionTable());
     EXPECT_EQ(p.mapLinkIndex(), 3);
     EXPECT_EQ(zin->fixedStrings[0].dataRef().address, 0x200u);
+}
+
+// From 3.02 the flag at offset 58 announces a function-table record right after the value record.
+TEST(ZinLegacyBody, V302ReadsTheFunctionTableItsFlagAnnounces)
+{
+    zarn::test::TempDir dir("zin-legacy-table");
+    const int32_t raws[] = {0, 100, 200};
+    const float reals[] = {0.0f, 1.5f, 4.0f};
+    FunctionTable table(3, raws, reals);
+    std::string tableRecord;
+    {
+        ZinArchive archive(dir.at("table.bin"), ZinArchive::Write);
+        archive.setVersion(3);
+        table.serialize(archive);
+        const auto data = archive.data();
+        tableRecord.assign(data.begin(), data.end());
+        archive.setMode(0);
+    }
+    Bytes b = head(2, 0, 1, 0, 0, 0);
+    const size_t start = b.size();
+    valueHead(b, "Rpm", 0x10, true);
+    b.u16(0).padTo(start, 80);
+    auto zin = readFile(header("ZARN INI File V3.02") + b.str() + tableRecord);
+    ASSERT_EQ(zin->parameters.size(), 1u);
+    ASSERT_TRUE(zin->parameterAt(0)->hasFunctionTable());
 }
 
 TEST(ZinLegacyBody, V303WithoutDataStreamEndsAfterTheMaps)
