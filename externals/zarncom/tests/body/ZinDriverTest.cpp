@@ -208,6 +208,44 @@ TEST(ZinDriver, FullReadRunsTheFixupsAndTheyAreIdempotent)
     EXPECT_EQ(read->optionByName(u"MAP source")->defaultValues, (std::vector<uint8_t>{0, 5}));
 }
 
+TEST(ZinDriver, FuelMapLinksByTheMapsNames)
+{
+    Zin zin;
+    for (const char16_t* name : {u"Fuel", u"Fuel throttle", u"Ignition"})
+        zin.maps.append(std::make_unique<Map>(&zin, name));
+    const uint16_t links[] = {0, 1, 2, 3, 4};
+    for (const uint16_t link : links)
+        zin.parameters.append(std::make_unique<Parameter>(&zin, u"p"))->setMapLinkIndex(link);
+    zin.linkFuelMaps();
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(zin.parameterAt(int64_t(i))->mapLinkKind(), 0) << "not map-linked";
+    zin.mapLinkedParameters = true;
+    zin.linkFuelMaps();
+    const uint8_t kinds[] = {0, 1, 1, 2, 0};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(zin.parameterAt(int64_t(i))->mapLinkKind(), kinds[i]) << "link " << links[i];
+}
+
+TEST(ZinDriver, SixteenBitWritesOnlyForThe13BitProtocol)
+{
+    Zin zin;
+    ASSERT_EQ(zin.protocol.index(), 0);
+    zin.setSixteenBitWrites(true);
+    EXPECT_EQ(zin.protocol.maxWriteBlock, 2u);
+    zin.setSixteenBitWrites(false);
+    EXPECT_EQ(zin.protocol.maxWriteBlock, 1u);
+}
+
+TEST(ZinDriver, AnalogInputsByTwoDigitNames)
+{
+    Zin zin;
+    zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 01"));
+    zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 12"));
+    EXPECT_EQ(zin.analogInputParameter(1), zin.parameterAt(0));
+    EXPECT_EQ(zin.analogInputParameter(12), zin.parameterAt(1));
+    EXPECT_EQ(zin.analogInputParameter(2), nullptr);
+}
+
 // A definition every fixed-record version can hold whole.
 std::unique_ptr<Zin> legacyDefinition()
 {
