@@ -327,6 +327,23 @@ TEST_F(ShortcutDialogTest, ClearKeepsTheSchemeAndOkAppliesAndSaves)
     EXPECT_NE(saved.find("name=\"actions/fileNew\" accel=\"\""), std::string::npos) << saved;
 }
 
+// The user's file cannot be written (a folder stands in its place): OK still
+// applies, and says which file was not kept.
+TEST_F(ShortcutDialogTest, AnUnwritableUserFileIsToldAtOk)
+{
+    fs::create_directories(fsPath(userActionsPath()) / "inside");
+    ActionConfigDialog& dialog = open();
+    zarn::test::press(*dialog.clearButton());
+    zarn::test::MessageBoxAnswers answers({wxID_OK});
+    zarn::test::press(*dialog.okButton());
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return !dialog_; }));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("user_actions.zarnvsact"), std::string::npos) << answers.texts[0];
+    EXPECT_EQ(table_.action("actions/fileNew").accelerator().GetKeyCode(), 0);
+    std::error_code ignored;
+    fs::remove_all(fsPath(userActionsPath()), ignored);
+}
+
 TEST_F(ShortcutDialogTest, CancelAppliesAndSavesNothing)
 {
     ActionConfigDialog& dialog = open();
@@ -717,6 +734,22 @@ TEST_F(ShortcutDialogTest, TheConfigureMenuOpensOneDialog)
     EXPECT_TRUE(dialog->IsShown());
     main->ProcessWindowEvent(chosen);
     EXPECT_EQ(main->actionConfigDialog(), dialog);
+    // OK gives the frame's own action the working shortcut, menu entry too.
+    gw::Action* fileNew = main->actions().find("actions/fileSave");
+    ASSERT_NE(fileNew, nullptr);
+    ASSERT_NE(fileNew->accelerator().GetKeyCode(), 0);
+    dialog->Move(zarn::test::kInputArea);
+    ASSERT_TRUE(zarn::test::activate(*dialog));
+    zarn::test::clickCell(*dialog->actionsGrid(), 2, 0);
+    ASSERT_EQ(dialog->selectedAction()->action, fileNew);
+    zarn::test::press(*dialog->clearButton());
+    zarn::test::press(*dialog->okButton());
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return main->actionConfigDialog() == nullptr; }));
+    EXPECT_EQ(fileNew->accelerator().GetKeyCode(), 0);
+    wxMenuItem* entry = bar->FindItem(fileNew->id());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabel().Find('\t'), wxNOT_FOUND) << entry->GetItemLabel();
+    EXPECT_NE(readText(userActionsPath()).find("actions/fileSave"), std::string::npos);
     main->Destroy();
     EXPECT_TRUE(zarn::test::waitUntil([] {
         wxTheApp->ProcessIdle();
