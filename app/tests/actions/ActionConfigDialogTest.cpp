@@ -591,6 +591,24 @@ TEST_F(SchemesDialogTest, DeleteRemovesTheFileAndTheRow)
     EXPECT_FALSE(exists(u"Old"));
 }
 
+// The file went meanwhile: the user is told which and why, the row stays.
+TEST_F(SchemesDialogTest, AFailedDeleteIsToldAndTheRowStays)
+{
+    const zarn::String path = installScheme(u"Old");
+    ActionConfigDialog& dialog = open();
+    withSchemes(dialog, [&](ActionSchemesConfigDialog& schemes) {
+        clickScheme(schemes, u"Old");
+        fs::remove(fsPath(path));
+        zarn::test::MessageBoxAnswers answers({wxID_YES, wxID_OK});
+        zarn::test::press(*schemes.deleteButton());
+        ASSERT_EQ(answers.texts.size(), 2u);
+        EXPECT_NE(answers.texts[1].find("Failed to delete the scheme"), std::string::npos) << answers.texts[1];
+        EXPECT_NE(answers.texts[1].find(zarn::toUtf8(path)), std::string::npos) << answers.texts[1];
+        EXPECT_GE(rowOf(schemes, u"Old"), 0);
+        EXPECT_TRUE(schemes.deleteButton()->IsEnabled());
+    });
+}
+
 TEST_F(SchemesDialogTest, ImportInstallsUnderTheNameInTheFile)
 {
     const zarn::String chosen = dir_.put("picked.zarnvsact", "<actions name=\"Rally\"><group name=\"File\"/></actions>");
