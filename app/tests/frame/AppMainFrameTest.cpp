@@ -15,6 +15,7 @@
 
 #include <string_view>
 
+#include "actions/ActionGroupModel.h"
 #include "drop/AppDropTarget.h"
 #include "platform/desktop/DesktopAppearance.h"
 #include <tracks/view/TrackDbDialog.h>
@@ -1195,6 +1196,56 @@ TEST_F(AppMainFrameTest, CommandLineSetupOpensAndTitlesTheFrame)
     EXPECT_EQ(frame_->GetTitle(), "Race Car.zvs - ZARN Vantic Studio");
 }
 
+// The user's shortcuts come back at the start; a broken file is told and
+// the defaults stay; the close writes them again.
+TEST_F(AppMainFrameTest, TheUsersShortcutsAreBackAfterARestartAndABrokenFileKeepsTheDefaults)
+{
+    zarn::test::TempDir dir("frame-shortcuts");
+    const zarn::test::ScopedEnv config("XDG_CONFIG_HOME", zarn::toUtf8(dir.at("")).c_str());
+    const zarn::String path = userActionsPath();
+    std::filesystem::create_directories(std::filesystem::path(zarn::toUtf8(path)).parent_path());
+    const wxAcceleratorEntry before = action("actions/undo").accelerator();
+    struct Case {
+        const char* text;
+        bool broken;
+    };
+    for (const Case& c : {Case{"<actions><group name=\"Edit\"><action name=\"actions/undo\" accel=\"Ctrl+Shift+Z\"/>"
+                               "</group></actions>",
+                               false},
+                          Case{"<actions><group name=", true}}) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            out << c.text;
+        }
+        frame_->Destroy();
+        ASSERT_TRUE(mainFrameGone());
+        frame_ = new AppMainFrame;
+        frame_->Show();
+        auto commands = std::make_shared<MainFrameStartupCommands>();
+        frame_->setSetupFileCommands(commands);
+        const MainFrameSuppressedBoxes held;
+        frame_->startup({});
+        EXPECT_TRUE(frame_->startupFinished());
+        const wxAcceleratorEntry now = action("actions/undo").accelerator();
+        if (c.broken) {
+            EXPECT_NE(gw::msgbox::automationLastError().find(u"An error occured during startup"), zarn::String::npos);
+            EXPECT_EQ(now.GetKeyCode(), before.GetKeyCode());
+            EXPECT_EQ(now.GetFlags(), before.GetFlags());
+        } else {
+            EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+            EXPECT_EQ(now.GetKeyCode(), 'Z');
+            EXPECT_EQ(now.GetFlags(), wxACCEL_CTRL | wxACCEL_SHIFT);
+            // The close writes them back.
+            std::filesystem::remove(std::filesystem::path(zarn::toUtf8(path)));
+            EXPECT_TRUE(frame_->saveUserActionScheme());
+            std::ifstream in(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(written.find("Ctrl+Shift+Z"), std::string::npos) << written;
+        }
+    }
+}
+
 TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
 {
     auto commands = std::make_shared<MainFrameStartupCommands>();
@@ -1554,13 +1605,18 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     EXPECT_TRUE(docked->panel()->IsShown());
     EXPECT_EQ(dock->findComponentByWindow(list), docked);
 
-    // Pinned away there is no pop-up yet: the command docks it again.
+    // Pinned away, the command a second time slides it out of its strip
+    // instead of docking a second copy.
     dock->setAutoHide(docked, true, true);
+    dock->closeAutoHidePopup(false);
     EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_FALSE(docked->panel()->IsShown());
     action("actions/setupCheck").trigger(args);
-    EXPECT_EQ(docked->state(), vp::DockState::Docked);
-    EXPECT_FALSE(dock->isAutoHidden(docked));
+    EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_TRUE(dock->isAutoHidden(docked));
+    EXPECT_TRUE(dock->isAutoHidePopupOf(docked));
     EXPECT_TRUE(docked->panel()->IsShown());
+    EXPECT_EQ(dock->findComponentByWindow(list), docked);
 }
 
 // The frame's driver controller runs its service, feeds the status bar's
