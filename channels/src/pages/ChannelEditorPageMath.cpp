@@ -161,6 +161,7 @@ ChannelEditorPageMath::~ChannelEditorPageMath()
     checkTimer_.Stop();
     modelReset_.disconnect();
     modelRowsRemoved_.disconnect();
+    modelRowsChanged_.disconnect();
     mathInfo_.reset();
 }
 
@@ -338,12 +339,16 @@ void ChannelEditorPageMath::connectChannelModel()
 {
     modelReset_.disconnect();
     modelRowsRemoved_.disconnect();
+    modelRowsChanged_.disconnect();
     const std::shared_ptr<Setup> setup = setup_.lock();
     auto* model = setup ? dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
     if (model == nullptr)
         return;
     modelReset_ = model->reset.connect(this, &ChannelEditorPageMath::rebuildMathInfo);
     modelRowsRemoved_ = model->rowsRemoved.connect(this, [this] { rebuildMathInfo(); });
+    // A rename changes a row in place: the table's names follow it too.
+    modelRowsChanged_ =
+        model->rowsChanged.connect(this, [this](const std::vector<UnifiedChannel*>&) { rebuildMathInfo(); });
 }
 
 void ChannelEditorPageMath::rebuildMathInfo()

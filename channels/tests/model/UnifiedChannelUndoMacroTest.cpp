@@ -38,12 +38,20 @@ class UnifiedChannelUndoMacroTest : public ChannelDocumentTest {
 protected:
     void count()
     {
+        // A reset, or the changed rows alone: either refreshes the list.
         connection = channels->reset.connect([this] { ++resets; });
+        rowsConnection =
+            channels->selectionChanged.connect([this](const zarn::ModelSelection& rows, const zarn::Model*) {
+                // A reset tells an empty selection after it: counted with the reset.
+                if (!rows.isEmpty())
+                    ++resets;
+            });
     }
     int take() { return std::exchange(resets, 0); }
 
     int resets = 0;
     zarn::SignalConnection connection;
+    zarn::SignalConnection rowsConnection;
 };
 
 TEST_F(UnifiedChannelUndoMacroTest, EachUndoAndRedoRefreshesTheListOnce)
