@@ -116,8 +116,9 @@ protected:
     // picture taken before it ends shows cut titles and an unlaid page.
     void settle()
     {
-        if (tab_ != nullptr)
+        if (tab_ != nullptr) {
             EXPECT_TRUE(zarn::test::waitUntil([&] { return !tab_->tabs()->tabBar()->animating(); }));
+        }
         mainFrame_->Layout();
         mainFrame_->Refresh();
         mainFrame_->Update();

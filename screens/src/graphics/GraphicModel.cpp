@@ -138,7 +138,7 @@ zarn::String GraphicModel::rescaledName(const zarn::String& path, int width, int
     const std::u16string size = zarn::format(u"-%0x%1").arg(width).arg(height).str();
     zarn::String candidate(stem + size + extension);
     for (int n = 1; sourceByName(candidate); ++n)
-        candidate = zarn::String(stem + size + zarn::format(u"-%0").arg(n).str() + extension);
+        candidate = zarn::String(stem + size + std::u16string(zarn::format(u"-%0").arg(n).str()) + extension);
     return candidate;
 }
 
