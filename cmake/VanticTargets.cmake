@@ -174,27 +174,48 @@ endfunction()
 cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Precompiled headers of the test programs. Parsing GoogleTest, the standard
-# library and wx/wx.h cost every test batch and every one-file window test
-# program a few seconds; each test program now loads one of two shared
-# headers, built once: one for programs without wx and one for programs that
-# link the wx layer (their definitions differ, and GCC only takes a header
-# built with the same ones). The hosts are object libraries compiled as the
+# library, wx, GTK and the tree's most included headers cost every test batch
+# and every one-file test program a few seconds; each test program now loads
+# one shared header, built once per kind of program: the kind is what its
+# link libraries bring (the core, the setup document, the wx layer, the
+# window-test helpers), since GCC only takes a header built
+# with the same definitions and what a kind's header holds must be in every
+# program of that kind's reach. The hosts are object libraries compiled as the
 # programs are (-fPIE, the tests' optimisation), since GCC refuses a header
 # built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
-# warning in the build log.
+# warning in the build log, which fails the test command.
 set(_vantic_test_pch_headers
   <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
   <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
-  <chrono> <filesystem>)
+  <chrono> <filesystem> <cmath> <list> <deque> <fstream>)
+set(_vantic_test_pch_core_headers
+  <zarn/base/String.h> <zarn/base/Exception.h> <zarn/base/Format.h> <zarn/base/Signal.h>
+  <zarn/model/Model.h> <zarn/model/ModelSelection.h> <zarn/model/DequeModel.h> <zarn/testing/TestSupport.h>)
+set(_vantic_test_pch_setup_headers
+  <opalite5/Identifiers.h> <opalite/Session.h> <setup/document/Setup.h> <setup/document/SetupModel.h>
+  <setup/document/SetupParts.h> <setup/document/SetupNode.h> <setup/displays/DisplayTypeInfo.h>)
+set(_vantic_test_pch_wx_headers <wx/wx.h> <wx/uiaction.h> <zarn/gui/wx/core/App.h> <zarn/gui/wx/core/StringWx.h>
+  <zarn/gui/wx/core/SmartColour.h>)
+set(_vantic_test_pch_gui_testing_headers
+  <zarn/testing/WxTestApp.h> <zarn/testing/UiWait.h> <zarn/testing/UiInputLock.h> <zarn/testing/SaveControlPng.h>
+  <zarn/testing/DarkTheme.h>)
+# What each part of a kind links, in the order the kind names them. The
+# core's part holds the testing doubles' helpers too: they only add
+# declarations, and one kind fewer is one header fewer to build.
+set(_vantic_test_pch_core_link zarn_core zarn_testing)
+set(_vantic_test_pch_setup_link setup)
+set(_vantic_test_pch_wx_link zarn_gui_wx)
+set(_vantic_test_pch_gui_testing_link zarn_gui_testing)
 
-# _vantic_test_pch_kind(<target> <out-var>): which shared header suits
-# <target>, from what its link libraries bring: "wx" when it reaches the wx
-# layer, "" (none) when something else adds -pthread (which defines _REENTRANT,
-# so GCC refuses the headless header), else "headless".
+# _vantic_test_pch_kind(<target> <out-var>): the parts of <target>'s reach
+# among core, setup, wx and gui_testing, joined by "-"; "" (no
+# shared header) when something other than the wx layer adds -pthread (which
+# defines _REENTRANT, so GCC refuses a header built without it).
 function(_vantic_test_pch_kind target out)
   set(queue ${target})
   set(seen "")
-  set(kind headless)
+  set(found "")
+  set(pthread OFF)
   while(queue)
     list(POP_FRONT queue item)
     # Links of static libraries ($<LINK_ONLY:…>) bring no compile flags.
@@ -206,13 +227,17 @@ function(_vantic_test_pch_kind target out)
       set(item "${aliased}")
     endif()
     list(APPEND seen "${item}")
-    if(item STREQUAL "zarn_gui_wx" OR item STREQUAL "zarn_gui_deps")
-      set(kind wx)
-      break()
+    foreach(part core setup wx gui_testing)
+      if(item IN_LIST _vantic_test_pch_${part}_link)
+        list(APPEND found ${part})
+      endif()
+    endforeach()
+    if(item STREQUAL "zarn_gui_deps")
+      list(APPEND found wx)
     endif()
     get_target_property(options "${item}" INTERFACE_COMPILE_OPTIONS)
     if(options AND "-pthread" IN_LIST options)
-      set(kind "")
+      set(pthread ON)
     endif()
     if(item STREQUAL target)
       get_target_property(links "${item}" LINK_LIBRARIES)
@@ -223,10 +248,22 @@ function(_vantic_test_pch_kind target out)
       list(APPEND queue ${links})
     endif()
   endwhile()
+  set(kind "")
+  foreach(part core setup wx gui_testing)
+    if(part IN_LIST found)
+      list(APPEND kind ${part})
+    endif()
+  endforeach()
+  if(pthread AND NOT "wx" IN_LIST kind)
+    set(kind "")
+  elseif(NOT kind)
+    set(kind gtest)
+  endif()
+  list(JOIN kind "-" kind)
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
-function(_vantic_test_pch_host host wx)
+function(_vantic_test_pch_host host kind)
   if(TARGET ${host})
     return()
   endif()
@@ -240,14 +277,17 @@ function(_vantic_test_pch_host host wx)
   # GCC takes the header only where it was built with the same optimisation.
   _vantic_test_optimization(${host})
   target_link_libraries(${host} PRIVATE GTest::gtest)
-  if(wx)
-    # The wx layer's flags alone: GCC refuses the header in a program that
-    # lacks a definition the header was built with.
-    target_link_libraries(${host} PRIVATE zarn_gui_wx)
-    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers} <wx/wx.h>)
-  else()
-    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers})
-  endif()
+  set(headers ${_vantic_test_pch_headers})
+  string(REPLACE "-" ";" parts "${kind}")
+  foreach(part IN LISTS parts)
+    if(DEFINED _vantic_test_pch_${part}_link)
+      # The part's flags alone: GCC refuses the header in a program that
+      # lacks a definition the header was built with.
+      target_link_libraries(${host} PRIVATE ${_vantic_test_pch_${part}_link})
+      list(APPEND headers ${_vantic_test_pch_${part}_headers})
+    endif()
+  endforeach()
+  target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
 function(_vantic_test_pch_choose target)
@@ -258,14 +298,10 @@ function(_vantic_test_pch_choose target)
     return()
   endif()
   _vantic_test_pch_kind(${target} kind)
-  if(kind STREQUAL "wx")
-    set(host vantic_test_wx_pch)
-    _vantic_test_pch_host(${host} ON)
-  elseif(kind STREQUAL "headless")
-    set(host vantic_test_pch)
-    _vantic_test_pch_host(${host} OFF)
-  else()
+  if(kind STREQUAL "")
     return()
   endif()
+  string(REPLACE "-" "_" host "vantic_test_pch_${kind}")
+  _vantic_test_pch_host(${host} "${kind}")
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
 endfunction()
