@@ -34,7 +34,7 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)
@@ -174,43 +174,33 @@ endfunction()
 cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Precompiled headers of the test programs. Parsing GoogleTest, the standard
-# library, wx, GTK and the tree's most included headers cost every test batch
-# and every one-file test program a few seconds; each test program now loads
-# one shared header, built once per kind of program: the kind is what its
-# link libraries bring (the core, the setup document, the wx layer, the
-# window-test helpers), since GCC only takes a header built
-# with the same definitions and what a kind's header holds must be in every
-# program of that kind's reach. The hosts are object libraries compiled as the
+# library, wx, GTK and the setup document's headers cost every test batch and
+# every one-file test program a few seconds; each test program now loads one
+# shared header, built once per kind of program: the kind is what its link
+# libraries bring (the setup document, the wx layer, the window-test
+# helpers), since GCC only takes a header built with the same definitions and
+# what a kind's header holds must be in every program of that kind's reach.
+# A header holds only what nearly every program of its kind parses: loading
+# it costs each batch time too. The hosts are object libraries compiled as the
 # programs are (-fPIE, the tests' optimisation), since GCC refuses a header
 # built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
 # warning in the build log, which fails the test command.
 set(_vantic_test_pch_headers
   <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
   <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
-  <chrono> <filesystem> <cmath> <list> <deque> <fstream>)
-set(_vantic_test_pch_core_headers
-  <zarn/base/String.h> <zarn/base/Exception.h> <zarn/base/Format.h> <zarn/base/Signal.h>
-  <zarn/model/Model.h> <zarn/model/ModelSelection.h> <zarn/model/DequeModel.h> <zarn/testing/TestSupport.h>)
-set(_vantic_test_pch_setup_headers
-  <opalite5/Identifiers.h> <opalite/Session.h> <setup/document/Setup.h> <setup/document/SetupModel.h>
-  <setup/document/SetupParts.h> <setup/document/SetupNode.h> <setup/displays/DisplayTypeInfo.h>)
-set(_vantic_test_pch_wx_headers <wx/wx.h> <wx/uiaction.h> <zarn/gui/wx/core/App.h> <zarn/gui/wx/core/StringWx.h>
-  <zarn/gui/wx/core/SmartColour.h>)
-set(_vantic_test_pch_gui_testing_headers
-  <zarn/testing/WxTestApp.h> <zarn/testing/UiWait.h> <zarn/testing/UiInputLock.h> <zarn/testing/SaveControlPng.h>
-  <zarn/testing/DarkTheme.h>)
-# What each part of a kind links, in the order the kind names them. The
-# core's part holds the testing doubles' helpers too: they only add
-# declarations, and one kind fewer is one header fewer to build.
-set(_vantic_test_pch_core_link zarn_core zarn_testing)
+  <chrono> <filesystem>)
+set(_vantic_test_pch_setup_headers <setup/document/Setup.h> <setup/document/SetupModel.h> <setup/document/SetupParts.h>)
+set(_vantic_test_pch_wx_headers <wx/wx.h>)
+set(_vantic_test_pch_gui_testing_headers <zarn/testing/WxTestApp.h> <zarn/testing/UiWait.h>)
+# What each part of a kind links, in the order the kind names them.
 set(_vantic_test_pch_setup_link setup)
 set(_vantic_test_pch_wx_link zarn_gui_wx)
 set(_vantic_test_pch_gui_testing_link zarn_gui_testing)
 
 # _vantic_test_pch_kind(<target> <out-var>): the parts of <target>'s reach
-# among core, setup, wx and gui_testing, joined by "-"; "" (no
-# shared header) when something other than the wx layer adds -pthread (which
-# defines _REENTRANT, so GCC refuses a header built without it).
+# among setup, wx and gui_testing, joined by "-" ("gtest" for none of them);
+# "" (no shared header) when something other than the wx layer adds -pthread
+# (which defines _REENTRANT, so GCC refuses a header built without it).
 function(_vantic_test_pch_kind target out)
   set(queue ${target})
   set(seen "")
@@ -227,7 +217,7 @@ function(_vantic_test_pch_kind target out)
       set(item "${aliased}")
     endif()
     list(APPEND seen "${item}")
-    foreach(part core setup wx gui_testing)
+    foreach(part setup wx gui_testing)
       if(item IN_LIST _vantic_test_pch_${part}_link)
         list(APPEND found ${part})
       endif()
@@ -249,7 +239,7 @@ function(_vantic_test_pch_kind target out)
     endif()
   endwhile()
   set(kind "")
-  foreach(part core setup wx gui_testing)
+  foreach(part setup wx gui_testing)
     if(part IN_LIST found)
       list(APPEND kind ${part})
     endif()

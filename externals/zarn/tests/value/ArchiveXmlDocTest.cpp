@@ -963,9 +963,9 @@ TEST(ArchiveXmlDoc, MementosKeepTheirPlace)
 namespace {
 
 // Records the calls an archive receives.
-class RecordingArchive : public Archive {
+class XmlDocRecordingArchive : public Archive {
 public:
-    RecordingArchive() : Archive(archiveflags::kWrite | archiveflags::kText) {}
+    XmlDocRecordingArchive() : Archive(archiveflags::kWrite | archiveflags::kText) {}
     std::vector<std::string> calls;
 
     void writeString(const String& value) override { calls.push_back("text:" + toUtf8(value)); }
@@ -999,7 +999,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
     source.parse("<s p=\"1\" q=\"2\"><e a=\"x\">t</e><!--c--><![CDATA[d]]></s>");
     ASSERT_TRUE(source.beginElement(L"s"));
 
-    RecordingArchive recording;
+    XmlDocRecordingArchive recording;
     source.copyTo(recording);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"attr:p", "text:1", "endattr", "attr:q", "text:2", "endattr", "begin:e",
