@@ -2,7 +2,7 @@
 
 set(VANTIC_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
-option(VANTIC_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
+option(VANTIC_TEST_PCH "Compile the test programs and benchmarks with a shared precompiled header" ON)
 # The test programs' own sources (test cases, fixtures, test doubles) are not
 # optimised; the libraries they test keep the build type's flags (inline code
 # of their headers compiles as the including test does). Optimising
@@ -186,7 +186,7 @@ cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
 # built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
 # warning in the build log, which fails the test command.
 set(_vantic_test_pch_headers
-  <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
+  <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
   <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
   <chrono> <filesystem>)
 set(_vantic_test_pch_setup_headers <setup/document/Setup.h> <setup/document/SetupModel.h> <setup/document/SetupParts.h>)
@@ -198,7 +198,7 @@ set(_vantic_test_pch_wx_link zarn_gui_wx)
 set(_vantic_test_pch_gui_testing_link zarn_gui_testing)
 
 # _vantic_test_pch_kind(<target> <out-var>): the parts of <target>'s reach
-# among setup, wx and gui_testing, joined by "-" ("gtest" for none of them);
+# among setup, wx and gui_testing, joined by "-" ("base" for none of them);
 # "" (no shared header) when something other than the wx layer adds -pthread
 # (which defines _REENTRANT, so GCC refuses a header built without it).
 function(_vantic_test_pch_kind target out)
@@ -247,27 +247,36 @@ function(_vantic_test_pch_kind target out)
   if(pthread AND NOT "wx" IN_LIST kind)
     set(kind "")
   elseif(NOT kind)
-    set(kind gtest)
+    set(kind base)
   endif()
   list(JOIN kind "-" kind)
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
-function(_vantic_test_pch_host host kind)
+# _vantic_test_pch_host(<host> <kind> <flavour>): the host of a kind's header
+# for test programs (flavour "test": GoogleTest, the tests' optimisation) or
+# benchmarks ("bench": Google Benchmark, the build type's optimisation).
+function(_vantic_test_pch_host host kind flavour)
   if(TARGET ${host})
     return()
   endif()
   set(source "${CMAKE_BINARY_DIR}/${host}.cpp")
-  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only builds the precompiled header the test programs share.\n")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only builds the precompiled header the programs share.\n")
   add_library(${host} OBJECT "${source}")
   set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
   if(CMAKE_POSITION_INDEPENDENT_CODE)
     target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
-  # GCC takes the header only where it was built with the same optimisation.
-  _vantic_test_optimization(${host})
-  target_link_libraries(${host} PRIVATE GTest::gtest)
-  set(headers ${_vantic_test_pch_headers})
+  if(flavour STREQUAL "bench")
+    target_link_libraries(${host} PRIVATE vantic_bench_support)
+    set(headers <benchmark/benchmark.h>)
+  else()
+    # GCC takes the header only where it was built with the same optimisation.
+    _vantic_test_optimization(${host})
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    set(headers <gtest/gtest.h>)
+  endif()
+  list(APPEND headers ${_vantic_test_pch_headers})
   string(REPLACE "-" ";" parts "${kind}")
   foreach(part IN LISTS parts)
     if(DEFINED _vantic_test_pch_${part}_link)
@@ -280,7 +289,13 @@ function(_vantic_test_pch_host host kind)
   target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
+# _vantic_test_pch_choose(<target> [<flavour>]): gives a test program (or a
+# benchmark, flavour "bench") the shared header of its kind.
 function(_vantic_test_pch_choose target)
+  set(flavour test)
+  if(ARGC GREATER 1)
+    set(flavour "${ARGV1}")
+  endif()
   # A program with a header of its own keeps it.
   get_target_property(own ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
@@ -291,7 +306,7 @@ function(_vantic_test_pch_choose target)
   if(kind STREQUAL "")
     return()
   endif()
-  string(REPLACE "-" "_" host "vantic_test_pch_${kind}")
-  _vantic_test_pch_host(${host} "${kind}")
+  string(REPLACE "-" "_" host "vantic_${flavour}_pch_${kind}")
+  _vantic_test_pch_host(${host} "${kind}" ${flavour})
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
 endfunction()
