@@ -2,7 +2,10 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # the headless tests, then the window tests on virtual X servers. Exits
 # non-zero on any failure; prints the time of each phase, every failed and
-# every skipped test case with its reason.
+# every skipped test case with its reason. A compiler warning in the build
+# fails it too, with g++ 12 (Debian 12's, which the tree is kept free of
+# warnings with); another compiler's warnings are listed only, so that a newer
+# compiler's new warnings do not fail the suite (nor ever the run command).
 #
 #   scripts/test.sh              optimised build in build/release, beside
 #                                the program that scripts/run.sh builds
@@ -56,8 +59,22 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
   -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON -DVANTIC_SANITIZE="$sanitize_option"
 phase_done configure
-cmake --build "$build" --parallel "$jobs"
+build_log="$build/build-output.txt"
+cmake --build "$build" --parallel "$jobs" 2>&1 | tee "$build_log"
 phase_done build
+
+# What this build compiled warned of nothing (a file compiled before keeps
+# its warnings to itself: ccache replays them, an up-to-date object has none).
+# The compiler is the one CMake found, as it wrote it down at the first configure.
+compiler_file="$(find "$build/CMakeFiles" -maxdepth 2 -name CMakeCXXCompiler.cmake -print -quit)"
+compiler="$(sed -n 's/^set(CMAKE_CXX_COMPILER_ID "\(.*\)")$/\1/p' "$compiler_file" 2>/dev/null || true)"
+compiler_version="$(sed -n 's/^set(CMAKE_CXX_COMPILER_VERSION "\(.*\)")$/\1/p' "$compiler_file" 2>/dev/null || true)"
+sanitize_flag=()
+[ "$sanitize" -eq 1 ] && sanitize_flag=(--sanitize)
+status=0
+bash "$root/scripts/check-build-warnings.sh" "$build_log" "$compiler" "$compiler_version" "${sanitize_flag[@]}" ||
+  status=1
+warnings_status=$status
 
 cd "$build"
 # Tests never read the user's real home or settings.
@@ -98,7 +115,6 @@ run_ctest() {
   return "$result"
 }
 
-status=0
 # Headless tests see no display at all: one that needs a window is mislabelled.
 DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" run_ctest --label-exclude gui || status=1
 phase_done "headless tests"
@@ -123,6 +139,9 @@ trap - EXIT
 phase_done "no-display check"
 
 python3 "$root/scripts/test-report.py" "$reports" "$failed_entries" || status=1
+if [ "$warnings_status" -ne 0 ]; then
+  echo "test: FAILED: compiler warnings in the build (listed after the build above)" >&2
+fi
 phase_done report
 print_phases
 exit "$status"
