@@ -34,7 +34,7 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)

@@ -1240,7 +1240,7 @@ TEST(ArchiveXmlDoc, EscapedAttributeValuesFoldWhitespace)
 namespace {
 
 // One serialise function for both directions, through the archive's own call.
-struct Settings {
+struct DocSettings {
     uint64_t id = 0;
     uint64_t mask = 0;
     uint64_t mode = 0;
@@ -1275,7 +1275,7 @@ struct Settings {
 
 TEST(ArchiveXmlDoc, OneCallSavesAndLoads)
 {
-    Settings saved{0xFFFFFFFFFFFFFFFFull, 0xDEADBEEF12345678ull, 5, 4000000000u, 65535, 200, true, 1234567.125,
+    DocSettings saved{0xFFFFFFFFFFFFFFFFull, 0xDEADBEEF12345678ull, 5, 4000000000u, 65535, 200, true, 1234567.125,
                    "\xc3\xa9t\xc3\xa9"};
     ArchiveXmlDoc writer(kWrite);
     saved.serialize(writer);
@@ -1284,7 +1284,7 @@ TEST(ArchiveXmlDoc, OneCallSavesAndLoads)
     EXPECT_NE(text.find("<mode>101</mode>"), std::string::npos) << text;
 
     auto reader = reread(writer);
-    Settings loaded;
+    DocSettings loaded;
     loaded.serialize(*reader);
     EXPECT_EQ(loaded.id, saved.id);
     EXPECT_EQ(loaded.mask, saved.mask);
