@@ -15,6 +15,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build and the test run on a shared machine.
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The tests spend about half their time waiting (on the X server, the
+# toolkit, child processes): two at a time per core keep the cores busy.
+test_jobs=$((jobs * 2))
 
 sanitize=0
 case "${1-}" in
@@ -108,7 +111,7 @@ failed_entries="$build/test-failed-entries.txt"
 run_ctest() {
   local result=0
   rm -f Testing/Temporary/LastTestsFailed.log
-  ctest --output-on-failure --parallel "$jobs" "$@" || result=1
+  ctest --output-on-failure --parallel "$test_jobs" "$@" || result=1
   if [ -f Testing/Temporary/LastTestsFailed.log ]; then
     cat Testing/Temporary/LastTestsFailed.log >>"$failed_entries"
   fi
@@ -124,7 +127,7 @@ phase_done "headless tests"
 # a display (cmake/with-test-display.sh).
 # shellcheck source=scripts/test-displays.sh
 source "$root/scripts/test-displays.sh"
-start_test_displays "$jobs" "$build/test-displays.json"
+start_test_displays "$test_jobs" "$build/test-displays.json"
 trap stop_test_displays EXIT
 ASAN_OPTIONS="$gui_asan" run_ctest --label-regex gui \
   --resource-spec-file "$build/test-displays.json" || status=1
