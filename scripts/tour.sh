@@ -10,10 +10,18 @@
 # not open or close or the program does not end cleanly; the pictures of
 # docs/images come from here.
 #
-#   scripts/tour.sh [output folder]     (build/tour by default)
+#   scripts/tour.sh [--docs] [output folder]     (build/tour by default)
+#
+# With --docs the light theme's pictures that the user guide shows are then
+# copied into docs/images, under the names the guide gives them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VANTIC_BUILD_DIR:-$root/build/release}"
+docs=0
+if [ "${1-}" = "--docs" ]; then
+  docs=1
+  shift
+fi
 out="${1:-$root/build/tour}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
@@ -32,3 +40,32 @@ echo "tour: walking the program; the pictures go to $out"
 HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory VANTIC_TOUR_PICTURES="$out" \
   xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_tour_tests"
 echo "tour: $(find "$out" -name '*.png' | wc -l) pictures in $out"
+
+[ "$docs" -eq 1 ] || exit 0
+# <the tour's picture>:<the guide's picture>
+pictures=(
+  file:file-menu
+  file-open-setup:open-setup
+  configure-tab-screens:screens-page
+  configure-tab-design:design-tab
+  design-tab-a-gauge-being-dragged:design-tab-drag
+  design-tab-a-gauge-selected:gauge-properties
+  screen-import-screen:import-screen
+  channels-tab-a-channel-added:channels-page
+  configure-tab-can:can-page
+  pdu-tab:pdu-page
+  setup-tab-leds:leds-page
+  events-tab-an-action-s-effects:events-page
+  logic-channels-tab-a-logic-channel-added:logic-channel
+  timers-tab-a-timer-added:timers-page
+  logger-tab:logger-page
+  file-export-compiled-locked-setup:export-locked
+  file-upload-to-display:upload-dialog
+  tools-track-database:track-database
+  setup-tab-setup-name:setup-tab
+  configure-preferences:preferences
+)
+for pair in "${pictures[@]}"; do
+  cp "$out/light/${pair%%:*}.png" "$root/docs/images/${pair#*:}.png"
+done
+echo "tour: ${#pictures[@]} pictures copied to $root/docs/images"

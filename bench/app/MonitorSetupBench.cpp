@@ -48,7 +48,7 @@ const int kMonitorBenchChannels = vantic::bench::scaled(2000, 40);
 const int kMonitorBenchEntries = vantic::bench::scaled(500, 10);
 
 // The rows as the store holds them: the channel's name, or the stored one in
-// braces when the channel is gone.
+// braces when the channel is gone; the program's hidden channels left out.
 std::vector<wxString> monitorRowsFromStore(const zarn::RCPtr<SetupGroup>& group)
 {
     std::vector<wxString> rows;
@@ -57,6 +57,9 @@ std::vector<wxString> monitorRowsFromStore(const zarn::RCPtr<SetupGroup>& group)
             continue;
         std::string name;
         if (const zarn::RCPtr<SetupItem> target = item->getReference(setupgauges::kMonitorReference)) {
+            uint8_t hidden = 0;
+            if (target->getValueTP<uint8_t>(VID_HIDDEN, &hidden) && hidden != 0)
+                continue;
             target->getUtf8(VID_NAME, name);
         } else {
             item->getUtf8(VID_NAME, name);

@@ -427,7 +427,14 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
         if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel())) {
             channelList_ = unified->getFilterModel(ChannelKind::CanReceived);
             if (channels::ChannelFilterModel* list = channelList_.get()) {
-                channelListReset_ = list->reset.connect(this, [this] { listResetPending_ = true; });
+                // The signals' own items sit outside the display item this
+                // tab listens to: an edit of one, its undo too, reaches the
+                // tab as a reset of the list.
+                channelListReset_ = list->reset.connect(this, [this] {
+                    listResetPending_ = true;
+                    dirty_ = true;
+                    modelBusy_ = signals_.traits().inUpdate || obdii_.traits().inUpdate;
+                });
                 channelListInserted_ =
                     list->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rebuildNeeded_ = true; });
                 channelListRemoved_ =
@@ -457,10 +464,10 @@ void CanReceiveTab::closeImportDialogs()
     obdiiDialogPort_ = -1;
 }
 
-void CanReceiveTab::closeCellEditors()
+void CanReceiveTab::closeCellEditors(zarn::CloseEditorAction action)
 {
-    signalsEditor_.closeEditor(zarn::CloseEditorAction::Commit);
-    obdiiEditor_.closeEditor(zarn::CloseEditorAction::Commit);
+    signalsEditor_.closeEditor(action);
+    obdiiEditor_.closeEditor(action);
 }
 
 // --- change tracking and the deferred refresh ---
@@ -502,8 +509,11 @@ void CanReceiveTab::refresh()
     if (!dirty_)
         return;
     const bool wasEditing = isEditingCell();
+    // Another edit (an undo, the form) changed what an open cell editor
+    // shows: it opens again on the new value, and what it held is dropped
+    // rather than written over the change.
     if (!modelBusy_)
-        closeCellEditors();
+        closeCellEditors(zarn::CloseEditorAction::Cancel);
     dirty_ = false;
     // The rows read the store when drawn: a repaint shows the new values.
     signalsGrid()->refreshAll();

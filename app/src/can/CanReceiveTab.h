@@ -222,7 +222,7 @@ private:
     void bindHelpIds();
     void detach();
     void closeImportDialogs();
-    void closeCellEditors();
+    void closeCellEditors(zarn::CloseEditorAction action = zarn::CloseEditorAction::Commit);
     void adjustColumnSet();
     void refillMultiplexSelector();
     void onMultiplexChosen();

@@ -54,7 +54,7 @@ gw::Icon setupCheckIcon(const zarn::String& name)
 SetupCheckStatus setupCheckStatusOf(const SetupCheckModel* model, const zarn::String& helpTip)
 {
     SetupCheckStatus status;
-    static const char16_t* const patterns[] = {u"%0 Error(s)", u"%0 Warning(s)", u"%0 Messages(s)", u"%0 Debug(s)"};
+    static const char16_t* const patterns[] = {u"%0 Error(s)", u"%0 Warning(s)", u"%0 Message(s)", u"%0 Debug(s)"};
     if (model) {
         const SetupCheckModel::LevelCounts counts = model->countByLevel();
         for (int i = 0; i < 4; ++i) {

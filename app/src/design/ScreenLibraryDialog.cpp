@@ -270,7 +270,7 @@ bool confirmScreenOverwrite(ScreenPage& page, wxWindow* parent)
         gw::msgbox::setAutomationLastError(question);
         return false;
     }
-    return gw::AppMessageBox(question, wxYES_NO | wxICON_WARNING, parent) == wxYES;
+    return gw::AppMessageBox(question, wxYES_NO | wxICON_WARNING, parent) == wxID_YES;
 }
 
 bool ImportScreenFile(wxWindow* parent, ScreenPage& page, const String& path)

@@ -1,5 +1,7 @@
 #include "export/ExportSetupDialog.h"
 
+#include <cerrno>
+
 #include <wx/busyinfo.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -305,7 +307,7 @@ bool ExportSetupDialog::saveExportedFile(const char16_t* title, const String& ex
     wxBusyCursor busy;
     settings.setLastFolder(u"export", request.folder.empty() ? zarn::parentPath(chosen) : request.folder);
     if (!placeExportedFile(outputPath_, chosen)) {
-        const String cause = zarn::lastErrorText();
+        const String cause = zarn::systemErrorText(errno);
         logError(zarn::translate(u"Failed to save exported file\n\n%0").arg(chosen).str() + u"\n\n" + cause);
         return false;
     }
@@ -388,7 +390,7 @@ void ExportSetupDialog::showLockedResult()
          zarn::translate(u"Open the locked setup in %0.").arg(AppMainFrame::productTitle()).str()});
     description.commandLinks.push_back({kExploreId, zarn::translate(u"Explore").str(), false, 0,
                                         exportDialogIcon(u"search.png"),
-                                        zarn::translate(u"Open the locked setup in a new Explorer window.").str()});
+                                        zarn::translate(u"Open the locked setup in a new file manager window.").str()});
     description.commandLinks.push_back(
         {wxID_CLOSE, zarn::translate(u"Close").str(), false, 0, exportDialogIcon(u"close.png"), String()});
     int answer = wxID_CLOSE;

@@ -20,9 +20,11 @@ LockedSetupOptionsDialog::LockedSetupOptionsDialog(wxWindow* parent, const zarn:
     : Dialog(parent, zarn::translate(u"Locked Setup Options").str(),
              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER)
 {
-    embedNameCheck_ = new gw::CheckBox(this, zarn::translate(u"Embed Setup File Name (visible to users)").str());
+    // What is embedded is the text of the field, the setup's whole path at
+    // first: the label says so, since the folders' names leave with the file.
+    embedNameCheck_ = new gw::CheckBox(this, zarn::translate(u"Embed Setup File Path (visible to users)").str());
     embedNameCheck_->SetToolTip(gw::toWx(
-        zarn::translate(u"Include the original setup file name in the locked setup.  This may be changed if desired "
+        zarn::translate(u"Include the original setup file path in the locked setup.  This may be changed if desired "
                         u"to remove user information or to specify a remote URL instead.")
             .str()));
     nameEdit_ = new gw::TextEdit(this, defaultName);

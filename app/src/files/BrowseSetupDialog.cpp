@@ -301,27 +301,28 @@ void BrowseSetupDialog::acceptSelection()
 
 void BrowseSetupDialog::useSystemDialog()
 {
-    auto dialog = std::make_unique<zarn::gui::wx::FileDialog>(
-        this, fromWx(GetTitle()), currentPath(), String(), filter_,
-        saving_ ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
-    dialog->SetFilterIndex(0);
+    zarn::gui::wx::FileDialogOptions options;
+    options.message = fromWx(GetTitle());
+    options.directory = currentPath();
+    options.wildcard = filter_;
+    options.style = saving_ ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     // Out of sight without ending: wxDialog::Show(false) would end the modal
     // loop with Cancel before the file dialog answered.
     wxTopLevelWindow::Show(false);
-    int result = wxID_CANCEL;
+    bool chosen = false;
     try {
-        result = dialog->ShowModal();
-        if (result == wxID_OK) {
+        // A save's name comes back with its extension, its overwrite agreed.
+        chosen = zarn::gui::wx::runFileDialog(options, this);
+        if (chosen) {
             // A new file of a save is not there to go to: its folder is.
-            const String path = fromWx(dialog->GetPath());
-            browser_->navigate(zarn::ShellPath::fromPath(zarn::parentPath(path)));
-            browser_->setName(zarn::fileName(path));
+            browser_->navigate(zarn::ShellPath::fromPath(zarn::parentPath(options.path)));
+            browser_->setName(zarn::fileName(options.path));
         }
     } catch (...) {
-        endDialog(result);
+        endDialog(wxID_CANCEL);
         throw;
     }
-    endDialog(result);
+    endDialog(chosen ? wxID_OK : wxID_CANCEL);
 }
 
 void BrowseSetupDialog::showSelectionDetails()

@@ -73,6 +73,7 @@
 #include "zarn/gui/wx/menu/MainStatusText.h"
 #include "zarn/gui/wx/menu/MenuBar.h"
 #include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/gui/wx/text/FocusedTextField.h"
 #include "zarn/os/Files.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/os/Folders.h"
@@ -588,6 +589,7 @@ void AppMainFrame::refreshActionStates()
     for (const auto& [key, enabled] : states.actions)
         if (gw::Action* action = actions_.find(key))
             action->setEnabled(enabled && actions_.hasHandler(action));
+    applyUndoStates();
     // Commands without a handler yet stay off; the recent files keep the
     // state their list gave them.
     for (const auto& action : actions_.allActions())
@@ -1091,6 +1093,13 @@ void AppMainFrame::onSetupInstalled()
 
 void AppMainFrame::undoOrRedo(bool undo)
 {
+    // A text field with the focus takes back its own typing first; a step of
+    // the document only when nothing typed is left in it.
+    if (wxTextEntryBase* field = gw::focusedTextField(); field != nullptr && gw::textFieldHoldsTyping(*field)) {
+        gw::runTextFieldCommand(*field, undo ? gw::TextFieldCommand::Undo : gw::TextFieldCommand::Redo);
+        refreshUndoStates();
+        return;
+    }
     zarn::logging::info(undo ? "AppMainFrame::onUndo" : "AppMainFrame::onRedo");
     const bool frozen = IsFrozen();
     if (!frozen)
@@ -1110,13 +1119,25 @@ void AppMainFrame::undoOrRedo(bool undo)
 
 void AppMainFrame::refreshUndoStates()
 {
-    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
-    if (gw::Action* undo = actions_.find("actions/undo"))
-        undo->setEnabled(history.canUndo());
-    if (gw::Action* redo = actions_.find("actions/redo"))
-        redo->setEnabled(history.canRedo());
+    applyUndoStates();
     gw::ActionHandler::instance().refreshIfDirty();
     refreshTitle();
+}
+
+void AppMainFrame::applyUndoStates()
+{
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    bool canUndo = history.canUndo();
+    bool canRedo = history.canRedo();
+    // While a text field holds typing, undo and redo are its own.
+    if (const wxTextEntryBase* field = gw::focusedTextField(); field != nullptr && gw::textFieldHoldsTyping(*field)) {
+        canUndo = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Undo);
+        canRedo = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Redo);
+    }
+    if (gw::Action* undo = actions_.find("actions/undo"))
+        undo->setEnabled(canUndo);
+    if (gw::Action* redo = actions_.find("actions/redo"))
+        redo->setEnabled(canRedo);
 }
 
 void AppMainFrame::convertSetup()

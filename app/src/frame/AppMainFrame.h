@@ -165,6 +165,7 @@ public:
     void undoOrRedo(bool undo);
     // Undo and Redo as the history allows.
     void refreshUndoStates();
+    void applyUndoStates();
     void onAbout();
     void onHelp();
     void onQuit();

@@ -552,9 +552,9 @@ void GraphicBitmapPanel::exportSelected()
         const String chosen = saveQuestion_(graphic ? zarn::fileName(graphic->path().path) : String());
         if (chosen.empty())
             return;
-        const String target = imagesWithPng(chosen);
-        if (!graphic || !imagesSaveGraphic(*graphic, target))
-            failures += target;
+        // The save dialog gave the name its extension before it asked about replacing.
+        if (!graphic || !imagesSaveGraphic(*graphic, chosen))
+            failures += chosen;
     } else {
         const String remembered = imagesRememberedFolder();
         const String folder = folderQuestion_(zarn::directoryExists(remembered) ? remembered : String());
@@ -598,7 +598,8 @@ bool GraphicBitmapPanel::exportOne(GraphicSource& source, const String& folder, 
     String name = graphic ? graphic->path().path : String();
     if (name.empty())
         name = u"image";
-    String target = zarn::joinPath(folder, zarn::fileName(name));
+    // The extension first: the conflict is about the file that will be written.
+    String target = imagesWithPng(zarn::joinPath(folder, zarn::fileName(name)));
     if (zarn::pathExists(target)) {
         const msgbox::FileConflictPrompt prompt = msgbox::fileConflictPrompt(target);
         int answer = remembered;
@@ -615,7 +616,6 @@ bool GraphicBitmapPanel::exportOne(GraphicSource& source, const String& folder, 
         else if (answer != msgbox::kReplaceFile)
             return false;
     }
-    target = imagesWithPng(target);
     if (graphic && imagesSaveGraphic(*graphic, target))
         written.push_back(target);
     else

@@ -638,12 +638,8 @@ void LoggerTab::saveLogSetup()
     if (!chooser_(options) || options.path.empty())
         return;
     rememberFolder(options);
-    String path = options.path;
-    // The system dialog here adds no extension of its own.
-    if (zarn::fileExtension(path).empty())
-        path += channels::kLogSetupExtension;
     try {
-        channels::writeLogSetupFile(path, channels_.channels());
+        channels::writeLogSetupFile(options.path, channels_.channels());
     } catch (...) {
         tell(zarn::exceptionText(std::current_exception()), kErrorBox);
     }

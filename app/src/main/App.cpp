@@ -9,39 +9,20 @@
 #include "startup/CrashHandler.h"
 #include "startup/GuiEventPump.h"
 #include "startup/HelpGeneration.h"
+#include "frame/ProgramServices.h"
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
 #include "files/TempFolder.h"
-#include "panels/PropertiesPanel.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsLoader.h"
 #include "files/TempFolderPrompt.h"
 #include "help/HelpIdentifiers.h"
 #include "help/HelpTables.h"
-#include "channels/pages/BitStringColumnEditors.h"
-#include "channels/pages/ConversionPages.h"
-#include "channels/events/ChannelEventPropertyEditor.h"
-#include "channels/filters/ChannelFilterEditors.h"
-#include "channels/pages/ChannelEditorPageFreeze.h"
-#include "channels/SensorSystemClipboard.h"
-#include "configure/ConfigureTab.h"
-#include "events/TriggerScreensList.h"
-#include "logic/AddChannelDialog.h"
-#include "can/view/AskDuplicateResolution.h"
-#include "channels/pickers/ChannelColumnEditors.h"
-#include "leds/view/LEDRulesClipboard.h"
-#include "leds/view/LEDSwatches.h"
-#include "channels/view/ChannelNameEditor.h"
-#include "screens/format/ChannelNumberFormatter.h"
-#include "screens/pages/ScreenPictureDecoderWx.h"
 #include "screens/gauges/GaugePropertyEditors.h"
 #include "export/fonts/DeviceFontPreview.h"
-#include "setup/checks/SetupCheckPredefined.h"
-#include "setup/checks/SetupCheckReferences.h"
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
-#include "qmr/grammar/MathScriptLexer.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -77,7 +58,6 @@
 
 #include <wx/tooltip.h>
 
-#include "platform/canports/CanPortLister.h"
 
 wxIMPLEMENT_APP(App);
 
@@ -237,53 +217,9 @@ bool App::OnInit()
         loadSettings();
         loadTheme();
         documentParts_ = std::make_unique<DocumentParts>();
-        // Pages of locked setups show their stored pictures.
-        screens::installScreenPictureDecoder();
-        // Channel lists edit names in place and tint predefined channels.
-        channels::installChannelViews();
-        // Channel cells of the lists are edited with the channel picker,
-        // number and text cells with number and text edits.
-        channels::installChannelColumnEditors();
-        channels::installNumberColumnEditor();
-        channels::installBitStringColumnEditors();
-        // The LED grid's colour cells: swatches and the colour combo; LED
-        // rules travel through the system clipboard.
-        leds::installLEDModelEditors();
-        leds::installLEDRulesSystemClipboard();
-        // The channel editor's pages, one per conversion type; conversions
-        // are copied and pasted through the system clipboard.
-        channels::registerConversionPages();
-        vantic::channeltab::installSensorSystemClipboard();
-        // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
-        vantic::logictab::installAddChannelDialog();
-        // The trigger dialogs list the screens; the freeze page's note leads
-        // to the Events page, when the configure tab offers it.
-        vantic::events::installTriggerScreensList();
-        channels::ChannelEditorPageFreeze::setEventsPageOpener([] {
-            vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
-            if (tab && tab->isItemVisible(vantic::configure::kEventsItem))
-                tab->showPage(vantic::configure::kEventsItem);
-        });
-        // Gauges' channel events are edited in their trigger rows.
-        channels::registerChannelEventPropertyEditor();
-        // Input filters are edited by their chain's picker, list cells by the filter picker.
-        ChannelFilter::registerChannelFilterEditors();
-        // A CAN import asks the user about duplicate names with its task dialog.
-        can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
-        // Text channels format inserted values as the display does.
-        installChannelNumberFormatter();
-        // The CAN port list asks the adapter libraries.
-        zarn::installCanPortLister();
+        vantic::frame::installProgramServices();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
-        // Every setup keeps its channel references sound from its first check on.
-        SetupCheckReferences::registerCheck();
-        // Displays with an odometer get their speed, odometer and trip channels.
-        SetupCheckPredefined::registerCheck();
-        // Script editors find the maths colouring by its language name.
-        qmr::registerMathLexer();
-        // The dock layout finds the properties panel by its class name.
-        vantic::panels::registerPropertiesPanelClass();
         // The theme is known now; no window may exist before this.
         applyDarkWindowClasses();
         if (showsUserInterface_) {

@@ -1,12 +1,39 @@
 #include "panels/AppPanelActions.h"
 
+#include <string_view>
+
 #include "panels/ActiveAppPanel.h"
 #include "panels/AppPanel.h"
 #include "panels/DispatchToAppPanel.h"
+#include "zarn/gui/wx/text/FocusedTextField.h"
 
 namespace vantic::panels {
 
 namespace {
+
+namespace gw = zarn::gui::wx;
+
+// While a text field has the keyboard focus these work on its text; the page
+// around it never sees them.
+struct TextFieldCommandRow {
+    const char* key;
+    gw::TextFieldCommand command;
+};
+
+constexpr TextFieldCommandRow kTextFieldCommandRows[] = {
+    {"actions/selectAll", gw::TextFieldCommand::SelectAll},
+    {"actions/editCut", gw::TextFieldCommand::Cut},
+    {"actions/editCopy", gw::TextFieldCommand::Copy},
+    {"actions/editPaste", gw::TextFieldCommand::Paste},
+};
+
+const TextFieldCommandRow* textFieldCommandOf(const char* key)
+{
+    for (const TextFieldCommandRow& row : kTextFieldCommandRows)
+        if (std::string_view(row.key) == key)
+            return &row;
+    return nullptr;
+}
 
 struct AppPanelCommandRow {
     const char* key;
@@ -54,13 +81,20 @@ frame::ActionTable::Handlers appPanelActionHandlers()
 {
     frame::ActionTable::Handlers handlers;
     for (const AppPanelCommandRow& row : kAppPanelCommandRows) {
-        handlers[row.key] = [command = row.command](bool, zarn::gui::wx::ActionEventArgs&) {
-            if (AppPanel* panel = getActiveAppPanel())
+        const TextFieldCommandRow* text = textFieldCommandOf(row.key);
+        handlers[row.key] = [command = row.command, text](bool, zarn::gui::wx::ActionEventArgs&) {
+            if (wxTextEntryBase* field = text != nullptr ? gw::focusedTextField() : nullptr)
+                gw::runTextFieldCommand(*field, text->command);
+            else if (AppPanel* panel = getActiveAppPanel())
                 (panel->*command)();
             return true;
         };
     }
+    // Without a selection in the field the key goes on to it, which deletes
+    // the character after the caret.
     handlers["actions/editDelete"] = [](bool, zarn::gui::wx::ActionEventArgs&) {
+        if (wxTextEntryBase* field = gw::focusedTextField())
+            return gw::runTextFieldCommand(*field, gw::TextFieldCommand::Delete);
         AppPanel* panel = getActiveAppPanel();
         return panel != nullptr && panel->deleteSelection();
     };
@@ -73,13 +107,23 @@ frame::TabAbilities activeAppPanelAbilities()
 {
     frame::TabAbilities abilities;
     AppPanel* panel = getActiveAppPanel();
+    wxTextEntryBase* field = gw::focusedTextField();
+    if (field != nullptr) {
+        abilities.cut = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Cut);
+        abilities.copy = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Copy);
+        abilities.paste = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Paste);
+        abilities.erase = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::Delete);
+        abilities.selectAll = gw::canRunTextFieldCommand(*field, gw::TextFieldCommand::SelectAll);
+    }
     if (panel == nullptr)
         return abilities;
-    abilities.cut = panel->canCut();
-    abilities.copy = panel->canCopy();
-    abilities.paste = panel->canPaste();
-    abilities.erase = panel->canDelete();
-    abilities.selectAll = panel->canSelectAll();
+    if (field == nullptr) {
+        abilities.cut = panel->canCut();
+        abilities.copy = panel->canCopy();
+        abilities.paste = panel->canPaste();
+        abilities.erase = panel->canDelete();
+        abilities.selectAll = panel->canSelectAll();
+    }
     abilities.selectNone = panel->canSelectNone();
     abilities.group = panel->canGroup();
     abilities.ungroup = panel->canUngroup();

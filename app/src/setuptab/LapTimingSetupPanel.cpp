@@ -131,7 +131,8 @@ void LapTimingSetupPanel::setSetup(std::shared_ptr<Setup> setup)
     {
         const Updating updating(*this);
         setup_ = std::move(setup);
-        lapTiming_.setSetup(setup_);
+        // Showing writes nothing: the setup's opening made what it needs.
+        lapTiming_.attach(setup_);
         zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> filter;
         if (SetupModel* model = setupModel())
             if (auto* unified = dynamic_cast<channels::UnifiedChannelModel*>(&model->channelModel()))
@@ -200,7 +201,7 @@ bool LapTimingSetupPanel::ownsItem(const zarn::RCPtr<SetupItem>& item)
 {
     if (!item || !lapTiming_.hasLapTiming())
         return false;
-    return lapTiming_.createCollator().get() == item.get();
+    return lapTiming_.findCollator().get() == item.get();
 }
 
 void LapTimingSetupPanel::onRadio(wxCommandEvent& event)

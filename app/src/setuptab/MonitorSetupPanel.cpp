@@ -129,6 +129,14 @@ bool MonitorSetupPanel::isMonitorEntry(SetupItem& item)
     return item.hasReference(setupgauges::kMonitorReference);
 }
 
+bool MonitorSetupPanel::watchesHiddenChannel(const zarn::RCPtr<SetupItem>& entry) const
+{
+    // The program watches channels of its own (the lap-timing collator, the
+    // LED rules' bit channels): they are not the user's to see or remove.
+    const Channel* channel = model_->traits().channelOf(entry);
+    return channel && (channel->kindFlags() & ChannelKind::Hidden) != 0;
+}
+
 void MonitorSetupPanel::setSetup(std::shared_ptr<Setup> setup)
 {
     const Updating updating(*this);
@@ -163,7 +171,7 @@ void MonitorSetupPanel::refresh()
     // A lost channel keeps its entry listed, under its stored name, so that
     // it can still be removed.
     for (const zarn::RCPtr<SetupItem>& item : group_->items())
-        if (item && item->isValid() && isMonitorEntry(*item))
+        if (item && item->isValid() && isMonitorEntry(*item) && !watchesHiddenChannel(item))
             entries.push_back(item);
     if (entries == model_->rows()) {
         // Same entries: a channel may have been renamed or lost.

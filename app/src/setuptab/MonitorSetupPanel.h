@@ -3,7 +3,8 @@
 // showing them. Each entry is a gauge item of screen page 0 that refers to
 // its channel (reference 66) and keeps the channel's name; an entry whose
 // channel is gone stays listed under that name in braces, so that it can
-// still be removed.
+// still be removed. Entries of hidden channels are the program's and are not
+// listed.
 
 #include <memory>
 
@@ -55,6 +56,9 @@ public:
 private:
     class ListEditor;
 
+    // Whether the entry's channel is one the channel lists hide; such an
+    // entry is not listed.
+    bool watchesHiddenChannel(const zarn::RCPtr<SetupItem>& entry) const;
 
     std::unique_ptr<channels::MonitorChannelModel> model_;
     std::unique_ptr<ListEditor> editor_;

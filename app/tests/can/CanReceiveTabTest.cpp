@@ -2,8 +2,9 @@
 // and Clear one step each, nothing without a setup, Copy's text, Select All,
 // the alias answers, the import menu per display type, the column widths
 // across CAN and CAN FD, one deferred refresh per burst, the way from the
-// configure strip through an edit in the grid to its undo, and pictures of
-// the page per port mode in both themes.
+// configure strip through an edit in the grid to its undo, pictures of the
+// page per port mode in both themes, and the Start Bit cell edited through
+// the X server.
 
 #include "CanPageProgramTest.h"
 
@@ -29,15 +30,24 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
+#include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -389,6 +399,37 @@ TEST_F(CanReceiveTabTest, TheImportMenuOffersObdiiOnlyWhereTheDisplayHasIt)
         EXPECT_NE(mainFrame_->actions().find(key), nullptr) << key;
 }
 
+// Every entry of the Import menu and the Import button show their pictures,
+// in both themes, and none is missing from the program's icons.
+TEST_F(CanReceiveTabTest, TheImportMenuAndButtonShowTheirIcons)
+{
+    zarn::test::ScopedMemoryLogger log;
+    open();
+    const std::shared_ptr<SetupModel> obdii = SetupModel::createNew(8);
+    ASSERT_TRUE(obdii);
+    rx_->setSetup(obdii);
+    const std::unique_ptr<gw::MenuPopup> menu = rx_->makeImportMenu();
+    ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << item->GetItemLabelText();
+    EXPECT_TRUE(rx_->importButton()->GetBitmap().IsOk());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        for (const char16_t* name : {u"obdii-scan.png", u"obdii-db.png", u"folder-open-drop.png"}) {
+            const gw::Icon icon(zarn::findThemedResource(name).source());
+            const wxBitmap picture = gw::iconBitmapBundle(icon).GetBitmap(wxSize(48, 48));
+            ASSERT_TRUE(picture.IsOk()) << zarn::toUtf8(zarn::String(name));
+            picture.ConvertToImage().SaveFile(
+                wxString::Format("%s/can-import-%s%s", ZARN_CONTROL_PNG_DIR, dark ? "dark-" : "", gw::toWx(name)),
+                wxBITMAP_TYPE_PNG);
+        }
+    }
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("Resource not found"), std::string::npos) << line;
+    rx_->setSetup(mainFrame_->setup());
+}
+
 TEST_F(CanReceiveTabTest, ColumnWidthsStayAcrossCanAndCanFd)
 {
     open();
@@ -609,23 +650,24 @@ TEST_F(CanReceiveTabTest, CutIsOneStepAndDbcImportAsksOnAnObdiiPort)
         can::CanPortSettings(setup(), rx_->portPanel()->portIndex()).setObdiiMode(true);
     }
     zarn::test::drainEvents();
-    std::vector<std::string> asked;
     int dialogs = 0;
-    rx_->setQuestion([&](const zarn::String& text) {
-        asked.push_back(zarn::toUtf8(text));
-        return false;
-    });
     rx_->setFileChooser([&](gw::FileDialogOptions&) {
         ++dialogs;
         return false;
     });
     const size_t steps = history().entryCount();
-    rx_->chooseDbcFile(false);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "This will remove all OBDII channels from this CAN port.\n\nContinue?");
-    EXPECT_EQ(dialogs, 0) << "No stops it";
-    EXPECT_TRUE(rx_->isObdiiMode());
-    EXPECT_EQ(history().entryCount(), steps);
+    // The page's own question in a real box: No stops it, Yes goes on to the file.
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        dialogs = 0;
+        zarn::test::MessageBoxAnswers boxes({answer});
+        rx_->chooseDbcFile(false);
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>{"This will remove all OBDII channels from this CAN port.\n\nContinue?"});
+        EXPECT_EQ(dialogs, answer == wxID_YES ? 1 : 0);
+        EXPECT_TRUE(rx_->isObdiiMode()) << "no file chosen, nothing removed";
+        EXPECT_EQ(history().entryCount(), steps);
+    }
     EXPECT_FALSE(rx_->canCopy()) << "the OBD-II grid is the active one";
 
     // Clear leaves OBD-II mode as part of its step.
@@ -696,6 +738,152 @@ TEST_P(CanReceiveTabPictureTest, EachPortMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabPictureTest, testing::Values(false, true));
+
+// --- the Start Bit cell edited through the X server ---
+
+// A click on the selected cell opens its spin box, which takes the typed
+// digits, and Enter writes them in one step; arrows and typing that end in
+// Escape write nothing; an edit that ends where it began records no step; an
+// undo while the spin box is open shows the restored value in it.
+class CanGridInputProgramTest : public CanReceiveTabTest {
+protected:
+    // The page with one new signal (start bit 8) selected.
+    void openWithSignal()
+    {
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        press(*rx_->insertButton());
+        const std::vector<CanSetupSignal> inserted = rx_->selectedSignals();
+        ASSERT_EQ(inserted.size(), 1u);
+        signal_ = inserted[0];
+        ASSERT_EQ(signal_.bitOffset(), 8);
+        column_ = columnOf(T::kStartBit);
+        ASSERT_GE(column_, 0);
+        row_ = grid().selection().first().row();
+        steps_ = history().entryCount();
+    }
+    gw::AbstractModelGrid& grid() const { return *rx_->signalsGrid(); }
+    // The cell selected, as after a first click on it, then a click on it:
+    // its spin box opens.
+    gw::SpinBox* openStartBit()
+    {
+        grid().select(zarn::ModelSelection(grid().index(row_, column_)));
+        EXPECT_TRUE(zarn::test::focus(*grid().viewport()));
+        zarn::test::clickCell(grid(), row_, column_);
+        auto* box = dynamic_cast<gw::SpinBox*>(grid().editor());
+        EXPECT_NE(box, nullptr) << "a click on the selected cell opens its spin box";
+        return box;
+    }
+    std::string shown() const { return zarn::toUtf8(grid().cellText(row_, column_)); }
+    int newSteps() const { return static_cast<int>(history().entryCount() - steps_); }
+
+    CanSetupSignal signal_;
+    int row_ = -1;
+    int column_ = -1;
+    size_t steps_ = 0;
+};
+
+TEST_F(CanGridInputProgramTest, TypedDigitsGoIntoTheStartBitAndEnterWritesThemInOneStep)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    gw::SpinBox* box = openStartBit();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), box->edit()) << "the click leaves the focus in the spin box";
+    zarn::test::typeKeys("12");
+    EXPECT_EQ(zarn::toUtf8(box->edit()->text()), "12") << "the first click's spin box takes the keys";
+    EXPECT_TRUE(zarn::test::saveControlPng(*grid().GetParent(), "CanReceiveStartBitTyped"));
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(grid().editor(), nullptr);
+    EXPECT_EQ(signal_.bitOffset(), 12);
+    EXPECT_EQ(shown(), "12");
+    EXPECT_EQ(newSteps(), 1);
+    EXPECT_EQ(lastStep().rfind("Set Bit Offset on ", 0), 0u) << lastStep();
+}
+
+TEST_F(CanGridInputProgramTest, EscapeDropsWhatTheSpinBoxWasGiven)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"two steps up", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::pressKey(WXK_UP);
+         }},
+        {"typed digits", [] { zarn::test::typeKeys("30"); }},
+        {"a step, then digits", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::typeKeys("41");
+         }},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(openStartBit(), nullptr);
+        c.edit();
+        zarn::test::pressKey(WXK_ESCAPE);
+        EXPECT_EQ(grid().editor(), nullptr) << "one Escape ends the edit";
+        EXPECT_EQ(signal_.bitOffset(), 8);
+        EXPECT_EQ(shown(), "8");
+        EXPECT_EQ(newSteps(), 0);
+    }
+}
+
+TEST_F(CanGridInputProgramTest, AStartBitEditThatEndsWhereItBeganRecordsNoStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"Enter alone", [] {}},
+        {"the same value typed", [] { zarn::test::typeKeys("8"); }},
+        {"up and down again", [] {
+             zarn::test::pressKey(WXK_UP);
+             zarn::test::pressKey(WXK_DOWN);
+         }},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    const int position = history().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(openStartBit(), nullptr);
+        c.edit();
+        zarn::test::pressKey(WXK_RETURN);
+        EXPECT_EQ(grid().editor(), nullptr);
+        EXPECT_EQ(signal_.bitOffset(), 8);
+        EXPECT_EQ(newSteps(), 0) << lastStep();
+        EXPECT_EQ(history().position(), position);
+    }
+}
+
+TEST_F(CanGridInputProgramTest, AnUndoWhileTheSpinBoxIsOpenShowsTheRestoredValueInIt)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(openStartBit(), nullptr);
+    zarn::test::typeKeys("12");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_EQ(signal_.bitOffset(), 12);
+    ASSERT_NE(openStartBit(), nullptr);
+
+    undo();
+    EXPECT_EQ(signal_.bitOffset(), 8);
+    EXPECT_EQ(shown(), "8");
+    auto* box = dynamic_cast<gw::SpinBox*>(grid().editor());
+    ASSERT_NE(box, nullptr) << "the cell is still being edited";
+    EXPECT_EQ(box->value(), 8) << "the open spin box shows the restored value";
+    EXPECT_EQ(zarn::toUtf8(box->edit()->text()), "8");
+    // Leaving it writes nothing back over the undo.
+    grid().closeEditor(zarn::CloseEditorAction::Commit);
+    zarn::test::drainEvents();
+    EXPECT_EQ(signal_.bitOffset(), 8);
+    EXPECT_TRUE(history().canRedo());
+}
 
 } // namespace
 } // namespace cantab_program_test

@@ -1,7 +1,8 @@
 // The program's way through the Channels page: the demo opened in the main
 // frame, a channel added, renamed in place (a refusal changing nothing) and
 // removed, each one step that the frame's undo and redo take back and
-// replay, the list refreshed once per step.
+// replay, the list refreshed once per step; the list clicked and typed into
+// through the X server.
 
 #include "ChannelsTestSupport.h"
 #include "MainFrameProgramTest.h"
@@ -39,17 +40,22 @@
 #include "zarn/gui/wx/code/CodeEditor.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/ClipboardText.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/LoggerTestSupport.h"
 
 #include <opalite5/Identifiers.h>
 
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
 
 #include <functional>
+#include <string>
 
 namespace channeltab_test {
 namespace {
@@ -465,6 +471,269 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
         EXPECT_EQ(history.entryCount(), 0u) << c.what;
     }
 }
+
+// A key with its modifiers, through the X server; waits for its releases.
+void press(int key, int modifiers = wxMOD_NONE)
+{
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, key, modifiers)) << key;
+    zarn::test::drainEvents();
+}
+
+// A left click in the middle of the window, through the X server.
+void clickInto(wxWindow& window)
+{
+    wxUIActionSimulator sim;
+    const wxSize size = window.GetClientSize();
+    ASSERT_TRUE(zarn::test::movePointer(sim, window.ClientToScreen(wxPoint(size.x / 2, size.y / 2))));
+    zarn::test::InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    zarn::test::drainEvents();
+}
+
+// Ctrl+C and Ctrl+V in a channel's name field, through the frame's shortcuts,
+// carry the name as text: no conversion is copied, and the other channel's
+// conversion is not replaced by the one on the clipboard.
+TEST_F(ChannelsProgramTest, EditKeysInTheNameFieldCarryItsText)
+{
+    sensortest::SensorMemoryClipboard clipboard;
+    open();
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
+    const zarn::GuardedPtr<Channel> function(unified().findByName(zarn::String(kFunctionDemo)));
+    ASSERT_TRUE(linear && function);
+    const auto pick = [&](const zarn::GuardedPtr<Channel>& channel) {
+        list_->selectChannels({channel});
+        zarn::test::drainEvents();
+        ASSERT_EQ(editor.channel().get(), channel.get());
+    };
+    gw::TextEdit& name = *editor.nameField();
+
+    pick(linear);
+    clickInto(name);
+    ASSERT_EQ(wxWindow::FindFocus(), &name);
+    press('a', wxMOD_CONTROL);
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/editCopy").isEnabled());
+    press('c', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::test::clipboardText().value_or("(none)"), gw::toWx(zarn::String(kLinearDemo)));
+    EXPECT_FALSE(clipboard.text) << "a conversion was copied";
+
+    // A conversion on the clipboard, as Edit > Copy on the list puts it there.
+    list_->grid()->SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(trigger("actions/editCopy"));
+    ASSERT_TRUE(clipboard.text);
+
+    // Ctrl+V in the other channel's name field pastes the name there.
+    pick(function);
+    clickInto(name);
+    ASSERT_EQ(wxWindow::FindFocus(), &name);
+    press('a', wxMOD_CONTROL);
+    press('v', wxMOD_CONTROL);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return name.GetValue() == gw::toWx(zarn::String(kLinearDemo)); })) << name.GetValue();
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Function);
+    EXPECT_EQ(history.entryCount(), 0u);
+    // Ctrl+Z takes the paste back in the field.
+    press('z', wxMOD_CONTROL);
+    EXPECT_EQ(name.GetValue(), gw::toWx(zarn::String(kFunctionDemo)));
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_EQ(zarn::toUtf8(function->name()), zarn::toUtf8(std::u16string_view(kFunctionDemo)));
+    EXPECT_EQ(channels::channelConversionType(*function), ChannelSensorType::Function);
+}
+
+// Ctrl+Z and Ctrl+Y in the maths script's editor undo and redo the typing
+// there; the document's last step stays.
+TEST_F(ChannelsProgramTest, UndoKeysInTheScriptEditorWorkOnItsText)
+{
+    open();
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> maths(unified().findByName(zarn::String(kMathsDemo)));
+    ASSERT_TRUE(maths);
+    list_->selectChannels({maths});
+    zarn::test::drainEvents();
+    ASSERT_EQ(editor.channel().get(), maths.get());
+    auto& page = pageOf<channels::ChannelEditorPageMath>(editor);
+    // A step of the document first: the script stored.
+    page.scriptPanel()->setText(zarn::String(u"$1 * 3"));
+    page.scriptPanel()->editor()->focusLost.emit();
+    zarn::test::drainEvents();
+    const int steps = history.position();
+    ASSERT_GT(steps, 0);
+
+    gw::CodeEditor& script = *page.scriptPanel()->editor();
+    clickInto(script);
+    ASSERT_EQ(wxWindow::FindFocus(), &script);
+    press(WXK_END, wxMOD_CONTROL);
+    press('9');
+    ASSERT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 39");
+    mainFrame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/undo").isEnabled());
+    press('z', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 3");
+    EXPECT_EQ(history.position(), steps);
+    EXPECT_EQ(wxWindow::FindFocus(), &script);
+    press('y', wxMOD_CONTROL);
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 39");
+    EXPECT_EQ(history.position(), steps);
+}
+
+// --- the list as a person uses it, through the X server ---
+
+// A name typed key by key into the cell editor renames the channel in one
+// step; a refused rename records none; after an edit that commits as the
+// focus leaves it, a click on another channel selects that channel, also
+// when the edit moved the rows under the pointer. Message boxes are kept.
+class ChannelListInputProgramTest : public ChannelsProgramTest {
+protected:
+    void SetUp() override
+    {
+        ChannelsProgramTest::SetUp();
+        ++gw::messageBoxSuppressCount();
+        gw::msgbox::clearAutomationLastError();
+    }
+    void TearDown() override
+    {
+        --gw::messageBoxSuppressCount();
+        ChannelsProgramTest::TearDown();
+    }
+    gw::ModelGridAuto& grid() const { return *list_->grid(); }
+    const zarn::CommandHistory& history() const { return zarn::CommandHistory::instance(); }
+    int rowOf(const char* name) const
+    {
+        for (int row = 0; row < grid().rowAxis().count(); ++row)
+            if (grid().cellText(row, 0) == zarn::fromUtf8(name))
+                return row;
+        return -1;
+    }
+    std::string editedName() const
+    {
+        const zarn::GuardedPtr<Channel> edited = tab_->channelEditor()->channel();
+        return edited ? zarn::toUtf8(edited->name()) : std::string("(none)");
+    }
+    // The channel's row selected and the list holding the keyboard, as after
+    // a first click on it.
+    void selectRow(const char* name)
+    {
+        ASSERT_GE(rowOf(name), 0) << name;
+        list_->selectChannels({zarn::GuardedPtr<Channel>(list_->model()->findByName(zarn::fromUtf8(name)))});
+        ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
+        ASSERT_EQ(selectedName(), name);
+    }
+    // A click on the selected row opens its name editor.
+    gw::TextEdit* openNameEditor(const char* name)
+    {
+        selectRow(name);
+        if (HasFatalFailure())
+            return nullptr;
+        zarn::test::clickCell(grid(), rowOf(name), 0);
+        auto* edit = dynamic_cast<gw::TextEdit*>(grid().editor());
+        EXPECT_NE(edit, nullptr) << "a click on the selected name opens its editor";
+        return edit;
+    }
+};
+
+TEST_F(ChannelListInputProgramTest, ANameTypedKeyByKeyInTheCellRenamesTheChannel)
+{
+    open();
+    const size_t steps = history().entryCount();
+    gw::TextEdit* edit = openNameEditor("Channel 3");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), edit) << "the open editor has the focus";
+    zarn::test::typeKeys("Oil Pressure");
+    EXPECT_EQ(zarn::toUtf8(edit->text()), "Oil Pressure") << "every letter reached the editor";
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "");
+    EXPECT_GE(rowOf("Oil Pressure"), 0);
+    EXPECT_LT(rowOf("Channel 3"), 0);
+    EXPECT_EQ(history().entryCount(), steps + 1);
+    EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to 'Oil Pressure'");
+    EXPECT_EQ(selectedName(), "Oil Pressure");
+}
+
+TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
+{
+    open();
+    const size_t steps = history().entryCount();
+    const int position = history().position();
+    gw::TextEdit* edit = openNameEditor("Channel 3");
+    ASSERT_NE(edit, nullptr);
+    // The name removed and Enter pressed.
+    zarn::test::pressKey(WXK_BACK);
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(zarn::toUtf8(gw::msgbox::automationLastError()), "Can't set a blank channel name");
+    EXPECT_GE(rowOf("Channel 3"), 0);
+    grid().closeEditor(zarn::CloseEditorAction::Commit);
+    zarn::test::drainEvents();
+    EXPECT_EQ(history().entryCount(), steps);
+    EXPECT_EQ(history().position(), position);
+}
+
+// An edit made elsewhere commits as the click takes the focus; the click
+// still selects the channel clicked, and the editor follows it.
+struct EditThenClick {
+    const char* what;
+    // Leaves an uncommitted edit of the channel (selected and shown).
+    std::function<void(ChannelListInputProgramTest&)> edit;
+    const char* renamedTo;
+};
+
+class ChannelListEditThenClickTest : public ChannelListInputProgramTest,
+                                     public ::testing::WithParamInterface<EditThenClick> {
+public:
+    void typeInNameField(const char* text)
+    {
+        gw::TextEdit* name = tab_->channelEditor()->nameField();
+        ASSERT_TRUE(zarn::test::focus(*name));
+        name->SelectAll();
+        zarn::test::typeKeys(text);
+    }
+    void typeInCell(const char* text)
+    {
+        gw::TextEdit* edit = openNameEditor("Channel 3");
+        ASSERT_NE(edit, nullptr);
+        zarn::test::typeKeys(text);
+    }
+};
+
+const EditThenClick kEditsThenClicks[] = {
+    // "Boost" sorts above the clicked row: rows below it do not move.
+    {"NameFieldRowsStay", [](ChannelListInputProgramTest& t) {
+         static_cast<ChannelListEditThenClickTest&>(t).typeInNameField("Boost");
+     }, "Boost"},
+    // "Zeta" sorts below it: the clicked channel moves up a row under the pointer.
+    {"NameFieldRowsMove", [](ChannelListInputProgramTest& t) {
+         static_cast<ChannelListEditThenClickTest&>(t).typeInNameField("Zeta");
+     }, "Zeta"},
+    {"CellEditorRowsMove", [](ChannelListInputProgramTest& t) {
+         static_cast<ChannelListEditThenClickTest&>(t).typeInCell("Zeta");
+     }, "Zeta"},
+};
+
+TEST_P(ChannelListEditThenClickTest, AClickOnAnotherChannelSelectsIt)
+{
+    open();
+    selectRow("Channel 3");
+    ASSERT_EQ(editedName(), "Channel 3");
+    GetParam().edit(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    zarn::test::clickCell(grid(), rowOf("Coolant Temp"), 0);
+    EXPECT_GE(rowOf(GetParam().renamedTo), 0) << "the edit was committed";
+    EXPECT_EQ(selectedName(), "Coolant Temp");
+    EXPECT_EQ(editedName(), "Coolant Temp") << "the editor shows the clicked channel";
+    zarn::test::drainEvents();
+    EXPECT_EQ(selectedName(), "Coolant Temp") << "nothing takes the click back later";
+    EXPECT_EQ(editedName(), "Coolant Temp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ChannelListEditThenClickTest, ::testing::ValuesIn(kEditsThenClicks),
+                         [](const ::testing::TestParamInfo<EditThenClick>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace
 } // namespace channeltab_test

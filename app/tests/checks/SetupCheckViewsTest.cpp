@@ -138,7 +138,7 @@ TEST_F(SetupCheckViewsTest, FieldShowsTheWorstLevelWithItsCount)
     std::vector<Case> cases{
         {"errors", many(1, 2, "error"), 1, u"2 Error(s)"},
         {"warnings", many(2, 3, "warning"), 2, u"3 Warning(s)"},
-        {"infos", many(3, 4, "info"), 3, u"4 Messages(s)"},
+        {"infos", many(3, 4, "info"), 3, u"4 Message(s)"},
     };
     cases[0].messages.insert(cases[0].messages.end(), {{2, u"w1"}, {2, u"w2"}, {2, u"w3"}, {2, u"w4"}, {2, u"w5"}});
     for (const Case& c : cases) {

@@ -225,28 +225,17 @@ TEST_F(DesignProgramTest, AKindDraggedFromThePaletteOntoThePageIsOneStep)
     const int steps = history.position();
     vantic::design::GaugeListPanel& palette = *tab->gaugeList();
     const uint16_t kind = paletteKinds(palette).front();
-    const wxPoint from = paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, kind));
     const auto dragging = [&] { return gw::DragEventHandler::instance().isDragging(&palette); };
     const GaugePoint point{200, 100};
     const wxPoint to = canvas.ClientToScreen(canvas.view().pageToWindow(wxRect(point.x, point.y, 1, 1)).GetPosition());
 
     wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, from));
-    sim.MouseDown();
-    zarn::test::drainEvents();
     // Past the drag distance, then on to the page.
-    for (int step = 1; step <= 5 && !(dragging() && palette.dataObject() != nullptr); ++step) {
-        ASSERT_TRUE(zarn::test::movePointer(sim, from + wxPoint(3 * step, 3 * step)));
-        zarn::test::drainEvents();
-    }
+    beginPaletteDrag(sim, palette, kind);
     ASSERT_TRUE(dragging());
     ASSERT_NE(palette.dataObject(), nullptr);
     EXPECT_EQ(static_cast<wxTextDataObject*>(palette.dataObject())->GetText(), palette.dragText(kind));
-    for (int step = 1; step <= 8; ++step)
-        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
-    zarn::test::drainEvents();
-    zarn::test::InputArrivals arrivals;
-    ASSERT_TRUE(arrivals.release(sim));
+    finishPaletteDrag(sim, palette, kind, to);
     ASSERT_TRUE(zarn::test::waitUntil([&] { return page->gaugeModel().size() == gauges + 1; }));
     EXPECT_FALSE(dragging());
     EXPECT_EQ(history.position(), steps + 1);

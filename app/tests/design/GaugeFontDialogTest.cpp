@@ -54,8 +54,10 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/os/Path.h"
+#include "FileDialogTestSupport.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/settings/ISettings.h"
@@ -887,12 +889,46 @@ TEST_F(FontFileDialogTest, UnreadableFilesSaySoAndEmbedNothing)
     answerWith(wxID_YES);
     ++gw::msgbox::messageBoxSuppressCount();
     gw::msgbox::clearAutomationLastError();
-    dialog->addFontFile(put("broken.ttf", "not a font"));
+    const String broken = put("broken.ttf", "not a font");
+    dialog->addFontFile(broken);
     --gw::msgbox::messageBoxSuppressCount();
-    EXPECT_EQ(gw::msgbox::automationLastError(), String(u"Failed to read font information"));
+    EXPECT_EQ(gw::msgbox::automationLastError(), u"Failed to read font information\n\n" + broken);
     EXPECT_TRUE(asked_.empty());
     EXPECT_EQ(fontFiles(), 0);
     EXPECT_FALSE(dialog->font().embedded);
+}
+
+// "Add..." with a damaged collection (its second font's header gives 0 units
+// per em; the first one's names read): the real file dialog, Yes to the real
+// licence question, then one error box that names the file and gives
+// FreeType's reason; nothing is embedded, the dialog stays.
+TEST_F(FontFileDialogTest, ADamagedFontIsRefusedWithItsNameAndWhy)
+{
+    auto setup = makeSetup(4, false);
+    auto dialog = openDialog(dejaVu(18), setup);
+    GaugeFontDialog::setLicenceQuestion(nullptr);
+    GaugeFontDialog::setFileChooser(nullptr);
+    const zarn::test::sfnt::Font good = zarn::test::sfnt::load(kDejaVu);
+    zarn::test::sfnt::Font broken = good;
+    zarn::test::sfnt::Table* head = broken.find("head");
+    ASSERT_NE(head, nullptr);
+    head->bytes[18] = head->bytes[19] = '\0';
+    const String damaged = put("Damaged.ttc", zarn::test::sfnt::writeCollection({good, broken}));
+    auto seen = std::make_shared<filedialogtest::SeenDialog>();
+    filedialogtest::answerNextFileDialog(seen, filedialogtest::Answer{{gw::toWx(damaged)}});
+    {
+        zarn::test::MessageBoxAnswers boxes({wxID_YES, wxID_OK});
+        zarn::test::press(*dialog->addButton());
+        zarn::test::drainEvents();
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.texts[0].rfind("Confirm License", 0), 0u) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "Could not load font file " + zarn::toUtf8(damaged) +
+                                      "\n\nThe file is damaged or not a font: broken table");
+    }
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(fontFiles(), 0);
+    EXPECT_FALSE(dialog->font().embedded);
+    EXPECT_TRUE(dialog->IsShown());
 }
 
 TEST_F(FontDialogTest, PicturesInBothThemes)

@@ -9,12 +9,15 @@
 #include <wx/string.h>
 #include <wx/uiaction.h>
 
+#include <gtest/gtest.h>
+
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
 
 #include "design/GaugeListPanel.h"
 #include "design/GaugeTreePanel.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
@@ -50,6 +53,35 @@ inline wxPoint paletteCellCentre(vantic::design::GaugeListPanel& palette, uint16
 inline wxWindow& paletteViewport(vantic::design::GaugeListPanel& palette)
 {
     return *palette.grid()->viewport();
+}
+
+// The kind's cell pressed with the pointer and dragged past the drag
+// distance, until the palette's drag is under way (the caller checks it).
+inline void beginPaletteDrag(wxUIActionSimulator& sim, vantic::design::GaugeListPanel& palette, uint16_t kind)
+{
+    const wxPoint from = paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, kind));
+    const auto dragging = [&] {
+        return zarn::gui::wx::DragEventHandler::instance().isDragging(&palette) && palette.dataObject() != nullptr;
+    };
+    ASSERT_TRUE(zarn::test::movePointer(sim, from));
+    sim.MouseDown();
+    zarn::test::drainEvents();
+    for (int step = 1; step <= 5 && !dragging(); ++step) {
+        ASSERT_TRUE(zarn::test::movePointer(sim, from + wxPoint(3 * step, 3 * step)));
+        zarn::test::drainEvents();
+    }
+}
+
+// The drag carried in steps from the kind's cell to the screen point and let go.
+inline void finishPaletteDrag(wxUIActionSimulator& sim, vantic::design::GaugeListPanel& palette, uint16_t kind,
+                              const wxPoint& to)
+{
+    const wxPoint from = paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, kind));
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 8));
+    zarn::test::drainEvents();
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.release(sim));
 }
 
 // The gauges of the tree's selected rows, top to bottom.

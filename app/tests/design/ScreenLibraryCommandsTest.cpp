@@ -30,6 +30,8 @@
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/thread/MessageDelegateServer.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/UiWait.h"
 #include "files/TempFolder.h"
 #include "zarn/base/Exception.h"
@@ -242,6 +244,57 @@ TEST_F(ScreenLibraryDialogTest, APageWithContentIsOnlyOverwrittenAfterYes)
               u"The contents of \"" + screenTitle(*page(3).item(), 3) + u"\" will be overwritten.\n\nContinue?");
     EXPECT_EQ(gaugeCount(page(3)), before);
     EXPECT_EQ(history_.entryCount(), entries);
+}
+
+// Duplicate (the dialog's OK) and a dropped screen file onto page 3, which
+// has content: the real question, answered with the button the user pressed.
+TEST_F(ScreenLibraryDialogTest, YesToTheOverwriteQuestionCopiesTheScreen)
+{
+    using namespace vantic::design;
+    const zarn::String file = temp_.at("source page.zvsscreen");
+    ASSERT_TRUE(ExportScreen(page(2), [&](const std::shared_ptr<SetupModel>& package) {
+        return package->saveCopy(file);
+    }));
+    const std::string question = zarn::toUtf8(u"The contents of \"" + screenTitle(*page(3).item(), 3) +
+                                              u"\" will be overwritten.\n\nContinue?");
+    struct Case {
+        const char* what;
+        bool dropped;
+        bool dark;
+        int answer;
+        bool copied;
+    };
+    for (const Case& c : {Case{"Duplicate, Yes", false, false, wxID_YES, true},
+                          Case{"Duplicate, No", false, false, wxID_NO, false},
+                          Case{"Duplicate, Yes, dark", false, true, wxID_YES, true},
+                          Case{"dropped file, Yes", true, false, wxID_YES, true},
+                          Case{"dropped file, No", true, false, wxID_NO, false},
+                          Case{"dropped file, Yes, dark", true, true, wxID_YES, true}}) {
+        SCOPED_TRACE(c.what);
+        const zarn::test::ScopedTheme theme(c.dark);
+        const auto step = static_cast<size_t>(history_.position());
+        const size_t before = gaugeCount(page(3));
+        {
+            zarn::test::MessageBoxAnswers boxes({c.answer});
+            if (c.dropped) {
+                EXPECT_EQ(ImportScreenFile(frame_, page(3), file), c.copied);
+            } else {
+                ScreenLibraryDialog* dialog = DuplicateScreen(frame_, page(3), cache_.get());
+                dialog->libraryPanel()->selectItem(itemOf(*dialog, 2));
+                zarn::test::drainEvents();
+                press(*dialog->okButton());
+                EXPECT_TRUE(zarn::test::waitUntil([&] { return !isOpen(dialog); }));
+            }
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{question});
+        }
+        EXPECT_EQ(gaugeCount(page(3)), c.copied ? gaugeCount(page(2)) : before);
+        ASSERT_EQ(static_cast<size_t>(history_.position()), step + (c.copied ? 1 : 0));
+        if (!c.copied)
+            continue;
+        EXPECT_EQ(entryText(step), c.dropped ? u"Import screen" : u"Duplicate screen");
+        history_.undo();
+        EXPECT_EQ(gaugeCount(page(3)), before);
+    }
 }
 
 TEST_F(ScreenLibraryDialogTest, CancelChangesNothing)

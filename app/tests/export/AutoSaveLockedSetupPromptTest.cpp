@@ -192,6 +192,10 @@ TEST_F(AutoSaveLockedSetupPromptTest, ARunIsShownAsOneNotice)
         const std::shared_ptr<zarn::gui::wx::Notification> shown = notes.notifications().back();
         EXPECT_EQ(shown->level, c.level);
         EXPECT_EQ(zarn::toUtf8(shown->text).rfind(c.text, 0), 0u) << zarn::toUtf8(shown->text);
+        if (c.folderInTheWay) {
+            EXPECT_NE(zarn::toUtf8(shown->text).find("<br/><br/>Is a directory"), std::string::npos)
+                << "the system's reason: " << zarn::toUtf8(shown->text);
+        }
         EXPECT_EQ(shown->text.find(u'\n'), zarn::String::npos);
         notes.remove(shown);
     }

@@ -15,6 +15,7 @@
 #include "files/TempFolder.h"
 #include "settings/UserSettings.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
 
@@ -162,7 +163,7 @@ TEST_F(ExportSetupDialogTest, FailedSaveIsReportedAndTheDialogStays)
     EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
     EXPECT_NE(logText(*dialog).find("Failed to save exported file"), std::string::npos) << logText(*dialog);
     // With its cause.
-    EXPECT_NE(logText(*dialog).find("The system cannot find the file specified."), std::string::npos)
+    EXPECT_NE(logText(*dialog).find("\n\nNo such file or directory"), std::string::npos)
         << logText(*dialog);
     EXPECT_TRUE(ui_.shown.empty());
     EXPECT_TRUE(dialog->finalPath().empty());
@@ -214,6 +215,15 @@ TEST_F(ExportSetupDialogTest, LockedSetupCarriesTheNotesAndTheResultPageExplores
     TaskDialogCatcher catcher([&](gw::TaskDialog* page) {
         ++answered;
         EXPECT_EQ(page->instructionLabel()->GetLabel(), "Exported Locked Setup");
+        // This system's words: the file manager, not Windows's.
+        if (auto* explore = dynamic_cast<gw::TaskButton*>(page->FindWindow(ExportSetupDialog::kExploreId))) {
+            wxString note;
+            for (const wxString& line : explore->noteLines())
+                note += (note.empty() ? "" : " ") + line;
+            EXPECT_EQ(note, "Open the locked setup in a new file manager window.");
+        } else {
+            ADD_FAILURE() << "no Explore button";
+        }
         log = logText(*dialog);
         page->endDialog(ExportSetupDialog::kExploreId);
     });

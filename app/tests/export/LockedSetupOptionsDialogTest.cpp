@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/testing/DarkTheme.h"
 
 using namespace exporttest;
 using vantic::exporting::LockedSetupOptionsDialog;
@@ -35,6 +36,11 @@ TEST_F(LockedSetupOptionsDialogTest, StartsWithTheNameEmbeddedAndNoSource)
 {
     LockedSetupOptionsDialog& dialog = make();
     EXPECT_EQ(dialog.GetTitle(), "Locked Setup Options");
+    // The whole path is what leaves with the file, and the box says so.
+    EXPECT_EQ(dialog.embedNameCheck().GetLabel(), "Embed Setup File Path (visible to users)");
+    EXPECT_EQ(dialog.embedNameCheck().GetToolTipText(),
+              "Include the original setup file path in the locked setup.  This may be changed if desired to remove "
+              "user information or to specify a remote URL instead.");
     EXPECT_TRUE(dialog.embedNameCheck().GetValue());
     EXPECT_TRUE(dialog.nameEdit().IsEnabled());
     EXPECT_EQ(zarn::toUtf8(dialog.nameEdit().text()), "/setups/demo.zvs");
@@ -46,6 +52,13 @@ TEST_F(LockedSetupOptionsDialogTest, StartsWithTheNameEmbeddedAndNoSource)
     dialog.Show();
     zarn::test::drainEvents();
     EXPECT_TRUE(zarn::test::saveControlPng(dialog, "LockedSetupOptionsDialog"));
+    dialog.Destroy();
+    dialog_ = nullptr;
+    const zarn::test::ScopedTheme dark(true);
+    LockedSetupOptionsDialog& darkDialog = make();
+    darkDialog.Show();
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(darkDialog, "LockedSetupOptionsDialog-dark"));
 }
 
 TEST_F(LockedSetupOptionsDialogTest, OkNeedsTheSamePasswordTwice)

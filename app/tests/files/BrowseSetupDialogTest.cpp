@@ -30,6 +30,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -422,6 +423,31 @@ TEST_F(BrowseSetupDialogTest, TheSystemDialogTakesOverAndItsAnswerEndsTheDialog)
         EXPECT_FALSE(stillOpen) << "cancelling the system dialog cancels the browse dialog";
         EXPECT_NE(seen->style & wxFD_SAVE, 0);
         EXPECT_NE(seen->style & wxFD_OVERWRITE_PROMPT, 0);
+    }
+}
+
+// Saving through the system dialog with "kept" typed where kept.vx32.zvs
+// exists: the extension first, then the real question about that file.
+TEST_F(BrowseSetupDialogTest, TheSystemDialogAsksBeforeASaveReplacesAFileTypedWithoutItsExtension)
+{
+    folder_.put("kept.vx32.zvs");
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        BrowseSetupDialog dialog(frame_, u"Save Setup", 2, folder_.root(), 9);
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        auto again = std::make_shared<filedialogtest::SeenDialog>();
+        zarn::test::MessageBoxAnswers boxes({answer});
+        const int result = runWith(dialog, [&] {
+            filedialogtest::answerSaveDialog(seen, toWx(folder_.at("kept")), answer == wxID_NO ? again : nullptr);
+            dialog.useSystemDialog();
+        });
+        EXPECT_TRUE(seen->answered);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"kept.vx32.zvs\" already exists.  Overwrite?"});
+        EXPECT_EQ(again->answered, answer == wxID_NO) << "No shows the system dialog again";
+        EXPECT_EQ(result, answer == wxID_YES ? wxID_OK : wxID_CANCEL);
+        if (answer == wxID_YES) {
+            EXPECT_EQ(dialog.chosenPath(), folder_.at("kept.vx32.zvs"));
+        }
     }
 }
 

@@ -1,13 +1,17 @@
 // README and the user guide name menu entries as "Menu > Entry" (or
 // "Menu > Submenu > ..."); each one named must be in the main frame's menus,
-// so that the documents stay true when entries are renamed.
+// with the ellipsis the entry has, so that the documents stay true when
+// entries are renamed. Their links must reach a file of the tree, and a
+// heading of it where they name one.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -49,14 +53,48 @@ std::vector<MenuEntry> entriesOf(const wxMenu& menu)
     return entries;
 }
 
-// The text with its line breaks and indentation as single spaces: a name may
-// be wrapped across lines.
-std::string documentText(const std::string& path)
+// The documents these tests read, relative to the tree.
+const char* const kDocuments[] = {"README.md", "docs/user-guide.md"};
+
+std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    return std::regex_replace(text.str(), std::regex(R"(\s*\n\s*)"), " ");
+    return text.str();
+}
+
+// The text with its line breaks and indentation as single spaces: a name may
+// be wrapped across lines.
+std::string documentText(const std::string& path)
+{
+    return std::regex_replace(fileText(path), std::regex(R"(\s*\n\s*)"), " ");
+}
+
+// The anchors of the document's headings as the hosting site makes them:
+// lower case, punctuation dropped, spaces as hyphens, "-1", "-2" ... after
+// a repeated one.
+std::set<std::string> headingAnchors(const std::string& text)
+{
+    std::set<std::string> anchors;
+    std::map<std::string, int> seen;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t hashes = line.find_first_not_of('#');
+        if (hashes == 0 || hashes == std::string::npos || line[hashes] != ' ')
+            continue;
+        std::string anchor;
+        for (const char c : line.substr(hashes + 1)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) || c == '-' || c == '_' || byte >= 0x80)
+                anchor += static_cast<char>(std::tolower(byte));
+            else if (c == ' ')
+                anchor += '-';
+        }
+        const int repeats = seen[anchor]++;
+        anchors.insert(repeats == 0 ? anchor : anchor + "-" + std::to_string(repeats));
+    }
+    return anchors;
 }
 
 // The longest entry whose label starts the text; null when none does.
@@ -108,24 +146,34 @@ TEST_F(DocumentedMenusTest, EveryMenuEntryTheDocumentsNameIsInTheMenus)
         menus[std::string(bar->GetMenuLabelText(at).utf8_str())] = entriesOf(*bar->GetMenu(at));
     ASSERT_EQ(menus.size(), 7u);
 
-    const std::regex named(R"(\b(File|Edit|Screen|View|Tools|Configure|Help) > )");
+    // An arrow names an entry too: it must not hide a wrong one.
+    const std::regex named(R"(\b(File|Edit|Screen|View|Tools|Configure|Help) (?:>|→) )");
     int checked = 0;
-    for (const std::string document : {"README.md", "docs/user-guide.md"}) {
+    for (const std::string document : kDocuments) {
         const std::string text = documentText(std::string(VANTIC_SOURCE_TREE) + "/" + document);
         ASSERT_FALSE(text.empty()) << document << " could not be read";
         for (auto match = std::sregex_iterator(text.begin(), text.end(), named); match != std::sregex_iterator();
              ++match) {
             const std::string menu = (*match)[1];
+            // "File > " or "File → " as the document has it.
+            const std::string said = match->str();
             const std::string_view rest = std::string_view(text).substr(size_t(match->position() + match->length()));
             const MenuEntry* entry = entryStarting(menus.at(menu), rest);
-            EXPECT_NE(entry, nullptr) << document << " names \"" << menu << " > " << rest.substr(0, 40)
+            EXPECT_NE(entry, nullptr) << document << " names \"" << said << rest.substr(0, 40)
                                       << "...\", which is no entry of the " << menu << " menu";
+            // "Import Screen..." for an entry without the ellipsis.
+            if (entry != nullptr && !entry->label.ends_with("...")) {
+                const std::string_view after = rest.substr(entry->label.size());
+                EXPECT_FALSE(after.starts_with("...") || after.starts_with("…"))
+                    << document << " names \"" << said << entry->label << "...\", but the entry is \""
+                    << entry->label << "\"";
+            }
             // "Export Raw > ...": an entry of the submenu, or words about it.
             if (entry != nullptr && !entry->entries.empty()) {
                 const std::string_view after = rest.substr(entry->label.size());
                 if (after.substr(0, 3) == " > " && std::isupper(static_cast<unsigned char>(after[3]))) {
                     EXPECT_NE(entryStarting(entry->entries, after.substr(3)), nullptr)
-                        << document << " names \"" << menu << " > " << rest.substr(0, 60) << "...\"";
+                        << document << " names \"" << said << rest.substr(0, 60) << "...\"";
                 }
             }
             ++checked;
@@ -133,6 +181,42 @@ TEST_F(DocumentedMenusTest, EveryMenuEntryTheDocumentsNameIsInTheMenus)
     }
     // The documents do name entries: a pattern that matched nothing checks nothing.
     EXPECT_GE(checked, 15);
+}
+
+// Links between README, the guide and its pictures: the file exists, and a
+// named section is one of its headings.
+TEST(DocumentLinksTest, EveryLinkReachesAFileAndItsHeading)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = VANTIC_SOURCE_TREE;
+    const std::regex link(R"(\]\(([^()\s]+)\))");
+    int checked = 0;
+    for (const std::string document : kDocuments) {
+        const fs::path path = tree / document;
+        const std::string text = fileText(path);
+        ASSERT_FALSE(text.empty()) << document << " could not be read";
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), link); match != std::sregex_iterator();
+             ++match) {
+            const std::string target = (*match)[1];
+            if (target.starts_with("http://") || target.starts_with("https://"))
+                continue;
+            const size_t hash = target.find('#');
+            const std::string file = target.substr(0, hash);
+            const fs::path reached = file.empty() ? path : (path.parent_path() / file).lexically_normal();
+            ++checked;
+            if (!fs::exists(reached)) {
+                ADD_FAILURE() << document << " links \"" << target << "\": there is no " << reached;
+                continue;
+            }
+            if (hash == std::string::npos)
+                continue;
+            const std::string anchor = target.substr(hash + 1);
+            EXPECT_TRUE(headingAnchors(fileText(reached)).count(anchor))
+                << document << " links \"" << target << "\": " << reached.filename() << " has no heading \"#"
+                << anchor << "\"";
+        }
+    }
+    EXPECT_GE(checked, 30);
 }
 
 } // namespace

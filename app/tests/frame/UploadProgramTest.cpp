@@ -44,6 +44,8 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/net/TcpSocket.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace {
@@ -97,7 +99,15 @@ protected:
             const std::string asked = zarn::toUtf8(gw::fromWx(prompt->instructionLabel()->GetLabel()));
             prompts_.push_back(asked);
             const auto answer = answers_.find(asked);
-            prompt->endDialog(answer != answers_.end() ? answer->second : wxID_CANCEL);
+            const int id = answer != answers_.end() ? answer->second : wxID_CANCEL;
+            // The prompt's own button, pressed: the answer is what the box returns for it.
+            wxWindow* button = prompt->FindWindow(id);
+            if (button == nullptr) {
+                ADD_FAILURE() << "\"" << asked << "\" has no button " << id;
+                prompt->endDialog(id);
+                return;
+            }
+            click(button);
         });
     }
     void TearDown() override
@@ -440,6 +450,40 @@ TEST_F(UploadProgramTest, ADownloadNeedsNoOpenSetup)
     EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "DownloadSetup/closeError") << log;
 }
 
+// Upload to a listed network display that refuses the connection: the task
+// fails, and the application log names the display and says why in this
+// system's words.
+TEST_F(UploadProgramTest, AConnectionTheDisplayRefusesIsLoggedInThisSystemsWords)
+{
+    const zarn::test::ScopedMemoryLogger log;
+    openDemo();
+    attach("tcp");
+    // The display is gone from its port; a socket bound there, not listening, keeps it refusing.
+    const uint16_t port = acceptor_->tcpPort();
+    acceptor_.reset();
+    zarn::TcpSocket refusing;
+    ASSERT_TRUE(refusing.open().ok());
+    ASSERT_TRUE(refusing.bind(0x7F000001u, port).ok());
+
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return dialog->task() == nullptr; }));
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeError") << logOf(*dialog);
+    EXPECT_NE(logOf(*dialog).find("Failed to open ethernet port"), std::string::npos) << logOf(*dialog);
+
+    const std::vector<std::string> lines = log.lines();
+    const auto failed = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("<Error> :Failed to connect to ") != std::string::npos;
+    });
+    ASSERT_NE(failed, lines.end());
+    EXPECT_NE(failed->find("VX6-43"), std::string::npos) << *failed;
+    EXPECT_NE(failed->find(" on TCP 127.0.0.1:" + std::to_string(port)), std::string::npos) << *failed;
+    ASSERT_NE(failed + 1, lines.end());
+    EXPECT_TRUE(failed[1].ends_with("<Error> :Connection refused")) << failed[1];
+}
+
 // With the setup's data arriving: Cancel stops the task and keeps the window;
 // the close box asks "Abort Upload?" and never closes under the task.
 TEST_F(UploadProgramTest, CancelAndTheCloseBoxStopATransferInHand)
@@ -592,6 +636,96 @@ TEST_P(UploadProgramFrameCloseTest, TheFrameAsksAndEndsOnlyOnceTheTransferStoppe
     }
     EXPECT_EQ(prompts_, each.prompts);
 }
+
+// The close box and Exit while the task waits for the display to come back
+// after programming ask as they do while bytes move: Abort lets the program
+// (or the window) go once the task has ended, Cancel keeps it running; the
+// application log says how the upload ended.
+enum class WaitClose { CloseBox, Exit };
+
+struct WaitCloseCase {
+    const char* name;
+    WaitClose way;
+    int answer;
+    bool closes;
+};
+
+void PrintTo(const WaitCloseCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class UploadProgramWaitCloseTest : public UploadProgramTest, public testing::WithParamInterface<WaitCloseCase> {};
+
+TEST_P(UploadProgramWaitCloseTest, TheWaitForTheDisplayAsksAndTheLogSaysHowItEnded)
+{
+    const WaitCloseCase& each = GetParam();
+    const zarn::test::ScopedMemoryLogger log;
+    openDemo();
+    answers_["Abort Upload?"] = each.answer;
+    attach("tcp");
+    hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+    hold_->armAtReadyWait(*display_);
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return hold_->reached(); })) << logOf(*dialog);
+    ASSERT_TRUE(pumpUntil([&] { return logOf(*dialog).find("Waiting for device.") != std::string::npos; }))
+        << logOf(*dialog);
+    ASSERT_TRUE(dialog->task()->isWaitingForDevice());
+
+    if (each.way == WaitClose::CloseBox)
+        dialog->Close();
+    else
+        EXPECT_TRUE(trigger("actions/exit"));
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(prompts_, (std::vector<std::string>{kTypePrompt, "Abort Upload?"}));
+    ASSERT_EQ(theMainFrame(), mainFrame_) << "the program stays while the task runs";
+    ASSERT_EQ(findDialog(), dialog) << "the window stays while its task runs";
+    ASSERT_NE(dialog->task(), nullptr);
+
+    hold_->release();
+    const bool programCloses = each.closes && each.way == WaitClose::Exit;
+    const auto ended = [&] {
+        zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        return programCloses ? theMainFrame() == nullptr : dialog->task() == nullptr;
+    };
+    ASSERT_TRUE(zarn::test::waitUntil(ended, std::chrono::seconds(60)));
+    if (programCloses) {
+        mainFrame_ = nullptr;
+    } else {
+        EXPECT_EQ(theMainFrame(), mainFrame_);
+        EXPECT_FALSE(mainFrame_->quitRequested());
+        ASSERT_EQ(findDialog(), dialog) << "the window waits for a second close after the end";
+    }
+    // The display came back: the setup is on it, whatever was asked meanwhile.
+    EXPECT_EQ(uploaded(kUploadSetupCode).size(), binary().size());
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find("Upload setup completed successfully") != std::string::npos;
+                           }),
+              lines.end())
+        << "the application log says how the upload ended:\n" << [&] {
+               std::string all;
+               for (const std::string& line : lines)
+                   all += line + "\n";
+               return all;
+           }();
+    EXPECT_EQ(prompts_, (std::vector<std::string>{kTypePrompt, "Abort Upload?"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UploadProgramWaitCloseTest,
+    testing::Values(WaitCloseCase{"CloseBoxAborts", WaitClose::CloseBox, wxID_ABORT, true},
+                    WaitCloseCase{"CloseBoxKeepsTheUpload", WaitClose::CloseBox, wxID_CANCEL, false},
+                    WaitCloseCase{"ExitAborts", WaitClose::Exit, wxID_ABORT, true},
+                    WaitCloseCase{"ExitKeepsTheUpload", WaitClose::Exit, wxID_CANCEL, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, UploadProgramFrameCloseTest,

@@ -24,6 +24,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "FileDialogTestSupport.h"
 #include "configure/ConfigureTab.h"
 #include "graphics/GraphicBitmapPanel.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -40,6 +41,7 @@
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
@@ -565,6 +567,28 @@ TEST_F(GraphicExportTest, ACancelPartWayIsReportedWithWhatWasWritten)
     EXPECT_NE(message.find(zarn::fromUtf8((out_ / "one.png").string())), std::u16string::npos);
 }
 
+// A graphic without a path is written as image.png: an image.png already
+// there is asked about before it is replaced.
+TEST_F(GraphicExportTest, AGraphicWithoutPathAsksAboutTheImagePngItWouldReplace)
+{
+    prepare();
+    fs::remove(out_ / "two.png");
+    std::ofstream(out_ / "image.png") << "old";
+    {
+        SetupUndoSuspension quiet(*setup_);
+        model().graphicAt(0)->item()->setUtf16(VID_FILE_NAME, u"");
+    }
+    model().graphicAt(0)->load();
+    {
+        ModalAnswerer answer = answering(msgbox::kSkipFile);
+        clickButton(*page_->exportButton());
+    }
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(contents("image.png"), "old");
+    EXPECT_FALSE(exists("image"));
+    EXPECT_EQ(lastMessage(), u"Export successful");
+}
+
 TEST_F(GraphicExportTest, ApplyToAllAsksOnceAndAGraphicWithoutPathIsWrittenAsImagePng)
 {
     prepare();
@@ -585,24 +609,60 @@ TEST_F(GraphicExportTest, ApplyToAllAsksOnceAndAGraphicWithoutPathIsWrittenAsIma
     EXPECT_EQ(lastMessage(), u"Export successful");
 }
 
-TEST_F(GraphicExportTest, OneGraphicGoesWhereTheSaveQuestionSaysWithPngAddedAndFailuresReported)
+// One graphic through the real save dialog: a name typed without its
+// extension takes ".png" before the question about the file it replaces.
+TEST_F(GraphicExportTest, OneGraphicGoesWhereTheSaveDialogSaysWithPngAddedAndAsksBeforeReplacing)
 {
     GraphicBitmapPanel& page = open();
     addGraphic("one.png", 8, 8);
     fs::create_directory(out_);
-    String asked;
-    String answer = zarn::fromUtf8((out_ / "copy").string());
-    page.setSaveQuestion([&](const String& initial) {
-        asked = initial;
-        return answer;
-    });
     select({0});
-    clickButton(*page.exportButton());
-    EXPECT_EQ(asked, u"one.png");
-    EXPECT_TRUE(exists("copy.png"));
-    EXPECT_EQ(lastMessage(), u"Export successful");
+    struct Case {
+        const char* typed;
+        std::vector<int> answers;  // No: the dialog comes again and is cancelled
+        const char* written;       // empty: nothing written
+    };
+    for (const Case& c : {Case{"copy", {wxID_NO}, ""}, Case{"copy", {wxID_YES}, "copy.png"},
+                          Case{"fresh", {}, "fresh.png"}, Case{"kept.bmp", {}, "kept.bmp"}}) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.answers.size()));
+        std::ofstream(out_ / "copy.png", std::ios::trunc) << "old";
+        msgbox::clearAutomationLastError();
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        auto again = std::make_shared<filedialogtest::SeenDialog>();
+        const bool refused = !c.answers.empty() && c.answers.back() == wxID_NO;
+        filedialogtest::answerSaveDialog(seen, wxString::FromUTF8((out_ / c.typed).string()),
+                                         refused ? again : nullptr);
+        {
+            zarn::test::MessageBoxAnswers boxes(c.answers);
+            clickButton(*page.exportButton());
+            if (!c.answers.empty()) {
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"copy.png\" already exists.  Overwrite?"});
+            }
+        }
+        ASSERT_TRUE(seen->answered);
+        EXPECT_EQ(seen->message, "Save Image File");
+        EXPECT_EQ(again->answered, refused);
+        if (std::string(c.typed).find('.') == std::string::npos) {
+            EXPECT_FALSE(exists(c.typed)) << "no file of the bare name";
+        }
+        if (*c.written != 0) {
+            EXPECT_TRUE(exists(c.written));
+            EXPECT_NE(contents(c.written), "old");
+            EXPECT_EQ(lastMessage(), u"Export successful");
+        } else {
+            EXPECT_EQ(contents("copy.png"), "old");
+            EXPECT_EQ(lastMessage(), u"");
+        }
+    }
+}
 
-    answer = zarn::fromUtf8((out_ / "missing" / "copy.png").string());
+TEST_F(GraphicExportTest, AFailedSaveIsReported)
+{
+    GraphicBitmapPanel& page = open();
+    addGraphic("one.png", 8, 8);
+    const String answer = zarn::fromUtf8((out_ / "missing" / "copy.png").string());
+    page.setSaveQuestion([&](const String&) { return answer; });
+    select({0});
     clickButton(*page.exportButton());
     EXPECT_EQ(lastMessage(), u"Graphic export failed:");
 }

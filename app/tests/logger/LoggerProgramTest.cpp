@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "FileDialogTestSupport.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 
 namespace logger_test {
@@ -20,10 +22,6 @@ TEST_F(LoggerProgramTest, ALogSetupSavedAndLoaded)
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(mainFrame_->configureTab()->isItemVisible(vantic::configure::kLoggerItem));
     const zarn::String file = dir_.at("race");
-    tab_->setFileChooser([&file](gw::FileDialogOptions& options) {
-        options.path = file;
-        return true;
-    });
 
     press(*tab_->clearButton());
     settle();
@@ -35,7 +33,11 @@ TEST_F(LoggerProgramTest, ALogSetupSavedAndLoaded)
     ASSERT_EQ(chosen[0], 5);
     ASSERT_EQ(chosen[1], 8);
 
+    // "race" typed into the real save dialog.
+    auto seen = std::make_shared<filedialogtest::SeenDialog>();
+    filedialogtest::answerNextFileDialog(seen, filedialogtest::Answer{{gw::toWx(file)}});
     press(*tab_->saveButton());
+    ASSERT_TRUE(seen->answered);
     const zarn::String saved = file + u".vanticlogsetup";
     ASSERT_TRUE(std::filesystem::exists(zarn::toUtf8(saved))) << "the file takes the log-setup extension";
 

@@ -8,6 +8,7 @@
 
 #include "LoggerPageTest.h"
 
+#include <channels/logger/LogSetupFile.h>
 #include <channels/logger/LoggerSetup.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pickers/ChannelPicker.h>
@@ -27,7 +28,9 @@
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "FileDialogTestSupport.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 
 namespace logger_test {
@@ -326,6 +329,45 @@ TEST_F(LoggerTabTest, SaveLoadMergeAndClearThroughTheButtons)
     EXPECT_EQ(lastStep(), "Clear log setup");
     for (const uint8_t code : rates())
         EXPECT_EQ(code, kOff);
+}
+
+// Save with "race" typed where race.vanticlogsetup exists: the real file
+// dialog and the real question. No keeps the file (the dialog comes again and
+// is cancelled), Yes replaces it.
+TEST_F(LoggerTabTest, SavingOverAFileTypedWithoutItsExtensionAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    clearAll();
+    setRows({0}, k50Hz);
+    const std::string file = zarn::toUtf8(dir_.at("race.vanticlogsetup"));
+    const wxString typed = wxString::FromUTF8(zarn::toUtf8(dir_.at("race")));
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        std::ofstream(file, std::ios::trunc) << "earlier";
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        auto again = std::make_shared<filedialogtest::SeenDialog>();
+        filedialogtest::answerSaveDialog(seen, typed, answer == wxID_NO ? again : nullptr);
+        {
+            // The question is a box the user sees.
+            --gw::messageBoxSuppressCount();
+            zarn::test::MessageBoxAnswers boxes({answer});
+            press(*tab_->saveButton());
+            ++gw::messageBoxSuppressCount();
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"race.vanticlogsetup\" already exists.  Overwrite?"});
+        }
+        ASSERT_TRUE(seen->answered);
+        EXPECT_EQ(seen->message, "Save Log Setup");
+        EXPECT_EQ(again->answered, answer == wxID_NO);
+        std::ifstream in(file);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (answer == wxID_NO) {
+            EXPECT_EQ(content, "earlier");
+        } else {
+            EXPECT_NE(content, "earlier");
+            EXPECT_NO_THROW(channels::openLogSetupFile(dir_.at("race.vanticlogsetup")));
+        }
+        EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(dir_.at("race"))));
+    }
 }
 
 TEST_F(LoggerTabTest, ABadFileShowsItsTextAndChangesNothing)

@@ -2,14 +2,19 @@
 // configure tab, a logic channel added with the list's button, its sensor
 // copied with Edit > Copy and pasted onto a second one with the context
 // command, one step that the frame's undo takes back; a logic channel added
-// through the add-channel dialog, one entry that the frame's undo takes back.
+// through the add-channel dialog, one entry that the frame's undo takes back;
+// the list and the condition cells clicked and typed into through the X server.
 
 #include "LogicTestSupport.h"
 #include "MainFrameProgramTest.h"
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/pages/LogicEditorPageChannel.h>
+#include <channels/pickers/ChannelPicker.h>
 #include <channels/pickers/ChannelSelectionDialog.h>
 
 #include <wx/app.h>
@@ -19,11 +24,16 @@
 #include "logic/AddChannelDialog.h"
 #include "logic/LogicChannelsTab.h"
 #include "logic/LogicEditor.h"
+#include "logic/LogicListTab.h"
 #include "logic/NotificationsTab.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/grid/GenericModelEditor.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/ControlEvents.h"
+#include "zarn/testing/GridInput.h"
 
 namespace logictab_test {
 namespace {
@@ -70,8 +80,9 @@ protected:
     {
         return dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
     }
-    // The page holds the focus: the frame's commands go to it.
-    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->logicEditor()->nameEdit())); }
+    // The page's list holds the focus: the frame's commands go to the page.
+    // (In a text field they would work on its text.)
+    void focusPage() { ASSERT_TRUE(zarn::test::focus(*tab_->channelList()->grid()->viewport())); }
 
     zarn::test::TempDir dir_{"logic-program"};
     LogicChannelsTab* tab_ = nullptr;
@@ -148,6 +159,133 @@ TEST_F(LogicProgramTest, AnAddedLogicChannelIsOneEntryThatTheFramesUndoTakesBack
     zarn::test::drainEvents();
     EXPECT_FALSE(made) << "the one entry takes the channel away";
     EXPECT_EQ(zarn::CommandHistory::instance().position(), before);
+}
+
+// --- the pages used through the X server ---
+
+namespace gw = zarn::gui::wx;
+using vantic::logictab::LogicListTab;
+
+// A click on a row of the list selects it; a logic condition's Input cell
+// takes a channel name typed key by key; typing on a selected Limit cell
+// replaces its value.
+class LogicGridInputProgramTest : public LogicProgramTest {
+protected:
+    void SetUp() override
+    {
+        LogicProgramTest::SetUp();
+        // What the program's start installs: the cells' editors.
+        channels::installChannelViews();
+        channels::installChannelColumnEditors();
+        channels::installNumberColumnEditor();
+    }
+    // The demo with the page of the key shown.
+    void open(const char16_t* page)
+    {
+        LogicProgramTest::open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(page));
+        page_ = dynamic_cast<LogicListTab*>(mainFrame_->configureTab()->currentPage());
+        ASSERT_NE(page_, nullptr);
+        zarn::test::drainEvents();
+    }
+    gw::ModelGridAuto& list() const { return *page_->channelList()->grid(); }
+    std::string selectedName() const
+    {
+        const zarn::GuardedPtr<Channel> picked = page_->channelList()->getSelectedChannel();
+        return picked ? zarn::toUtf8(picked->name()) : std::string("(none)");
+    }
+    std::string editedName() const
+    {
+        const zarn::GuardedPtr<Channel> edited = page_->logicEditor()->channel();
+        return edited ? zarn::toUtf8(edited->name()) : std::string("(none)");
+    }
+    // The first logic channel's page with one condition, its grid holding the keyboard.
+    gw::AbstractModelGrid& conditions()
+    {
+        auto* page = dynamic_cast<channels::LogicEditorPageChannel*>(page_->logicEditor()->currentPage());
+        if (page == nullptr)
+            throw std::runtime_error("no logic channel page");
+        gw::AbstractModelGrid& grid = *page->conditionEditor().grid();
+        if (grid.rowAxis().count() == 0)
+            zarn::test::press(*page->conditionEditor().button(gw::GenericModelEditor::Add));
+        return grid;
+    }
+    void selectCell(gw::AbstractModelGrid& grid, int row, int column)
+    {
+        grid.select(zarn::ModelSelection(grid.index(row, column)));
+        ASSERT_TRUE(zarn::test::focus(*grid.viewport()));
+    }
+
+    LogicListTab* page_ = nullptr;
+};
+
+struct ListPage {
+    const char* name;
+    const char16_t* key;
+};
+const ListPage kListPages[] = {{"LogicChannels", u"logic"}, {"Notifications", u"notifications"}};
+
+class LogicListClickTest : public LogicGridInputProgramTest, public ::testing::WithParamInterface<ListPage> {};
+
+TEST_P(LogicListClickTest, AClickOnARowSelectsIt)
+{
+    open(GetParam().key);
+    const int before = list().rowAxis().count();
+    for (int i = 0; i < 2; ++i)
+        zarn::test::press(*page_->channelList()->addButton());
+    const int rows = list().rowAxis().count();
+    ASSERT_EQ(rows, before + 2);
+    for (const int row : {0, rows - 1, 1}) {
+        const std::string name = zarn::toUtf8(list().cellText(row, 0));
+        SCOPED_TRACE(name);
+        zarn::test::clickCell(list(), row, 0);
+        EXPECT_EQ(selectedName(), name);
+        EXPECT_EQ(editedName(), name) << "the editor shows the clicked channel";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LogicListClickTest, ::testing::ValuesIn(kListPages),
+                         [](const ::testing::TestParamInfo<ListPage>& info) { return std::string(info.param.name); });
+
+TEST_F(LogicGridInputProgramTest, TheInputCellTakesAChannelNameTypedKeyByKey)
+{
+    open(u"logic");
+    zarn::test::press(*page_->channelList()->addButton());
+    gw::AbstractModelGrid& grid = conditions();
+    ASSERT_EQ(grid.rowAxis().count(), 1);
+    const size_t steps = zarn::CommandHistory::instance().entryCount();
+    selectCell(grid, 0, 0);
+    zarn::test::clickCell(grid, 0, 0);
+    auto* picker = dynamic_cast<channels::ChannelPicker*>(grid.editor());
+    ASSERT_NE(picker, nullptr) << "a click on the selected Input cell opens the channel picker";
+    EXPECT_EQ(wxWindow::FindFocus(), picker->textEdit()) << "the click leaves the focus in the picker";
+    zarn::test::typeKeys("Coolant Temp");
+    EXPECT_EQ(zarn::toUtf8(picker->textEdit()->text()), "Coolant Temp");
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(zarn::toUtf8(grid.cellText(0, 0)), "Coolant Temp");
+    EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), steps + 1);
+}
+
+TEST_F(LogicGridInputProgramTest, TypingOnASelectedLimitReplacesIt)
+{
+    open(u"logic");
+    zarn::test::press(*page_->channelList()->addButton());
+    gw::AbstractModelGrid& grid = conditions();
+    ASSERT_EQ(grid.rowAxis().count(), 1);
+    constexpr int limit = 2;
+    selectCell(grid, 0, limit);
+    zarn::test::typeKeys("12");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_EQ(zarn::toUtf8(grid.cellText(0, limit)), "12");
+
+    selectCell(grid, 0, limit);
+    zarn::test::typeKeys("58");
+    auto* edit = dynamic_cast<gw::TextEdit*>(grid.editor());
+    ASSERT_NE(edit, nullptr) << "typing opens the limit's editor";
+    EXPECT_EQ(zarn::toUtf8(edit->text()), "58") << "the typed value replaces the old one";
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(zarn::toUtf8(grid.cellText(0, limit)), "58");
 }
 
 } // namespace

@@ -38,8 +38,10 @@
 #include <wx/toplevel.h>
 
 #include "TourInput.h"
+#include "channels/ChannelsTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureTab.h"
+#include "design/ExportScreen.h"
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "devices/detect/DeviceModel.h"
@@ -49,15 +51,24 @@
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/pages/ScreenPage.h"
+#include <channels/lists/ChannelListPanel.h>
 #include <setup/document/SetupModel.h>
 
 #include "files/SetupFileCommands.h"
+#include "logger/LoggerTab.h"
+#include "logic/LogicListTab.h"
+#include "panels/AppPanel.h"
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
+#include "timers/TimersTab.h"
+#include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/model/Model.h"
+#include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
 
 namespace tour {
 namespace {
@@ -73,7 +84,8 @@ constexpr milliseconds kLimit{20000};
 
 // Entries without an ellipsis that still open a window of their own.
 const std::set<std::string> kDialogEntries{"Upload To Display", "Download From Display", "Convert Setup",
-                                           "Toggle Dark Theme"};
+                                           "Toggle Dark Theme",   "Duplicate Screen",      "Import Screen",
+                                           "Export Screen"};
 
 std::string utf8(const wxString& text)
 {
@@ -567,7 +579,7 @@ private:
         view.steps.push_back(beforePicture());
         view.steps.push_back(picture(title));
         view.steps.push_back(closeMenus());
-        views_.push_back(std::move(view));
+        menuViews_.push_back(std::move(view));
 
         wxMenu* popup = menu();
         for (size_t at = 0; at < popup->GetMenuItemCount(); ++at) {
@@ -602,7 +614,7 @@ private:
         view.steps.push_back(beforePicture());
         view.steps.push_back(picture(name));
         view.steps.push_back(closeMenus());
-        views_.push_back(std::move(view));
+        menuViews_.push_back(std::move(view));
 
         wxMenu* sub = submenu();
         for (size_t entry = 0; entry < sub->GetMenuItemCount(); ++entry) {
@@ -647,7 +659,7 @@ private:
         view.steps.push_back(picture(name));
         view.steps.push_back(cancelDialogs());
         view.steps.push_back(settle(milliseconds(200)));
-        views_.push_back(std::move(view));
+        menuViews_.push_back(std::move(view));
     }
 
     // --- pages ---
@@ -668,17 +680,24 @@ private:
     // under it, and the click lands on the list that then shows.
     void clickRow(View& view, std::function<zarn::gui::wx::ModelGridAuto*()> grid, int row)
     {
-        view.steps.push_back(Step{"its row is not on the screen", [grid, row] {
+        restAndClick(view, "its row is not on the screen",
+                     [grid, row](Point& at) { return rowPoint(grid(), row, at); });
+    }
+    // The pointer rests on the place first, then clicks it; where says
+    // false while the place is not on the screen.
+    void restAndClick(View& view, const std::string& what, std::function<bool(Point&)> where)
+    {
+        view.steps.push_back(Step{what, [where] {
                                       Point at;
-                                      if (!rowPoint(grid(), row, at))
+                                      if (!where(at))
                                           return false;
                                       movePointer(at.x, at.y);
                                       return true;
                                   }});
         view.steps.push_back(settle(milliseconds(500)));
-        view.steps.push_back(Step{"its row is not on the screen", [grid, row] {
+        view.steps.push_back(Step{what, [where] {
                                       Point at;
-                                      if (!rowPoint(grid(), row, at))
+                                      if (!where(at))
                                           return false;
                                       clickAt(at);
                                       return true;
@@ -789,39 +808,108 @@ private:
         views_.push_back(std::move(view));
     }
 
-    // --- the Events page: an action chosen shows its effects ---
+    // --- pages shown for a new setup of another display ---
 
-    void planEvents()
+    // The page of the configure tab shown for a new setup of the display, for
+    // this view only: the open demo stays as the later views need it. Once
+    // the page shows and `ready` holds, `steps` add the view's own clicks.
+    void planOtherSetup(const std::string& name, uint16_t display, const zarn::String& key,
+                        std::function<bool(wxWindow&)> ready, std::function<void(View&)> steps = {})
     {
-        // The demo's display has no Events page: a new setup of one that has
-        // is shown on the configure tab for this view only.
-        constexpr uint16_t kEventsDisplay = 1;
-        auto events = std::make_shared<std::shared_ptr<SetupModel>>();
-        auto tab = [this] { return dynamic_cast<vantic::events::EventsTab*>(configureTab().currentPage()); };
-        auto actions = [tab]() -> zarn::gui::wx::ModelGridAuto* { return tab() != nullptr ? tab()->actionsGrid() : nullptr; };
-        View view{"Events tab > an action's effects", {}};
-        view.steps.push_back(act("showing a setup with an Events page", [this, events] {
-            *events = SetupModel::createNew(kEventsDisplay);
-            configureTab().setSetup(*events);
-            configureTab().showPageByKey(u"events");
+        auto other = std::make_shared<std::shared_ptr<SetupModel>>();
+        auto page = [this]() -> wxWindow* {
+            wxWindow* shown = configureTab().currentPage();
+            return shown != nullptr && shown->IsShownOnScreen() ? shown : nullptr;
+        };
+        View view{name, {}};
+        view.steps.push_back(act("showing a setup of another display", [this, other, display, key] {
+            *other = SetupModel::createNew(display);
+            configureTab().setSetup(*other);
+            configureTab().showPageByKey(key);
+            // A page made earlier follows the open setup, not the configure tab.
+            if (auto* panel = dynamic_cast<vantic::panels::AppPanel*>(configureTab().currentPage()))
+                panel->setSetup(*other);
         }));
-        view.steps.push_back(waitFor("the Events page did not show", [tab] {
-            return tab() != nullptr && tab()->IsShownOnScreen() && tab()->actionModel().rowCount() > 0;
-        }));
-        clickRow(view, actions, 0);
         view.steps.push_back(pointerAside());
-        view.steps.push_back(waitFor("the action's effects did not follow the click", [tab] {
-            return tab() != nullptr && tab()->selectedModel().action() == tab()->actionModel().action(0);
+        view.steps.push_back(waitFor("the page did not show", [this, page, key, ready] {
+            wxWindow* shown = page();
+            return shown != nullptr && configureTab().currentPageKey() == key && ready(*shown);
         }));
+        if (steps)
+            steps(view);
+        view.steps.push_back(pointerAside());
         view.steps.push_back(beforePicture(milliseconds(600)));
-        view.steps.push_back(picture(view.name));
-        view.steps.push_back(act("showing the open setup again", [this, tab, events] {
-            if (auto* shown = tab())
-                shown->setSetup(frame_->fileCommands().setup());
+        view.steps.push_back(picture(name));
+        view.steps.push_back(act("showing the open setup again", [this, other] {
+            if (auto* panel = dynamic_cast<vantic::panels::AppPanel*>(configureTab().currentPage()))
+                panel->setSetup(frame_->fileCommands().setup());
             configureTab().setSetup(frame_->fileCommands().setup());
-            events->reset();
+            // What the view added belongs to the setup that goes now.
+            zarn::CommandHistory::instance().clear();
+            other->reset();
         }));
         views_.push_back(std::move(view));
+    }
+
+    // The "+" under the page's channel list adds a channel, which the list
+    // selects; the page is shown for a new setup of the display.
+    template <class Tab>
+    void planChannelAdded(const std::string& name, uint16_t display, const zarn::String& key)
+    {
+        auto list = [this]() -> channels::ChannelListPanel* {
+            auto* tab = dynamic_cast<Tab*>(configureTab().currentPage());
+            return tab != nullptr ? tab->channelList() : nullptr;
+        };
+        planOtherSetup(name, display, key, [](wxWindow& page) { return dynamic_cast<Tab*>(&page) != nullptr; },
+                       [this, list](View& view) {
+                           restAndClick(view, "the list's + is not on the screen", [list](Point& at) {
+                               auto* panel = list();
+                               if (panel == nullptr || !panel->addButton()->IsShownOnScreen() ||
+                                   !panel->addButton()->IsEnabled())
+                                   return false;
+                               const wxRect r = panel->addButton()->GetScreenRect();
+                               at = Point{r.x + r.width / 2, r.y + r.height / 2};
+                               return true;
+                           });
+                           view.steps.push_back(waitFor("the added channel was not selected", [list] {
+                               auto* panel = list();
+                               return panel != nullptr && !panel->selection().isEmpty();
+                           }));
+                       });
+    }
+
+    void planOtherSetups()
+    {
+        // Displays with the pages the demo's display lacks.
+        constexpr uint16_t kEventsDisplay = 1;
+        constexpr uint16_t kLoggerDisplay = 8;
+        auto events = [this] { return dynamic_cast<vantic::events::EventsTab*>(configureTab().currentPage()); };
+        auto actions = [events]() -> zarn::gui::wx::ModelGridAuto* {
+            return events() != nullptr ? events()->actionsGrid() : nullptr;
+        };
+        planOtherSetup("Events tab > an action's effects", kEventsDisplay, u"events",
+                       [](wxWindow& page) {
+                           auto* tab = dynamic_cast<vantic::events::EventsTab*>(&page);
+                           return tab != nullptr && tab->actionModel().rowCount() > 0;
+                       },
+                       [this, events, actions](View& view) {
+                           clickRow(view, actions, 0);
+                           view.steps.push_back(waitFor("the action's effects did not follow the click", [events] {
+                               return events() != nullptr &&
+                                      events()->selectedModel().action() == events()->actionModel().action(0);
+                           }));
+                       });
+        planChannelAdded<vantic::channeltab::ChannelsTab>("Channels tab > a channel added", kLoggerDisplay,
+                                                          u"channels");
+        planChannelAdded<vantic::logictab::LogicListTab>("Logic Channels tab > a logic channel added",
+                                                         kEventsDisplay, u"logic");
+        planChannelAdded<vantic::timers::TimersTab>("Timers tab > a timer added", kEventsDisplay, u"timers");
+        planOtherSetup("Image Selectors tab", kEventsDisplay, u"image_selectors", [](wxWindow&) { return true; });
+        planOtherSetup("Logger tab", kLoggerDisplay, u"logger", [](wxWindow& page) {
+            auto* tab = dynamic_cast<vantic::logger::LoggerTab*>(&page);
+            return tab != nullptr && tab->loggingSupported();
+        });
+        planOtherSetup("PDU tab", kLoggerDisplay, u"pdu", [](wxWindow&) { return true; });
     }
 
     // --- the Design page ---
@@ -860,6 +948,12 @@ private:
             // A click selects it; a press on a selected gauge moves it.
             clickAt(*from);
         }));
+        view.steps.push_back(settle());
+        // The form beside the page shows the selected gauge's properties.
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(beforePicture());
+        view.steps.push_back(picture("Design tab > a gauge selected"));
+        view.steps.push_back(act("pointing at the gauge again", [from] { movePointer(from->x, from->y); }));
         view.steps.push_back(settle());
         view.steps.push_back(act("pressing on the selected gauge", [from] { pressButton(); }));
         for (int part = 1; part <= 6; ++part) {
@@ -900,18 +994,42 @@ private:
         // they act on the page shown.
         first.steps.push_back(act("showing the Design page", [this] { configureTab().showPageByKey(u"design"); }));
         first.steps.push_back(settle(milliseconds(300)));
+        // The screen library opens on the Setups folder, where the walk runs
+        // in a home of its own: a screen file of the demo's page gives it a tile.
+        first.steps.push_back(act("saving a screen file for the screen library", [this] {
+            auto* tab = dynamic_cast<vantic::design::ScreensTabPanel*>(configureTab().currentPage());
+            ScreenPage* page = tab != nullptr && tab->screenPanel() != nullptr ? tab->screenPanel()->page() : nullptr;
+            const zarn::String file = zarn::joinPath(zarn::documentsSubfolder(u"Setups", true), u"Demo.zvsscreen");
+            const auto save = [&file](const std::shared_ptr<SetupModel>& package) { return package->saveAs(file); };
+            if (page == nullptr || !vantic::design::ExportScreen(*page, save)) {
+                note("FAIL Main window: no screen file for the screen library");
+                ++failures_;
+            }
+        }));
+        // Planned once the entries are enabled as the Design page has them.
+        first.steps.push_back(act("planning the menus", [this] {
+            menuViews_.clear();
+            for (size_t index = 0; index < bar().GetMenuCount(); ++index)
+                planMenu(index);
+            std::erase_if(menuViews_, [](const View& view) { return !wanted(view); });
+            planned_ = std::move(menuViews_);
+            menuViews_.clear();
+        }));
         views_.push_back(std::move(first));
-        for (size_t index = 0; index < bar().GetMenuCount(); ++index)
-            planMenu(index);
         planPages();
         planLeds();
-        planEvents();
+        planOtherSetups();
         planDrag();
         planExit();
-        if (const char* only = std::getenv("VANTIC_TOUR_ONLY"); only != nullptr && *only != '\0')
-            std::erase_if(views_, [only](const View& view) {
-                return view.name != "Main window" && view.name != "File > Exit" && view.name.rfind(only, 0) != 0;
-            });
+        std::erase_if(views_, [](const View& view) { return !wanted(view); });
+    }
+
+    // All views, or with VANTIC_TOUR_ONLY those whose names begin with it.
+    static bool wanted(const View& view)
+    {
+        const char* only = std::getenv("VANTIC_TOUR_ONLY");
+        return only == nullptr || *only == '\0' || view.name == "Main window" || view.name == "File > Exit" ||
+               view.name.rfind(only, 0) == 0;
     }
 
     void planExit()
@@ -934,6 +1052,8 @@ private:
     std::deque<View> views_;
     // Views planned by the step that runs, to follow the current view.
     std::vector<View> planned_;
+    // The menus' views while they are planned.
+    std::vector<View> menuViews_;
     size_t step_ = 0;
     bool stepBegun_ = false;
     Clock::time_point stepStarted_;

@@ -109,6 +109,10 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
         zarn::ThemeSettings store(zarn::fromUtf8((appFolder / "theme.xml").native()));
         store->setValueForKey(zarn::kThemeDarkKey, zarn::Variant(theme == "dark"));
     }
+    // A track in the user's tracks folder, for Tools > Track Database... to list.
+    const fs::path tracks = home / ".local/share/ZARN/VanticStudio/Tracks";
+    fs::create_directories(tracks);
+    fs::copy_file(VANTIC_TOUR_TRACK, tracks / fs::path(VANTIC_TOUR_TRACK).filename());
     const fs::path setup = scratch.dir() / "design-demo.zvs";
     fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup);
     std::string pictures;
@@ -161,7 +165,9 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     for (const char* view : {"PASS Main window\n", "PASS File\n", "PASS Help\n", "PASS File > Upload To Display\n",
                              "PASS File > Open Setup...\n", "PASS Help > About...\n", "PASS Configure tab > Design\n",
                              "PASS Configure tab > Setup\n", "PASS Setup tab > LEDs\n",
-                             "PASS Events tab > an action's effects\n", "PASS Design tab > a gauge being dragged\n"})
+                             "PASS Events tab > an action's effects\n", "PASS Logger tab\n",
+                             "PASS Screen > Import Screen\n", "PASS Tools > Track Database...\n",
+                             "PASS Design tab > a gauge being dragged\n"})
         EXPECT_NE(walk.find(view), std::string::npos) << view << said;
 
     bool logWritten = false;

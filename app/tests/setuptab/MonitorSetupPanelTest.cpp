@@ -231,12 +231,20 @@ TEST_F(MonitorSetupPanelTest, GaugesWithoutAChannelReferenceAreNotListed)
 {
     const zarn::RCPtr<SetupGroup> group = panel_->gaugeGroup();
     const int start = rows();
-    // The low-side drivers' gauges are there, and not listed.
+    // The low-side drivers' gauges are there, and not listed; nor are the
+    // entries of hidden channels.
     int others = 0;
-    for (const zarn::RCPtr<SetupItem>& item : group->items())
-        others += MonitorSetupPanel::isMonitorEntry(*item) ? 0 : 1;
+    int hidden = 0;
+    for (const zarn::RCPtr<SetupItem>& item : group->items()) {
+        if (!MonitorSetupPanel::isMonitorEntry(*item)) {
+            ++others;
+            continue;
+        }
+        const Channel* channel = panel_->model().traits().channelOf(item);
+        hidden += channel && (channel->kindFlags() & ChannelKind::Hidden) != 0 ? 1 : 0;
+    }
     EXPECT_GE(others, static_cast<int>(setup_->displayTypeInfo().lowSideDrivers.size()));
-    EXPECT_EQ(start, group->size() - others);
+    EXPECT_EQ(start, group->size() - others - hidden);
     {
         const SetupUndoScope scope(*setup_, zarn::String(u"Other gauges"));
         // An output driver's gauge: reference 1, another kind.

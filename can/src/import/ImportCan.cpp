@@ -19,6 +19,7 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace can {
@@ -77,6 +78,9 @@ struct ImportCan::State {
     bool supportsCanFd = false;
     ItemMap channelsByName;
     ItemMap sourcesByName;
+    // The sources this run made: one of them is never replaced or asked
+    // about, a later signal of its name takes a copy's name.
+    std::unordered_set<const SetupItem*> madeSources;
     // Holds the items the pointer sets name, so no address is reused.
     std::vector<zarn::RCPtr<SetupItem>> held;
     zarn::RCPtr<SetupItem> unityScalar;
@@ -203,6 +207,8 @@ zarn::RCPtr<SetupItem> ImportCan::createSource(zarn::String& name, const sdb::si
     const zarn::RCPtr<SetupItem> source = append(s.portItem, TID_SOURCE);
     writeText(*source, VID_NAME, name);
     s.sourcesByName[name] = source;
+    s.madeSources.insert(source.get());
+    s.held.push_back(source);
     const sdb::signal_info& info = signal.info();
     if (!info.comment.empty())
         writeText(*source, VID_COMMENT, zarn::fromUtf8(std::string_view(info.comment)));
@@ -256,9 +262,18 @@ zarn::RCPtr<SetupItem> ImportCan::findSource(const zarn::String& name)
 
 bool ImportCan::resolveDuplicate(zarn::String& name)
 {
-    const zarn::RCPtr<SetupItem> existing = findSource(name);
+    zarn::RCPtr<SetupItem> existing = findSource(name);
     if (!existing)
         return true;
+    if (state_->madeSources.contains(existing.get())) {
+        // DBC names are unique per message only: Checksum and Counter come
+        // in many. The user is asked only about what the setup held.
+        name = copyName(name);
+        ++renamedSignals_;
+        existing = findSource(name);
+        if (!existing)
+            return true;
+    }
     int32_t resolution = rememberedResolution;
     if (resolution == Ask) {
         Conflict conflict;
@@ -295,12 +310,30 @@ bool ImportCan::resolveDuplicate(zarn::String& name)
     }
 }
 
-zarn::String ImportCan::uniqueSourceName(const zarn::String& name) const
+UniqueNamePattern ImportCan::copyPattern(const zarn::String& name)
 {
     UniqueNamePattern pattern;
     pattern.prefix = zarn::toUtf8(name) + " (";
     pattern.suffix = ")";
-    return setup_->uniqueItemName(TID_SOURCE, pattern);
+    return pattern;
+}
+
+zarn::String ImportCan::uniqueSourceName(const zarn::String& name) const
+{
+    return setup_->uniqueItemName(TID_SOURCE, copyPattern(name));
+}
+
+zarn::String ImportCan::copyName(const zarn::String& name)
+{
+    // Numbered as the setup numbers copies. A source that this run removes
+    // at its end gives its name up, so a repeated Replace keeps the names.
+    const UniqueNamePattern pattern = copyPattern(name);
+    for (uint32_t number = 1;; ++number) {
+        zarn::String candidate = pattern.nameFor(number);
+        const zarn::RCPtr<SetupItem> holder = findSource(candidate);
+        if (!holder || (!state_->madeSources.contains(holder.get()) && dropsAtEnd(*holder)))
+            return candidate;
+    }
 }
 
 int ImportCan::channelKind(const sdb::signal& signal)

@@ -16,9 +16,10 @@ namespace can {
 
 namespace {
 
-// Replace mode: a same-named source of the target port is replaced without a
-// question; one of another port belongs to someone else, so the user is asked
-// (and an "apply to all" answer is kept for those questions only).
+// Replace mode: a same-named source that the target port held before the
+// import is replaced without a question; one of another port belongs to
+// someone else, so the user is asked (and an "apply to all" answer is kept
+// for those questions only).
 ImportCan::ConflictHandler alwaysReplace(ImportCan::ConflictHandler ask)
 {
     auto remembered = std::make_shared<ImportCan::ResolutionResult>(ImportCan::ResolutionResult{ImportCan::Ask, false});
@@ -51,6 +52,11 @@ ImportDbc::ImportDbc(ImportDbcModel& model, int port, int mode, const UserTask& 
 ImportDbc::~ImportDbc() = default;
 
 bool ImportDbc::isProtected() const { return model_.isProtected(); }
+
+bool ImportDbc::dropsAtEnd(const SetupItem& source) const
+{
+    return mode_ == ReplaceMode && portSources.contains(&source) && !replacedSources.contains(&source);
+}
 
 int ImportDbc::countSelectedMessages() const
 {
@@ -97,6 +103,8 @@ uint32_t ImportDbc::identifierWord(const sdb::frame& frame)
 void ImportDbc::importMessage(const sdb::frame& frame, int& done, int total)
 {
     const uint32_t word = identifierWord(frame);
+    if (frame.signal_count() == 0)
+        ++emptyMessages_;
     for (size_t i = 0; i < frame.signal_count(); ++i) {
         const sdb::signal& signal = *frame.signal_at(i);
         if (signal.selected())

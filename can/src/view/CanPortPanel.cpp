@@ -139,7 +139,7 @@ int CanPortPanel::askUser(const zarn::String& text, wxWindow* parent)
 {
     if (gw::messageBoxSuppressCount() != 0) {
         gw::msgbox::setAutomationLastError(text);
-        return wxCANCEL;
+        return wxID_CANCEL;
     }
     return gw::AppMessageBox(text, wxYES_NO | wxICON_WARNING, parent);
 }
@@ -299,7 +299,7 @@ void CanPortPanel::onTerminationClicked()
         const int answer = question_(zarn::translate(u"It is not recommended to enable the termination resistor on "
                                                      u"OBDII connections. Enable anyway?")
                                          .str());
-        if (answer != wxYES) {
+        if (answer != wxID_YES) {
             termination_->SetValue(false);
             return;
         }

@@ -70,6 +70,31 @@ zarn::String ImportDbcDialog::skippedFdText(int skipped)
         .str();
 }
 
+zarn::String ImportDbcDialog::summaryText(int renamed, int emptyMessages, int skippedFd)
+{
+    const auto counted = [](int count, const char16_t* one, const char16_t* many) {
+        if (count <= 0)
+            return zarn::String();
+        if (count == 1)
+            return zarn::translate(one).str();
+        return zarn::translate(many).arg(zarn::String::number(static_cast<long long>(count))).str();
+    };
+    zarn::String text;
+    for (const zarn::String& line :
+         {counted(renamed, u"1 signal was renamed: another signal of this import has the same name.",
+                  u"%0 signals were renamed: other signals of this import have the same names."),
+          counted(emptyMessages, u"1 ticked message has no signals: nothing was imported from it.",
+                  u"%0 ticked messages have no signals: nothing was imported from them."),
+          skippedFdText(skippedFd)}) {
+        if (line.empty())
+            continue;
+        if (!text.empty())
+            text += zarn::String(u"\n");
+        text += line;
+    }
+    return text;
+}
+
 ImportDbcDialog::ImportDbcDialog(wxWindow* parent, int port, std::shared_ptr<SetupModel> setup, int mode)
     : Dialog(parent, importTitle(mode), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
              wxS("ImportDbcDialog")),
@@ -127,16 +152,15 @@ void ImportDbcDialog::runImport()
 {
     if (!model_ || !setup_)
         return;
-    int skipped = 0;
+    zarn::String note;
     {
         // Only while the import runs: the note below waits for the user.
         const wxBusyCursor busy;
         const UserTask task(importTitle(mode_), this, setup_);
         ImportDbc import(*model_, port_, mode_, task, {});
         import.run();
-        skipped = import.skippedFdSignals();
+        note = summaryText(import.renamedSignals(), import.emptyMessages(), import.skippedFdSignals());
     }
-    const zarn::String note = skippedFdText(skipped);
     if (!note.empty() && notice_)
         notice_(note);
 }

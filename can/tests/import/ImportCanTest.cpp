@@ -285,26 +285,24 @@ TEST_F(ImportCanTest, AMultiplexedSignalGetsItsMultiplexorsPosition)
 }
 
 // Sources RPM (port 1) and RPM (1) (port 0) are in the setup; the import
-// brings RPM and then Boost twice.
+// brings RPM and then Boost twice. Only RPM meets what the setup held: the
+// second Boost takes a copy's name without a question, whatever the answer.
 TEST_F(ImportCanTest, DuplicateNamesAreResolvedAsAnswered)
 {
     using R = ImportCan::ResolutionResult;
     struct Case {
         const char* name;
-        std::vector<R> answers;
-        size_t questions;
+        R answer;
         std::vector<std::string> port0;
         std::vector<std::string> port1;
     };
     const Case cases[] = {
-        {"replace", {{ImportCan::Replace, false}, {ImportCan::Replace, false}}, 2,
-         {"RPM (1)", "RPM", "Boost"}, {}},
-        {"replace all", {{ImportCan::Replace, true}}, 1, {"RPM (1)", "RPM", "Boost"}, {}},
-        {"skip", {{ImportCan::Skip, false}, {ImportCan::Skip, false}}, 2, {"RPM (1)", "Boost"}, {"RPM"}},
-        {"skip all", {{ImportCan::Skip, true}}, 1, {"RPM (1)", "Boost"}, {"RPM"}},
-        {"rename", {{ImportCan::Rename, false}, {ImportCan::Rename, false}}, 2,
-         {"RPM (1)", "RPM (2)", "Boost", "Boost (1)"}, {"RPM"}},
-        {"rename all", {{ImportCan::Rename, true}}, 1, {"RPM (1)", "RPM (2)", "Boost", "Boost (1)"}, {"RPM"}},
+        {"replace", {ImportCan::Replace, false}, {"RPM (1)", "RPM", "Boost", "Boost (1)"}, {}},
+        {"replace all", {ImportCan::Replace, true}, {"RPM (1)", "RPM", "Boost", "Boost (1)"}, {}},
+        {"skip", {ImportCan::Skip, false}, {"RPM (1)", "Boost", "Boost (1)"}, {"RPM"}},
+        {"skip all", {ImportCan::Skip, true}, {"RPM (1)", "Boost", "Boost (1)"}, {"RPM"}},
+        {"rename", {ImportCan::Rename, false}, {"RPM (1)", "RPM (2)", "Boost", "Boost (1)"}, {"RPM"}},
+        {"rename all", {ImportCan::Rename, true}, {"RPM (1)", "RPM (2)", "Boost", "Boost (1)"}, {"RPM"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,14 +311,15 @@ TEST_F(ImportCanTest, DuplicateNamesAreResolvedAsAnswered)
             existingSignal(f, "port0", "RPM (1)");
         });
         ScriptedHandler script;
-        script.answers = c.answers;
+        script.answers = {c.answer};
         auto import = importer(script.handler());
         sdb::frame* frame = addFrame(*network, "Engine", 0x100);
         addSignal(*frame, "RPM", 0, 16);
         addSignal(*frame, "Boost", 16, 8);
         addSignal(*frame, "Boost", 24, 8);
         import->run();
-        EXPECT_EQ(script.asked.size(), c.questions);
+        EXPECT_EQ(script.asked.size(), 1u);
+        EXPECT_EQ(import->renamedSignals(), 1);
         ASSERT_FALSE(script.asked.empty());
         const ImportCan::Conflict& first = script.asked.front();
         EXPECT_EQ(utf8(first.title), "Import CAN");

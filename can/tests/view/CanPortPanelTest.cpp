@@ -21,7 +21,9 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -68,10 +70,6 @@ protected:
 
         frame_ = new wxFrame(nullptr, wxID_ANY, "port", wxDefaultPosition, wxDefaultSize);
         panel_ = new CanPortPanel(frame_);
-        panel_->setQuestion([this](const zarn::String& text) {
-            questions.push_back(zarn::toUtf8(text));
-            return answer;
-        });
         panel_->setReport([this](const zarn::String& text) { reports.push_back(zarn::toUtf8(text)); });
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel_, 1, wxEXPAND);
@@ -106,10 +104,11 @@ protected:
         panel_->dataBitRateSelector()->SetValue(wxString::FromUTF8(text));
         panel_->onDataBitRateEntered();
     }
-    void clickTermination(bool on)
+    // A click on the unticked box, as the user ticks it.
+    void tickTermination()
     {
-        panel_->terminationBox()->SetValue(on);
-        panel_->onTerminationClicked();
+        ASSERT_FALSE(panel_->terminationBox()->GetValue());
+        zarn::test::clickBox(*panel_->terminationBox());
     }
 
     zarn::CommandHistory history;
@@ -117,9 +116,7 @@ protected:
     zarn::RCPtr<SetupItem> root;
     wxFrame* frame_ = nullptr;
     CanPortPanel* panel_ = nullptr;
-    std::vector<std::string> questions;
     std::vector<std::string> reports;
-    int answer = wxNO;
 };
 
 TEST_F(CanPortPanelTest, ShowsTheControlsTheDisplayHas)
@@ -162,7 +159,7 @@ TEST_F(CanPortPanelTest, BitRateAndTerminationAreOneStepEach)
     EXPECT_EQ(lastStep(), "Set baud rate to 250 kbit/s on Port 2");
     EXPECT_EQ(history.position(), 1);
 
-    clickTermination(true);
+    tickTermination();
     EXPECT_EQ(stored<uint8_t>(1, VID_CAN_LOAD_ENABLED), 1);
     EXPECT_EQ(lastStep(), "Set termination resistor = true on Port 2");
     EXPECT_EQ(history.position(), 2);
@@ -243,43 +240,50 @@ TEST_F(CanPortPanelTest, WarningAndKindFollowTheRates)
     }
 }
 
+// The panel's own question in a real box, answered with the button pressed.
 TEST_F(CanPortPanelTest, TerminationOnAnObdiiPortAsksFirst)
 {
+    const std::string question =
+        "It is not recommended to enable the termination resistor on OBDII connections. Enable anyway?";
     struct Case {
         const char* what;
-        int answer;
-        bool suppressed;
+        bool dark;
+        std::vector<int> answers;  // empty: boxes are suppressed
         bool written;
     };
-    for (const Case& c : {Case{"No", wxNO, false, false}, Case{"Yes", wxYES, false, true},
-                          Case{"suppressed", 0, true, false}}) {
+    for (const Case& c : {Case{"No", false, {wxID_NO}, false}, Case{"Yes", false, {wxID_YES}, true},
+                          Case{"Yes, dark", true, {wxID_YES}, true}, Case{"No, dark", true, {wxID_NO}, false},
+                          Case{"suppressed", false, {}, false}}) {
         SCOPED_TRACE(c.what);
+        const zarn::test::ScopedTheme theme(c.dark);
         open(21);
         port(0)->insertValueT<uint8_t>(VID_OBDII_PID, 0);
-        answer = c.answer;
-        if (c.suppressed)
-            panel_->setQuestion([this](const zarn::String& text) { return CanPortPanel::askUser(text, panel_); });
         const auto before = history.position();
-        if (c.suppressed)
-            ++zarn::gui::wx::messageBoxSuppressCount();
-        clickTermination(true);
-        if (c.suppressed)
-            --zarn::gui::wx::messageBoxSuppressCount();
-        if (c.suppressed)
-            EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()),
-                      "It is not recommended to enable the termination resistor on OBDII connections. Enable anyway?");
-        else
-            EXPECT_EQ(questions, std::vector<std::string>{"It is not recommended to enable the termination resistor "
-                                                          "on OBDII connections. Enable anyway?"});
-        questions.clear();
+        const bool suppressed = c.answers.empty();
+        {
+            zarn::test::MessageBoxAnswers boxes(c.answers);
+            if (suppressed)
+                ++zarn::gui::wx::messageBoxSuppressCount();
+            tickTermination();
+            if (suppressed)
+                --zarn::gui::wx::messageBoxSuppressCount();
+            if (suppressed)
+                EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()), question);
+            else
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{question});
+        }
         EXPECT_EQ(panel_->terminationBox()->GetValue(), c.written);
         EXPECT_EQ(port(0)->hasValue(VID_CAN_LOAD_ENABLED), c.written);
+        if (c.written)
+            EXPECT_EQ(stored<uint8_t>(0, VID_CAN_LOAD_ENABLED), 1);
         EXPECT_EQ(history.position(), before + (c.written ? 1 : 0));
     }
     // Not in OBD-II mode: no question.
     open(21);
-    clickTermination(true);
-    EXPECT_TRUE(questions.empty());
+    {
+        zarn::test::MessageBoxAnswers none({});
+        tickTermination();
+    }
     EXPECT_EQ(stored<uint8_t>(0, VID_CAN_LOAD_ENABLED), 1);
 }
 

@@ -43,6 +43,7 @@
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -200,6 +201,15 @@ public:
         edit.Remove(0, edit.GetLastPosition());
         edit.WriteText(wxString::FromUTF8(text));
         edit.TransferDataFromWindow();
+    }
+    // A cell's spin box writes when its edit ends: one step, then Enter.
+    static void stepThenEnter(wxWindow& editor, int direction)
+    {
+        auto& box = dynamic_cast<gw::SpinBox&>(editor);
+        box.step(direction);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box.edit()->GetId());
+        enter.SetEventObject(box.edit());
+        box.edit()->GetEventHandler()->ProcessEvent(enter);
     }
 
     channels::ChannelPartsFactory factory;
@@ -619,10 +629,10 @@ TEST_F(CanSignalsModelTest, EachEditIsOneLabelledStep)
     const std::vector<Case> cases{
         {"identifier", T::kId, [](wxWindow* w) { type(dynamic_cast<gw::CanIdEdit&>(*w).edit(), "300"); },
          "Set CAN ID on Rpm", [](const CanSetupSignal& s) { EXPECT_EQ(s.canId(), 300u); }},
-        {"start bit", T::kStartBit, [](wxWindow* w) { dynamic_cast<gw::SpinBox&>(*w).step(1); },
-         "Set Bit Offset on Rpm", [](const CanSetupSignal& s) { EXPECT_EQ(s.bitOffset(), 9); }},
-        {"length", T::kLength, [](wxWindow* w) { dynamic_cast<gw::SpinBox&>(*w).step(-1); },
-         "Set Bit Length on Rpm", [](const CanSetupSignal& s) { EXPECT_EQ(s.bitLength(), 15); }},
+        {"start bit", T::kStartBit, [](wxWindow* w) { stepThenEnter(*w, 1); }, "Set Bit Offset on Rpm",
+         [](const CanSetupSignal& s) { EXPECT_EQ(s.bitOffset(), 9); }},
+        {"length", T::kLength, [](wxWindow* w) { stepThenEnter(*w, -1); }, "Set Bit Length on Rpm",
+         [](const CanSetupSignal& s) { EXPECT_EQ(s.bitLength(), 15); }},
         {"value type", T::kDataType,
          [](wxWindow* w) { dynamic_cast<gw::DataBoundComboBox<uint8_t>&>(*w).setSelection(2); },
          "Set DBC Data Type on Rpm", [](const CanSetupSignal& s) { EXPECT_EQ(s.dataType(), 2); }},

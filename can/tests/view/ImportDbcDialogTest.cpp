@@ -7,6 +7,7 @@
 
 #include <can/import/ImportCan.h>
 #include <can/import/ImportDbcModel.h>
+#include <can/view/AskDuplicateResolution.h>
 #include <can/view/ImportDbcDialog.h>
 
 #include "ImportTreeDriver.h"
@@ -24,7 +25,9 @@
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/testing/DarkTheme.h"
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +73,27 @@ CM_ SG_ 100 RPM "Engine speed";
 )";
 
 std::string dialogUtf8(const zarn::String& text) { return zarn::toUtf8(text); }
+
+// A real file with CHECKSUM and COUNTER in several messages, one of them
+// CAN FD (32 bytes).
+zarn::String corpusFile(const char* name)
+{
+    return zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/opendbc/" + name);
+}
+constexpr const char* kSharedNamesFile = "can__tests__test.dbc";
+
+// Six ticked signals of three messages, two with a name another message has.
+struct Tick {
+    const char* message;
+    const char* signal;
+};
+const std::vector<Tick> kSixTicks = {{"STEERING_CONTROL (0x0E4)", "CHECKSUM"}, {"STEERING_CONTROL (0x0E4)", "COUNTER"},
+                              {"Brake_Status (0x13C)", "CHECKSUM"},     {"Brake_Status (0x13C)", "COUNTER"},
+                              {"CAN_FD_MESSAGE (0x0F5)", "COUNTER"},    {"CAN_FD_MESSAGE (0x0F5)", "SIGNED"}};
+// What they become, in import order, with the identifier of each one's message.
+const std::vector<std::pair<std::string, uint32_t>> kSixSources = {
+    {"COUNTER", 0xE4},          {"CHECKSUM", 0xE4},  {"CHECKSUM (1)", 0x13C},
+    {"COUNTER (1)", 0x13C},     {"COUNTER (2)", 0xF5}, {"SIGNED", 0xF5}};
 
 class ImportDbcDialogTest : public zarn::test::WxAppTest<::testing::Test> {
 protected:
@@ -147,6 +172,69 @@ protected:
         }
         return names;
     }
+    // Each port source's name with the standard identifier it reads, and the
+    // name of the one channel that reads it.
+    std::vector<std::pair<std::string, uint32_t>> portSources(int port = 0) const
+    {
+        std::vector<std::pair<std::string, uint32_t>> found;
+        const zarn::RCPtr<SetupItem> item = setup_->canPortItem(port);
+        const zarn::RCPtr<SetupGroup> sources = item ? item->group(TID_SOURCE, 0) : nullptr;
+        for (const zarn::RCPtr<SetupItem>& source : sources ? sources->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
+            std::string name;
+            source->getUtf8(VID_NAME, name);
+            uint16_t code = 0;
+            source->getValueTP<uint16_t>(VID_CAN_OUTPUT, &code);
+            found.emplace_back(name, code >> 5);
+        }
+        return found;
+    }
+    std::vector<std::string> channelsReading(const std::string& source) const
+    {
+        std::vector<std::string> names;
+        const zarn::RCPtr<SetupGroup> outputs = setup_->rootItem()->group(TID_OUTPUT, 0);
+        for (const zarn::RCPtr<SetupItem>& output : outputs ? outputs->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
+            const zarn::RCPtr<SetupItem> input = output->getReference(1);
+            std::string name;
+            if (input && input->tid() == TID_SOURCE && input->getUtf8(VID_NAME, name) && name == source) {
+                output->getUtf8(VID_NAME, name);
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    // Unticks the whole file with a click on its network row, then ticks the
+    // signals one click each.
+    void tickOnly(const std::string& network, const std::vector<Tick>& ticks)
+    {
+        clickCheck(network);
+        ASSERT_EQ(drawnState(network), 0);
+        for (const Tick& tick : ticks) {
+            const int row = importtreetest::rowBelow(*dialog_->tree(), tick.message, tick.signal);
+            ASSERT_GE(row, 0) << tick.message << " " << tick.signal;
+            importtreetest::clickCheckRow(*dialog_->tree(), row);
+        }
+    }
+    void tickTheSix() { tickOnly(kSharedNamesFile, kSixTicks); }
+    // The real duplicate question, answered "Keep the existing item"; what
+    // each one asked is kept.
+    void answerQuestionsWithKeep()
+    {
+        ImportCan::setDefaultConflictHandler([this](const ImportCan::Conflict& conflict) {
+            wxTheApp->CallAfter([this] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* question = dynamic_cast<zarn::gui::wx::TaskDialog*>(window);
+                        question != nullptr && question->IsModal()) {
+                        questions_.push_back(question->contentLabel()->GetLabel().utf8_string());
+                        wxCommandEvent click(wxEVT_BUTTON, question->elements().at(1)->GetId());
+                        click.SetEventObject(question->elements().at(1));
+                        question->elements().at(1)->ProcessWindowEvent(click);
+                        return;
+                    }
+                ADD_FAILURE() << "no question showing";
+            });
+            return can::askDuplicateResolution(conflict);
+        });
+    }
     std::string lastStep() const
     {
         return history_.position() > 0
@@ -162,6 +250,7 @@ protected:
     wxFrame* frame_ = nullptr;
     wxWeakRef<ImportDbcDialog> dialog_;
     std::vector<std::string> notices_;
+    std::vector<std::string> questions_;
     ImportCan::ConflictHandler savedHandler_;
 };
 
@@ -340,6 +429,103 @@ TEST_F(ImportDbcDialogTest, ADisplayWithCanFdTakesTheCanFdSignal)
     EXPECT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
     EXPECT_EQ(portSignals(), (std::vector<std::string>{"RPM", "Temp", "Speed", "Far"}));
     EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(ImportDbcDialogTest, SignalsOfOneNameInSeveralMessagesAllArriveUnderCopyNames)
+{
+    path_ = corpusFile(kSharedNamesFile);
+    for (const int mode : {ImportDbcDialog::ImportMode, ImportDbcDialog::ReplaceMode}) {
+        SCOPED_TRACE(mode);
+        if (frame_)
+            frame_->Destroy();
+        setup_.reset();
+        history_.clear();
+        notices_.clear();
+        questions_.clear();
+        openSetup("vx6-43");
+        answerQuestionsWithKeep();
+        ImportDbcDialog& dialog = openDialog(mode);
+        ASSERT_TRUE(zarn::test::activate(dialog));
+        tickTheSix();
+        press(*dialog.okButton());
+        ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+        EXPECT_TRUE(questions_.empty()) << "the setup held none of them: " << testing::PrintToString(questions_);
+        EXPECT_EQ(portSources(), kSixSources) << "six ticked signals, six sources";
+        for (const auto& [name, id] : kSixSources)
+            EXPECT_EQ(channelsReading(name), std::vector<std::string>{name});
+        EXPECT_EQ(notices_, std::vector<std::string>{"3 signals were renamed: other signals of this import have "
+                                                     "the same names."});
+        EXPECT_EQ(history_.entryCount(), 1u);
+    }
+}
+
+TEST_F(ImportDbcDialogTest, ARepeatedReplaceKeepsTheCopyNames)
+{
+    path_ = corpusFile(kSharedNamesFile);
+    openSetup("vx6-43");
+    answerQuestionsWithKeep();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ImportDbcDialog& dialog = openDialog(ImportDbcDialog::ReplaceMode);
+        ASSERT_TRUE(zarn::test::activate(dialog));
+        tickTheSix();
+        press(*dialog.okButton());
+        ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+        EXPECT_EQ(portSources(), kSixSources);
+    }
+    EXPECT_TRUE(questions_.empty()) << testing::PrintToString(questions_);
+}
+
+TEST_F(ImportDbcDialogTest, AnImportAsksOnlyAboutWhatTheSetupHeld)
+{
+    path_ = corpusFile(kSharedNamesFile);
+    openSetup("vx6-43");
+    answerQuestionsWithKeep();
+    {
+        ImportDbcDialog& dialog = openDialog();
+        ASSERT_TRUE(zarn::test::activate(dialog));
+        tickOnly(kSharedNamesFile, {{"STEERING_CONTROL (0x0E4)", "CHECKSUM"}});
+        press(*dialog.okButton());
+        ASSERT_FALSE(dialog_);
+    }
+    ASSERT_EQ(portSignals(), std::vector<std::string>{"CHECKSUM"});
+    notices_.clear();
+
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    tickTheSix();
+    press(*dialog.okButton());
+    ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    // Each CHECKSUM of the file meets the setup's own; the COUNTERs meet only
+    // each other.
+    EXPECT_EQ(questions_, (std::vector<std::string>{"'CHECKSUM' already exists in the setup.",
+                                                    "'CHECKSUM' already exists in the setup."}));
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"CHECKSUM", 0xE4},     {"COUNTER", 0xE4},     {"CHECKSUM (1)", 0xE4}, {"CHECKSUM (2)", 0x13C},
+        {"COUNTER (1)", 0x13C}, {"COUNTER (2)", 0xF5}, {"SIGNED", 0xF5}};
+    EXPECT_EQ(portSources(), expected);
+    EXPECT_EQ(notices_, std::vector<std::string>{"2 signals were renamed: other signals of this import have the "
+                                                 "same names."});
+}
+
+TEST_F(ImportDbcDialogTest, TickedMessagesWithoutSignalsAreCountedInTheNote)
+{
+    EXPECT_TRUE(ImportDbcDialog::summaryText(0, 0, 0).empty());
+    EXPECT_EQ(dialogUtf8(ImportDbcDialog::summaryText(1, 1, 0)),
+              "1 signal was renamed: another signal of this import has the same name.\n"
+              "1 ticked message has no signals: nothing was imported from it.");
+    // Two of its fifteen messages, BCM and MILEAGE, have no signals.
+    path_ = corpusFile("dbc__nissan_xterra_2011.dbc");
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    for (const char* empty : {"BCM (0x35D)", "MILEAGE (0x5C5)"})
+        EXPECT_EQ(drawnState(empty), 1) << empty << " is ticked";
+    press(*dialog.okButton());
+    ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals().size(), 30u) << "every signal of the file";
+    EXPECT_EQ(notices_, std::vector<std::string>{"5 signals were renamed: other signals of this import have the "
+                                                 "same names.\n2 ticked messages have no signals: nothing was "
+                                                 "imported from them."});
 }
 
 class ImportDbcDialogDarkTest : public ImportDbcDialogTest {

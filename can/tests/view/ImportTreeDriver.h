@@ -48,11 +48,25 @@ inline int drawnState(zarn::gui::wx::TreeGridAuto& tree, const std::string& text
     return (flags & zarn::gui::wx::kCellChecked) != 0 ? 1 : 0;
 }
 
-// A real click on the check box of the first row showing the text.
-inline void clickCheck(zarn::gui::wx::TreeGridAuto& tree, const std::string& text)
+// The first row showing the text below the first row showing the parent's
+// text, -1 when none does: "COUNTER" of one message among several.
+inline int rowBelow(zarn::gui::wx::TreeGridAuto& tree, const std::string& parent, const std::string& text)
 {
-    const int row = rowOf(tree, text);
-    ASSERT_GE(row, 0) << text;
+    const int from = rowOf(tree, parent);
+    for (int row = from < 0 ? rowCount(tree) : from + 1; row < rowCount(tree); ++row)
+        if (zarn::toUtf8(tree.cellText(row, 0)) == text)
+            return row;
+    return -1;
+}
+
+// A real click on the check box of the row.
+inline void clickCheckRow(zarn::gui::wx::TreeGridAuto& tree, int row)
+{
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, rowCount(tree));
+    // Scrolled to first, as a user would.
+    tree.ensureCellVisible(row, 0);
+    zarn::test::drainEvents();
     zarn::gui::wx::GridCellRenderInfo info(tree.viewport(), nullptr);
     info.grid = &tree;
     info.row = row;
@@ -66,6 +80,14 @@ inline void clickCheck(zarn::gui::wx::TreeGridAuto& tree, const std::string& tex
     ASSERT_TRUE(arrivals.release(sim));
     ASSERT_TRUE(zarn::test::parkPointer());
     zarn::test::drainEvents();
+}
+
+// A real click on the check box of the first row showing the text.
+inline void clickCheck(zarn::gui::wx::TreeGridAuto& tree, const std::string& text)
+{
+    const int row = rowOf(tree, text);
+    ASSERT_GE(row, 0) << text;
+    clickCheckRow(tree, row);
 }
 
 using zarn::test::press;

@@ -84,7 +84,7 @@ void ParamsForm::setParams(const zarn::RCPtr<SetupItem>& filter)
     params_.load(filter);
     selectRow(types_.find(params_));
     if (selectedType())
-        rebuildProperties();
+        rebuildProperties(false);
     if (setup) {
         setup->addUpdateListener(this);
         setup_ = setup->weak_from_this();
@@ -128,10 +128,10 @@ void ParamsForm::onTypeSelected()
 {
     if (updating_)
         return;
-    rebuildProperties();
+    rebuildProperties(true);
 }
 
-void ParamsForm::rebuildProperties()
+void ParamsForm::rebuildProperties(bool write)
 {
     {
         const zarn::ScopedFlag busy(updating_);
@@ -142,7 +142,8 @@ void ParamsForm::rebuildProperties()
             form_->setModel(&properties_->tree());
         }
     }
-    apply();
+    if (write)
+        apply();
 }
 
 void ParamsForm::apply()

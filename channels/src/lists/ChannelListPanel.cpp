@@ -166,6 +166,7 @@ ChannelListPanel::ChannelListPanel(wxWindow* parent, uint32_t filterFlags)
                 grid_->ensureCellVisible(grid_->currentRow(), 0);
         });
     });
+    grid_->cellPressed().connect(this, [this](gw::GridCellEvent&) { onGridPressed(); });
     grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) {
         guarded([this] { onGridSelectionChanged(); });
     });
@@ -372,7 +373,9 @@ void ChannelListPanel::restoreSelectionLater()
     if (restorePending_)
         return;
     restorePending_ = true;
-    CallAfter([this] {
+    CallAfter([this, generation = restoreGeneration_] {
+        if (generation != restoreGeneration_)
+            return;
         restorePending_ = false;
         holdingSelection_ = false;
         if (model_.get() == nullptr)
@@ -382,6 +385,17 @@ void ChannelListPanel::restoreSelectionLater()
             selectChannels(kept);
         keptSelection_ = selectedChannels();
     });
+}
+
+// A press in the list is the user's choice: an edit committed as the focus
+// came here (a rename re-sorts the rows) must not take it back.
+void ChannelListPanel::onGridPressed()
+{
+    if (!restorePending_ && !holdingSelection_)
+        return;
+    ++restoreGeneration_;
+    restorePending_ = false;
+    holdingSelection_ = false;
 }
 
 void ChannelListPanel::postEnsureVisible()

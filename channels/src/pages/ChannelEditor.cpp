@@ -297,7 +297,7 @@ void ChannelEditor::connectHandlers()
     });
     typeSelector_->typeSelected.connect(this, [this](ChannelSensorType type) {
         if (!updating_)
-            runRefusable([&] { selectType(type); });
+            runRefusable([&] { selectType(type, true); });
     });
     displayUnits_->unitsChanged.connect(this, [this](const zarn::units::UnitID&) { onDisplayUnitsChanged(); });
     outputUnits_->unitsChanged.connect(this, [this](const zarn::units::UnitID&) { onOutputUnitsChanged(); });
@@ -653,15 +653,19 @@ ChannelEditorPage* ChannelEditor::currentPage() const
     return dynamic_cast<ChannelEditorPage*>(pageArea_->currentPage());
 }
 
-void ChannelEditor::selectType(ChannelSensorType type)
+void ChannelEditor::selectType(ChannelSensorType type, bool convert)
 {
     ChannelEditorPage* page = pageFor(type);
     if (!page)
         return;
     pageArea_->setCurrentPage(page);
     updatePrimaryInputModel();
-    // Binding converts the channel to the page's type, one undo step.
-    page->setChannel(channel_);
+    // Only the user's choice converts the channel to the page's type (one
+    // undo step); showing a channel leaves it as it is.
+    if (convert)
+        page->setChannel(channel_);
+    else
+        page->showChannel(channel_);
 }
 
 // --- handlers ---

@@ -31,6 +31,12 @@ void ChannelEditorPage::setChannel(const zarn::GuardedPtr<Channel>& channel)
     update();
 }
 
+void ChannelEditorPage::showChannel(const zarn::GuardedPtr<Channel>& channel)
+{
+    const zarn::ScopedFlag showing(showing_);
+    setChannel(channel);
+}
+
 void ChannelEditorPage::reload()
 {
     update();
@@ -91,7 +97,7 @@ void ChannelEditorPage::setChannelWithSensorType(const zarn::GuardedPtr<Channel>
 {
     // A copy: the conversion may replace what the argument refers to.
     const zarn::GuardedPtr<Channel> target = channel;
-    if (Channel* live = target.get())
+    if (Channel* live = target.get(); live && converting())
         live->setSensorType(tid);
     ChannelEditorPage::setChannel(target);
 }

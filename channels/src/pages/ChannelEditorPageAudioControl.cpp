@@ -87,7 +87,7 @@ void ChannelEditorPageAudioControl::setChannel(const zarn::GuardedPtr<Channel>& 
     const zarn::GuardedPtr<Channel> target = channel;
     Channel* live = target.get();
     const bool converted =
-        live && pageedit::run(*live, zarn::translate(u"Set Channel type to Audio Control").str(), [&](SetupUndoScope&) {
+        live && converting() && pageedit::run(*live, zarn::translate(u"Set Channel type to Audio Control").str(), [&](SetupUndoScope&) {
             live->setSensorType(TID_AUDIO_CONTROL);
             ChannelEditorPage::setChannel(target);
             // A new audio control channel takes the values shown: the defaults.

@@ -40,7 +40,8 @@ ChannelEditorPageEcuText::ChannelEditorPageEcuText(wxWindow* parent) : ChannelEd
 void ChannelEditorPageEcuText::setChannel(const zarn::GuardedPtr<Channel>& channel)
 {
     const zarn::GuardedPtr<Channel> target = channel;
-    if (Channel* live = target.get(); live && channelConversionType(*live) != ChannelSensorType::EcuText) {
+    if (Channel* live = target.get();
+        live && converting() && channelConversionType(*live) != ChannelSensorType::EcuText) {
         pageedit::run(*live, pageedit::stepLabel(u"Change sensor type on channel %0", live->name()),
                       [&](SetupUndoScope&) {
                           live->setSensorType(TID_COMSTR);

@@ -67,7 +67,7 @@ void ChannelEditorPageFilter::setChannel(const zarn::GuardedPtr<Channel>& channe
     const zarn::GuardedPtr<Channel> target = channel;
     panel_->editor().closeEditor(zarn::CloseEditorAction::Cancel);
     Channel* live = target.get();
-    if (live) {
+    if (live && converting()) {
         const zarn::RCPtr<SetupItem> sensor = live->sensor();
         const bool filter = sensor && channelSensorTypeOfTid(sensor->tid()) == ChannelSensorType::Filter;
         if (!filter)

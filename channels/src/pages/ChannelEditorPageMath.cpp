@@ -309,7 +309,8 @@ void ChannelEditorPageMath::setChannel(const zarn::GuardedPtr<Channel>& channel)
     // A copy: the conversion may replace what the argument refers to.
     const zarn::GuardedPtr<Channel> target = channel;
     if (Channel* live = target.get()) {
-        live->setSensorType(TID_MATHS);
+        if (converting())
+            live->setSensorType(TID_MATHS);
         SetupModel* setup = live->setup();
         setSetup(setup != nullptr ? std::static_pointer_cast<Setup>(setup->shared_from_this()) : nullptr);
     } else {
@@ -751,12 +752,8 @@ void ChannelEditorPageMath::update()
     checkScript(scratch);
     updateInputs();
 
-    // A script read from an older form is stored as today's, once.
-    const SetupChannel* setupChannel = getSetupChannel().get();
-    const zarn::RCPtr<SetupItem> sensor = setupChannel != nullptr ? setupChannel->sensor() : nullptr;
-    Setup* setup = liveSetup();
-    if (sensor && setup != nullptr && !sensor->hasValue(VID_MATH_FUNCTION_SRC) && !scriptPanel_->getText().empty())
-        SetupUndoStep::run(*setup, mathLabel(u"Updated Maths Script"), [&](SetupUndoScope&) { storeScriptTexts(); });
+    // A script read from an older form is shown as today's; it is stored with
+    // the user's next edit of it.
     relayout();
 }
 

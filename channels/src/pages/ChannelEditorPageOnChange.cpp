@@ -119,7 +119,10 @@ void ChannelEditorPageOnChange::setChannel(const zarn::GuardedPtr<Channel>& chan
         const zarn::RCPtr<SetupItem> before = alive->sensor();
         const bool converts = !before || before->tid() != TID_ON_CHANGE;
         setChannelWithSensorType(target, TID_ON_CHANGE);
-        writeDefaults(converts);
+        // Shown only, the channel keeps what it holds; the page shows the
+        // defaults for values it lacks.
+        if (converting())
+            writeDefaults(converts);
     } else {
         ChannelEditorPage::setChannel(target);
     }
@@ -177,8 +180,8 @@ void ChannelEditorPageOnChange::update()
     const zarn::RCPtr<SetupItem> item = targets()[0];
     if (!item)
         return;
-    uint16_t timeout = 0;
-    uint16_t delay = 0;
+    uint16_t timeout = kDefaultRevertTimeoutMs;
+    uint16_t delay = kDefaultInitialDelayMs;
     item->getValueTP(VID_MILLISECS, &timeout);
     item->getValueTP(VID_TIME_DELAY_MS, &delay);
     revertTimeout_->setValue(timeout / 1000.0);

@@ -77,7 +77,8 @@ void ChannelEditorPageTwoInputs::setChannel(const zarn::GuardedPtr<Channel>& cha
     const zarn::GuardedPtr<Channel> target = channel;
     zarn::RefCountedGuardedPtr<ChannelFilterModel> offered;
     if (Channel* live = target.get()) {
-        live->setSensorType(texts_.sensorTid);
+        if (converting())
+            live->setSensorType(texts_.sensorTid);
         if (SetupModel* setup = live->setup())
             if (auto* unified = dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()))
                 offered = unified->getFilterModel(kDefaultInputFilterFlags);

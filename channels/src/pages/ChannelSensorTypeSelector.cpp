@@ -102,11 +102,28 @@ void ChannelSensorTypeSelector::onRadioButton(wxCommandEvent&)
 
 void ChannelSensorTypeSelector::setCapabilities(const ChannelEditorCapabilities& capabilities)
 {
+    const ChannelSensorType type = capabilities.conversionType;
+    bool changed = false;
+    // The type shown only for the channel before goes again.
+    if (wxRadioButton* before = button(held_); before && held_ != type) {
+        changed |= before->Show(isTypeSupported(held_));
+        before->Enable();
+    }
+    held_ = ChannelSensorType::None;
+    wxRadioButton* radio = button(type);
+    if (radio && !setup_.expired() && !isTypeSupported(type)) {
+        held_ = type;
+        changed |= radio->Show();
+        radio->Disable();
+    }
     // SetValue raises no radio-button event, so checking is silent.
-    if (wxRadioButton* radio = button(capabilities.conversionType); radio && !radio->GetValue())
+    if (radio && !radio->GetValue())
         radio->SetValue(true);
-    if (wxRadioButton* ecuText = button(ChannelSensorType::EcuText))
+    if (wxRadioButton* ecuText = button(ChannelSensorType::EcuText); ecuText && held_ != ChannelSensorType::EcuText)
         ecuText->Enable(capabilities.has(ChannelEditorCapabilities::CanSourceInput));
+    // The editor lays out what holds the selector once the record is in.
+    if (changed)
+        Layout();
 }
 
 void ChannelSensorTypeSelector::setSetup(const std::shared_ptr<Setup>& setup)
@@ -114,6 +131,10 @@ void ChannelSensorTypeSelector::setSetup(const std::shared_ptr<Setup>& setup)
     setup_ = setup;
     if (!setup)
         return;
+    // A new setup says afresh what is offered; the next channel says what it holds.
+    if (wxRadioButton* held = button(held_))
+        held->Enable();
+    held_ = ChannelSensorType::None;
     bool changed = false;
     for (const auto& [type, radio] : types_) {
         const bool supported = isTypeSupported(type);
@@ -122,8 +143,12 @@ void ChannelSensorTypeSelector::setSetup(const std::shared_ptr<Setup>& setup)
             changed = true;
         }
     }
-    if (!changed)
-        return;
+    if (changed)
+        relayout();
+}
+
+void ChannelSensorTypeSelector::relayout()
+{
     Layout();
     for (wxWindow* parent = GetParent(); parent; parent = parent->GetParent()) {
         parent->Layout();

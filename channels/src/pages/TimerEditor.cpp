@@ -354,9 +354,13 @@ void TimerEditor::update()
 
     const bool bound = item != nullptr;
     const bool editableKind = bound && !predefined;
+    // Without a timer there is no type to show: a checked button would claim one.
+    typeDivider_->Show(bound);
     typeDivider_->Enable(editableKind);
-    for (gw::RadioButton* button : {performance_, stopwatch_, countDown_})
+    for (gw::RadioButton* button : {performance_, stopwatch_, countDown_}) {
+        button->Show(bound);
         button->Enable(editableKind);
+    }
     const bool countdown = bound && kind != TID_STOPWATCH && kind != TID_PERFORMANCE_TIMER;
     for (wxWindow* w : {static_cast<wxWindow*>(initialDivider_), static_cast<wxWindow*>(hoursLabel_),
                         static_cast<wxWindow*>(minutesLabel_), static_cast<wxWindow*>(secondsLabel_),

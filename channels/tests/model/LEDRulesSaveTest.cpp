@@ -5,6 +5,7 @@
 
 #include <channels/model/LEDSetup.h>
 
+#include <setup/document/MonitorGauges.h>
 #include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -76,6 +77,31 @@ TEST_F(LEDRulesSaveTest, SavingCompilesTheRulesIntoTheFile)
     }
     EXPECT_EQ(bitChannels, 2);
     EXPECT_TRUE(model->ledSetup().derivedDataWarnings().empty());
+}
+
+// The display is sent only the channels it monitors: one that nothing but a
+// rule reads is monitored after the save, in the document and in the file,
+// and a second save adds no second gauge.
+TEST_F(LEDRulesSaveTest, EveryChannelTheRulesReadIsMonitoredOnce)
+{
+    open(rules);
+    const auto monitored = [](SetupModel& setup, const char* name) {
+        const zarn::RCPtr<SetupItem> channel = setup.findItemNamed(TID_OUTPUT, std::string(name));
+        return channel && setupgauges::hasMonitorGauge(setupgauges::monitorGaugeGroup(setup), channel);
+    };
+    ASSERT_TRUE(setupgauges::monitorGaugeGroup(*model));
+    ASSERT_FALSE(monitored(*model, "Speed"));
+    ASSERT_TRUE(model->saveAs(at("rules.vx6-43.zvs")));
+    EXPECT_TRUE(monitored(*model, "Speed"));
+    EXPECT_TRUE(monitored(*model, "__led_bitmask_2_0"));
+    EXPECT_FALSE(monitored(*model, "Gear")) << "no rule reads it";
+    const int gauges = setupgauges::monitorGaugeGroup(*model)->size();
+    ASSERT_TRUE(model->save());
+    EXPECT_EQ(setupgauges::monitorGaugeGroup(*model)->size(), gauges);
+
+    const std::shared_ptr<SetupModel> reopened = SetupModel::create(at("rules.vx6-43.zvs"));
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(monitored(*reopened, "Speed"));
 }
 
 // A rule that cannot be compiled fails the save with its name, and the

@@ -16,6 +16,7 @@
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <setup/channels/SetupMathInfo.h>
 
@@ -38,6 +39,7 @@
 #include "zarn/testing/WxTestApp.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -336,7 +338,9 @@ TEST_F(ChannelEditorPageMathTest, PredefinedMathsIsReadOnly)
 
 // A sensor holding only the legacy token list: shown translated, reported
 // once, stored as today's script in one step.
-TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
+// Shown, a legacy token list reads as today's script; the setup keeps it as
+// it is until the user edits the script.
+TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndShownWithoutAStep)
 {
     bindSum([](FileBuilder& f) {
         mathsSetup(nullptr, {})(f);
@@ -350,11 +354,11 @@ TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
         }
     });
     EXPECT_EQ(editorText(), "($1 + $2) * 2");
-    EXPECT_EQ(lastStep(), "Updated Maths Script");
-    EXPECT_EQ(history.position(), 1u);
-    EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), "($1 + $2) * 2");
+    EXPECT_EQ(history.position(), 0u);
+    EXPECT_FALSE(sumSensor()->hasValue(VID_MATH_FUNCTION_SRC));
     page_->setChannel(channel(u"Sum"));
-    EXPECT_EQ(history.position(), 1u) << "the upgrade runs once";
+    EXPECT_EQ(history.position(), 0u);
+    EXPECT_EQ(editorText(), "($1 + $2) * 2");
     int infos = 0;
     for (const auto& entry : model->setupCheckModel().rows())
         if (zarn::toUtf8(entry->text()).rfind("Interpreted legacy", 0) == 0) {
@@ -364,6 +368,55 @@ TEST_F(ChannelEditorPageMathTest, ALegacyTokenListIsTranslatedAndStoredOnce)
                       "Interpreted legacy Maths script \"$1 + $2 * 2\" as \"($1 + $2) * 2\"");
         }
     EXPECT_EQ(infos, 1);
+}
+
+// A legacy script's constants keep every digit: shown as text, then edited by
+// a key typed into the editor and stored, the setup's tokens hold the very
+// doubles they held before and the text reads back as them.
+TEST_F(ChannelEditorPageMathTest, ALegacyScriptsConstantsKeepEveryDigitThroughAnEdit)
+{
+    const double pi = 3.141592653589793;
+    const double offset = 0.1234567;
+    bindSum([&](FileBuilder& f) {
+        mathsSetup(nullptr, {"Oil"})(f);
+        // Legacy order: ($1 * pi) + offset.
+        const std::vector<std::pair<int16_t, double>> tokens = {{0, 0}, {3, 0}, {-1, pi}, {1, 0}, {-1, offset}};
+        for (const auto& [code, value] : tokens) {
+            OP5_ITEM token = f.append(f.items.at("sum maths"), TID_GROUP, nullptr);
+            if (code >= 0)
+                f.set(token, VID_OPERATOR, code);
+            else
+                f.set(token, VID_DOUBLE, value);
+        }
+    });
+    EXPECT_EQ(editorText(), "($1 * 3.141592653589793) + 0.1234567");
+
+    // A space typed at the end of the script; the focus moves on, which commits it.
+    frame_->Raise();
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    auto& editor = *page_->scriptPanel()->editor();
+    ASSERT_TRUE(zarn::test::focus(editor));
+    editor.DocumentEnd();
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, ' '));
+    zarn::test::drainEvents();
+    ASSERT_EQ(editorText(), "($1 * 3.141592653589793) + 0.1234567 ");
+    leaveEditor();
+    EXPECT_EQ(lastStep(), "Changed Maths Script");
+
+    std::vector<double> constants;
+    const RCPtr<SetupItem> sensor = sumSensor();
+    for (int i = 0; i < sensor->itemCount(TID_GROUP); ++i) {
+        double value = 0;
+        if (const RCPtr<SetupItem> token = sensor->item(TID_GROUP, i); token->hasValue(VID_DOUBLE))
+            if (token->getValueTP<double>(VID_DOUBLE, &value))
+                constants.push_back(value);
+    }
+    ASSERT_EQ(constants.size(), 2u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(constants[0]), std::bit_cast<uint64_t>(pi)) << constants[0];
+    EXPECT_EQ(std::bit_cast<uint64_t>(constants[1]), std::bit_cast<uint64_t>(offset)) << constants[1];
+    EXPECT_EQ(text16(*sensor, VID_MATH_FUNCTION_SRC), "($1 * 3.141592653589793) + 0.1234567 ");
 }
 
 // Showing a stored script, or a new sensor without one, writes nothing.

@@ -140,6 +140,23 @@ TEST_F(ChannelEditorPageTest, APageOfAnotherTypeConvertsTheChannelInOneStep)
     EXPECT_EQ(page->channel().get(), &unified(u"Oil"));
 }
 
+// A host that only shows the channel (the editor showing its own conversion)
+// changes nothing: the page shows the sensor the channel has.
+TEST_F(ChannelEditorPageTest, ShowingAChannelOfAnotherTypeChangesNothing)
+{
+    open(channeltest::twoChannels);
+    const RCPtr<SetupItem> scalar = model->findItemNamed(TID_SCALAR, String(u"oil scalar"));
+    RecordingPage* page = makePage(TID_MATHS);
+    const int position = history.position();
+    const uint64_t changes = model->changeCount();
+    page->showChannel(channel(u"Oil"));
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(model->changeCount(), changes);
+    EXPECT_EQ(unified(u"Oil").sensor(), scalar);
+    EXPECT_EQ(page->sensorItem(), scalar);
+    EXPECT_EQ(page->channel().get(), &unified(u"Oil"));
+}
+
 // Oil's own sensor goes with it; a sensor shared with Water stays.
 class ChannelRemovalTest : public ChannelEditorPageTest, public ::testing::WithParamInterface<bool> {};
 

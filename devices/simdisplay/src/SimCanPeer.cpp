@@ -8,7 +8,7 @@
 namespace Display::simdisplay {
 
 namespace {
-// How long one read waits, so that stop and send are never kept long.
+// How long one wait for a datagram lasts, so that stop is never kept long.
 constexpr uint32_t kSimCanPeerReadMs = 20;
 } // namespace
 
@@ -75,11 +75,15 @@ bool SimCanPeer::waitForFrames(size_t count, std::chrono::milliseconds patience)
 void SimCanPeer::run()
 {
     while (running_.load()) {
+        // Wait without the port's lock, so that send is never kept waiting
+        // longer than one read of what has already come.
+        if (!canPort_->waitForInput(static_cast<int>(kSimCanPeerReadMs)))
+            continue;
         zarn::CanFrame frame;
         zarn::CanStatus status = zarn::canstatus::kOk;
         {
             std::lock_guard guard(portLock_);
-            status = canPort_->read(&frame, nullptr, kSimCanPeerReadMs);
+            status = canPort_->read(&frame, nullptr, 0);
         }
         if (status == zarn::canstatus::kReceiveEmpty)
             continue;

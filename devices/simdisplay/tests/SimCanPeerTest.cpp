@@ -92,6 +92,34 @@ TEST_F(SimCanPeerTest, AnswersAsToldAndSendsUnasked)
     expectSameFrame(answer, peerTestFrame(0x555, zarn::canframetype::kExtended, {5}));
 }
 
+// The peer's thread waits for datagrams all the time; frames sent unasked
+// meanwhile must each get out, however the two threads are scheduled.
+TEST_F(SimCanPeerTest, SendsUnaskedWhileItsThreadWaitsForFrames)
+{
+    ASSERT_EQ(client_.write(peerTestFrame(0x100, 0, {1})), zarn::canstatus::kOk);
+    zarn::CanFrame answer;
+    ASSERT_EQ(client_.read(&answer, nullptr, 5000), zarn::canstatus::kOk);
+    for (uint32_t i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        const zarn::CanFrame unasked = peerTestFrame(0x200 + i, 0, {static_cast<uint8_t>(i)});
+        ASSERT_TRUE(peer_.send(unasked));
+        ASSERT_EQ(client_.read(&answer, nullptr, 5000), zarn::canstatus::kOk);
+        expectSameFrame(answer, unasked);
+    }
+    EXPECT_EQ(peer_.received().size(), 1u);
+}
+
+// A stopped peer sends nothing and says so, also to a sender that was answered before.
+TEST_F(SimCanPeerTest, SendsNothingOnceStopped)
+{
+    ASSERT_EQ(client_.write(peerTestFrame(0x100, 0, {1})), zarn::canstatus::kOk);
+    zarn::CanFrame answer;
+    ASSERT_EQ(client_.read(&answer, nullptr, 5000), zarn::canstatus::kOk);
+    peer_.stop();
+    EXPECT_FALSE(peer_.send(peerTestFrame(0x300, 0, {})));
+    EXPECT_EQ(peer_.port(), 0);
+}
+
 TEST_F(SimCanPeerTest, ADatagramThatIsNotZcanIsCountedAndAnsweredWithNothing)
 {
     zarn::SocketSet set;

@@ -159,11 +159,9 @@ void TaskProgressPage::onJobFinished(int state, const zarn::String& name)
     bar_->SetValue(bar_->GetRange());
     if (state == Job::Succeeded) {
         barState_ = BarState::Normal;
-        appendSuccess(zarn::translate(u"%0 completed successfully").arg(name).str());
+        appendSuccess(jobEndText(state, name));
         return;
     }
     barState_ = BarState::Error;
-    appendMessage((state == Job::Aborted ? zarn::translate(u"%0 aborted") : zarn::translate(u"%0 failed"))
-                      .arg(name)
-                      .str());
+    appendMessage(jobEndText(state, name));
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/thread/Thread.h"
 
@@ -33,6 +34,13 @@ void pumpGuiEvents()
 }
 
 } // namespace
+
+zarn::String jobEndText(int32_t state, const zarn::String& name)
+{
+    if (state == Job::Succeeded)
+        return zarn::translate(u"%0 completed successfully").arg(name).str();
+    return (state == Job::Aborted ? zarn::translate(u"%0 aborted") : zarn::translate(u"%0 failed")).arg(name).str();
+}
 
 Job::~Job() = default;
 

@@ -158,6 +158,15 @@ void Task::finish(const Error& error)
         errorText_.clear();
     }
     setState(next);
+    // The log says how every task ended, also when nobody watches its page
+    // (the program closing once its tasks have ended).
+    try {
+        if (auto* logger = zarn::logging::getLogger())
+            logger->log(next == Succeeded ? Level::Info : next == Aborted ? Level::Warning : Level::Error,
+                        jobEndText(next, info_.title));
+    } catch (...) {
+        keepFirst();
+    }
     try {
         finished.emit();
     } catch (...) {

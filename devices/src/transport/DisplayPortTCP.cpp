@@ -83,7 +83,7 @@ void DisplayPortTCP::connect()
     if (!connected.ok()) {
         zarn::logging::error("Failed to connect to ", zarn::toUtf8(display_.describe()), " on TCP ", display_.address,
                              ":", tcpPort_);
-        zarn::logging::error(zarn::formatSocketError(connected.systemError));
+        zarn::logging::error(zarn::socketErrorReason(connected.systemError));
         lastStatus_ = zarn::CommsError::IoFailure;
     }
 }

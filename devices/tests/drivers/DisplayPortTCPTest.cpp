@@ -164,6 +164,8 @@ TEST(DisplayPortTCPTest, AFailedConnectIsLoggedAndReported)
     EXPECT_NE(lines[lines.size() - 2].find("Failed to connect to "), std::string::npos);
     EXPECT_NE(lines[lines.size() - 2].find(" on TCP 127.0.0.1:" + std::to_string(unused.localPort())),
               std::string::npos);
+    // Why, in this system's words.
+    EXPECT_TRUE(lines.back().ends_with("<Error> :Connection refused")) << lines.back();
 
     // A bad address text connects to 0.0.0.0, which fails the same way.
     DisplayPortTCP nowhere(presenceAt("10.0.0", unused.localPort()));
@@ -184,6 +186,11 @@ TEST(DisplayPortTCPTest, AnUnansweredConnectFailsWithinTheTimeout)
             break;
     }
     EXPECT_EQ(ports.back()->status(), commserror::IoFailure);
+    const auto lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(" on TCP 127.0.0.1:" + std::to_string(listener.localPort())),
+              std::string::npos);
+    EXPECT_TRUE(lines.back().ends_with("<Error> :Connection timed out")) << lines.back();
 }
 
 TEST(DisplayPortTCPTest, OpeningAnEthernetDisplay)

@@ -16,6 +16,7 @@
 #include "devices/service/Task.h"
 #include "devices/testing/FakeDriver.h"
 #include "zarn/base/Exception.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/thread/Thread.h"
@@ -170,16 +171,19 @@ TEST_F(TaskTest, FinishSetsStateAndTextForEachCode)
         const char16_t* text;
         int32_t state;
         const char16_t* errorText;
+        // The application log's last line: how the task ended.
+        const char* logged;
     } cases[] = {
-        {0, u"", 3, u""},
-        {0, u"ignored", 3, u""},
-        {1, u"", 5, u"Aborted"},
-        {2, u"", 4, u"Failed"},
-        {2, u"Export failed", 4, u"Export failed"},
-        {7, u"", 4, u"Driver is not open"},
-        {12, u"", 4, u"Unknown error"},
+        {0, u"", 3, u"", "<Info> :Erase log completed successfully"},
+        {0, u"ignored", 3, u"", "<Info> :Erase log completed successfully"},
+        {1, u"", 5, u"Aborted", "<Warning> :Erase log aborted"},
+        {2, u"", 4, u"Failed", "<Error> :Erase log failed"},
+        {2, u"Export failed", 4, u"Export failed", "<Error> :Erase log failed"},
+        {7, u"", 4, u"Driver is not open", "<Error> :Erase log failed"},
+        {12, u"", 4, u"Unknown error", "<Error> :Erase log failed"},
     };
     for (const auto& c : cases) {
+        const zarn::test::ScopedMemoryLogger log;
         auto task = makeTask();
         int finishedCount = 0;
         std::vector<Error> failures;
@@ -198,6 +202,10 @@ TEST_F(TaskTest, FinishSetsStateAndTextForEachCode)
         EXPECT_EQ(finishedCount, 1);
         EXPECT_EQ(task->isFinished(), true);
         EXPECT_EQ(task->isFailedOrAborted(), c.state > 3);
+        const std::vector<std::string> logged = log.lines();
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged.back().find(c.logged), std::string::npos) << logged.back();
+        EXPECT_EQ(logged.back().find("second"), std::string::npos);
         if (c.code == 0) {
             EXPECT_TRUE(failures.empty());
             EXPECT_TRUE(lines.empty());

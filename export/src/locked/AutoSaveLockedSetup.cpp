@@ -4,6 +4,8 @@
 #include "export/locked/LockedSetup.h"
 #include "export/locked/LockedSetupFormat.h"
 
+#include <cerrno>
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -209,7 +211,7 @@ void AutoSaveLockedSetupService::exportSetup(const zarn::String& setupPath, bool
         }
     }
     if (!zarn::moveFile(temporary, lockedPath, zarn::kMoveReplacing)) {
-        const zarn::String cause = zarn::lastErrorText();
+        const zarn::String cause = zarn::systemErrorText(errno);
         onThreadMessage(1,
                         zarn::translate(u"Failed to save locked setup\n\n%0\n\n%1").arg(lockedPath).arg(cause).str());
         return;

@@ -219,13 +219,20 @@ void LEDRuleConditionsModel::defineProperties(zarn::PropertyModel& model, const 
 {
     using zarn::translate;
     zarn::PropertyCategory* logic = model.category(zarn::String(u"logic"), translate(u"Conditions"));
+    // A comparison means nothing without its channel: a new condition holds
+    // "<>" 0 for when a channel is picked, and is "Always Active" till then.
+    const auto comparing = [&](uint16_t rid, zarn::PropertyPtr property) {
+        property->setEnabledCondition([condition, rid] { return condition->isValid() && condition->hasReference(rid); });
+        property->updateEnabled();
+        return property;
+    };
     model.addProperty(createChannelProperty(condition, kChannelA), logic);
-    model.addProperty(createComparatorProperty(condition, VID_COMPARATOR), logic);
-    model.addProperty(createValueProperty(condition, VID_DOUBLE), logic);
+    model.addProperty(comparing(kChannelA, createComparatorProperty(condition, VID_COMPARATOR)), logic);
+    model.addProperty(comparing(kChannelA, createValueProperty(condition, VID_DOUBLE)), logic);
     model.addProperty(createLogicProperty(condition, VID_LOGIC), logic);
     model.addProperty(createChannelProperty(condition, kChannelB), logic);
-    model.addProperty(createComparatorProperty(condition, VID_COMPARATOR2), logic);
-    model.addProperty(createValueProperty(condition, VID_DOUBLE2), logic);
+    model.addProperty(comparing(kChannelB, createComparatorProperty(condition, VID_COMPARATOR2)), logic);
+    model.addProperty(comparing(kChannelB, createValueProperty(condition, VID_DOUBLE2)), logic);
     zarn::PropertyCategory* colours = model.category(zarn::String(u"colours"), translate(u"Colours"));
     model.addProperty(createStatesProperty(condition), colours);
     zarn::PropertyCategory* pattern = model.category(zarn::String(u"pattern"), translate(u"Pattern"));

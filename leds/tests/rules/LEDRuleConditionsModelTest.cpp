@@ -300,7 +300,7 @@ TEST_F(LEDRuleConditionsModelTest, ANewConditionShowsEmptyChoicesAndChannelBClea
         const char16_t* shown;
         bool enabled;
     } fresh[] = {
-        {u"comparator_a", u"", true}, {u"comparator_b", u"", true}, {u"logic", u"", true},
+        {u"comparator_a", u"", false}, {u"comparator_b", u"", false}, {u"logic", u"", true},
         {u"pattern_mode", u"None", true}, {u"from", u"0", false}, {u"to", u"0", false},
     };
     for (const auto& f : fresh) {

@@ -303,6 +303,55 @@ TEST_F(LEDRuleDialogTest, ConditionsAreAddedDuplicatedAndRemovedInOneStepEach)
     EXPECT_EQ(dialog.conditions().rowCount(zarn::ModelIndex::invalid()), 3);
 }
 
+// The form's editor of the property, made when asked.
+wxWindow* formEditor(gw::PropertyForm& form, const char16_t* key)
+{
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            if (row->property && row->property->key() == zarn::String(key))
+                return row->editor.get();
+    return nullptr;
+}
+
+// A new condition is "Always Active": its comparison waits, greyed, for a
+// channel, and keeps the "<>" 0 it will then apply.
+TEST_F(LEDRuleDialogTest, ANewConditionComparesOnlyOnceItHasAChannel)
+{
+    gw::registerCorePolicyEditors();
+    channels::registerChannelPropertyEditors();
+    addChannel(u"Shift Request");
+    settle();
+    leds::LEDRuleDialog& dialog = open();
+    click(dialog.conditionsEditor().button(gw::GenericModelEditor::Add));
+    settle();
+    ASSERT_EQ(conditionCount(), 1);
+    const RCPtr<SetupItem> condition = rule->group(TID_CONDITION, 1)->item(0);
+    EXPECT_EQ(dialog.conditions().conditionText(condition), u"Always Active");
+    selectRows({0});
+    gw::PropertyForm& form = *dialog.propertyForm();
+    ASSERT_EQ(form.model(), &dialog.conditions().propertiesFor(condition));
+    const struct {
+        const char16_t* key;
+        bool enabledWithChannelA;
+    } fields[] = {{u"comparator_a", true}, {u"value_a", true}, {u"comparator_b", false}, {u"value_b", false}};
+    for (const auto& field : fields) {
+        wxWindow* editor = formEditor(form, field.key);
+        ASSERT_NE(editor, nullptr) << zarn::toUtf8(zarn::String(field.key));
+        EXPECT_FALSE(editor->IsEnabled()) << zarn::toUtf8(zarn::String(field.key)) << " without a channel";
+    }
+    EXPECT_TRUE(formEditor(form, u"channel_a")->IsEnabled());
+
+    zarn::Property* channel = form.model()->findByKey(u"channel_a");
+    ASSERT_NE(channel, nullptr);
+    channel->setValueText(u"Shift Request");
+    settle();
+    EXPECT_EQ(dialog.conditions().conditionText(condition), u"Shift Request <> 0");
+    for (const auto& field : fields)
+        EXPECT_EQ(formEditor(form, field.key)->IsEnabled(), field.enabledWithChannelA)
+            << zarn::toUtf8(zarn::String(field.key));
+    EXPECT_EQ(form.model()->findByKey(u"comparator_a")->valueText(), u"<>");
+}
+
 TEST_F(LEDRuleDialogTest, OneConditionShowsItsFormSeveralAMergedOne)
 {
     for (int i = 0; i < 2; ++i)
@@ -378,11 +427,16 @@ TEST_F(LEDRuleDialogTest, PicturesInBothThemes)
     gw::registerCorePolicyEditors();
     channels::registerChannelPropertyEditors();
     rule->setValueT<uint64_t>(VID_BITMASK_64, 0x408);
-    rule->insertItem(TID_CONDITION, -1);
     settle();
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
         leds::LEDRuleDialog& dialog = open();
+        if (conditionCount() == 0) {
+            // A new condition, as Add makes it.
+            click(dialog.conditionsEditor().button(gw::GenericModelEditor::Add));
+            settle();
+        }
+        selectRows({0});
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(dialog); }));
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(dialog, dark ? "LEDRuleDialog-dark" : "LEDRuleDialog-light"));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <poll.h>
+
 #include "platform/canports/CanDatagram.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -155,6 +157,17 @@ CanStatus CanPortUDP::read(CanFrame* frame, uint64_t*, uint32_t timeoutMs)
     queue_.pop_front();
     logTraffic(1, frame->data.data(), frame->length, 0);
     return canstatus::kOk;
+}
+
+bool CanPortUDP::waitForInput(int timeoutMs) const
+{
+    if (!queue_.empty())
+        return true;
+    if (!isOpen())
+        return false;
+    // A poll of its own: the socket set's flags belong to the reading side.
+    pollfd entry{socket_->handle(), POLLIN, 0};
+    return ::poll(&entry, 1, std::max(timeoutMs, 0)) > 0;
 }
 
 CanStatus CanPortUDP::write(const CanFrame& frame)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/canports/FtdiPort.h"
 #include "zarn/thread/TimeOfDay.h"
@@ -287,7 +288,7 @@ CanStatus ShiftecCanPort::write(const CanFrame& frame)
 
 CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t timeoutMs)
 {
-    std::lock_guard guard(state_->lock);
+    std::unique_lock guard(state_->lock);
     State& s = *state_;
     if (!s.port)
         return canstatus::kHardwareNotUsable;
@@ -295,6 +296,25 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto limit = std::chrono::milliseconds(timeoutMs);
+    // Held while the lock is let go: a close meanwhile cannot free it.
+    const RefCountedGuardedPtr<FtdiPort> link = s.port;
+    // Waits for the adapter's bytes with the lock let go, so that a write on
+    // another thread is not kept out for the whole read; true when bytes came.
+    // Returns with the lock held.
+    auto waitForBytes = [&] {
+        if (link->bytesAvailable() > 0)
+            return true;
+        for (;;) {
+            if (Clock::now() - start >= limit)
+                return false;
+            guard.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool arrived = link->bytesAvailable() > 0;
+            guard.lock();
+            if (arrived || s.port.get() != link.get())
+                return arrived;
+        }
+    };
     PortCanRunCheckerAlways always;
     uint32_t errorBits = 0;
     bool delivered = false;
@@ -304,7 +324,18 @@ CanStatus ShiftecCanPort::read(CanFrame* frame, uint64_t* timestampUs, uint32_t 
     uint8_t buffer[kIncomingLength];
     size_t carried = 0;
 
+    bool first = true;
     do {
+        // The first transfer is made even when nothing came, so that it tells
+        // a failed link from a quiet bus.
+        const bool arrived = waitForBytes();
+        if (s.port.get() != link.get()) {
+            errorBits |= canstatus::kHardwareNotUsable;
+            break;
+        }
+        if (!arrived && !first)
+            break;
+        first = false;
         size_t got = 0;
         uint32_t transferStatus = s.port->readLocked(buffer + carried, kIncomingLength - carried, got, always);
         if (transferStatus != 0) {

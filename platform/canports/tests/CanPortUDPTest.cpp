@@ -117,6 +117,23 @@ TEST_F(CanPortUDPTest, NothingWaitingIsAnEmptyQueue)
     EXPECT_EQ(port->status(), canstatus::kReceiveEmpty);
 }
 
+TEST_F(CanPortUDPTest, WaitingForInputSeesDatagramsAndQueuedFrames)
+{
+    auto port = openPort();
+    EXPECT_FALSE(port->waitForInput(0));
+    peerSends(*port, classicDatagram({0x10, 0x20}));
+    EXPECT_TRUE(port->waitForInput(5000));
+    CanFrame frame;
+    ASSERT_EQ(port->read(&frame, nullptr, 0), canstatus::kOk);
+    // The second frame of the datagram waits in the queue, the socket is empty.
+    EXPECT_TRUE(port->waitForInput(0));
+    ASSERT_EQ(port->read(&frame, nullptr, 0), canstatus::kOk);
+    EXPECT_EQ(frame.identifier, 0x20u);
+    EXPECT_FALSE(port->waitForInput(0));
+    port->close();
+    EXPECT_FALSE(port->waitForInput(0));
+}
+
 TEST_F(CanPortUDPTest, AClosedPortHasNoSocket)
 {
     CanPortUDP port("localhost");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 #include "CanTestSupport.h"
 #include "zarn/testing/FakeTimerClock.h"
@@ -389,6 +390,51 @@ TEST_F(ShiftecCanPortTest, GarbageIsSkippedUpToTheNextFrame)
         EXPECT_EQ(frame.data[1], 8);
         EXPECT_EQ(device_->pendingBytes(), 0u);
     }
+}
+
+// A reader thread waits for frames with a long time-out; a frame sent from
+// another thread meanwhile goes out at once, and the adapter's answer to it
+// reaches the waiting read.
+TEST_F(ShiftecCanPortTest, AWriteGetsThroughWhileAReadWaits)
+{
+    auto port = openPort();
+    device_->setWriteHandler([](FakeFtdiDevice& device, const Bytes& bytes) {
+        if (bytes.size() == 19 && bytes[0] == 0xCF)
+            device.feed(received(0x55, kDeliver | 1, {bytes[10]}));
+    });
+    const size_t before = device_->lookups();
+    CanFrame got;
+    CanStatus readStatus = 0xFFFFFFFFu;
+    std::thread reader([&] { readStatus = port->read(&got, nullptr, 30000); });
+    // The reader is looking for bytes before the frame is sent.
+    while (device_->lookups() == before)
+        std::this_thread::yield();
+    CanFrame frame;
+    frame.identifier = 0x10;
+    frame.length = 1;
+    frame.data[0] = 0x99;
+    EXPECT_EQ(port->write(frame), 0u);
+    reader.join();
+    EXPECT_EQ(readStatus, 0u);
+    EXPECT_EQ(got.identifier, 0x55u);
+    EXPECT_EQ(got.data[0], 0x99);
+}
+
+// Closing the port while a read waits ends the read: nothing is delivered.
+TEST_F(ShiftecCanPortTest, ClosingEndsAWaitingRead)
+{
+    auto port = openPort();
+    const size_t before = device_->lookups();
+    CanFrame got;
+    CanStatus readStatus = 0;
+    std::thread reader([&] { readStatus = port->read(&got, nullptr, 30000); });
+    while (device_->lookups() == before)
+        std::this_thread::yield();
+    port->close();
+    reader.join();
+    EXPECT_EQ(readStatus & 0x1400u, 0x1400u);
+    EXPECT_EQ(readStatus & 0x20u, 0x20u);
+    EXPECT_FALSE(port->isOpen());
 }
 
 TEST_F(ShiftecCanPortTest, ClosedPortOperations)

@@ -12,6 +12,18 @@ namespace zarn {
 
 namespace {
 
+struct FreeTypeErrorWords {
+    int code;
+    const char* text;
+};
+
+// FreeType's own table of its errors and their words.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST constexpr FreeTypeErrorWords kFreeTypeErrorWords[] = {
+#define FT_ERROR_END_LIST {0, nullptr}};
+#include FT_ERRORS_H
+
 using fonts::Face;
 using fonts::Library;
 
@@ -41,8 +53,16 @@ std::string text(const char* value)
 void FreeTypeFace::throwError(int code)
 {
     if (code == FT_Err_Unknown_File_Format)
-        throw Exception(translate(u"FreeType error: Unknown File Format"));
-    throw Exception(translate(u"FreeType error: %0").arg(code));
+        throw FreeTypeError(translate(u"FreeType error: Unknown File Format"), code);
+    throw FreeTypeError(translate(u"FreeType error: %0").arg(code).str(), code);
+}
+
+String FreeTypeFace::errorText(int code)
+{
+    for (const FreeTypeErrorWords& words : kFreeTypeErrorWords)
+        if (words.text != nullptr && words.code == code)
+            return String(words.text);
+    return translate(u"error %0").arg(code).str();
 }
 
 std::vector<FontFaceInfo> listFontFaces(const String& path)

@@ -48,6 +48,18 @@ TEST(FreeTypeFaceTest, ErrorTexts)
     EXPECT_EQ(messageOf(6), "FreeType error: 6");
 }
 
+TEST(FreeTypeFaceTest, TheErrorKeepsItsCodeAndFreeTypeHasWordsForIt)
+{
+    try {
+        zarn::FreeTypeFace::throwError(8);
+    } catch (const zarn::FreeTypeError& e) {
+        EXPECT_EQ(e.code(), 8);
+    }
+    EXPECT_EQ(zarn::toUtf8(zarn::FreeTypeFace::errorText(2)), "unknown file format");
+    EXPECT_EQ(zarn::toUtf8(zarn::FreeTypeFace::errorText(8)), "broken table");
+    EXPECT_EQ(zarn::toUtf8(zarn::FreeTypeFace::errorText(0x7777)), "error 30583");
+}
+
 TEST_F(FontFilesTest, ListsTheFacesOfAFile)
 {
     const std::vector<zarn::FontFaceInfo> faces = zarn::listFontFaces(kCondensedBold);

@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/command/CommandHistory.h"
 #include "zarn/command/UndoHandler.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
@@ -512,8 +513,13 @@ void ColourMapPickerDialog::onEscape()
                                    .str());
         if (answer != wxID_YES)
             return;
-        if (setup_ && setup_->undoHandler())
-            setup_->undoHandler()->setPosition(savedUndoPosition_);
+        if (zarn::UndoHandler* handler = setup_ ? setup_->undoHandler() : nullptr) {
+            handler->setPosition(savedUndoPosition_);
+            // Discarded, the changes are gone: no Redo brings them back.
+            handler->discardRedo();
+            if (auto* history = dynamic_cast<zarn::CommandHistory*>(handler))
+                history->emitPosition();
+        }
     }
     endDialog(wxID_CANCEL);
 }

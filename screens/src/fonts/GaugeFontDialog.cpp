@@ -44,6 +44,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
@@ -150,7 +151,8 @@ void GaugeFontDialog::addFontFile(const String& path)
         return;
     zarn::FontNameReader names;
     if (!names.open(path)) {
-        warnOrLog(this, zarn::translate(u"Failed to read font information"), wxOK | wxICON_ERROR);
+        warnOrLog(this, zarn::translate(u"Failed to read font information").str() + u"\n\n" + path,
+                  wxOK | wxICON_ERROR);
         return;
     }
     const String question = zarn::translate(u"Confirm License\n\nConfirm you have the license rights to embed this "
@@ -165,7 +167,11 @@ void GaugeFontDialog::addFontFile(const String& path)
                                 .str();
     if (licenceQuestion()(this, question) != wxID_YES)
         return;
-    const zarn::RCPtr<SetupItem> file = model->embedFont(path);
+    // A file the setup refuses (damaged, unreadable) is the user's to hear
+    // about in an error box; the dialog goes on.
+    zarn::RCPtr<SetupItem> file;
+    if (gw::reportExceptions(this, [&] { file = model->embedFont(path); }))
+        return;
     vectorFaces_.rebuild();
     GaugeFontFacesModel::instance().reload();
     if (!file || file->itemCount(TID_GROUP) == 0)

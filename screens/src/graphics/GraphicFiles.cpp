@@ -10,12 +10,12 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
-#include <wx/filedlg.h>
 
 #include <algorithm>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
 #include "zarn/os/Files.h"
@@ -46,16 +46,17 @@ String runImageDialog(wxWindow* parent, const String& initialPath, const char16_
                       long style)
 {
     const auto [folder, name] = imageFolderChoice(initialPath);
-    wxFileDialog dialog(parent, gw::toWx(zarn::translate(title)), gw::toWx(folder), gw::toWx(name),
-                        gw::toWx(zarn::translate(filter)), style);
-    if (dialog.ShowModal() != wxID_OK)
+    gw::FileDialogOptions options;
+    options.message = zarn::translate(title);
+    options.directory = folder;
+    options.path = name;
+    options.wildcard = zarn::translate(filter);
+    options.defaultExtension = u"png";
+    options.style = style;
+    if (!gw::runFileDialog(options, parent) || options.path.empty())
         return {};
-    String path = gw::fromWx(dialog.GetPath());
-    // The toolkit leaves a typed name without extension as it is.
-    if (!path.empty() && zarn::fileExtension(path).empty())
-        path += u".png";
-    rememberFolderOf(path);
-    return path;
+    rememberFolderOf(options.path);
+    return options.path;
 }
 
 // Reported as the program reports every failure: a box over the window, or

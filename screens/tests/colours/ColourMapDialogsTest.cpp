@@ -16,6 +16,8 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
@@ -534,6 +536,35 @@ TEST_F(ColourMapDialogsTest, CancelAsksOnlyAfterPresetChangesAndYesUndoesThem)
     EXPECT_EQ(history_.position(), 0);
     EXPECT_EQ(presetCount(), before);
     EXPECT_FALSE(root_->findShallowUtf16(TID_COLOUR_GRADIENT, VID_NAME, u"Ocean"));
+}
+
+// Cancel with Yes to the real question discards a new preset for good: the
+// history ends where the dialog opened, and what the frame's Redo reads when
+// it hears of the history says there is nothing to redo.
+TEST_F(ColourMapDialogsTest, CancelYesDiscardsANewPresetSoThatNoRedoBringsItBack)
+{
+    const int before = presetCount();
+    auto d = std::make_unique<ColourMapPickerDialog>(frame_, setup_);
+    d->askText = [](const zarn::String&, const zarn::String&) { return zarn::String(u"Sea"); };
+    d->setValue(styled(6));
+    d->newPreset();
+    ASSERT_EQ(presetCount(), before + 1);
+    ASSERT_EQ(history_.position(), 1);
+
+    std::vector<bool> redoShown;
+    const zarn::SignalConnection heard =
+        history_.positionChanged.connect([&](const zarn::ModelSelection&) { redoShown.push_back(history_.canRedo()); });
+    wxTEST_DIALOG(click(*d->cancelButton()), wxExpectModal<wxMessageDialog>(wxYES));
+    EXPECT_TRUE(d->hasEnded());
+    EXPECT_EQ(presetCount(), before);
+    EXPECT_EQ(history_.position(), 0);
+    EXPECT_FALSE(history_.canRedo());
+    ASSERT_FALSE(redoShown.empty());
+    EXPECT_FALSE(redoShown.back());
+
+    history_.redo();
+    EXPECT_EQ(presetCount(), before);
+    EXPECT_FALSE(root_->findShallowUtf16(TID_COLOUR_GRADIENT, VID_NAME, u"Sea"));
 }
 
 TEST_F(ColourMapDialogsTest, EditingASharedPresetSavesItAsAStep)

@@ -127,7 +127,10 @@ TEST_F(FontFaceModelsTest, DroppedFilesEmbedInOrderAndATextFileIsRefused)
     // The three files of a drop, in drop order: the dialog lets through the
     // two font names; a text file that reaches the setup is refused there too.
     ASSERT_TRUE(embed("Font.TTF", dejaVu("DejaVuSans.ttf")));
-    EXPECT_EQ(refusal("notes.txt", "Remember the oil."), "FreeType error: Unknown File Format");
+    const std::string refused = refusal("notes.txt", "Remember the oil.");
+    EXPECT_EQ(refused.rfind("Could not load font file ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("notes.txt\n\nThe file is damaged or not a font: unknown file format"), std::string::npos)
+        << refused;
     ASSERT_TRUE(embed("b.otf", dejaVu("DejaVuSerif-Bold.ttf")));
 
     EXPECT_EQ(rowsOf(faces), (std::vector<std::string>{"DejaVu Sans Book", "DejaVu Serif Bold"}));
@@ -148,10 +151,10 @@ TEST_F(FontFaceModelsTest, FilesWithoutAReadableFaceAreRefusedBeforeTheyAreEmbed
         std::string message;
     };
     const std::vector<Case> cases{
-        {"notes.txt", "not a font at all", "FreeType error: Unknown File Format"},
+        {"notes.txt", "not a font at all", "Could not load font file "},
         {"empty.ttf", "", "Could not load font file "},
         // A collection that lists no font.
-        {"none.ttc", std::string("ttcf\0\1\0\0\0\0\0\0", 12), "FreeType error: "},
+        {"none.ttc", std::string("ttcf\0\1\0\0\0\0\0\0", 12), "Could not load font file "},
     };
     for (const Case& c : cases) {
         const std::string message = refusal(c.file, c.bytes);

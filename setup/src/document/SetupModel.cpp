@@ -310,6 +310,10 @@ void SetupModel::init()
         if (checkModel_->isEnabled()) {
             zarn::logging::info("SetupModel: Run startup setup checks");
             checkModel_->runStartupChecks();
+            // The checks make channels (the speed input) that lap timing
+            // takes by name; its inputs are chosen now, not when a page shows.
+            if (!preview && displayType_.hasLapTime && setupKind() == 0)
+                factory.makeLapTiming(*this)->ensureDataCollator();
             const uint64_t before = proxy_.revision();
             lastSeen_ = before;
             zarn::logging::info("SetupModel: Run orphan checks");

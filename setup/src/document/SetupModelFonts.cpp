@@ -25,6 +25,8 @@
 #include "zarn/text/NumberText.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -114,20 +116,31 @@ zarn::String fontDescription(const zarn::String& path)
         .str();
 }
 
-// The whole file, or "Could not load font file %0"; a file too large to be a
-// data buffer is refused before it is read.
+[[noreturn]] void refuseFontFile(const zarn::String& path, const zarn::String& reason)
+{
+    throw zarn::Exception(zarn::translate(u"Could not load font file %0\n\n%1").arg(path).arg(reason));
+}
+
+// The whole file, or "Could not load font file %0" and why; a file too large
+// to be a data buffer is refused before it is read.
 std::vector<uint8_t> readFontFile(const zarn::String& path)
 {
+    if (std::FILE* probe = std::fopen(zarn::toUtf8(path).c_str(), "rb"))
+        std::fclose(probe);
+    else
+        refuseFontFile(path, zarn::systemErrorText(errno));
+    if (zarn::fileSizeOrZero(path) > zarn::kMaxFontFileSize)
+        refuseFontFile(path, zarn::translate(u"The file is larger than a font file can be.").str());
     std::vector<uint8_t> bytes;
-    if (zarn::fileSizeOrZero(path) <= zarn::kMaxFontFileSize) {
-        try {
-            zarn::readFileBytes(path, bytes);
-        } catch (const std::exception&) {
-            bytes.clear();
-        }
+    try {
+        zarn::readFileBytes(path, bytes);
+    } catch (const zarn::Exception& e) {
+        refuseFontFile(path, e.message());
     }
-    if (bytes.empty() || bytes.size() > zarn::kMaxFontFileSize)
-        throw zarn::Exception(zarn::translate(u"Could not load font file %0").arg(path));
+    if (bytes.empty())
+        refuseFontFile(path, zarn::translate(u"The file is empty.").str());
+    if (bytes.size() > zarn::kMaxFontFileSize)
+        refuseFontFile(path, zarn::translate(u"The file is larger than a font file can be.").str());
     return bytes;
 }
 
@@ -168,8 +181,16 @@ zarn::RCPtr<SetupItem> SetupModel::embedFont(const zarn::String& path)
             if (font && utf8Value(*font, VID_FONT_HASH) == digest)
                 return font;
         }
-        // A file FreeType cannot read is refused before anything is written.
-        const std::vector<FaceRecord> faces = describeFaces(path);
+        // A file FreeType cannot read is refused before anything is written,
+        // the file named and FreeType's reason given.
+        std::vector<FaceRecord> faces;
+        try {
+            faces = describeFaces(path);
+        } catch (const zarn::FreeTypeError& e) {
+            throw zarn::Exception(zarn::translate(u"Could not load font file %0\n\nThe file is damaged or not a font: %1")
+                                      .arg(path)
+                                      .arg(zarn::FreeTypeFace::errorText(e.code())));
+        }
         // A file without a face could never be chosen, only carried along.
         if (faces.empty())
             throw zarn::Exception(zarn::translate(u"Failed to read font information"));

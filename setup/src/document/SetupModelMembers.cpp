@@ -361,8 +361,12 @@ void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
         return;
     const std::string name = source ? nameOf(*source) : std::string();
     const zarn::RCPtr<SetupGroup> gauges = page->group(TID_GAUGE, 1);
+    // Only a monitor gauge makes the display watch a channel: the LED rules
+    // gauge on the same page names every channel its rules read.
     for (const zarn::RCPtr<SetupItem>& gauge : gauges ? gauges->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
-        if (gauge && gauge->findShallowUtf8(TID_REFERENCE, VID_NAME, name.c_str()))
+        uint16_t kind = 0;
+        if (gauge && gauge->getValueTP<uint16_t>(VID_GAUGE, &kind) && kind == kMonitorGauge &&
+            gauge->findShallowUtf8(TID_REFERENCE, VID_NAME, name.c_str()))
             return;
     }
     SetupUndoScope scope = UndoScope(*this, "Add monitor channel");

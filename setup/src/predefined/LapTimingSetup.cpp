@@ -80,10 +80,20 @@ void LapTimingSetup::unwatch(zarn::RCPtr<SetupItem>& slot)
     slot.reset();
 }
 
-void LapTimingSetup::setSetup(std::shared_ptr<Setup> setup)
+void LapTimingSetup::attach(std::shared_ptr<Setup> setup)
 {
     detach();
     setup_ = std::dynamic_pointer_cast<SetupModel>(std::move(setup));
+    if (!hasLapTiming())
+        return;
+    // Watched from the start, so that their changes reach the listeners.
+    findCollator();
+    eventManagerOutput();
+}
+
+void LapTimingSetup::setSetup(std::shared_ptr<Setup> setup)
+{
+    attach(std::move(setup));
     if (!hasLapTiming())
         return;
     // Bringing a setup into shape is no edit of the user's.
@@ -254,7 +264,7 @@ void LapTimingSetup::setInputs()
 
 zarn::RCPtr<SetupItem> LapTimingSetup::input(uint16_t k)
 {
-    const zarn::RCPtr<SetupItem> collator = createCollator();
+    const zarn::RCPtr<SetupItem> collator = findCollator();
     return collator ? collator->getReference(k) : nullptr;
 }
 
@@ -276,13 +286,13 @@ void LapTimingSetup::setInput(uint16_t k, const zarn::RCPtr<SetupItem>& channel)
 
 uint8_t LapTimingSetup::lapTimingMode()
 {
-    const zarn::RCPtr<SetupItem> collator = createCollator();
+    const zarn::RCPtr<SetupItem> collator = findCollator();
     return collator ? mode_.read(*collator) : mode_.defaultValue;
 }
 
 int32_t LapTimingSetup::trackWidth()
 {
-    const zarn::RCPtr<SetupItem> collator = createCollator();
+    const zarn::RCPtr<SetupItem> collator = findCollator();
     return collator ? trackWidth_.read(*collator) : trackWidth_.defaultValue;
 }
 

@@ -211,9 +211,12 @@ TEST_F(SetupFontsTest, ABadFontFileIsRefusedAndNothingIsWritten)
     open();
     const String empty = fontFile("empty.ttf", "");
     const String missing = at("missing.ttf");
-    EXPECT_EQ(failure(empty), "Could not load font file " + zarn::toUtf8(empty));
-    EXPECT_EQ(failure(missing), "Could not load font file " + zarn::toUtf8(missing));
-    EXPECT_EQ(failure(fontFile("junk.ttf", "this is no font")), "FreeType error: Unknown File Format");
+    const String junk = fontFile("junk.ttf", "this is no font");
+    // Each names the file and says why.
+    EXPECT_EQ(failure(empty), "Could not load font file " + zarn::toUtf8(empty) + "\n\nThe file is empty.");
+    EXPECT_EQ(failure(missing), "Could not load font file " + zarn::toUtf8(missing) + "\n\nNo such file or directory");
+    EXPECT_EQ(failure(junk),
+              "Could not load font file " + zarn::toUtf8(junk) + "\n\nThe file is damaged or not a font: unknown file format");
     EXPECT_FALSE(model->findFontPage());
     EXPECT_EQ(history.entryCount(), 0u);
     EXPECT_FALSE(model->isModified());

@@ -6,6 +6,8 @@
 #include "FontPageParts.h"
 
 #include <setup/channels/SetupChannel.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/checks/SetupCheckPredefined.h>
 #include <setup/document/ProgramSetupParts.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -163,6 +165,30 @@ TEST_F(LapTimingSetupTest, ANewSetupHasTheCollatorTheOutputsAndTheDefaultInputsW
     lap_.setSetup(setup_);
     EXPECT_EQ(setup_->changeCount(), changes);
     EXPECT_EQ(history_.entryCount(), 0u);
+}
+
+// The opening's checks make the speed input of a display with an odometer;
+// a new setup takes it as its lap timing's input when it is made, so that
+// the Lap Timing page has nothing left to write when it shows.
+TEST_F(LapTimingSetupTest, ANewSetupTakesTheSpeedInputItsChecksMake)
+{
+    constexpr uint16_t kOdometerLapDisplay = 17;
+    SetupCheckPredefined::registerCheck();
+    struct Unregister {
+        ~Unregister() { SetupCheckModel::unregisterCheck(SetupCheck::Predefined); }
+    } unregister;
+    make(kOdometerLapDisplay);
+    const std::shared_ptr<setupparts::Channel> speed = setup_->channelByName(zarn::String(u"Speed Input")).lock();
+    ASSERT_TRUE(speed);
+    ASSERT_TRUE(collator());
+    EXPECT_EQ(collator()->getReference(LapTimingSetup::SpeedInput).get(), speed->item().get());
+    EXPECT_FALSE(setup_->isModified());
+    EXPECT_EQ(history_.entryCount(), 0u);
+
+    const uint64_t changes = setup_->changeCount();
+    lap_.attach(setup_);
+    EXPECT_EQ(lap_.input(LapTimingSetup::SpeedInput).get(), speed->item().get());
+    EXPECT_EQ(setup_->changeCount(), changes);
 }
 
 TEST_F(LapTimingSetupTest, AFileWithoutThemGetsThemWhenOpenedWithoutAStep)
@@ -370,7 +396,7 @@ TEST_F(LapTimingSetupTest, WithoutTheEventManagerTheBeaconTypeReadsStandardAndIs
     EXPECT_EQ(setup_->changeCount(), changes);
 }
 
-TEST_F(LapTimingSetupTest, AReaderRecreatesADeletedCollatorAsAStepOfItsOwnKeepingTheHistory)
+TEST_F(LapTimingSetupTest, AReaderOfADeletedCollatorMakesNothingAndAnEditMakesItAgainInItsStep)
 {
     make();
     lap_.setSetup(setup_);
@@ -378,20 +404,51 @@ TEST_F(LapTimingSetupTest, AReaderRecreatesADeletedCollatorAsAStepOfItsOwnKeepin
     ASSERT_FALSE(collator());
     ASSERT_EQ(history_.entryCount(), 1u);
 
+    // Reading shows the defaults: a page that shows them writes nothing.
+    const uint64_t changes = setup_->changeCount();
     EXPECT_EQ(lap_.trackWidth(), 10);
+    EXPECT_EQ(lap_.lapTimingMode(), 0);
+    EXPECT_FALSE(lap_.input(LapTimingSetup::SpeedInput));
+    EXPECT_FALSE(collator());
+    EXPECT_EQ(setup_->changeCount(), changes);
+    EXPECT_EQ(history_.entryCount(), 1u);
+
+    // An edit makes it again inside its own step.
+    step("Edit", [&] { lap_.setTrackWidth(30); });
     ASSERT_TRUE(collator());
     EXPECT_TRUE(monitored(collator()));
     ASSERT_EQ(history_.entryCount(), 2u);
-    EXPECT_EQ(entryText(0), zarn::String(u"Remove"));
-    EXPECT_EQ(entryText(1), zarn::String(u"Change lap timing setup"));
-    // Inside an edit's step the repair joins it.
-    step("Remove", [&] { collator()->remove(); });
-    step("Edit", [&] { lap_.setTrackWidth(30); });
-    ASSERT_EQ(history_.entryCount(), 4u);
-    EXPECT_EQ(entryText(3), zarn::String(u"Edit"));
+    EXPECT_EQ(entryText(1), zarn::String(u"Edit"));
     EXPECT_EQ(lap_.trackWidth(), 30);
     history_.undo();
     EXPECT_FALSE(collator());
+}
+
+TEST_F(LapTimingSetupTest, AttachingChangesNothingAndStillPassesOnChanges)
+{
+    make();
+    lap_.setSetup(setup_);
+    // A second view over the same setup only attaches.
+    LapTimingSetup view;
+    struct Counter : SetupNodeListener {
+        int heard = 0;
+        void onSetupNodeEvent(const SetupNodeEvent&) override { ++heard; }
+    } counter;
+    view.addListener(&counter);
+    step("Remove inputs", [&] {
+        for (uint16_t k = LapTimingSetup::SpeedInput; k <= LapTimingSetup::CourseInput; ++k)
+            lap_.setInput(k, nullptr);
+    });
+    const uint64_t changes = setup_->changeCount();
+    const size_t steps = history_.entryCount();
+    view.attach(setup_);
+    EXPECT_EQ(setup_->changeCount(), changes);
+    EXPECT_EQ(history_.entryCount(), steps);
+    EXPECT_FALSE(view.input(LapTimingSetup::SpeedInput));
+    step("Width", [&] { lap_.setTrackWidth(25); });
+    EXPECT_GT(counter.heard, 0);
+    EXPECT_EQ(view.trackWidth(), 25);
+    view.removeListener(&counter);
 }
 
 TEST_F(LapTimingSetupTest, MonitoringWithoutACollatorIsAnInternalError)

@@ -21,6 +21,7 @@
 
 class SetupItem;
 class SetupModel;
+struct UniqueNamePattern;
 class wxWindow;
 
 namespace can {
@@ -63,10 +64,17 @@ public:
     zarn::Signal<double>& progress() noexcept { return *progress_; }
     // CAN FD signals skipped because the display has no CAN FD.
     int skippedFdSignals() const noexcept { return skippedFdSignals_; }
+    // Signals that met a source of this same run under their name and took
+    // a copy's name ("Checksum (1)") instead.
+    int renamedSignals() const noexcept { return renamedSignals_; }
 
 protected:
     virtual bool isProtected() const = 0;
     virtual void importSelected() = 0;
+    // Whether the run removes this source of the setup when it ends (a
+    // Replace drops what it did not bring back); such a name is free for
+    // this run's copies.
+    virtual bool dropsAtEnd(const SetupItem&) const { return false; }
 
     // The identifier word: bit 29 marks an extended identifier in bits 0-28;
     // else the identifier is in bits 0-10. Null when the signal was skipped.
@@ -102,9 +110,14 @@ private:
     void collectSources();
     void setCanId(SetupItem& source, uint32_t word);
     zarn::RCPtr<SetupItem> findSource(const zarn::String& name);
-    // False for Skip; a Rename changes the name; Cancel throws.
+    // False for Skip; a Rename changes the name; Cancel throws. A name
+    // this run made already is changed to a copy's name without a question.
     bool resolveDuplicate(zarn::String& name);
+    // The setup's names for a copy: "name (1)", "name (2)", ...
+    static UniqueNamePattern copyPattern(const zarn::String& name);
     zarn::String uniqueSourceName(const zarn::String& name) const;
+    // The first copy's name that no source keeps after the run.
+    zarn::String copyName(const zarn::String& name);
     zarn::RCPtr<SetupItem> appendChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
                                          uint16_t outputType, const zarn::RCPtr<SetupItem>& conversion);
     zarn::RCPtr<SetupItem> createScaledChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
@@ -123,6 +136,7 @@ private:
     ConflictHandler conflictHandler_;
     int port_;
     int skippedFdSignals_ = 0;
+    int renamedSignals_ = 0;
     std::shared_ptr<zarn::Signal<double>> progress_;
     // The rest of the state (value identifiers, name maps, cached items) is
     // the implementation's.

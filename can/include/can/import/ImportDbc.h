@@ -2,6 +2,8 @@
 // Imports the signals ticked in a DBC tree into one CAN port. In Replace mode
 // the port keeps only the sources this import brings; a same-named source of
 // the port is replaced without a question, one of another port is asked about.
+// In both modes a signal named like one imported before it in the same run
+// takes a copy's name.
 
 #include <can/import/ImportCan.h>
 
@@ -18,6 +20,8 @@ public:
     ~ImportDbc() override;
 
     int mode() const noexcept { return mode_; }
+    // Ticked messages that have no signals, so brought nothing.
+    int emptyMessages() const noexcept { return emptyMessages_; }
     // The frame's identifier as importSignal takes it: bit 29 marks an
     // extended identifier.
     static uint32_t identifierWord(const sdb::frame& frame);
@@ -25,6 +29,7 @@ public:
 protected:
     bool isProtected() const override;
     void importSelected() override;
+    bool dropsAtEnd(const SetupItem& source) const override;
 
 private:
     void importMessage(const sdb::frame& frame, int& done, int total);
@@ -37,6 +42,7 @@ private:
     // The handler given to the constructor; Replace mode asks it for sources
     // of other ports.
     ConflictHandler askHandler_;
+    int emptyMessages_ = 0;
 };
 
 } // namespace can

@@ -38,8 +38,9 @@ public:
     CanPortKind portKind() const;
     void refresh();
 
-    // The termination question; answers wxYES, wxNO or wxCANCEL. The default
-    // asks with a message box, which counts as Cancel while boxes are suppressed.
+    // The termination question; answers the pressed button's id (wxID_YES,
+    // wxID_NO or wxID_CANCEL), as a message box does. The default asks with a
+    // message box, which counts as Cancel while boxes are suppressed.
     using Question = std::function<int(const zarn::String& text)>;
     void setQuestion(Question question) { question_ = std::move(question); }
     // The default: a yes/no warning box; while boxes are suppressed the text

@@ -52,12 +52,17 @@ public:
     zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
     zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
 
-    // Where a note after a successful import goes (CAN FD signals skipped);
-    // the default is an information box, while boxes are suppressed the log.
+    // Where a note after a successful import goes (what was renamed or not
+    // imported); the default is an information box, while boxes are
+    // suppressed the log.
     using Notice = std::function<void(const zarn::String& text)>;
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     // The note for the CAN FD signals an import skipped; empty for none.
     static zarn::String skippedFdText(int skipped);
+    // The note after an import, one line for each of: signals renamed after
+    // another signal of the import, ticked messages without signals, CAN FD
+    // signals skipped. Empty when there is nothing to say.
+    static zarn::String summaryText(int renamed, int emptyMessages, int skippedFd);
 
 private:
     void detachModel();

@@ -62,7 +62,9 @@ public:
 
 private:
     void onTypeSelected();
-    void rebuildProperties();
+    // The rows of the selected type; write applies the type to the filter
+    // (the user chose it), a load only shows what the filter holds.
+    void rebuildProperties(bool write);
     void freshProperties();
     void selectRow(int row);
     void leaveSetup();

@@ -123,6 +123,7 @@ private:
     void onDragRequested();
     void postEnsureVisible();
     void restoreSelectionLater();
+    void onGridPressed();
     void connectModel();
 
     std::shared_ptr<Setup> setup_;
@@ -151,6 +152,8 @@ private:
     std::vector<zarn::GuardedPtr<Channel>> keptSelection_;
     bool holdingSelection_ = false;
     bool restorePending_ = false;
+    // Counts the restores asked for; a click since then cancels the one pending.
+    unsigned restoreGeneration_ = 0;
 };
 
 } // namespace channels

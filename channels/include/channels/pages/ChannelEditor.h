@@ -125,9 +125,9 @@ public:
     // A new page of the type; null for None, the types never offered and a
     // type without a registered page.
     ChannelEditorPage* createPage(ChannelSensorType type);
-    // Shows the type's page and binds it to the edited channel, which
-    // converts the channel to the type as one step.
-    void selectType(ChannelSensorType type);
+    // Shows the page of the type bound to the edited channel; only the user's
+    // choice (convert) gives the channel that conversion.
+    void selectType(ChannelSensorType type, bool convert = false);
     // The page shown; null when none is.
     ChannelEditorPage* currentPage() const;
     const std::map<ChannelSensorType, ChannelEditorPage*>& pageCache() const noexcept { return pages_; }

@@ -43,8 +43,12 @@ public:
     // Binds the page to the channel (an empty or dead handle unbinds) and
     // refreshes it. Binding the channel already bound registers again, once.
     // A page first converts a live channel to its own sensor TID
-    // (setChannelWithSensorType), so showing a page converts the channel.
+    // (setChannelWithSensorType): the host binds so when the user chose the
+    // page's conversion type.
     virtual void setChannel(const zarn::GuardedPtr<Channel>& channel);
+    // Binds as setChannel does without any change of the channel: a host that
+    // only shows the channel's own conversion.
+    void showChannel(const zarn::GuardedPtr<Channel>& channel);
     // Runs update.
     virtual void reload();
     // Unbinds when the channel being removed is the bound one.
@@ -87,8 +91,11 @@ protected:
 
     // The pages' setChannel: a live channel gets a sensor of the TID first
     // (nothing changes when it has one; otherwise one undo step), then the
-    // base binds it.
+    // base binds it. Inside showChannel nothing is converted.
     void setChannelWithSensorType(const zarn::GuardedPtr<Channel>& channel, uint16_t tid);
+    // False inside showChannel: the page may give the channel its own
+    // conversion (and its defaults) while it binds.
+    bool converting() const noexcept { return !showing_; }
 
 private:
     void onSetupNodeEvent(const SetupNodeEvent& event) final { onNodeChanged(event); }
@@ -97,6 +104,7 @@ private:
     zarn::GuardedPtr<Channel> channel_;
     zarn::RCPtr<SetupItem> sensorItem_;
     bool updating_ = false;
+    bool showing_ = false;
 };
 
 } // namespace channels

@@ -33,7 +33,9 @@ public:
     void SetLabel(const wxString& label) override;
 
     // Checks the record's type when it has a button; enables "ECU Text" by
-    // whether the channel is fed by a CAN-received input.
+    // whether the channel is fed by a CAN-received input. A channel may hold
+    // a type its display does not offer: that button shows, checked and
+    // greyed, while the channel is shown.
     void setCapabilities(const ChannelEditorCapabilities& capabilities);
     // Shows the buttons of the types the setup supports; an empty setup
     // leaves them as they are.
@@ -54,12 +56,16 @@ private:
     void addRadio(ChannelSensorType type);
     void setHelpIds();
     void onRadioButton(wxCommandEvent& event);
+    // Lays out the selector and its parents up to the top-level window.
+    void relayout();
 
     int mode_;
     bool firstButton_ = true;
     std::weak_ptr<Setup> setup_;
     zarn::gui::wx::LabelDivider* heading_ = nullptr;
     std::vector<std::pair<ChannelSensorType, wxRadioButton*>> types_;
+    // The unoffered type shown for the channel's sake; None when there is none.
+    ChannelSensorType held_ = ChannelSensorType::None;
 };
 
 } // namespace channels

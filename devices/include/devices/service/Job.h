@@ -15,6 +15,10 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 
+// How a job of that name ended, in the words the progress page and the
+// application log give: "%0 completed successfully", "%0 aborted" or "%0 failed".
+zarn::String jobEndText(int32_t state, const zarn::String& name);
+
 class Job : public zarn::GuardedObject, public std::enable_shared_from_this<Job> {
 public:
     // The state word: below 3 running; 3 succeeded, 4 failed, 5 aborted.

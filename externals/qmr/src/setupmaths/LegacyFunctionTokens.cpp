@@ -1,8 +1,9 @@
 #include "qmr/setupmaths/SetupMaths.h"
 
-#include <locale>
-#include <sstream>
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <system_error>
 
 namespace qmr::OpaliteMath {
 
@@ -72,16 +73,22 @@ LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept
 
 zarn::String legacyNumberText(double value)
 {
-    // The classic locale: a decimal comma would not read back as a number.
-    std::wostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << value;
-    const std::wstring text = stream.str();
-    zarn::String out;
-    out.reserve(text.size());
-    for (wchar_t c : text)
-        out.push_back(static_cast<char16_t>(c));
-    return out;
+    // The general form a stream writes, with the fewest significant digits
+    // (six at least, as written so far) that read back as the same double:
+    // a script written from its constants keeps them exactly. std::to_chars
+    // never looks at the locale, so a decimal comma cannot creep in.
+    char text[40];
+    char* end = text;
+    for (int precision = 6; precision <= 17; ++precision) {
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
+        if (!std::isfinite(value))
+            break;
+        double back = 0.0;
+        const std::from_chars_result read = std::from_chars(text, end, back);
+        if (read.ec == std::errc() && read.ptr == end && back == value)
+            break;
+    }
+    return zarn::String(std::u16string(text, end));
 }
 
 } // namespace qmr::OpaliteMath

@@ -404,6 +404,81 @@ TEST_F(SampleCacheTest, AFileSeekThatCannotBeMadeFailsThePut)
     EXPECT_EQ(cacheRanges(cache.ranges()), (std::vector<SampleRange>{{1, 1}}));
 }
 
+// A cache in memory holds what a memory announcement may ask for (1 MiB);
+// a put past that moves it to its file first, with the file's checks, and
+// keeps every element it held.
+TEST_F(SampleCacheTest, APutPastWhatMemoryHoldsMovesTheCacheToItsFileKeepingItsElements)
+{
+    SampleCache<double> cache(512);
+    cache.openFile(1000);
+    ASSERT_FALSE(cache.inFile());
+    for (uint64_t i = 0; i < 10; ++i)
+        cache.put(i, double(i) + 0.5);
+    cache.put(600, 6.25);
+    // The last element memory may hold still goes to memory.
+    const uint64_t last = kSampleCacheMemoryElements<double> - 1;
+    cache.put(last, 7.75);
+    EXPECT_FALSE(cache.inFile());
+
+    const uint64_t far = uint64_t(1) << 20;
+    cache.put(far, 9.0);
+    ASSERT_TRUE(cache.inFile());
+    EXPECT_EQ(fs::file_size(zarn::toUtf8(cache.filePath())), (far + 1) * sizeof(double));
+    EXPECT_EQ(cache.blocks().capacity(), 0u);
+    EXPECT_EQ(cacheRanges(cache.ranges()), (std::vector<SampleRange>{{0, 10}, {600, 1}, {last, 1}, {far, 1}}));
+    double out = 0;
+    for (uint64_t i = 0; i < 10; ++i) {
+        ASSERT_NE(cache.get(i, out), nullptr) << i;
+        EXPECT_EQ(out, double(i) + 0.5);
+    }
+    ASSERT_NE(cache.get(600, out), nullptr);
+    EXPECT_EQ(out, 6.25);
+    ASSERT_NE(cache.get(last, out), nullptr);
+    EXPECT_EQ(out, 7.75);
+    ASSERT_NE(cache.get(far, out), nullptr);
+    EXPECT_EQ(out, 9.0);
+    EXPECT_EQ(cache.get(far - 1, out), nullptr);
+}
+
+struct RefusedPutCase {
+    const char* what;
+    uint64_t index;
+    uint64_t freeBytes;
+    std::string message;  // after the folder
+};
+
+// Without room for the file the put is refused with the file's message and
+// the cache stays in memory with all it held; nothing is allocated for the index.
+TEST_F(SampleCacheTest, APutPastMemoryWithoutRoomForItsFileIsRefusedAndLosesNothing)
+{
+    const RefusedPutCase cases[] = {
+        {"8 MiB asked, 5 MiB free", uint64_t(1) << 20, 5 * kCacheMiB, ", Requested: 8.00001MB, Free: (5MB)"},
+        {"2^32 asked", uint64_t(1) << 32, 5 * kCacheMiB, ", Requested: 32768MB, Free: (5MB)"},
+        {"an index at the end of the range", ~uint64_t(0) - 1, ~uint64_t(0),
+         ", Requested: 1.40737e+14MB, Free: (1.75922e+13MB)"},
+    };
+    for (const RefusedPutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleCache<double> cache(512);
+        cache.put(3, 1.5);
+        cache.put(4, 2.5);
+        const uint64_t capacity = cache.blocks().capacity();
+        freeSpace = c.freeBytes;
+        EXPECT_EQ(zarn::test::thrownText([&] { cache.put(c.index, 3.5); }),
+                  "Insufficient space in temp folder: " + dir().native() + c.message);
+        EXPECT_FALSE(cache.inFile());
+        EXPECT_EQ(filesInFolder(), 0u);
+        EXPECT_EQ(cache.blocks().capacity(), capacity);
+        EXPECT_EQ(cacheRanges(cache.ranges()), (std::vector<SampleRange>{{3, 2}}));
+        double out = 0;
+        ASSERT_NE(cache.get(3, out), nullptr);
+        EXPECT_EQ(out, 1.5);
+        ASSERT_NE(cache.get(4, out), nullptr);
+        EXPECT_EQ(out, 2.5);
+        EXPECT_EQ(cache.get(c.index, out), nullptr);
+    }
+}
+
 TEST_F(SampleCacheTest, ReadersOfAFileTakeTurns)
 {
     SampleCache<double> cache(512);

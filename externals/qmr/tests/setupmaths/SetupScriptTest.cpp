@@ -79,7 +79,7 @@ TEST(SetupScriptTest, TokensAndTextOfScripts)
         {u"$1 - ($2 + $3)", {tok(0), tok(2), tok(5), tok(-1), tok(1), tok(-2), tok(6)}, u"$1 - ($2 + $3)"},
         {u"-($1 + $2)", {tok(2), tok(5), tok(0), tok(1), tok(-1), tok(6)}, u"-($1 + $2)"},
         {u"2 * sin($1)", {tok(255, 2.0), tok(3), tok(19), tok(5), tok(0), tok(6)}, u"2 * sin($1)"},
-        {u"PI * 2", {tok(255, pi), tok(3), tok(255, 2.0)}, u"3.14159 * 2"},
+        {u"PI * 2", {tok(255, pi), tok(3), tok(255, 2.0)}, u"3.141592653589793 * 2"},
         {u"PI()", {tok(17), tok(5), tok(6)}, u"PI()"},
         {u"true - false", {tok(255, 1.0), tok(2), tok(255, 0.0)}, u"1 - 0"},
         {u"0xFF / 1.5e3", {tok(255, 255.0), tok(4), tok(255, 1500.0)}, u"255 / 1500"},

@@ -77,15 +77,66 @@ TEST(LegacyFunctionTokensTest, TwentyNamesWithTheirTokens)
         EXPECT_TRUE(legacyFunctionName(token).empty()) << token;
 }
 
-TEST(LegacyFunctionTokensTest, NumberTextAsAWideStreamWritesIt)
+// The stream's general form, six significant digits or as many more as the
+// value needs to read back unchanged.
+TEST(LegacyFunctionTokensTest, NumberTextIsTheStreamsFormWithTheDigitsTheValueNeeds)
 {
     const std::vector<std::pair<double, const char16_t*>> cases = {
-        {2.0, u"2"},         {3.141592653589793, u"3.14159"}, {-0.5, u"-0.5"},      {0.0, u"0"},
-        {1e-7, u"1e-07"},    {123456789.0, u"1.23457e+08"},   {100000.0, u"100000"}, {1e6, u"1e+06"},
-        {4294967295.0, u"4.29497e+09"}, {INFINITY, u"inf"},  {-INFINITY, u"-inf"},  {NAN, u"nan"},
+        {2.0, u"2"},
+        {3.141592653589793, u"3.141592653589793"},
+        {-0.5, u"-0.5"},
+        {0.0, u"0"},
+        {1e-7, u"1e-07"},
+        {123456789.0, u"123456789"},
+        {100000.0, u"100000"},
+        {1e6, u"1e+06"},
+        {4294967295.0, u"4294967295"},
+        {0.1, u"0.1"},
+        {1.0 / 3.0, u"0.3333333333333333"},
+        {0.1234567, u"0.1234567"},
+        {1e300, u"1e+300"},
+        {INFINITY, u"inf"},
+        {-INFINITY, u"-inf"},
+        {NAN, u"nan"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(legacyNumberText(value), zarn::String(text)) << value;
+}
+
+// Every constant a script is written with reads back, through the setup
+// maths grammar, as the very same double.
+TEST(LegacyFunctionTokensTest, WrittenConstantsReadBackThroughTheGrammarUnchanged)
+{
+    const double values[] = {3.141592653589793,
+                             2.718281828459045,
+                             1.618033988749895,
+                             0.1,
+                             0.2,
+                             1.0 / 3.0,
+                             2.0 / 3.0,
+                             0.1234567,
+                             1234567.891,
+                             6.02214076e23,
+                             1.0000000000000002,
+                             0.30000000000000004,
+                             9007199254740993.0,
+                             1e-300,
+                             4.9406564584124654e-324,
+                             1.7976931348623157e308,
+                             1e22,
+                             123456789012345680.0};
+    for (const double value : values) {
+        const zarn::String text = legacyNumberText(value);
+        SCOPED_TRACE(zarn::toUtf8(text));
+        SyntaxTree tree;
+        const MathParseResult parsed = parseSetupScript(text + u" + 0", tree, nullptr);
+        ASSERT_TRUE(parsed.ok) << zarn::toUtf8(parsed.message);
+        std::vector<LegacyMathToken> tokens;
+        programText(tree, tokens);
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_EQ(tokens.front().kind, 255);
+        EXPECT_EQ(std::bit_cast<uint64_t>(tokens.front().value), std::bit_cast<uint64_t>(value)) << tokens.front().value;
+    }
 }
 
 TEST(NeedsParenthesesTest, ByPrecedenceOfKindAndParent)
@@ -311,7 +362,8 @@ TEST(SyntaxTreeWritersTest, TokensAndTextOfHandBuiltTrees)
         {"unknown(a)", [](Postfix& p) { p.var(0).call(u"sgn", 1); }, {}, u""},
         {"0xFF", [](Postfix& p) { p.integer(255); }, {tok(255, 255.0)}, u"255"},
         {"-1 integer", [](Postfix& p) { p.integer(-1); }, {tok(255, -1.0)}, u"-1"},
-        {"PI constant", [](Postfix& p) { p.real(3.141592653589793); }, {tok(255, 3.141592653589793)}, u"3.14159"},
+        {"PI constant", [](Postfix& p) { p.real(3.141592653589793); }, {tok(255, 3.141592653589793)},
+         u"3.141592653589793"},
         {"two statements", [](Postfix& p) { p.var(0).real(1); }, {tok(0), tok(255, 1.0)}, u"$11"},
     };
     SyntaxTree tree;

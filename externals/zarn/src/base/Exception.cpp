@@ -40,6 +40,16 @@ WinApiException::WinApiException(const String& context, uint32_t errorCode)
 
 WinApiException::WinApiException(uint32_t errorCode) : Exception(formatWinApiError(errorCode)), errorCode_(errorCode) {}
 
+WinApiException::WinApiException(const String& message, uint32_t errorCode, AsGiven)
+    : Exception(message), errorCode_(errorCode)
+{
+}
+
+WinApiException WinApiException::fileError(const String& what, int err)
+{
+    return WinApiException(what + u": " + systemErrorText(err), winErrorFromErrno(err), AsGiven{});
+}
+
 RegistryException::RegistryException(const String& context) : WinApiException(context, lastWinError()) {}
 
 RegistryException::RegistryException(uint32_t errorCode) : WinApiException(errorCode) {}

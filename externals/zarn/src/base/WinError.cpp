@@ -147,6 +147,13 @@ uint32_t winErrorFromErrno(int err)
 
 uint32_t lastWinError() { return winErrorFromErrno(errno); }
 
+String systemErrorText(int err)
+{
+    char buffer[256];
+    const char* text = strerror_r(err, buffer, sizeof buffer);
+    return text != nullptr && *text != 0 ? String(text) : translate(u"error %0").arg(err).str();
+}
+
 String lastErrorText()
 {
     // Read before anything else can change it.

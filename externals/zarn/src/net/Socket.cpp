@@ -9,8 +9,12 @@ namespace zarn {
 
 std::string formatSocketError(int errnoValue)
 {
-    const uint32_t code = winErrorFromErrno(errnoValue);
-    return "error " + std::to_string(code) + ": " + toUtf8(formatWinApiError(code));
+    return "error " + std::to_string(winErrorFromErrno(errnoValue)) + ": " + socketErrorReason(errnoValue);
+}
+
+std::string socketErrorReason(int errnoValue)
+{
+    return toUtf8(systemErrorText(errnoValue));
 }
 
 void Socket::attach(int handle)

@@ -58,7 +58,7 @@ private:
 // the system's words.
 WinApiException replaceFailure(const FileReplaceError& error)
 {
-    return WinApiException(fromUtf8(std::string_view(error.action())), winErrorFromErrno(error.code().value()));
+    return WinApiException::fileError(fromUtf8(std::string_view(error.action())), error.code().value());
 }
 
 bool fsyncPath(const std::string& path, bool directory)
@@ -350,7 +350,11 @@ void writeFileAtomically(const String& path, const std::function<void(TStream&)>
 
     String temp;
     try {
-        temp = GenerateTemporaryFileName(fileName(target), folder);
+        temp = createTemporaryFile(fileName(target), folder);
+    } catch (const FileReplaceError& e) {
+        const WinApiException error = replaceFailure(e);
+        fail(AtomicWriteStep::CreateTemporary, error);
+        throw error;
     } catch (const Exception& e) {
         fail(AtomicWriteStep::CreateTemporary, e);
         throw;
@@ -500,7 +504,7 @@ String getTempPath()
     return folder;
 }
 
-String GenerateTemporaryFileName(const String& prefix, const String& folder)
+String createTemporaryFile(const String& prefix, const String& folder)
 {
     String head = prefix.mid(0, 3);
     if (head.size() == 3 && head[2] >= 0xD800 && head[2] <= 0xDBFF)
@@ -510,9 +514,18 @@ String GenerateTemporaryFileName(const String& prefix, const String& folder)
     std::string name = checkedSystemPath(joinPath(dir, head)) + "XXXXXX.tmp";
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0)
-        throw WinApiException(translate(u"GenerateTemporaryFileName()"), winErrorFromErrno(errno));
+        throw FileReplaceError(errno, "Cannot create a file in '" + toUtf8(dir) + "'");
     ::close(fd);
     return fromUtf8(name);
+}
+
+String GenerateTemporaryFileName(const String& prefix, const String& folder)
+{
+    try {
+        return createTemporaryFile(prefix, folder);
+    } catch (const FileReplaceError& e) {
+        throw WinApiException(translate(u"GenerateTemporaryFileName()"), winErrorFromErrno(e.code().value()));
+    }
 }
 
 namespace {

@@ -50,8 +50,20 @@ TEST(SocketTest, DestructionClosesTheSocket)
     ::close(fds[1]);
 }
 
-TEST(SocketTest, ErrorTextNamesTheCode)
+// The number as the program shows socket errors, the reason in this system's words.
+TEST(SocketTest, ErrorTextNamesTheCodeAndTheReason)
 {
-    EXPECT_EQ(formatSocketError(ECONNREFUSED), "error 10061: " + toUtf8(formatWinApiError(10061)));
-    EXPECT_EQ(formatSocketError(EADDRINUSE).rfind("error 10048: ", 0), 0u);
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ECONNREFUSED, "error 10061: Connection refused"},
+        {ETIMEDOUT, "error 10060: Connection timed out"},
+        {EADDRINUSE, "error 10048: Address already in use"},
+        {EHOSTUNREACH, "error 10065: No route to host"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatSocketError(c.error), c.text);
+        EXPECT_EQ(socketErrorReason(c.error), std::string(c.text).substr(std::string(c.text).find(": ") + 2));
+    }
 }

@@ -288,6 +288,31 @@ TEST_F(FilesTest, AtomicWriteKeepsPermissionsAndLeavesTheOldFileOnFailure)
     EXPECT_EQ(entries(), 2u);
 }
 
+// A failed save names the place and gives this system's reason.
+TEST_F(FilesTest, AtomicWriteFailuresNameTheFileAndWhy)
+{
+    put("locked.txt", "old");
+    ::chmod(file("locked.txt").c_str(), 0444);
+    struct Case {
+        const char* target;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing/x.txt", "Cannot create a file in '" + file("missing") + "': No such file or directory"},
+        {"locked.txt", "'" + file("locked.txt") + "' is read-only: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        try {
+            writeFileAtomically(at(c.target), [](TStream& s) { s.write("new", 3); },
+                                [](AtomicWriteStep, const Exception&) {});
+            FAIL() << "written";
+        } catch (const Exception& e) {
+            EXPECT_EQ(toUtf8(e.message()), c.message);
+        }
+    }
+}
+
 // Every writer of whole files replaces them as the data store does: a file
 // that may not be written is refused before anything is written, with its
 // reason, and the old file stays.

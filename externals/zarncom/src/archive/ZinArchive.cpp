@@ -158,8 +158,13 @@ void ZinArchive::store()
     }
     const zarn::String targetName = zarn::fromSystemPath(target);
     const zarn::String folder = zarn::parentPath(targetName);
-    zarn::ScopedFileRemoval temporary{
-        zarn::GenerateTemporaryFileName(zarn::fileName(targetName), folder.empty() ? zarn::String(u".") : folder)};
+    zarn::ScopedFileRemoval temporary{[&] {
+        try {
+            return zarn::createTemporaryFile(zarn::fileName(targetName), folder.empty() ? zarn::String(u".") : folder);
+        } catch (const zarn::FileReplaceError& e) {
+            throw zarn::ArchiveException(zarn::translate(u"Cannot write '%1': %2").arg(fileName_).arg(e.what()));
+        }
+    }()};
     {
         zarn::TFileStream out(temporary.path, zarn::openmode::kCreateWrite);
         if (!buffer_.empty())

@@ -230,5 +230,23 @@ TEST(ZinArchiveTest, DestructorLogsAFailedStore)
     EXPECT_TRUE(logged);
 }
 
+// A folder gone since the name was chosen: the message names the file and
+// gives the system's reason.
+TEST(ZinArchiveTest, AStoreIntoAMissingFolderNamesTheFileAndWhy)
+{
+    TempDir dir("zin");
+    const zarn::String path = dir.at("missing/a.zin");
+    ZinArchive archive(path, ZinArchive::Write);
+    archive.setVersion(kZinV306);
+    archive.writeHeader();
+    try {
+        archive.finish();
+        FAIL() << "stored";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "Cannot write '" + zarn::toUtf8(path) + "': Cannot create a file in '" +
+                                                 zarn::toUtf8(dir.at("missing")) + "': No such file or directory");
+    }
+}
+
 } // namespace
 } // namespace zarncom

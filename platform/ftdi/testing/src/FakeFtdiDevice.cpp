@@ -21,6 +21,12 @@ void FakeFtdiDevice::feedGap()
     incoming_.push_back(kGap);
 }
 
+size_t FakeFtdiDevice::lookups() const
+{
+    std::lock_guard guard(lock_);
+    return lookups_;
+}
+
 size_t FakeFtdiDevice::pendingBytes() const
 {
     std::lock_guard guard(lock_);
@@ -204,6 +210,7 @@ FT_STATUS FakeFtdiDevice::setTimeouts(uint32_t readMs, uint32_t writeMs)
 FT_STATUS FakeFtdiDevice::read(uint8_t* buffer, uint32_t count, uint32_t& received)
 {
     std::lock_guard guard(lock_);
+    ++lookups_;
     received = 0;
     if (readStatus_ != FT_OK)
         return readStatus_;
@@ -243,6 +250,7 @@ FT_STATUS FakeFtdiDevice::queueStatus(uint32_t& waiting)
 {
     {
         std::lock_guard guard(lock_);
+        ++lookups_;
         if (deviceStatus_ != FT_OK)
             return deviceStatus_;
     }

@@ -42,8 +42,11 @@ public:
 
     // Lets go of the watched items and takes the setup (null detaches); on a
     // display with lap timing the channels are made and the inputs chosen,
-    // as an automatic change of the document.
+    // as an automatic change of the document. The setup's opening does this.
     void setSetup(std::shared_ptr<Setup> setup);
+    // The same without any change of the document: for views, which show
+    // the lap-timing part as it is and write only the user's edits.
+    void attach(std::shared_ptr<Setup> setup);
     SetupModel* setup() const noexcept { return setup_.get(); }
     // The setup's display times laps.
     bool hasLapTiming() const;
@@ -68,7 +71,8 @@ public:
     // its default name.
     void setInputs();
 
-    // The channel collator reference k points to; null when not set.
+    // The channel collator reference k points to; null when not set or
+    // without a collator.
     zarn::RCPtr<SetupItem> input(uint16_t k);
     // Points reference k at the channel, or removes it for null.
     void setInput(uint16_t k, const zarn::RCPtr<SetupItem>& channel);
@@ -77,7 +81,8 @@ public:
     void setLatitudeInput(const zarn::RCPtr<SetupItem>& channel) { setInput(LatitudeInput, channel); }
     void setCourseInput(const zarn::RCPtr<SetupItem>& channel) { setInput(CourseInput, channel); }
 
-    // The stored values, or the defaults when the item or the value is absent.
+    // The stored values, or the defaults when the item or the value is
+    // absent; reading makes nothing.
     uint8_t lapTimingMode();
     int32_t trackWidth();
     uint8_t beaconType();

@@ -57,7 +57,8 @@ private:
     std::atomic<uint16_t> port_{0};
     std::atomic<bool> running_{false};
     std::atomic<int> badDatagrams_{0};
-    // The port is used by the thread and by send, one at a time.
+    // The port is used by the thread and by send, one at a time; the thread
+    // waits for datagrams without it.
     std::mutex portLock_;
     std::unique_ptr<zarn::CanPortUDP> canPort_;
     mutable std::mutex lock_;

@@ -1,6 +1,7 @@
 #pragma once
 // Holds a simulated display's reader once the data of an upload begins to
-// arrive, until the test lets it go, so that a transfer is caught in hand.
+// arrive (or once the task waits for the display after it), until the test
+// lets it go, so that a transfer is caught in hand.
 // The hold gives up by itself after a long while, so that nothing hangs.
 
 #include <atomic>
@@ -19,15 +20,18 @@ public:
     // link or be released (and the callback cleared) before it goes.
     void arm(SimDisplay& display, uint8_t uploadCode)
     {
-        display.setOnInput([this, &display, uploadCode](uint64_t) {
-            if (holding_.load())
-                return;
+        armWhen(display, [&display, uploadCode] {
             const auto uploads = display.uploads();
-            if (uploads.empty() || uploads.back().code != uploadCode || uploads.back().received == 0)
-                return;
-            holding_.store(true);
-            std::unique_lock lock(lock_);
-            wake_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            return !uploads.empty() && uploads.back().code == uploadCode && uploads.back().received != 0;
+        });
+    }
+    // Holds the answer to the first device-information request after an
+    // upload: the task is then waiting for the display to come back.
+    void armAtReadyWait(SimDisplay& display)
+    {
+        armWhen(display, [&display] {
+            const auto requests = display.requests();
+            return !display.uploads().empty() && !requests.empty() && requests.back()[0] == kDeviceInfoCode;
         });
     }
     bool reached() const { return holding_.load(); }
@@ -42,6 +46,20 @@ public:
     ~SimUploadHold() { release(); }
 
 private:
+    static constexpr uint8_t kDeviceInfoCode = 14;
+
+    template <typename Reached>
+    void armWhen(SimDisplay& display, Reached reachedNow)
+    {
+        display.setOnInput([this, reachedNow](uint64_t) {
+            if (holding_.load() || !reachedNow())
+                return;
+            holding_.store(true);
+            std::unique_lock lock(lock_);
+            wake_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+        });
+    }
+
     std::atomic<bool> holding_{false};
     std::mutex lock_;
     std::condition_variable wake_;

@@ -3,7 +3,8 @@
 // It keeps the sorted, disjoint index ranges that hold valid elements; the
 // elements themselves lie in memory in fixed-size blocks, or, for a cache
 // announced above 1 MiB, in a temporary file (element i at byte i * size,
-// no header). qmr::SampleCacheView keeps only every 2^shift-th sample.
+// no header). A put past what memory holds (1 MiB) moves the cache to its
+// file first. qmr::SampleCacheView keeps only every 2^shift-th sample.
 //
 // Only the file's seek-and-transfer steps are locked: an owner that shares a
 // cache between threads serialises put, openFile and clear against readers.
@@ -46,6 +47,10 @@ inline constexpr uint64_t kSampleCacheFreeReserve = 0xA00000;
 // Elements per block after clear and in file mode: 1 MiB worth.
 template <typename T>
 inline constexpr uint64_t kSampleCacheLargeBlock = 0x100000 / sizeof(T);
+// The most elements a cache keeps in memory: as many as an announcement
+// that stays in memory can ask for.
+template <typename T>
+inline constexpr uint64_t kSampleCacheMemoryElements = kSampleCacheMemoryLimit / sizeof(T);
 
 // Memory blocks of a cache: block i holds elements i * perBlock to
 // (i + 1) * perBlock - 1. Blocks never move once made, so growing copies only
@@ -274,6 +279,9 @@ public:
     SampleRange put(uint64_t index, const T& value) { return put(index, &value, 1); }
 
     // Stores count elements from index on; the range that now holds index.
+    // In memory, elements past kSampleCacheMemoryElements first move the
+    // cache to a temporary file (the file mode's checks and messages); when
+    // that fails the cache stays in memory as it was.
     SampleRange put(uint64_t index, const T* source, uint32_t count)
     {
         if (count == 0)
@@ -336,11 +344,44 @@ private:
             file_->write(source, size_t(count) * sizeof(T));
             return;
         }
-        if (size_ < index + count) {
-            blocks_.reserve(index + count);
-            size_ = index + count;
+        // An index near the end of the range counts as past everything.
+        const uint64_t end = index > std::numeric_limits<uint64_t>::max() - count
+                                 ? std::numeric_limits<uint64_t>::max()
+                                 : index + count;
+        if (end > kSampleCacheMemoryElements<T>) {
+            moveToFile(end);
+            write(index, source, count);
+            return;
+        }
+        if (size_ < end) {
+            blocks_.reserve(end);
+            size_ = end;
         }
         blocks_.copyIn(index, source, source + count);
+    }
+
+    // A new file room for count elements, holding what memory held; only
+    // then does it replace the blocks. A throw leaves the cache as it was.
+    void moveToFile(uint64_t count)
+    {
+        const zarn::String path = detail::sampleCacheFilePath(count, sizeof(T));
+        std::unique_ptr<zarn::TempFileStream> file = makeTempFileStream(path);
+        detail::setSampleCacheFileLength(*file, count * sizeof(T));
+        std::vector<T> run;
+        for (const SampleRange& range : ranges_) {
+            // Only what the blocks hold: ranges kept from an earlier file are not in memory.
+            const uint64_t held = std::min(range.end(), blocks_.capacity());
+            if (range.start >= held)
+                continue;
+            run.resize(size_t(held - range.start));
+            blocks_.copyOut(range.start, run.data(), run.size());
+            if (!file->seek(int64_t(range.start * sizeof(T)), 0))
+                detail::throwSampleCacheWriteSeekFailed();
+            file->write(run.data(), run.size() * sizeof(T));
+        }
+        std::lock_guard lock(lock_);
+        file_ = std::move(file);
+        emptyBlocks();
     }
 
     // Takes in every following range that r reaches or touches.

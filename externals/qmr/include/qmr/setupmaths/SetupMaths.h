@@ -59,8 +59,9 @@ struct LegacyFunctionArity {
     uint32_t maximum = 0;
 };
 LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept;
-// A constant as the display's texts write it: the default formatting of a
-// wide output stream (six significant digits, "2" for 2.0), in any locale.
+// A constant as the display's texts write it: the general form of a stream
+// ("2" for 2.0, "1e+06"), in any locale, with six significant digits or as
+// many more as the value needs to read back unchanged ("3.141592653589793").
 zarn::String legacyNumberText(double value);
 
 // One node of a syntax tree. kind is a MathOp value; value is read by kind:

@@ -78,9 +78,15 @@ public:
     WinApiException(const String& context, uint32_t errorCode);
     // The text of the code alone as the message.
     explicit WinApiException(uint32_t errorCode);
+    // A failed file operation in this system's words: what failed, naming the
+    // file, then the system's reason ("Cannot replace '/a/b': Permission
+    // denied"); the code is the errno value's Windows-numbered one.
+    static WinApiException fileError(const String& what, int err);
     uint32_t errorCode() const noexcept { return errorCode_; }
 
 private:
+    struct AsGiven {};
+    WinApiException(const String& message, uint32_t errorCode, AsGiven);
     uint32_t errorCode_;
 };
 
@@ -103,6 +109,9 @@ uint32_t lastWinError();
 // The text of the calling thread's last error (errno), as formatWinApiError
 // gives it. Never fails.
 String lastErrorText();
+// The system's own text for an errno value, as strerror gives it ("No such
+// file or directory"): the reason a file error gives.
+String systemErrorText(int err);
 
 // Windows error codes the library reports by number.
 namespace winerror {

@@ -37,7 +37,11 @@ public:
 
     ModelFlags flags(const ModelIndex& index) const override
     {
-        if (!this->isValidIndex(index))
+        // A whole row, as row selections hold it, is usable while its row is
+        // there, whatever the base's own test says of columns.
+        const bool wholeRow = index.signedColumn() == -1 && index.row() >= 0 &&
+                              index.row() < this->rowCount(this->parent(index));
+        if (!wholeRow && !this->isValidIndex(index))
             return 0u;
         decltype(auto) row = this->item(index.row());
         return traits_.flags(row, index);

@@ -8,9 +8,12 @@ namespace zarn {
 
 class Socket;
 
-// "error <code>: <system text>" for an errno value of a socket call; the code
-// is the Windows-numbered one the rest of the program shows.
+// "error <code>: <reason>" for an errno value of a socket call; the code is
+// the Windows-numbered one the rest of the program shows, the reason is
+// socketErrorReason's.
 std::string formatSocketError(int errnoValue);
+// Why a socket call failed, in this system's words (strerror's).
+std::string socketErrorReason(int errnoValue);
 
 // Closes the handle once and drops the object from its owner's list of open
 // sockets; a closed socket is left alone.

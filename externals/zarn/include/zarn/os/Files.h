@@ -93,6 +93,10 @@ String getTempPath();
 // Creates a new empty file in folder (the temporary folder when empty) named
 // from the prefix's first three characters; throws WinApiException.
 String GenerateTemporaryFileName(const String& prefix, const String& folder);
+// The same file for a save beside its target; a failure throws
+// FileReplaceError "Cannot create a file in '<folder>'" with the system's
+// reason, as a failed replacement does.
+String createTemporaryFile(const String& prefix, const String& folder);
 bool canWriteToFolder(const String& folder);
 // Gives names to temporary files that are made later (the file is not made):
 // the application installs its own folder's service; an empty function

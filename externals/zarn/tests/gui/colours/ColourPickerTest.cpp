@@ -22,9 +22,11 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/popup/TransientWindow.h"
 #include "zarn/gui/wx/tabs/TabControl.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -128,8 +130,10 @@ TEST_F(ColourPickerTest, CommittedTextsResolveAsTheDialogDoes)
         IColourSource* source;
         bool fixed;
         Rgba value;
+        // What the refusal says; null when the text is taken.
+        const char* told = nullptr;
     };
-    IColourSource* invalid = &InvalidColourSource::instance();
+    IColourSource* black = findByName(ColourGroupStatic::named(), u"Black");
     const Case cases[] = {
         {u"Gold", findByName(ColourGroupStatic::named(), u"Gold"), false, {}},
         {u"Extra/Gold", extra.at(0), false, {}},
@@ -137,21 +141,46 @@ TEST_F(ColourPickerTest, CommittedTextsResolveAsTheDialogDoes)
         {u"Window", findByName(ColourGroupSystem::instance(), u"Window"), false, {}},
         {u"#102030", nullptr, true, {16, 32, 48, 255}},
         {u"1, 2, 3", nullptr, true, {1, 2, 3, 255}},
-        {u"Named/NoSuchColour", invalid, false, {}},
-        {u"no colour", invalid, false, {}},
+        {u" 1, 2, 3 ", nullptr, true, {1, 2, 3, 255}},
+        {u"1, 2, 3, 128", nullptr, true, {1, 2, 3, 128}},
+        // Anything else is refused with the reason, and the colour stays.
+        {u"Named/NoSuchColour", black, false, {}, "a colour name, \"#RRGGBB\""},
+        {u"no colour", black, false, {}, "a colour name, \"#RRGGBB\""},
+        {u"300, 0, 0", black, false, {}, "\"300\" is not a whole number from 0 to 255"},
+        {u"#00FF00zz", black, false, {}, "\"#\" and 6 or 8 hexadecimal digits are expected"},
+        {u"1, 2", black, false, {}, "3 or 4 numbers separated by commas"},
+        {u"1, 2, 3, 4, 5", black, false, {}, "3 or 4 numbers separated by commas"},
     };
+    ++messageBoxSuppressCount();
     for (const Case& c : cases) {
+        SCOPED_TRACE(toUtf8(String(c.text)));
         picker_->applyColour(pickerNamed(u"Black"));
+        changes_.clear();
+        msgbox::clearAutomationLastError();
         picker_->textEdit()->editingFinished.emit(String(c.text));
+        test::drainEvents();
         const SmartColour colour = picker_->colour();
         if (c.fixed) {
-            EXPECT_EQ(colour.source(), nullptr) << toUtf8(String(c.text));
-            EXPECT_EQ(colour.rgba(), c.value) << toUtf8(String(c.text));
+            EXPECT_EQ(colour.source(), nullptr);
+            EXPECT_EQ(colour.rgba(), c.value);
         } else {
-            EXPECT_EQ(colour.source(), c.source) << toUtf8(String(c.text));
+            EXPECT_EQ(colour.source(), c.source);
+        }
+        if (c.told != nullptr) {
+            EXPECT_TRUE(changes_.empty());
+            EXPECT_EQ(shownText(), u"Black");
+            const std::string told = toUtf8(msgbox::automationLastError());
+            EXPECT_NE(told.find(toUtf8(trim(String(c.text)))), std::string::npos) << told;
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(changes_.size(), 1u);
+            EXPECT_TRUE(msgbox::automationLastError().empty());
         }
     }
-    EXPECT_FALSE(isColourSet(changes_.back())) << "text that is no colour unsets the picker";
+    --messageBoxSuppressCount();
+    // An emptied field leaves no colour.
+    picker_->textEdit()->editingFinished.emit(String());
+    EXPECT_FALSE(isColourSet(picker_->colour()));
     EXPECT_EQ(shownText(), u"");
     removeExtraColourGroup(&extra);
 }
@@ -197,6 +226,57 @@ TEST_F(ColourPickerTest, TypingANameAndEnterPicksItAndEscapeRestoresTheText)
     EXPECT_EQ(picker_->colour(), pickerNamed(u"Teal"));
     EXPECT_EQ(changes_.size(), 1u);
     EXPECT_TRUE(test::saveControlPng(*picker_, wxS("colour-picker")));
+}
+
+// Typed key by key and Enter: text that is no colour is refused and the
+// colour stays; a colour is taken. Either way the keyboard leaves the text for
+// the picker, so the next keys do not go on into the field.
+TEST_F(ColourPickerTest, TypedTextIsReadStrictlyAndEnterGivesThePickerTheKeyboard)
+{
+    const test::UiInputLock lock;
+    picker_->setColour(pickerNamed(u"Red"));
+    changes_.clear();
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    const auto typeAndEnter = [&](const std::string& text) {
+        ASSERT_TRUE(test::focus(*picker_->textEdit()));
+        picker_->textEdit()->SelectAll();
+        for (const char c : text) {
+            const bool shift = (c >= 'A' && c <= 'Z') || c == '#';
+            ASSERT_TRUE(arrivals.type(sim, c, shift ? wxMOD_SHIFT : wxMOD_NONE));
+        }
+        ASSERT_EQ(toUtf8(shownText()), text);
+        picker_->suggestions().hidePopup();
+        ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+        test::drainEvents();
+    };
+    ++messageBoxSuppressCount();
+    for (const char* refused : {"300, 0, 0", "#00FF00zz"}) {
+        SCOPED_TRACE(refused);
+        msgbox::clearAutomationLastError();
+        typeAndEnter(refused);
+        EXPECT_EQ(picker_->colour(), pickerNamed(u"Red"));
+        EXPECT_TRUE(changes_.empty());
+        EXPECT_EQ(shownText(), u"Red");
+        EXPECT_NE(toUtf8(msgbox::automationLastError()).find(refused), std::string::npos)
+            << toUtf8(msgbox::automationLastError());
+        EXPECT_EQ(wxWindow::FindFocus(), picker_);
+    }
+    --messageBoxSuppressCount();
+    typeAndEnter("#00FF00");
+    EXPECT_EQ(picker_->colour(), pickerNamed(u"Lime"));
+    EXPECT_EQ(changes_.size(), 1u);
+    EXPECT_EQ(wxWindow::FindFocus(), picker_);
+    ASSERT_TRUE(arrivals.type(sim, 'q'));
+    EXPECT_EQ(shownText(), u"Lime");
+    // The picker holding the keyboard, as it looks in both themes.
+    for (const bool dark : {false, true}) {
+        test::ScopedTheme theme(dark);
+        frame_->Refresh();
+        test::drainEvents();
+        EXPECT_TRUE(test::saveControlPng(*picker_, dark ? wxS("colour-picker-entered-dark") : wxS("colour-picker-entered")));
+    }
 }
 
 TEST_F(ColourPickerTest, SuggestionsListTheMatchingColoursWithSwatchesAndPickTheChosenOne)

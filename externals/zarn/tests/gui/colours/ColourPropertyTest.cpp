@@ -7,6 +7,7 @@
 
 #include "ColourTestSupport.h"
 #include "zarn/gui/wx/colours/ColourPicker.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/colours/RecentColours.h"
 #include "zarn/gui/wx/core/ColourGroup.h"
 #include "zarn/gui/wx/core/ColourSource.h"
@@ -184,10 +185,17 @@ TEST_F(ColourPropertyEditorTest, TheEditorShowsTheValueAndWritesPicksBack)
     property->assign(Rgba{0, 0, 255, 255});
     EXPECT_EQ(picker->textEdit()->GetValue(), wxS("Blue"));
 
-    // Text that is no colour unsets the picker; the property keeps its colour.
+    // Text that is no colour is refused with the reason; picker and property keep their colour.
+    ++messageBoxSuppressCount();
+    msgbox::clearAutomationLastError();
     picker->textEdit()->editingFinished.emit(String(u"no colour at all"));
-    EXPECT_FALSE(isColourSet(picker->colour()));
+    test::drainEvents();
+    --messageBoxSuppressCount();
+    EXPECT_EQ(picker->colour().source(), findByName(ColourGroupStatic::named(), u"Blue"));
+    EXPECT_EQ(picker->textEdit()->GetValue(), wxS("Blue"));
     EXPECT_EQ(stored, (Rgba{0, 0, 255, 255}));
+    EXPECT_NE(toUtf8(msgbox::automationLastError()).find("\"no colour at all\" is not a colour"), std::string::npos)
+        << toUtf8(msgbox::automationLastError());
     frame_->Show();
     picker->SetSize(wxSize(200, picker->GetBestSize().y));
     picker->Layout();

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <wx/frame.h>
 
 #include "FileDialogTestSupport.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -154,6 +158,98 @@ TEST_F(FileDialogTest, AMultipleSelectionDialogGivesPathsAndAnEmptyPath)
     EXPECT_TRUE(options.path.empty());
     EXPECT_EQ(options.paths, std::vector<String>{fromWx(files_.file("engine.bin"))});
     EXPECT_EQ(options.filter, u"") << "a wildcard without \"|\" names no pattern";
+}
+
+TEST_F(FileDialogTest, AFilterPatternGivesItsExtension)
+{
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* extension;
+    };
+    for (const Case& c : {Case{u"*.png", u"png"}, Case{u"*.png;", u"png"}, Case{u"*.jpg;*.jpeg", u"jpg"},
+                          Case{u"*.vx32.zvs", u"vx32.zvs"}, Case{u"*.*", u""}, Case{u"*", u""}, Case{u"", u""},
+                          Case{u"*.p?g", u""}, Case{u"png", u""}}) {
+        SCOPED_TRACE(toUtf8(String(c.pattern)));
+        EXPECT_EQ(fileDialogPatternExtension(c.pattern), String(c.extension));
+    }
+    EXPECT_EQ(withDefaultExtension(u"/a.b/race", u"png"), u"/a.b/race.png") << "a dotted folder is no extension";
+    EXPECT_EQ(withDefaultExtension(u"/a/race.bmp", u"png"), u"/a/race.bmp");
+    EXPECT_EQ(withDefaultExtension(u"/a/race", u""), u"/a/race");
+}
+
+std::string contentOf(const wxString& path)
+{
+    std::ifstream in(path.utf8_string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A save, answered as the user would: the name typed into the real dialog,
+// the real question answered with the button pressed. A name typed without
+// its extension is asked about as the file it will replace.
+TEST_F(FileDialogTest, ASaveAsksBeforeItReplacesAFileWhateverNameWasTyped)
+{
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char16_t* wildcard;
+        const char16_t* defaultExtension;
+        int filterIndex;
+        std::vector<int> answers;  // one per question; No shows the dialog again, then cancelled
+        bool dark;
+        const char* chosen;  // empty: the save was given up
+    };
+    const char16_t* bins = u"Firmware Files (*.bin)|*.bin|Text (*.txt)|*.txt|All Files (*.*)|*.*";
+    const Case cases[] = {
+        {"typed without its extension, Yes", "engine", bins, u"", 0, {wxID_YES}, false, "engine.bin"},
+        {"typed without its extension, No", "engine", bins, u"", 0, {wxID_NO}, false, ""},
+        {"the other filter's extension", "notes", bins, u"", 1, {wxID_YES}, false, "notes.txt"},
+        {"typed with its extension", "track.bin", bins, u"", 0, {wxID_YES}, false, "track.bin"},
+        {"a new file asks nothing", "fresh", bins, u"", 0, {}, false, "fresh.bin"},
+        {"all files, the default extension", "engine", bins, u"bin", 2, {wxID_YES}, false, "engine.bin"},
+        {"all files, no default", "engine", bins, u"", 2, {}, false, "engine"},
+        {"dark, Yes", "engine", bins, u"", 0, {wxID_YES}, true, "engine.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::ScopedTheme theme(c.dark);
+        FileDialogOptions options;
+        options.message = u"Save Firmware";
+        options.directory = fromWx(files_.folder());
+        options.wildcard = c.wildcard;
+        options.defaultExtension = c.defaultExtension;
+        options.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        auto seen = std::make_shared<SeenDialog>();
+        auto again = std::make_shared<SeenDialog>();
+        const bool refused = !c.answers.empty() && c.answers.back() == wxID_NO;
+        Answer answer{{files_.file(c.typed)}, c.filterIndex};
+        // After No the dialog comes again; the user gives up there.
+        if (refused)
+            answer.beforeEnd = [again] { answerNextFileDialog(again, Answer{{}, -1, wxID_CANCEL}); };
+        answerNextFileDialog(seen, answer);
+        bool saved = false;
+        std::vector<std::string> questions;
+        {
+            test::MessageBoxAnswers boxes(c.answers);
+            saved = runFileDialog(options, frame_);
+            questions = boxes.texts;
+        }
+        ASSERT_TRUE(seen->answered);
+        EXPECT_EQ(seen->style & wxFD_OVERWRITE_PROMPT, wxFD_OVERWRITE_PROMPT) << "the style as asked";
+        const std::string chosen = c.chosen;
+        if (!c.answers.empty()) {
+            const std::string asked = chosen.empty() ? std::string(c.typed) + ".bin" : chosen;
+            EXPECT_EQ(questions, std::vector<std::string>{"\"" + asked + "\" already exists.  Overwrite?"});
+        }
+        EXPECT_EQ(again->answered, refused) << "No shows the dialog again";
+        EXPECT_EQ(saved, !chosen.empty());
+        if (saved) {
+            EXPECT_EQ(options.path, fromWx(files_.file(chosen)));
+        }
+        // Nothing was written here: the files are as they were.
+        EXPECT_EQ(contentOf(files_.file("engine.bin")), "x");
+    }
 }
 
 } // namespace

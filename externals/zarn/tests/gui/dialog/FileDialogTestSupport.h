@@ -45,7 +45,8 @@ struct Answer {
 };
 
 // GTK's file dialog is native and not among wx's top-level windows: the
-// modal hook notes it as it starts.
+// modal hook notes it as it starts. Any file dialog, so that one made past
+// the program's own class is answered too rather than left waiting.
 class FileDialogWatch : public wxModalDialogHook {
 public:
     FileDialogWatch() { Register(); }
@@ -53,12 +54,12 @@ public:
     FileDialogWatch(const FileDialogWatch&) = delete;
     FileDialogWatch& operator=(const FileDialogWatch&) = delete;
 
-    zarn::gui::wx::FileDialog* running() const { return dialog_ != nullptr && dialog_->IsModal() ? dialog_ : nullptr; }
+    wxFileDialog* running() const { return dialog_ != nullptr && dialog_->IsModal() ? dialog_ : nullptr; }
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (auto* file = dynamic_cast<zarn::gui::wx::FileDialog*>(dialog))
+        if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
             dialog_ = file;
         return wxID_NONE;
     }
@@ -69,10 +70,10 @@ protected:
     }
 
 private:
-    zarn::gui::wx::FileDialog* dialog_ = nullptr;
+    wxFileDialog* dialog_ = nullptr;
 };
 
-inline bool dialogHolds(zarn::gui::wx::FileDialog& dialog, const Answer& answer)
+inline bool dialogHolds(wxFileDialog& dialog, const Answer& answer)
 {
     if (answer.filterIndex >= 0 && dialog.GetFilterIndex() != answer.filterIndex)
         return false;
@@ -115,7 +116,7 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
     auto step = std::make_shared<std::function<void()>>();
     const auto again = [](State& s) { s.poll.StartOnce(20); };
     *step = [state, step, again] {
-        zarn::gui::wx::FileDialog* dialog = state->watch->running();
+        wxFileDialog* dialog = state->watch->running();
         if (dialog == nullptr) {
             // No dialog came: the test sees it unanswered.
             if (std::chrono::steady_clock::now() < state->deadline)
@@ -175,6 +176,18 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             (*s)();
     });
     wxTheApp->CallAfter(*step);
+}
+
+// A save answered with file; when again is given, the dialog that comes
+// back after No to the overwrite question is cancelled and noted there.
+inline void answerSaveDialog(std::shared_ptr<SeenDialog> seen, const wxString& file,
+                             std::shared_ptr<SeenDialog> again = nullptr)
+{
+    Answer answer{{file}};
+    if (again) {
+        answer.beforeEnd = [again] { answerNextFileDialog(again, Answer{{}, -1, wxID_CANCEL}); };
+    }
+    answerNextFileDialog(std::move(seen), std::move(answer));
 }
 
 // A folder of its own with the named files in it; removed at the end.

@@ -13,7 +13,10 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/HtmlPrintFrame.h"
 #include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "FileDialogTestSupport.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -178,6 +181,41 @@ TEST_F(HtmlViewTest, EmptyPrintTextFallsBackToThePageAndSavedHtmlReadsBackExactl
         frame->view()->GetInternalRepresentation()->Draw(dc, 0, 0, 0, frame->view()->GetClientSize().y, info);
     });
     frame->Close(false);
+    wxTheApp->ProcessPendingEvents();
+}
+
+// "Save HTML" from the view's menu onto page.html, typed with and without
+// its extension: the real file dialog, then the real question; No keeps the
+// file (the dialog comes again and is cancelled), Yes replaces it.
+TEST_F(HtmlViewTest, SaveHtmlAsksBeforeItReplacesAFile)
+{
+    auto* frame = new gw::HtmlPrintFrame(nullptr, "Units");
+    frame->setContent(u"<p>new</p>", {});
+    const fs::path target = dir_.dir() / "page.html";
+    struct Case {
+        const char* typed;
+        int answer;
+    };
+    for (const Case& c : {Case{"page", wxID_NO}, Case{"page.html", wxID_NO}, Case{"page", wxID_YES}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.answer == wxID_YES ? " Yes" : " No"));
+        std::ofstream(target, std::ios::trunc) << "earlier";
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        auto again = std::make_shared<filedialogtest::SeenDialog>();
+        filedialogtest::answerSaveDialog(seen, wxString::FromUTF8((dir_.dir() / c.typed).string()),
+                                         c.answer == wxID_NO ? again : nullptr);
+        {
+            test::MessageBoxAnswers boxes({c.answer});
+            const std::unique_ptr<gw::MenuPopup> menu = frame->makeContextMenu(true);
+            ASSERT_TRUE(gw::runItemHandler(menu->FindItemByPosition(2)));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"page.html\" already exists.  Overwrite?"});
+        }
+        ASSERT_TRUE(seen->answered);
+        EXPECT_EQ(seen->message, "Save HTML");
+        EXPECT_EQ(again->answered, c.answer == wxID_NO);
+        EXPECT_EQ(fileText(target), c.answer == wxID_YES ? "<p>new</p>" : "earlier");
+        EXPECT_FALSE(fs::exists(dir_.dir() / "page"));
+    }
+    frame->Destroy();
     wxTheApp->ProcessPendingEvents();
 }
 

@@ -180,4 +180,92 @@ TEST_F(TextEditTest, ControlBackspaceDeletesTheWordBeforeTheCaret)
     EXPECT_TRUE(edit_->isDirty());
 }
 
+// Enter and Escape give the focus to the panel around the edit itself:
+// GTK would hand a panel's focus to its first child that takes it, where the
+// next keys would go on typing. Tab then goes into the panel's children again.
+TEST_F(TextEditTest, EnterGivesThePanelAroundTheEditTheFocusItself)
+{
+    test::UiInputLock lock;
+    auto* panel = new wxPanel(frame_, wxID_ANY);
+    auto* first = new wxButton(panel, wxID_ANY, "first");
+    auto* edit = new TextEdit(panel, u"12");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(first, 0, wxALL, 4);
+    sizer->Add(edit, 0, wxEXPAND | wxALL, 4);
+    panel->SetSizer(sizer);
+    panel_->Hide();
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(panel, 1, wxEXPAND);
+    frame_->SetSizer(frameSizer);
+    frame_->Layout();
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(test::focus(*edit));
+        ASSERT_TRUE(arrivals.type(sim, key));
+        test::drainEvents();
+        EXPECT_EQ(wxWindow::FindFocus(), panel);
+        // The next key lands in no field.
+        const int ups = arrivals.keyUps();
+        ASSERT_TRUE(arrivals.type(sim, 'q'));
+        EXPECT_GT(arrivals.keyUps(), ups);
+        EXPECT_EQ(edit->GetValue(), wxS("12"));
+        // Tab goes on into the panel's children.
+        ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+        ASSERT_TRUE(test::waitUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus == first || focus == edit;
+        }));
+    }
+}
+
+// GTK's fields keep no history of their own: undo and redo go through what
+// the user typed since the text was set or committed, a run of typing as one
+// step, and show each state as the user's edit.
+TEST_F(TextEditTest, UndoAndRedoGoThroughWhatWasTyped)
+{
+    test::UiInputLock lock;
+    ASSERT_TRUE(test::activate(*frame_));
+    ASSERT_TRUE(test::focus(*edit_));
+    edit_->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    EXPECT_FALSE(edit_->CanUndo());
+    ASSERT_TRUE(arrivals.type(sim, '3'));
+    ASSERT_TRUE(arrivals.type(sim, '4'));
+    ASSERT_TRUE(arrivals.type(sim, WXK_BACK));
+    ASSERT_EQ(edit_->GetValue(), wxS("123"));
+    take();
+    ASSERT_TRUE(edit_->CanUndo());
+    edit_->Undo();
+    EXPECT_EQ(edit_->GetValue(), wxS("1234"));
+    EXPECT_EQ(edit_->GetInsertionPoint(), 4);
+    EXPECT_EQ(take(), (Log{u"changed 1234", u"edited 1234"}));
+    edit_->Undo();
+    EXPECT_EQ(edit_->GetValue(), wxS("12"));
+    EXPECT_FALSE(edit_->CanUndo());
+    EXPECT_TRUE(edit_->isDirty());
+    ASSERT_TRUE(edit_->CanRedo());
+    edit_->Redo();
+    EXPECT_EQ(edit_->GetValue(), wxS("1234"));
+    take();
+    // Typing drops what could be redone; Enter commits and starts afresh.
+    ASSERT_TRUE(arrivals.type(sim, '5'));
+    EXPECT_FALSE(edit_->CanRedo());
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    EXPECT_EQ(take(), (Log{u"changed 12345", u"edited 12345", u"lost", u"enter 12345", u"finished 12345",
+                           u"value 12345"}));
+    EXPECT_FALSE(edit_->CanUndo());
+    // A text the program shows is a new start too.
+    ASSERT_TRUE(test::focus(*edit_));
+    edit_->SetInsertionPointEnd();
+    ASSERT_TRUE(arrivals.type(sim, '6'));
+    ASSERT_TRUE(edit_->CanUndo());
+    edit_->setText(wxS("7"));
+    EXPECT_FALSE(edit_->CanUndo());
+    EXPECT_FALSE(edit_->CanRedo());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The CAN port of port type "zCAN_UDP": frames go to and come from a peer
-// program as zCAN datagrams over UDP. Runs on its caller's thread.
+// program as zCAN datagrams over UDP. Runs on its caller's thread; only
+// waitForInput may run beside a write on another thread.
 
 #include <cstdint>
 #include <deque>
@@ -33,6 +34,11 @@ public:
     // kReceiveOverrun, once, after frames were dropped on a full queue.
     CanStatus status() override;
     CanStatus read(CanFrame* frame, uint64_t* timestampUs, uint32_t timeoutMs) override;
+    // Waits up to timeoutMs until a read would find a frame or a datagram,
+    // without touching what write uses, so that a reader thread can wait here
+    // without the lock it shares with a writer and then read without waiting.
+    // False when nothing came (or the port is closed).
+    bool waitForInput(int timeoutMs) const;
     CanStatus write(const CanFrame& frame) override;
     CanStatus resync() override;
     // No read waits beyond its time-out.

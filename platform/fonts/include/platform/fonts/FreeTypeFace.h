@@ -2,6 +2,7 @@
 // The faces of a font file as FreeType lists them: every face of a collection
 // and every named instance of a variable face.
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
 
 #include <cstdint>
@@ -24,11 +25,24 @@ struct FontFaceInfo {
     uint32_t freeTypeIndex() const noexcept { return uint32_t(instanceIndex) * 65536u + faceIndex; }
 };
 
+// A failure FreeType reported, with its code.
+class FreeTypeError : public Exception {
+public:
+    FreeTypeError(const String& message, int code) : Exception(message), code_(code) {}
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
 class FreeTypeFace {
 public:
-    // zarn::Exception "FreeType error: Unknown File Format" for 2, else
+    // FreeTypeError "FreeType error: Unknown File Format" for 2, else
     // "FreeType error: %0" with the code.
     [[noreturn]] static void throwError(int code);
+    // FreeType's own words for the code ("broken table"); the number when
+    // it has none.
+    static String errorText(int code);
 };
 
 // Every face and named instance of the file, in file order; a FreeType

@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/core/ColourSource.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ColourGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -271,7 +272,24 @@ void ColourPicker::onTextCommitted(const String& text)
         colour_.name(shown);
     if (text == shown)
         return;
-    applyColour(colourFromText(text));
+    // An emptied field leaves the colour unset.
+    if (trim(text).empty()) {
+        applyColour(SmartColour());
+        return;
+    }
+    SmartColour typed;
+    String why;
+    if (!readTypedColour(text, typed, &why)) {
+        // The colour stays and shows again; the user is told why once the
+        // key or the focus change that committed the text is done.
+        updateText();
+        CallAfter([self = GuardedPtr<ColourPicker>(this), why] {
+            if (self)
+                messageBoxOrQueue(why, self.get());
+        });
+        return;
+    }
+    applyColour(typed);
 }
 
 void ColourPicker::onTextEdited(const String& text)
@@ -285,8 +303,13 @@ void ColourPicker::onTextEdited(const String& text)
 void ColourPicker::onSuggestionChosen(const ModelIndex& index)
 {
     const SmartColour chosen = suggestionModel_->colourAt(index.row());
-    if (isColourSet(chosen))
-        applyColour(chosen);
+    if (!isColourSet(chosen))
+        return;
+    GuardedPtr<ColourPicker> self(this);
+    applyColour(chosen);
+    // A chosen colour is committed as by Enter: the keyboard leaves the text.
+    if (self)
+        text_->focusParent();
 }
 
 void ColourPicker::showDialog()

@@ -273,6 +273,27 @@ SmartColour highlightTint(float amount)
     return result;
 }
 
+namespace {
+
+// "Group/Name", or a name looked up in every group in turn; null when none has it.
+IColourSource* namedColour(const String& text)
+{
+    IColourSource* found = nullptr;
+    std::vector<String> parts;
+    splitString(parts, text, u'/', true);
+    if (parts.size() == 2) {
+        if (ColourGroup* group = groupAt(groupIndexByName(parts[0])))
+            found = findByName(*group, parts[1]);
+    } else {
+        for (int i = 0, n = groupCount(); i < n && found == nullptr; ++i)
+            if (ColourGroup* group = groupAt(i))
+                found = findByName(*group, text);
+    }
+    return found;
+}
+
+} // namespace
+
 bool parseColourText(const String& text, SmartColour& colour)
 {
     if (looksNumeric(text)) {
@@ -281,22 +302,9 @@ bool parseColourText(const String& text, SmartColour& colour)
             colour.setFixedValue(parsed);
             return true;
         }
-    } else {
-        IColourSource* found = nullptr;
-        std::vector<String> parts;
-        splitString(parts, text, u'/', true);
-        if (parts.size() == 2) {
-            if (ColourGroup* group = groupAt(groupIndexByName(parts[0])))
-                found = findByName(*group, parts[1]);
-        } else {
-            for (int i = 0, n = groupCount(); i < n && found == nullptr; ++i)
-                if (ColourGroup* group = groupAt(i))
-                    found = findByName(*group, text);
-        }
-        if (found != nullptr) {
-            colour.setSource(found);
-            return true;
-        }
+    } else if (IColourSource* found = namedColour(text)) {
+        colour.setSource(found);
+        return true;
     }
     InvalidColourSource* invalid = &InvalidColourSource::instance();
     colour.setSource(invalid);
@@ -309,6 +317,28 @@ SmartColour colourFromText(const String& text)
     SmartColour colour;
     parseColourText(text, colour);
     return colour;
+}
+
+bool readTypedColour(const String& typed, SmartColour& colour, String* why)
+{
+    const String text = trim(typed);
+    if (looksNumeric(text)) {
+        Rgba value{0, 0, 0, 255};
+        if (!readColourText(text, value, why))
+            return false;
+        colour.setFixedValue(value);
+        return true;
+    }
+    if (IColourSource* found = namedColour(text)) {
+        colour.setSource(found);
+        return true;
+    }
+    if (why != nullptr)
+        *why = translate(u"\"%0\" is not a colour: a colour name, \"#RRGGBB\", \"#AARRGGBB\" or 3 or 4 numbers "
+                         u"separated by commas are expected")
+                   .arg(text)
+                   .str();
+    return false;
 }
 
 IColourSource* namedSourceForValue(const Rgba& value)

@@ -150,6 +150,7 @@ void CustomDialog::build(const String& message)
 
 void CustomDialog::addMessage(const String& message)
 {
+    message_ = message;
     const MessageParts parts = splitMessage(message);
     const int wrapWidth = scaleByDpi(this, kMessageWrapWidth);
     messageRow_ = row();

@@ -5,7 +5,14 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#if defined(__WXGTK__)
+#include <gtk/gtk.h>
+#endif
+
+#include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/os/Path.h"
 
 namespace zarn::gui::wx {
 
@@ -45,6 +52,10 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const FileDialog
 {
     // wxGTK names its native dialog itself.
     SetName("filedlg");
+#if defined(__WXGTK__)
+    if ((style & wxFD_SAVE) != 0 && m_widget != nullptr)
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(m_widget), FALSE);
+#endif
 }
 
 FileDialog::~FileDialog() = default;
@@ -88,29 +99,76 @@ String fileDialogFilterPattern(const String& wildcard, int index)
     return String();
 }
 
+String fileDialogPatternExtension(const String& pattern)
+{
+    const String first = pattern.substr(0, pattern.find(u';'));
+    if (first.size() < 3 || first.compare(0, 2, u"*.") != 0 || first.find_first_of(u"*?", 2) != String::npos)
+        return String();
+    return first.substr(2);
+}
+
+String withDefaultExtension(const String& path, const String& extension)
+{
+    if (path.empty() || extension.empty() || fileName(path).find(u'.') != String::npos)
+        return path;
+    return path + u"." + extension;
+}
+
+bool confirmReplaceFile(const String& path, wxWindow* parent)
+{
+    if (!pathExists(path))
+        return true;
+    const String question = translate(u"\"%1\" already exists.  Overwrite?").arg(fileName(path)).str();
+    return AppMessageBox(question, wxYES_NO | wxICON_QUESTION, parent) == wxID_YES;
+}
+
 bool runFileDialog(FileDialogOptions& options, wxWindow* parent)
 {
-    const auto destroy = [](FileDialog* dialog) { dialog->Destroy(); };
-    std::unique_ptr<FileDialog, decltype(destroy)> dialog(
-        new FileDialog(parent, options.message, options.directory, options.path, options.wildcard, options.style),
-        destroy);
-    dialog->SetFilterIndex(fileDialogFilterIndex(options.wildcard, options.filter));
-    if (dialog->ShowModal() != wxID_OK)
-        return false;
-    if ((options.style & wxFD_MULTIPLE) != 0) {
-        wxArrayString chosen;
-        dialog->GetPaths(chosen);
-        options.paths.clear();
-        for (const wxString& one : chosen)
-            options.paths.push_back(fromWx(one));
-        options.path.clear();
-    } else {
-        options.path = fromWx(dialog->GetPath());
-        options.paths.assign(1, options.path);
+    const bool saving = (options.style & wxFD_SAVE) != 0;
+    String directory = options.directory;
+    String file = options.path;
+    String filter = options.filter;
+    for (;;) {
+        const auto destroy = [](FileDialog* dialog) { dialog->Destroy(); };
+        std::unique_ptr<FileDialog, decltype(destroy)> dialog(
+            new FileDialog(parent, options.message, directory, file, options.wildcard, options.style), destroy);
+        dialog->SetFilterIndex(fileDialogFilterIndex(options.wildcard, filter));
+        if (dialog->ShowModal() != wxID_OK)
+            return false;
+        const String chosenFilter = fileDialogFilterPattern(options.wildcard, dialog->GetFilterIndex());
+        if (!saving) {
+            if ((options.style & wxFD_MULTIPLE) != 0) {
+                wxArrayString chosen;
+                dialog->GetPaths(chosen);
+                options.paths.clear();
+                for (const wxString& one : chosen)
+                    options.paths.push_back(fromWx(one));
+                options.path.clear();
+            } else {
+                options.path = fromWx(dialog->GetPath());
+                options.paths.assign(1, options.path);
+            }
+            options.directory = fromWx(dialog->GetDirectory());
+            options.filter = chosenFilter;
+            return true;
+        }
+        String extension = fileDialogPatternExtension(chosenFilter);
+        if (extension.empty())
+            extension = options.defaultExtension;
+        const String path = withDefaultExtension(fromWx(dialog->GetPath()), extension);
+        if (!path.empty() && !confirmReplaceFile(path, parent)) {
+            // No: the dialog again, in the folder and with the name chosen.
+            directory = parentPath(path);
+            file = path;
+            filter = chosenFilter;
+            continue;
+        }
+        options.path = path;
+        options.paths.assign(1, path);
+        options.directory = fromWx(dialog->GetDirectory());
+        options.filter = chosenFilter;
+        return true;
     }
-    options.directory = fromWx(dialog->GetDirectory());
-    options.filter = fileDialogFilterPattern(options.wildcard, dialog->GetFilterIndex());
-    return true;
 }
 
 } // namespace zarn::gui::wx

@@ -2,7 +2,6 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/filedlg.h>
 #include <wx/html/htmprint.h>
 #include <wx/module.h>
 #include <wx/sizer.h>
@@ -14,6 +13,7 @@
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/HtmlView.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
@@ -165,15 +165,14 @@ void HtmlPrintFrame::copyHtml()
 
 String HtmlPrintFrame::askSavePath()
 {
-    wxFileDialog dialog(this, toWx(translate(u"Save HTML")), wxString(), wxString(), wxS("*.html|*.html"),
-                        wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK)
+    FileDialogOptions options;
+    options.message = translate(u"Save HTML");
+    options.wildcard = u"*.html|*.html";
+    options.defaultExtension = u"html";
+    options.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    if (!runFileDialog(options, this))
         return {};
-    String path = fromWx(dialog.GetPath());
-    // The dialog's default extension.
-    if (!path.empty() && path.find(u'.', path.find_last_of(u'/') + 1) == String::npos)
-        path += u".html";
-    return path;
+    return options.path;
 }
 
 void HtmlPrintFrame::saveHtml()

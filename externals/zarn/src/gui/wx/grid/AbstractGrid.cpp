@@ -93,7 +93,14 @@ void AbstractGrid::init(wxWindow* parent, long style)
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) { onContextMenu(event); });
     for (const auto* type : kScrollWinEvents)
         Bind(*type, [this](wxScrollWinEvent& event) { onScrollWin(event); });
-    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { onKeyDown(event); });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        // The viewport has handed its key to onKeyDown already.
+        if (event.GetEventObject() == viewport_) {
+            event.Skip();
+            return;
+        }
+        onKeyDown(event);
+    });
     Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) { onKeyUp(event); });
     viewport_->Bind(wxEVT_NAVIGATION_KEY, [this](wxNavigationKeyEvent& event) { onNavigationKey(event); });
 

@@ -4,8 +4,22 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/core/DestroyLater.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 
 namespace zarn::gui::wx {
+
+namespace {
+
+// The window and its descendants, parents first.
+template <typename Visit>
+void forEachWindow(wxWindow& window, Visit&& visit)
+{
+    visit(window);
+    for (wxWindow* child : window.GetChildren())
+        forEachWindow(*child, visit);
+}
+
+} // namespace
 
 void AbstractGrid::startEditing(int)
 {
@@ -54,6 +68,7 @@ bool AbstractGrid::setEditor(wxWindow* editor, int row, int column, bool focus)
     editor_ = editor;
     if (editor_ != nullptr) {
         editor_->Bind(wxEVT_CLOSE_WINDOW, &AbstractGrid::onEditorClosed, this);
+        watchEditorEscape();
         repositionEditor();
         if (focus)
             editor_->SetFocus();
@@ -62,6 +77,30 @@ bool AbstractGrid::setEditor(wxWindow* editor, int row, int column, bool focus)
     if (freeze)
         viewport_->Thaw();
     return true;
+}
+
+// Escape in a text field that the user typed into takes the typing back in
+// the field itself; in a cell editor it also ends the edit, as Escape does
+// before any typing.
+void AbstractGrid::watchEditorEscape()
+{
+    forEachWindow(*editor_, [this](wxWindow& window) {
+        auto* edit = dynamic_cast<TextEdit*>(&window);
+        if (edit == nullptr)
+            return;
+        const wxWeakRef<wxWindow> editor(editor_);
+        editorEscapes_.push_back(edit->escapePressed.connect(this, [this, editor] {
+            if (editor && editor.get() == editor_)
+                closeEditor(CloseEditorAction::Cancel);
+        }));
+    });
+}
+
+void AbstractGrid::forgetEditorEscape()
+{
+    for (SignalConnection& connection : editorEscapes_)
+        connection.disconnect();
+    editorEscapes_.clear();
 }
 
 void AbstractGrid::closeEditor(CloseEditorAction action)
@@ -99,6 +138,7 @@ void AbstractGrid::finishEditor(wxWindow*& editor, CloseEditorAction action)
     if (veto)
         return;
     weak->Unbind(wxEVT_CLOSE_WINDOW, &AbstractGrid::onEditorClosed, this);
+    forgetEditorEscape();
     if (!handled)
         destroyEditor(weak.get(), currentRow_, currentColumn_);
     editor = nullptr;
@@ -117,6 +157,7 @@ void AbstractGrid::onEditorClosed(wxCloseEvent& event)
     if (event.GetEventObject() != editor_)
         return;
     pendCell(currentRow_, currentColumn_);
+    forgetEditorEscape();
     editor_ = nullptr;
     viewport_->SetFocus();
     viewport_->Refresh();

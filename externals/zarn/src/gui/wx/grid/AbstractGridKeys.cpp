@@ -7,6 +7,7 @@
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -150,23 +151,39 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
     if ((editTriggers_ & kEditOnTyping) != 0 && types && editor_ == nullptr) {
         startEditing(1);
         if (editor_ != nullptr) {
-            editor_->SetFocus();
-            if (auto* text = dynamic_cast<wxTextCtrl*>(editor_)) {
-                // Key-down codes give letters in upper case.
-                wxChar typed = static_cast<wxChar>(event.GetUnicodeKey());
-                if (!event.ShiftDown())
-                    typed = static_cast<wxChar>(wxTolower(typed));
-                text->SetInsertionPointEnd();
-                text->WriteText(wxString(typed));
-            } else {
-                wxKeyEvent replay(event);
-                replay.SetEventObject(editor_);
-                editor_->GetEventHandler()->ProcessEvent(replay);
-            }
+            typeIntoEditor(event);
             return;
         }
     }
     event.Skip();
+}
+
+void AbstractGrid::typeIntoEditor(const wxKeyEvent& event)
+{
+    editor_->SetFocus();
+    // The key goes where the editor put the focus: its own text field, also
+    // the one inside a spin box or a channel picker.
+    wxWindow* target = wxWindow::FindFocus();
+    if (target == nullptr || (target != editor_ && !editor_->IsDescendant(target)))
+        target = editor_;
+    auto* text = dynamic_cast<wxTextEntry*>(target);
+    if (text == nullptr) {
+        deliverKeyPress(*target, event);
+        return;
+    }
+    wxString typed;
+    if (const char32_t c = typedCharacter(event); c != 0) {
+        typed = wxUniChar(static_cast<wxUint32>(c));
+    } else {
+        // A key made by the program: key-down codes give letters in upper case.
+        wxChar key = static_cast<wxChar>(event.GetUnicodeKey());
+        if (!event.ShiftDown())
+            key = static_cast<wxChar>(wxTolower(key));
+        typed = wxString(key);
+    }
+    // Typing on a cell replaces its value, as typing over a selected text does.
+    text->SelectAll();
+    text->WriteText(typed);
 }
 
 void AbstractGrid::onKeyUp(wxKeyEvent& event)

@@ -74,8 +74,8 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     cellAt(position.x, position.y, row, column);
     const int rowCount = rowAxis().count();
     const int columnCount = columnAxis().count();
-    const int hitRow = row >= 0 && row < rowCount ? row : -1;
-    const int hitColumn = column >= 0 && column < columnCount ? column : -1;
+    int hitRow = row >= 0 && row < rowCount ? row : -1;
+    int hitColumn = column >= 0 && column < columnCount ? column : -1;
     const int clampedRow = std::clamp(row, 0, std::max(rowCount - 1, 0));
     const int clampedColumn = std::clamp(column, 0, std::max(columnCount - 1, 0));
 
@@ -116,13 +116,17 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     if (clickState_ == 0 && (clickRow_ != hitRow || clickColumn_ != hitColumn))
         clickRow_ = clickColumn_ = clickState_ = -1;
 
-    GridCellEvent cell{hitColumn, hitRow, position.x, position.y, &event};
     if (event.ButtonDown() && !captured_) {
         if (!viewport_->HasCapture())
             viewport_->CaptureMouse();
+        holdPressedCell(hitRow, hitColumn);
         viewport_->SetFocus();
+        if (!alive)
+            return;
+        followPressedCell(hitRow, hitColumn);
         captured_ = true;
     }
+    GridCellEvent cell{hitColumn, hitRow, position.x, position.y, &event};
 
     if (type == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY)) {
         columnGrip_ = rowGrip_ = false;

@@ -695,6 +695,24 @@ void AbstractModelGrid::toggleCheck(const ModelIndex& index)
 
 // Mouse.
 
+void AbstractModelGrid::holdPressedCell(int row, int column)
+{
+    const Model* m = model_.get();
+    heldPress_ = m != nullptr && row >= 0 && column >= 0 ? m->mapToBase(index(row, column)) : ModelIndex::invalid();
+}
+
+void AbstractModelGrid::followPressedCell(int& row, int& column)
+{
+    const ModelIndex held = std::exchange(heldPress_, ModelIndex::invalid());
+    const Model* m = model_.get();
+    if (m == nullptr || !held.isValid())
+        return;
+    const ModelIndex now = m->mapFromBase(held);
+    // Flat rows only: a tree's rows are no model rows.
+    if (now.isValid() && now.row() < rowAxis().count() && index(now.row(), column) == now)
+        row = now.row();
+}
+
 void AbstractModelGrid::onCellPressed(GridCellEvent& event)
 {
     if (model_.get() == nullptr)

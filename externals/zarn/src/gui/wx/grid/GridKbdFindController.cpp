@@ -32,7 +32,9 @@ void GridKbdFindController::attach(AbstractGrid* grid)
 
 void GridKbdFindController::onKeyDown(wxKeyEvent& event)
 {
-    if (!handleKey(event.GetKeyCode(), event.GetTimestamp()))
+    // The keys of an open cell editor are its own, whichever window they reach.
+    const AbstractGrid* g = grid();
+    if ((g != nullptr && g->editor() != nullptr) || !handleKey(event.GetKeyCode(), event.GetTimestamp()))
         event.Skip();
 }
 

@@ -53,6 +53,13 @@ void GridViewport::onMouse(wxMouseEvent& event)
         GetParent()->GetEventHandler()->ProcessEvent(wheel);
         return;
     }
+    // A press that opened a cell editor gave it the focus: wxGTK's default
+    // handling of the press would take it back to this window.
+    if (event.GetEventType() == wxEVT_LEFT_DOWN) {
+        wxWindow* focus = FindFocus();
+        if (focus != nullptr && focus != this && IsDescendant(focus))
+            return;
+    }
     // Default handling still follows, such as focus on a click.
     event.Skip();
 }
@@ -86,7 +93,9 @@ void GridViewport::onCharHook(wxKeyEvent& event)
     if (grid != nullptr && !event.GetSkipped())
         return;
     event.Skip(false);
+    // Made from the hook, the copies would climb to the parents as it does.
     wxKeyEvent down(wxEVT_KEY_DOWN, event);
+    down.StopPropagation();
     down.SetEventObject(this);
     if (HandleWindowEvent(down))
         return;
@@ -94,6 +103,7 @@ void GridViewport::onCharHook(wxKeyEvent& event)
     if (character == WXK_NONE)
         return;
     wxKeyEvent typed(wxEVT_CHAR, event);
+    typed.StopPropagation();
     typed.m_keyCode = character;
     typed.SetEventObject(this);
     HandleWindowEvent(typed);
@@ -101,10 +111,19 @@ void GridViewport::onCharHook(wxKeyEvent& event)
 
 void GridViewport::onKeyDown(wxKeyEvent& event)
 {
-    if (IGridViewportHost* grid = host())
-        grid->onKeyDown(event);
-    else
+    IGridViewportHost* grid = host();
+    if (grid == nullptr) {
         event.Skip();
+        return;
+    }
+    grid->onKeyDown(event);
+    // A key the grid left goes on to what else listens on the grid window
+    // (type-to-find): the toolkit gives keys to the focused window alone.
+    if (event.GetSkipped() && GetParent() != nullptr) {
+        event.Skip(false);
+        if (!GetParent()->GetEventHandler()->ProcessEvent(event))
+            event.Skip();
+    }
 }
 
 void GridViewport::onKeyUp(wxKeyEvent& event)

@@ -57,11 +57,15 @@ char32_t typedCharacter(const wxKeyEvent& keyPress)
 
 namespace {
 
-// The key-down, then the character event; true when one was handled.
+// The key-down, then the character event; true when one was handled. Made
+// from a char hook, they would climb to the parents as the hook does: the
+// toolkit's own stay with the window (a grid around a cell editor would take
+// the editor's letters for type-to-find).
 bool sendKeyEvents(wxWindow& window, const wxKeyEvent& keyPress)
 {
     wxKeyEvent keyDown(keyPress);
     keyDown.SetEventType(wxEVT_KEY_DOWN);
+    keyDown.StopPropagation();
     keyDown.SetEventObject(&window);
     if (window.HandleWindowEvent(keyDown))
         return true;
@@ -70,6 +74,7 @@ bool sendKeyEvents(wxWindow& window, const wxKeyEvent& keyPress)
         return false;
     wxKeyEvent character(keyPress);
     character.SetEventType(wxEVT_CHAR);
+    character.StopPropagation();
     character.m_uniChar = static_cast<wxChar>(c);
     character.m_keyCode = c <= 0xFF ? static_cast<int>(c) : WXK_NONE;
     character.SetEventObject(&window);

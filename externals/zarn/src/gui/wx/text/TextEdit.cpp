@@ -74,6 +74,7 @@ void TextEdit::DoSetValue(const wxString& value, int flags)
         // ChangeValue: no event, so the text states follow here.
         wxTextCtrl::DoSetValue(value, flags);
         committedText_ = previousText_ = fromWx(value);
+        history_.clear();
         return;
     }
     if (value == GetValue())
@@ -171,16 +172,52 @@ void TextEdit::showMultiple()
     SetHint(toWx(translate(u"{Multiple}").str()));
 }
 
+namespace {
+
+// GTK gives the focus of a panel that cannot take it (any panel with
+// children that can) to the panel's first such child: the panel takes it
+// itself for as long as it holds it, and then lets Tab into its children again.
+struct PanelFocusHold {
+    void onKillFocus(wxFocusEvent& event)
+    {
+        event.Skip();
+        if (auto* panel = dynamic_cast<wxWindow*>(event.GetEventObject())) {
+            panel->Unbind(wxEVT_KILL_FOCUS, &PanelFocusHold::onKillFocus, this);
+            panel->SetCanFocus(false);
+        }
+    }
+};
+
+PanelFocusHold& panelFocusHold()
+{
+    static PanelFocusHold hold;
+    return hold;
+}
+
+} // namespace
+
+void focusWindowItself(wxWindow& window)
+{
+    auto* panel = dynamic_cast<wxPanel*>(&window);
+    if (panel == nullptr) {
+        window.SetFocus();
+        return;
+    }
+    GtkWidget* widget = panel->GetHandle();
+    if (widget != nullptr && !gtk_widget_get_can_focus(widget)) {
+        panel->SetCanFocus(true);
+        panel->Bind(wxEVT_KILL_FOCUS, &PanelFocusHold::onKillFocus, &panelFocusHold());
+    }
+    panel->SetFocusIgnoringChildren();
+}
+
 void TextEdit::focusParent()
 {
     wxWindow* target = GetParent();
     if (target == nullptr && wxTheApp != nullptr)
         target = wxTheApp->GetTopWindow();
-    // A panel hands the focus on to the child it last had, which is this edit.
-    if (auto* panel = dynamic_cast<wxPanel*>(target))
-        panel->SetFocusIgnoringChildren();
-    else if (target != nullptr)
-        target->SetFocus();
+    if (target != nullptr)
+        focusWindowItself(*target);
 }
 
 void TextEdit::setInsets(int left, int top, int right, int bottom)
@@ -375,7 +412,13 @@ void TextEdit::onText(wxCommandEvent& event)
         return;
     GuardedPtr<TextEdit> self(this);
     const String shown = text();
-    previousText_ = shown;
+    const String before = std::exchange(previousText_, shown);
+    if (settingText_) {
+        history_.clear();
+    } else if (!showingTypedState_) {
+        history_.record(before, shown, actionOpen_);
+        actionOpen_ = true;
+    }
     textChanged.emit(shown);
     if (!self)
         return;
@@ -399,6 +442,8 @@ void TextEdit::commit()
     const String shown = text();
     const bool changed = shown != committedText_;
     committedText_ = previousText_ = shown;
+    // What was typed is the field's value now; the document's undo takes it back.
+    history_.clear();
     if (!dirty_)
         return;
     dirty_ = false;
@@ -424,6 +469,7 @@ void TextEdit::commitOnEnter()
     const String shown = text();
     const bool changed = shown != committedText_;
     committedText_ = previousText_ = shown;
+    history_.clear();
     focusParent();
     if (!self)
         return;
@@ -452,6 +498,8 @@ void TextEdit::onSetFocus(wxFocusEvent& event)
 
 void TextEdit::onMouse(wxMouseEvent& event)
 {
+    if (event.ButtonDown())
+        actionOpen_ = false;
     postSelectionCheck();
     if (event.GetEventType() != wxEVT_MOUSEWHEEL || !IsMultiLine()) {
         event.Skip();
@@ -491,6 +539,8 @@ void TextEdit::onKeyDown(wxKeyEvent& event)
 
 void TextEdit::onCharHook(wxKeyEvent& event)
 {
+    // Every key press is an action of its own, shortcuts of the frame included.
+    actionOpen_ = false;
     // Typing keys and Ctrl+A stay with the field: wxGTK asks the frame's
     // accelerators right after this hook.
     static const KeyCaptureSet textKeys{{'A', KeyCombination::kControl}};
@@ -502,6 +552,69 @@ void TextEdit::onCharHook(wxKeyEvent& event)
     if (dirty_ && event.GetEventObject() == this && keepTextKey(*this, escapeKey, event))
         return;
     event.Skip();
+}
+
+void TextEdit::Cut()
+{
+    actionOpen_ = false;
+    wxTextCtrl::Cut();
+    actionOpen_ = false;
+}
+
+void TextEdit::Paste()
+{
+    actionOpen_ = false;
+    history_.breakTyping();
+    // GTK inserts the text when the clipboard answers; that change starts its step.
+    wxTextCtrl::Paste();
+}
+
+bool TextEdit::CanUndo() const
+{
+    return history_.canUndo();
+}
+
+bool TextEdit::CanRedo() const
+{
+    return history_.canRedo();
+}
+
+void TextEdit::Undo()
+{
+    String shown;
+    if (history_.undo(text(), shown))
+        showTypedState(shown);
+}
+
+void TextEdit::Redo()
+{
+    String shown;
+    if (history_.redo(text(), shown))
+        showTypedState(shown);
+}
+
+// A state of the typing, shown as the user's edit (the field is dirty and
+// says so) that makes no step; the caret goes where the text changed.
+void TextEdit::showTypedState(const String& value)
+{
+    const wxString target = toWx(value);
+    const wxString shown = GetValue();
+    size_t start = 0;
+    const size_t shorter = std::min(target.length(), shown.length());
+    while (start < shorter && target[start] == shown[start])
+        ++start;
+    size_t tail = 0;
+    while (tail < shorter - start && target[target.length() - 1 - tail] == shown[shown.length() - 1 - tail])
+        ++tail;
+    GuardedPtr<TextEdit> self(this);
+    actionOpen_ = false;
+    showingTypedState_ = true;
+    wxTextCtrl::DoSetValue(target, SetValue_SendEvent);
+    if (!self)
+        return;
+    showingTypedState_ = false;
+    SetInsertionPoint(static_cast<long>(target.length() - tail));
+    postSelectionCheck();
 }
 
 // GTK's word motion differs from the native one this edit copies: the word

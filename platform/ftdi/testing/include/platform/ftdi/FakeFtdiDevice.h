@@ -48,6 +48,9 @@ public:
     // out; the bytes behind it arrive later, so a purge right then keeps them.
     void feedGap();
     size_t pendingBytes() const;
+    // Reads and queue queries so far: a test waits on it to know that a
+    // reader is looking for bytes.
+    size_t lookups() const;
 
     // Every FT_Write, one entry per call.
     std::vector<std::vector<uint8_t>> writes() const;
@@ -107,6 +110,7 @@ private:
     Settings settings_;
     Lines lines_;
     bool lastReadHitGap_ = false;
+    size_t lookups_ = 0;
 };
 
 // Makes the D2XX calls see exactly these devices, in this order.

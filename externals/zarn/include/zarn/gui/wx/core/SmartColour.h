@@ -93,6 +93,12 @@ SmartColour highlightTint(float amount);
 // False leaves the colour default-constructed.
 bool parseColourText(const String& text, SmartColour& colour);
 SmartColour colourFromText(const String& text);
+// A colour as a user types it, read strictly: a colour's name ("Group/Name"
+// or the name alone), or one of the text forms readColourText takes (three
+// numbers keep the alpha of opaque black). Space around it is ignored. Any
+// other text fails, leaves the colour unchanged and, when why is given, says
+// what is wrong with the text.
+bool readTypedColour(const String& text, SmartColour& colour, String* why = nullptr);
 // First Named colour with exactly this value, else the invalid source.
 IColourSource* namedSourceForValue(const Rgba& value);
 // An alpha of 0 removes the override. Followers are not told.

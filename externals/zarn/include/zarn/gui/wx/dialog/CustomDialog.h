@@ -111,6 +111,8 @@ public:
 
     Label* headingText() const noexcept { return heading_; }
     Label* messageText() const noexcept { return body_; }
+    // The message as given, before it was split and wrapped.
+    const String& message() const noexcept { return message_; }
     wxWindow* iconWindow() const noexcept { return icon_; }
     const std::vector<wxControl*>& buttons() const noexcept { return buttons_; }
     wxControl* defaultButton() const noexcept { return defaultButton_; }
@@ -145,6 +147,7 @@ private:
     bool fitOnShow_ = true;
 
     wxBoxSizer* messageRow_ = nullptr;
+    String message_;
     Label* heading_ = nullptr;
     Label* body_ = nullptr;
     wxWindow* icon_ = nullptr;

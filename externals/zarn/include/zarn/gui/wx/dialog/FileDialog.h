@@ -2,7 +2,9 @@
 // The system's file dialog, reached through a small request record:
 // runFileDialog shows it with the record's texts, preselects its filter and,
 // on OK only, writes the choice back into the record. Cancel leaves every
-// field as it was.
+// field as it was. Every save goes through it: a name typed without an
+// extension takes the chosen filter's, and only then is the user asked
+// before an existing file of that name is replaced.
 
 #include <vector>
 
@@ -23,11 +25,16 @@ struct FileDialogOptions {
     String filter;     // pattern of the filter to preselect; after OK the one left selected
     String wildcard;   // "description|pattern|description|pattern..."
     long style = 0;    // wxFD_OPEN, wxFD_SAVE, wxFD_MULTIPLE ...
+    // For a save whose chosen filter names no extension ("*.*"): the one a
+    // name typed without one takes, without its dot; empty adds none.
+    String defaultExtension;
     std::vector<String> paths;  // after OK every chosen file
 };
 
 // A wxFileDialog named "filedlg" whose modal loop disables every other
-// top-level window except its parent.
+// top-level window except its parent. A save dialog asks nothing itself: its
+// overwrite question, on the name as typed, would miss the extension added
+// after it; runFileDialog asks instead.
 class FileDialog : public wxFileDialog {
 public:
     FileDialog(wxWindow* parent, const String& message, const String& directory, const String& defaultFile,
@@ -48,7 +55,18 @@ int fileDialogFilterIndex(const String& wildcard, const String& filter);
 // to the next one; empty when the wildcard has too few parts.
 String fileDialogFilterPattern(const String& wildcard, int index);
 
-// Shows the dialog over parent; true when it ended with OK.
+// The extension of a filter's first pattern, without its dot: "png" for
+// "*.png;*.PNG"; empty for "*.*" or a pattern of wildcards.
+String fileDialogPatternExtension(const String& pattern);
+// The path with "." + extension added when its file name has no extension.
+String withDefaultExtension(const String& path, const String& extension);
+// Whether the save may write the path: true when no file is there, else the
+// user's answer to "\"%1\" already exists.  Overwrite?" (Yes or No).
+bool confirmReplaceFile(const String& path, wxWindow* parent);
+
+// Shows the dialog over parent; true when it ended with OK. A save's path
+// carries its extension and was agreed to be replaced if it exists; No to the
+// question shows the dialog again with the name.
 bool runFileDialog(FileDialogOptions& options, wxWindow* parent);
 
 } // namespace zarn::gui::wx

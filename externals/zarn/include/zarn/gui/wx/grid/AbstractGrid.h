@@ -343,6 +343,11 @@ protected:
     // Input handlers (the base mechanics; derived grids select).
     virtual void onContextMenu(wxContextMenuEvent& event);
     virtual void onCellPressed(GridCellEvent& event);
+    // The cell under a press, kept across the focus change the press makes:
+    // an edit elsewhere that commits on focus loss may move the rows, and the
+    // press goes to what was under the pointer. Nothing moves in the base.
+    virtual void holdPressedCell(int /*row*/, int /*column*/) {}
+    virtual void followPressedCell(int& /*row*/, int& /*column*/) {}
     virtual void onCellReleased(GridCellEvent& event);
     virtual void onCellClicked(GridCellEvent& event);
     virtual void onCellDoubleClicked(GridCellEvent& event);
@@ -398,6 +403,10 @@ private:
     void endHot();
     void repaintHot(int row, int column);
     bool selectFoundRow(int row, int column);
+    // The key that opened the editor, typed over the editor's whole text.
+    void typeIntoEditor(const wxKeyEvent& event);
+    void watchEditorEscape();
+    void forgetEditorEscape();
     void pendCell(int row, int column);
     // Deferred header work, skipped once the grid is gone.
     void postHeaderSync();
@@ -496,6 +505,8 @@ private:
     bool pressedWasSelected_ = false;
     bool pendingReturn_ = false;
     SignalConnection focusConnection_;
+    // Escape of the open editor's text fields.
+    std::vector<SignalConnection> editorEscapes_;
 };
 
 // Text metrics shared by widgets that size themselves like the grids.

@@ -163,6 +163,8 @@ public:
 
 protected:
     void onCellPressed(GridCellEvent& event) override;
+    void holdPressedCell(int row, int column) override;
+    void followPressedCell(int& row, int& column) override;
     void onCellDragged(GridCellEvent& event) override;
     void onCellClicked(GridCellEvent& event) override;
     void onCellDoubleClicked(GridCellEvent& event) override;
@@ -195,6 +197,8 @@ private:
     bool immediateDrag_ = false;
     ModelIndex dragSource_;
     ModelSelection dragStartSelection_;
+    // The base model's cell under the press being handled.
+    ModelIndex heldPress_;
     ModelIndex anchor_;
     ModelIndex focus_;
     ModelIndex dropInsertion_;

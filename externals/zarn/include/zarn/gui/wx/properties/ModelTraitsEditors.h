@@ -10,6 +10,7 @@
 // edit stays open.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 #include "zarn/domain/CanIdText.h"
+#include "zarn/gui/wx/grid/AbstractGrid.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
@@ -74,21 +76,47 @@ public:
         return edit;
     }
 
-    // Every step or typed value is written; Enter writes and completes.
+    // In a grid's cell the steps and the typed value stay the edit's until
+    // it ends: Enter, or leaving the cell, writes the value once, and nothing
+    // when it is the value the cell had; Escape drops it. Without a grid every
+    // step or typed value is written, and Enter writes and completes.
     template <typename Setter>
     gui::wx::SpinBox* createSpinBox(const FieldTraitsEditorParams& params, int minimum, int maximum, int value,
                                     const T& row, Setter setter)
     {
         auto* box = new gui::wx::SpinBox(params.parent, minimum, maximum, value, wxBORDER_THEME);
         box->selectAll();
-        box->valueChanged.connect(box, [this, slot = slotFor(params), row, setter](int number) {
-            if (slot.ownerAlive())
-                runSlot(slot, false, [&] { write(row, setter, number); });
-        });
-        box->committed.connect(box, [this, slot = slotFor(params), row, setter](int number) {
-            if (slot.ownerAlive())
-                runSlot(slot, true, [&] { write(row, setter, number); });
-        });
+        auto* grid = dynamic_cast<gui::wx::AbstractGrid*>(params.host);
+        if (grid == nullptr) {
+            box->valueChanged.connect(box, [this, slot = slotFor(params), row, setter](int number) {
+                if (slot.ownerAlive())
+                    runSlot(slot, false, [&] { write(row, setter, number); });
+            });
+            box->committed.connect(box, [this, slot = slotFor(params), row, setter](int number) {
+                if (slot.ownerAlive())
+                    runSlot(slot, true, [&] { write(row, setter, number); });
+            });
+            return box;
+        }
+        // The value the cell holds as far as this edit knows.
+        auto held = std::make_shared<int>(box->value());
+        auto writeNew = [this, slot = slotFor(params), row, setter, held](int number, bool complete) {
+            if (!slot.ownerAlive())
+                return;
+            if (number == *held) {
+                if (complete)
+                    completeEdit(slot.params, true);
+                return;
+            }
+            *held = number;
+            runSlot(slot, complete, [&] { write(row, setter, number); });
+        };
+        box->committed.connect(box, [writeNew](int number) { writeNew(number, true); });
+        grid->editorClosing().connect(
+            box, [box, writeNew](wxWindow* closing, CloseEditorAction action, bool&, bool&) {
+                if (closing == box && action == CloseEditorAction::Commit)
+                    writeNew(box->value(), false);
+            });
         return box;
     }
 

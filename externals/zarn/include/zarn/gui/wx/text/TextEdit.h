@@ -13,6 +13,7 @@
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/text/TextEditMargins.h"
 #include "zarn/gui/wx/text/Validator.h"
+#include "zarn/text/TextEditHistory.h"
 
 namespace zarn::gui::wx {
 
@@ -65,6 +66,16 @@ public:
     bool Show(bool show = true) override;
     bool TransferDataFromWindow() override;
 
+    // Undo and redo go through what the user typed since the text was last
+    // set or committed (GTK's fields keep no such history); a paste or a cut
+    // is a step of its own.
+    void Cut() override;
+    void Paste() override;
+    void Undo() override;
+    void Redo() override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+
     Signal<int, int> lengthChanged;
     Signal<const String&> editingFinished;
     Signal<const String&> enterPressed;
@@ -116,6 +127,7 @@ private:
     void showWithoutEvent(const String& value, long caret);
     void postSelectionCheck();
     void deleteWordBeforeCaret();
+    void showTypedState(const String& value);
 
     bool settingText_ = false;
     bool dirty_ = false;
@@ -129,7 +141,15 @@ private:
     TextEditMargins insets_;
     RCPtr<Validator> validator_;
     ScrollBar* scrollBar_ = nullptr;
+    TextEditHistory history_;
+    // A change now belongs to the user action of the change before it.
+    bool actionOpen_ = false;
+    bool showingTypedState_ = false;
 };
+
+// Gives the keyboard focus to the window itself: a panel would hand it on to
+// one of its children, where the next keys would go on typing.
+void focusWindowItself(wxWindow& window);
 
 // Selects the whole text of an edit that shows a value, so that typing
 // replaces it; only while the edit has the focus. Unfocused, GTK would show

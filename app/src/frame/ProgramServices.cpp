@@ -1,0 +1,76 @@
+#include "frame/ProgramServices.h"
+
+#include "can/view/AskDuplicateResolution.h"
+#include "channels/SensorSystemClipboard.h"
+#include "channels/events/ChannelEventPropertyEditor.h"
+#include "channels/filters/ChannelFilterEditors.h"
+#include "channels/pages/BitStringColumnEditors.h"
+#include "channels/pages/ChannelEditorPageFreeze.h"
+#include "channels/pages/ConversionPages.h"
+#include "channels/pickers/ChannelColumnEditors.h"
+#include "channels/view/ChannelNameEditor.h"
+#include "configure/ConfigureTab.h"
+#include "events/TriggerScreensList.h"
+#include "leds/view/LEDRulesClipboard.h"
+#include "leds/view/LEDSwatches.h"
+#include "logic/AddChannelDialog.h"
+#include "panels/PropertiesPanel.h"
+#include "platform/canports/CanPortLister.h"
+#include "qmr/grammar/MathScriptLexer.h"
+#include "screens/format/ChannelNumberFormatter.h"
+#include "screens/pages/ScreenPictureDecoderWx.h"
+#include "setup/checks/SetupCheckPredefined.h"
+#include "setup/checks/SetupCheckReferences.h"
+
+namespace vantic::frame {
+
+void installProgramServices()
+{
+    // Pages of locked setups show their stored pictures.
+    screens::installScreenPictureDecoder();
+    // Channel lists edit names in place and tint predefined channels.
+    channels::installChannelViews();
+    // Channel cells of the lists are edited with the channel picker,
+    // number and text cells with number and text edits.
+    channels::installChannelColumnEditors();
+    channels::installNumberColumnEditor();
+    channels::installBitStringColumnEditors();
+    // The LED grid's colour cells: swatches and the colour combo; LED
+    // rules travel through the system clipboard.
+    leds::installLEDModelEditors();
+    leds::installLEDRulesSystemClipboard();
+    // The channel editor's pages, one per conversion type; conversions
+    // are copied and pasted through the system clipboard.
+    channels::registerConversionPages();
+    vantic::channeltab::installSensorSystemClipboard();
+    // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
+    vantic::logictab::installAddChannelDialog();
+    // The trigger dialogs list the screens; the freeze page's note leads
+    // to the Events page, when the configure tab offers it.
+    vantic::events::installTriggerScreensList();
+    channels::ChannelEditorPageFreeze::setEventsPageOpener([] {
+        vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
+        if (tab && tab->isItemVisible(vantic::configure::kEventsItem))
+            tab->showPage(vantic::configure::kEventsItem);
+    });
+    // Gauges' channel events are edited in their trigger rows.
+    channels::registerChannelEventPropertyEditor();
+    // Input filters are edited by their chain's picker, list cells by the filter picker.
+    ChannelFilter::registerChannelFilterEditors();
+    // A CAN import asks the user about duplicate names with its task dialog.
+    can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
+    // Text channels format inserted values as the display does.
+    installChannelNumberFormatter();
+    // The CAN port list asks the adapter libraries.
+    zarn::installCanPortLister();
+    // Every setup keeps its channel references sound from its first check on.
+    SetupCheckReferences::registerCheck();
+    // Displays with an odometer get their speed, odometer and trip channels.
+    SetupCheckPredefined::registerCheck();
+    // Script editors find the maths colouring by its language name.
+    qmr::registerMathLexer();
+    // The dock layout finds the properties panel by its class name.
+    vantic::panels::registerPropertiesPanelClass();
+}
+
+} // namespace vantic::frame

@@ -1,0 +1,61 @@
+#pragma once
+// A grid used as a person uses it: a left click in a cell's middle and keys
+// typed one by one, all through the X server to whatever has the focus. The
+// caller holds UiInputLock.
+
+#include <string>
+
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include "zarn/gui/wx/grid/AbstractGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/testing/UiWait.h"
+
+namespace zarn::test {
+
+// The cell's middle on the screen, scrolled into view first.
+inline wxPoint cellOnScreen(gui::wx::AbstractGrid& grid, int row, int column)
+{
+    grid.ensureCellVisible(row, column);
+    drainEvents();
+    const wxRect cell = grid.cellRect(row, column);
+    return grid.viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2);
+}
+
+// Press and release of the left button in the cell; returns once the
+// release has been handled.
+inline void clickCell(gui::wx::AbstractGrid& grid, int row, int column)
+{
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(movePointer(sim, cellOnScreen(grid, row, column)));
+    InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    drainEvents();
+}
+
+// Each character as its own key press (capitals with Shift); returns once
+// the last release has been handled.
+inline void typeKeys(const std::string& text)
+{
+    wxUIActionSimulator sim;
+    InputArrivals arrivals;
+    for (const char c : text) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        ASSERT_TRUE(arrivals.type(sim, upper ? c - 'A' + 'a' : c, upper ? wxMOD_SHIFT : wxMOD_NONE)) << c;
+    }
+    drainEvents();
+}
+
+// One key (WXK_RETURN, WXK_ESCAPE, WXK_UP ...) with its modifiers.
+inline void pressKey(int key, int modifiers = wxMOD_NONE)
+{
+    wxUIActionSimulator sim;
+    InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, key, modifiers));
+    drainEvents();
+}
+
+} // namespace zarn::test
