@@ -129,12 +129,20 @@ phase_done "headless tests"
 source "$root/scripts/test-displays.sh"
 start_test_displays "$test_jobs" "$build/test-displays.json"
 trap stop_test_displays EXIT
+# A window test program that cannot reach a display must fail, never skip.
+# It waits ten seconds for the display first: it does so beside the window
+# tests.
+no_display_output="$build/test-no-display.txt"
+check_no_display_fails "$build" >"$no_display_output" 2>&1 &
+no_display_check=$!
 ASAN_OPTIONS="$gui_asan" run_ctest --label-regex gui \
   --resource-spec-file "$build/test-displays.json" || status=1
 phase_done "window tests"
 
-# A window test program that cannot reach a display must fail, never skip.
-if ! check_no_display_fails "$build"; then
+no_display_status=0
+wait "$no_display_check" || no_display_status=1
+cat "$no_display_output"
+if [ "$no_display_status" -ne 0 ]; then
   status=1
 fi
 stop_test_displays
