@@ -145,8 +145,12 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
   TARGETS zarn_testing zarn_gui_testing WX zarn_gui_testing TESTING)
 
 # The ECU library: the ZIN archive, then the values of the ECU object model
-# (the values concern goes after archive).
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values)
+# (the values concern goes after archive), then the object classes and the
+# definition root, which include each other.
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values objects +definition)
+
+# The ECU library's test doubles: a calibration held in memory.
+vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/testing TESTS "" TESTING)
 
 # The binding to the store.
 vantic_library(opalite FOLDER opalite)
@@ -179,6 +183,11 @@ vantic_library(export FOLDER export
   CONCERNS fonts records texts writer locked pipeline kinds)
 vantic_library(tracks FOLDER tracks TARGETS tracks tracks_gui_wx WX tracks_gui_wx
   CONCERNS model tasks view)
+# The display simulator's host link: over devices, channels, CAN and screens.
+vantic_library(simulator FOLDER simulator TARGETS simulator simulator_gui_wx WX simulator_gui_wx
+  CONCERNS link device host view)
+vantic_library(simulator_testing FOLDER simulator/testing INCLUDE simulator/testing SOURCES src TESTS ""
+  TARGETS simulator_testing simulator_fake_host TESTING)
 
 # The program.
 vantic_library(app FOLDER app INCLUDE ""
@@ -191,7 +200,7 @@ vantic_library(app FOLDER app INCLUDE ""
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.
 vantic_library(bench FOLDER bench INCLUDE "" SOURCES . TESTS "" TARGETS "" USES_TESTING
-  CONCERNS support core gui store zarncom qmr setup channels can screens leds devices export tracks app)
+  CONCERNS support core gui store zarncom qmr setup channels can screens leds devices export tracks simulator app)
 vantic_library(fuzz FOLDER fuzz INCLUDE "" SOURCES . TESTS "" TARGETS "" HEADLESS USES_TESTING
   CONCERNS support io image os markup value settings model property net domain gui store zarncom platform opalite qmr setup channels
-           can screens leds export devices tracks app)
+           can screens leds export devices tracks simulator app)

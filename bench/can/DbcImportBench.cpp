@@ -176,18 +176,9 @@ void DbcRead(benchmark::State& state)
 void CanmatrixLoad(benchmark::State& state)
 {
     requireSameCounts();
-    std::istringstream times(canmatrix().ask(std::string("time ") + VANTIC_BENCH_DBC_FILE + " " +
-                                                 std::to_string(state.max_iterations),
-                                             "times"));
-    for (auto _ : state) {
-        int64_t nanoseconds = -1;
-        times >> nanoseconds;
-        if (nanoseconds < 0) {
-            state.SkipWithError("canmatrix reported fewer times than repetitions");
-            break;
-        }
-        state.SetIterationTime(double(nanoseconds) * 1e-9);
-    }
+    const std::string times = canmatrix().ask(
+        std::string("time ") + VANTIC_BENCH_DBC_FILE + " " + std::to_string(state.max_iterations), "times");
+    vantic::bench::takePeerTimes(state, times, "canmatrix");
     state.SetLabel("canmatrix " + canmatrix().version());
 }
 

@@ -136,13 +136,6 @@ std::string rawFile(Layout layout)
     return path;
 }
 
-std::string numberText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 // The layout's parameters as the peer's command takes them.
 std::string peerParameters(Layout layout)
 {
@@ -152,9 +145,9 @@ std::string peerParameters(Layout layout)
     case Layout::Table24: {
         std::string text = std::to_string(kTablePoints);
         for (double raw : tableRaws())
-            text += " " + numberText(raw);
+            text += " " + vantic::bench::exactText(raw);
         for (double real : tableReals())
-            text += " " + numberText(real);
+            text += " " + vantic::bench::exactText(real);
         return text;
     }
     }
@@ -263,7 +256,7 @@ void requireSameValues(Layout layout)
             // The message only for a mismatch: building it for every sample would swamp the check.
             if (value.code() == ScalarValue::kEmpty || !(exact ? mine == peer : vantic::bench::nearlyEqual(mine, peer)))
                 require(false, std::string(layoutName(layout)) + " sample " + std::to_string(first + i) +
-                                   " decodes to " + numberText(mine) + " here, " + numberText(peer) +
+                                   " decodes to " + vantic::bench::exactText(mine) + " here, " + vantic::bench::exactText(peer) +
                                    " through NumPy");
         }
     }
@@ -293,16 +286,7 @@ void peerCase(benchmark::State& state, Layout layout)
                                                   " " + std::to_string(state.max_iterations) + " " +
                                                   peerParameters(layout),
                                               "times");
-    std::istringstream times(reply);
-    for (auto _ : state) {
-        int64_t nanoseconds = -1;
-        times >> nanoseconds;
-        if (nanoseconds < 0) {
-            state.SkipWithError("NumPy reported fewer times than repetitions");
-            break;
-        }
-        state.SetIterationTime(double(nanoseconds) * 1e-9);
-    }
+    vantic::bench::takePeerTimes(state, reply, "NumPy");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sampleCount()));
 }
 

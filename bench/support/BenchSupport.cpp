@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
@@ -228,6 +230,27 @@ void fair(benchmark::internal::Benchmark* bench)
 Ratio::Ratio(const char* ours, const char* peer, const char* label, Measure measure)
 {
     ratios().push_back({ours, peer, label, measure});
+}
+
+std::string exactText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+void takePeerTimes(benchmark::State& state, const std::string& times, const std::string& peer)
+{
+    std::istringstream in(times);
+    for (auto _ : state) {
+        int64_t nanoseconds = -1;
+        in >> nanoseconds;
+        if (nanoseconds < 0) {
+            state.SkipWithError((peer + " reported fewer times than repetitions").c_str());
+            break;
+        }
+        state.SetIterationTime(double(nanoseconds) * 1e-9);
+    }
 }
 
 } // namespace vantic::bench

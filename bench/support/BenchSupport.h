@@ -53,6 +53,14 @@ inline void require(bool ok, const std::string& what)
         throw Mismatch(what);
 }
 
+// A double written so that reading it back gives the same double.
+std::string exactText(double value);
+
+// The iterations of a case whose peer timed its own repetitions: each takes
+// the next of the peer's times (nanoseconds separated by blanks) as its
+// manual time; fewer times than iterations fail the case.
+void takePeerTimes(benchmark::State& state, const std::string& times, const std::string& peer);
+
 // Two computed reals that agree to within a relative tolerance (equal ones,
 // infinities included, always do).
 inline bool nearlyEqual(double a, double b, double relative = 1e-12)

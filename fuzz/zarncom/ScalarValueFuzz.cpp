@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the ECU number's readers: as a text in every kind,
-// as the typed bytes of a record, and as an XML archive holding a value. No
-// reader may throw but the archive's own refusal; what the XML form read,
-// written again, must read back to the same kind and bits.
+// as the typed bytes of a record, as an XML archive holding a value, and as
+// the archive of a text-valued function table. No reader may throw but the
+// archive's own refusal; what the XML form read, written again, must read
+// back to the same kind and bits; a refused table keeps its entries, and a
+// table read has its entries in order.
 
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "zarn/base/String.h"
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
+#include "zarncom/values/FunctionString.h"
 #include "zarncom/values/ScalarValue.h"
 
 using zarncom::ScalarValue;
@@ -64,6 +67,35 @@ bool readXml(const uint8_t* data, size_t size, ScalarValue::XmlFallback fallback
     }
 }
 
+void readFunctionString(const uint8_t* data, size_t size)
+{
+    zarncom::FunctionString texts;
+    texts.setDefaultText(u"kept");
+    try {
+        zarn::ArchiveXmlDoc reader(zarn::archiveflags::kRead);
+        reader.parse(data, size);
+        if (!reader.enterFirstChild())
+            return;
+        try {
+            texts.serialize(reader);
+        } catch (const zarn::ArchiveException&) {
+            if (texts.defaultText() != u"kept" || !texts.entries().empty())
+                fuzz::fail("a refused table changed");
+            return;
+        }
+    } catch (const zarn::Exception&) {
+        return;
+    }
+    const auto& entries = texts.entries();
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const auto& a = entries[i - 1].from;
+        const auto& b = entries[i].from;
+        const bool nan = (a.isFloating() && a.isInvalid()) || (b.isFloating() && b.isInvalid());
+        if (!nan && b.lessThan(a))
+            fuzz::fail("table entries out of order");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (value.code() != back.code() || (value.payload() != back.payload() && !bothNan))
             fuzz::fail("a value read back changed: " + again);
     }
+    readFunctionString(data, size);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the ZIN archive as a file: its header, then a
 // fixed run of typed values, texts and value records (a function table in
-// the form of its version) in the forms its version demands. What
+// the form of its version), then the records of a definition's objects (an
+// ECU object with its item record, units, an enumeration, the profile and
+// category lists; the fixed enumeration record up to V3.13) in the forms its
+// version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
 // write back to the very same bytes.
@@ -11,10 +14,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "zarn/base/Exception.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/Files.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
+#include "zarncom/definition/Zin.h"
 #include "zarncom/values/FunctionTable.h"
 #include "zarncom/values/ScalarValue.h"
 
@@ -42,6 +47,11 @@ struct Values {
     zarncom::ScalarValue mask;
     // The fixed-record bodies keep the legacy form, later ones the record.
     zarn::RCPtr<zarncom::FunctionTable> table{new zarncom::FunctionTable};
+    // The definition the object records belong to.
+    std::unique_ptr<zarncom::Zin> zin = std::make_unique<zarncom::Zin>();
+    std::unique_ptr<zarncom::Parameter> parameter = std::make_unique<zarncom::Parameter>(zin.get());
+    zarn::units::UnitID units;
+    std::unique_ptr<zarncom::Enumeration> enumeration = std::make_unique<zarncom::Enumeration>(zin.get());
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -73,6 +83,16 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
         v.table = zarncom::FunctionTable::readLegacy(archive);
     else
         v.table->writeLegacy(archive);
+    v.parameter->serialize(archive);
+    zarncom::ZinItem::serializeUnits(v.units, archive);
+    if (archive.version() > zarncom::kZinV313)
+        v.enumeration->serialize(archive);
+    else if (archive.isReading())
+        v.enumeration->readLegacy(archive);
+    else
+        v.enumeration->writeLegacy(archive);
+    zarncom::ZinItemList::serializeProfiles(archive, *v.zin);
+    zarncom::ZinItemList::serializeCategories(archive, *v.zin);
 }
 
 // The values of a file that reads whole, else false.
@@ -118,10 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const zarncom::ZinArchiveSignatureException&) {
         // Read past a block that does not match, as an identity read does.
         values = Values{};
-        fuzz::attempt<zarn::ArchiveException>([&] {
+        // The fixed enumeration record refuses a bad length as a plain exception.
+        fuzz::attempt<zarn::Exception>([&] {
             whole = readAll(input, zarncom::ZinArchive::Read | zarncom::ZinArchive::IdentityOnly, values, version);
         });
-    } catch (const zarn::ArchiveException& e) {
+    } catch (const zarn::Exception& e) {
         if (e.message().empty())
             fuzz::fail("a refusal without a text");
     }
@@ -137,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t versionAgain = zarncom::kZinUnknownVersion;
         try {
             readAll(output, zarncom::ZinArchive::Read, again, versionAgain);
-        } catch (const zarn::ArchiveException& e) {
+        } catch (const zarn::Exception& e) {
             fuzz::fail("a written file does not read back: " + zarn::toUtf8(e.message()));
         }
         if (versionAgain != version)

@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/value/Variant.h"
+#include "zarn/gui/wx/core/WindowClassRegistry.h"
 
 namespace vantic::checks {
 namespace {
@@ -134,6 +135,12 @@ SetupCheckFrame* SetupCheckFrame::instance(wxWindow* parent)
         return new SetupCheckFrame(parent);
     panels::moveToParent(frame, parent);
     return frame;
+}
+
+void registerSetupCheckFrameClass()
+{
+    gw::registerWindowClass<SetupCheckFrame>(
+        u"SetupCheckFrame", [](wxWindow* parent) -> wxWindow* { return SetupCheckFrame::instance(parent); });
 }
 
 SetupCheckFrame* SetupCheckFrame::live() noexcept

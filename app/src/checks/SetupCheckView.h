@@ -71,4 +71,8 @@ private:
     SetupCheckView* view_ = nullptr;
 };
 
+// The dock layout makes or moves the one check list by its class name
+// "SetupCheckFrame".
+void registerSetupCheckFrameClass();
+
 } // namespace vantic::checks

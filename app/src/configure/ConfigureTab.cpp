@@ -17,8 +17,9 @@
 #include "logic/NotificationsTab.h"
 #include "opalite5/Identifiers.h"
 #include "pdu/PduTab.h"
-#include "panels/DockPanel.h"
-#include "panels/MainDockPanel.h"
+#include "panels/docking/DockDocument.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docking/MainDockPanel.h"
 #include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "events/EventsTab.h"
@@ -34,6 +35,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/core/WindowClassRegistry.h"
 
 namespace vantic::configure {
 
@@ -152,8 +154,9 @@ ConfigureTab::ConfigureTab(wxWindow* parent, panels::MainDockPanel* dock, Config
     if (screensTab_.page != nullptr)
         screensTab_.page->pageOpenRequested.connect(this, &ConfigureTab::openScreenPage);
     sidebar_->itemActivated.connect(this, &ConfigureTab::activateItem);
+    // The document fills the empty dock panel.
     if (dock != nullptr)
-        dock->dock(std::make_unique<panels::DockDocument>(this), panels::MainDockPanel::kPositionCentre);
+        dock->dockComponent(panels::DockComponentPtr(new panels::DockDocument(this)), panels::DockPosition::Inside);
 }
 
 ConfigureTab::~ConfigureTab()
@@ -167,6 +170,18 @@ ConfigureTab::~ConfigureTab()
     sidebar_->Destroy();
     sidebar_ = nullptr;
     createdPanels_.clear();
+}
+
+void registerConfigureTabClass()
+{
+    // One tab for the program: a layout naming it again moves the one there is.
+    gw::registerWindowClass<ConfigureTab>(u"ConfigureTab", [](wxWindow* parent) -> wxWindow* {
+        ConfigureTab* tab = ConfigureTab::instance();
+        if (tab == nullptr)
+            return new ConfigureTab(parent, nullptr);
+        panels::moveToParent(tab, parent);
+        return tab;
+    });
 }
 
 ConfigureTab* ConfigureTab::instance() noexcept

@@ -86,6 +86,10 @@ using ConfigurePageFactory = std::function<wxWindow*(wxWindow* parent)>;
 using ConfigurePages = std::array<ConfigurePageFactory, kConfigureItemCount>;
 ConfigurePages defaultConfigurePages();
 
+// The dock layout finds the main window's one configure tab by its class
+// name "ConfigureTab"; the name never makes another.
+void registerConfigureTabClass();
+
 // The tab's typed handle on one page: the page once made, and its row's id.
 template <class T>
 struct ConfigurePageRef {

@@ -10,7 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
-#include <wx/tglbtn.h>
 
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenNames.h>
@@ -19,6 +18,8 @@
 
 #include "design/ScreenPanel.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/gui/wx/button/ToggleButtonColours.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
@@ -82,11 +83,14 @@ void ScreenEditor::buildControls()
         pageButton_->SetMinSize(wxSize(dc.GetTextExtent(wxS("88888888888888888")).x, -1));
     }
     next_ = new gw::BitmapButton(bar, wxID_ANY, screenEditorIcon(u"chevron-right.png"));
-    snapToggle_ = new wxBitmapToggleButton(bar, wxID_ANY, screenEditorIcon(u"snap.png").bitmapBundle());
+    // Two-state buttons of the program's look: off, and on the pressed colour.
+    snapToggle_ = new gw::BitmapToggleButton(bar);
+    gw::applyToggleButtonColours(*snapToggle_, u"snap.png");
     const wxString sizes[] = {wxS("5"), wxS("10"), wxS("15"), wxS("20"), wxS("50")};
     snapSize_ = new wxComboBox(bar, wxID_ANY, wxS("5"), wxDefaultPosition, wxDefaultSize, 5, sizes,
                                wxTE_PROCESS_ENTER);
-    fitToggle_ = new wxBitmapToggleButton(bar, wxID_ANY, screenEditorIcon(u"fit-bounds.png").bitmapBundle());
+    fitToggle_ = new gw::BitmapToggleButton(bar);
+    gw::applyToggleButtonColours(*fitToggle_, u"fit-bounds.png");
     zoomText_ = new wxTextCtrl(bar, wxID_ANY, wxS("100%"), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     zoomOut_ = new gw::BitmapButton(bar, wxID_ANY, screenEditorIcon(u"zoom-out.png"));
     zoomSlider_ = new wxSlider(bar, wxID_ANY, 0, 0, kSliderSteps, wxDefaultPosition, wxSize(120, -1));
@@ -143,7 +147,7 @@ void ScreenEditor::connectControls()
     pageButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { pageButtonClicked.emit(); });
     pageButton_->Bind(wxEVT_MOUSEWHEEL,
                       [this](wxMouseEvent& event) { wheelPageStep(event.GetWheelRotation(), event.GetWheelDelta()); });
-    snapToggle_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { setSnapEnabled(snapToggle_->GetValue()); });
+    snapToggle_->valueChanged().connect(this, [this](int value) { setSnapEnabled(value != 0); });
     auto snapText = [this](wxCommandEvent&) { setSnapSize(snapSizeOfText(gw::fromWx(snapSize_->GetValue()))); };
     snapSize_->Bind(wxEVT_TEXT_ENTER, snapText);
     snapSize_->Bind(wxEVT_COMBOBOX, snapText);
@@ -151,7 +155,7 @@ void ScreenEditor::connectControls()
         setSnapSize(snapSizeOfText(gw::fromWx(snapSize_->GetValue())));
         event.Skip();
     });
-    fitToggle_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { setAutoScale(fitToggle_->GetValue()); });
+    fitToggle_->valueChanged().connect(this, [this](int value) { setAutoScale(value != 0); });
     zoomText_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyZoomText(); });
     zoomSlider_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { applySliderPosition(); });
     zoomOut_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { zoomOut(); });
@@ -216,8 +220,8 @@ void ScreenEditor::setAutoScale(bool on)
 {
     if (canvas_->autoScale() != on)
         canvas_->setAutoScale(on);
-    if (fitToggle_->GetValue() != on)
-        fitToggle_->SetValue(on);
+    if ((fitToggle_->getValue() != 0) != on)
+        fitToggle_->setValue(on ? 1 : 0);
     updateCanvasSize();
 }
 
@@ -238,8 +242,8 @@ void ScreenEditor::setSnapEnabled(bool on)
     ScreenSnapSettings& snap = snapOfShownPage();
     if (snap.enabled != on)
         snap.enabled = on;
-    if (snapToggle_->GetValue() != on)
-        snapToggle_->SetValue(on);
+    if ((snapToggle_->getValue() != 0) != on)
+        snapToggle_->setValue(on ? 1 : 0);
     applySnapToCanvas();
 }
 
@@ -338,8 +342,8 @@ void ScreenEditor::syncControls()
 {
     const bool wasSyncing = syncing_;
     syncing_ = true;
-    if (fitToggle_->GetValue() != canvas_->autoScale())
-        fitToggle_->SetValue(canvas_->autoScale());
+    if ((fitToggle_->getValue() != 0) != canvas_->autoScale())
+        fitToggle_->setValue(canvas_->autoScale() ? 1 : 0);
     const int percent = zoomPercent();
     zoomSlider_->SetValue(int(std::lround(sliderPositionOfZoom(percent) * kSliderSteps)));
     zoomText_->ChangeValue(wxString::Format(wxS("%d%%"), percent));
@@ -350,8 +354,8 @@ void ScreenEditor::syncControls()
 void ScreenEditor::syncSnapControls()
 {
     const ScreenSnapSettings& snap = snapOfShownPage();
-    if (snapToggle_->GetValue() != snap.enabled)
-        snapToggle_->SetValue(snap.enabled);
+    if ((snapToggle_->getValue() != 0) != snap.enabled)
+        snapToggle_->setValue(snap.enabled ? 1 : 0);
     const wxString text = wxString::Format(wxS("%u"), snap.size);
     if (snapSize_->GetValue() != text)
         snapSize_->ChangeValue(text);

@@ -15,7 +15,6 @@
 
 class ScreenPreviewModel;
 class SetupModel;
-class wxBitmapToggleButton;
 class wxButton;
 class wxComboBox;
 class wxSlider;
@@ -23,6 +22,7 @@ class wxTextCtrl;
 
 namespace zarn::gui::wx {
 class BitmapButton;
+class BitmapToggleButton;
 class ScrolledWindow;
 } // namespace zarn::gui::wx
 
@@ -77,9 +77,9 @@ public:
     wxButton* pageButton() const noexcept { return pageButton_; }
     zarn::gui::wx::BitmapButton* previousButton() const noexcept { return previous_; }
     zarn::gui::wx::BitmapButton* nextButton() const noexcept { return next_; }
-    wxBitmapToggleButton* snapToggle() const noexcept { return snapToggle_; }
+    zarn::gui::wx::BitmapToggleButton* snapToggle() const noexcept { return snapToggle_; }
     wxComboBox* snapSizeBox() const noexcept { return snapSize_; }
-    wxBitmapToggleButton* fitToggle() const noexcept { return fitToggle_; }
+    zarn::gui::wx::BitmapToggleButton* fitToggle() const noexcept { return fitToggle_; }
     wxTextCtrl* zoomText() const noexcept { return zoomText_; }
     wxSlider* zoomSlider() const noexcept { return zoomSlider_; }
     zarn::gui::wx::BitmapButton* zoomOutButton() const noexcept { return zoomOut_; }
@@ -111,9 +111,9 @@ private:
     zarn::gui::wx::BitmapButton* previous_ = nullptr;
     wxButton* pageButton_ = nullptr;
     zarn::gui::wx::BitmapButton* next_ = nullptr;
-    wxBitmapToggleButton* snapToggle_ = nullptr;
+    zarn::gui::wx::BitmapToggleButton* snapToggle_ = nullptr;
     wxComboBox* snapSize_ = nullptr;
-    wxBitmapToggleButton* fitToggle_ = nullptr;
+    zarn::gui::wx::BitmapToggleButton* fitToggle_ = nullptr;
     wxTextCtrl* zoomText_ = nullptr;
     zarn::gui::wx::BitmapButton* zoomOut_ = nullptr;
     wxSlider* zoomSlider_ = nullptr;

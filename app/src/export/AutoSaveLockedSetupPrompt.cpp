@@ -65,10 +65,10 @@ AutoSaveBinary autoSaveBinaryOf(const String& copy, AutoSaveLockedSetupService& 
 int askOverwrite(wxWindow* parent, const String& lockedPath, AutoSaveLockedSetup mode, bool& dontAskAgain)
 {
     const String product = AppMainFrame::productTitle();
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = product;
     description.icon = autoSaveIcon(u"question.48x48.png");
-    description.mainInstruction = zarn::translate(u"Overwrite Locked Setup?").str();
+    description.instruction = zarn::translate(u"Overwrite Locked Setup?").str();
     description.content =
         (mode == AutoSaveLockedSetup::WhenProgramming
              ? zarn::translate(u"%0 is configured to automatically save a compiled / locked version\nof the setup "
@@ -86,12 +86,11 @@ int askOverwrite(wxWindow* parent, const String& lockedPath, AutoSaveLockedSetup
                                         autoSaveIcon(u"skip.png"),
                                         zarn::translate(u"%0 will not be overwritten").arg(name).str()});
     description.buttons.push_back({wxID_CANCEL, String(), false, 0, gw::Icon(), String()});
-    description.hasVerification = true;
-    description.verificationText = zarn::translate(u"Don't ask again this session").str();
-    description.verificationChecked = false;
+    description.checkBoxText = zarn::translate(u"Don't ask again this session").str();
+    description.checkBoxValue = false;
     gw::TaskDialog dialog(parent, description);
     const int answer = dialog.ShowModal();
-    dontAskAgain = dialog.isVerificationChecked();
+    dontAskAgain = dialog.isCheckBoxChecked();
     return answer;
 }
 

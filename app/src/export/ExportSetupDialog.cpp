@@ -380,10 +380,10 @@ void ExportSetupDialog::logExported()
 
 void ExportSetupDialog::showLockedResult()
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = title_;
     description.icon = exportDialogIcon(u"tick.48x48.png");
-    description.mainInstruction = zarn::translate(u"Exported Locked Setup").str();
+    description.instruction = zarn::translate(u"Exported Locked Setup").str();
     description.content = zarn::translate(u"The locked setup was exported successfully").str();
     description.commandLinks.push_back(
         {wxID_OPEN, zarn::translate(u"Open Setup").str(), false, 0, exportDialogIcon(u"folder-open.png"),

@@ -12,6 +12,7 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
+#include "zarn/gui/wx/text/TextElide.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
@@ -110,11 +111,11 @@ int FrameStartupHost::askStartupChoice(const zarn::String& instruction, const za
     AppMainFrame* frame = frame_.get();
     if (frame == nullptr)
         return 5101;  // Cancel, as Escape gives
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = gw::fromWx(frame->GetTitle());
-    description.mainInstruction = instruction;
+    description.instruction = instruction;
     description.content = content;
-    description.buttonPanel = false;
+    description.showFooter = false;
     for (const StartupChoiceButton& button : buttons) {
         gw::ButtonDescription link;
         link.id = button.id;
@@ -124,8 +125,7 @@ int FrameStartupHost::askStartupChoice(const zarn::String& instruction, const za
         if (button.id == kStartupChoiceLoadLastSetup) {
             // A long path keeps its start and its file name.
             wxClientDC dc(frame);
-            link.note = gw::fromWx(wxControl::Ellipsize(gw::toWx(button.note), dc, wxELLIPSIZE_MIDDLE,
-                                                        frame->FromDIP(450)));
+            link.note = gw::elidedPath(button.note, frame->FromDIP(450), dc);
         }
         description.commandLinks.push_back(std::move(link));
     }

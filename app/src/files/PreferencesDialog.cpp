@@ -49,7 +49,7 @@ void broadcastSettingsChanged()
     if (!top)
         return;
     gw::SettingsChangedEvent event;
-    gw::sendToWindowTree(top, event);
+    gw::broadcast(top, event);
 }
 
 PreferencesDialog::PreferencesDialog(wxWindow* parent, const String& title)

@@ -33,9 +33,9 @@ SavePromptAnswer SetupFileDialogs::askSaveChanges(unsigned choices)
 {
     if (gw::messageBoxSuppressCount() != 0)
         return SavePromptAnswer::Cancel;
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = hooks_.title ? hooks_.title() : zarn::String();
-    description.mainInstruction = zarn::translate(u"Save Changes?");
+    description.instruction = zarn::translate(u"Save Changes?");
     description.content = zarn::translate(u"The setup has unsaved modifications.");
     const auto link = [&](SavePromptAnswer id, const char16_t* label, const char16_t* note, const char16_t* icon) {
         gw::ButtonDescription button;

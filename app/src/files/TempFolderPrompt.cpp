@@ -63,10 +63,10 @@ bool showTempFolderProblem(wxWindow* parent, const String& baseFolder, const Str
         return false;
 
     const String name = applicationName();
-    zarn::gui::wx::TaskDialogDescription description;
+    zarn::gui::wx::TaskDialogParams description;
     description.title = zarn::translate(u"Temporary Folder Problem").str();
     description.icon = tempPromptIcon(u"big_warning.png");
-    description.mainInstruction = zarn::translate(u"You need to fix a problem with the temporary folder setup.").str();
+    description.instruction = zarn::translate(u"You need to fix a problem with the temporary folder setup.").str();
     description.content = zarn::translate(u"%0 requires a working temporary folder with sufficient free space\nfor "
                                           u"correct operation.\n\nTemporary folder path:\n%1\n\nSpecific error(s):\n")
                               .arg(name)
@@ -85,8 +85,7 @@ bool showTempFolderProblem(wxWindow* parent, const String& baseFolder, const Str
                          u"Only choose this option if you are absolutely sure it is OK.")
              .arg(name)
              .str()});
-    description.hasVerification = true;
-    description.verificationText = zarn::translate(u"Don't show this message again.").str();
+    description.checkBoxText = zarn::translate(u"Don't show this message again.").str();
 
     if (splashCloser())
         splashCloser()();
@@ -95,7 +94,7 @@ bool showTempFolderProblem(wxWindow* parent, const String& baseFolder, const Str
     TempFolderEnvironment& environment = tempFolderEnvironment();
     switch (answer) {
     case wxID_IGNORE:
-        if (dialog.isVerificationChecked() && settings)
+        if (dialog.isCheckBoxChecked() && settings)
             settings->setValueForKey(kDontShowTempDirProblemsKey, zarn::Variant(true));
         return false;
     case wxID_OK: {

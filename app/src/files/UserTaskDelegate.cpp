@@ -58,12 +58,12 @@ gw::ButtonDescription taskLink(int id, const String& label, const char16_t* icon
 
 gw::ButtonDescription taskPlainCancel() { return {wxID_CANCEL, taskText(u"Cancel"), false, 0, gw::Icon(), String()}; }
 
-gw::TaskDialogDescription taskPrompt(const Display::TaskInfo& info, const char16_t* instruction, const String& content,
+gw::TaskDialogParams taskPrompt(const Display::TaskInfo& info, const char16_t* instruction, const String& content,
                                      const char16_t* icon)
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = info.title;
-    description.mainInstruction = taskText(instruction);
+    description.instruction = taskText(instruction);
     description.content = content;
     description.icon = taskPromptIcon(icon);
     return description;
@@ -306,13 +306,12 @@ Result DefaultUserTaskDelegate::confirmLogErase(const Display::TaskInfo& info)
     description.commandLinks.push_back(
         taskLink(wxID_OK, u"Erase Log", u"delete.png", taskText(u"Erase the log and continue.")));
     description.buttons.push_back(taskPlainCancel());
-    description.hasVerification = true;
-    description.verificationText = taskText(u"Don't show this message again");
+    description.checkBoxText = taskText(u"Don't show this message again");
     gw::TaskDialog dialog(parentOf(info), description);
     // Only the erase link erases: closing the prompt is no consent.
     if (dialog.ShowModal() != wxID_OK)
         return Result::Cancel;
-    userSettings.setValueForKey(u"ShowLogEraseMessages", zarn::Variant(!dialog.isVerificationChecked()));
+    userSettings.setValueForKey(u"ShowLogEraseMessages", zarn::Variant(!dialog.isCheckBoxChecked()));
     return Result::Continue;
 }
 

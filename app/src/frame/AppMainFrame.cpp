@@ -12,7 +12,10 @@
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <algorithm>
+
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include "drop/AppDropTarget.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
@@ -40,7 +43,9 @@
 #include <channels/view/UnitPreferencesDialog.h>
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
-#include "panels/MainDockPanel.h"
+#include "panels/docking/DockDocument.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
 #include "design/ScreenLibraryDialog.h"
@@ -60,6 +65,7 @@
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/SplashFrame.h"
@@ -242,6 +248,16 @@ AppMainFrame::AppMainFrame(const Options& options)
     SetSizer(sizer);
 
     configureTab_ = new vantic::configure::ConfigureTab(docking_, docking_);
+    // A layout that leaves out the configure tab or the check list gives
+    // them back their places.
+    docking_->addToolWindowHome([this]() -> wxWindow* { return configureTab_; },
+                                [this](wxWindow& tab) {
+                                    docking_->dockComponent(
+                                        vantic::panels::DockComponentPtr(new vantic::panels::DockDocument(&tab)),
+                                        vantic::panels::DockPosition::Right);
+                                });
+    docking_->addToolWindowHome([]() -> wxWindow* { return vantic::checks::SetupCheckFrame::live(); },
+                                [this](wxWindow& list) { dockSetupCheck(list); });
     // Without a focused panel, commands go to the tab's current page.
     vantic::panels::setCurrentTabPageLookup([]() -> wxWindow* {
         const vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
@@ -1049,16 +1065,42 @@ wxPanel* AppMainFrame::workArea() const noexcept
 
 vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 {
-    auto* frame = vantic::checks::SetupCheckFrame::instance(this);
-    if (frame->GetContainingSizer() == nullptr) {
-        // A pane under the work area until the panel can be docked.
-        frame->SetMinSize(wxSize(-1, gw::scaleByDpi(this, 160)));
-        GetSizer()->Add(frame, 0, wxEXPAND);
-    }
+    namespace vp = vantic::panels;
+    vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
+    if (frame != nullptr)
+        if (vp::DockComponent* holder = docking_->findComponentByWindow(frame)) {
+            // Shown again where it is, never a second copy. Pinned away, it
+            // comes back docked: there is no pop-up to show it in.
+            const vp::DockComponentPtr keep(holder);
+            if (docking_->isAutoHidden(holder))
+                docking_->setAutoHide(holder, false, true);
+            holder->activateWindow(frame);
+            docking_->layout();
+            initSetupCheckPanel();
+            return frame;
+        }
+    const wxWindowUpdateLocker freeze(this);
+    frame = vantic::checks::SetupCheckFrame::instance(this);
     initSetupCheckPanel();
-    frame->Show();
-    Layout();
+    dockSetupCheck(*frame);
     return frame;
+}
+
+void AppMainFrame::dockSetupCheck(wxWindow& frame)
+{
+    namespace vp = vantic::panels;
+    // Docked for good below the configure tab (there is no pop-up to pin it
+    // into), the list takes at most a third of the docking area at first.
+    const wxSize best = frame.GetBestSize();
+    const int third = std::max(docking_->dockAreaRect().height / 3, gw::scaleByDpi(this, 120));
+    const vp::DockComponentPtr docked(new vp::DockedWindow(vp::DockedWindowInfoPtr(new vp::DockedWindowInfo(
+        &frame, zarn::translate(u"Setup Check"), zarn::findThemedResource(u"box-checked.png"),
+        vp::kDockedWindowNonDestructiveClose, wxSize(best.x, std::min(best.y, third))))));
+    vp::DockComponent* document = configureTab_ != nullptr ? docking_->findComponentByWindow(configureTab_) : nullptr;
+    docking_->dockComponent(docked, vp::DockPosition::Bottom, document);
+    docking_->layout();
+    docking_->Refresh();
+    Refresh();
 }
 
 void AppMainFrame::initSetupCheckPanel()

@@ -187,10 +187,13 @@ public:
     // Lets the user save the screen package as a file; true when written.
     bool saveScreenPackage(const std::shared_ptr<SetupModel>& package);
     // View > Setup Check and the check field's double click: the check list,
-    // made when there is none.
+    // made when there is none and docked below the configure tab, else
+    // brought forward where it is.
     vantic::checks::SetupCheckFrame* showSetupCheck();
     // Hands the check list the open setup.
     void initSetupCheckPanel();
+    // The check list in a docked window of its own below the configure tab.
+    void dockSetupCheck(wxWindow& frame);
     // Takes the user to a place of the open setup; nothing without a setup
     // or when the place is gone.
     void showLocation(const SetupLocation& location);

@@ -9,6 +9,7 @@
 #include "channels/pages/ConversionPages.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
+#include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "leds/view/LEDRulesClipboard.h"
@@ -69,8 +70,10 @@ void installProgramServices()
     SetupCheckPredefined::registerCheck();
     // Script editors find the maths colouring by its language name.
     qmr::registerMathLexer();
-    // The dock layout finds the properties panel by its class name.
+    // The dock layout finds its tool windows by their class names.
     vantic::panels::registerPropertiesPanelClass();
+    vantic::configure::registerConfigureTabClass();
+    vantic::checks::registerSetupCheckFrameClass();
 }
 
 } // namespace vantic::frame

@@ -23,6 +23,7 @@
 #include "devices/factories/DriverEnumerator.h"
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
+#include "qmr/channels/LogChannel.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -220,6 +221,8 @@ bool App::OnInit()
         vantic::frame::installProgramServices();
         // Temporary files of the core libraries go in this instance's folder too.
         zarn::setTempFileNameService(vantic::files::makeTempFileName);
+        // Each log keeps its channels' cache files in a folder of its own.
+        qmr::setLogCachePathService(qmr::logCacheFolder);
         // The theme is known now; no window may exist before this.
         applyDarkWindowClasses();
         if (showsUserInterface_) {

@@ -6,7 +6,11 @@
 
 #include "frame/AppMainFrame.h"
 #include "panels/ActiveAppPanel.h"
-#include "panels/DockPanel.h"
+#include "panels/docking/DockEvents.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docking/DockWindowSerialization.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docked/DockedWindowInfo.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
@@ -55,7 +59,7 @@ const zarn::String& AppPanel::title() const
 {
     if (title_.empty()) {
         if (DockComponent* host = findDockComponent(this))
-            if (const auto info = host->windowInfo(this))
+            if (const DockedWindowInfo* info = host->findInfoByWindow(this))
                 title_ = info->title();
     }
     return title_;
@@ -64,8 +68,8 @@ const zarn::String& AppPanel::title() const
 void AppPanel::setTitle(const zarn::String& text)
 {
     if (DockComponent* host = findDockComponent(this))
-        if (const auto info = host->windowInfo(this); info && info->title() != text)
-            host->retitle(*info, text);
+        if (DockedWindowInfo* info = host->findInfoByWindow(this); info != nullptr && info->title() != text)
+            host->setInfoTitle(info, text);
     const bool differs = text != title_;
     title_ = text;
     if (differs)
@@ -105,18 +109,15 @@ void AppPanel::setSetup(std::shared_ptr<Setup> setup)
 
 void AppPanel::serialize(zarn::ArchiveXmlDoc& archive)
 {
-    if (archive.isReading()) {
-        const AppMainFrame* frame = theMainFrame();
-        setSetup(frame != nullptr ? frame->currentSetup() : nullptr);
-    }
+    if (archive.isReading())
+        setSetup(currentWorkspaceSetup());
     zarn::PropertyModel model;
     defineProperties(model);
     if (model.root() == nullptr || model.root()->children.empty())
         return;
-    if (archive.beginElement(L"properties")) {
+    // Left once also when absent, so that what follows it still reads.
+    if (zarn::ArchiveElementScope properties(archive, L"properties"); properties)
         model.serializeNode(archive, model.root());
-        archive.endElement();
-    }
 }
 
 void AppPanel::selectAll() {}
@@ -212,8 +213,8 @@ void AppPanel::onSettingsChanged(gw::SettingsChangedEvent& event)
 
 void AppPanel::applyDockPriorities(DockComponent& dockedWindow)
 {
-    dockedWindow.horizontalLayout().priority = horizontalDockPriority_;
-    dockedWindow.verticalLayout().priority = verticalDockPriority_;
+    dockedWindow.dockLayout().horz.priority = horizontalDockPriority_;
+    dockedWindow.dockLayout().vert.priority = verticalDockPriority_;
 }
 
 bool AppPanel::navigateTo(const zarn::RCPtr<SetupItem>&)
@@ -265,7 +266,7 @@ bool AppPanel::onScreenShot(bool, gw::ActionEventArgs&)
 {
     wxWindow* window = this;
     if (DockComponent* host = findDockComponentAbove(this))
-        if (wxWindow* hosting = host->getWindow())
+        if (wxWindow* hosting = host->getPanel())
             window = hosting;
     gw::copyWindowImageToClipboard(*window);
     return true;
@@ -301,12 +302,12 @@ wxSize AppPanel::DoGetBestSize() const
 void AppPanel::onDockedWindowNotify(NotifyDockedWindowEvent& event)
 {
     event.Skip();
-    DockComponent* docked = event.dockedWindow();
+    DockedWindow* docked = event.dockedWindow();
     if (docked == nullptr)
         return;
     if (!title_.empty())
-        if (zarn::RCPtr<DockedWindowInfo> info = event.info())
-            docked->retitle(*info, title_);
+        if (const zarn::RCPtr<DockedWindowInfo>& info = event.info())
+            docked->setInfoTitle(info.get(), title_);
     applyDockPriorities(*docked);
 }
 

@@ -16,7 +16,6 @@
 
 class Setup;
 class SetupItem;
-class DockComponent;
 
 namespace zarn {
 class ArchiveXmlDoc;
@@ -34,6 +33,7 @@ class wxContextMenuEvent;
 
 namespace vantic::panels {
 
+class DockComponent;
 class NotifyDockedWindowEvent;
 
 class AppPanel : public zarn::gui::wx::Panel {
@@ -64,7 +64,8 @@ public:
     virtual void defineProperties(zarn::PropertyModel& model);
     // The document the main window has open, or none.
     virtual void setSetup(std::shared_ptr<Setup> setup);
-    // Workspace persistence: the panel's properties under "properties".
+    // Workspace persistence: the panel's properties under "properties";
+    // reading takes the setup of the workspace being read.
     virtual void serialize(zarn::ArchiveXmlDoc& archive);
 
     // Edit and arrange commands; nothing by default.

@@ -140,8 +140,11 @@ PropertiesPanel* createPropertiesPanel(wxWindow* parent)
 
 void registerPropertiesPanelClass()
 {
-    zarn::gui::wx::registerWindowClass(u"PropertiesPanel", u"PropertiesPanel",
-                                       [](wxWindow* parent) -> wxWindow* { return createPropertiesPanel(parent); });
+    const zarn::gui::wx::WindowFactory factory = [](wxWindow* parent) -> wxWindow* {
+        return createPropertiesPanel(parent);
+    };
+    zarn::gui::wx::registerWindowClass(u"PropertiesPanel", u"PropertiesPanel", factory);
+    zarn::gui::wx::registerWindowClass<PropertiesPanel>(u"PropertiesPanel", factory);
 }
 
 } // namespace vantic::panels

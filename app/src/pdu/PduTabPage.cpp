@@ -6,6 +6,8 @@
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
 
+#include <channels/pickers/ChannelPicker.h>
+
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
@@ -24,7 +26,9 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/LabelSelectable.h"
+#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/RadioButton.h"
+#include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace vantic::pdu {

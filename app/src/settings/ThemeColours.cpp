@@ -110,11 +110,38 @@ void applyDarkSystemColours(bool dark)
     }
 }
 
+namespace {
+
+// GTK draws no window captions and gives none of their colours: in the light
+// theme the docked windows' captions take the desktop's selection colours
+// when active and its button colours when not, so that their titles read.
+void applyLightCaptionColours()
+{
+    namespace gw = zarn::gui::wx;
+    const auto set = [](SystemColour which, const wxColour& colour) {
+        gw::setSystemColourOverride(which, Rgba{colour.Red(), colour.Green(), colour.Blue(), 255});
+        if (auto* source = gw::ColourGroupSystem::instance().source(gw::systemColourIndex(which)))
+            source->notifyChanged();
+    };
+    const wxColour highlight = gw::systemColour(S::Highlight);
+    const wxColour face = gw::systemColour(S::ButtonFace);
+    set(S::ActiveCaption, highlight);
+    set(S::GradientActiveCaption, gw::blendColour(highlight, gw::systemColour(S::Window), 0.3));
+    set(S::CaptionText, gw::systemColour(S::HighlightText));
+    set(S::InactiveCaption, gw::blendColour(face, gw::systemColour(S::ButtonShadow), 0.35));
+    set(S::GradientInactiveCaption, face);
+    set(S::InactiveCaptionText, gw::systemColour(S::ButtonText));
+}
+
+} // namespace
+
 void defineThemeColours()
 {
     const bool dark = zarn::gui::wx::isDarkTheme();
     if (dark)
         applyDarkSystemColours(true);
+    else
+        applyLightCaptionColours();
     for (const ThemeColourRow& row : kThemeColourRows)
         addPreferenceColour((dark && row.dark ? *row.dark : row.light).colour(), zarn::String(row.name));
 }

@@ -138,12 +138,12 @@ Gradient presetGradient(const Preset& preset)
 
 zarn::gui::wx::GradientGroup& predefinedGroup()
 {
-    const int index = zarn::gui::wx::gradientGroupIndexByName(kPredefinedGroup);
+    const int index = zarn::gui::wx::findGradientGroup(kPredefinedGroup);
     if (index >= 0)
         return *zarn::gui::wx::gradientGroupAt(index);
-    const int added = zarn::gui::wx::addGradientGroup(
-        std::make_unique<zarn::gui::wx::GradientGroupCustom>(zarn::String(kPredefinedGroup)));
-    return *zarn::gui::wx::gradientGroupAt(added);
+    // The position among the custom groups: registry index 1 is the first.
+    const int added = zarn::gui::wx::addCustomGradientGroup(zarn::String(kPredefinedGroup));
+    return *zarn::gui::wx::gradientGroupAt(added + 1);
 }
 
 } // namespace
@@ -172,8 +172,8 @@ void defineThemeGradients()
         caption.setSolid(SmartColour(S::Highlight));
         inactive.setSolid(SmartColour(S::ButtonFace));
     } else {
-        zarn::gui::wx::followGradientKey(caption, u"Predefined/OSActiveCaption");
-        zarn::gui::wx::followGradientKey(inactive, u"Predefined/OSInactiveCaption");
+        caption.setSourceFromPath(u"Predefined/OSActiveCaption");
+        inactive.setSourceFromPath(u"Predefined/OSInactiveCaption");
     }
     addPreferenceGradient(caption, u"FrameCaption");
     addPreferenceGradient(inactive, u"FrameCaptionInactive");
@@ -187,8 +187,8 @@ void addPreferenceGradient(const SmartGradient& gradient, const zarn::String& na
         group.add(std::make_unique<zarn::gui::wx::GradientSourcePreference>(gradient, name, &group));
         return;
     }
-    if (gradient.followed() != nullptr)
-        existing->inner().follow(gradient.followed());
+    if (gradient.source() != nullptr)
+        existing->inner().setSource(gradient.source());
     else
         existing->inner().setGradient(gradient.gradient());
 }

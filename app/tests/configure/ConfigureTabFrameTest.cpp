@@ -2,8 +2,8 @@
 
 #include "frame/AppMainFrame.h"
 #include "panels/ActiveAppPanel.h"
-#include "panels/DockPanel.h"
-#include "panels/MainDockPanel.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include "setup/document/SetupModel.h"
 #include "setuptab/SetupTab.h"
 #include "vantic/resources/helpResources.h"
@@ -51,11 +51,11 @@ TEST_F(ConfigureTabFrameTest, FrameDocksOneTabThatFollowsTheOpenSetup)
     ConfigureTab* tab = mainFrame_->configureTab();
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(ConfigureTab::instance(), tab);
-    EXPECT_EQ(tab->GetParent(), mainFrame_->mainDockPanel()->contentArea());
-    EXPECT_EQ(vantic::panels::findDockComponent(tab), mainFrame_->mainDockPanel()->findComponent(tab));
+    EXPECT_EQ(tab->GetParent(), mainFrame_->mainDockPanel()->contentWindow());
+    EXPECT_EQ(vantic::panels::findDockComponent(tab), mainFrame_->mainDockPanel()->findComponentByWindow(tab));
     EXPECT_NE(vantic::panels::findDockComponent(tab), nullptr);
     int tabs = 0;
-    for (wxWindow* child : mainFrame_->mainDockPanel()->contentArea()->GetChildren())
+    for (wxWindow* child : mainFrame_->mainDockPanel()->contentWindow()->GetChildren())
         tabs += dynamic_cast<ConfigureTab*>(child) != nullptr ? 1 : 0;
     EXPECT_EQ(tabs, 1);
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <typeindex>
+#include <typeinfo>
 #include <stdexcept>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include "can/CanTab.h"
 #include "configure/ConfigPageSidebar.h"
@@ -22,6 +26,7 @@
 #include "setuptab/SetupTab.h"
 #include "can/view/CanPortPanel.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/core/WindowClassRegistry.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 
 namespace configuretest {
@@ -450,6 +455,31 @@ TEST_F(ConfigureTabTest, ThrowingCreatorLeavesTheRowWithoutAPage)
     EXPECT_THROW(tab->ensureItem(kCanItem), std::runtime_error);
     EXPECT_EQ(tab->pageModel().item(kCanItem - 1).page, nullptr);
     EXPECT_FALSE(frame_->IsFrozen());
+}
+
+// A layout names the tab by its class: there is one tab, made the first time
+// in the parent given and moved into the next parent after that.
+TEST_F(ConfigureTabTest, TheLayoutsFactoryMakesOneTabAndMovesIt)
+{
+    registerConfigureTabClass();
+    EXPECT_EQ(gw::WindowClassRegistry::dockComponents().className(std::type_index(typeid(ConfigureTab))),
+              String(u"ConfigureTab"));
+    const gw::WindowFactory factory = gw::windowClassFactory(u"ConfigureTab");
+    ASSERT_TRUE(factory);
+    ASSERT_EQ(ConfigureTab::instance(), nullptr);
+    auto* first = dynamic_cast<ConfigureTab*>(factory(frame_));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), frame_);
+    EXPECT_EQ(ConfigureTab::instance(), first);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(first, 1, wxEXPAND);
+    frame_->SetSizer(sizer);
+    auto* other = new wxPanel(frame_);
+    EXPECT_EQ(factory(other), first) << "never a second tab";
+    EXPECT_EQ(first->GetParent(), other);
+    EXPECT_EQ(first->GetContainingSizer(), nullptr);
+    EXPECT_EQ(factory(other), first);
+    EXPECT_EQ(first->GetParent(), other);
 }
 
 } // namespace

@@ -506,8 +506,8 @@ TEST_F(FontDialogTest, OpensOnABitmapFontAndSwitchesTypesBothWays)
     EXPECT_TRUE(dialog->bitmapPanel()->IsShown());
     EXPECT_FALSE(dialog->vectorPanel()->IsShown());
     EXPECT_EQ(dialog->sizeBox()->value(), 14);
-    EXPECT_EQ(dialog->boldToggle()->value(), 1);
-    EXPECT_EQ(dialog->italicToggle()->value(), 0);
+    EXPECT_EQ(dialog->boldToggle()->getValue(), 1);
+    EXPECT_EQ(dialog->italicToggle()->getValue(), 0);
     EXPECT_NE(dialog->uncompressedLabel()->GetLabel(), wxS("Uncompressed: ?     "));
 
     // No embedded font: an empty vector font that OK refuses.

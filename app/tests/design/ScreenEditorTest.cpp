@@ -11,6 +11,7 @@
 
 #include "design/ScreenEditor.h"
 #include "design/ScreenPanel.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
@@ -178,7 +179,14 @@ TEST_F(ScreenEditorTest, SnapControlsFollowThePage)
 {
     EXPECT_TRUE(editor_->snapSettings().enabled);
     EXPECT_EQ(editor_->snapSettings().size, 5u);
-    EXPECT_TRUE(editor_->snapToggle()->GetValue());
+    EXPECT_EQ(editor_->snapToggle()->getValue(), 1);
+    // A click shows the toggle's next item, off, and the page follows it.
+    clickCentre(*editor_->snapToggle());
+    EXPECT_EQ(editor_->snapToggle()->getValue(), 0);
+    EXPECT_FALSE(editor_->snapSettings().enabled);
+    clickCentre(*editor_->snapToggle());
+    EXPECT_EQ(editor_->snapToggle()->getValue(), 1) << "round again to on";
+    EXPECT_TRUE(editor_->snapSettings().enabled);
     clickCentre(*editor_->snapToggle());
     EXPECT_FALSE(editor_->snapSettings().enabled);
     typeInto(*editor_->snapSizeBox(), "20");
@@ -191,7 +199,7 @@ TEST_F(ScreenEditorTest, SnapControlsFollowThePage)
     png("snap");
     // Another page keeps its own settings.
     clickCentre(*editor_->nextButton());
-    EXPECT_TRUE(editor_->snapToggle()->GetValue());
+    EXPECT_EQ(editor_->snapToggle()->getValue(), 1);
 }
 
 TEST_F(ScreenEditorTest, SettingsKeepAZoomPerDisplaySize)

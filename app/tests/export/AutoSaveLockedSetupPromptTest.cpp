@@ -78,7 +78,7 @@ TEST_F(AutoSaveLockedSetupPromptTest, TheQuestionRemembersDontAskAgainButNotCanc
     TaskDialogCatcher catcher([&](gw::TaskDialog* question) {
         asked.push_back(zarn::toUtf8(gw::fromWx(question->instructionLabel()->GetLabel())));
         if (tick)
-            question->verificationCheckBox()->SetValue(true);
+            question->checkBox()->SetValue(true);
         question->endDialog(answer);
     });
 

@@ -78,7 +78,7 @@ protected:
         contents_.push_back(dialog->contentLabel() ? dialog->contentLabel()->GetLabel().ToStdString() : "");
         ASSERT_LE(shown_, static_cast<int>(answers_.size())) << "more prompts than answers";
         const auto [id, tick] = answers_[shown_ - 1];
-        dialog->verificationCheckBox()->SetValue(tick);
+        dialog->checkBox()->SetValue(tick);
         dialog->EndModal(id);
     }
 

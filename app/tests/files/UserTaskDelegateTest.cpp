@@ -145,7 +145,7 @@ protected:
         prompt.title = dialog->GetTitle().ToStdString();
         prompt.instruction = dialog->instructionLabel() ? dialog->instructionLabel()->GetLabel().ToStdString() : "";
         prompt.content = dialog->contentLabel() ? dialog->contentLabel()->GetLabel().ToStdString() : "";
-        prompt.verification = dialog->verificationCheckBox() != nullptr;
+        prompt.verification = dialog->checkBox() != nullptr;
         for (wxControl* element : dialog->elements()) {
             std::string label = element->GetLabel().ToStdString();
             std::string note;
@@ -164,7 +164,7 @@ protected:
         ASSERT_LT(answered_, answers_.size()) << "more prompts than answers: " << prompt.instruction;
         const PromptAnswer reply = answers_[answered_++];
         if (reply.tick)
-            dialog->verificationCheckBox()->SetValue(true);
+            dialog->checkBox()->SetValue(true);
         if (reply.id == 0)
             dialog->Close();
         else

@@ -31,6 +31,7 @@
 #include "files/SetupFileCommands.h"
 #include <setup/document/SetupModel.h>
 #include <wx/eventfilter.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <fstream>
 #include "zarn/gui/wx/dialog/TaskDialog.h"
@@ -40,7 +41,14 @@
 #include "frame/StatusBar.h"
 #include "frame/AttachedDisplayPanel.h"
 #include "panels/AppPanel.h"
-#include "panels/MainDockPanel.h"
+#include "panels/docking/DockAutoHideStrip.h"
+#include "panels/docked/DockButton.h"
+#include "panels/docked/DockCaption.h"
+#include "panels/docking/DockSash.h"
+#include "panels/docking/DockSplitter.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docked/DockedWindowPanel.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include <devices/detect/DeviceModel.h>
 #include <devices/controller/DriverController.h>
 #include <devices/drivers/DriverInfoImpl.h>
@@ -63,6 +71,9 @@
 #include "zarn/gui/wx/menu/MainStatusText.h"
 #include "zarn/gui/wx/menu/MenuBar.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "settings/ThemeColours.h"
+#include "settings/ThemeGradients.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -1233,9 +1244,12 @@ TEST_F(AppMainFrameTest, TheClientAreaIsTheDockingSurfaceHoldingTheDocument)
     EXPECT_EQ(dock->GetParent(), frame_);
     for (const auto* strip : dock->strips())
         EXPECT_FALSE(strip->IsShown());
-    auto* document = new MainFramePanel(frame_);
-    ASSERT_NE(dock->dockDocument(document), nullptr);
-    EXPECT_EQ(vantic::panels::findDockComponent(document)->getWindow(), document);
+    // The configure tab is the document in the middle, filling the area.
+    wxWindow* document = frame_->configureTab();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetParent(), dock->contentWindow());
+    ASSERT_NE(vantic::panels::findDockComponent(document), nullptr);
+    EXPECT_EQ(dock->document(), vantic::panels::findDockComponent(document));
     frame_->SetSize(wxSize(900, 700));
     EXPECT_TRUE(zarn::test::waitUntil([&] {
         frame_->Layout();
@@ -1245,8 +1259,8 @@ TEST_F(AppMainFrameTest, TheClientAreaIsTheDockingSurfaceHoldingTheDocument)
 
 TEST_F(AppMainFrameTest, PanelsFollowTheSetupTheFrameInstalls)
 {
-    auto* panel = new MainFramePanel(frame_->mainDockPanel()->contentArea());
-    auto* gone = new MainFramePanel(frame_->mainDockPanel()->contentArea());
+    auto* panel = new MainFramePanel(frame_->mainDockPanel()->contentWindow());
+    auto* gone = new MainFramePanel(frame_->mainDockPanel()->contentWindow());
     delete gone;
     ASSERT_TRUE(frame_->fileCommands().newSetup(8));
     ASSERT_NE(frame_->setup(), nullptr);
@@ -1274,7 +1288,9 @@ TEST_F(AppMainFrameTest, WithoutAnActivePanelTheEditActionsAreOffAndDeleteIsNotH
 TEST_F(AppMainFrameTest, TheFocusedPanelEnablesAndTakesItsCommands)
 {
     auto* panel = new MainFramePanel(frame_);
-    ASSERT_NE(frame_->mainDockPanel()->dockDocument(panel), nullptr);
+    ASSERT_TRUE(frame_->mainDockPanel()->dockComponent(
+        vantic::panels::DockComponentPtr(new vantic::panels::DockedWindow(panel, u"Panel", gw::Icon(), 0)),
+        vantic::panels::DockPosition::Left));
     frame_->Layout();
     ASSERT_TRUE(zarn::test::activate(*frame_));
     panel->SetFocus();
@@ -1383,7 +1399,8 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     EXPECT_TRUE(args.handled);
     auto* list = vantic::checks::SetupCheckFrame::live();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetParent(), frame_);
+    ASSERT_NE(vantic::panels::findDockComponent(list), nullptr);
+    EXPECT_EQ(list->GetParent(), vantic::panels::findDockComponent(list)->getPanel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
 
     wxMouseEvent click(wxEVT_LEFT_DCLICK);
@@ -1397,6 +1414,103 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     ASSERT_TRUE(frame_->openSetupFile(other));
     EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+}
+
+// View > Setup Check docks the check list below the configure tab once,
+// with its caption; its sash resizes both, its close button hides it and the
+// command shows it again.
+TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndCloseWork)
+{
+    namespace vp = vantic::panels;
+    const zarn::test::UiInputLock lock;
+    // The theme's colours, as the program defines them at start-up.
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+    frame_->SetSize(wxRect(600, 120, 900, 700));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
+    gw::ActionEventArgs args(&action("actions/setupCheck"));
+    action("actions/setupCheck").trigger(args);
+    auto* list = vantic::checks::SetupCheckFrame::live();
+    ASSERT_NE(list, nullptr);
+    vp::DockComponent* holder = dock->findComponentByWindow(list);
+    ASSERT_NE(holder, nullptr);
+    vp::DockedWindow* docked = holder->asDockedWindow();
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->title(), zarn::String(u"Setup Check"));
+    EXPECT_FALSE(docked->tabs().active()->icon().isEmpty());
+    EXPECT_EQ(docked->tabs().active()->attributes(), vp::kDockedWindowNonDestructiveClose);
+    ASSERT_NE(docked->caption(), nullptr);
+    EXPECT_TRUE(docked->closeButton()->visible());
+    EXPECT_TRUE(docked->pinButton()->visible());
+    auto* splitter = dynamic_cast<vp::DockSplitter*>(docked->parent());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->split(), vp::DockSplitter::kSplitVertical);
+    EXPECT_EQ(splitter->indexOf(dock->findComponentByWindow(frame_->configureTab())), 0);
+    EXPECT_EQ(splitter->indexOf(docked), 1);
+    EXPECT_EQ(dock->dockSideOf(docked), vp::DockPosition::Bottom);
+    frame_->Layout();
+    dock->layout();
+    const wxRect tab = frame_->configureTab()->GetRect();
+    EXPECT_GE(docked->panel()->GetPosition().y, tab.GetBottom());
+
+    action("actions/setupCheck").trigger(args);
+    EXPECT_EQ(dock->findComponentByWindow(list), docked) << "never a second copy";
+    EXPECT_EQ(list->GetParent(), docked->panel());
+
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        vantic::settings::defineThemeColours();
+        vantic::settings::defineThemeGradients();
+        frame_->Refresh();
+        zarn::test::drainEvents();
+        // The picture once the caption is on screen.
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::showsText(*docked->caption()); }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*dock, dark ? "frame-setup-check-dark" : "frame-setup-check-light"));
+    }
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+
+    // The sash between them, dragged up by 60 pixels.
+    vp::DockSash* sash = nullptr;
+    for (wxWindow* child : dock->contentWindow()->GetChildren())
+        if (auto* found = dynamic_cast<vp::DockSash*>(child))
+            sash = found;
+    ASSERT_NE(sash, nullptr);
+    EXPECT_TRUE(sash->horizontalBar());
+    const int listHeight = docked->panel()->GetSize().y;
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    const wxPoint grip = sash->ClientToScreen(wxPoint(sash->GetClientSize().x / 2, 2));
+    ASSERT_TRUE(zarn::test::movePointer(sim, grip));
+    sim.MouseDown();
+    ASSERT_TRUE(zarn::test::waitUntil([] { return gw::DragEventHandler::instance().isActive(); }));
+    ASSERT_TRUE(zarn::test::movePointer(sim, grip - wxPoint(0, 60)));
+    ASSERT_TRUE(arrivals.release(sim));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->panel()->GetSize().y == listHeight + 60; }))
+        << docked->panel()->GetSize().y << " from " << listHeight;
+
+    // Close hides the check list; the command shows it again in its place.
+    const vp::DockButton* close = docked->closeButton();
+    const wxPoint onClose = docked->caption()->ClientToScreen(wxPoint(close->rect().x + 8, close->rect().y + 8));
+    ASSERT_TRUE(zarn::test::movePointer(sim, onClose));
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->state() == vp::DockState::Hidden; }));
+    EXPECT_FALSE(docked->panel()->IsShown());
+    EXPECT_EQ(vantic::checks::SetupCheckFrame::live(), list);
+    action("actions/setupCheck").trigger(args);
+    EXPECT_EQ(docked->state(), vp::DockState::Docked);
+    EXPECT_TRUE(docked->panel()->IsShown());
+    EXPECT_EQ(dock->findComponentByWindow(list), docked);
+
+    // Pinned away there is no pop-up yet: the command docks it again.
+    dock->setAutoHide(docked, true, true);
+    EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    action("actions/setupCheck").trigger(args);
+    EXPECT_EQ(docked->state(), vp::DockState::Docked);
+    EXPECT_FALSE(dock->isAutoHidden(docked));
+    EXPECT_TRUE(docked->panel()->IsShown());
 }
 
 // The frame's driver controller runs its service, feeds the status bar's

@@ -17,8 +17,9 @@
 #include "panels/ActiveAppPanel.h"
 #include "panels/AppPanel.h"
 #include "panels/AppPanelActions.h"
-#include "panels/DockPanel.h"
-#include "panels/MainDockPanel.h"
+#include "panels/docking/DockPanel.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docking/MainDockPanelDocking.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -137,11 +138,11 @@ protected:
     // A panel docked as a tool window titled "Docked title".
     AppPanel* dockedPanel(DockedWindow** docked = nullptr)
     {
-        auto* panel = new AppPanel(dock_->contentArea(), 0, "DockedPanel");
-        auto window = std::make_unique<DockedWindow>(panel, u"Docked title", gw::Icon(), 0);
+        auto* panel = new AppPanel(dock_->contentWindow(), 0, "DockedPanel");
+        const DockComponentPtr window(new DockedWindow(panel, u"Docked title", gw::Icon(), 0));
         if (docked != nullptr)
-            *docked = window.get();
-        EXPECT_TRUE(dock_->dock(std::move(window), MainDockPanel::kPositionLeft));
+            *docked = window->asDockedWindow();
+        EXPECT_TRUE(dock_->dockComponent(window, DockPosition::Left));
         return panel;
     }
 
@@ -158,7 +159,7 @@ TEST_F(AppPanelTest, AnEmptyTitleIsTakenFromTheHostingDockedWindowAndKept)
     EXPECT_EQ(findDockComponent(panel), docked);
     EXPECT_EQ(panel->title(), zarn::String(u"Docked title"));
     // Kept as the panel's own: the docked window's later title is not read.
-    docked->info()->setTitle(u"Renamed elsewhere");
+    docked->tabs().active()->setTitle(u"Renamed elsewhere");
     EXPECT_EQ(panel->title(), zarn::String(u"Docked title"));
 }
 
@@ -178,22 +179,22 @@ TEST_F(AppPanelTest, SettingATitleRetitlesTheDockedWindowAndTellsOncePerChange)
     panel->setTitle(u"Gauges");
     panel->setTitle(u"Channels");
     EXPECT_EQ(told, (std::vector<zarn::String>{u"Gauges", u"Channels"}));
-    EXPECT_EQ(docked->info()->title(), zarn::String(u"Channels"));
+    EXPECT_EQ(docked->tabs().active()->title(), zarn::String(u"Channels"));
 }
 
 TEST_F(AppPanelTest, ADockedWindowAnnouncingThePanelTakesItsTitleAndPriorities)
 {
-    auto* panel = new AppPanel(dock_->contentArea(), 0, "Announced");
+    auto* panel = new AppPanel(dock_->contentWindow(), 0, "Announced");
     panel->setTitle(u"Own title");
     panel->setDockPriorities(3, 7);
-    DockedWindow docked(panel, u"Given title", gw::Icon(), 0);
-    EXPECT_EQ(docked.info()->title(), zarn::String(u"Own title"));
-    EXPECT_EQ(docked.horizontalLayout().priority, 3);
-    EXPECT_EQ(docked.verticalLayout().priority, 7);
+    const DockComponentPtr docked(new DockedWindow(panel, u"Given title", gw::Icon(), 0));
+    EXPECT_EQ(docked->title(), zarn::String(u"Own title"));
+    EXPECT_EQ(docked->dockLayout().horz.priority, 3);
+    EXPECT_EQ(docked->dockLayout().vert.priority, 7);
     // A panel without a title leaves the docked window's.
-    auto* untitled = new AppPanel(dock_->contentArea(), 0, "Untitled");
-    DockedWindow other(untitled, u"Given title", gw::Icon(), 0);
-    EXPECT_EQ(other.info()->title(), zarn::String(u"Given title"));
+    auto* untitled = new AppPanel(dock_->contentWindow(), 0, "Untitled");
+    const DockComponentPtr other(new DockedWindow(untitled, u"Given title", gw::Icon(), 0));
+    EXPECT_EQ(other->title(), zarn::String(u"Given title"));
 }
 
 struct RenameCase {

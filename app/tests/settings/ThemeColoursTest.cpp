@@ -73,12 +73,12 @@ class ThemeGradientGroupTest : public zarn::test::WxAppTest<> {};
 
 TEST_F(ThemeGradientGroupTest, MissingPredefinedGroupIsMadeAndFilled)
 {
-    ASSERT_EQ(gradientGroupIndexByName(u"Predefined"), -1);
+    ASSERT_EQ(findGradientGroup(u"Predefined"), -1);
     EXPECT_EQ(definePredefinedGradients(), 23);
-    const int index = gradientGroupIndexByName(u"Predefined");
+    const int index = findGradientGroup(u"Predefined");
     ASSERT_GE(index, 1);
     EXPECT_EQ(gradientGroupAt(index)->size(), 23u);
-    EXPECT_EQ(gradientGroupIndexByName(u"Preferences"), 0);
+    EXPECT_EQ(findGradientGroup(u"Preferences"), 0);
     EXPECT_EQ(addGradientGroup(std::make_unique<GradientGroupCustom>(String(u"Predefined"))), -1);
     EXPECT_EQ(definePredefinedGradients(), 0);
 }
@@ -154,7 +154,7 @@ TEST_F(ThemeColoursTest, EveryThemeRegistersTheSameNamesOnce)
 TEST_F(ThemeColoursTest, PresetsAreListedInOrderWithTheirStops)
 {
     setTheme(false);
-    const int index = gradientGroupIndexByName(u"Predefined");
+    const int index = findGradientGroup(u"Predefined");
     ASSERT_GE(index, 0);
     GradientGroup& group = *gradientGroupAt(index);
     const std::vector<std::u16string> expected{
@@ -234,7 +234,7 @@ TEST_F(ThemeColoursTest, CaptionGradientsFollowTheTheme)
     setTheme(false);
     EXPECT_EQ(findGradientSource(u"Preferences/FrameCaption"), caption) << "one source per name";
     auto* preference = static_cast<GradientSourcePreference*>(caption);
-    EXPECT_EQ(preference->inner().followed(), preset(u"OSActiveCaption"));
+    EXPECT_EQ(preference->inner().source(), preset(u"OSActiveCaption"));
     EXPECT_EQ(caption->gradient(), preset(u"OSActiveCaption")->gradient());
     String key;
     inactive->key(key);
@@ -257,11 +257,11 @@ TEST_F(ThemeColoursTest, UnknownKeysGiveTheDefaultGradient)
 {
     setTheme(false);
     SmartGradient gradient;
-    EXPECT_TRUE(followGradientKey(gradient, u"Predefined/HueShift"));
-    EXPECT_EQ(gradient.followed(), preset(u"HueShift"));
+    EXPECT_TRUE(gradient.setSourceFromPath(u"Predefined/HueShift"));
+    EXPECT_EQ(gradient.source(), preset(u"HueShift"));
     for (const char16_t* key : {u"Predefined/NoSuchPreset", u"Nowhere/HueShift", u"HueShift"}) {
-        EXPECT_FALSE(followGradientKey(gradient, key));
-        EXPECT_EQ(gradient.followed(), nullptr);
+        EXPECT_FALSE(gradient.setSourceFromPath(key));
+        EXPECT_EQ(gradient.source(), &invalidGradientSource()) << "reset to a default gradient";
         EXPECT_EQ(gradient.gradient(), Gradient());
     }
     GradientGroupCustom group(String(u"Scratch"));

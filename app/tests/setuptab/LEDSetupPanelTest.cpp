@@ -25,6 +25,7 @@
 #include "setuptab/LEDSetupPanel.h"
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -451,6 +452,42 @@ TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
     panel_->grid()->clearSelection();
     panel_->onLedSelection();
     EXPECT_EQ(panel_->form()->model(), nullptr);
+}
+
+// A colour picked in a row's cell editor is one step, and undo gives the old one back.
+TEST_F(LEDSetupPanelTest, AColourPickedInTheGridIsOneStepThatUndoes)
+{
+    attach(kBothSetupsDisplay);
+    leds::LEDModel& model = *panel_->ledModel();
+    int colourColumn = -1;
+    for (int c = 0; c < model.columnCount(zarn::ModelIndex::invalid()); ++c)
+        if (model.columnHeaderText(c, zarn::ModelIndex::invalid()) == zarn::translate(u"Colour").str())
+            colourColumn = c;
+    ASSERT_GE(colourColumn, 0);
+    int row = -1;
+    for (int r = 0; r < model.rowCount(zarn::ModelIndex::invalid()) && row < 0; ++r)
+        if (model.isColourEditable(model.item(r)))
+            row = r;
+    ASSERT_GE(row, 0);
+    const DisplayLED led = model.item(row);
+    const uint16_t before = model.colour(led);
+    const uint16_t red = 1;
+    ASSERT_NE(before, red);
+    zarn::test::drainEvents();
+    auto* combo = dynamic_cast<zarn::gui::wx::ModelComboBox*>(panel_->grid()->editCell(row, colourColumn, true));
+    ASSERT_NE(combo, nullptr) << "the colour cell opens its list of colours";
+    EXPECT_EQ(history_.entryCount(), 0u) << "opening the editor writes nothing";
+    combo->setCurrentIndex(model.colourRow(red));
+    EXPECT_EQ(model.colour(led), red);
+    ASSERT_EQ(history_.entryCount(), 1u);
+    panel_->grid()->closeEditor(zarn::CloseEditorAction::Cancel);
+    zarn::test::drainEvents();
+    history_.undo();
+    EXPECT_EQ(model.colour(led), before);
+    EXPECT_EQ(zarn::gui::wx::toWx(model.text(model.index(row, colourColumn, zarn::ModelIndex::invalid()),
+                                             zarn::kDisplayRole)),
+              zarn::gui::wx::toWx(model.colourName(led)))
+        << "the row shows the colour it has again";
 }
 
 TEST_F(LEDSetupPanelTest, EditingCommandsReachOnlyTheRulesPage)

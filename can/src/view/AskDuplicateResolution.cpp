@@ -24,11 +24,11 @@ zarn::String linkText(const char16_t* text) { return zarn::translate(text).str()
 
 } // namespace
 
-gw::TaskDialogDescription duplicateResolutionDescription(const ImportCan::Conflict& conflict)
+gw::TaskDialogParams duplicateResolutionDescription(const ImportCan::Conflict& conflict)
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = conflict.title;
-    description.mainInstruction = conflict.instruction;
+    description.instruction = conflict.instruction;
     description.content = conflict.content;
     description.commandLinks.push_back({wxID_REPLACE, linkText(u"Replace the item"), true, 0, linkIcon(u"arrow-forward.png"),
                                         linkText(u"The existing item will be deleted and replaced.")});
@@ -38,8 +38,7 @@ gw::TaskDialogDescription duplicateResolutionDescription(const ImportCan::Confli
     // Made after Replace, the last default wins: Skip is the one focused.
     description.commandLinks.push_back({wxID_IGNORE, linkText(u"Skip this item"), true, 0, linkIcon(u"skip.png"), {}});
     description.buttons.push_back({wxID_CANCEL, linkText(u"Cancel"), false, 0, {}, {}});
-    description.hasVerification = true;
-    description.verificationText = linkText(u"Apply to all");
+    description.checkBoxText = linkText(u"Apply to all");
     return description;
 }
 
@@ -61,7 +60,7 @@ ImportCan::ResolutionResult askDuplicateResolution(const ImportCan::Conflict& co
 {
     gw::TaskDialog dialog(conflict.parent, duplicateResolutionDescription(conflict));
     const int id = dialog.ShowModal();
-    return duplicateResolutionOf(id, dialog.isVerificationChecked());
+    return duplicateResolutionOf(id, dialog.isCheckBoxChecked());
 }
 
 } // namespace can

@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/text/TextElide.h"
 
 #include <wx/control.h>
 #include <wx/graphics.h>
@@ -305,8 +306,8 @@ void CanMessagePainter::drawNames()
         int runWidth = 0;
         for (int j = k; j < end && owners[static_cast<std::size_t>(j)] == index; ++j)
             runWidth += cellRect(j % 8 + 1, row).width;
-        const wxString name = gw::toWx(layout_.signalAt(index).name());
-        const wxString shown = wxControl::Ellipsize(name, dc_, wxELLIPSIZE_END, std::max(0, runWidth - 2 * margin));
+        const wxString shown =
+            gw::toWx(gw::elidedRight(layout_.signalAt(index).name(), std::max(0, runWidth - 2 * margin), dc_));
         dc_.SetTextForeground(index == chosen ? selectedText : colours_.foreground);
         drawText(shown, first.x + margin, first.y + margin);
     }

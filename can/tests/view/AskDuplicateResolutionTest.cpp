@@ -81,9 +81,9 @@ protected:
 
 TEST_F(AskDuplicateResolutionTest, TheQuestionsTextsLinksAndDefault)
 {
-    const gw::TaskDialogDescription d = can::duplicateResolutionDescription(conflict());
+    const gw::TaskDialogParams d = can::duplicateResolutionDescription(conflict());
     EXPECT_EQ(utf8(d.title), "Import CAN");
-    EXPECT_EQ(utf8(d.mainInstruction), "Resolve Duplicate Channel Name");
+    EXPECT_EQ(utf8(d.instruction), "Resolve Duplicate Channel Name");
     EXPECT_EQ(utf8(d.content), "'RPM' already exists in the setup.");
     ASSERT_EQ(d.commandLinks.size(), 3u);
     struct Link {
@@ -106,8 +106,8 @@ TEST_F(AskDuplicateResolutionTest, TheQuestionsTextsLinksAndDefault)
     ASSERT_EQ(d.buttons.size(), 1u);
     EXPECT_EQ(d.buttons[0].id, wxID_CANCEL);
     EXPECT_EQ(utf8(d.buttons[0].label), "Cancel");
-    EXPECT_TRUE(d.hasVerification);
-    EXPECT_EQ(utf8(d.verificationText), "Apply to all");
+    EXPECT_FALSE(d.checkBoxText.empty());
+    EXPECT_EQ(utf8(d.checkBoxText), "Apply to all");
 }
 
 TEST_F(AskDuplicateResolutionTest, EachEndHasItsResolution)
@@ -148,7 +148,7 @@ TEST_F(AskDuplicateResolutionTest, TheDialogAnswersWhatWasClicked)
                 EXPECT_EQ(dialog.instructionLabel()->GetLabel().utf8_string(), "Resolve Duplicate Channel Name");
                 EXPECT_TRUE(zarn::test::saveControlPng(dialog, "AskDuplicateResolution"));
             }
-            dialog.verificationCheckBox()->SetValue(c.tick);
+            dialog.checkBox()->SetValue(c.tick);
             if (c.element < 0)
                 dialog.Close();
             else

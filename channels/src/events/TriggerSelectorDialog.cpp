@@ -141,7 +141,7 @@ void TriggerSelectorDialog::build(const std::shared_ptr<Setup>& setup)
         row.strip = new gw::ItemSelectorStrip(this);
         for (const uint8_t action : display.eventPressKinds) {
             const zarn::String name = actionName(action);
-            row.strip->addItem(gw::ItemSelectorStrip::Item(name, name, zarn::Variant(int{action})));
+            row.strip->addItem(gw::ItemSelectorStrip::Item(name, zarn::String(), zarn::Variant(int{action})));
         }
         bindHelp("TriggerButtonSelectorUI/label", row.label);
         bindHelp("TriggerButtonSelectorUI/triggerTypeStrip", row.strip);

@@ -707,8 +707,15 @@ wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridM
     const zarn::GuardedPtr<UnifiedChannelModel> self(this);
     const zarn::GuardedPtr<UnifiedChannel> target(channel);
     return make(parent, channel->name(), [self, target](const zarn::String& text) {
-        if (self && target)
-            self->renameChannel(target, text);
+        if (!self || !target)
+            return;
+        self->renameChannel(target, text);
+        // The views go back to the edited cell, wherever the name put its row.
+        if (self && target) {
+            const int row = self->rowOf(*target);
+            if (row >= 0)
+                self->notifySelection(zarn::ModelSelection(self->index(row, 0, zarn::ModelIndex::invalid())));
+        }
     });
 }
 

@@ -52,7 +52,7 @@ void withTextPageHelp(const char* name, wxWindow* window)
         zarn::AssignHelpId(gw::helpId(name), window);
 }
 
-int askWithTextPageDialog(wxWindow* parent, const gw::TaskDialogDescription& description)
+int askWithTextPageDialog(wxWindow* parent, const gw::TaskDialogParams& description)
 {
     gw::TaskDialog dialog(parent, description);
     return dialog.ShowModal();
@@ -193,10 +193,10 @@ void ChannelEditorPageText::onRemoveClicked()
 
 bool ChannelEditorPageText::askToSimplify()
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = zarn::translate(u"Text Channel").str();
     description.icon = textPageIcon(u"warning.48x48.png");
-    description.mainInstruction = zarn::translate(u"Simplify list?").str();
+    description.instruction = zarn::translate(u"Simplify list?").str();
     description.content = zarn::translate(u"The advanced setup cannot be represented in simple form.").str();
     description.commandLinks.push_back({kSimplifyAnswer, zarn::translate(u"Simplify").str(), false, 0,
                                         textPageIcon(u"arrow-forward.png"),

@@ -51,6 +51,9 @@ public:
             uint32_t code = 0;
             if (!ScalarValue::parseTypePrefix(text, code, start))
                 return isTypePrefixStart(text) ? Intermediate : Invalid;
+            // A prefix of no known kind reads as no value at all.
+            if (code == 0)
+                return Invalid;
         }
         const String body = text.mid(start);
         if (body.empty())

@@ -262,9 +262,9 @@ void UnitPreferencesDialog::onAutoApplyToggled(bool on)
 
 bool UnitPreferencesDialog::confirmAutoApply()
 {
-    zarn::gui::wx::TaskDialogDescription description;
+    zarn::gui::wx::TaskDialogParams description;
     description.title = zarn::translate(u"Confirm").str();
-    description.mainInstruction = zarn::translate(u"Automatically apply units?").str();
+    description.instruction = zarn::translate(u"Automatically apply units?").str();
     description.content = zarn::translate(u"This will not update the scaling / range of any existing gauges\nand they "
                                           u"may not display as expected as a result.")
                               .str();

@@ -75,7 +75,7 @@ protected:
         channels::installBitStringColumnEditors();
         frame_ = new wxFrame(nullptr, wxID_ANY, "text page", wxPoint(700, 300), wxSize(560, 360));
         page_ = new ChannelEditorPageText(frame_);
-        page_->setAsker([this](wxWindow*, const gw::TaskDialogDescription& description) {
+        page_->setAsker([this](wxWindow*, const gw::TaskDialogParams& description) {
             asked_.push_back(description);
             return answer_;
         });
@@ -146,7 +146,7 @@ protected:
     wxFrame* frame_ = nullptr;
     ChannelEditorPageText* page_ = nullptr;
     RCPtr<SetupItem> sensor_;
-    std::vector<gw::TaskDialogDescription> asked_;
+    std::vector<gw::TaskDialogParams> asked_;
     int answer_ = ChannelEditorPageText::kCancelAnswer;
 };
 
@@ -259,7 +259,7 @@ TEST_F(ChannelEditorPageTextTest, ClearingAdvancedOnAnUnorderedListAsksToSimplif
         toggle(*page_->advancedBox());
         ASSERT_EQ(asked_.size(), 1u);
         EXPECT_EQ(asked_[0].title, u"Text Channel");
-        EXPECT_EQ(asked_[0].mainInstruction, u"Simplify list?");
+        EXPECT_EQ(asked_[0].instruction, u"Simplify list?");
         EXPECT_EQ(asked_[0].content, u"The advanced setup cannot be represented in simple form.");
         ASSERT_EQ(asked_[0].commandLinks.size(), 2u);
         EXPECT_EQ(asked_[0].commandLinks[0].id, 5102);

@@ -95,6 +95,29 @@ TEST_F(ChannelNameEditorTest, ACommittedNameRenamesAndARefusedOneChangesNothing)
     EXPECT_TRUE(channels->findByName(String(u"Oil")));
 }
 
+TEST_F(ChannelNameEditorTest, ARenamePointsTheViewsAtTheEditedCellAndInvalidRowsGetNoEditor)
+{
+    std::vector<int> selected;
+    channels->selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (!selection.isEmpty())
+            selected.push_back(selection.first().row());
+    });
+    const int row = rowOf(u"Oil");
+    zarn::gui::wx::TextEdit* edit = dynamic_cast<zarn::gui::wx::TextEdit*>(
+        channels->createEditor(frame_, *channels, channels->index(row, 0, zarn::ModelIndex::invalid()),
+                               zarn::Variant(), nullptr));
+    ASSERT_TRUE(edit);
+    typeAndCommit(*edit, "Fuel");
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), rowOf(u"Fuel"));
+    edit->Destroy();
+    const int rows = channels->rowCount(zarn::ModelIndex::invalid());
+    for (const int outside : {rows, rows + 1, -1})
+        EXPECT_EQ(channels->createEditor(frame_, *channels, zarn::ModelIndex(outside, 0), zarn::Variant(), nullptr),
+                  nullptr)
+            << outside;
+}
+
 TEST_F(ChannelNameEditorTest, AGridOverAFilterModelEditsTheSameChannel)
 {
     const auto numeric = channels->getFilterModel(0x1);

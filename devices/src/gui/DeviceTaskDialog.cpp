@@ -213,10 +213,10 @@ void DeviceTaskDialog::onCancel()
 
 int DeviceTaskDialog::askAbort()
 {
-    gw::TaskDialogDescription description;
+    gw::TaskDialogParams description;
     description.title = texts_.title;
     description.icon = deviceTaskIcon(u"warning.48x48.png");
-    description.mainInstruction = zarn::translate(texts_.abortInstruction).str();
+    description.instruction = zarn::translate(texts_.abortInstruction).str();
     description.content = zarn::translate(texts_.abortContent).str();
     description.commandLinks.push_back({wxID_ABORT, zarn::translate(texts_.abortLabel).str(), false, 0,
                                         deviceTaskIcon(u"cross.png"), zarn::translate(texts_.abortNote).str()});

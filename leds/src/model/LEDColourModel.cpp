@@ -112,4 +112,12 @@ bool LEDColourModel::swatchOf(int row, std::vector<LEDSwatchStop>& stops) const
     return true;
 }
 
+wxWindow* LEDColourModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                                       const zarn::Variant& currentValue, zarn::ModelEditorHost* host)
+{
+    if (!isValidIndex(gridModel.mapTo(index, this)) && newRowTemplate() == nullptr)
+        return nullptr;
+    return VectorModel::createEditor(parent, gridModel, index, currentValue, host);
+}
+
 } // namespace leds

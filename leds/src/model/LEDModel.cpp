@@ -175,8 +175,10 @@ void LEDModelTraits::columnChannel(Column& column)
         request.channels = offered;
         request.current = model->channel(led);
         request.style = channels::kBorderlessEditorStyle;
-        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), led](const zarn::GuardedPtr<Channel>& chosen) {
-            if (owner)
+        // A row outside the list is no LED: what is picked there goes nowhere.
+        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), led, outside = params.newRow](
+                             const zarn::GuardedPtr<Channel>& chosen) {
+            if (owner && !outside)
                 owner->setChannel(led, chosen);
         };
         return make(request);
@@ -202,8 +204,9 @@ void LEDModelTraits::columnColour(Column& column)
         request.colours = model->colourModel_;
         request.current = model->colourRow(model->colour(led)).row();
         request.style = channels::kBorderlessEditorStyle;
-        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), colours = model->colourModel_, led](int row) {
-            if (owner && row >= 0 && row < colours->rowCount(zarn::ModelIndex::invalid()))
+        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), colours = model->colourModel_, led,
+                          outside = params.newRow](int row) {
+            if (owner && !outside && row >= 0 && row < colours->rowCount(zarn::ModelIndex::invalid()))
                 owner->setColour(led, colours->item(row).value);
         };
         return make(request);
@@ -230,8 +233,9 @@ void LEDModelTraits::columnLimit(Column& column)
         request.current = std::isnan(limit) ? 0.0 : limit;
         request.style = channels::kThemedBorderEditorStyle | channels::editorAlignmentStyle(params.editorKind);
         request.selectText = true;
-        request.changed = [owner = zarn::GuardedPtr<LEDModel>(model), index = led.index](double value) {
-            if (owner)
+        request.changed = [owner = zarn::GuardedPtr<LEDModel>(model), index = led.index,
+                           outside = params.newRow](double value) {
+            if (owner && !outside)
                 owner->setShiftLightLimit(index, value);
         };
         return make(request);
@@ -260,8 +264,9 @@ void LEDModelTraits::columnFlashChannel(Column& column)
         request.channels = offered;
         request.current = model->flashChannel(led);
         request.style = channels::kBorderlessEditorStyle;
-        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), led](const zarn::GuardedPtr<Channel>& chosen) {
-            if (owner)
+        request.picked = [owner = zarn::GuardedPtr<LEDModel>(model), led, outside = params.newRow](
+                             const zarn::GuardedPtr<Channel>& chosen) {
+            if (owner && !outside)
                 owner->setFlashChannel(led, chosen);
         };
         return make(request);
@@ -269,6 +274,11 @@ void LEDModelTraits::columnFlashChannel(Column& column)
 }
 
 // --- the model ---
+
+void LEDModel::releaseEditor(wxWindow* editor, const zarn::ModelIndex& index)
+{
+    destroyEditor(editor, *this, index);
+}
 
 LEDModel::LEDModel(const std::shared_ptr<SetupModel>& setup) : colourModel_(std::make_shared<LEDColourModel>())
 {

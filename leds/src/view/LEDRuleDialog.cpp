@@ -170,18 +170,10 @@ void LEDRuleDialog::build()
         for (const DisplayLED& led : layout->leds)
             leds.push_back(&led);
         std::stable_sort(leds.begin(), leds.end(), [](auto* a, auto* b) { return a->index < b->index; });
-        // The strip has no tips of its own: the key carries the LED's long
-        // name, shown for the cell under the pointer.
+        // The cell under the pointer tells the LED's long name.
         for (const DisplayLED* led : leds)
-            mask_->addItem(gw::ItemSelectorStrip::Item(led->name, led->label, zarn::Variant(int(led->index))));
+            mask_->addItem(gw::ItemSelectorStrip::Item(led->label, led->name, zarn::Variant(int(led->index))));
     }
-    mask_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
-        event.Skip();
-        const gw::ItemSelectorStrip::Item* item = mask_->itemAtX(event.GetX());
-        const wxString tip = item != nullptr ? gw::toWx(item->key) : wxString();
-        if (mask_->GetToolTipText() != tip)
-            mask_->SetToolTip(tip);
-    });
     warning_ = new gw::IconLabel(this, themedIcon(u"warning.png"), translate(u"LED mask has not been set.").str());
 
     conditionsDivider_ = new gw::LabelDivider(this, translate(u"Conditions").str());

@@ -5,7 +5,13 @@
 
 #include <channels/model/CellEditorHooks.h>
 
+#include "zarn/model/ModelEditorFactory.h"
+#include "zarn/value/EnumNameMap.h"
+
 #include <cmath>
+#include <deque>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -372,6 +378,236 @@ TEST_F(LEDModelTest, ColourEditsAreOneStepEach)
     history.undo();
     EXPECT_EQ(model.colour(led), 0);
     EXPECT_EQ(model.colourName(led), u"OFF");
+}
+
+// Rows outside the list: edits answer false and change nothing, and an
+// editor asked for such a row writes to no LED.
+TEST_F(LEDModelTest, EditsOutsideTheRowsAnswerFalseAndChangeNothing)
+{
+    make(12);
+    const zarn::GuardedPtr<Channel> speed = addChannel(u"Engine Speed");
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 0);
+    const int channelColumn = 1;
+    ASSERT_EQ(headers(model).at(channelColumn), "Channel");
+    const int steps = history.position();
+    int inserted = 0;
+    model.rowsInserted.connect([&](const zarn::ModelIndex&, int, int) { ++inserted; });
+    for (const int row : {rows, rows + 3, -1}) {
+        EXPECT_FALSE(model.setValue(model.index(row, channelColumn, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                    zarn::Variant(1)))
+            << row;
+    }
+    EXPECT_EQ(rowsOf(model), rows);
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(history.position(), steps);
+
+    // The editor of the row past the end edits a default LED (index 0); what
+    // it picks must not land on the first LED.
+    channels::ChannelPickerRequest asked;
+    bool called = false;
+    channels::setChannelPickerEditor([&](const channels::ChannelPickerRequest& request) -> wxWindow* {
+        asked = request;
+        called = true;
+        return nullptr;
+    });
+    model.createEditor(nullptr, model, model.index(rows, channelColumn, zarn::ModelIndex::invalid()),
+                       zarn::Variant(), nullptr);
+    channels::setChannelPickerEditor({});
+    ASSERT_TRUE(called) << "the row being added still gets its editor";
+    ASSERT_TRUE(asked.picked);
+    const int first = rowOfLed(model, 0);
+    ASSERT_GE(first, 0);
+    const zarn::GuardedPtr<Channel> before = model.channel(model.item(first));
+    const zarn::RCPtr<SetupItem> beforeItem = before ? before->item() : zarn::RCPtr<SetupItem>();
+    asked.picked(speed);
+    const zarn::GuardedPtr<Channel> after = model.channel(model.item(first));
+    EXPECT_EQ(after ? after->item() : zarn::RCPtr<SetupItem>(), beforeItem) << "nothing written to LED 0";
+    EXPECT_EQ(history.position(), steps) << "no step recorded";
+}
+
+TEST_F(LEDModelTest, AChannelPickedForARowIsOneStepAndUndoes)
+{
+    make(12);
+    const zarn::GuardedPtr<Channel> speed = addChannel(u"Engine Speed");
+    LEDModel model(setup);
+    channels::ChannelPickerRequest asked;
+    channels::setChannelPickerEditor([&](const channels::ChannelPickerRequest& request) -> wxWindow* {
+        asked = request;
+        return nullptr;
+    });
+    model.createEditor(nullptr, model, model.index(2, 1, zarn::ModelIndex::invalid()), zarn::Variant(), nullptr);
+    channels::setChannelPickerEditor({});
+    ASSERT_TRUE(asked.picked);
+    const DisplayLED led = model.item(2);
+    const auto itemOf = [&model, &led] {
+        const zarn::GuardedPtr<Channel> channel = model.channel(led);
+        return channel ? channel->item() : zarn::RCPtr<SetupItem>();
+    };
+    const zarn::RCPtr<SetupItem> before = itemOf();
+    ASSERT_NE(before, speed->item());
+    const int steps = history.position();
+    asked.picked(speed);
+    EXPECT_EQ(itemOf(), speed->item());
+    EXPECT_EQ(history.position(), steps + 1);
+    history.undo();
+    EXPECT_EQ(itemOf(), before);
+}
+
+TEST_F(LEDModelTest, TheColourListGivesNoEditorOutsideItsRows)
+{
+    make(12);
+    LEDModel model(setup);
+    leds::LEDColourModel& colours = *model.colourModel();
+    const int rows = colours.rowCount(zarn::ModelIndex::invalid());
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(colours.createEditor(nullptr, colours, colours.index(rows, 0, zarn::ModelIndex::invalid()),
+                                   zarn::Variant(), nullptr),
+              nullptr);
+    EXPECT_FALSE(colours.setValue(colours.index(rows, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                  zarn::Variant(zarn::String(u"x"))));
+    EXPECT_EQ(colours.rowCount(zarn::ModelIndex::invalid()), rows);
+}
+
+// The colour list's rows as the list templates move and remove them.
+TEST_F(LEDModelTest, ColourRowsMoveAndGoAsTheListsDo)
+{
+    leds::LEDColourModel colours;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D", u"E", u"F"})
+        colours.addColour(name, 0, leds::LEDColourModel::kOpaqueBlack, false);
+    const auto names = [&colours] {
+        std::string out;
+        for (int r = 0; r < colours.rowCount(zarn::ModelIndex::invalid()); ++r)
+            out += zarn::toUtf8(colours.item(r).name);
+        return out;
+    };
+    const auto selectionOf = [&colours](std::initializer_list<int> rows) {
+        zarn::ModelSelection selection;
+        for (int row : rows)
+            selection.add(colours.index(row, 0, zarn::ModelIndex::invalid()));
+        return selection;
+    };
+    EXPECT_TRUE(colours.moveRows(selectionOf({2, 4}), -1));
+    EXPECT_EQ(names(), "ACBEDF") << "rows 2 and 4 up to 1 and 3";
+    EXPECT_FALSE(colours.moveRows(selectionOf({0, 1}), -1)) << "a block at the edge moves nothing";
+    EXPECT_EQ(names(), "ACBEDF");
+    EXPECT_EQ(colours.moveRowsTo(selectionOf({1, 2}), 5), 3);
+    EXPECT_EQ(names(), "AEDCBF") << "rows 1 and 2 land together before the old row 5";
+
+    std::vector<int> removed;
+    int resets = 0;
+    colours.rowsRemoved.connect([&](const zarn::ModelIndex&, int first, int) { removed.push_back(first); });
+    colours.selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (selection.isEmpty())
+            ++resets;
+    });
+    EXPECT_TRUE(colours.removeRows(selectionOf({1, 3, 3, 5})));
+    EXPECT_EQ(removed, (std::vector<int>{5, 3, 1})) << "three rows, highest first";
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(names(), "ADB");
+}
+
+// What deferred destruction is handed, in place of the window loop.
+std::vector<wxWindow*>& disposedWindows()
+{
+    static std::vector<wxWindow*> list;
+    return list;
+}
+
+// A cell editor the columns keep is hidden while its row is there; any other
+// editor, and the kept one once its row is gone, is destroyed later.
+TEST_F(LEDModelTest, ReleasedEditorsAreHiddenForReuseOrDestroyed)
+{
+    make(12);
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 0);
+    disposedWindows().clear();
+    zarn::setWindowDisposer([](wxWindow* window) { disposedWindows().push_back(window); });
+    int slots[2] = {};
+    auto* plain = reinterpret_cast<wxWindow*>(&slots[0]);
+    auto* kept = reinterpret_cast<wxWindow*>(&slots[1]);
+    std::vector<wxWindow*> hidden;
+    model.traits().reusableEditors.push_back({kept, [&hidden](wxWindow* window) { hidden.push_back(window); }});
+
+    const zarn::ModelIndex inside = model.index(rows - 1, 1, zarn::ModelIndex::invalid());
+    model.releaseEditor(kept, inside);
+    model.releaseEditor(plain, inside);
+    EXPECT_EQ(hidden, (std::vector<wxWindow*>{kept}));
+    EXPECT_EQ(disposedWindows(), (std::vector<wxWindow*>{plain}));
+    EXPECT_EQ(model.traits().reusableEditors.size(), 1u) << "still kept for the next edit";
+
+    model.releaseEditor(kept, zarn::ModelIndex(rows, 1));
+    zarn::setWindowDisposer(nullptr);
+    EXPECT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(disposedWindows(), (std::vector<wxWindow*>{plain, kept}));
+    EXPECT_TRUE(model.traits().reusableEditors.empty());
+}
+
+// Sorting by a column orders the LED rows by their texts, either way round;
+// no other mode touches the order.
+TEST_F(LEDModelTest, SortOrdersByTheColumnText)
+{
+    make(12);
+    LEDModel model(setup);
+    const int rows = rowsOf(model);
+    ASSERT_GT(rows, 2);
+    std::deque<int> order;
+    for (int r = 0; r < rows; ++r)
+        order.push_back(r);
+    const auto textOf = [&model](int row) {
+        return model.text(model.index(row, 0, zarn::ModelIndex::invalid()), zarn::kDisplayRole);
+    };
+    std::deque<int> ascending = order;
+    model.sort(&model, ascending, 0, zarn::ModelSortMode::Ascending);
+    std::deque<int> descending = order;
+    model.sort(&model, descending, 0, zarn::ModelSortMode::Descending);
+    for (int i = 1; i < rows; ++i) {
+        EXPECT_LE(zarn::compareNamesNoCase(textOf(ascending[static_cast<size_t>(i - 1)]),
+                                           textOf(ascending[static_cast<size_t>(i)])),
+                  0);
+        EXPECT_GE(zarn::compareNamesNoCase(textOf(descending[static_cast<size_t>(i - 1)]),
+                                           textOf(descending[static_cast<size_t>(i)])),
+                  0);
+    }
+    std::deque<int> untouched = order;
+    model.sort(&model, untouched, 0, zarn::ModelSortMode::None);
+    EXPECT_EQ(untouched, order);
+}
+
+// With a new-row template the row past the end is appended once and
+// announced as (root, n, n); without one nothing is added.
+TEST_F(LEDModelTest, TheColourListAppendsItsNewRowTemplateOnce)
+{
+    leds::LEDColourModel colours;
+    colours.addColour(u"Red", 1, 0xFFFF0000u, false);
+    colours.addColour(u"Green", 2, 0xFF00FF00u, false);
+    std::vector<std::pair<int, int>> inserted;
+    int resets = 0;
+    colours.rowsInserted.connect(
+        [&](const zarn::ModelIndex& parent, int first, int last) {
+            EXPECT_FALSE(parent.isValid());
+            inserted.emplace_back(first, last);
+        });
+    colours.selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (selection.isEmpty())
+            ++resets;
+    });
+    colours.setNewRowTemplate(std::make_unique<leds::LEDColour>(leds::LEDColour{u"New", 9, 0xFF0000FFu, false}));
+    // The colour list's one column shows names and takes no value.
+    EXPECT_FALSE(colours.setValue(colours.index(3, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                                  zarn::Variant(zarn::String(u"x"))))
+        << "one past the row past the end";
+    EXPECT_TRUE(inserted.empty());
+    colours.setValue(colours.index(2, 0, zarn::ModelIndex::invalid()), zarn::kEditRole,
+                     zarn::Variant(zarn::String(u"x")));
+    ASSERT_EQ(colours.rowCount(zarn::ModelIndex::invalid()), 3);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{2, 2}}));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(colours.item(2).name, u"New");
+    EXPECT_EQ(colours.item(2).value, 9);
+    EXPECT_NE(colours.newRowTemplate(), nullptr) << "kept for the next new row";
 }
 
 } // namespace

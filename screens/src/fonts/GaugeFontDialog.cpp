@@ -763,9 +763,9 @@ void GaugeFontDialog::onStyleToggled()
         return;
     GaugeFont copy = font_;
     copy.style &= ~(GaugeFont::kBold | GaugeFont::kItalic);
-    if (bold_->value() != 0)
+    if (bold_->getValue() != 0)
         copy.style |= GaugeFont::kBold;
-    if (italic_->value() != 0)
+    if (italic_->getValue() != 0)
         copy.style |= GaugeFont::kItalic;
     setFont(copy);
 }

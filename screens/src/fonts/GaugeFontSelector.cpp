@@ -232,9 +232,9 @@ void GaugeFontSelector::onSizeChanged(int size)
 void GaugeFontSelector::onStyleToggled()
 {
     uint32_t style = font_.style & ~(GaugeFont::kBold | GaugeFont::kItalic);
-    if (bold_->value() != 0)
+    if (bold_->getValue() != 0)
         style |= GaugeFont::kBold;
-    if (italic_->value() != 0)
+    if (italic_->getValue() != 0)
         style |= GaugeFont::kItalic;
     font_.style = style;
     fontChanged.emit(font_);

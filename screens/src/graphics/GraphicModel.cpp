@@ -137,8 +137,10 @@ zarn::String GraphicModel::rescaledName(const zarn::String& path, int width, int
     const std::u16string extension = lastDot == std::u16string::npos ? std::u16string() : name.substr(lastDot);
     const std::u16string size = zarn::format(u"-%0x%1").arg(width).arg(height).str();
     zarn::String candidate(stem + size + extension);
-    for (int n = 1; sourceByName(candidate); ++n)
-        candidate = zarn::String(stem + size + std::u16string(zarn::format(u"-%0").arg(n).str()) + extension);
+    for (int n = 1; sourceByName(candidate); ++n) {
+        const std::u16string number = zarn::format(u"-%0").arg(n).str();
+        candidate = zarn::String(stem + size + number + extension);
+    }
     return candidate;
 }
 

@@ -11,6 +11,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/text/TextElide.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/model/Model.h"
@@ -72,7 +73,7 @@ ScreenLibraryTileLayout::ScreenLibraryTileLayout(const wxWindow* window)
       events(themedIcon(u"events.png"))
 {
     const wxWindow* top = topWindow(window);
-    nameFont_ = gw::headingFont(top);
+    nameFont_ = gw::mainInstructionFont(top);
     nameColour_ = gw::SmartColour(zarn::String(u"Preferences/ScreenLibraryTileHeading"));
     name.font = nameFont_;
     name.colour = nameColour_;
@@ -142,23 +143,6 @@ ScreenLibraryModelRenderer::ScreenLibraryModelRenderer(const wxWindow* window)
 {
 }
 
-wxString ScreenLibraryModelRenderer::cutAtEnd(wxDC& dc, const wxString& text, int width)
-{
-    if (width < 0)
-        return wxString();
-    wxString cut = text;
-    while (!cut.empty() && dc.GetTextExtent(cut).x > width) {
-        // Drop the ellipsis of the previous step together with one character.
-        if (cut != text)
-            cut.RemoveLast();
-        cut.RemoveLast();
-        cut += wxString(wxUniChar(0x2026));
-        if (cut.length() == 1)
-            break;
-    }
-    return cut;
-}
-
 void ScreenLibraryModelRenderer::drawLine(wxDC& dc, const ScreenLibraryTileLine& line, const zarn::String& text)
 {
     if (line.font.IsOk())
@@ -166,7 +150,7 @@ void ScreenLibraryModelRenderer::drawLine(wxDC& dc, const ScreenLibraryTileLine&
     dc.SetTextForeground(line.colour.colour());
     const wxString whole = gw::toWx(text);
     const wxString shown = line.fit ? wxControl::Ellipsize(whole, dc, wxELLIPSIZE_MIDDLE, std::max(0, line.rect.width))
-                                    : cutAtEnd(dc, whole, line.rect.width);
+                                    : gw::toWx(gw::elidedRight(text, line.rect.width, dc));
     dc.DrawText(shown, line.rect.x, line.rect.y);
 }
 

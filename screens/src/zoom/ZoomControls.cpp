@@ -131,7 +131,7 @@ void ZoomControls::onFitToggled()
 {
     // Both ways: a view left fitting under an off button would keep resizing.
     if (target_ != nullptr)
-        target_->setFitToWindow(fitButton_->value() != 0);
+        target_->setFitToWindow(fitButton_->getValue() != 0);
 }
 
 void ZoomControls::onSliderMoved(double fraction)

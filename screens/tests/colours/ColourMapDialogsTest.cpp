@@ -30,12 +30,17 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/colours/ColourPicker.h"
 #include "zarn/testing/ControlEvents.h"
+#include "zarn/value/EnumNameMap.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
 
 #include <algorithm>
 #include <memory>
@@ -277,6 +282,49 @@ TEST_F(ColourMapDialogsTest, ThePreviewDrawsFlatBandsAndRebuildsItsStripOncePerW
 }
 
 // --- "Configure Colour Map" ---
+
+// The preset list on its own: rows outside refused, the row being added has
+// no editor, names sort either way round, removals go highest first.
+TEST(ColourMapPresetModelTest, RowsAsTheListTemplatesKeepThem)
+{
+    ColourMapPresetModel presets;
+    for (const ColourMapStyle style : {6, 1, 13, 0})
+        presets.append(ColourMapPreset{style, {}});
+    ASSERT_EQ(presets.rowCount(), 4);
+    EXPECT_EQ(presets.columnHeaderText(0, ModelIndex::invalid()), u"Preset");
+    for (const int row : {4, 7, -1})
+        EXPECT_FALSE(presets.setValue(ModelIndex(row, 0), zarn::kEditRole, zarn::Variant(zarn::String(u"x")))) << row;
+    EXPECT_EQ(presets.rowCount(), 4);
+    EXPECT_EQ(presets.createEditor(nullptr, presets, ModelIndex(4, 0), zarn::Variant(), nullptr), nullptr);
+
+    const auto textOf = [&presets](int row) { return zarn::toUtf8(presets.text(ModelIndex(row, 0), zarn::kDisplayRole)); };
+    std::deque<int> ascending{0, 1, 2, 3};
+    presets.sort(&presets, ascending, 0, zarn::ModelSortMode::Ascending);
+    for (size_t i = 1; i < ascending.size(); ++i)
+        EXPECT_LE(zarn::compareNamesNoCase(presets.text(ModelIndex(ascending[i - 1], 0), zarn::kDisplayRole),
+                                           presets.text(ModelIndex(ascending[i], 0), zarn::kDisplayRole)),
+                  0)
+            << textOf(ascending[i - 1]) << " before " << textOf(ascending[i]);
+    EXPECT_EQ(ascending, (std::deque<int>{1, 2, 0, 3})) << "5 Colour, Custom, Deep Sea, {None}";
+    std::deque<int> descending{0, 1, 2, 3};
+    presets.sort(&presets, descending, 0, zarn::ModelSortMode::Descending);
+    EXPECT_EQ(std::vector<int>(descending.rbegin(), descending.rend()),
+              std::vector<int>(ascending.begin(), ascending.end()));
+    std::deque<int> untouched{0, 1, 2, 3};
+    presets.sort(&presets, untouched, 0, zarn::ModelSortMode::None);
+    EXPECT_EQ(untouched, (std::deque<int>{0, 1, 2, 3}));
+
+    zarn::ModelSelection selection;
+    for (const int row : {1, 3, 3})
+        selection.add(ModelIndex(row, 0));
+    std::vector<int> removed;
+    presets.rowsRemoved.connect([&](const ModelIndex&, int first, int) { removed.push_back(first); });
+    EXPECT_TRUE(presets.removeRows(selection));
+    EXPECT_EQ(removed, (std::vector<int>{3, 1}));
+    ASSERT_EQ(presets.rowCount(), 2);
+    EXPECT_EQ(presets.item(0).style, 6);
+    EXPECT_EQ(presets.item(1).style, 13);
+}
 
 TEST_F(ColourMapDialogsTest, TheListHoldsTheStylesThenTheSharedPresets)
 {

@@ -13,6 +13,8 @@
 
 #include "zarn/base/Exception.h"
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 using zarn::GuardedPtr;
@@ -310,6 +312,61 @@ TEST_F(GraphicModelsTest, AListHoldsTheSourcesItWasGiven)
     list.selectionChanged.connect([&](const zarn::ModelSelection&, const zarn::Model*) { ++changes; });
     addGraphic("more.png");
     EXPECT_GT(changes, 0);
+}
+
+// The list's rows as the list templates keep them: edits outside the rows
+// answer false and add nothing, moves keep the selected rows together, a
+// removal goes highest first with one reset.
+TEST_F(GraphicModelsTest, AListsRowsMoveAndGoAsTheListsDo)
+{
+    GraphicListModel list(*graphics);
+    std::vector<GuardedPtr<GraphicSource>> sources;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        sources.push_back(addGraphic(name));
+    list.assign(sources);
+    GraphicListModel::List& rows = list.list();
+    const auto names = [&list] {
+        std::string out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            out += zarn::toUtf8(list.nameAt(r)).substr(0, 1);
+        return out;
+    };
+    const auto selectionOf = [&rows](std::initializer_list<int> picked) {
+        zarn::ModelSelection selection;
+        for (int row : picked)
+            selection.add(rows.index(row, 0, zarn::ModelIndex::invalid()));
+        return selection;
+    };
+    int inserted = 0;
+    rows.rowsInserted.connect([&](const zarn::ModelIndex&, int, int) { ++inserted; });
+    for (const int row : {4, 5, -1})
+        EXPECT_FALSE(rows.setValue(zarn::ModelIndex(row, 0), zarn::kEditRole, zarn::Variant(zarn::String(u"x"))))
+            << row;
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(rows.createEditor(nullptr, rows, zarn::ModelIndex(4, 0), zarn::Variant(), nullptr), nullptr)
+        << "the name column edits nothing, not even the row being added";
+
+    EXPECT_TRUE(rows.moveRows(selectionOf({1, 3}), -1));
+    EXPECT_EQ(names(), "badc");
+    EXPECT_FALSE(rows.moveRows(selectionOf({0, 1}), -1)) << "a block at the edge moves nothing";
+    EXPECT_EQ(names(), "badc");
+    EXPECT_TRUE(rows.moveRows(selectionOf({2}), 1)) << "one row moves too, as Move Down asks";
+    EXPECT_EQ(names(), "bacd");
+    EXPECT_EQ(rows.moveRowsTo(selectionOf({0, 1}), 3), 1);
+    EXPECT_EQ(names(), "cbad");
+
+    std::vector<int> removed;
+    int resets = 0;
+    rows.rowsRemoved.connect([&](const zarn::ModelIndex&, int first, int) { removed.push_back(first); });
+    rows.selectionChanged.connect([&](const zarn::ModelSelection& selection, const zarn::Model*) {
+        if (selection.isEmpty())
+            ++resets;
+    });
+    EXPECT_TRUE(rows.removeRows(selectionOf({0, 2, 2})));
+    EXPECT_EQ(removed, (std::vector<int>{2, 0}));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(names(), "bd");
 }
 
 TEST_F(GraphicModelsTest, ThumbnailsComeFromTheInstalledMaker)

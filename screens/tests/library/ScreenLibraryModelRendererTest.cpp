@@ -145,7 +145,7 @@ TEST_F(ScreenLibraryModelRendererTest, CompactIsDecidedForEachCell)
     EXPECT_GT(layout.date.rect.y, layout.file.rect.y);
     EXPECT_GT(layout.tags.rect.y, layout.date.rect.y);
     EXPECT_GT(layout.comment.rect.y, layout.tags.rect.y);
-    EXPECT_EQ(layout.name.font, gw::headingFont(frame_)) << "the name line's own font is back";
+    EXPECT_EQ(layout.name.font, gw::mainInstructionFont(frame_)) << "the name line's own font is back";
 
     // Without file information the tags follow the name.
     renderer.showFileInfo(false);
@@ -240,22 +240,6 @@ TEST_F(ScreenLibraryModelRendererTest, ARowWithoutItemDrawsTheEmptyTileAndNoRowO
     const wxImage empty = drawCell(renderer, 3, wxRect(0, 0, 300, 100));
     EXPECT_EQ(pixel(empty, 15, 15), wxColour(0xE3, 0xE3, 0xE3));
     EXPECT_TRUE(uniform(empty, renderer.layout().textRect, *wxWHITE));
-}
-
-TEST_F(ScreenLibraryModelRendererTest, CutAtEndDropsCharactersForAnEllipsis)
-{
-    wxBitmap bitmap(10, 10, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetFont(frame_->GetFont());
-    const wxString text = wxS("Screen library");
-    EXPECT_EQ(ScreenLibraryModelRenderer::cutAtEnd(dc, text, 1000), text);
-    EXPECT_EQ(ScreenLibraryModelRenderer::cutAtEnd(dc, text, -1), wxString());
-    const int width = dc.GetTextExtent(wxS("Screen")).x;
-    const wxString cut = ScreenLibraryModelRenderer::cutAtEnd(dc, text, width);
-    EXPECT_TRUE(cut.EndsWith(wxString(wxUniChar(0x2026)))) << cut;
-    EXPECT_LE(dc.GetTextExtent(cut).x, width);
-    EXPECT_TRUE(text.StartsWith(cut.Left(cut.length() - 1)));
-    EXPECT_GT(dc.GetTextExtent(cut + wxS("x")).x, 0);
 }
 
 TEST_F(ScreenLibraryModelRendererTest, PictureOfTilesLightAndDark)

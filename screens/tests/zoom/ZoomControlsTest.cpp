@@ -195,7 +195,7 @@ TEST_F(ZoomControlsTest, SliderIsLogarithmicAndStopsAtItsEnd)
 TEST_F(ZoomControlsTest, FitButtonSwitchesTheTargetBothWays)
 {
     controls->setTarget(&target);
-    EXPECT_EQ(controls->fitButton()->value(), 0);
+    EXPECT_EQ(controls->fitButton()->getValue(), 0);
     click(*controls->fitButton());
     EXPECT_EQ(target.fits, (std::vector<bool>{true}));
     // Turning the button off must end fit mode, or the view keeps fitting.
@@ -212,13 +212,13 @@ TEST_F(ZoomControlsTest, FitLeavesThePercentageToTheOwnersSync)
     EXPECT_EQ(text(), "100%");
     controls->syncFromTarget();
     EXPECT_EQ(text(), "42%");
-    EXPECT_EQ(controls->fitButton()->value(), 1);
+    EXPECT_EQ(controls->fitButton()->getValue(), 1);
     // Showing the zoom is no zoom of the target's: it would end fit mode.
     EXPECT_TRUE(target.zooms.empty());
     EXPECT_TRUE(target.fit);
     target.fit = false;
     controls->syncFromTarget();
-    EXPECT_EQ(controls->fitButton()->value(), 0);
+    EXPECT_EQ(controls->fitButton()->getValue(), 0);
 }
 
 } // namespace

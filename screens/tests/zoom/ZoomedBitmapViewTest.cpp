@@ -201,11 +201,11 @@ TEST_F(ZoomedBitmapViewTest, ControlsSwitchTheViewsFitModeOnAndOff)
     click();
     EXPECT_TRUE(view->fitToWindow());
     controls->syncFromTarget();
-    EXPECT_EQ(controls->fitButton()->value(), 1);
+    EXPECT_EQ(controls->fitButton()->getValue(), 1);
     // Off again: the view must stop fitting under an off button.
     click();
     EXPECT_FALSE(view->fitToWindow());
-    EXPECT_EQ(controls->fitButton()->value(), 0);
+    EXPECT_EQ(controls->fitButton()->getValue(), 0);
 
     controls->setZoomPercent(300);
     EXPECT_DOUBLE_EQ(view->zoom(), 3.0);

@@ -230,7 +230,7 @@ void TrackDbDialog::refreshCheckBox()
     checkAll_->Set3StateValue(kStates[model_->checkState()]);
 }
 
-int TrackDbDialog::prompt(const zarn::gui::wx::TaskDialogDescription& description)
+int TrackDbDialog::prompt(const zarn::gui::wx::TaskDialogParams& description)
 {
     if (prompt_)
         return prompt_(description);
@@ -304,12 +304,12 @@ zarn::String TrackDbDialog::conflictText(const std::vector<TrackPtr>& conflicts)
 
 void TrackDbDialog::programDisplay()
 {
-    zarn::gui::wx::TaskDialogDescription base;
+    zarn::gui::wx::TaskDialogParams base;
     base.title = trackDbAppTitle();
     const zarn::gui::wx::ButtonDescription cancel{wxID_CANCEL, String(), false, 2304, {}, String()};
     if (model_->checkedState() == 0) {
-        zarn::gui::wx::TaskDialogDescription ask = base;
-        ask.mainInstruction = zarn::translate(u"Clear Track Database?").str();
+        zarn::gui::wx::TaskDialogParams ask = base;
+        ask.instruction = zarn::translate(u"Clear Track Database?").str();
         ask.content = zarn::translate(u"There are no tracks selected - this will clear the track database.").str();
         ask.commandLinks.push_back(
             {kClearId, zarn::translate(u"Clear").str(), false, 2304, trackDbThemedIcon(u"cross.png"), String()});
@@ -319,8 +319,8 @@ void TrackDbDialog::programDisplay()
     }
     const std::vector<TrackPtr> conflicts = model_->findConflicts();
     if (!conflicts.empty()) {
-        zarn::gui::wx::TaskDialogDescription ask = base;
-        ask.mainInstruction = zarn::translate(u"Conflicting Items").str();
+        zarn::gui::wx::TaskDialogParams ask = base;
+        ask.instruction = zarn::translate(u"Conflicting Items").str();
         ask.content = conflictText(conflicts);
         ask.commandLinks.push_back({kContinueAnywayId, zarn::translate(u"Continue Anyway").str(), false, 2304,
                                     trackDbThemedIcon(u"warning.png"), String()});

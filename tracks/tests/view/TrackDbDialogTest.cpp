@@ -299,15 +299,15 @@ TEST_F(TrackDbDialogTest, ConflictTextListsNineNames)
 TEST_F(TrackDbDialogTest, ProgramAsksAboutAnEmptyListAndConflicts)
 {
     ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
-    std::vector<zarn::gui::wx::TaskDialogDescription> asked;
+    std::vector<zarn::gui::wx::TaskDialogParams> asked;
     int answer = wxID_CANCEL;
-    dialog_->setPrompt([&](const zarn::gui::wx::TaskDialogDescription& description) {
+    dialog_->setPrompt([&](const zarn::gui::wx::TaskDialogParams& description) {
         asked.push_back(description);
         return answer;
     });
     dialog_->programDisplay();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].mainInstruction, u"Clear Track Database?");
+    EXPECT_EQ(asked[0].instruction, u"Clear Track Database?");
     EXPECT_EQ(asked[0].content, u"There are no tracks selected - this will clear the track database.");
     ASSERT_EQ(asked[0].commandLinks.size(), 1u);
     EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kClearId);
@@ -329,7 +329,7 @@ TEST_F(TrackDbDialogTest, ProgramAsksAboutAnEmptyListAndConflicts)
     answer = wxID_CANCEL;
     dialog_->programDisplay();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].mainInstruction, u"Conflicting Items");
+    EXPECT_EQ(asked[0].instruction, u"Conflicting Items");
     EXPECT_EQ(asked[0].content.substr(asked[0].content.size() - 10), u"Oval\nOval\n");
     ASSERT_EQ(asked[0].commandLinks.size(), 1u);
     EXPECT_EQ(asked[0].commandLinks[0].id, tracks::TrackDbDialog::kContinueAnywayId);

@@ -11,7 +11,7 @@ namespace can {
 
 // The task dialog's description: three command links (Replace, Keep, Skip
 // the default), Cancel and "Apply to all".
-zarn::gui::wx::TaskDialogDescription duplicateResolutionDescription(const ImportCan::Conflict& conflict);
+zarn::gui::wx::TaskDialogParams duplicateResolutionDescription(const ImportCan::Conflict& conflict);
 // The resolution of the id that ended the dialog: Copy renames, Replace
 // replaces, Ignore skips, anything else cancels.
 ImportCan::ResolutionResult duplicateResolutionOf(int endId, bool applyToAll);

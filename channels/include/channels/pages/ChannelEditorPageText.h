@@ -19,7 +19,7 @@ class CheckBox;
 class GenericModelEditor;
 class LabelDivider;
 class Splitter;
-struct TaskDialogDescription;
+struct TaskDialogParams;
 } // namespace zarn::gui::wx
 
 namespace channels {
@@ -32,7 +32,7 @@ public:
     static constexpr int kCancelAnswer = 5101;
 
     // Shows the task dialog and returns the id of the button chosen.
-    using Asker = std::function<int(wxWindow* parent, const zarn::gui::wx::TaskDialogDescription&)>;
+    using Asker = std::function<int(wxWindow* parent, const zarn::gui::wx::TaskDialogParams&)>;
 
     explicit ChannelEditorPageText(wxWindow* parent);
     ~ChannelEditorPageText() override;

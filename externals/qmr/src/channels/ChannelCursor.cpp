@@ -373,6 +373,30 @@ bool ChannelCursor::seekTime(int64_t time)
     return isValid();
 }
 
+int64_t ChannelCursor::seekTimeForward(const ScalarValue& value)
+{
+    if (!channel_)
+        return 0;
+    // The value index holds stored values; the cursor compares converted ones.
+    ScalarValue key = value;
+    if (gain_ != 1.0 || offset_ != 0.0)
+        key = ScalarValue::fromDouble((value.toDouble() - offset_) / (gain_ == 0.0 ? 1.0 : gain_));
+    seek(channel_->indexAtValue(key));
+    if (!isValid())
+        seek(0);
+    int64_t last = 0;
+    while (isValid()) {
+        const ScalarValue current = currentValue();
+        // A NaN sample (the leading one, say) reaches nothing.
+        if (current.greaterThan(value) || current.equals(value))
+            return currentTime();
+        last = currentTime();
+        if (!next())
+            break;
+    }
+    return last;
+}
+
 // --- the current sample ---
 
 bool ChannelCursor::isValid() const noexcept

@@ -78,17 +78,7 @@ LogChannel::~LogChannel() = default;
 uint64_t LogChannel::indexAtValue(const zarncom::ScalarValue& key)
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
-    if (valueIndex_.empty())
-        return 0;
-    const auto found = std::lower_bound(valueIndex_.begin(), valueIndex_.end(), key,
-                                        [](const ValueIndexEntry& entry, const zarncom::ScalarValue& value) {
-                                            return entry.value.lessThan(value);
-                                        });
-    if (found == valueIndex_.end())
-        return valueIndex_.back().index;
-    if (found == valueIndex_.begin() || found->value.equals(key))
-        return found->index;
-    return std::prev(found)->index;
+    return valueIndex_.startFor(key).value_or(0);
 }
 
 ChannelStatus LogChannel::status() { return ChannelStatus{}; }
@@ -139,7 +129,7 @@ void LogChannel::resetData()
     std::vector<ValueIndexEntry> dropped;
     {
         std::lock_guard<OrderedCriticalSection> lock(channelLock());
-        dropped.swap(valueIndex_);
+        valueIndex_.swap(dropped);
     }
 }
 
@@ -171,12 +161,12 @@ zarn::String LogChannel::getName() const
     return info ? info->name : zarn::String();
 }
 
-zarn::String LogChannel::identifierKey() const
+zarn::String LogChannel::identifierKeyOf(const zarn::Uuid& identifier)
 {
-    if (zarn::uuidIsNil(identifier()))
+    if (zarn::uuidIsNil(identifier))
         return {};
     char digits[33];
-    zarn::toHex16(identifier().bytes.data(), digits);
+    zarn::toHex16(identifier.bytes.data(), digits);
     zarn::String key(u"~{");
     for (int i = 0; i < 32; ++i)
         key.push_back(char16_t(digits[i]));
@@ -326,6 +316,12 @@ void LogChannel::withdrawLimits()
 }
 
 void LogChannel::setValueIndex(std::vector<ValueIndexEntry>& index)
+{
+    std::lock_guard<OrderedCriticalSection> lock(channelLock());
+    valueIndex_.swap(index);
+}
+
+void LogChannel::setValueIndex(ChannelValueIndex& index)
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
     valueIndex_.swap(index);

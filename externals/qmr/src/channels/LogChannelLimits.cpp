@@ -150,7 +150,7 @@ uint64_t LogChannel::readEnvelope(uint64_t index, EnvelopeEntry* out, uint64_t c
 std::vector<ValueIndexEntry> LogChannel::valueIndex() const
 {
     std::lock_guard<OrderedCriticalSection> lock(channelLock());
-    return valueIndex_;
+    return valueIndex_.entries();
 }
 
 // --- cache file ---
@@ -311,15 +311,18 @@ bool LogChannel::loadCachedLimits()
     return true;
 }
 
-zarn::String LogChannel::fileSafeName(const LogChannel& channel)
+zarn::String LogChannel::cacheFolder(const LogChannel& channel)
 {
     const LogChannelSource* source = channel.dataSource();
     if (source == nullptr)
         return {};
     const zarn::String logFile = source->fileName();
-    if (logFile.empty())
-        return {};
-    const zarn::String folder = logCacheFilePath(logFile);
+    return logFile.empty() ? zarn::String() : logCacheFilePath(logFile);
+}
+
+zarn::String LogChannel::cacheFilePath(const LogChannel& channel)
+{
+    const zarn::String folder = cacheFolder(channel);
     if (folder.empty())
         return {};
     zarn::String name = channel.getName();
@@ -327,8 +330,9 @@ zarn::String LogChannel::fileSafeName(const LogChannel& channel)
     if (name.empty() || name == u"." || name == u"..")
         return {};
     static constexpr std::u16string_view kUnsafe = u"\"*/:<>?\\|";
+    // Control characters too: a NUL would end the path early, at ".." say.
     for (char16_t& c : name)
-        if (kUnsafe.find(c) != std::u16string_view::npos)
+        if (c < 0x20 || kUnsafe.find(c) != std::u16string_view::npos)
             c = u'_';
     return zarn::joinPath(folder, name);
 }

@@ -44,6 +44,8 @@ int64_t MathChannel::timeAt(uint64_t) { return 0; }
 
 ChannelStatus MathChannel::status() { return mathChannelNoValues(*this); }
 
+bool MathChannel::isOutOfDate() { return true; }
+
 bool MathChannel::hasData() { return false; }
 
 bool MathChannel::dependsOn(LogChannel&) { return false; }

@@ -46,11 +46,8 @@ void MathProgram::begin()
     unitTexts_.clear();
     errors_.clear();
     // Layers point into the cursor list: their arrays go with it.
-    for (Layer& layer : layers_) {
-        layer.cursorsByName.clear();
-        layer.startDistance = 0.0;
-        layer.timeShift = 0;
-    }
+    for (Layer& layer : layers_)
+        layer.clearBinding();
     timeBase_ = nullptr;
     distanceCursor_ = nullptr;
     cursors_.clear();

@@ -9,6 +9,50 @@ namespace qmr {
 
 MathLayerSource::~MathLayerSource() = default;
 
+// --- layer records ---
+
+void MathProgram::LayerInfo::takeLaps()
+{
+    laps = source != nullptr ? source->effectiveLapInfo() : LogDataLapInfo::Ptr();
+    const size_t count = laps ? laps->count() : 0;
+    lapStartDistances.assign(count, -1.0);
+    lapEndDistances.assign(count, -1.0);
+}
+
+void MathProgram::Layer::clearBinding()
+{
+    cursorsByName.clear();
+    laps.reset();
+    lapStartDistances.clear();
+    lapEndDistances.clear();
+    distance.setChannel(LogChannel::Ptr());
+    startDistance = 0.0;
+    timeShift = 0;
+    alignedStart = 0;
+}
+
+void MathProgram::setLayerCount(size_t n)
+{
+    // The current layer may go with the records: it is selected again.
+    if (layers_.capacity() < n || currentLayerIndex_ >= static_cast<int32_t>(n)) {
+        currentLayer_ = nullptr;
+        currentLayerIndex_ = -1;
+    }
+    if (layers_.capacity() < n) {
+        // Nothing of the old records is kept: binding fills them again.
+        std::vector<Layer> fresh;
+        fresh.reserve(n);
+        fresh.resize(n);
+        layers_.swap(fresh);
+        return;
+    }
+    layers_.resize(n);
+}
+
+MathProgram::Context::Context() = default;
+
+MathProgram::Context::~Context() = default;
+
 MathProgram::Layer& MathProgram::layerAt(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= layers_.size())
@@ -46,6 +90,40 @@ ChannelCursor& MathProgram::cursorFor(uint64_t nameIndex)
         throw MathVMException(zarn::format(u"Layer '%0' does not have a channel named '%1'").arg(number).arg(name));
     entry = &cursors_.emplace_back(std::move(channel));
     return *entry;
+}
+
+double MathProgram::lapDistance(size_t lap, bool end)
+{
+    Layer& layer = layerAt(currentLayerIndex_);
+    std::vector<double>& cache = end ? layer.lapEndDistances : layer.lapStartDistances;
+    if (lap >= cache.size())
+        return 0.0;
+    double& cached = cache[lap];
+    if (!(cached < 0.0) || !layer.laps || lap >= layer.laps->count())
+        return cached;
+    const LogDataLap& record = layer.laps->laps[lap];
+    cached = layer.distance.distanceAtTime(end ? record.end : record.start);
+    return cached;
+}
+
+double MathProgram::lapStartDistance(size_t lap)
+{
+    return lapDistance(lap, false);
+}
+
+double MathProgram::lapEndDistance(size_t lap)
+{
+    return lapDistance(lap, true);
+}
+
+double MathProgram::distanceAt(int64_t time)
+{
+    return layerAt(currentLayerIndex_).distance.distanceAtTime(time);
+}
+
+const LogDataLapInfo* MathProgram::currentLaps() const noexcept
+{
+    return currentLayer_ != nullptr ? currentLayer_->laps.get() : nullptr;
 }
 
 MathProgram::Context& MathProgram::contextFor(const MathInstruction* instruction)

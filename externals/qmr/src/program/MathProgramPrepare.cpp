@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
+#include "qmr/channels/LogChannelSource.h"
 #include "qmr/channels/NullChannel.h"
 #include "qmr/grammar/MathVMException.h"
 #include "qmr/program/MathOptimizer.h"
@@ -15,6 +20,8 @@ namespace {
 
 // Longer programs are evaluated in sample order.
 constexpr size_t kPrepareLongProgram = 32;
+// The name of the synthetic fixed-rate time base.
+constexpr char16_t kPrepareTimeBaseName[] = u"{8D858F0F-7FFD-4c9f-B6EB-94B76740F91A}";
 
 bool prepareIsFixedRate(const ChannelCursor& cursor)
 {
@@ -37,12 +44,10 @@ bool MathProgram::prepare(LogChannel* owner, const std::vector<LayerInfo>& layer
     currentLayerIndex_ = -1;
     currentLayer_ = nullptr;
 
-    layers_.resize(layers.size());
+    setLayerCount(layers.size());
     for (size_t i = 0; i < layers.size(); ++i) {
         Layer& layer = layers_[i];
-        layer.cursorsByName.clear();
-        layer.startDistance = 0.0;
-        layer.timeShift = 0;
+        layer.clearBinding();
         static_cast<LayerInfo&>(layer) = layers[i];
     }
     sizeCursorArrays();
@@ -105,6 +110,7 @@ bool MathProgram::bindChannels(LogChannel* owner)
     usesFilters_ = false;
     sequential_ = false;
     bool sequentialCall = false;
+    bool timeBaseCall = false;
 
     for (MathInstruction& instruction : instructions_) {
         switch (instruction.kind) {
@@ -116,6 +122,7 @@ bool MathProgram::bindChannels(LogChannel* owner)
             const auto* function = instruction.pointerOperand<const MathFunction>();
             if (function == nullptr)
                 break;
+            timeBaseCall = timeBaseCall || function->needs(MathFunction::TimeBase);
             sequentialCall = sequentialCall || function->needs(MathFunction::Sequential);
             usesLaps_ = usesLaps_ || function->needs(MathFunction::Laps);
             usesDistance_ = usesDistance_ || function->needs(MathFunction::Distance);
@@ -130,6 +137,10 @@ bool MathProgram::bindChannels(LogChannel* owner)
                 referencedChannels_.insert(name);
                 if (owner != nullptr && cursor->channel().get() == owner)
                     throw MathVMException(zarn::format(u"Recursive channel reference [%0]").arg(name));
+                // A maths channel compiles its own program here; one that
+                // cannot be read makes this program unusable, quietly.
+                if (!cursor->channel()->status().ready)
+                    return false;
             }
             if (!layerMode_) {
                 instruction.kind = MathOp::Channel;
@@ -143,6 +154,24 @@ bool MathProgram::bindChannels(LogChannel* owner)
         }
     }
 
+    if (usesDistance_)
+        alignLayersByDistance();
+    if (owner != nullptr) {
+        const LogChannelInfo::Ptr definition = owner->getInfo();
+        const bool resample = definition && definition->hasFlag(ChannelSettings::kResample);
+        const bool unevenInput = usesFilters_ && std::any_of(cursors_.begin(), cursors_.end(), [](const ChannelCursor& c) {
+                                     return !prepareIsFixedRate(c) && !c.isConstant();
+                                 });
+        if (resample || unevenInput)
+            makeSyntheticTimeBase(*owner);
+    }
+    if (timeBase_ == nullptr) {
+        if (distanceCursor_ != nullptr)
+            timeBase_ = distanceCursor_;
+        else if (timeBaseCall)
+            chooseFallbackTimeBase();
+    }
+
     sequential_ = sequentialCall || usesDistance_ || usesLaps_ || layerMode_ ||
                   instructions_.size() > kPrepareLongProgram;
     if (timeBase_ != nullptr) {
@@ -152,6 +181,121 @@ bool MathProgram::bindChannels(LogChannel* owner)
         timeBaseRateHz_ = -1.0;
     }
     return true;
+}
+
+void MathProgram::alignLayersByDistance()
+{
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        Layer& layer = layers_[i];
+        if (layer.source == nullptr)
+            continue;
+        layer.distance.setChannel(layer.source->distanceChannel());
+        int64_t t = layer.startTime + layer.timeOffset;
+        const double here = layer.distance.distanceAtTime(t);
+        layer.startDistance = layer.distanceOffset + here;
+        if (layer.distanceOffset != 0.0 || std::isnan(layer.distanceOffset)) {
+            if (!layer.distance.channel())
+                throw MathVMException(
+                    zarn::format(u"Invalid distance channel on layer %0").arg(int64_t(i) + 1));
+            t = layer.distance.firstTimeReaching(here + layer.distanceOffset);
+        }
+        layer.alignedStart = t;
+        layer.timeShift = t - layer.startTime;
+    }
+    if (currentLayer_ != nullptr && currentLayer_->source != nullptr) {
+        if (LogChannel::Ptr distance = currentLayer_->source->distanceChannel())
+            distanceCursor_ = &cursors_.emplace_back(std::move(distance));
+    }
+}
+
+namespace {
+
+// Nanoseconds of a number of milliseconds; 0 for what no period can be.
+int64_t prepareMillisecondsToNs(double milliseconds)
+{
+    const double ns = milliseconds / 1000.0 * 1e9;
+    return ns >= 0.0 && ns < 0x1p63 ? static_cast<int64_t>(ns) : 0;
+}
+
+} // namespace
+
+void MathProgram::makeSyntheticTimeBase(LogChannel& owner)
+{
+    const LogChannelInfo::Ptr ownerInfo = owner.getInfo();
+    const bool resample = ownerInfo && ownerInfo->hasFlag(ChannelSettings::kResample);
+    int64_t period = resample ? prepareMillisecondsToNs(ownerInfo->resampleMs) : 0;
+    if (period == 0 || !resample) {
+        // The shortest mean interval of the inputs, to a power of ten.
+        int64_t d = 100000;
+        for (ChannelCursor& cursor : cursors_)
+            if (cursor.count() != 0 && cursor.channel())
+                d = std::min<int64_t>(d, cursor.channel()->duration() / static_cast<int64_t>(cursor.count()));
+        if (d <= 0) {
+            period = 1000000;
+        } else {
+            const double e = std::round(std::log10(double(d) / 1e9));
+            period = static_cast<int64_t>(std::pow(10.0, e) * 1e9);
+            if (period < 1)
+                period = 1000000;
+        }
+    }
+
+    const LogChannelInfo::Ptr definition = LogChannelInfo::create();
+    definition->rate = SampleRate::fromNanoseconds(period);
+    definition->name = kPrepareTimeBaseName;
+    definition->setFlag(ChannelSettings::kOwnData, false);
+    definition->setFlag(ChannelSettings::kCalculated, false);
+    definition->setFlag(ChannelSettings::kListed, false);
+    definition->setFlag(ChannelSettings::kEvaluationFlag, false);
+    definition->interpolate.current = 1;
+    definition->interpolate.asRead = 1;
+
+    int64_t duration = 0;
+    if (!cursors_.empty()) {
+        for (ChannelCursor& cursor : cursors_)
+            if (cursor.channel())
+                duration = std::max(duration, cursor.channel()->duration());
+    } else if (const auto* source = dynamic_cast<const MathLayerSource*>(owner.dataSource())) {
+        duration = source->logDuration();
+    }
+    definition->setSampleCount(duration > 0 ? static_cast<uint64_t>(duration / period) : 0);
+
+    timeBaseChannel_ = LogChannel::Ptr(new NullChannel(definition));
+    timeBase_ = &cursors_.emplace_back(timeBaseChannel_, 1);
+}
+
+void MathProgram::chooseFallbackTimeBase()
+{
+    if (currentLayer_ == nullptr || currentLayer_->source == nullptr)
+        return;
+    std::vector<LogChannel::Ptr> candidates;
+    currentLayer_->source->channels(candidates);
+    LogChannel::Ptr chosen;
+    uint64_t chosenCount = 0;
+    SampleRate chosenRate;
+    // The source lists a channel under its name and its identifier key:
+    // each is weighed once, in the order of the names.
+    std::set<const LogChannel*> weighed;
+    for (const LogChannel::Ptr& channel : candidates) {
+        if (!weighed.insert(channel.get()).second)
+            continue;
+        const LogChannelInfo::Ptr info = channel ? channel->getInfo() : LogChannelInfo::Ptr();
+        if (!info || !info->hasFlag(ChannelSettings::kEnabled) || info->hasFlag(ChannelSettings::kOwnData) ||
+            channel->isConstant())
+            continue;
+        const uint64_t count = info->sampleCount;
+        const SampleRate rate = info->effectiveRate();
+        bool wins = !chosen || count > chosenCount;
+        if (!wins && rate.kind == SampleRate::Fixed)
+            wins = chosenRate.kind != SampleRate::Fixed || rate.less(chosenRate);
+        if (wins) {
+            chosen = channel;
+            chosenCount = count;
+            chosenRate = rate;
+        }
+    }
+    if (chosen)
+        timeBase_ = &cursors_.emplace_back(std::move(chosen), 256);
 }
 
 void MathProgram::linkHandlers()

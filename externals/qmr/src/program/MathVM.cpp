@@ -179,14 +179,15 @@ MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
     if (instructions.empty())
         return MathValueBlock{};
 
-    struct Clear {
+    // The program and instruction are cleared on every way out.
+    struct BindGuard {
         MathVM& vm;
-        ~Clear()
+        ~BindGuard()
         {
             vm.program_ = nullptr;
             vm.instruction_ = nullptr;
         }
-    } clear{*this};
+    } guard{*this};
     program_ = &program;
     top_ = 0;
     for (const MathInstruction& instruction : instructions) {
@@ -359,7 +360,10 @@ MathValue MathVM::readVariable(const MathValue& source, int64_t element) const
 
 int32_t MathVM::layerOfElement(int64_t element) const noexcept
 {
-    return layers_.empty() ? 0 : layers_.back().layer[element];
+    // Offsets outside a block (samples before it, say) lie on element 0's layer.
+    if (layers_.empty())
+        return 0;
+    return layers_.back().layer[element >= 0 && element < MathValueBlock::kCapacity ? element : 0];
 }
 
 void MathVM::selectLayerFor(int64_t element)
@@ -418,10 +422,16 @@ int64_t MathVM::toLayerTime(int64_t time, int64_t element)
     const int32_t index = layerOfElement(element);
     if (index == 0)
         return time;
-    const MathProgram::Layer& layer = program_->layerAt(index);
+    MathProgram::Layer& layer = program_->layerAt(index);
     if (program_->alignByDistance()) {
-        // Layers carry no distance sampler yet, so none can be aligned by distance.
-        throw MathVMException(zarn::format(u"Invalid distance channel on layer %0").arg(int64_t(index) + 1));
+        // The same distance from each layer's aligned start.
+        MathProgram::Layer& main = program_->layerAt(0);
+        if (!layer.distance.channel())
+            throw MathVMException(zarn::format(u"Invalid distance channel on layer %0").arg(int64_t(index) + 1));
+        if (!main.distance.channel())
+            throw MathVMException(zarn::format(u"Invalid distance channel on main layer"));
+        const double d = main.distance.distanceAtTime(time + main.timeShift);
+        return layer.distance.timeAtDistance(d - main.startDistance + layer.startDistance);
     }
     return time + layer.timeShift;
 }

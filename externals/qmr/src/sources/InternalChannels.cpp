@@ -23,8 +23,17 @@ struct LapPosition {
     std::optional<int64_t> start;
 };
 
-// The source keeps no lap information yet.
-std::optional<LapPosition> lapPositionAt(const LogDataSource*, int64_t) { return std::nullopt; }
+// None without lap information at all.
+std::optional<LapPosition> lapPositionAt(const LogDataLapInfo* laps, int64_t time)
+{
+    if (laps == nullptr)
+        return std::nullopt;
+    LapPosition position;
+    position.index = laps->lapAt(time);
+    if (position.index >= 0 && size_t(position.index) < laps->count())
+        position.start = laps->laps[size_t(position.index)].start;
+    return position;
+}
 
 LogChannelInfo::Ptr internalDefinition(LogDataSource& source, int64_t period, const zarn::String& name,
                                        zarn::RCPtr<Formatter> formatter)
@@ -71,9 +80,7 @@ bool InternalChannel::dependsOn(LogChannel&) { return false; }
 
 int64_t InternalChannel::duration()
 {
-    LogDataInfo log;
-    source_->readInfo(log);
-    return log.duration;
+    return source_->lapTimeRange(-1).second;
 }
 
 bool InternalChannel::storedLimits(double&, double&) { return false; }
@@ -94,11 +101,13 @@ uint64_t InternalChannelFixedRate::readBlock(RawSampleBlock& block, uint64_t& ne
     // Never more than the values the block has room for.
     const uint64_t n = std::min<uint64_t>({count_ - start, block.count, block.values.size()});
     const uint64_t timed = std::min<uint64_t>(n, block.times.size());
+    // One table for the whole block, however the laps change meanwhile.
+    const LogDataLapInfo::Ptr laps = source()->effectiveLapInfo();
     for (uint64_t k = 0; k < n; ++k) {
         const int64_t time = static_cast<int64_t>(start + k) * period_;
         if (k < timed)
             block.times[k] = time;
-        block.values[k].set(valueAt(time));
+        block.values[k].set(valueAt(time, laps.get()));
     }
     return n;
 }
@@ -122,7 +131,7 @@ InternalChannelTime::InternalChannelTime(LogDataSource* source, int64_t period)
 
 InternalChannelTime::~InternalChannelTime() = default;
 
-ScalarValue InternalChannelTime::valueAt(int64_t time) const
+ScalarValue InternalChannelTime::valueAt(int64_t time, const LogDataLapInfo*) const
 {
     return ScalarValue::fromDouble(static_cast<double>(time) / kNsPerSecond);
 }
@@ -135,9 +144,9 @@ InternalChannelLapTime::InternalChannelLapTime(LogDataSource* source, int64_t pe
 
 InternalChannelLapTime::~InternalChannelLapTime() = default;
 
-ScalarValue InternalChannelLapTime::valueAt(int64_t time) const
+ScalarValue InternalChannelLapTime::valueAt(int64_t time, const LogDataLapInfo* laps) const
 {
-    const std::optional<LapPosition> lap = lapPositionAt(source(), time);
+    const std::optional<LapPosition> lap = lapPositionAt(laps, time);
     if (!lap)
         return ScalarValue::fromDouble(static_cast<double>(time) / kNsPerSecond);
     if (!lap->start)
@@ -152,9 +161,9 @@ InternalChannelLap::InternalChannelLap(LogDataSource* source, int64_t period)
 
 InternalChannelLap::~InternalChannelLap() = default;
 
-ScalarValue InternalChannelLap::valueAt(int64_t time) const
+ScalarValue InternalChannelLap::valueAt(int64_t time, const LogDataLapInfo* laps) const
 {
-    const std::optional<LapPosition> lap = lapPositionAt(source(), time);
+    const std::optional<LapPosition> lap = lapPositionAt(laps, time);
     return ScalarValue::fromSigned(lap ? lap->index : -1, ScalarValue::kS32);
 }
 

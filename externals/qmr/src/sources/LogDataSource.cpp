@@ -20,37 +20,6 @@
 
 namespace qmr {
 
-namespace {
-
-// Samples per value index record at least, and records at most.
-constexpr uint64_t kValueIndexSpacing = 64;
-constexpr uint64_t kValueIndexLimit = 1024;
-
-// Every step-th sample of a rising channel with its index, up to the first
-// value that falls.
-std::vector<ValueIndexEntry> buildValueIndex(LogChannel& channel)
-{
-    std::vector<ValueIndexEntry> index;
-    const LogChannelInfo::Ptr info = channel.getInfo();
-    const uint64_t n = info ? info->sampleCount : 0;
-    const uint64_t entries = std::min(n / kValueIndexSpacing, kValueIndexLimit);
-    if (entries == 0)
-        return index;
-    const uint64_t step = n / entries;
-    ChannelCursor cursor(LogChannel::Ptr(&channel), 1);
-    cursor.reset();
-    index.reserve(size_t(entries));
-    while (cursor.isValid() && index.size() < entries) {
-        zarncom::ScalarValue value = cursor.currentValue();
-        if (!index.empty() && value.lessThan(index.back().value))
-            break;
-        index.push_back(ValueIndexEntry{value, cursor.currentIndex()});
-        cursor.skip(step);
-    }
-    return index;
-}
-
-} // namespace
 
 LogDataSource::LogDataSource(LogDataSourceHost* host) : host_(host), state_(new ChannelsStateImpl) {}
 
@@ -514,7 +483,8 @@ void LogDataSource::prepareChannels()
     if (const LogChannel::Ptr distance = state->distanceChannel()) {
         distance->requestLimitsFirst();
         distance->calculateLimits();
-        std::vector<ValueIndexEntry> index = buildValueIndex(*distance);
+        ChannelValueIndex index;
+        index.build(*distance);
         distance->setValueIndex(index);
     }
 }

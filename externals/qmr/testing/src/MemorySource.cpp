@@ -115,6 +115,7 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
     case OpenOutcome::Succeed:
         break;
     }
+    installMarkers(markers);
     if (!definitions.empty() || !mathsDefinitions.empty())
         buildChannels(state);
     for (const LogChannel::Ptr& channel : channels)
@@ -130,6 +131,7 @@ void MemorySource::fileInfo(LogDataInfo& out)
     out.channelCount = definitions.empty() && mathsDefinitions.empty() ? channels.size() : definitions.size();
     out.mathsCount = mathsDefinitions.size();
     out.duration = durationNs;
+    out.lapBeaconCode = lapBeaconCode;
 }
 
 void MemorySource::closeImpl(const WriteLock&)

@@ -22,21 +22,15 @@
 #include "qmr/testing/MemoryChannel.h"
 #include "qmr/testing/MemorySource.h"
 
+#include "MathSeriesLog.h"
+
 namespace qmr {
 namespace {
 
 using qmr::testing::MemoryChannel;
 using qmr::testing::MemorySource;
 
-const MathInfoRef& libraryInfo()
-{
-    static const MathInfoRef info = [] {
-        auto* made = new MathInfo;
-        made->functions = allMathFunctionsModel();
-        return MathInfoRef(made);
-    }();
-    return info;
-}
+using qmr::series::libraryInfo;
 
 // An open in-memory log of typed channels.
 class EvalLog {
@@ -292,7 +286,7 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
     const struct {
         const char* script;
         int32_t position;
-    } cases[] = {{"1 + integrate('speed')", 4}, {"sin(2) + integrate('speed')", 9}};
+    } cases[] = {{"1 + noise('speed')", 4}, {"sin(2) + noise('speed')", 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         std::unique_ptr<MathProgram> program = build(c.script);
@@ -303,7 +297,7 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
         } catch (const MathVMException& e) {
             EXPECT_EQ(e.message(), u"Unresolved function call");
             EXPECT_EQ(e.position().value_or(-1), c.position);
-            EXPECT_EQ(e.length().value_or(-1), 9);
+            EXPECT_EQ(e.length().value_or(-1), 5);
         }
     }
 }

@@ -392,9 +392,8 @@ TEST(MathProgramPrepareTest, UnresolvedFunctionCallCarriesItsSpan)
         int32_t length;
     };
     const std::vector<Case> cases = {
-        // The library's integrate has no operation yet.
-        {"integrate('speed')", libraryInfo(), {channel(u"speed", 10), call(u"integrate", 1, 0), op(MathOp::End)}, 0,
-         9},
+        // The library's noise has no operation yet.
+        {"noise('speed')", libraryInfo(), {channel(u"speed", 7), call(u"noise", 1, 0), op(MathOp::End)}, 0, 5},
         {"plain('speed') + unbuilt('speed')", linkingInfo(),
          {channel(u"speed", 6), call(u"plain", 1, 0), channel(u"speed", 25), call(u"unbuilt", 1, 17),
           op(MathOp::Add), op(MathOp::End)},

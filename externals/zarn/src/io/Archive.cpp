@@ -213,6 +213,7 @@ void Archive::openOutputFile(const String& path)
     }
     output_ = stream.get();
     ownedStream_ = std::move(stream);
+    fileName_ = path;
 }
 
 void Archive::openInputFile(const String& path)
@@ -228,6 +229,26 @@ void Archive::openInputFile(const String& path)
         throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for reading").arg(path));
     input_ = stream.get();
     ownedStream_ = std::move(stream);
+    fileName_ = path;
+}
+
+std::optional<uint64_t> Archive::bytesLeft()
+{
+    if (input_ == nullptr)
+        return std::nullopt;
+    std::istream& in = *input_;
+    if (!in.good())
+        return std::nullopt;
+    const std::streampos here = in.tellg();
+    if (here == std::streampos(-1))
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (end == std::streampos(-1) || end < here || !in.good())
+        return std::nullopt;
+    return static_cast<uint64_t>(end - here);
 }
 
 int Archive::readByteOrderMark()
@@ -1091,7 +1112,36 @@ void serializeStringList(Archive& archive, std::vector<String>& list)
         }
         return;
     }
-    serializeVector(archive, list);
+    uint32_t count = static_cast<uint32_t>(list.size());
+    if (!archive.isReading()) {
+        if (list.size() > UINT32_MAX)
+            throw ArchiveException(translate(u"Too many texts for the archive"));
+        serialize(archive, count);
+        for (String& text : list)
+            serialize(archive, text);
+        return;
+    }
+    try {
+        serialize(archive, count);
+        // Every text of a binary archive starts with its 32-bit length, and
+        // one of any other form takes a byte at least.
+        if (const std::optional<uint64_t> left = archive.bytesLeft()) {
+            const uint64_t least = archive.isRaw() ? 4 : 1;
+            if (count > *left / least)
+                throw ArchiveException(translate(u"Archive appears to be corrupted"));
+        }
+        std::vector<String> texts;
+        texts.reserve(std::min<uint32_t>(count, 4096));
+        for (uint32_t i = 0; i < count; ++i) {
+            texts.emplace_back();
+            serialize(archive, texts.back());
+        }
+        list = std::move(texts);
+    } catch (ArchiveException& e) {
+        if (!archive.fileName().empty())
+            e.addContext(u"\n" + archive.fileName());
+        throw;
+    }
 }
 
 bool readPlainArchiveValue(std::string_view text, bool& value) noexcept

@@ -57,6 +57,10 @@ void PipeMessageReader::onHeaderRead(size_t bytes)
         return readHeader();
     }
     if (length_ > maxBody_) {
+        if (oversize_) {
+            close();
+            return oversize_(id_, length_);
+        }
         logging::error("Host IO read error: message ", id_, " announces ", length_, " bytes, more than ",
                        maxBody_);
         return close();

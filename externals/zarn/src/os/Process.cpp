@@ -104,6 +104,26 @@ void Process::setStatus(ProcessStatus status)
 
 void Process::start(const String& commandLine)
 {
+    startArguments({}, commandLine);
+}
+
+void Process::start(const std::vector<String>& arguments)
+{
+    String shown;
+    for (const String& item : arguments) {
+        if (!shown.empty())
+            shown += u' ';
+        shown += item;
+    }
+    if (arguments.empty())
+        throw Exception(String("Process: no program to start"));
+    startArguments(toArgv(arguments), shown);
+}
+
+// An empty argv means the command line is split here, inside the start's
+// failure handling, so that a line that does not split fails as a start.
+void Process::startArguments(const std::vector<std::string>& givenArgv, const String& shown)
+{
     if (hasChild()) {
         if (static_cast<int>(status()) < static_cast<int>(ProcessStatus::Closing))
             throw Exception(String("Process already running"));
@@ -113,8 +133,8 @@ void Process::start(const String& commandLine)
     }
     setStatus(ProcessStatus::Starting);
     try {
-        const std::vector<std::string> argv = toArgv(splitCommandLine(commandLine));
-        commandLine_ = commandLine;
+        const std::vector<std::string> argv = givenArgv.empty() ? toArgv(splitCommandLine(shown)) : givenArgv;
+        commandLine_ = shown;
         if (!wake_) {
             const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (fd < 0)

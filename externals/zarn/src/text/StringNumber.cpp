@@ -9,18 +9,13 @@
 
 #include "zarn/base/BadStringConversion.h"
 #include "zarn/base/Format.h"
+#include "zarn/text/CharacterClasses.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/base/String.h"
 
 namespace zarn {
 
 namespace {
-
-// The zero-width space ends a run of digits too: pasted texts carry it.
-bool isSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\u200B';
-}
 
 [[noreturn]] void throwConversion(const String& digits, const char16_t* typeName)
 {

@@ -531,6 +531,70 @@ TEST(Archive, FlatVectorsAndMaps)
     EXPECT_THROW(serializeVector(bad, values), ArchiveReadFailException);
 }
 
+// The flat form of a text list: the count as 32 bits, then each text.
+TEST(Archive, FlatTextListsReadWholeOrNotAtAll)
+{
+    {
+        std::ostringstream out;
+        Archive w(&out, archiveflags::kWrite);
+        std::vector<String> empty;
+        serializeStringList(w, empty);
+        EXPECT_EQ(out.str(), bytes({0, 0, 0, 0})) << "an empty list writes only the count 0";
+        std::istringstream in(out.str());
+        Archive r(&in, archiveflags::kRead);
+        std::vector<String> back = {u"old"};
+        serializeStringList(r, back);
+        EXPECT_TRUE(back.empty());
+    }
+    const std::string two = bytes({2, 0, 0, 0}) + stringBytes(u"first") + stringBytes(u"second");
+    const struct {
+        const char* name;
+        std::string data;
+    } damaged[] = {
+        {"a count far beyond the data", bytes({0xF0, 0xFF, 0xFF, 0xFF}) + stringBytes(u"a")},
+        {"a count one more than the texts", bytes({3, 0, 0, 0}) + two.substr(4)},
+        {"the last text cut short", two.substr(0, two.size() - 3)},
+        {"a count without texts", bytes({1, 0, 0, 0})},
+        {"no count at all", bytes({1, 0})},
+    };
+    for (const auto& c : damaged) {
+        std::istringstream in(c.data);
+        Archive r(&in, archiveflags::kRead);
+        std::vector<String> list = {u"kept"};
+        EXPECT_THROW(serializeStringList(r, list), ArchiveException) << c.name;
+        EXPECT_EQ(list, std::vector<String>{u"kept"}) << c.name << ": nothing partial is kept";
+    }
+    std::istringstream in(two);
+    Archive r(&in, archiveflags::kRead);
+    std::vector<String> list;
+    serializeStringList(r, list);
+    EXPECT_EQ(list, (std::vector<String>{u"first", u"second"}));
+}
+
+TEST(Archive, ADamagedTextListNamesItsFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("zarn-textlist-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "texts.bin";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string data = bytes({9, 0, 0, 0}) + stringBytes(u"only one");
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    Archive r(archiveflags::kRead);
+    r.openInputFile(String(file.string()));
+    std::vector<String> list;
+    try {
+        serializeStringList(r, list);
+        ADD_FAILURE() << "a count of nine over one text must be refused";
+    } catch (const ArchiveException& e) {
+        EXPECT_NE(toUtf8(e.message()).find("texts.bin"), std::string::npos) << toUtf8(e.message());
+        EXPECT_NE(toUtf8(e.message()).find("corrupted"), std::string::npos) << toUtf8(e.message());
+    }
+    EXPECT_TRUE(list.empty());
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Archive, FilesOpenAndFailWithTheirMessages)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("zarn-archive-" + std::to_string(::getpid()));

@@ -126,6 +126,26 @@ TEST_F(PipeMessageReaderTest, OversizeLengthClosesWithoutAllocating)
     EXPECT_NE(log.lines()[0].find("1025"), std::string::npos);
 }
 
+// A link may want an oversize body as its own failure: the handler's
+// exception leaves the poll with the link already closed.
+TEST_F(PipeMessageReaderTest, OversizeHandlerRunsAfterTheClose)
+{
+    zarn::PipeMessageReader reader(ours, handler, 1024);
+    std::vector<std::pair<uint16_t, uint32_t>> seen;
+    reader.setOversizeHandler([&](uint16_t id, uint32_t length) {
+        EXPECT_TRUE(reader.isClosed());
+        seen.emplace_back(id, length);
+        throw std::runtime_error("too long");
+    });
+    reader.readHeader();
+    send(pipeFrame(9, std::vector<uint8_t>(1025, 'a')));
+    EXPECT_THROW(pump(), std::runtime_error);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint16_t, uint32_t>>{{9, 1025}}));
+    EXPECT_TRUE(handler.messages.empty());
+    EXPECT_FALSE(ours.is_open());
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(PipeMessageReaderTest, HugeAnnouncedLengthIsRefused)
 {
     zarn::PipeMessageReader reader(ours, handler);

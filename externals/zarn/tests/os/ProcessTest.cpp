@@ -154,6 +154,20 @@ TEST_F(ProcessTest, ArgumentsReachTheChildWithNoShell)
     EXPECT_EQ(process.takeOutput(), "a b\n$HOME\n;echo\nx\"y\n*\n");
 }
 
+// Items with quotes, blanks and backslashes stay one argument each: a path
+// such as C:\"x" y must not split or lose its quotes.
+TEST_F(ProcessTest, AnArgumentVectorReachesTheChildUnchanged)
+{
+    Process process;
+    Recorder recorder(process);
+    const std::vector<String> items = {String(zarn::fromUtf8(ZARN_TEST_CHILD)), u"args", u"\"quoted id\"",
+                                       u"a b\\\" c", u"", u"--fsroot=/tmp/x y"};
+    process.start(items);
+    ASSERT_TRUE(pumpUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(process.takeOutput(), "\"quoted id\"\na b\\\" c\n\n--fsroot=/tmp/x y\n");
+    EXPECT_THROW(process.start(std::vector<String>{}), zarn::Exception);
+}
+
 TEST_F(ProcessTest, TheChildInheritsOnlyItsThreeStreams)
 {
     // A descriptor someone opened without O_CLOEXEC must not leak.

@@ -7,16 +7,20 @@
 #include <opalite5/Identifiers.h>
 
 #include "StoreItems.h"
+#include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
+#include "zarn/io/ArchiveException.h"
 
 namespace zarncom {
 
 namespace {
 
+// Bounds without a stored type read as signed 64-bit numbers, or unsigned
+// ones beyond the signed range.
 void serializeEntry(zarn::Archive& archive, FunctionStringEntry& entry)
 {
-    entry.from.serialize(archive, L"a", L"a_t");
-    entry.to.serialize(archive, L"b", L"b_t");
+    entry.from.serialize(archive, L"a", L"a_t", ScalarValue::XmlFallback::Int64);
+    entry.to.serialize(archive, L"b", L"b_t", ScalarValue::XmlFallback::Int64);
     zarn::serializeAttribute(archive, L"text", entry.text);
 }
 
@@ -24,21 +28,39 @@ void serializeEntry(zarn::Archive& archive, FunctionStringEntry& entry)
 
 void FunctionString::serialize(zarn::Archive& archive)
 {
-    zarn::serializeAttribute(archive, L"error_text", defaultText_);
     if (!archive.isReading()) {
+        zarn::serializeAttribute(archive, L"error_text", defaultText_);
         for (FunctionStringEntry& entry : entries_) {
             zarn::ArchiveElementScope scope(archive, L"map");
             serializeEntry(archive, entry);
         }
         return;
     }
-    entries_.clear();
-    zarn::ArchiveItemIterator maps(archive, L"map");
-    while (maps.next()) {
-        FunctionStringEntry entry;
-        serializeEntry(archive, entry);
-        entries_.push_back(std::move(entry));
+    // Read whole or not at all: a damaged entry leaves the texts as they were.
+    zarn::String defaultText = defaultText_;
+    std::vector<FunctionStringEntry> entries;
+    try {
+        zarn::serializeAttribute(archive, L"error_text", defaultText);
+        zarn::ArchiveItemIterator maps(archive, L"map");
+        while (maps.next()) {
+            FunctionStringEntry entry;
+            serializeEntry(archive, entry);
+            entries.push_back(std::move(entry));
+        }
+    } catch (const zarn::ArchiveException&) {
+        throw;
+    } catch (const zarn::Exception& e) {
+        // A bound or text that does not read is damage of the archive.
+        zarn::String message = e.message();
+        if (!archive.fileName().empty())
+            message += u"\n" + archive.fileName();
+        throw zarn::ArchiveCorruptedException(message);
     }
+    std::stable_sort(entries.begin(), entries.end(), [](const FunctionStringEntry& a, const FunctionStringEntry& b) {
+        return sortsBefore(a.from, b.from);
+    });
+    defaultText_ = std::move(defaultText);
+    entries_ = std::move(entries);
 }
 
 void FunctionString::save(OP5_ITEM item) const

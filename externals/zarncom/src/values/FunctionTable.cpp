@@ -18,11 +18,6 @@ namespace zarncom {
 
 namespace {
 
-// The versions that changed the record.
-constexpr int32_t kZinV330 = 31;
-constexpr int32_t kZinV332 = 33;
-constexpr int32_t kZinV333 = 34;
-
 bool hasValue(const ScalarValue& value) noexcept { return value.code() != ScalarValue::kEmpty; }
 
 } // namespace

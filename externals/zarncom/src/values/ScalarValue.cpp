@@ -431,7 +431,7 @@ ScalarValue ScalarValue::negate() const noexcept
     return ScalarValue(uint64_t(0) - payload_, makeSigned(code_));
 }
 
-ScalarValue ScalarValue::abs() const noexcept
+ScalarValue ScalarValue::absolute() const noexcept
 {
     if (code_ == kDouble)
         return ScalarValue(payload_ & ~(uint64_t(1) << 63), code_);

@@ -21,8 +21,16 @@ void ScalarValue::serialize(zarn::Archive& archive, const wchar_t* valueName, co
                 *this = fromDouble(value);
         } else {
             int64_t value = 0;
-            if (zarn::ArchiveXmlDoc::serializeAttribute(archive, valueName, value))
-                *this = fromSigned(value, kS64);
+            try {
+                if (zarn::ArchiveXmlDoc::serializeAttribute(archive, valueName, value))
+                    *this = fromSigned(value, kS64);
+            } catch (const zarn::Exception&) {
+                // Not a signed number: an unsigned one beyond its range keeps
+                // its value only as an unsigned kind.
+                uint64_t wide = 0;
+                if (zarn::ArchiveXmlDoc::serializeAttribute(archive, valueName, wide))
+                    *this = fromUnsigned(wide, kU64);
+            }
         }
         return;
     }

@@ -82,7 +82,8 @@ bool ScalarValue::parseTypePrefix(std::u16string_view text, uint32_t& code, size
             return false;
         break;
     default:
-        return false;
+        // A kind of no known letter is a prefix all the same, of no type.
+        break;
     }
     length = 4;
     return true;
@@ -120,7 +121,8 @@ ScalarValue ScalarValue::fromString(const zarn::String& text)
     if (text[0] == u'@') {
         uint32_t code = kEmpty;
         size_t length = 0;
-        if (!parseTypePrefix(text, code, length))
+        // A prefix of no known kind says nothing of the number behind it.
+        if (!parseTypePrefix(text, code, length) || code == kEmpty)
             return ScalarValue();
         return parse(text.mid(length), code);
     }

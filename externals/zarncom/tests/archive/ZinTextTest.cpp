@@ -225,3 +225,65 @@ TEST_F(ZinTextTest, Utf8NarrowTexts)
 
 } // namespace
 } // namespace zarncom
+
+namespace zarncom {
+namespace {
+
+// The small value records, byte for byte.
+TEST_F(ZinTextTest, ValueRecordsByteForByte)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ZinArchive&)> write;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a fixed text of 20 holding ABC",
+         [](ZinArchive& a) {
+             zarn::String name = u"ABC";
+             a.serializeFixedText(name, 20);
+         },
+         "ABC" + std::string(17, '\0')},
+        {"a name of 25 cut to 20",
+         [](ZinArchive& a) {
+             std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+             a.serializeFixedText(name, 20);
+         },
+         "ABCDEFGHIJKLMNOPQRST"},
+        {"an empty list",
+         [](ZinArchive& a) {
+             std::vector<int32_t> none;
+             a.serializeIntList(none);
+         },
+         std::string(4, '\0')},
+        {"a map of two in key order",
+         [](ZinArchive& a) {
+             std::map<zarn::String, zarn::String> map{{u"b", u"2"}, {u"a", u"1"}};
+             a.serializeStringMap(map);
+         },
+         test::le32(2) + test::utf8Text("a") + test::utf8Text("1") + test::utf8Text("b") + test::utf8Text("2")},
+        {"a filler of 0", [](ZinArchive& a) { a.serializeFiller(0); }, ""},
+        {"a filler of 3", [](ZinArchive& a) { a.serializeFiller(3); }, std::string(3, '\0')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(written(kUtf8, c.write), c.bytes) << c.what;
+}
+
+TEST_F(ZinTextTest, FixedTextsAndFillersRead)
+{
+    ZinArchive& a = reading(kUtf8, "ABCDEFGHIJKLMNOPQRST" "ABC" + std::string("\0\0", 2));
+    std::string full;
+    // No NUL in the field: all of it.
+    a.serializeFixedText(full, 20);
+    EXPECT_EQ(full, "ABCDEFGHIJKLMNOPQRST");
+    const uint32_t before = a.position();
+    a.serializeFiller(3);
+    EXPECT_EQ(a.position(), before + 3);
+    a.serializeFiller(0);
+    EXPECT_EQ(a.position(), before + 3);
+    std::vector<int32_t> numbers{1};
+    EXPECT_THROW(a.serializeIntList(numbers), zarn::ArchiveReadFailException);
+}
+
+} // namespace
+} // namespace zarncom

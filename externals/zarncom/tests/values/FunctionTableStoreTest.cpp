@@ -296,11 +296,12 @@ TEST(FunctionStringXmlTest, WritesMapsAndReadsThemBackInOrder)
 
 TEST(FunctionStringXmlTest, ReadingTakesOnlyMapChildren)
 {
-    const FunctionString f = readXml("<fs><other a=\"1\"/><map a=\"2.5\" text=\"t\"/><map a_t=\"130\" a=\"-3\"/></fs>");
+    // An untyped bound reads as a signed 64-bit number; the entries come sorted.
+    const FunctionString f = readXml("<fs><other a=\"1\"/><map a=\"2\" text=\"t\"/><map a_t=\"130\" a=\"-3\"/></fs>");
     ASSERT_EQ(f.entries().size(), 2u);
-    expectSame(f.entries()[0].from, d(2.5));
-    EXPECT_EQ(f.entries()[0].text, zarn::String(u"t"));
-    expectSame(f.entries()[1].from, SV::fromSigned(-3, SV::kS16));
+    expectSame(f.entries()[0].from, SV::fromSigned(-3, SV::kS16));
+    expectSame(f.entries()[1].from, SV::fromSigned(2, SV::kS64));
+    EXPECT_EQ(f.entries()[1].text, zarn::String(u"t"));
     EXPECT_TRUE(readXml("<fs/>").entries().empty());
 }
 

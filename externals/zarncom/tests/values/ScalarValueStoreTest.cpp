@@ -104,6 +104,10 @@ TEST(ScalarValueXmlTest, LoadingFallbacks)
          SV(static_cast<uint64_t>(int64_t(-3)), SV::kEmpty), "code 0 signed"},
         {"<v offset_t=\"4\"/>", SV::XmlFallback::Double, SV(0, SV::kU32), "a type without a value"},
         {"<v offset_t=\"68\" offset=\"0.5\"/>", SV::XmlFallback::Int64, SV::fromFloat(0.5f), "float"},
+        {"<v offset=\"18446744073709551615\"/>", SV::XmlFallback::Int64, SV(~uint64_t(0), SV::kU64),
+         "no type entry beyond the signed range: unsigned, and of an unsigned kind"},
+        {"<v offset=\"9223372036854775807\"/>", SV::XmlFallback::Int64,
+         SV::fromSigned(std::numeric_limits<int64_t>::max()), "no type entry at the signed limit: signed"},
     };
     for (const Case& c : cases)
         expectSame(read(c.xml, SV(9, SV::kU8), c.fallback), c.expected, c.what);

@@ -180,11 +180,16 @@ TEST(ScalarValueArithmeticTest, ShiftsNegateAndAbs)
     expectSame(dbl(2.0).negate(), dbl(-2.0), "double sign bit");
     expectSame(flt(2.0f).negate(), flt(-2.0f), "float sign bit");
     expectSame(SV(0x2345, SV::kComCode16).negate(), SV(uint64_t(0) - 0x2345, SV::kComCode16), "code kept");
-    expectSame(s16(-7).abs(), s16(7), "signed absolute value");
-    expectSame(dbl(-0.5).abs(), dbl(0.5), "double absolute value");
-    expectSame(u8(200).abs(), u8(200), "unsigned unchanged");
-    expectSame(s64(std::numeric_limits<int64_t>::min()).abs(), s64(std::numeric_limits<int64_t>::min()),
+    expectSame(s16(-7).absolute(), s16(7), "signed absolute value");
+    expectSame(dbl(-0.5).absolute(), dbl(0.5), "double absolute value");
+    expectSame(u8(200).absolute(), u8(200), "unsigned unchanged");
+    expectSame(s64(std::numeric_limits<int64_t>::min()).absolute(), s64(std::numeric_limits<int64_t>::min()),
                "the most negative value wraps to itself");
+    expectSame(s64(std::numeric_limits<int64_t>::min()).negate(), s64(std::numeric_limits<int64_t>::min()),
+               "negating the most negative value keeps its bits");
+    expectSame(u64(kTop).negate(), SV(kTop, SV::kS64), "2^63 unsigned negates to the same bits, signed");
+    expectSame(dbl(0.0).negate(), SV(uint64_t(1) << 63, SV::kDouble), "0.0 negates to -0.0");
+    expectSame(s8(-128).absolute(), SV(128, SV::kS8), "absolute in 64 bits, not wrapped to the kind");
 }
 
 // --- step ---

@@ -131,7 +131,8 @@ TEST(ScalarValueTextTest, TypePrefix)
         {u"@4u:", true, SV::kU32},  {u"@8u:", true, SV::kU64},  {u"@1i:", true, SV::kS8},
         {u"@3i:7", true, SV::kS24}, {u"@8i:", true, SV::kS64},  {u"@4f:", true, SV::kFloat},
         {u"@8f:", true, SV::kDouble}, {u"@1f:", false, 0},      {u"@5u:", false, 0},
-        {u"@0i:", false, 0},        {u"@4U:", false, 0},        {u"#4u:", false, 0},
+        {u"@0i:", false, 0},        {u"@4U:", true, 0},         {u"@4x:", true, 0},
+        {u"@2f:", false, 0},        {u"#4u:", false, 0},
         {u"@4u;", false, 0},        {u"@4u", false, 0},         {u"", false, 0},
     };
     for (const Case& c : cases) {

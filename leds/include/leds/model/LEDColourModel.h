@@ -63,6 +63,11 @@ public:
     // The stops of the row's swatch, left to right; false outside the list.
     bool swatchOf(int row, std::vector<LEDSwatchStop>& stops) const;
 
+    // A row outside the list gets no editor unless a new-row template
+    // stands for it.
+    wxWindow* createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
+                           const zarn::Variant& currentValue, zarn::ModelEditorHost* host) override;
+
 private:
     int firstRowOf(uint16_t value) const;
 };

@@ -102,6 +102,10 @@ public:
     // The layout of the setup's LED setup; null without one.
     const LEDLayout* layout() const;
 
+    // Done with a cell editor: one the columns keep for reuse is hidden while
+    // its row is there; any other is destroyed once the event is handled.
+    void releaseEditor(wxWindow* editor, const zarn::ModelIndex& index);
+
     // The LED gauge item of page 0, looked up again once the held one is gone.
     zarn::RCPtr<SetupItem> ledItem() const;
 

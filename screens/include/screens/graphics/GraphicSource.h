@@ -141,7 +141,7 @@ public:
     int graphicCount() const override;
     void release() override;
     void refresh() override;
-    zarn::String text(int /*role*/) const override { return name(); }
+    zarn::String text(int) const override { return name(); }
     zarn::RCPtr<SetupItem> item() const override { return channelItem_; }
     bool isInput() const override { return true; }
     zarn::GuardedPtr<GraphicSourceInput> asInput() override;

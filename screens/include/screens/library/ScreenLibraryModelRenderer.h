@@ -78,9 +78,6 @@ public:
     // Draws text in the line's font and colour at its top left, shortened to
     // its width as its fit mode says.
     static void drawLine(wxDC& dc, const ScreenLibraryTileLine& line, const zarn::String& text);
-    // The text less its last characters, with "…" appended, until it fits the
-    // width on the DC; empty for a negative width.
-    static wxString cutAtEnd(wxDC& dc, const wxString& text, int width);
 
 private:
     void drawTextLines(wxDC& dc, const wxWindow* window, const ScreenLibraryModel& model, int row);

@@ -25,7 +25,7 @@ class Task;
 } // namespace Display
 
 namespace zarn::gui::wx {
-struct TaskDialogDescription;
+struct TaskDialogParams;
 class Button;
 class ModelGridAuto;
 class Notification;
@@ -37,7 +37,7 @@ namespace tracks {
 class TrackDbDialog : public zarn::gui::wx::Dialog {
 public:
     // Shows a prompt modally and returns the id chosen; tests answer here.
-    using Prompt = std::function<int(const zarn::gui::wx::TaskDialogDescription&)>;
+    using Prompt = std::function<int(const zarn::gui::wx::TaskDialogParams&)>;
     static constexpr int kClearId = 5103;
     static constexpr int kContinueAnywayId = 5117;
 
@@ -93,7 +93,7 @@ private:
     // Raises the open task window and warns; true when there is one.
     bool taskWindowRunning();
     void openTaskWindow(std::function<std::shared_ptr<Display::Task>()> factory);
-    int prompt(const zarn::gui::wx::TaskDialogDescription& description);
+    int prompt(const zarn::gui::wx::TaskDialogParams& description);
 
     Display::DriverController* controller_ = nullptr;
     std::shared_ptr<TrackDbModel> model_;

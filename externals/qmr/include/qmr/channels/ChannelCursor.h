@@ -61,6 +61,11 @@ public:
     bool next();
     // On the last sample at or before time; whether that is a valid sample.
     bool seekTime(int64_t time);
+    // On the first sample, searching forward from where the channel's value
+    // index starts a search for value, whose value (converted, as
+    // currentValue gives it) is not below value; its time. The last sample's
+    // time when none reaches it, 0 without samples.
+    int64_t seekTimeForward(const zarncom::ScalarValue& value);
 
     // --- the current sample ---
     // Whether block A holds the sample at the position.

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "qmr/channels/ChannelValueIndex.h"
 #include "qmr/channels/EnvelopeEntry.h"
 #include "qmr/channels/LogChannelInfo.h"
 #include "qmr/channels/OrderedCriticalSection.h"
@@ -51,12 +52,6 @@ struct ChannelEnvelope {
     uint64_t samplesPerEntry = 0;
     uint32_t version = 1;
     std::unique_ptr<SampleCache<EnvelopeEntry>> entries;
-};
-
-// One record of a monotonic channel's value index.
-struct ValueIndexEntry {
-    zarncom::ScalarValue value;
-    uint64_t index = 0;
 };
 
 // A record the maths layer channels share; its content is theirs.
@@ -158,7 +153,8 @@ public:
     zarn::String lookupName() const { return getName(); }
     // "~{" and the identifier's 32 upper-case hex digits in memory order (no
     // closing brace); empty for the nil identifier.
-    zarn::String identifierKey() const;
+    zarn::String identifierKey() const { return identifierKeyOf(identifier()); }
+    static zarn::String identifierKeyOf(const zarn::Uuid& identifier);
     SampleRate rate() const;
     bool isConstant() const;
     // Decodes a freshly read block through the definition's source chain.
@@ -192,13 +188,22 @@ public:
     // Up to count entries from index on, under the channel lock.
     uint64_t readEnvelope(uint64_t index, EnvelopeEntry* out, uint64_t count) const;
     void setValueIndex(std::vector<ValueIndexEntry>& index);
+    void setValueIndex(ChannelValueIndex& index);
     // A copy of the value index, taken under the channel lock.
     std::vector<ValueIndexEntry> valueIndex() const;
 
     // The statistics and envelope to the cache file, when the channel keeps one.
     void saveCachedLimits();
-    // The cache file's path; empty without a data source or file.
-    static zarn::String fileSafeName(const LogChannel& channel);
+    // The folder of the cache files of the channel's log (the cache-path
+    // service's answer for its data source's file); empty without a data
+    // source, a file or a service.
+    static zarn::String cacheFolder(const LogChannel& channel);
+    // The cache folder joined with the channel's name, each of " * / : < > ?
+    // \ | replaced by an underscore; empty without a folder and for the names
+    // "", "." and "..", which name no file of their own.
+    static zarn::String cacheFilePath(const LogChannel& channel);
+    // cacheFilePath: the name the cache file code knows it by.
+    static zarn::String fileSafeName(const LogChannel& channel) { return cacheFilePath(channel); }
 
     // --- owner ---
     LogChannelSource* dataSource() const noexcept { return source_.load(std::memory_order_acquire); }
@@ -217,15 +222,25 @@ private:
     std::atomic<uint8_t> detached_{0};
     std::atomic<uint32_t> changeCounter_{0};
     std::atomic<LogChannelSource*> source_;
-    std::vector<ValueIndexEntry> valueIndex_;
+    ChannelValueIndex valueIndex_;
     ChannelEnvelope envelope_;
 };
 
 // The folder-and-name service behind the channels' cache files: the path of
 // the per-log cache folder for a log file, empty for none. Without one
-// installed there are no cache files.
+// installed there are no cache files; the program installs logCacheFolder
+// at start-up, tests a folder of their own.
 using LogCachePathService = std::function<zarn::String(const zarn::String& logFile)>;
 void setLogCachePathService(LogCachePathService service);
 zarn::String logCacheFilePath(const zarn::String& logFile);
+
+// The user's cache folder of the program (the XDG cache folder), created
+// when missing; the per-log folders lie in it.
+zarn::String cacheFolder();
+// The cache folder of one log: the GOST R 34.11-94 digest of the path's
+// UTF-16 code units (little-endian) as eight hexadecimal words separated by
+// blanks, "-" and the path's file name, in cacheFolder; created with its
+// parents. Empty for an empty path.
+zarn::String logCacheFolder(const zarn::String& logFile);
 
 } // namespace qmr

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "qmr/grammar/IMathProgramBuilder.h"
@@ -31,6 +32,13 @@ struct MathSourceSpan {
 // Limits that keep outside scripts from exhausting the stack or the parse time.
 inline constexpr int kMathMaxNesting = 64;
 inline constexpr size_t kMathMaxScriptLength = 1048576;
+
+// Whether the text reads back unchanged when written into a script between
+// "'" as a channel reference, or between "[" and "]" as units; the grammar
+// holds neither other than ASCII, nor the closing character, nor blanks at
+// the ends or "#" of a name.
+bool isQuotableChannelName(std::u16string_view name);
+bool isQuotableUnitsText(std::u16string_view text);
 
 // setSource, then parseMathScript over the script's code units.
 MathParseResult parseMathScriptString(const zarn::String& script, IMathProgramBuilder& builder,

@@ -30,6 +30,8 @@ public:
     int64_t timeAt(uint64_t index) override;
     // Not ready, saying why there are no values.
     ChannelStatus status() override;
+    // Its values are never computed: always waiting to be.
+    bool isOutOfDate() override;
     bool hasData() override;
     bool dependsOn(LogChannel& channel) override;
     int64_t duration() override;

@@ -17,7 +17,11 @@
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/grammar/MathOp.h"
 #include "qmr/channels/ChannelCursor.h"
+#include "qmr/channels/DistanceMap.h"
+#include "qmr/channels/FlaggedSample.h"
 #include "qmr/channels/LogChannel.h"
+#include "qmr/channels/LogDataLapInfo.h"
+#include "qmr/channels/SampleCache.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitsModel.h"
@@ -32,6 +36,10 @@ public:
     virtual LogChannel::Ptr findChannelByName(const zarn::String& name) const = 0;
     virtual LogChannel::Ptr distanceChannel() const = 0;
     virtual void channels(std::vector<LogChannel::Ptr>& out) const = 0;
+    // The laps the log shows now; may be null.
+    virtual LogDataLapInfo::Ptr effectiveLapInfo() const = 0;
+    // Nanoseconds.
+    virtual int64_t logDuration() const = 0;
 };
 
 // One instruction. kind, operand and extra have the layout of the VM's value
@@ -75,40 +83,105 @@ public:
     // {first, last} instruction of a re-run range.
     using ArgumentRange = std::pair<const MathInstruction*, const MathInstruction*>;
 
-    // One layer as the maths channel describes it. Laps and lap distances
-    // arrive with the lap model.
+    // One layer as the maths channel describes it.
     struct LayerInfo {
         LayerInfo() = default;
-        // Keeps the source alive as long as the descriptor.
+        // Keeps the source alive as long as the descriptor; takes the
+        // source's laps, with no lap distance computed yet.
         template <typename Source>
         explicit LayerInfo(const zarn::RCPtr<Source>& counted) : source(counted.get()), keep_(counted)
         {
+            takeLaps();
         }
 
+        // The owner's word for the layer; not read here.
         uint64_t id = 0;
+        // Start of the layer's region of interest, nanoseconds.
         int64_t startTime = 0;
+        // Added to startTime.
         int64_t timeOffset = 0;
+        // Metres the layer is shifted by against the others; 0 for none.
         double distanceOffset = 0.0;
+        LogDataLapInfo::Ptr laps;
+        // Metres at each lap's start and end; -1 until computed.
+        std::vector<double> lapStartDistances;
+        std::vector<double> lapEndDistances;
         MathLayerSource* source = nullptr;
 
     private:
+        void takeLaps();
+
         zarn::RCPtr<zarn::thread::RCObjectBase> keep_;
     };
 
-    // A layer inside the program: its descriptor and what binding made of it.
+    // A layer inside the program: its descriptor and what binding made of
+    // it. The program's layer table holds one per layer.
     struct Layer : LayerInfo {
+        // Back to a descriptor's defaults: no cursors, laps, lap distances
+        // or distance channel; no alignment.
+        void clearBinding();
+
         // One entry per channel name; the cursors live in the program's list.
         std::vector<ChannelCursor*> cursorsByName;
+        // The layer's distance channel, read in metres both ways.
+        DistanceMap distance;
+        // Metres at the aligned start, distanceOffset included.
         double startDistance = 0.0;
+        // alignedStart - startTime.
         int64_t timeShift = 0;
         int64_t alignedStart = 0;
     };
+    using LayerBinding = Layer;
 
-    // The evaluation state of one stateful instruction; its contents belong
-    // to the functions that keep state.
+    // The evaluation state of one stateful instruction, created on its first
+    // run and kept until the program resets its contexts. Each function uses
+    // the members named beside them.
     class Context {
     public:
-        virtual ~Context() = default;
+        Context();
+        ~Context();
+        Context(const Context&) = delete;
+        Context& operator=(const Context&) = delete;
+
+        // The argument's value by sample, typed: InstructionState, prev(), declick.
+        SampleCache<FlaggedSample> argumentCache{455};
+        // Every 128th typed sample.
+        SampleCacheView<FlaggedSample> flaggedView{7, 455};
+        SampleCache<double> valueCache{512};
+        // The integral at every 128th sample ever computed: the integrations.
+        SampleCacheView<double> checkpoints{7, 512};
+        // The last sample whose input is known, and that input: the
+        // integrations; delta, for the sample before the next block.
+        int64_t lastInputIndex = -1;
+        double lastInputValue = 0.0;
+        // One-entry memos: at_sample, at_seconds, at_seconds_lerp (its first
+        // pair), prev() (its last sample).
+        int32_t memoLayer = -1;
+        int64_t memoIndex = -1;
+        double memoValue = 0.0;
+        int64_t memoTime = -1;
+        // The last sample whose integral was produced, and that integral.
+        int64_t lastOutputIndex = -1;
+        double lastOutputValue = 0.0;
+        // at_seconds_lerp's second pair.
+        int64_t secondIndex = -1;
+        double secondValue = 0.0;
+        // declick's windows and the first sample of the previous one.
+        std::vector<double> window;
+        std::vector<double> previousWindow;
+        int64_t windowStart = -1;
+        std::vector<double> filterBuffer;
+        // declick_if's good samples either side of a run: index (-1 for
+        // none), time and value; and its sticky never-true flag.
+        int64_t goodBeforeIndex = -1;
+        int64_t goodAfterIndex = -1;
+        int64_t goodBeforeTime = -1;
+        int64_t goodAfterTime = -1;
+        double goodBeforeValue = 0.0;
+        double goodAfterValue = 0.0;
+        bool neverTrue = false;
+        // The argument cache has been prepared for the time base's samples.
+        bool argumentCacheOpen = false;
     };
 
     explicit MathProgram(MathInfoRef info);
@@ -153,9 +226,25 @@ public:
     const Layer& layerAt(int32_t index) const;
     void selectLayer(int32_t index);
     size_t layerCount() const noexcept { return layers_.size(); }
+    size_t layerCapacity() const noexcept { return layers_.capacity(); }
+    // n layers: below n records of room, n fresh records replace the old
+    // ones; otherwise the first n are kept as they are.
+    void setLayerCount(size_t n);
     // The cursor serving a channel name on the current layer.
     ChannelCursor& cursorFor(uint64_t nameIndex);
     Layer* currentLayer() const noexcept { return currentLayer_; }
+    // On the current layer, in metres: 0 for a lap past the caches; the
+    // cached value once computed (the distance at the lap's start or end);
+    // without laps the cache's uncomputed -1.
+    double lapStartDistance(size_t lap);
+    double lapEndDistance(size_t lap);
+    // The current layer's distance at a time, metres.
+    double distanceAt(int64_t time);
+    // The current layer's laps; null without.
+    const LogDataLapInfo* currentLaps() const noexcept;
+    ChannelCursor* distanceCursor() const noexcept { return distanceCursor_; }
+    // The synthetic fixed-rate time base's channel; null when binding made none.
+    const LogChannel::Ptr& timeBaseChannel() const noexcept { return timeBaseChannel_; }
 
     // --- evaluation state ---
     Context& contextFor(const MathInstruction* instruction);
@@ -203,6 +292,10 @@ public:
     const std::deque<UnitConversion>& conversions() const noexcept { return conversions_; }
     const std::set<zarn::String>& usedFunctions() const noexcept { return usedFunctions_; }
     const zarn::String& source() const noexcept { return source_; }
+    // The name of a variable, by its number; the error record of an Error
+    // instruction's operand.
+    const zarn::String& textAt(size_t index) const { return variables_.at(index); }
+    const BuildError& errorAt(size_t index) const { return errors_.at(index); }
     const MathInfoRef& info() const noexcept { return info_; }
     int32_t currentLayerIndex() const noexcept { return currentLayerIndex_; }
     double timeBaseRateHz() const noexcept { return timeBaseRateHz_; }
@@ -228,6 +321,11 @@ private:
     // A cursor of the current layer over a channel of that name, ignoring case.
     ChannelCursor* boundCursorNamed(const zarn::String& name) const;
     void offerTimeBase(ChannelCursor& cursor);
+    // The binding steps after the instruction walk.
+    void alignLayersByDistance();
+    void makeSyntheticTimeBase(LogChannel& owner);
+    void chooseFallbackTimeBase();
+    double lapDistance(size_t lap, bool end);
 
     Layer* currentLayer_ = nullptr;
     int32_t currentLayerIndex_ = -1;

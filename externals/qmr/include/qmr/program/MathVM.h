@@ -71,6 +71,30 @@ public:
         int32_t layer[MathValueBlock::kCapacity]{};
     };
 
+    // The state of the call being run and its argument's value at any other
+    // sample: cached by sample in the call's context, else evaluated there
+    // (one sample, inside a frame) and cached. The VM is left on the sample
+    // evaluated; callers seek back.
+    class InstructionState {
+    public:
+        explicit InstructionState(MathVM& vm);
+        InstructionState(const InstructionState&) = delete;
+        InstructionState& operator=(const InstructionState&) = delete;
+
+        // For a call whose argument list has one more argument above the
+        // expression (derivative's window): the expression lies one deeper.
+        void setExtraResults(int32_t count) noexcept { extra_ = count; }
+        // False when the nested run stopped.
+        bool cachedValue(int64_t sample, double& out);
+        MathProgram::Context& context() noexcept { return context_; }
+
+    private:
+        MathVM& vm_;
+        MathProgram::Context& context_;
+        SampleCache<FlaggedSample>& cache_;
+        int32_t extra_ = 0;
+    };
+
     MathVM();
     ~MathVM();
     MathVM(const MathVM&) = delete;
@@ -113,6 +137,13 @@ public:
     int64_t sampleTime(int64_t element);
     int64_t absoluteSample(int64_t offset) const noexcept { return currentSample_ + offset; }
     int64_t sampleCount();
+    // Whether the sample at offset from the current one is the first sample
+    // of a lap on its layer: it lies on the lap's start (or at time 0 in the
+    // first lap), or the sample before it lies before that start. False
+    // without laps.
+    bool isLapStart(int64_t offset);
+    // The program's time base; null without one.
+    ChannelCursor* timeCursor() const noexcept { return timeBase_; }
 
     // --- resolving references ---
     void load(MathValueBlock& block);
@@ -151,6 +182,31 @@ public:
     // for a lookup-table function, the VM's operation for a library function
     // built here; null when there is none.
     static Handler handlerForCall(const MathFunction& function);
+
+    // A typed sample as the VM's value: floating codes give reals, signed
+    // integers Integer, the others Unsigned.
+    static MathValue valueFromVariant(const zarncom::ScalarValue& value) noexcept;
+
+    // --- history, resampling and declick (each a handler) ---
+    // With the window argument or without it.
+    bool derivative_i(bool window);
+    bool delta();
+    bool absDelta();
+    bool prevExpr();
+    bool prevSelf();
+    bool atSample();
+    bool atSeconds();
+    bool atSecondsLerp();
+    bool declick();
+    bool declickIf();
+
+    // --- integration ---
+    // Mode 0: from the start of the log; 1: restarting where the second
+    // argument is true; 2: restarting at every lap. By the trapezoid rule.
+    bool integrate(int32_t mode);
+    // value x time step, and the plain running sum of the values.
+    bool integrateAdd();
+    bool integrateSum();
 
     // --- handlers (each follows the VM's calling convention) ---
     bool handleStop();
@@ -218,6 +274,11 @@ public:
     bool handleLog2();
     bool handleCanDecodeLe();
     bool handleCanDecodeBe();
+    bool handleDerivative();
+    bool handleDerivativeWindow();
+    bool handleIntegrate();
+    bool handleIntegrateReset();
+    bool handleIntegrateLap();
 
     // --- operators (left block is written) ---
     void opAdd(MathValueBlock& left, MathValueBlock& right);
@@ -267,6 +328,17 @@ private:
     MathValue readRaw(ChannelCursor& cursor, int64_t element);
     int32_t layerOfElement(int64_t element) const noexcept;
     const MathFunction& calledFunction() const;
+    // The current call's count arguments evaluated at sample for length
+    // samples, inside a frame, each resolved to values there: out[0] the
+    // first argument. The stack is left as it was. False when the run stopped.
+    bool argumentsAt(const MathProgram::ArgumentRange& range, int64_t sample, int64_t count, MathValueBlock* out,
+                     int64_t length = 1);
+    const MathProgram::ArgumentRange& callArguments();
+    // argumentsAt for one sample, the first argument as a real.
+    bool expressionAt(int64_t sample, int64_t arguments, double& out);
+    bool deltaOf(bool absolute);
+    enum class IntegrationRule { Trapezoid, Add, Sum };
+    bool integrateBy(int32_t mode, IntegrationRule rule);
 
     std::vector<MathValueBlock*> stack_;
     int64_t top_ = 0;

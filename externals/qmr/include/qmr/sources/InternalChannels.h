@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "qmr/channels/LogChannel.h"
+#include "qmr/channels/LogDataLapInfo.h"
 
 namespace qmr {
 
@@ -19,7 +20,7 @@ public:
 
     bool hasData() override;
     bool dependsOn(LogChannel& channel) override;
-    // The log's duration.
+    // The end of the whole log's lap range.
     int64_t duration() override;
     // None.
     bool storedLimits(double& minimum, double& maximum) override;
@@ -47,8 +48,9 @@ public:
     uint64_t sampleCount() const noexcept { return count_; }
 
 protected:
-    // The kind's value of the sample at time.
-    virtual zarncom::ScalarValue valueAt(int64_t time) const = 0;
+    // The kind's value of the sample at time, with the source's laps (null
+    // without lap information).
+    virtual zarncom::ScalarValue valueAt(int64_t time, const LogDataLapInfo* laps) const = 0;
 
 private:
     int64_t period_ = 0;
@@ -62,7 +64,7 @@ public:
     ~InternalChannelTime() override;
 
 protected:
-    zarncom::ScalarValue valueAt(int64_t time) const override;
+    zarncom::ScalarValue valueAt(int64_t time, const LogDataLapInfo* laps) const override;
 };
 
 class InternalChannelLapTime : public InternalChannelFixedRate {
@@ -71,7 +73,7 @@ public:
     ~InternalChannelLapTime() override;
 
 protected:
-    zarncom::ScalarValue valueAt(int64_t time) const override;
+    zarncom::ScalarValue valueAt(int64_t time, const LogDataLapInfo* laps) const override;
 };
 
 class InternalChannelLap : public InternalChannelFixedRate {
@@ -80,7 +82,7 @@ public:
     ~InternalChannelLap() override;
 
 protected:
-    zarncom::ScalarValue valueAt(int64_t time) const override;
+    zarncom::ScalarValue valueAt(int64_t time, const LogDataLapInfo* laps) const override;
 };
 
 } // namespace qmr

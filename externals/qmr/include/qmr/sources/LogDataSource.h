@@ -17,10 +17,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "qmr/channels/LogChannel.h"
 #include "qmr/channels/LogChannelSource.h"
+#include "qmr/channels/LogDataLapInfo.h"
+#include "qmr/channels/LogDataMarkerInfo.h"
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/program/MathProgram.h"
 #include "zarn/base/RCPtr.h"
@@ -38,6 +41,7 @@ class LoggerSetup;
 class MathLibrary;
 class RawSampleBlock;
 class SetupAclInterface;
+struct DistanceSettings;
 namespace stf {
 class File;
 }
@@ -155,6 +159,13 @@ protected:
     void buildChannels(ChannelsStateImpl& state);
     // Set only by the global maths layer's kind.
     void setGlobal(bool global) noexcept { global_ = global; }
+    // For openImpl, before it builds channels and laps: markers as the
+    // source's markers (in that order), their times computed, then the laps
+    // rebuilt. Called with the write lock held.
+    void installMarkers(LogDataMarkerList markers);
+    // The laps from the current markers and the file information, as a new
+    // table (generation + 1). Called with the write lock held.
+    void rebuildLaps();
 
 public:
     // --- common operations ---
@@ -192,6 +203,38 @@ public:
     std::shared_ptr<zarn::units::UnitSystem> unitSystem() const;
     // The distance channel of the state; null while the state keeps none.
     LogChannel::Ptr distanceChannel() const override;
+    // The log's duration as the kind reports it.
+    int64_t logDuration() const override;
+
+    // --- markers and laps ---
+    // The laps of markers: one lap ends at each enabled marker of the lap
+    // beacon code that is no split, the first starting at 0 and the last
+    // ending at the log's end; the other enabled markers' times are split
+    // times of the lap that ends at the next lap marker (after the last one
+    // they are dropped). Without lap markers, one lap over the whole log.
+    static void buildLaps(const LogDataInfo& info, const LogDataMarkerList& markers, LogDataLapInfo& laps);
+    // The current tables; null before the first open.
+    LogDataMarkerInfo::Ptr markerInfo() const;
+    LogDataLapInfo::Ptr lapInfo() const;
+    // The host's laps when there is a host (none until its open finished),
+    // else the source's own.
+    LogDataLapInfo::Ptr effectiveLapInfo() const override;
+    // lapRange of the effective laps; (0, 0) without them.
+    std::pair<int64_t, int64_t> lapTimeRange(int32_t lap) const;
+    // Replaces the markers (in the given order) and the laps together.
+    void setMarkers(const LogDataMarkerList& markers);
+    // Replaces the laps when they differ from the current ones (a new
+    // generation); every channel is then asked checkOutOfDate.
+    void setLaps(const LogDataLapInfo& laps);
+    void notifyLapsChanged();
+
+    // --- distance ---
+    // The designated distance channel: a logged one by name, else a maths
+    // channel "Calculated Distance" integrating speed or summing GPS
+    // distances; installed in the state and returned (null for none). A
+    // second call that would calculate by the same script keeps the
+    // channel it made before and publishes nothing.
+    LogChannel::Ptr updateDistanceChannel(LogChannel::Ptr& out, const DistanceSettings& settings);
 
     // --- lookups, each on one snapshot ---
     // Exact and case-sensitive: a name or an identifier key.
@@ -292,6 +335,10 @@ private:
     mutable std::shared_ptr<zarn::units::UnitSystem> hostUnits_;
     zarn::String path_;
     std::atomic<LimitsQueue*> limitsQueue_{nullptr};
+    // Guards only the two table pointers.
+    mutable std::mutex lapsMutex_;
+    LogDataMarkerInfo::Ptr markers_;
+    LogDataLapInfo::Ptr laps_;
 };
 
 // The channels of a source as one counted, copy-on-write value: a list per

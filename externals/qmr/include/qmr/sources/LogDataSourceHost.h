@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "qmr/grammar/MathInfo.h"
-#include "qmr/sources/LogDataLapInfo.h"
+#include "qmr/channels/LogDataLapInfo.h"
 #include "zarn/base/String.h"
 
 namespace qmr {

@@ -207,6 +207,12 @@ public:
 
     int32_t referenceCount() const noexcept { return refCount_.load(); }
 
+protected:
+    // For an object that another owner destroys (a window, by its parent):
+    // one reference that no handle gives back, so that releasing handles
+    // never deletes it.
+    void addOwnReference() noexcept { refCount_.fetch_add(1); }
+
 private:
     template <typename T>
     friend class RefCountedGuardedPtr;

@@ -11,6 +11,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -164,6 +165,9 @@ public:
     // Sets the code page from the byte-order mark at the start of the input
     // stream and returns it.
     int readByteOrderMark();
+    // What the input stream still holds; none without a stream, or when the
+    // stream cannot tell (not seekable).
+    std::optional<uint64_t> bytesLeft();
 
     // --- text forms shared by the base's typed operations and the one-value
     // transfers of text archives ---
@@ -492,7 +496,10 @@ void serializeVector(Archive& archive, std::vector<T>& records)
 // String maps: "item" elements holding "key" and "value" in structured
 // archives, a count and the pairs in flat ones. Reading clears the map.
 void serializeStringMap(Archive& archive, std::map<String, String>& map);
-// String lists: one "item" element per text, or a count and the texts.
+// String lists: one "item" element per text, or (flat archives) the count
+// as 32 bits and the texts. Reading replaces the list only once every text
+// has been read; a count that the rest of the input cannot hold is refused
+// as damage before any text is made. Read failures name the archive's file.
 void serializeStringList(Archive& archive, std::vector<String>& list);
 
 // An enumeration stored by name in a named attribute. The table gives

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     ~PipeMessageReader();
     PipeMessageReader(const PipeMessageReader&) = delete;
     PipeMessageReader& operator=(const PipeMessageReader&) = delete;
+
+    // Called for a body past maxBody, once the link is closed, in place of
+    // the log line; it may throw, and the exception then leaves the run or
+    // poll of the link's context as a handler's would.
+    using OversizeHandler = std::function<void(uint16_t id, uint32_t length)>;
+    void setOversizeHandler(OversizeHandler handler) { oversize_ = std::move(handler); }
 
     // Starts reading the next header, unless the reader is closed.
     void readHeader();
@@ -57,6 +64,7 @@ private:
     uint16_t id_ = 0;
     uint32_t length_ = 0;
     bool closed_ = false;
+    OversizeHandler oversize_;
     // Completions check it, so a reader destroyed first is never touched.
     std::shared_ptr<PipeMessageReader*> self_;
 };

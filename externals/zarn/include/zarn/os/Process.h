@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
@@ -35,6 +36,10 @@ public:
     // terminated is waited for and finished first. Any other failure sets
     // FailedToStart and reaches the caller.
     void start(const String& commandLine);
+    // The same with the program (first item) and its arguments as they are:
+    // nothing is split or quoted, so no argument can become two. The command
+    // line shown is the items joined by blanks.
+    void start(const std::vector<String>& arguments);
     // Asks the child to close (SIGTERM); status Closing.
     void close();
     // Kills the child (SIGKILL); status Terminating, and it ends Terminated
@@ -81,6 +86,7 @@ private:
     // Reaps the child and closes everything it was given.
     ChildEnd reapChild();
     void setStatus(ProcessStatus status);
+    void startArguments(const std::vector<std::string>& argv, const String& shown);
 
     ProcessSystem& system_;
     mutable std::mutex mutex_;

@@ -28,6 +28,25 @@ Icon solidImageIcon(int side, const wxColour& colour)
     return Icon(std::make_shared<IconSourceScaled>(wxBitmap(image)));
 }
 
+// A 16-pixel square, transparent but for a 4-pixel square of the colour in its middle.
+Icon dotIcon(const wxColour& colour)
+{
+    wxImage image(16, 16);
+    image.InitAlpha();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+            image.SetAlpha(x, y, (x >= 6 && x < 10 && y >= 6 && y < 10) ? 255 : 0);
+        }
+    return Icon(std::make_shared<IconSourceScaled>(wxBitmap(image, 32)));
+}
+
+wxColour pixelAt(const wxBitmap& bitmap, int x, int y)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
 wxColour centre(const wxBitmap& bitmap)
 {
     const wxImage image = bitmap.ConvertToImage();
@@ -96,14 +115,14 @@ TEST_F(BitmapButtonTest, ClickGoesToTheSignalOrOnToTheParent)
 TEST_F(BitmapButtonTest, MomentaryButtonReportsChangesOnlyAndStillClicks)
 {
     auto* button = new MomentaryBitmapButton(panel_, wxID_ANY, solidImageIcon(24, *wxRED));
-    std::vector<bool> seen;
-    button->pressedChanged().connect([&](bool on) { seen.push_back(on); });
+    std::vector<int> seen;
+    button->stateChanged().connect([&](int state) { seen.push_back(state); });
     for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_UP}) {
         wxMouseEvent event(type);
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
     }
-    EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "two downs in a row report one press";
+    EXPECT_EQ(seen, (std::vector<int>{1, 0})) << "two downs in a row report one press";
 
     // The toolkit's own button still delivers press, release and click.
     seen.clear();
@@ -118,7 +137,7 @@ TEST_F(BitmapButtonTest, MomentaryButtonReportsChangesOnlyAndStillClicks)
     ASSERT_TRUE(arrivals_.release(sim));
     EXPECT_TRUE(test::waitUntil([&] { return clicks == 1; }));
     test::drainEvents();
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 0}));
     EXPECT_EQ(clicks, 1);
 }
 
@@ -146,7 +165,7 @@ TEST_F(BitmapButtonTest, ToggleCyclesThroughItsItems)
     for (int i = 0; i < 4; ++i)
         click(button);
     EXPECT_EQ(values, (std::vector<int>{20, 30, 10, 20}));
-    EXPECT_EQ(button->value(), 20);
+    EXPECT_EQ(button->getValue(), 20);
     EXPECT_EQ(centre(button->GetBitmapLabel()), *wxBLUE);
     EXPECT_EQ(centre(button->GetBitmapPressed()), *wxGREEN);
     EXPECT_EQ(centre(button->GetBitmapCurrent()), *wxBLUE) << "the default hover keeps the picture";
@@ -184,4 +203,79 @@ TEST_F(BitmapButtonTest, SavesPicturesTakenFromTheScreen)
     EXPECT_EQ(centreOfShot(), wxColour(200, 30, 30)) << "the window as shown is copied";
     EXPECT_TRUE(test::saveControlPng(*button, "bitmapbutton"));
     EXPECT_TRUE(test::saveControlPng(*toggle, "bitmaptogglebutton"));
+}
+
+TEST_F(BitmapButtonTest, ThreeClicksOnItemsOneTwoThreeReportTwoThreeOne)
+{
+    auto* button = new BitmapToggleButton(panel_);
+    EXPECT_EQ(button->getValue(), -1) << "no items, no value";
+    for (int value : {1, 2, 3})
+        button->addItem(value, solidImageIcon(24, wxColour(40 * value, 30, 30)));
+    EXPECT_EQ(button->getValue(), 1);
+    std::vector<int> values;
+    button->valueChanged().connect([&](int v) { values.push_back(v); });
+    button->SetSize(wxRect(20, 20, 40, 40));
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(20, 20)));
+    for (int click = 1; click <= 3; ++click) {
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals_.release(sim));
+        ASSERT_TRUE(test::waitUntil([&] { return values.size() == size_t(click); })) << "click " << click;
+    }
+    test::drainEvents();
+    EXPECT_EQ(values, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(button->getValue(), 1);
+}
+
+TEST_F(BitmapButtonTest, SetValueIsSilentAndIgnoresValuesNoItemHas)
+{
+    auto* button = new BitmapToggleButton(panel_);
+    button->addItem(4, solidImageIcon(16, *wxRED));
+    button->addItem(8, solidImageIcon(16, *wxBLUE));
+    int reported = 0;
+    button->valueChanged().connect([&](int) { ++reported; });
+    button->setValue(8);
+    EXPECT_EQ(button->getValue(), 8);
+    EXPECT_EQ(centre(button->GetBitmapLabel()), *wxBLUE);
+    button->setValue(5);
+    EXPECT_EQ(button->getValue(), 8) << "a value no item has changes nothing";
+    button->setValue(8);
+    EXPECT_EQ(reported, 0);
+}
+
+TEST_F(BitmapButtonTest, AnItemWithoutHoverIconIsHighlightedOnTheLightFieldInTheDarkBorder)
+{
+    auto* button = new BitmapToggleButton(panel_);
+    button->addItem(0, dotIcon(*wxRED));
+    const wxBitmap hover = button->GetBitmapCurrent();
+    ASSERT_TRUE(hover.IsOk());
+    EXPECT_EQ(pixelAt(hover, 0, 0), wxColour("#335EA8")) << "the border";
+    EXPECT_EQ(pixelAt(hover, 15, 8), wxColour("#335EA8"));
+    EXPECT_EQ(pixelAt(hover, 3, 3), wxColour("#E2E5EE")) << "the field";
+    EXPECT_EQ(pixelAt(hover, 8, 8), *wxRED) << "the picture over it";
+    EXPECT_EQ(centre(button->GetBitmapLabel()), *wxRED);
+
+    // Shown as the user sees it with the pointer over the button.
+    button->SetSize(wxRect(20, 20, 40, 40));
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(test::movePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(20, 20)));
+    test::drainEvents();
+    EXPECT_TRUE(test::saveControlPng(*button, "bitmaptogglebutton-hover"));
+}
+
+TEST_F(BitmapButtonTest, RefreshGivesEachStateItsOwnIcon)
+{
+    auto* button = new BitmapButton(panel_, wxID_ANY, solidImageIcon(16, *wxRED));
+    button->setPressedIcon(solidImageIcon(16, *wxGREEN));
+    button->setHoverIcon(solidImageIcon(16, *wxBLUE));
+    EXPECT_EQ(centre(button->GetBitmapPressed()), *wxGREEN) << "set at once";
+    EXPECT_EQ(centre(button->GetBitmapCurrent()), *wxBLUE);
+    button->SetBitmapPressed(wxBitmap());
+    button->SetBitmapCurrent(wxBitmap());
+    button->refreshBitmaps();
+    EXPECT_EQ(centre(button->GetBitmapLabel()), *wxRED);
+    EXPECT_EQ(centre(button->GetBitmapPressed()), *wxGREEN);
+    EXPECT_EQ(centre(button->GetBitmapCurrent()), *wxBLUE);
 }

@@ -42,7 +42,7 @@ TEST_F(ToggleButtonColoursTest, TwoItemsWithHoverAndPressedFields)
     button->SetToolTip("old");
     zarn::gui::wx::applyToggleButtonColours(*button, u"units.png");
     ASSERT_EQ(button->itemCount(), 2u);
-    EXPECT_EQ(button->value(), 0);
+    EXPECT_EQ(button->getValue(), 0);
     EXPECT_EQ(button->GetToolTip(), nullptr);
 
     const zarn::gui::wx::Icon plain(zarn::findThemedResource(u"units.png").source());
@@ -78,12 +78,12 @@ TEST_F(ToggleButtonColoursTest, SetValueShowsTheItemSilently)
     int reported = 0;
     button->valueChanged().connect([&](int) { ++reported; });
     button->setValue(1);
-    EXPECT_EQ(button->value(), 1);
+    EXPECT_EQ(button->getValue(), 1);
     EXPECT_EQ(button->selectedIndex(), 1);
     button->setValue(7);
-    EXPECT_EQ(button->value(), 1);
+    EXPECT_EQ(button->getValue(), 1);
     button->setValue(0);
-    EXPECT_EQ(button->value(), 0);
+    EXPECT_EQ(button->getValue(), 0);
     EXPECT_EQ(reported, 0);
     frame->Destroy();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -359,7 +360,77 @@ TEST_F(GridPickerTest, TypingShowsSuggestionsAndAcceptingOnePicksIt)
     EXPECT_FALSE(suggestions.isPopupShown());
     EXPECT_EQ(reports_, std::vector<int>{3});
     EXPECT_EQ(picker_->textEdit()->text(), u"Delta");
-    EXPECT_EQ(entered, std::vector<String>{u"Delta"});
+    EXPECT_TRUE(entered.empty()) << "Return in the suggestion list belongs to the list alone";
+}
+
+TEST_F(GridPickerTest, ArrowStepsStopAtTheEndsAndNothingPickedStaysNothing)
+{
+    const struct {
+        int picked;
+        int key;
+        int expected;
+        size_t reports;
+    } cases[] = {
+        {4, WXK_DOWN, 4, 1},   // the last row stays the last
+        {0, WXK_UP, 0, 1},     // the first stays the first
+        {2, WXK_UP, 1, 2},
+        {2, WXK_DOWN, 3, 2},
+        {-1, WXK_DOWN, -1, 0},  // nothing picked: the invalid index goes on unchanged
+        {-1, WXK_UP, -1, 0},
+    };
+    for (const auto& c : cases) {
+        picker_->setIndex(c.picked >= 0 ? row(c.picked) : ModelIndex::invalid());
+        picker_->textEdit()->ChangeValue(wxString());
+        reports_.clear();
+        if (c.picked >= 0)
+            reports_.push_back(c.picked);
+        key(picker_->textEdit(), c.key);
+        EXPECT_EQ(picker_->pickedIndex().isValid() ? picker_->pickedIndex().row() : -1, c.expected)
+            << c.picked << " " << c.key;
+        EXPECT_EQ(reports_.size(), c.reports) << c.picked << " " << c.key;
+        EXPECT_FALSE(picker_->isPopupShown()) << "arrows in the edit open nothing";
+    }
+    // Without rows nothing happens at all.
+    NamesModel empty{std::vector<std::string>{}};
+    picker_->setModel(&empty);
+    reports_.clear();
+    key(picker_->textEdit(), WXK_DOWN);
+    picker_->stepRow(1);
+    EXPECT_TRUE(reports_.empty());
+    picker_->setModel(&model_);
+}
+
+TEST_F(GridPickerTest, ReturnInTheEditEmitsTheTypedTextOnce)
+{
+    std::vector<String> entered;
+    picker_->textEntered.connect([&](const String& text) { entered.push_back(text); });
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_TRUE(zarn::test::focus(*picker_->textEdit()));
+    zarn::test::UiInputLock lock;
+    zarn::test::InputArrivals arrivals;
+    wxUIActionSimulator sim;
+    for (const char c : std::string("beta"))
+        ASSERT_TRUE(arrivals.type(sim, c));
+    EXPECT_EQ(picker_->textEdit()->GetInsertionPoint(), 4) << "the caret stays after what was typed";
+    if (picker_->autoComplete().isPopupShown())
+        picker_->hideSuggestions();
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_EQ(entered, std::vector<String>{u"beta"}) << "once";
+    EXPECT_EQ(picker_->pickedIndex(), row(1)) << "and the edit's commit picks the row of the text";
+}
+
+TEST_F(GridPickerTest, LeftAndRightFromTheButtonReturnToTheEdit)
+{
+    picker_->textEdit()->ChangeValue(wxS("Gamma"));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    for (const int code : {WXK_LEFT, WXK_RIGHT}) {
+        ASSERT_TRUE(zarn::test::focus(*picker_->button()));
+        key(picker_->textEdit(), code);
+        EXPECT_EQ(wxWindow::FindFocus(), picker_->textEdit());
+        EXPECT_EQ(picker_->textEdit()->GetInsertionPoint(), code == WXK_LEFT ? 5 : 0);
+    }
+    EXPECT_EQ(picker_->text(), u"Gamma");
 }
 
 TEST_F(GridPickerTest, FocusLeavingTheRootEscapeWithoutOwnerAndTheCallbackEachTime)
@@ -411,7 +482,9 @@ TEST_F(GridPickerTest, TypedTextShowsSuggestionsAndCommittedTextPicks)
     EXPECT_TRUE(picker_->autoComplete().isPopupShown());
     EXPECT_EQ(picker_->autoComplete().matches().size(), 1u) << "Epsilon";
     picker_->hideSuggestions();
-    picker_->textEdit()->editingFinished.emit(u"gamma");
+    // A commit picks by the edit's own text, as the user left it.
+    picker_->textEdit()->ChangeValue(wxS("gamma"));
+    picker_->textEdit()->editingFinished.emit(u"ignored");
     EXPECT_EQ(picker_->pickedIndex(), row(2));
     EXPECT_EQ(picker_->textEdit()->text(), u"Gamma");
     // Up and Down in the closed edit step the pick.

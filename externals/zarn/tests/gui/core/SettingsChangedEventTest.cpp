@@ -83,7 +83,7 @@ TEST_F(SettingsChangedEventTest, WindowsDestroyedDuringTheBroadcastArePassedOver
         event.Skip();
     });
     SettingsChangedEvent event;
-    zarn::gui::wx::sendToWindowTree(top_, event);
+    zarn::gui::wx::broadcast(top_, event);
     EXPECT_EQ(seen_, (std::vector<std::string>{"a1", "a2", "a", "top"}));
 }
 

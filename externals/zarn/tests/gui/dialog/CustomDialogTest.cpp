@@ -18,7 +18,9 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
@@ -246,11 +248,11 @@ TEST_F(CustomDialogTest, TextPromptCopiesTheEditBackAndEnterAnswersOk)
     }
 }
 
-gw::TaskDialogDescription taskDescription()
+gw::TaskDialogParams taskDescription()
 {
-    gw::TaskDialogDescription d;
+    gw::TaskDialogParams d;
     d.title = u"Task";
-    d.mainInstruction = u"The destination file already exists";
+    d.instruction = u"The destination file already exists";
     d.content = u"setup.zvs";
     d.contentWrapWidth = 300;
     d.commandLinks = {{1001, u"Replace the file", false, 0, {}, u"The existing file will be overwritten.", false},
@@ -258,9 +260,8 @@ gw::TaskDialogDescription taskDescription()
     d.buttons = {{wxID_OK, {}, true, 0, {}, {}, false},
                  {wxID_CANCEL, {}, false, 0, {}, {}, false},
                  {wxID_HIGHEST + 7, {}, false, 0, {}, {}, true}};
-    d.hasVerification = true;
-    d.verificationText = u"Apply to all conflicts";
-    d.verificationToolTip = u"Every later conflict gets the same answer";
+    d.checkBoxText = u"Apply to all conflicts";
+    d.checkBoxToolTip = u"Every later conflict gets the same answer";
     return d;
 }
 
@@ -272,28 +273,60 @@ TEST_F(CustomDialogTest, TaskDialogLabelsSeparatorAndVerification)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->parameters().note, u"The copy gets a new name.");
     EXPECT_EQ(dialog.elements()[2]->GetLabel(), wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS));
-    EXPECT_EQ(dialog.elements()[4]->GetLabel(), "") << "a button without label shows none";
-    const wxSize blank = dialog.elements()[4]->GetSize();
-    EXPECT_EQ(blank.y, dialog.elements()[3]->GetSize().y) << "as high as Cancel";
-    EXPECT_GE(blank.x, 2 * blank.y) << "and a button's width";
+    EXPECT_EQ(dialog.elements()[4]->GetLabel(), "_") << "no label and no stock id";
+    EXPECT_EQ(dialog.elements()[4]->GetSize().y, dialog.elements()[3]->GetSize().y) << "as high as Cancel";
+    EXPECT_EQ(dialog.instructionLabel()->GetFont().GetPointSize(), 12);
     EXPECT_EQ(dialog.instructionLabel()->GetForegroundColour(), wxColour(0, 51, 153));
-    ASSERT_NE(dialog.separatorLine(), nullptr);
-    EXPECT_EQ(dialog.separatorLine()->GetSize().y, 1);
-    EXPECT_EQ(dialog.separatorLine()->GetBackgroundColour(),
+    ASSERT_NE(dialog.separator(), nullptr);
+    EXPECT_EQ(dialog.separator()->GetSize().y, 1);
+    EXPECT_EQ(dialog.separator()->GetBackgroundColour(),
               gw::TaskDialog::separatorColour(gw::systemColour(SystemColour::ButtonFace)));
     EXPECT_EQ(gw::TaskDialog::separatorColour(wxColour(200, 200, 200)), wxColour(160, 160, 160));
     EXPECT_EQ(dialog.contentPanel()->GetBackgroundColour(), *wxWHITE);
-    ASSERT_NE(dialog.verificationCheckBox(), nullptr);
-    EXPECT_FALSE(dialog.isVerificationChecked());
-    dialog.verificationCheckBox()->SetValue(true);
-    EXPECT_TRUE(dialog.isVerificationChecked());
+    ASSERT_NE(dialog.checkBox(), nullptr);
+    EXPECT_FALSE(dialog.isCheckBoxChecked());
+    dialog.checkBox()->SetValue(true);
+    EXPECT_TRUE(dialog.isCheckBoxChecked());
 
-    gw::TaskDialogDescription bare = taskDescription();
-    bare.hasVerification = false;
-    bare.separatorLine = false;
+    gw::TaskDialogParams bare = taskDescription();
+    bare.showSeparator = false;
+    bare.checkBoxText.clear();
     gw::TaskDialog plain(frame_, bare);
-    EXPECT_EQ(plain.separatorLine(), nullptr);
-    EXPECT_FALSE(plain.isVerificationChecked());
+    EXPECT_EQ(plain.separator(), nullptr);
+    EXPECT_EQ(plain.checkBox(), nullptr);
+    EXPECT_FALSE(plain.isCheckBoxChecked());
+}
+
+TEST_F(CustomDialogTest, TaskDialogFooterAndCheckBoxGoWithTheFooter)
+{
+    gw::TaskDialogParams noButtons = taskDescription();
+    noButtons.buttons.clear();
+    gw::TaskDialog empty(frame_, noButtons);
+    ASSERT_NE(empty.footerPanel(), nullptr) << "a footer without buttons is still made";
+    EXPECT_NE(empty.checkBox(), nullptr);
+    EXPECT_EQ(empty.footerPanel()->GetBackgroundColour(), gw::systemColour(SystemColour::ButtonFace))
+        << "the system's dialog colour";
+
+    gw::TaskDialogParams noFooter = taskDescription();
+    noFooter.showFooter = false;
+    gw::TaskDialog bare(frame_, noFooter);
+    EXPECT_EQ(bare.footerPanel(), nullptr);
+    EXPECT_EQ(bare.checkBox(), nullptr) << "no footer, no check box, text or not";
+    EXPECT_EQ(bare.elements().size(), 2u) << "the links only";
+}
+
+TEST_F(CustomDialogTest, TaskDialogPicturesLightAndDark)
+{
+    for (bool dark : {false, true}) {
+        test::ScopedTheme theme(dark);
+        gw::TaskDialog dialog(frame_, taskDescription());
+        dialog.Show();
+        test::drainEvents();
+        EXPECT_EQ(dialog.instructionLabel()->GetForegroundColour(),
+                  dark ? wxColour(122, 192, 255) : wxColour(0, 51, 153));
+        EXPECT_TRUE(test::saveControlPng(dialog, dark ? "task-dialog-content-dark" : "task-dialog-content"));
+        dialog.Hide();
+    }
 }
 
 TEST_F(CustomDialogTest, TaskDialogEndsOnceWithTheLinkOrButton)

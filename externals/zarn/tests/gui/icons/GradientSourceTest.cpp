@@ -95,7 +95,7 @@ TEST_F(GradientSourceTest, FollowersTakeTheSourceAndRefuseCycles)
         SmartGradient(twoStops(*wxBLUE, *wxWHITE)), String(u"FadedBlue"), &group));
 
     SmartGradient follower;
-    follower.follow(faded);
+    follower.setSource(faded);
     EXPECT_EQ(follower.gradient(), faded->gradient());
     String text;
     follower.key(text);
@@ -103,7 +103,7 @@ TEST_F(GradientSourceTest, FollowersTakeTheSourceAndRefuseCycles)
 
     // A source whose inner gradient follows the first depends on it, not on strangers.
     SmartGradient innerFollowing;
-    innerFollowing.follow(faded);
+    innerFollowing.setSource(faded);
     GradientSourceCustom derived(innerFollowing, String(u"Derived"), &group);
     GradientSourceCustom stranger(SmartGradient(), String(u"Other"), &group);
     EXPECT_TRUE(derived.dependsOn(&derived));
@@ -113,14 +113,19 @@ TEST_F(GradientSourceTest, FollowersTakeTheSourceAndRefuseCycles)
     // Following something that follows us would loop.
     SmartGradient head;
     GradientSourceCustom onHead(SmartGradient(), String(u"OnHead"), &group);
-    onHead.inner().follow(&head);
-    EXPECT_THROW(head.follow(&onHead), CircularReferenceError);
-    EXPECT_EQ(head.followed(), nullptr);
+    onHead.inner().setSource(&head);
+    EXPECT_THROW(head.setSource(&onHead), CircularReferenceError);
+    EXPECT_EQ(head.source(), &invalidGradientSource()) << "refused: still the default's source";
 
-    SmartGradient plain;
+    // A gradient of its own has no source: its name says so.
+    SmartGradient plain(twoStops(*wxRED, *wxBLUE));
     plain.name(text);
     EXPECT_EQ(text, u"{Gradient}");
     plain.key(text);
+    EXPECT_TRUE(text.empty());
+    // A default gradient follows the invalid source, which has no name.
+    SmartGradient fresh;
+    fresh.name(text);
     EXPECT_TRUE(text.empty());
 }
 
@@ -132,13 +137,13 @@ TEST_F(GradientSourceTest, DestroyingASourceTellsObserversNewestFirstAndFollower
     std::vector<std::string> journal;
     GradientRecorder first("first", journal), second("second", journal);
     SmartGradient follower;
-    follower.follow(source);
+    follower.setSource(source);
     source->addObserver(&first);
     source->addObserver(&second);
 
     EXPECT_TRUE(group.remove(source));
     EXPECT_EQ(journal, (std::vector<std::string>{"second destroyed", "first destroyed"}));
-    EXPECT_EQ(follower.followed(), nullptr);
+    EXPECT_EQ(follower.source(), nullptr);
     EXPECT_EQ(follower.gradient(), twoStops(*wxGREEN, *wxWHITE));
     EXPECT_FALSE(group.remove(source));
     EXPECT_EQ(group.size(), 0u);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -51,9 +52,67 @@ TEST_F(GradientTest, ColourAtBlendsWithTheLowerStopsBias)
     const Gradient flat = Gradient::twoColours(kGradientRed, kGradientBlue, 1.0);
     EXPECT_EQ(flat.colourAt(0.0), kGradientRed);
     EXPECT_EQ(flat.colourAt(1.0), kGradientBlue);
-    // A bias above 1 overshoots near the first stop; bytes never wrap.
-    const Rgba over = Gradient::twoColours(kGradientRed, kGradientBlue, 3.0).colourAt(0.05);
-    EXPECT_LE(over.blue, 255);
+}
+
+// Every bias, the meaningless ones too, gives the stops' colours at the ends
+// and bytes between them: never a division by zero, never a NaN made a byte.
+TEST_F(GradientTest, BiasTable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double bias;
+        double stored;
+        // The red byte at 0.25, 0.5 and 0.75; -1 where only bounds are checked.
+        int red[3];
+    } cases[] = {
+        {0.5, 0.5, {191, 127, 63}},
+        {0.25, 0.25, {-1, -1, -1}},
+        {0.75, 0.75, {-1, -1, -1}},
+        {1.0, 1.0, {0, 0, 0}},
+        {0.0, std::numeric_limits<double>::min(), {255, 255, 255}},
+        {-2.0, std::numeric_limits<double>::min(), {255, 255, 255}},
+        {nan, std::numeric_limits<double>::min(), {255, 255, 255}},
+        {3.0, 1.0, {0, 0, 0}},
+        {inf, 1.0, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bias);
+        const Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue, c.bias);
+        EXPECT_EQ(g.entryAt(0).bias, c.stored);
+        EXPECT_TRUE(std::isfinite(g.entryAt(0).curve));
+        EXPECT_EQ(g.colourAt(0.0), kGradientRed);
+        EXPECT_EQ(g.colourAt(1.0), kGradientBlue);
+        const double at[] = {0.25, 0.5, 0.75};
+        int previous = 256;
+        for (int i = 0; i < 3; ++i) {
+            const Rgba colour = g.colourAt(at[i]);
+            // Red and blue share the blend; each is truncated on its own.
+            EXPECT_GE(int(colour.red) + int(colour.blue), 254);
+            EXPECT_LE(int(colour.red) + int(colour.blue), 255);
+            EXPECT_LE(colour.red, previous) << "the blend runs one way";
+            previous = colour.red;
+            if (c.red[i] >= 0) {
+                EXPECT_EQ(colour.red, c.red[i]) << at[i];
+            }
+        }
+    }
+    // Below 0.5 the blend reaches the second colour later, above it earlier.
+    EXPECT_GT(Gradient::twoColours(kGradientRed, kGradientBlue, 0.25).colourAt(0.5).red, 127);
+    EXPECT_LT(Gradient::twoColours(kGradientRed, kGradientBlue, 0.75).colourAt(0.5).red, 127);
+}
+
+TEST_F(GradientTest, ACurveSetByHandNeverMakesABadByte)
+{
+    for (const double curve : {std::nan(""), 0.0, 42.0, -1e308, std::numeric_limits<double>::infinity()}) {
+        Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue);
+        g.stopAt(0).curve = curve;
+        for (const double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+            const Rgba colour = g.colourAt(x);
+            EXPECT_GE(int(colour.red) + int(colour.blue), 254) << curve << " at " << x;
+            EXPECT_EQ(colour.alpha, 255) << curve << " at " << x;
+        }
+    }
 }
 
 TEST_F(GradientTest, AddStopClampsAndKeepsEqualPositionsInOrder)
@@ -175,6 +234,40 @@ TEST_F(GradientTest, DrawStripPaintsEachColumnAndTheSwatchIsOutlined)
     EXPECT_LT(image.GetBlue(1, 1), 64);
     EXPECT_GT(image.GetBlue(10, 2), 200);
     EXPECT_LT(image.GetRed(10, 2), 60);
+}
+
+// Each column of the strip is exactly the colour at its position, down the
+// whole height, wherever the strip stands in the bitmap.
+TEST_F(GradientTest, DrawStripColumnsAreTheColoursAtTheirPositions)
+{
+    Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue, 0.3);
+    g.addStop(Gradient::Entry(SmartColour(Rgba{10, 200, 30, 255}), 0.7), 0.4);
+    std::vector<Rgba> columns;
+    Gradient::stripColours(g, 57, columns);
+    ASSERT_EQ(columns.size(), 57u);
+    wxBitmap bitmap(70, 9, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        Gradient::drawStrip(dc, wxRect(5, 2, 57, 6), g);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    for (int x = 0; x < 57; ++x) {
+        const Rgba expected = g.colourAt(double(x) / 57);
+        EXPECT_EQ(columns[size_t(x)], expected) << x;
+        for (int y = 2; y < 8; ++y) {
+            ASSERT_EQ(image.GetRed(5 + x, y), expected.red) << x << "," << y;
+            ASSERT_EQ(image.GetGreen(5 + x, y), expected.green) << x << "," << y;
+            ASSERT_EQ(image.GetBlue(5 + x, y), expected.blue) << x << "," << y;
+        }
+    }
+    // Nothing outside the rectangle.
+    EXPECT_EQ(image.GetRed(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(4, 4), 255);
+    EXPECT_EQ(image.GetGreen(30, 1), 255);
+    EXPECT_EQ(image.GetGreen(30, 8), 255);
+    EXPECT_EQ(image.GetGreen(62, 4), 255);
 }
 
 } // namespace

@@ -73,6 +73,19 @@ TEST_F(ShadowFrameTest, ShadowFollowsItsWindowAtTheNextEvent)
     EXPECT_EQ(shadow_->hole(), wxRect(16, 16, 140, 70));
 }
 
+TEST_F(ShadowFrameTest, TheFilterFiltersNothingAndAMoveKeepsTheSize)
+{
+    anyEvent();
+    wxCommandEvent event(wxEVT_BUTTON);
+    decorated_->Move(decorated_->GetPosition() + wxPoint(7, 5));
+    const wxSize size = shadow_->GetSize();
+    EXPECT_EQ(shadow_->track(event), -1) << "every event goes on";
+    EXPECT_EQ(shadow_->GetPosition(), decorated_->GetScreenPosition() - wxPoint(16, 16)) << "followed at once";
+    EXPECT_EQ(shadow_->GetSize(), size);
+    EXPECT_EQ(shadow_->lastRect(), wxRect(decorated_->GetScreenPosition(), decorated_->GetSize()));
+    EXPECT_DOUBLE_EQ(shadow_->opacity(), 0.5);
+}
+
 TEST_F(ShadowFrameTest, ShadowFollowsTheShownStateWithoutActivation)
 {
     anyEvent();

@@ -497,6 +497,42 @@ TEST_F(PropertyFormTest, RebuildReleasesTheOldEditors)
     EXPECT_FALSE(editor);
 }
 
+// Two change signals in a row rebuild twice from scratch and leave no window
+// of the first build; an editor that went with wxWidgets first is not
+// touched again when its row goes.
+TEST_F(PropertyFormTest, TwoChangesRebuildTwiceAndAnEditorGoneFirstIsLeftAlone)
+{
+    double gain = 1.0;
+    double bias = 2.0;
+    PropertyModel model;
+    model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    model.addProperty(make<RealEditedBase>(bias, "bias", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&model);
+    ASSERT_EQ(form_->groups().size(), 1u);
+    std::vector<wxWeakRef<wxWindow>> first;
+    for (const auto& row : form_->groups()[0]->rows) {
+        first.emplace_back(row->label.get());
+        first.emplace_back(row->editor.get());
+    }
+    wxWindow* gone = form_->groups()[0]->rows.front()->editor.get();
+    ASSERT_NE(gone, nullptr);
+    delete gone;
+    EXPECT_FALSE(form_->groups()[0]->rows.front()->editor) << "the row notices";
+
+    model.changed.emit();
+    test::drainEvents();
+    for (const auto& window : first)
+        EXPECT_FALSE(window) << "nothing of the first build is left";
+    const size_t children = form_->GetChildren().GetCount();
+    model.changed.emit();
+    test::drainEvents();
+    EXPECT_EQ(form_->GetChildren().GetCount(), children) << "the second build replaces the first";
+    EXPECT_EQ(titles(), (std::vector<String>{u"General"}));
+    ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
+    for (const auto& row : form_->groups()[0]->rows)
+        EXPECT_TRUE(row->editor && row->label);
+}
+
 // Re-entering the build or the teardown while building is refused with the
 // guard texts; the form builds normally afterwards.
 TEST_F(PropertyFormTest, ReentrantBuildIsRefused)

@@ -121,3 +121,26 @@ TEST_F(ZoomedWindowTest, ATargetWindowTakesTheClientSize)
     window_->setContentSize(wxSize(1000, 1000));
     EXPECT_EQ(target->GetVirtualSize(), wxSize(1000, 1000));
 }
+
+TEST_F(ZoomedWindowTest, ZoomStateIsStoredAndFittingStillWins)
+{
+    window_->setContentSize(wxSize(400, 100));
+    events_.clear();
+    window_->setZoomState(3.0, 12.5, -4.0);
+    EXPECT_EQ(window_->requested().scale, 3.0);
+    EXPECT_EQ(window_->current(), window_->requested()) << "not fitting: the view is the one asked for";
+    ASSERT_FALSE(events_.empty());
+    EXPECT_EQ(events_.back(), "view");
+
+    window_->setFitToWindow(true);
+    events_.clear();
+    window_->setZoomState(0.25, 1.0, 2.0);
+    EXPECT_EQ(window_->requested().scale, 0.25) << "kept for when fitting ends";
+    EXPECT_EQ(window_->current(), window_->fittedTransform()) << "the view is the fitted one";
+    ASSERT_FALSE(events_.empty());
+    EXPECT_EQ(events_.back(), "view");
+
+    events_.clear();
+    window_->notifyZoomChanged();
+    EXPECT_EQ(events_, (std::vector<std::string>{"view"}));
+}

@@ -1,4 +1,4 @@
-// Sizer helpers, the editor panel guard and the dock component's parent link.
+// Sizer helpers and the editor panel guard.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,7 +7,6 @@
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
-#include "zarn/gui/wx/support/DockComponent.h"
 #include "zarn/gui/wx/support/EditorPanelGuard.h"
 #include "zarn/gui/wx/core/Sizers.h"
 
@@ -85,24 +84,4 @@ TEST_F(SizersTest, EditorPanelGuardDestroysAHalfBuiltPanelOnly)
     auto* gone = new wxPanel(frame_);
     EditorPanelGuard late(gone);
     delete gone;
-}
-
-TEST_F(SizersTest, DockComponentKeepsTheLinkToTheSameParent)
-{
-    DockComponent parent, other, child;
-    child.setParent(&parent);
-    EXPECT_EQ(child.parent(), &parent);
-    auto* word = detail::peekControlWord(parent);
-    ASSERT_NE(word, nullptr);
-    const uint32_t handles = word->load() & detail::kGuardCountMask;
-    child.setParent(&parent);
-    EXPECT_EQ(word->load() & detail::kGuardCountMask, handles) << "the first guarded pointer is kept";
-
-    child.setParent(&other);
-    EXPECT_EQ(child.parent(), &other);
-    {
-        DockComponent shortLived;
-        child.setParent(&shortLived);
-    }
-    EXPECT_EQ(child.parent(), nullptr);
 }

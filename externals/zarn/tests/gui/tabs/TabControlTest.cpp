@@ -265,6 +265,32 @@ TEST_F(TabControlTest, HidingAPageIsAnnounced)
     EXPECT_EQ(control_->pageKeyAt(4), TabKey{});
 }
 
+TEST_F(TabControlTest, PageBorderSwitchesTheFrameAndTheTabStyle)
+{
+    auto* control = new TabControl(frame_, 0);
+    auto* item = control->pagePanel()->GetSizer()->GetItem(control->pageSizer());
+    ASSERT_NE(item, nullptr);
+    control->setPageBorder(true);
+    EXPECT_EQ(item->GetBorder(), 1);
+    EXPECT_EQ(item->GetFlag() & wxALL, wxALL);
+    EXPECT_EQ(control->tabBar()->tabStyle(), 1);
+    control->setPageBorder(false);
+    EXPECT_EQ(item->GetBorder(), 0);
+    EXPECT_EQ(control->tabBar()->tabStyle(), 0);
+}
+
+TEST_F(TabControlTest, TheBarsInsertionsArePassedOnAsNotifications)
+{
+    auto* control = new TabControl(frame_, 0);
+    std::vector<std::string> seen;
+    ControlReceiver r;
+    control->tabNotified.connect(&r, [&seen](TabKey) { seen.push_back("tab"); });
+    control->pageNotified.connect(&r, [&seen](wxWindow* w) { seen.push_back(w != nullptr ? "page" : "none"); });
+    auto* p = new wxPanel(frame_);
+    control->appendPage(p, ClientTabInfo(String(u"p")));
+    EXPECT_EQ(seen, (std::vector<std::string>{"tab", "page"})) << "the key first, then the window";
+}
+
 TEST_F(TabControlTest, GroupRequestsAreForwarded)
 {
     auto* control = new TabControl(frame_, 0);

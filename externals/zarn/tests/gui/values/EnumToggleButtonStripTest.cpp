@@ -7,9 +7,11 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include "zarn/domain/EnumNameTables.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -36,7 +38,7 @@ protected:
     template <typename E>
     void watch(EnumToggleButtonStrip<E>& strip)
     {
-        strip.selectionChanged.connect([this](int index) { indexes_.push_back(index); });
+        strip.indexChanged.connect([this](int index) { indexes_.push_back(index); });
         strip.valueChanged.connect([this](E value) { values_.push_back(int(value)); });
     }
     static std::vector<String> labels(const ItemSelectorStrip& strip)
@@ -182,7 +184,7 @@ TEST_F(EnumToggleButtonStripTest, ASlotThatDestroysTheStripEndsTheReport)
 {
     auto* strip = new EnumToggleButtonStrip<TagFilterMode>(panel_, {TagFilterMode::Any, TagFilterMode::All});
     watch(*strip);
-    strip->selectionChanged.connect([&strip](int) {
+    strip->indexChanged.connect([&strip](int) {
         delete strip;
         strip = nullptr;
     });
@@ -219,13 +221,129 @@ TEST_F(EnumToggleButtonStripTest, TheStripIsOneCellHighAndOnePixelWiderThanItsCe
     EXPECT_EQ(changes, 4);
 }
 
+// A plain strip of four cells, shown at a place where the pointer can reach it.
+class ItemSelectorStripTest : public EnumToggleButtonStripTest {
+protected:
+    ItemSelectorStrip* makeStrip()
+    {
+        auto* strip = new ItemSelectorStrip(panel_);
+        const char16_t* labels[] = {u"S1", u"S2", u"S3", u"S4"};
+        const char16_t* tips[] = {u"Shift LED 1", u"Shift LED 2", u"", u"Shift LED 4"};
+        for (int i = 0; i < 4; ++i)
+            strip->addItem(ItemSelectorStrip::Item(labels[i], tips[i], Variant(i * 10)));
+        strip->SetPosition(wxPoint(20, 20));
+        frame_->Show();
+        EXPECT_TRUE(test::activate(*frame_));
+        return strip;
+    }
+    static wxPoint cellCentre(const ItemSelectorStrip& strip, int index)
+    {
+        return strip.ClientToScreen(
+            wxPoint(index * strip.cellWidth() + strip.cellWidth() / 2, strip.cellHeight() / 2));
+    }
+};
+
+TEST_F(ItemSelectorStripTest, DraggingFromTheFirstToTheLastCellSwitchesEveryCellOn)
+{
+    ItemSelectorStrip* strip = makeStrip();
+    int changes = 0;
+    strip->changed.connect([&changes] { ++changes; });
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 0)));
+    sim.MouseDown();
+    ASSERT_TRUE(test::waitUntil([&] { return strip->isDragging(); }));
+    // On past the last cell: outside the strip the drag counts the last one.
+    // Each move is waited for until the strip has seen it.
+    const auto dragTo = [&](const wxPoint& at, int cell) {
+        ASSERT_TRUE(test::movePointer(sim, at));
+        ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == cell; })) << cell;
+    };
+    for (int cell = 1; cell <= 3; ++cell)
+        dragTo(cellCentre(*strip, cell), cell);
+    dragTo(cellCentre(*strip, 3) + wxPoint(3 * strip->cellWidth(), 0), 3);
+    ASSERT_TRUE(arrivals.release(sim));
+    test::drainEvents();
+    EXPECT_FALSE(strip->isDragging());
+    EXPECT_FALSE(strip->HasCapture());
+    EXPECT_EQ(strip->selectedItems().size(), 4u);
+    EXPECT_EQ(changes, 4) << "each cell switched once";
+
+    // Dragging back from a selected cell switches the cells passed off.
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 3)));
+    sim.MouseDown();
+    ASSERT_TRUE(test::waitUntil([&] { return strip->isDragging(); }));
+    dragTo(cellCentre(*strip, 2), 2);
+    dragTo(cellCentre(*strip, 1), 1);
+    ASSERT_TRUE(arrivals.release(sim));
+    test::drainEvents();
+    std::vector<bool> on;
+    for (int i = 0; i < 4; ++i)
+        on.push_back(strip->itemAt(i)->selected);
+    EXPECT_EQ(on, (std::vector<bool>{true, false, false, false}));
+}
+
+TEST_F(ItemSelectorStripTest, TheCellUnderThePointerIsHighlightedAndTellsItsTip)
+{
+    ItemSelectorStrip* strip = makeStrip();
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 1)));
+    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 1; }));
+    ASSERT_NE(strip->GetToolTip(), nullptr);
+    EXPECT_EQ(strip->GetToolTip()->GetTip(), wxS("Shift LED 2"));
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
+    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
+    EXPECT_EQ(strip->GetToolTip(), nullptr) << "a cell without a tip shows none";
+    // Each theme's picture from a strip made under it, as the program makes its
+    // windows: the first cell on, the pointer over the third.
+    for (bool dark : {false, true}) {
+        test::ScopedTheme theme(dark);
+        strip->Hide();
+        ItemSelectorStrip* shown = makeStrip();
+        shown->toggle(0);
+        ASSERT_TRUE(test::movePointer(sim, cellCentre(*shown, 2)));
+        ASSERT_TRUE(test::waitUntil([&] { return shown->hoverIndex() == 2; }));
+        shown->Refresh();
+        test::drainEvents();
+        EXPECT_TRUE(test::saveControlPng(*shown, dark ? "item-selector-strip-dark" : "item-selector-strip"));
+        shown->Destroy();
+        strip->Show();
+        test::drainEvents();
+    }
+    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
+    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
+    ASSERT_TRUE(test::movePointer(sim, strip->GetScreenRect().GetBottomRight() + wxPoint(40, 40)));
+    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == -1; })) << "leaving clears the highlight";
+}
+
+TEST_F(ItemSelectorStripTest, InSingleSelectionAClickOnTheSelectedCellKeepsIt)
+{
+    ItemSelectorStrip* strip = makeStrip();
+    strip->setSingleSelection(true);
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    const auto click = [&](int cell) {
+        ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, cell)));
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+        test::drainEvents();
+    };
+    click(2);
+    EXPECT_EQ(strip->selection(), 2);
+    click(2);
+    EXPECT_EQ(strip->selection(), 2) << "still selected";
+    click(0);
+    EXPECT_EQ(strip->selection(), 0);
+    EXPECT_EQ(strip->selectedItems().size(), 1u);
+}
+
 } // namespace
 
 TEST(ItemSelectorStripItem, StartsUnselectedWithoutAPlaceAndCopiesWhole)
 {
-    ItemSelectorStrip::Item item(u"wet", u"Wet", Variant(7));
-    EXPECT_EQ(item.key, String(u"wet"));
+    ItemSelectorStrip::Item item(u"Wet", u"Wet weather tyres", Variant(7));
     EXPECT_EQ(item.label, String(u"Wet"));
+    EXPECT_EQ(item.toolTip, String(u"Wet weather tyres"));
     EXPECT_EQ(item.value.toInt64(), 7);
     EXPECT_FALSE(item.selected);
     EXPECT_EQ(item.index, -1);
@@ -233,8 +351,8 @@ TEST(ItemSelectorStripItem, StartsUnselectedWithoutAPlaceAndCopiesWhole)
     item.selected = true;
     item.index = 3;
     const ItemSelectorStrip::Item copy = item;
-    EXPECT_EQ(copy.key, String(u"wet"));
     EXPECT_EQ(copy.label, String(u"Wet"));
+    EXPECT_EQ(copy.toolTip, String(u"Wet weather tyres"));
     EXPECT_EQ(copy.value.toInt64(), 7);
     EXPECT_TRUE(copy.selected);
     EXPECT_EQ(copy.index, 3);

@@ -102,16 +102,18 @@ public:
     void serializeStringMap(std::map<zarn::String, zarn::String>& map);
     void serializeByteList(std::vector<uint8_t>& list);
 
+    // A count read from the file, checked against the bytes left when each
+    // element takes at least elementBytes (ArchiveReadFailException).
+    uint32_t readCount(size_t elementBytes);
+    // A count beyond 32 bits throws zarn::narrow_cast_error.
+    void writeCount(size_t count);
+
     // Features the chosen version cannot store, reported by the body writers.
     const zarn::Signal<const zarn::String&>& warnings() const noexcept { return warnings_; }
     void warn(const zarn::String& text) const { warnings_.emit(text); }
 
 private:
     void transfer(void* value, size_t size);
-    // A count read from the file, checked against the bytes left when each
-    // element takes at least elementBytes.
-    uint32_t readCount(size_t elementBytes);
-    void writeCount(size_t count);
     void checkBlock() const;
     void store();
 

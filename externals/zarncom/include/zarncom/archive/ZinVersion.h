@@ -16,10 +16,19 @@ namespace zarncom {
 inline constexpr int32_t kZinUnknownVersion = -1;
 inline constexpr int32_t kZinOpaliteContainer = -2;
 inline constexpr int32_t kZinV306 = 7;
+inline constexpr int32_t kZinV309 = 10;
 inline constexpr int32_t kZinV313 = 14;
 inline constexpr int32_t kZinV315 = 16;
+inline constexpr int32_t kZinV316 = 17;
+inline constexpr int32_t kZinV322 = 23;
 inline constexpr int32_t kZinV323 = 24;
+inline constexpr int32_t kZinV324 = 25;
+inline constexpr int32_t kZinV327 = 28;
+inline constexpr int32_t kZinV328 = 29;
+inline constexpr int32_t kZinV330 = 31;
 inline constexpr int32_t kZinV331 = 32;
+inline constexpr int32_t kZinV332 = 33;
+inline constexpr int32_t kZinV333 = 34;
 inline constexpr int32_t kZinV334 = 35;
 inline constexpr int32_t kZinV400 = 65536;
 

@@ -35,6 +35,9 @@ public:
     void setDefaultText(const zarn::String& text) { defaultText_ = text; }
 
     // The XML archive form: the default text, then one "map" child per entry.
+    // Reading sorts the entries by their first bound and replaces the texts
+    // only when every entry read; a bound that does not read is an
+    // ArchiveCorruptedException naming the archive's file.
     void serialize(zarn::Archive& archive);
     // The data-store form; load is false, the entries kept, when the item has
     // no entry children.

@@ -126,8 +126,12 @@ public:
     // By n mod 64 bits; right shifts are arithmetic for signed kinds.
     ScalarValue shiftLeft(unsigned n) const noexcept;
     ScalarValue shiftRight(unsigned n) const noexcept;
+    // Computed in unsigned arithmetic: the most negative signed value keeps
+    // its bits instead of overflowing. Unsigned integers become signed.
     ScalarValue negate() const noexcept;
-    ScalarValue abs() const noexcept;
+    // Floating values lose the sign bit, negative signed integers are
+    // negated as negate() does; unsigned integers stay.
+    ScalarValue absolute() const noexcept;
 
     // --- comparisons: exact across signedness; NaN equals nothing ---
     bool equals(const ScalarValue& other) const noexcept;
@@ -169,14 +173,16 @@ public:
     // it does not read. Without a base the text's prefix decides.
     static ScalarValue parse(const zarn::String& text, uint32_t code, int base);
     static ScalarValue parse(const zarn::String& text, uint32_t code);
-    // "@", a size digit, "u", "i" or "f", ":": code and length 4; false and
-    // code 0 otherwise.
+    // "@", a size digit (1, 2, 3, 4 or 8), a kind letter, ":": true and
+    // length 4. "u", "i" and "f" give their kinds (false for a size the kind
+    // lacks); any other letter gives code 0. False and code 0 otherwise.
     static bool parseTypePrefix(std::u16string_view text, uint32_t& code, size_t& length) noexcept;
 
     // --- stored forms ---
     // The XML archive: the type code under typeName, the payload under
     // valueName in its code's form. Loading without a type entry reads the
-    // value as a double or a signed 64-bit integer, by the fallback.
+    // value as a double, or by the Int64 fallback as a signed 64-bit integer
+    // (an unsigned one, of kind U64, when the text is beyond the signed range).
     void serialize(zarn::Archive& archive, const wchar_t* valueName, const wchar_t* typeName,
                    XmlFallback fallback = XmlFallback::Double);
     // The typed transfer itself; a loaded code not in the table gives the empty value.

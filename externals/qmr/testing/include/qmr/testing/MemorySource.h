@@ -48,9 +48,13 @@ public:
     std::vector<MathSharedEntry> sharedEntries;
     // The new state's distance channel; null for none.
     LogChannel::Ptr distance;
-    // fileInfo writes the number of definitions (without any, of channels)
-    // and this, and leaves the rest.
+    // fileInfo writes the number of definitions (without any, of channels),
+    // this duration and the lap beacon code, and leaves the rest.
     int64_t durationNs = 0;
+    uint8_t lapBeaconCode = 255;
+    // Installed by a successful open before its channels, as a file's
+    // markers are: the laps follow from them.
+    LogDataMarkerList markers;
     // Set, when not null, to whether the source was released by the time it
     // was destroyed.
     bool* releasedWhenDestroyed = nullptr;
@@ -93,6 +97,9 @@ public:
     void fileExtension(zarn::String& text) override { text = u".mem"; }
     // Makes this source the global maths layer's.
     using LogDataSource::setGlobal;
+    // The write lock held, as openImpl holds it.
+    using LogDataSource::installMarkers;
+    using LogDataSource::rebuildLaps;
     void queueLimits(LogChannel& channel) override;
     void cancelLimits(LogChannel& channel) override;
 

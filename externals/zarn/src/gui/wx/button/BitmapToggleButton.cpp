@@ -33,14 +33,26 @@ RCPtr<BitmapToggleButton::Item> BitmapToggleButton::addItem(int value, const Ico
 {
     RCPtr<Item> item(new Item(value, normal, hover, pressed));
     items_.push_back(item);
-    if (items_.size() == 1)
+    if (items_.size() == 1) {
+        selected_ = 0;
         showItem(*item);
+    }
     return item;
 }
 
-int BitmapToggleButton::value() const
+int BitmapToggleButton::getValue() const
 {
-    return items_.empty() ? 0 : items_[static_cast<size_t>(selected_)]->value();
+    if (selected_ < 0 || static_cast<size_t>(selected_) >= items_.size())
+        return -1;
+    return items_[static_cast<size_t>(selected_)]->value();
+}
+
+void BitmapToggleButton::refreshBitmaps()
+{
+    if (selected_ >= 0 && static_cast<size_t>(selected_) < items_.size())
+        showItem(*items_[static_cast<size_t>(selected_)]);
+    else
+        BitmapButton::refreshBitmaps();
 }
 
 void BitmapToggleButton::setValue(int value)

@@ -29,7 +29,7 @@ void MomentaryBitmapButton::setPressed(bool on)
     if (pressed_ == on)
         return;
     pressed_ = on;
-    pressedChanged_.emit(on);
+    stateChanged_.emit(on ? 1 : 0);
 }
 
 } // namespace zarn::gui::wx

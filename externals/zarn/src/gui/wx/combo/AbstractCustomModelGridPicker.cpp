@@ -28,9 +28,9 @@ AbstractCustomModelGridPicker::AbstractCustomModelGridPicker(wxWindow* parent) :
     button()->SetMinSize(wxSize(side, side));
     autoComplete().setFilterMode(AutoCompleteHandler::kFilterShowAllEmpty);
 
-    edit_->textEdited.connect(this, &AbstractCustomModelGridPicker::onTyped);
-    edit_->editingFinished.connect(this, &AbstractCustomModelGridPicker::onCommitted);
-    edit_->Bind(wxEVT_KEY_DOWN, &AbstractCustomModelGridPicker::onEditKey, this);
+    edit_->textEdited.connect(this, &AbstractCustomModelGridPicker::onTextEdited);
+    edit_->editingFinished.connect(this, [this](const String&) { onEditingFinished(); });
+    edit_->Bind(wxEVT_KEY_DOWN, &AbstractCustomModelGridPicker::onKeyDown, this);
     Layout();
 }
 
@@ -60,7 +60,12 @@ void AbstractCustomModelGridPicker::notifyPicked(const ModelIndex& index)
         GridPicker::notifyPicked(index);
 }
 
-void AbstractCustomModelGridPicker::onTyped(const String& text)
+String AbstractCustomModelGridPicker::text() const
+{
+    return edit_->text();
+}
+
+void AbstractCustomModelGridPicker::onTextEdited(const String& text)
 {
     const long caret = edit_->GetInsertionPoint();
     showSuggestions(text);
@@ -68,26 +73,55 @@ void AbstractCustomModelGridPicker::onTyped(const String& text)
     edit_->SetInsertionPoint(caret);
 }
 
-void AbstractCustomModelGridPicker::onCommitted(const String& text)
+void AbstractCustomModelGridPicker::onEditingFinished()
 {
-    if (!autoComplete().isUpdating())
-        selectText(text);
+    if (autoComplete().isUpdating())
+        return;
+    selectText(edit_->text());
 }
 
-void AbstractCustomModelGridPicker::onEditKey(wxKeyEvent& event)
+void AbstractCustomModelGridPicker::stepRow(int delta)
 {
-    const int key = event.GetKeyCode();
-    const GuardedPtr<AbstractCustomModelGridPicker> alive(this);
+    const int rows = gridRowCount();
+    if (grid() == nullptr || grid()->model() == nullptr || rows <= 0)
+        return;
+    // An invalid pick is passed on as it is: nothing picked stays so.
+    ModelIndex index = pickedIndex();
+    const int row = pickedRow();
+    if (index.isValid() && row >= 0)
+        index = indexOfRow(std::clamp(row + delta, 0, rows - 1));
+    pick(index);
+}
+
+void AbstractCustomModelGridPicker::onKeyDown(wxKeyEvent& event)
+{
+    // The suggestion list takes its keys alone, Return too.
     if (autoComplete().isPopupShown()) {
         autoComplete().onKeyDown(event);
-    } else if ((key == WXK_LEFT || key == WXK_RIGHT) && button()->HasFocus()) {
-        edit_->SetFocus();
-        edit_->SetInsertionPoint(key == WXK_LEFT ? edit_->GetLastPosition() : 0);
-    } else if ((key == WXK_UP || key == WXK_DOWN) && !isPopupShown()) {
-        if (pickedIndex().isValid() && gridRowCount() > 0)
-            step(key == WXK_UP ? -1 : 1);
-    } else {
+        return;
+    }
+    const GuardedPtr<AbstractCustomModelGridPicker> alive(this);
+    const int key = event.GetKeyCode();
+    switch (key) {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+        if (wxWindow::FindFocus() == button()) {
+            edit_->SetFocus();
+            edit_->SetInsertionPoint(key == WXK_LEFT ? edit_->GetLastPosition() : 0);
+        } else {
+            dispatchKey(event);
+        }
+        break;
+    // Steps without opening the list.
+    case WXK_UP:
+        stepRow(-1);
+        break;
+    case WXK_DOWN:
+        stepRow(1);
+        break;
+    default:
         dispatchKey(event);
+        break;
     }
     if (alive && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER))
         textEntered.emit(edit_->text());

@@ -20,7 +20,7 @@ void SettingsChangedEvent::broadcastDeferred()
         if (top == nullptr)
             return;
         SettingsChangedEvent event;
-        sendToWindowTree(top, event);
+        broadcast(top, event);
     });
 }
 

@@ -8,14 +8,14 @@
 
 namespace zarn::gui::wx {
 
-void sendToWindowTree(wxWindow* window, wxEvent& event)
+void broadcast(wxWindow* root, wxEvent& event)
 {
-    if (window == nullptr)
+    if (root == nullptr)
         return;
     // The order is fixed before any handler runs, and held through weak
     // references: a handler may rebuild or close part of the tree.
     std::vector<wxWeakRef<wxWindow>> order;
-    std::vector<std::pair<wxWindow*, bool>> stack{{window, false}};
+    std::vector<std::pair<wxWindow*, bool>> stack{{root, false}};
     while (!stack.empty()) {
         auto [current, expanded] = stack.back();
         if (expanded) {
@@ -34,6 +34,7 @@ void sendToWindowTree(wxWindow* window, wxEvent& event)
         if (live == nullptr || live->IsBeingDeleted())
             continue;
         event.Skip(false);
+        event.StopPropagation();
         live->GetEventHandler()->ProcessEvent(event);
     }
 }

@@ -65,17 +65,24 @@ void centreOverAndKeepOnScreen(wxWindow& window, const wxWindow* over)
 
 } // namespace
 
-wxFont headingFont(const wxWindow* window)
+wxFont mainInstructionFont(const wxWindow*, const wxFont& base)
 {
-    wxFont font(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS).FaceName("Sans"));
+    // There are no visual-style fonts to ask here: the face the dialogs were
+    // drawn with, which fontconfig falls back from to the system's sans.
+    wxFont font(wxFontInfo(kHeadingPoints).Family(wxFONTFAMILY_SWISS).FaceName("Segoe UI"));
     if (font.IsOk())
         return font;
-    font = window != nullptr ? window->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font = base.IsOk() ? base : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(kHeadingPoints);
     return font;
 }
 
-wxColour headingColour()
+wxFont mainInstructionFont(const wxWindow* window)
+{
+    return mainInstructionFont(window, window != nullptr ? window->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+}
+
+wxColour mainInstructionColour()
 {
     return isDarkTheme() ? wxColour(122, 192, 255) : wxColour(0, 51, 153);
 }
@@ -161,8 +168,8 @@ void CustomDialog::addMessage(const String& message)
         return;
     }
     heading_ = new Label(bodyPanel_, parts.heading);
-    heading_->SetFont(headingFont(this));
-    heading_->SetForegroundColour(headingColour());
+    heading_->SetFont(mainInstructionFont(this));
+    heading_->SetForegroundColour(mainInstructionColour());
     heading_->Wrap(wrapWidth);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(heading_);

@@ -8,144 +8,169 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/HsvColour.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/Panel.h"
+#include "zarn/gui/wx/core/Sizers.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/TaskButton.h"
-#include "zarn/gui/wx/icons/IconSourceInvertLightness.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 
 namespace zarn::gui::wx {
 namespace {
 
-constexpr long kTaskDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER;
+constexpr long kTaskDialogStyle = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
 constexpr int kLinkGap = 5;
 constexpr int kButtonGap = 5;
 
-String taskButtonLabel(const ButtonDescription& description)
+String taskButtonLabel(const TaskDialogButton& button)
 {
-    // An empty label of a non-stock id stays empty: the button draws itself.
-    if (!description.label.empty() || !wxIsStockID(description.id))
-        return description.label;
-    return fromWx(wxGetStockLabel(description.id, wxSTOCK_NOFLAGS));
+    if (!button.label.empty())
+        return button.label;
+    if (wxIsStockID(button.id))
+        return fromWx(wxGetStockLabel(button.id, wxSTOCK_NOFLAGS));
+    return String(u"_");
 }
 
 } // namespace
 
-TaskDialog::TaskDialog(wxWindow* parent, const TaskDialogDescription& description)
-    : Dialog(parent, description.title, kTaskDialogStyle, wxEmptyString)
+TaskDialog::TaskDialog(wxWindow* parent, const TaskDialogParams& params)
+    : Dialog(parent, params.title, kTaskDialogStyle, wxEmptyString)
 {
-    build(description);
+    buildContent(params);
 }
 
-wxColour TaskDialog::separatorColour(const wxColour& line)
+wxColour TaskDialog::separatorColour(const wxColour& shade)
 {
-    const uint8_t rgb[3] = {line.Red(), line.Green(), line.Blue()};
-    float hue = 0, saturation = 0, lightness = 0;
-    rgbToHsl(rgb, hue, saturation, lightness);
-    uint8_t out[3] = {};
-    hslToRgb(hue, saturation, lightness * 0.8f, out);
-    return wxColour(out[0], out[1], out[2]);
+    const Rgba darker = scaleHsvValue(Rgba{shade.Red(), shade.Green(), shade.Blue(), 255}, 0.8f);
+    return wxColour(darker.red, darker.green, darker.blue);
 }
 
-void TaskDialog::build(const TaskDialogDescription& description)
+void TaskDialog::buildContent(const TaskDialogParams& params)
 {
     const bool dark = isDarkTheme();
-    const wxColour contentBackground = dark ? systemColour(SystemColour::AppWorkspace) : *wxWHITE;
-    const wxColour lineColour = systemColour(dark ? SystemColour::ButtonShadow : SystemColour::ButtonFace);
-    SetBackgroundColour(contentBackground);
-    const int e = scaleByDpi(this, 5);
+    const wxColour light = dark ? systemColour(SystemColour::AppWorkspace) : *wxWHITE;
+    const wxColour shade = systemColour(dark ? SystemColour::ButtonShadow : SystemColour::ButtonFace);
+    SetBackgroundColour(light);
+    const int s = scaleByDpi(this, 5);
 
     contentPanel_ = new Panel(this);
-    contentPanel_->SetBackgroundColour(contentBackground);
-    auto* contentRow = new wxBoxSizer(wxHORIZONTAL);
-    if (!description.icon.isEmpty()) {
-        auto* image = new ImageWidget(contentPanel_, description.icon);
-        contentRow->Add(image, 0, wxALL, e);
-    }
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    if (!description.mainInstruction.empty()) {
-        instruction_ = new Label(contentPanel_, description.mainInstruction);
-        instruction_->SetFont(headingFont(this));
-        instruction_->SetForegroundColour(headingColour());
-        column->Add(instruction_, 0, wxEXPAND | wxALL, e);
-    }
-    if (!description.content.empty()) {
-        content_ = new Label(contentPanel_, description.content);
-        if (description.contentWrapWidth >= 0)
-            content_->Wrap(description.contentWrapWidth);
-        if (description.rewrapContent)
-            content_->setWrap(true);
-        column->Add(content_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, e);
-    }
-    if (!description.commandLinks.empty()) {
-        auto* links = new wxBoxSizer(wxVERTICAL);
-        for (const ButtonDescription& link : description.commandLinks) {
-            auto* button = new TaskButton(contentPanel_, link.id, {link.icon, taskButtonLabel(link), link.note, {}});
-            links->Add(button, 0, wxEXPAND);
-            links->AddSpacer(kLinkGap);
-            bindElement(button, link);
-        }
-        column->Add(links, 0, wxEXPAND | wxTOP, 2 * e);
-    }
-    contentRow->Add(column, 1, wxEXPAND | wxLEFT, e);
-    auto* contentFrame = new wxBoxSizer(wxVERTICAL);
-    contentFrame->Add(contentRow, 1, wxEXPAND | wxALL, e);
-    contentPanel_->SetSizer(contentFrame);
-
-    if (description.separatorLine) {
+    contentPanel_->SetBackgroundColour(light);
+    if (params.showSeparator) {
         separator_ = new Panel(this);
         separator_->SetMinSize(wxSize(-1, 1));
         separator_->SetMaxSize(wxSize(-1, 1));
-        separator_->SetBackgroundColour(separatorColour(lineColour));
+        separator_->SetInitialSize(wxSize(-1, 1));
+        separator_->SetBackgroundColour(separatorColour(shade));
+    }
+    // The footer in the system's dialog colour, under the white content.
+    if (params.showFooter) {
+        footerPanel_ = new Panel(this);
+        footerPanel_->SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     }
 
-    if (description.buttonPanel) {
-        buttonPanel_ = new Panel(this);
-        buttonPanel_->SetBackgroundColour(lineColour);
-        auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-        if (description.hasVerification) {
-            verification_ = new wxCheckBox(buttonPanel_, wxID_ANY, toWx(description.verificationText));
-            verification_->SetValue(description.verificationChecked);
-            if (!description.verificationToolTip.empty())
-                verification_->SetToolTip(toWx(description.verificationToolTip));
-            buttonRow->Add(verification_, 0, wxALIGN_CENTER_VERTICAL);
-        }
-        buttonRow->AddStretchSpacer(1);
+    ImageWidget* image = params.icon.isEmpty() ? nullptr : new ImageWidget(contentPanel_, params.icon);
+    if (image != nullptr)
+        image->SetBackgroundColour(light);
+    if (!params.instruction.empty()) {
+        instructionLabel_ = new Label(contentPanel_, params.instruction);
+        instructionLabel_->SetFont(mainInstructionFont(this, GetFont()));
+        instructionLabel_->SetForegroundColour(mainInstructionColour());
+    }
+    if (!params.content.empty()) {
+        contentLabel_ = new Label(contentPanel_, params.content);
+        if (params.contentWrapWidth >= 0)
+            contentLabel_->Wrap(params.contentWrapWidth);
+        if (params.contentFlag)
+            contentLabel_->setWrap(true);
+    }
+    auto* links = new wxBoxSizer(wxVERTICAL);
+    for (const TaskDialogButton& link : params.commandLinks) {
+        links->Add(makeCommandLink(contentPanel_, link), 0, wxEXPAND);
+        links->AddSpacer(kLinkGap);
+    }
+
+    // Three chains: the outer column holds a column with the row of the icon
+    // and the texts, then the links after a double gap.
+    using Space = SizerBuilder::Space;
+    wxSizer* column = SizerBuilder::vertical(0)
+                          .add(SizerBuilder::vertical(0).add(
+                                   SizerBuilder::horizontal(0)
+                                       .add(image, 0, 0)
+                                       .add(SizerBuilder::vertical(0)
+                                                .add(instructionLabel_, 0, wxEXPAND)
+                                                .add(Space{instructionLabel_ != nullptr && contentLabel_ != nullptr ? s : 0})
+                                                .add(contentLabel_, 0, wxEXPAND),
+                                            1, wxEXPAND | wxLEFT, image != nullptr ? s : 0),
+                                   0, wxEXPAND),
+                               0, wxEXPAND)
+                          .add(Space{2 * s})
+                          .addSizer(&links, 1, wxEXPAND)
+                          .build(0);
+    auto* contentFrame = new wxBoxSizer(wxVERTICAL);
+    contentFrame->Add(column, 1, wxALL | wxEXPAND, s);
+    contentPanel_->SetSizer(contentFrame);
+
+    if (footerPanel_ != nullptr) {
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
         bool first = true;
-        for (const ButtonDescription& entry : description.buttons) {
+        for (const TaskDialogButton& entry : params.buttons) {
             if (!first)
-                buttonRow->AddSpacer(kButtonGap);
+                buttons->AddSpacer(kButtonGap);
             first = false;
-            auto* button = new Button(buttonPanel_, entry.id, taskButtonLabel(entry), entry.icon);
-            buttonRow->Add(button, 0);
-            bindElement(button, entry);
+            buttons->Add(makeButton(footerPanel_, entry), 0, wxEXPAND);
         }
-        auto* buttonFrame = new wxBoxSizer(wxVERTICAL);
-        buttonFrame->Add(buttonRow, 1, wxEXPAND | wxALL, e);
-        buttonPanel_->SetSizer(buttonFrame);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        if (!params.checkBoxText.empty()) {
+            checkBox_ = new wxCheckBox(footerPanel_, wxID_ANY, toWx(params.checkBoxText));
+            checkBox_->SetValue(params.checkBoxValue);
+            if (!params.checkBoxToolTip.empty())
+                checkBox_->SetToolTip(toWx(params.checkBoxToolTip));
+            row->Add(checkBox_, 1, wxALIGN_CENTER_VERTICAL);
+        } else {
+            row->AddStretchSpacer(1);
+        }
+        row->Add(buttons, 0, wxEXPAND);
+        auto* footerFrame = new wxBoxSizer(wxVERTICAL);
+        footerFrame->Add(row, 1, wxALL | wxEXPAND, s);
+        footerPanel_->SetSizer(footerFrame);
     }
 
-    if (description.layoutNow) {
+    if (params.layoutAndCentre) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(contentPanel_, 1, wxEXPAND);
         if (separator_ != nullptr)
             sizer->Add(separator_, 0, wxEXPAND);
-        if (buttonPanel_ != nullptr)
-            sizer->Add(buttonPanel_, 0, wxEXPAND);
+        if (footerPanel_ != nullptr)
+            sizer->Add(footerPanel_, 0, wxEXPAND);
         SetSizerAndFit(sizer);
         Centre(wxBOTH);
     }
 }
 
-void TaskDialog::bindElement(Button* element, const ButtonDescription& description)
+Button* TaskDialog::makeButton(wxWindow* parent, const TaskDialogButton& button)
+{
+    auto* made = new Button(parent, button.id, taskButtonLabel(button), button.icon);
+    bindElement(made, button);
+    return made;
+}
+
+Button* TaskDialog::makeCommandLink(wxWindow* parent, const TaskDialogButton& button)
+{
+    auto* made = new TaskButton(parent, button.id, {button.icon, taskButtonLabel(button), button.note, {}});
+    bindElement(made, button);
+    return made;
+}
+
+void TaskDialog::bindElement(Button* element, const TaskDialogButton& description)
 {
     elements_.push_back(element);
     const int id = description.id;
     if (!description.keepsOpen)
         element->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { onElement(id); });
     if (description.flags() == kButtonDefault) {
+        // Also the default item of the top-level window.
         element->SetDefault();
         element->SetFocus();
     }
@@ -172,9 +197,9 @@ void TaskDialog::onElement(int id)
         endDialog(id);
 }
 
-bool TaskDialog::isVerificationChecked() const
+bool TaskDialog::isCheckBoxChecked() const
 {
-    return verification_ != nullptr && verification_->IsChecked();
+    return checkBox_ != nullptr && checkBox_->IsChecked();
 }
 
 } // namespace zarn::gui::wx

@@ -125,6 +125,33 @@ wxWindow* DragEventHandler::mouseWindow()
 
 wxWindow* DragEventHandler::windowAt(const wxPoint& screenPoint) { return wxFindWindowAtPoint(screenPoint); }
 
+namespace {
+
+// The key goes to the focused window, which the drag does not push itself
+// onto: Escape is caught on its way there.
+class EscapeWatch : public wxEventFilter {
+public:
+    explicit EscapeWatch(DragEventHandler& engine) : engine_(engine) { wxEvtHandler::AddFilter(this); }
+    ~EscapeWatch() override { wxEvtHandler::RemoveFilter(this); }
+    EscapeWatch(const EscapeWatch&) = delete;
+    EscapeWatch& operator=(const EscapeWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if ((type != wxEVT_KEY_DOWN && type != wxEVT_CHAR_HOOK) || !engine_.isActive() ||
+            static_cast<wxKeyEvent&>(event).GetKeyCode() != WXK_ESCAPE)
+            return Event_Skip;
+        engine_.endDrag(true);
+        return Event_Processed;
+    }
+
+private:
+    DragEventHandler& engine_;
+};
+
+} // namespace
+
 void DragEventHandler::startDrag(IDragHandler* handler, int button, const wxPoint& screenPoint, IDragSource* source)
 {
     if (handler_ != nullptr || handler == nullptr || ending_)
@@ -150,6 +177,9 @@ void DragEventHandler::startDrag(IDragHandler* handler, int button, const wxPoin
     window->PushEventHandler(this);
     if (!window->HasCapture())
         window->CaptureMouse();
+    // Kept from the first drag on: it answers only while one runs.
+    if (!escapeWatch_)
+        escapeWatch_ = std::make_unique<EscapeWatch>(*this);
     startMs_ = clock_();
     if (!handler->startsImmediately(screenPoint))
         timer_.Start(kTimerPeriodMs);

@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/grid/AbstractBitmapGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ColourGridCellRenderer.h"
 #include "zarn/gui/wx/grid/GradientGridCellRenderer.h"
+#include "zarn/gui/wx/text/TextElide.h"
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/gui/wx/icons/IconSourceScaled.h"
 #include "zarn/model/Model.h"
@@ -220,7 +221,9 @@ void drawCellText(GridCellRenderInfo& info)
     dc.GetTextExtent(text, &width, &height);
     const bool tooWide = width > info.rect.width;
     if (ellipsize && tooWide) {
-        text = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, std::max(0, info.rect.width));
+        String shortened = info.cellText;
+        elideRight(shortened, std::max(0, info.rect.width), dc);
+        text = toWx(shortened);
         width = dc.GetTextExtent(text).x;
     }
 

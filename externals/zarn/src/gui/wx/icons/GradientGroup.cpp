@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "zarn/base/Exception.h"
-#include "zarn/gui/wx/icons/SmartGradient.h"
 
 namespace zarn::gui::wx {
 
@@ -37,6 +36,25 @@ IGradientSource* GradientGroup::find(const String& sourceName) const
             return source.get();
     }
     return nullptr;
+}
+
+int GradientGroup::indexOfName(const String& sourceName) const
+{
+    String name;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        sources_[i]->name(name);
+        if (name == sourceName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int GradientGroup::indexOfGradient(const Gradient& gradient) const
+{
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i]->gradient() == gradient)
+            return static_cast<int>(i);
+    return -1;
 }
 
 bool GradientGroup::remove(IGradientSource* source)
@@ -81,7 +99,7 @@ GradientGroup* gradientGroupAt(int index)
                                                                         : nullptr;
 }
 
-int gradientGroupIndexByName(const String& name)
+int findGradientGroup(const String& name)
 {
     for (int i = 0, n = gradientGroupCount(); i < n; ++i)
         if (gradientGroupAt(i)->name() == name)
@@ -91,10 +109,17 @@ int gradientGroupIndexByName(const String& name)
 
 int addGradientGroup(std::unique_ptr<GradientGroup> group)
 {
-    if (!group || gradientGroupIndexByName(group->name()) >= 0)
+    if (!group)
+        throw InternalException(String(u"addGradientGroup: no group"));
+    if (findGradientGroup(group->name()) >= 0)
         return -1;
     listedGradientGroups().push_back(group.release());
-    return gradientGroupCount() - 1;
+    return static_cast<int>(listedGradientGroups().size()) - 1;
+}
+
+int addCustomGradientGroup(const String& name)
+{
+    return addGradientGroup(std::make_unique<GradientGroupCustom>(name));
 }
 
 IGradientSource* findGradientSource(const String& key)
@@ -102,18 +127,8 @@ IGradientSource* findGradientSource(const String& key)
     const size_t slash = key.find(u'/');
     if (slash == String::npos)
         return nullptr;
-    const int index = gradientGroupIndexByName(key.substr(0, slash));
+    const int index = findGradientGroup(key.substr(0, slash));
     return index < 0 ? nullptr : gradientGroupAt(index)->find(key.substr(slash + 1));
-}
-
-bool followGradientKey(SmartGradient& gradient, const String& key)
-{
-    if (IGradientSource* source = findGradientSource(key)) {
-        gradient.follow(source);
-        return true;
-    }
-    gradient.setGradient(Gradient());
-    return false;
 }
 
 } // namespace zarn::gui::wx

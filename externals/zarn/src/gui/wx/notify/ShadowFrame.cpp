@@ -98,11 +98,15 @@ ShadowDecoratorFrame::~ShadowDecoratorFrame()
     shadow_.image = wxBitmap();
 }
 
-int ShadowDecoratorFrame::filterThunk(void* object, wxEvent&)
+int ShadowDecoratorFrame::filterThunk(void* object, wxEvent& event)
 {
-    auto* self = static_cast<ShadowDecoratorFrame*>(object);
-    self->syncVisibility();
-    self->syncGeometry();
+    return static_cast<ShadowDecoratorFrame*>(object)->track(event);
+}
+
+int ShadowDecoratorFrame::track(wxEvent&)
+{
+    syncVisibility();
+    syncGeometry();
     return -1;
 }
 
@@ -182,7 +186,14 @@ void ShadowDecoratorFrame::render()
         }
     target.SelectObject(wxNullBitmap);
     source.SelectObject(wxNullBitmap);
-    SetTransparent(static_cast<wxByte>(opacity_ * 255));
+    applyAlpha(opacity_);
+}
+
+void ShadowDecoratorFrame::applyAlpha(double opacity)
+{
+    if (!canDrawTranslucent())
+        return;
+    SetTransparent(static_cast<wxByte>(std::clamp(opacity, 0.0, 1.0) * 255));
     Refresh(false);
 }
 

@@ -137,13 +137,13 @@ void PropertyForm::setModel(PropertyModel* model)
     destroyControls();
     model_ = model;
     if (model != nullptr)
-        model->changed.connect(this, &PropertyForm::rebuild);
+        model->changed.connect(this, &PropertyForm::rebuildControls);
     buildControls();
     if (freeze)
         Thaw();
 }
 
-void PropertyForm::rebuild()
+void PropertyForm::rebuildControls()
 {
     Freeze();
     destroyControls();

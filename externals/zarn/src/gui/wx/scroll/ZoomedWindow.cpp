@@ -102,24 +102,24 @@ void ZoomedWindow::recentre()
     scrollOrigin_ = viewStartPixels();
 }
 
-void ZoomedWindow::setTransform(double scale, double x, double y)
+void ZoomedWindow::setZoomState(double scale, double x, double y)
 {
     if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(x) || !std::isfinite(y))
         throw Exception(u"ZoomedWindow: the zoom must be a positive number");
     requested_ = {scale, x, y};
     updateTransform();
-    viewChanged_.emit();
+    notifyZoomChanged();
 }
 
 void ZoomedWindow::setOffset(double x, double y)
 {
-    setTransform(requested_.scale, x, y);
+    setZoomState(requested_.scale, x, y);
 }
 
 void ZoomedWindow::setZoom(double scale)
 {
     fitToWindow_ = false;
-    setTransform(scale, requested_.x, requested_.y);
+    setZoomState(scale, requested_.x, requested_.y);
     recentre();
 }
 

@@ -46,8 +46,7 @@ TabControl::TabControl(wxWindow* parent, int flags)
 
     pageSizer_ = new PageContainerSizer;
     auto* pageBox = new wxBoxSizer(wxVERTICAL);
-    const bool flat = (flags & kFlat) != 0;
-    pageSizerItem_ = pageBox->Add(pageSizer_, 1, flat ? wxEXPAND | wxALL : wxEXPAND, flat ? 1 : 0);
+    pageSizerItem_ = pageBox->Add(pageSizer_, 1, wxEXPAND);
     pagePanel_->SetSizer(pageBox);
 
     auto* box = new wxBoxSizer(wxVERTICAL);
@@ -64,11 +63,16 @@ TabControl::TabControl(wxWindow* parent, int flags)
         bar_->hideScrollButtons();
         bar_->hideWindowListButton();
     }
-    if (flat)
-        bar_->setTabStyle(1);
+    setPageBorder((flags & kFlat) != 0);
 
     bar_->currentTabChanged.connect(this, &TabControl::onTabChanged);
     bar_->closeRequested.connect(this, &TabControl::onCloseRequested);
+    bar_->tabInserted.connect(this, [this](TabKey key) {
+        GuardedPtr<TabControl> self(this);
+        tabNotified.emit(key);
+        if (self)
+            pageNotified.emit(key.asWindow());
+    });
     bar_->newGroupRequested.connect(this, [this] { newGroupRequested.emit(); });
     bar_->manageGroupsRequested.connect(this, [this] { manageGroupsRequested.emit(); });
 }
@@ -209,6 +213,14 @@ void TabControl::setStyle(int style)
     bar_->setTabStyle(style);
     pageSizerItem_->SetFlag(wxEXPAND | wxALL);
     pageSizerItem_->SetBorder(style);
+    pagePanel_->Layout();
+}
+
+void TabControl::setPageBorder(bool on)
+{
+    bar_->setTabStyle(on ? 1 : 0);
+    pageSizerItem_->SetFlag(on ? wxEXPAND | wxALL : wxEXPAND);
+    pageSizerItem_->SetBorder(on ? 1 : 0);
     pagePanel_->Layout();
 }
 

@@ -16,14 +16,22 @@ ItemSelectorStrip::ItemSelectorStrip(wxWindow* parent) : Panel(parent, wxWANTS_C
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_LEFT_DOWN, &ItemSelectorStrip::onLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &ItemSelectorStrip::onLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &ItemSelectorStrip::onLeftDoubleClick, this);
+    Bind(wxEVT_MOTION, &ItemSelectorStrip::onMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &ItemSelectorStrip::onLeave, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &ItemSelectorStrip::onCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, &ItemSelectorStrip::onKeyDown, this);
     Bind(wxEVT_SET_FOCUS, &ItemSelectorStrip::onFocus, this);
     Bind(wxEVT_KILL_FOCUS, &ItemSelectorStrip::onFocus, this);
     layoutCells();
 }
 
-ItemSelectorStrip::~ItemSelectorStrip() = default;
+ItemSelectorStrip::~ItemSelectorStrip()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
 
 void ItemSelectorStrip::addItem(Item item)
 {
@@ -47,6 +55,16 @@ ItemSelectorStrip::Item* ItemSelectorStrip::itemAtX(int x)
     if (x < 0 || cellWidth_ <= 0)
         return nullptr;
     return itemAt(x / cellWidth_);
+}
+
+int ItemSelectorStrip::cellAt(int x) const
+{
+    const int cell = x >= 0 && cellWidth_ > 0 ? x / cellWidth_ : -1;
+    if (isValidIndex(cell))
+        return cell;
+    if (!dragging_ || items_.empty())
+        return -1;
+    return x < 0 ? 0 : itemCount() - 1;
 }
 
 bool ItemSelectorStrip::setSelected(int index, bool on)
@@ -197,22 +215,33 @@ void ItemSelectorStrip::onPaint(wxPaintEvent&)
     const wxColour background = GetBackgroundColour();
     wxColour text = GetForegroundColour();
     wxColour selectedFill = SmartColour(SystemColour::Highlight).colour();
-    wxColour cellBorder = SmartColour(SystemColour::ButtonShadow).colour();
+    const wxColour cellBorder = SmartColour(SystemColour::ButtonShadow).colour();
+    wxColour hoverFill = SmartColour(SystemColour::ButtonHighlight).colour();
     const bool focused = HasFocus();
     wxColour frame = focused ? selectedFill : cellBorder;
     if (!IsEnabled()) {
         text = SmartColour(SystemColour::GreyText).colour();
         selectedFill = mixColour(selectedFill, background, 0.5);
+        hoverFill = mixColour(hoverFill, background, 0.5);
         frame = mixColour(frame, background, 0.5);
     }
+    const wxColour hoverSelectedFill = mixColour(selectedFill, hoverFill, 0.5);
     dc.SetBackground(wxBrush(background));
     dc.Clear();
     dc.SetFont(GetFont());
     dc.SetTextForeground(text);
     for (const Item& item : items_) {
         const wxRect cell(item.index * cellWidth_, 0, cellWidth_ + 1, cellHeight_);
+        const bool hovered = item.index == hoverIndex_;
+        wxColour fill = background;
+        if (hovered && item.selected)
+            fill = hoverSelectedFill;
+        else if (hovered)
+            fill = hoverFill;
+        else if (item.selected)
+            fill = selectedFill;
         dc.SetPen(wxPen(cellBorder));
-        dc.SetBrush(item.selected ? wxBrush(selectedFill) : wxBrush(background));
+        dc.SetBrush(wxBrush(fill));
         dc.DrawRectangle(cell);
         dc.DrawLabel(toWx(item.label), cell, wxALIGN_CENTRE);
     }
@@ -226,16 +255,86 @@ void ItemSelectorStrip::onPaint(wxPaintEvent&)
     }
 }
 
+void ItemSelectorStrip::hoverTo(int index)
+{
+    if (index == hoverIndex_)
+        return;
+    hoverIndex_ = index;
+    const Item* item = itemAt(index);
+    if (item != nullptr && !item->toolTip.empty())
+        SetToolTip(toWx(item->toolTip));
+    else
+        UnsetToolTip();
+    Refresh();
+}
+
 void ItemSelectorStrip::onLeftDown(wxMouseEvent& event)
 {
     GuardedPtr<ItemSelectorStrip> self(this);
     SetFocus();
-    if (Item* item = itemAtX(event.GetX())) {
-        focusIndex_ = item->index;
-        toggle(item->index);
+    const int cell = cellAt(event.GetX());
+    if (isValidIndex(cell)) {
+        focusIndex_ = cell;
+        dragState_ = toggle(cell);
+        if (!self)
+            return;
+        dragging_ = true;
+        hoverIndex_ = cell;
+        if (!HasCapture())
+            CaptureMouse();
     }
-    if (self)
-        event.Skip();
+    event.Skip();
+}
+
+void ItemSelectorStrip::onMotion(wxMouseEvent& event)
+{
+    GuardedPtr<ItemSelectorStrip> self(this);
+    const int cell = cellAt(event.GetX());
+    if (cell != hoverIndex_) {
+        if (dragging_ && isValidIndex(cell)) {
+            if (singleSelection_) {
+                toggle(cell);
+            } else {
+                // Every cell passed over, from the one left to the one
+                // reached, takes the state the drag started with.
+                const int from = isValidIndex(hoverIndex_) ? hoverIndex_ : cell;
+                const int step = cell >= from ? 1 : -1;
+                for (int i = from; self && i != cell + step; i += step)
+                    setSelected(i, dragState_);
+            }
+        }
+        if (!self)
+            return;
+        hoverTo(cell);
+    }
+    event.Skip();
+}
+
+void ItemSelectorStrip::onLeave(wxMouseEvent& event)
+{
+    if (dragging_)
+        onMotion(event);
+    else
+        hoverTo(-1);
+    event.Skip();
+}
+
+void ItemSelectorStrip::onLeftUp(wxMouseEvent& event)
+{
+    endDrag();
+    event.Skip();
+}
+
+void ItemSelectorStrip::onCaptureLost(wxMouseCaptureLostEvent&)
+{
+    dragging_ = false;
+}
+
+void ItemSelectorStrip::endDrag()
+{
+    dragging_ = false;
+    if (HasCapture())
+        ReleaseMouse();
 }
 
 void ItemSelectorStrip::onLeftDoubleClick(wxMouseEvent& event)

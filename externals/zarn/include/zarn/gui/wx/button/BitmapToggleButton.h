@@ -38,13 +38,17 @@ public:
     int selectedIndex() const noexcept { return selected_; }
     size_t itemCount() const noexcept { return items_.size(); }
     const RCPtr<Item>& item(size_t index) const { return items_.at(index); }
-    // The value of the item shown; 0 without items.
-    int value() const;
+    // The value of the item shown; -1 without items.
+    int getValue() const;
     // Shows the first item of the value without emitting valueChanged; a
     // value no item has changes nothing.
     void setValue(int value);
 
+    // A click moves to the next item (the first after the last).
     const Signal1<int>& valueChanged() const noexcept { return valueChanged_; }
+
+    // The item shown, at the button's scale.
+    void refreshBitmaps() override;
 
 protected:
     void onButton(wxCommandEvent& event) override;

@@ -1,7 +1,7 @@
 #pragma once
-// A bitmap button that reports being held down: pressedChanged(true) on the
-// left button going down, (false) on it coming up, each only on a change.
-// The mouse events go on, so the button still clicks.
+// A bitmap button that reports being held down: stateChanged (1) on the left
+// button going down, (0) on it coming up, each only on a change. The mouse
+// events go on, so the button still clicks.
 
 #include "zarn/gui/wx/button/BitmapButton.h"
 
@@ -13,7 +13,7 @@ public:
                           const Icon& hover = Icon(), const Icon& disabled = Icon());
     ~MomentaryBitmapButton() override;
 
-    const Signal1<bool>& pressedChanged() const noexcept { return pressedChanged_; }
+    const Signal1<int>& stateChanged() const noexcept { return stateChanged_; }
     bool isPressed() const noexcept { return pressed_; }
 
 private:
@@ -21,7 +21,7 @@ private:
     void onLeftUp(wxMouseEvent& event);
     void setPressed(bool on);
 
-    Signal1<bool> pressedChanged_;
+    Signal1<int> stateChanged_;
     bool pressed_ = false;
 };
 

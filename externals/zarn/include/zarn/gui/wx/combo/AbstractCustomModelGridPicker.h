@@ -20,6 +20,11 @@ public:
     void SetFocusFromKbd() override;
 
     TextEdit* textEdit() const noexcept { return edit_; }
+    // The edit's current text.
+    String text() const;
+    // Moves the picked row by delta rows, held to the grid model's rows;
+    // nothing picked stays nothing picked, no rows does nothing.
+    void stepRow(int delta);
     // The system GUI font's character height plus 8, measured once.
     static int buttonSide();
 
@@ -28,10 +33,18 @@ public:
     // Return was pressed in the edit.
     Signal<const String&> textEntered;
 
+protected:
+    // The edit committed its text: the row of that text is picked, unless
+    // the suggestions are being refreshed.
+    virtual void onEditingFinished();
+    // The user typed: suggestions for the text, the caret where it was.
+    virtual void onTextEdited(const String& text);
+    // A key in the edit. An open suggestion list takes it alone; up and down
+    // step the row; left and right bring the focus back from the button;
+    // Return emits textEntered after the picker's own handling.
+    virtual void onKeyDown(wxKeyEvent& event);
+
 private:
-    void onEditKey(wxKeyEvent& event);
-    void onTyped(const String& text);
-    void onCommitted(const String& text);
 
     TextEdit* edit_ = nullptr;
 };

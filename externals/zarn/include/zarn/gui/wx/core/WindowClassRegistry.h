@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 #include "zarn/base/String.h"
 
@@ -57,6 +58,13 @@ private:
 
 // The dock components' registry by class key.
 void registerWindowClass(const String& classKey, const String& className, WindowFactory factory);
+// The same by the window's run-time type, so that a layout can also name a
+// window it writes.
+template <typename T>
+void registerWindowClass(const String& className, WindowFactory factory)
+{
+    WindowClassRegistry::dockComponents().registerClass<T>(className, std::move(factory));
+}
 // The name as it was registered for the key.
 std::optional<String> windowClassName(const String& classKey);
 // The factory of a class name, whatever its letter case; empty when unknown.

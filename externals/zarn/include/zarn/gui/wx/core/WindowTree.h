@@ -6,10 +6,12 @@ class wxWindow;
 
 namespace zarn::gui::wx {
 
-// Sends the event depth first through the window's tree: each child's tree
-// before the child, every window through its own event handler, the window
-// itself last. Windows destroyed by a handler meanwhile are passed over;
-// windows made meanwhile are not visited.
-void sendToWindowTree(wxWindow* window, wxEvent& event);
+// Delivers the event to every window of the tree below and including root,
+// depth first: each child's tree before the child, the children in the
+// order of their parent's list, root last; every window through its own
+// event handler, with the propagation level set to none so that the event
+// never climbs to the parents by itself. Windows destroyed by a handler
+// meanwhile are passed over; windows made meanwhile are not visited.
+void broadcast(wxWindow* root, wxEvent& event);
 
 } // namespace zarn::gui::wx

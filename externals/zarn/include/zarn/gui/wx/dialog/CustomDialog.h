@@ -52,11 +52,13 @@ using MessageChoice = ButtonDescription;
 // The one OK choice of a plain message: wxID_OK, placement 0x900, no description.
 ButtonList singleOkChoice(const String& label, const Icon& icon);
 
-// The main-instruction look of the custom and task dialogs: 12-point sans
-// (the window's font at 12 points when there is none), dark blue, light blue
-// under the dark theme.
-wxFont headingFont(const wxWindow* window);
-wxColour headingColour();
+// The main-instruction look of the custom and task dialogs: 12-point
+// "Segoe UI" of the Swiss family, which fontconfig gives as the system's sans
+// where that face is missing (the base font at 12 points when no font
+// results); (0, 51, 153), and (122, 192, 255) under the dark theme.
+wxFont mainInstructionFont(const wxWindow* window, const wxFont& base);
+wxFont mainInstructionFont(const wxWindow* window);
+wxColour mainInstructionColour();
 
 // The message split at its first line break when that is a blank line:
 // heading before it, body after it; otherwise no heading.

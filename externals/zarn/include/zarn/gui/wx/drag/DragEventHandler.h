@@ -8,9 +8,11 @@
 // without another call.
 
 #include <functional>
+#include <memory>
 
 #include <wx/dnd.h>
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -106,6 +108,8 @@ private:
     unsigned serial_ = 0;
     const wxMouseEvent* mouseEvent_ = nullptr;
     wxTimer timer_;
+    // Escape cancels whichever window of the program has the keyboard.
+    std::unique_ptr<wxEventFilter> escapeWatch_;
     Clock clock_;
     double startMs_ = 0;
     wxWeakRef<wxWindow> target_;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include <wx/colour.h>
 
@@ -27,11 +28,10 @@ public:
 
         Entry() = default;
         explicit Entry(const SmartColour& c, double b = 0.5) : colour(c) { setBias(b); }
-        void setBias(double b)
-        {
-            bias = b;
-            curve = 1.0 - 1.0 / b;
-        }
+        // Held within (0, 1]: a bias of 0 or less (or not a number) would
+        // divide by zero, one above 1 makes the blend's denominator pass
+        // through 0. Those ends give the stops' own colours.
+        void setBias(double b);
     };
 
     struct Stop {
@@ -126,8 +126,11 @@ public:
     bool sharesDataWith(const Gradient& other) const noexcept { return data_ == other.data_; }
     int32_t dataReferenceCount() const noexcept { return data_ ? data_->referenceCount() : 0; }
 
-    // Paints the gradient across the rectangle, one pen line per pixel column.
+    // Paints the gradient across the rectangle: column i in the colour at
+    // i / width, the whole height of the rectangle.
     static void drawStrip(wxDC& dc, const wxRect& rect, const Gradient& gradient);
+    // The colours of drawStrip's columns, red, green, blue and alpha each.
+    static void stripColours(const Gradient& gradient, int width, std::vector<Rgba>& out);
     // The strip one pixel inside the rectangle, outlined in the colour.
     static void drawGradientSwatch(wxDC& dc, const wxRect& rect, const Gradient& gradient, const wxColour& outline);
 

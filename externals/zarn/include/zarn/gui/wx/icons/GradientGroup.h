@@ -28,16 +28,21 @@ public:
     // The first source of that name, or null.
     IGradientSource* find(const String& sourceName) const;
     IGradientSource* at(size_t index) const { return index < sources_.size() ? sources_[index].get() : nullptr; }
+    // The first member of exactly that name, or -1.
+    int indexOfName(const String& sourceName) const;
+    // The first member whose current gradient equals the gradient, or -1.
+    int indexOfGradient(const Gradient& gradient) const;
     // Destroys the source when it belongs to the group.
     bool remove(IGradientSource* source);
     size_t size() const noexcept { return sources_.size(); }
+    int count() const noexcept { return static_cast<int>(sources_.size()); }
 
 private:
     String name_;
     std::vector<std::unique_ptr<IGradientSource>> sources_;
 };
 
-// A group of fixed gradients, such as the presets ("Predefined").
+// A group made at run time, such as the presets ("Predefined").
 class GradientGroupCustom : public GradientGroup {
 public:
     using GradientGroup::GradientGroup;
@@ -52,19 +57,20 @@ private:
     GradientGroupPreferences() : GradientGroup(String(u"Preferences")) {}
 };
 
-// The process-wide list of gradient groups; "Preferences" is always first.
+// The process-wide registry of gradient groups: index 0 is "Preferences",
+// index i >= 1 the custom group at position i - 1 of the groups added.
 int gradientGroupCount();
 GradientGroup* gradientGroupAt(int index);
-// The index of the group with the name, or -1.
-int gradientGroupIndexByName(const String& name);
-// Lists the group for the rest of the process and gives its index; -1 (and
-// the group dropped) when a group of that name is listed already.
+// The registry index of the group of exactly that name, or -1; "Preferences"
+// is tried first.
+int findGradientGroup(const String& name);
+// Lists the group for the rest of the process and answers its position among
+// the custom groups (registry index - 1); -1, and the group deleted, when a
+// group of that name is listed already. InternalException for no group.
 int addGradientGroup(std::unique_ptr<GradientGroup> group);
+// An empty custom group of the name, added as addGradientGroup does.
+int addCustomGradientGroup(const String& name);
 // The source of a key (group name, "/", source name), or null.
 IGradientSource* findGradientSource(const String& key);
-class SmartGradient;
-// Makes the gradient follow the source of the key; when there is none, the
-// gradient becomes the default two stops and the answer is false.
-bool followGradientKey(SmartGradient& gradient, const String& key);
 
 } // namespace zarn::gui::wx

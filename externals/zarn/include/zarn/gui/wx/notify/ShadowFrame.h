@@ -38,8 +38,15 @@ public:
     bool filterInstalled() const noexcept { return filterInstalled_; }
     static bool canDrawTranslucent();
 
+    // The application's event filter: follows the owner's visibility and
+    // geometry at every event, and filters nothing (-1).
+    int track(wxEvent& event);
     void syncVisibility();
     void syncGeometry();
+    // The frame's picture drawn at the constant opacity over its per-pixel
+    // alpha; without a compositor nothing is drawn.
+    void applyAlpha(double opacity);
+    double opacity() const noexcept { return opacity_; }
 
     // The blurred square the nine pieces are cut from: 4s x 4s, s = size.
     static wxImage makeShadowImage(int size, double strength);

@@ -144,7 +144,8 @@ private:
     void destroyAll();
     void fitMinimum(wxSizer* sizer);
     void onUpdateUi(wxUpdateUIEvent& event);
-    void rebuild();
+    // The model changed: freeze, every section and row again, thaw.
+    void rebuildControls();
 
     GuardedPtr<PropertyModel> model_;
     std::vector<std::unique_ptr<CategoryGroup>> groups_;

@@ -29,7 +29,11 @@ public:
     // A scale that is not a positive finite number throws zarn::Exception.
     void setZoom(double scale);
     void setOffset(double x, double y);
-    void setTransform(double scale, double x, double y);
+    // Stores the zoom factor and view origin, works out the view (the fitted
+    // one while fitting to the window) and emits viewChanged.
+    void setZoomState(double scale, double originX, double originY);
+    // Emits viewChanged.
+    void notifyZoomChanged() { viewChanged_.emit(); }
     void setFitToWindow(bool on);
     bool fitToWindow() const noexcept { return fitToWindow_; }
     double scale() const noexcept { return current_.scale; }

@@ -44,6 +44,9 @@ public:
     void closePage(const TabKey& key);
     // 0 classic, 1 flat; also the page frame's width in pixels.
     void setStyle(int style);
+    // Flat tabs and a one-pixel frame around the pages, or classic tabs and
+    // none; the constructor sets it from kFlat.
+    void setPageBorder(bool on);
 
     void hideWindowListButton();
     void hideScrollButtons();
@@ -64,6 +67,9 @@ public:
     Signal<wxWindow*> pageClosed;
     Signal<TabKey> closeRequested;
     Signal<wxWindow*> pageCloseRequested;
+    // The bar's tab insertions, passed on.
+    Signal<TabKey> tabNotified;
+    Signal<wxWindow*> pageNotified;
     Signal0 newGroupRequested;
     Signal0 manageGroupsRequested;
     Signal0 tabVisibilityChanged;

@@ -61,7 +61,7 @@ public:
     }
 
     // The index of the pressed cell, or -1.
-    Signal<int> selectionChanged;
+    Signal<int> indexChanged;
     Signal<E> valueChanged;
 
 protected:
@@ -72,7 +72,7 @@ protected:
         if (!self)
             return;
         const int index = selection();
-        selectionChanged.emit(index);
+        indexChanged.emit(index);
         // A slot may have destroyed the strip.
         if (!self || index == -1)
             return;
@@ -94,7 +94,7 @@ private:
 
     void addValue(const String& name, E value)
     {
-        addItem(Item(name, name.empty() ? String() : translate(name).str(), toVariant(value)));
+        addItem(Item(name.empty() ? String() : translate(name).str(), String(), toVariant(value)));
     }
 
     void makeExclusive()

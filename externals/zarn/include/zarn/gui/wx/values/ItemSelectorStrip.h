@@ -1,9 +1,12 @@
 #pragma once
 // zarn::gui::wx::ItemSelectorStrip: a self-drawn row of equally wide labelled
-// cells, each switched on or off by a click or by Enter and Space; in single
-// selection mode it behaves as a group of radio buttons. Every change of the
-// set of selected cells runs onSelectionChanged once, which emits changed.
+// cells, each switched on or off by a click, a drag across several, or by
+// Enter and Space; in single selection mode it behaves as a group of radio
+// buttons. The cell under the pointer is highlighted and shows its tool tip.
+// Every change of the set of selected cells runs onSelectionChanged once,
+// which emits changed.
 
+#include <utility>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -13,21 +16,21 @@
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/value/Variant.h"
 
-#include <utility>
-
 namespace zarn::gui::wx {
 
 class ItemSelectorStrip : public Panel {
 public:
     struct Item {
         Item() = default;
-        Item(String keyIn, String labelIn, Variant valueIn)
-            : key(std::move(keyIn)), label(std::move(labelIn)), value(std::move(valueIn))
+        Item(String labelIn, String toolTipIn, Variant valueIn)
+            : label(std::move(labelIn)), toolTip(std::move(toolTipIn)), value(std::move(valueIn))
         {
         }
 
-        String key;
+        // Drawn centred in the cell.
         String label;
+        // Shown while the pointer is over the cell; none when empty.
+        String toolTip;
         Variant value;
         bool selected = false;
         int index = -1;  // the position, given when added
@@ -36,11 +39,13 @@ public:
     explicit ItemSelectorStrip(wxWindow* parent);
     ~ItemSelectorStrip() override;
 
+    // Numbers the item by its place and moves it to the end.
     void addItem(Item item);
     int itemCount() const noexcept { return static_cast<int>(items_.size()); }
     bool isValidIndex(int index) const noexcept { return index >= 0 && index < itemCount(); }
     Item* itemAt(int index);
     const Item* itemAt(int index) const;
+    // The item whose cell holds x, or null.
     Item* itemAtX(int x);
 
     // false when nothing changed.
@@ -62,6 +67,8 @@ public:
     int cellWidth() const noexcept { return cellWidth_; }
     int cellHeight() const noexcept { return cellHeight_; }
     int focusIndex() const noexcept { return focusIndex_; }
+    int hoverIndex() const noexcept { return hoverIndex_; }
+    bool isDragging() const noexcept { return dragging_; }
 
     bool AcceptsFocus() const override { return true; }
     bool AcceptsFocusFromKeyboard() const override { return true; }
@@ -77,21 +84,33 @@ protected:
 
 private:
     void layoutCells();
+    // The cell at x; while dragging, a place outside the cells counts as the
+    // first cell left of the strip and the last one right of it.
+    int cellAt(int x) const;
+    void hoverTo(int index);
     void onLeftDown(wxMouseEvent& event);
+    void onLeftUp(wxMouseEvent& event);
     void onLeftDoubleClick(wxMouseEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onLeave(wxMouseEvent& event);
+    void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onFocus(wxFocusEvent& event);
+    void endDrag();
     void selectionChangedAndRefresh();
     void keepFirstSelected();
 
     std::vector<Item> items_;
     int focusIndex_ = -1;
+    int hoverIndex_ = -1;
     int margin_ = 0;
     int textHeight_ = 0;
     int border_ = 1;
     int cellWidth_ = 0;
     int cellHeight_ = 0;
     bool singleSelection_ = false;
+    bool dragging_ = false;
+    bool dragState_ = false;
     wxBitmap buffer_;
 };
 

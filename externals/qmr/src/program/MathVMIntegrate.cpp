@@ -1,0 +1,248 @@
+// The integrations: running integrals (or sums) from the start of the log to
+// each sample, the same whichever block is asked for first. Each call keeps
+// in its context the integral at every 128th sample it ever produced and the
+// last input and output, so a block that continues the one before costs one
+// step per sample and a jump re-integrates from the nearest checkpoint.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "qmr/channels/ChannelCursor.h"
+#include "qmr/channels/LogDataLapInfo.h"
+#include "qmr/grammar/MathVMException.h"
+#include "qmr/program/MathVM.h"
+#include "zarn/base/Format.h"
+
+namespace qmr {
+
+// --- laps ---
+
+bool MathVM::isLapStart(int64_t offset)
+{
+    selectLayerFor(offset);
+    const LogDataLapInfo* laps = program_ != nullptr ? program_->currentLaps() : nullptr;
+    if (laps == nullptr)
+        return false;
+    const int64_t t = sampleTime(offset);
+    const int32_t i = laps->lapAt(t);
+    if (i < 0)
+        return false;
+    const int64_t start = laps->laps[static_cast<size_t>(i)].start;
+    if ((i == 0 && t == 0) || t == start)
+        return true;
+    const int64_t sample = currentSample_ + offset;
+    const int64_t previous = sample <= 0 ? 0 : toLayerTime(timeOfSample(sample - 1), offset);
+    return previous < start;
+}
+
+// --- integration ---
+
+bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
+{
+    MathProgram::Context& context = currentState();
+    SampleCacheView<double>& checkpoints = context.checkpoints;
+    const int64_t s = currentSample_;
+
+    // Blocks are large and zeroed when made: only the ones a call needs are.
+    std::optional<MathValueBlock> resets;
+    if (mode == 1) {
+        resets.emplace(fromTop(1));
+        castBool(*resets);
+        pop();
+    }
+    MathValueBlock& block = fromTop(1);
+    if (checkpoints.cache().ranges().empty() && timeBase_ != nullptr)
+        checkpoints.cache().openFile(timeBase_->count() >> checkpoints.shift());
+    const MathProgram::ArgumentRange* range = nullptr;
+    castReal(block);
+    const int64_t count = block.count;
+    double inputs[MathValueBlock::kCapacity];
+    for (int64_t k = 0; k < count; ++k)
+        inputs[k] = block.elements[k].asReal();
+
+    // One step from sample a to sample b, their times given.
+    const auto step = [rule](int64_t ta, double va, int64_t tb, double vb, double& integral) {
+        if (!(ta < tb))
+            throw MathVMException(zarn::format(u"Integration time ordering error."));
+        const double dt = double(tb - ta) / 1e9;
+        switch (rule) {
+        case IntegrationRule::Trapezoid:
+            integral += dt * (vb + va) * 0.5;
+            break;
+        case IntegrationRule::Add:
+            integral += dt * vb;
+            break;
+        case IntegrationRule::Sum:
+            integral += vb;
+            break;
+        }
+    };
+    // Inputs (and whether each resets) of length samples from first on.
+    const int64_t arguments = mode == 1 ? 2 : 1;
+    std::optional<std::array<MathValueBlock, 2>> chunks;
+    MathValueBlock* chunk = nullptr;
+    int64_t chunkStart = -1;
+    const auto evaluateChunk = [&](int64_t first, int64_t length) {
+        if (range == nullptr)
+            range = &callArguments();
+        if (chunk == nullptr)
+            chunk = chunks.emplace().data();
+        if (!argumentsAt(*range, first, arguments, chunk, length))
+            return false;
+        castReal(chunk[0]);
+        if (mode == 1)
+            castBool(chunk[1]);
+        chunkStart = first;
+        return true;
+    };
+    const auto chunkResets = [&](int64_t sample) {
+        if (mode == 1)
+            return chunk[1].elements[sample - chunkStart].payload != 0;
+        if (mode == 2) {
+            seek(sample);
+            return isLapStart(0);
+        }
+        return false;
+    };
+
+    // The integral and input at i - 1, from the nearest point known before
+    // i; every integral of the gap is kept. False when a nested run stopped.
+    const auto reachBefore = [&](int64_t i, double& integral, double& previousInput) {
+        int64_t k = i - 1;
+        bool known = false;
+        if (context.lastOutputIndex == i - 1 && i - 1 != -1) {
+            integral = context.lastOutputValue;
+        } else {
+            const uint64_t before = checkpoints.lastIndexBefore(static_cast<uint64_t>(i));
+            if (before == kNoSampleIndex) {
+                checkpoints.put(0, 0.0);
+                k = 0;
+                integral = 0.0;
+            } else {
+                k = static_cast<int64_t>(before);
+                checkpoints.get(before, integral);
+            }
+        }
+        if (k == context.lastInputIndex) {
+            previousInput = context.lastInputValue;
+            known = true;
+        }
+        if (!known) {
+            if (!evaluateChunk(k, std::min<int64_t>(i - k, MathValueBlock::kCapacity)))
+                return false;
+            previousInput = chunk[0].elements[0].asReal();
+            if (chunkResets(k))
+                integral = 0.0;
+        }
+        int64_t previousTime = timeOfSample(k);
+        for (int64_t j = k + 1; j < i; ++j) {
+            if (chunkStart < 0 || j >= chunkStart + chunk[0].count || j < chunkStart) {
+                if (!evaluateChunk(j, std::min<int64_t>(i - j, MathValueBlock::kCapacity)))
+                    return false;
+            }
+            const double value = chunk[0].elements[j - chunkStart].asReal();
+            const int64_t time = timeOfSample(j);
+            if (chunkResets(j))
+                integral = 0.0;
+            else
+                step(previousTime, previousInput, time, value, integral);
+            checkpoints.put(static_cast<uint64_t>(j), integral);
+            previousTime = time;
+            previousInput = value;
+        }
+        return true;
+    };
+
+    if (mode == 0) {
+        int64_t first = 0;
+        double integral = 0.0;
+        double previousInput = inputs[0];
+        if (checkpoints.get(static_cast<uint64_t>(s), integral) != nullptr) {
+            block.elements[0] = MathValue::real(integral);
+            first = 1;
+        } else if (s > 0) {
+            if (!reachBefore(s, integral, previousInput))
+                return false;
+        } else {
+            checkpoints.put(0, 0.0);
+            block.elements[0] = MathValue::real(0.0);
+            first = 1;
+        }
+        int64_t previousTime = timeOfSample(s + first - 1);
+        for (int64_t e = first; e < count; ++e) {
+            const int64_t j = s + e;
+            const int64_t time = timeOfSample(j);
+            step(previousTime, previousInput, time, inputs[e], integral);
+            checkpoints.put(static_cast<uint64_t>(j), integral);
+            block.elements[e] = MathValue::real(integral);
+            previousTime = time;
+            previousInput = inputs[e];
+        }
+        context.lastInputIndex = s + count - 1;
+        context.lastOutputIndex = s + count - 1;
+        context.lastInputValue = inputs[count - 1];
+        context.lastOutputValue = integral;
+    } else {
+        for (int64_t j = 0; j < count; ++j) {
+            const int64_t i = s + j;
+            double integral = 0.0;
+            if (checkpoints.get(static_cast<uint64_t>(i), integral) != nullptr) {
+                block.elements[j] = MathValue::real(integral);
+                continue;
+            }
+            seek(s);
+            const double input = inputs[j];
+            const bool reset = mode == 1 ? resets->elements[j].payload != 0 : isLapStart(j);
+            if (reset || i == 0) {
+                integral = 0.0;
+            } else {
+                double previousInput = 0.0;
+                if (!reachBefore(i, integral, previousInput))
+                    return false;
+                step(timeOfSample(i - 1), previousInput, timeOfSample(i), input, integral);
+            }
+            checkpoints.put(static_cast<uint64_t>(i), integral);
+            context.lastInputIndex = i;
+            context.lastInputValue = input;
+            context.lastOutputValue = integral;
+            context.lastOutputIndex = i;
+            block.elements[j] = MathValue::real(integral);
+        }
+    }
+    block.uniform = true;
+    seek(s);
+    return true;
+}
+
+bool MathVM::integrate(int32_t mode)
+{
+    return integrateBy(mode, IntegrationRule::Trapezoid);
+}
+
+bool MathVM::integrateAdd()
+{
+    return integrateBy(0, IntegrationRule::Add);
+}
+
+bool MathVM::integrateSum()
+{
+    return integrateBy(0, IntegrationRule::Sum);
+}
+
+bool MathVM::handleIntegrate()
+{
+    return integrate(0);
+}
+
+bool MathVM::handleIntegrateReset()
+{
+    return integrate(1);
+}
+
+bool MathVM::handleIntegrateLap()
+{
+    return integrate(2);
+}
+
+} // namespace qmr

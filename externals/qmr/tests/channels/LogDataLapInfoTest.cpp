@@ -1,0 +1,170 @@
+#include "qmr/channels/LogDataLapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "qmr/channels/LogDataMarkerInfo.h"
+
+namespace qmr {
+namespace {
+
+constexpr int64_t kSecond = 1000000000;
+
+LogDataLapInfo lapsOf(const std::vector<std::pair<int64_t, int64_t>>& spans, int64_t duration)
+{
+    LogDataLapInfo table;
+    table.logDuration = duration;
+    for (const auto& [start, end] : spans) {
+        LogDataLap& lap = table.laps.emplace_back();
+        lap.start = start;
+        lap.end = end;
+        lap.duration = end - start;
+    }
+    return table;
+}
+
+TEST(LogDataLapInfoTest, LapAtFindsTheLastLapStartedByThen)
+{
+    const LogDataLapInfo table = lapsOf({{0, 10 * kSecond}, {10 * kSecond, 70 * kSecond}, {70 * kSecond, 100 * kSecond}},
+                                        100 * kSecond);
+    const struct {
+        int64_t time;
+        int32_t lap;
+    } cases[] = {{-1, 0}, {0, 0}, {5 * kSecond, 0}, {10 * kSecond - 1, 0}, {10 * kSecond, 1},
+                 {69 * kSecond, 1}, {70 * kSecond, 2}, {99 * kSecond, 2}, {500 * kSecond, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(table.lapAt(c.time), c.lap) << c.time;
+    EXPECT_EQ(LogDataLapInfo().lapAt(0), -1);
+}
+
+TEST(LogDataLapInfoTest, LapRangeOfEveryIndex)
+{
+    LogDataLapInfo table = lapsOf({{0, 90 * kSecond}}, 90 * kSecond);
+    // A lap whose end lies before its start gives the smaller first.
+    LogDataLap& backwards = table.laps.emplace_back();
+    backwards.start = 95 * kSecond;
+    backwards.end = 91 * kSecond;
+    const struct {
+        int32_t index;
+        std::pair<int64_t, int64_t> range;
+    } cases[] = {{-1, {0, 90 * kSecond}},
+                 {-2, {0, 0}},
+                 {0, {0, 90 * kSecond}},
+                 {1, {91 * kSecond, 95 * kSecond}},
+                 {2, {0, 0}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(table.lapRange(c.index), c.range) << c.index;
+}
+
+TEST(LogDataLapInfoTest, TablesCompareLapByLap)
+{
+    const LogDataLapInfo a = lapsOf({{0, 10}, {10, 20}}, 20);
+    LogDataLapInfo b = lapsOf({{0, 10}, {10, 20}}, 99);
+    b.generation = 7;
+    // Neither the log's duration nor the generation takes part.
+    EXPECT_TRUE(a.sameLaps(b));
+
+    b.laps[1].markerSplits = {15};
+    EXPECT_FALSE(a.sameLaps(b));
+    b.laps[1].markerSplits.clear();
+    b.laps[0].axisSplits = {{100.0, 5}};
+    EXPECT_FALSE(a.sameLaps(b));
+    b.laps[0].axisSplits.clear();
+    b.laps[0].reserved2 = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(b.sameLaps(b));
+    EXPECT_FALSE(a.sameLaps(lapsOf({{0, 10}}, 20)));
+}
+
+LogDataMarker marker(int64_t seconds, uint8_t code, bool split = false, bool enabled = true)
+{
+    LogDataMarker m(LogDataMarker::kNoKind, seconds * kSecond);
+    m.code = code;
+    m.split = split;
+    m.enabled = enabled;
+    return m;
+}
+
+TEST(LogDataMarkerInfoTest, ANewMarkerIsEnabledWithItsOwnIdentity)
+{
+    const LogDataMarker a(3, 42);
+    const LogDataMarker b(3, 42);
+    EXPECT_EQ(a.kind, 3);
+    EXPECT_EQ(a.time, 42);
+    EXPECT_EQ(a.code, 0);
+    EXPECT_TRUE(a.enabled);
+    EXPECT_TRUE(a.flag);
+    EXPECT_FALSE(a.split);
+    EXPECT_TRUE(a.name.empty());
+    EXPECT_EQ(a.splitTime, 0);
+    EXPECT_EQ(a.lapTime, 0);
+    EXPECT_NE(a.identifier, b.identifier);
+}
+
+TEST(LogDataMarkerInfoTest, ComputedTimesOfLapAndSplitMarkers)
+{
+    const struct {
+        const char* name;
+        LogDataMarkerList markers;
+        std::vector<std::pair<int64_t, int64_t>> times;  // {splitTime, lapTime} in seconds
+        int64_t lastLapStart;
+    } cases[] = {
+        {"lap markers at 10 and 70 with a split at 40",
+         {marker(10, 1), marker(40, 1, true), marker(70, 1)},
+         {{0, 0}, {30, 0}, {0, 60}},
+         70},
+        {"another code gets no time", {marker(10, 1), marker(40, 2), marker(70, 1)}, {{0, 0}, {0, 0}, {0, 60}}, 70},
+        {"a split before any lap start", {marker(5, 1, true), marker(10, 1)}, {{0, 0}, {0, 0}}, 10},
+        {"a disabled lap marker", {marker(10, 1), marker(40, 1, false, false), marker(70, 1)},
+         {{0, 0}, {0, 0}, {0, 60}}, 70},
+        {"no lap marker", {marker(10, 2)}, {{0, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogDataMarkerList markers = c.markers;
+        // Stale times are overwritten.
+        for (LogDataMarker& m : markers)
+            m.splitTime = m.lapTime = 99;
+        EXPECT_EQ(computeMarkerTimes(markers, 1), c.lastLapStart * kSecond);
+        ASSERT_EQ(markers.size(), c.times.size());
+        for (size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_EQ(markers[i].splitTime, c.times[i].first * kSecond) << i;
+            EXPECT_EQ(markers[i].lapTime, c.times[i].second * kSecond) << i;
+        }
+    }
+}
+
+TEST(LogDataMarkerInfoTest, SortedByTimeThenEachField)
+{
+    LogDataMarker late = marker(20, 1);
+    LogDataMarker earlyCode2 = marker(10, 2);
+    LogDataMarker earlyCode1 = marker(10, 1);
+    LogDataMarker earlyKind0 = marker(10, 9);
+    earlyKind0.kind = 0;
+    LogDataMarker named = marker(10, 1);
+    named.name = u"b";
+    LogDataMarker namedFirst = marker(10, 1);
+    namedFirst.name = u"a";
+    LogDataMarkerList markers = {late, earlyCode2, named, earlyCode1, namedFirst, earlyKind0};
+    sortMarkers(markers);
+    const std::vector<std::pair<int64_t, uint8_t>> order = {{10, 9}, {10, 1}, {10, 1}, {10, 1}, {10, 2}, {20, 1}};
+    ASSERT_EQ(markers.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(markers[i].time, order[i].first * kSecond) << i;
+        EXPECT_EQ(markers[i].code, order[i].second) << i;
+    }
+    EXPECT_EQ(markers[1].name, u"");
+    EXPECT_EQ(markers[2].name, u"a");
+    EXPECT_EQ(markers[3].name, u"b");
+    // The identifier takes no part.
+    LogDataMarker twin = earlyCode1;
+    twin.identifier = zarn::uuidNew(1);
+    EXPECT_FALSE(markerLess(twin, earlyCode1));
+    EXPECT_FALSE(markerLess(earlyCode1, twin));
+}
+
+} // namespace
+} // namespace qmr

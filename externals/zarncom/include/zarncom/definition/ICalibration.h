@@ -1,0 +1,58 @@
+#pragma once
+// zarncom::ICalibration: what definition objects need of a calibration, the
+// memory image their values are read from and written to: raw reads (with and
+// without telling the read listeners), the item read that reports the byte
+// state, the masked write, a change counter, an optional write hook and the
+// signal that tells attached definitions it is going away.
+
+#include <cstdint>
+#include <functional>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarncom/objects/EcuAddressRange.h"
+#include "zarncom/objects/EcuRaw.h"
+#include "zarncom/values/IndexVector.h"
+#include "zarncom/values/ScalarValue.h"
+
+namespace zarncom {
+
+class Calibration;
+class MetaObject;
+
+class ICalibration : public zarn::GuardedObject {
+public:
+    // The hook's answer: the value to write, and the write is refused when
+    // both flags are set.
+    struct HookResult {
+        ScalarValue value;
+        bool refused = false;
+        bool handled = false;
+    };
+    using WriteHook = std::function<HookResult(const ScalarValue&, MetaObject&, const IndexVector&)>;
+
+    ICalibration() = default;
+    ICalibration(const ICalibration&) = delete;
+    ICalibration& operator=(const ICalibration&) = delete;
+    // Emits destroyedSignal with this calibration.
+    ~ICalibration() override;
+
+    // byteCount bytes at the reference; false when they are not held.
+    virtual bool readRaw(const DataRef& ref, EcuRaw& out, bool notify) = 0;
+    virtual bool readItem(const DataRef& ref, EcuRaw& out, uint8_t& state) = 0;
+    // Writes the bits of value under mask (a mask of no bytes: every bit).
+    virtual bool writeMasked(const DataRef& ref, const EcuRaw& value, const EcuRaw& mask, uint8_t mode) = 0;
+    // Raised on every change of the calibration's content.
+    virtual int32_t changeCounter() const = 0;
+    virtual Calibration* asCalibration() { return nullptr; }
+
+    void setCallback(WriteHook hook) { hook_ = std::move(hook); }
+    const WriteHook& callback() const noexcept { return hook_; }
+    const zarn::Signal<ICalibration*>& destroyedSignal() const noexcept { return destroyed_; }
+
+private:
+    WriteHook hook_;
+    zarn::Signal<ICalibration*> destroyed_;
+};
+
+} // namespace zarncom

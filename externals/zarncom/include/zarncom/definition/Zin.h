@@ -1,0 +1,198 @@
+#pragma once
+// zarncom::Zin: one ECU definition in memory: its name, version and identity,
+// the fixed registers, log buffer, strings and security characters, the
+// owned lists of definition objects, communication settings, the named text
+// lists and the calibration attached to it. Objects point back to it and
+// find what they refer to through its name indexes.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
+#include "zarncom/definition/EcuIdentity.h"
+#include "zarncom/definition/ProtocolRef.h"
+#include "zarncom/objects/Enumeration.h"
+#include "zarncom/objects/ObjectKinds.h"
+#include "zarncom/objects/ZinItemList.h"
+
+namespace zarn::units {
+class UnitsModel;
+}
+
+namespace zarncom {
+
+class Calibration;
+class ICalibration;
+class ZinAddressIndex;
+
+struct ConnectionRecord {
+    zarn::String name;
+    int32_t number = 0;
+    std::vector<zarn::String> parameters;
+    ProtocolRef protocol;
+};
+
+struct UnsecurePage {
+    int32_t start = -1;
+    int32_t size = 0;
+    uint16_t flag = 0;
+};
+
+struct LookupOptions {
+    bool exactMatch = false;
+    bool includeAliases = true;
+};
+
+class Zin : public zarn::RefCountedGuardedObject {
+public:
+    Zin();
+    // A deep copy, detached from any calibration.
+    Zin(const Zin& other);
+    Zin& operator=(const Zin&) = delete;
+    // Emits destroyedSignal with this definition.
+    ~Zin() override;
+
+    void attachFixedMembers();
+
+    // 8 and 5 single-byte characters; the identity takes their UTF-8 form.
+    void setEcuName(const std::string& text8);
+    void setEcuVersion(const std::string& text5);
+    void padNameAndVersion();
+    const zarn::String& ecuName() const noexcept { return ecuName_; }
+    const zarn::String& ecuVersion() const noexcept { return ecuVersion_; }
+    const EcuIdentity& identity() const noexcept { return identity_; }
+    EcuIdentity& identity() noexcept { return identity_; }
+    bool matchesIdentity(const EcuIdentity& other) const { return identity_.matches(other); }
+
+    // Lookups by name: case-insensitive unless exactMatch, aliases unless told not to.
+    Option* optionByName(const zarn::String& name, LookupOptions options = {}) const;
+    Parameter* parameterByName(const zarn::String& name, LookupOptions options = {}) const;
+    Table* tableByName(const zarn::String& name, LookupOptions options = {}) const;
+    Map* mapByName(const zarn::String& name, LookupOptions options = {}) const;
+    LogMap* logMapByName(const zarn::String& name, LookupOptions options = {}) const;
+    UserScalar* userScalarByName(const zarn::String& name, LookupOptions options = {}) const;
+    Option* optionByName(const zarn::String& name, bool exactMatch) const { return optionByName(name, {exactMatch, true}); }
+    Parameter* parameterByName(const zarn::String& name, bool exactMatch) const
+    {
+        return parameterByName(name, {exactMatch, true});
+    }
+    Table* tableByName(const zarn::String& name, bool exactMatch) const { return tableByName(name, {exactMatch, true}); }
+    Map* mapByName(const zarn::String& name, bool exactMatch) const { return mapByName(name, {exactMatch, true}); }
+    LogMap* logMapByName(const zarn::String& name, bool exactMatch) const { return logMapByName(name, {exactMatch, true}); }
+    UserScalar* userScalarByName(const zarn::String& name, bool exactMatch) const
+    {
+        return userScalarByName(name, {exactMatch, true});
+    }
+    // The item's list rebuilds its name index on the next lookup.
+    void markIndexStale(ZinItem& item);
+
+    Option* optionAt(int64_t i) const { return options.atAs<Option>(i); }
+    Parameter* parameterAt(int64_t i) const { return parameters.atAs<Parameter>(i); }
+    Table* tableAt(int64_t i) const { return tables.atAs<Table>(i); }
+    Map* mapAt(int64_t i) const { return maps.atAs<Map>(i); }
+    Region* regionAt(int64_t i) const { return regions.atAs<Region>(i); }
+    UserScalar* userScalarAt(int64_t i) const { return userScalars.atAs<UserScalar>(i); }
+    EcuString* ecuStringAt(int64_t i) const { return ecuStrings.atAs<EcuString>(i); }
+    LogMap* logMapAt(int64_t i) const { return logMaps.atAs<LogMap>(i); }
+    Enumeration* enumerationAt(int64_t i) const { return enumerations.atAs<Enumeration>(i); }
+    ParameterTable* parameterTableAt(int64_t i) const { return parameterTables.atAs<ParameterTable>(i); }
+    Profile* profileAt(int64_t i) const { return profiles.atAs<Profile>(i); }
+    Category* categoryAt(int64_t i) const { return categories.atAs<Category>(i); }
+    SecurityChar* securityCharAt(int64_t i) const;
+    LogMapTarget* logMapTargetAt(int64_t i) const;
+
+    // Regions and addresses.
+    Region* regionFor(const DataRef& ref) const;
+    int32_t regionIndexFor(const DataRef& ref) const;
+    bool hasRegionFor(const DataRef& ref) const { return regionFor(ref) != nullptr; }
+    bool isAddressInAnyRegion(uint32_t address) const { return hasRegionFor(DataRef(address, 1, 0)); }
+    bool isSpecialRegion(const DataRef& ref) const;
+    bool isInUnsecurePage(uint32_t address) const;
+    // Every object whose memory overlaps ref, in no particular order.
+    std::vector<EcuObject*> objectsAt(const DataRef& ref) const;
+
+    // Text lists; the first text of each is its name.
+    const std::vector<zarn::String>* stringList(const zarn::String& name) const;
+    zarn::String stringListText(const zarn::String& name) const;
+    void setStringListText(const zarn::String& name, const zarn::String& text);
+    const std::vector<zarn::String>* systemConstantsList() const { return stringList(u"SYSTEM_CONSTANTS"); }
+    static bool isSystemConstantsName(const zarn::String& name) { return name == u"SYSTEM_CONSTANTS"; }
+    // The name and value pairs of "SYSTEM_CONSTANTS" (UTF-8); the first of a repeated name wins.
+    void systemConstants(std::unordered_map<std::string, std::string>& out) const;
+    bool isCustomerZin() const;
+    // After loading: "UNSECURE_PAGES" as address ranges, and whether an option is a log code.
+    void updateDerivedMembers();
+
+    Parameter* parameterAtDataRef(const DataRef& ref) const;
+    void setByteOrderFlag(bool flag) noexcept { byteOrder = 1 + (flag ? 1 : 0); }
+
+    // Attaches (or with null detaches) the calibration and hands it to the regions.
+    void setCalibration(ICalibration* calibration);
+    void onCalibrationDestroyed(ICalibration* calibration);
+    ICalibration* calibration() const noexcept { return calibration_; }
+    Calibration* attachedCalibration() const noexcept { return attachedCalibration_; }
+    // Element idx of object read through cal (the attached one when null).
+    ScalarValue readObjectValue(ICalibration* cal, EcuObject& object, const IndexVector& idx) const;
+    ScalarValue readObjectValue(ICalibration* cal, EcuObject& object, const IndexVector& idx, uint8_t& state) const;
+    // The write hook may replace the value or refuse the write.
+    bool writeObjectValue(ICalibration* cal, EcuObject& object, const ScalarValue& value, const IndexVector& idx,
+                          uint8_t mode) const;
+
+    const zarn::Signal<Zin*>& destroyedSignal() const noexcept { return *destroyedSignal_; }
+    const zarn::units::UnitsModel* unitsModel() const noexcept { return units.get(); }
+
+    // Members.
+    bool fromA2l = false;
+    std::array<uint64_t, 2> extraBlock{};
+    zarn::String extraText1;
+    uint32_t byteOrder = 2;
+    bool mapLinkedParameters = false;
+    bool hasDataStream = false;
+    std::array<EcuRegister, 6> registers;
+    EcuLogBuffer logBuffer;
+    std::array<EcuString, 6> fixedStrings;
+    ZinItemList options, parameters, tables, maps, regions, userScalars, ecuStrings, logMaps, enumerations,
+        parameterTables, profiles, categories;
+    bool securityPresent = false;
+    std::array<SecurityChar, 6> securityChars;
+    std::unique_ptr<DataStream> dataStream;
+    uint64_t loggingSize = 0;
+    int32_t userScalarRevision = 1;
+    zarn::String fileName;
+    ProtocolRef protocol = ProtocolRef::defaultFor(ProtocolRef::k13Bit);
+    std::vector<ConnectionRecord> connectionProtocols;
+    std::vector<std::vector<zarn::String>> stringLists;
+    zarn::String extraText2;
+    bool optionNamesEnabled = true;
+    std::vector<UnsecurePage> unsecurePages;
+    bool hasLogCodes = false;
+    std::array<uint8_t, 32> signatureBlock{};
+    std::shared_ptr<const zarn::units::UnitsModel> units;
+
+private:
+    template <typename T>
+    T* lookup(const ZinItemList& list, const zarn::String& name, LookupOptions options) const;
+
+    zarn::String ecuName_;
+    zarn::String ecuVersion_;
+    EcuIdentity identity_;
+    std::shared_ptr<zarn::Signal<Zin*>> destroyedSignal_ = std::make_shared<zarn::Signal<Zin*>>();
+    ICalibration* calibration_ = nullptr;
+    Calibration* attachedCalibration_ = nullptr;
+    zarn::SignalConnectionTemporary calibrationConnection_;
+    mutable std::unique_ptr<ZinAddressIndex> addressIndex_;
+};
+
+// The definition that belongs to an identity, from the registered provider;
+// empty when none is registered.
+using ZinProvider = zarn::RefCountedGuardedPtr<Zin> (*)(const EcuIdentity& identity, void* context);
+void setZinProvider(ZinProvider provider, void* context);
+zarn::RefCountedGuardedPtr<Zin> requestZinForIdentity(const EcuIdentity& identity);
+
+} // namespace zarncom
