@@ -145,11 +145,13 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
   TARGETS zarn_testing zarn_gui_testing WX zarn_gui_testing TESTING)
 
 # The ECU library: the ZIN archive, then the values of the ECU object model
-# (the values concern goes after archive), then the object classes and the
-# definition root, which include each other.
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values objects +definition)
+# (the values concern goes after archive), then the wire protocols (the
+# definition root holds a protocol reference), then the object classes, the
+# definition root and the typed values, which include each other.
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype)
 
-# The ECU library's test doubles: a calibration held in memory.
+# The ECU library's test doubles: a calibration held in memory, a user scalar
+# the test sets.
 vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/testing TESTS "" TESTING)
 
 # The binding to the store.

@@ -2,8 +2,9 @@
 // fixed run of typed values, texts and value records (a function table in
 // the form of its version), then the records of a definition's objects (an
 // ECU object with its item record, units, an enumeration, the profile and
-// category lists; the fixed enumeration record up to V3.13) in the forms its
-// version demands. What
+// category lists; the fixed enumeration record up to V3.13), a typed value's
+// record, a data reference, the protocol reference and the connections, in
+// the forms its version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
 // write back to the very same bytes.
@@ -52,6 +53,12 @@ struct Values {
     std::unique_ptr<zarncom::Parameter> parameter = std::make_unique<zarncom::Parameter>(zin.get());
     zarn::units::UnitID units;
     std::unique_ptr<zarncom::Enumeration> enumeration = std::make_unique<zarncom::Enumeration>(zin.get());
+    // A typed value's record (from V3.09), another object's data reference,
+    // the definition's protocol reference (from V3.24) and its connections.
+    std::unique_ptr<zarncom::Parameter> typedValue = std::make_unique<zarncom::Parameter>(zin.get());
+    std::unique_ptr<zarncom::Parameter> referenced = std::make_unique<zarncom::Parameter>(zin.get());
+    zarncom::ProtocolRef protocol = zarncom::IProtocolZarn13bit::instance();
+    std::vector<zarncom::ConnectionRecord> connections;
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -93,6 +100,12 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
         v.enumeration->writeLegacy(archive);
     zarncom::ZinItemList::serializeProfiles(archive, *v.zin);
     zarncom::ZinItemList::serializeCategories(archive, *v.zin);
+    if (archive.version() >= zarncom::kZinV309)
+        v.typedValue->serializeV312(archive);
+    v.referenced->serializeDataRef(archive);
+    if (archive.version() >= zarncom::kZinV324)
+        v.protocol.serialize(archive);
+    archive.serializeConnectionProtocols(v.connections);
 }
 
 // The values of a file that reads whole, else false.

@@ -55,9 +55,9 @@ void bindCaptionColours()
     }
     colours.text = text;
     colours.inactiveText = gw::SmartColour(zarn::String(u"Preferences/FrameCaptionTextInactive"));
-    if (!gw::followGradientKey(colours.gradient, u"Preferences/FrameCaption"))
+    if (!colours.gradient.setSourceFromPath(u"Preferences/FrameCaption"))
         colours.gradient.setSolid(gw::SmartColour(gw::SystemColour::ActiveCaption));
-    if (!gw::followGradientKey(colours.inactiveGradient, u"Preferences/FrameCaptionInactive"))
+    if (!colours.inactiveGradient.setSourceFromPath(u"Preferences/FrameCaptionInactive"))
         colours.inactiveGradient.setSolid(gw::SmartColour(gw::SystemColour::InactiveCaption));
     colours.bound = true;
 }

@@ -1,5 +1,8 @@
 #include "zarncom/definition/Zin.h"
 
+#include "zarn/base/Format.h"
+#include "zarncom/archive/ZinArchive.h"
+
 #include <algorithm>
 
 #include <boost/container/flat_set.hpp>
@@ -441,6 +444,67 @@ zarn::RefCountedGuardedPtr<Zin> requestZinForIdentity(const EcuIdentity& identit
     if (gProvider == nullptr)
         return {};
     return gProvider(identity, gProviderContext);
+}
+
+} // namespace zarncom
+
+namespace zarncom {
+
+namespace {
+
+// The decimal integer of a whole text; 0 when it is not one or does not fit.
+int32_t decimalOf(const zarn::String& text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return 0;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return 0;
+        value = value * 10 + (text[i] - u'0');
+        if (value > int64_t(INT32_MAX) + 1)
+            return 0;
+    }
+    value = negative ? -value : value;
+    return value < INT32_MIN || value > INT32_MAX ? 0 : static_cast<int32_t>(value);
+}
+
+zarn::String decimalText(int32_t value)
+{
+    const std::string digits = std::to_string(value);
+    return zarn::String(digits.begin(), digits.end());
+}
+
+} // namespace
+
+void ConnectionRecord::serialize(ZinArchive& archive)
+{
+    if (archive.version() >= kZinV324) {
+        archive.serializeString(name);
+        archive.serialize32(&number);
+        archive.serializeStringList(parameters);
+        protocol.serialize(archive);
+        return;
+    }
+    std::vector<zarn::String> texts;
+    if (!archive.isReading()) {
+        texts.push_back(name);
+        texts.push_back(decimalText(number));
+        texts.insert(texts.end(), parameters.begin(), parameters.end());
+        if (protocol.index() != -1)
+            archive.warn(zarn::translate(u"Connection protocols cannot be stored in zin files before version 3.24"));
+        archive.serializeStringList(texts);
+        return;
+    }
+    archive.serializeStringList(texts);
+    name = texts.empty() ? zarn::String() : texts[0];
+    number = texts.size() > 1 ? decimalOf(texts[1]) : 0;
+    parameters.assign(texts.size() > 2 ? texts.begin() + 2 : texts.end(), texts.end());
+    protocol = IProtocolInvalid::instance();
 }
 
 } // namespace zarncom

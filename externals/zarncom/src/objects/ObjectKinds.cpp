@@ -2,12 +2,6 @@
 
 namespace zarncom {
 
-void ComType::accept(zarn::Visitor& visitor)
-{
-    if (!zarn::visitAs<ComType>(visitor, *this))
-        EcuObject::accept(visitor);
-}
-
 void Axis::accept(zarn::Visitor& visitor)
 {
     if (!zarn::visitAs<Axis>(visitor, *this))

@@ -74,4 +74,30 @@ uint32_t EcuComCode::byteSize() const noexcept
     return sizeCode <= 4 ? sizeCode : uint32_t(1) << (sizeCode - 2);
 }
 
+void EcuComCode::setByteSize(uint32_t bytes, bool* ok) noexcept
+{
+    uint32_t code = 0;
+    switch (bytes) {
+    case 0: case 1: case 2: case 3: case 4:
+        code = bytes;
+        break;
+    case 8:
+        code = 5;
+        break;
+    case 16:
+        code = 6;
+        break;
+    case 32:
+        code = 7;
+        break;
+    default:
+        if (ok != nullptr)
+            *ok = false;
+        return;
+    }
+    flags = static_cast<uint8_t>((flags & ~kSizeMask) | code);
+    if (ok != nullptr)
+        *ok = true;
+}
+
 } // namespace zarncom

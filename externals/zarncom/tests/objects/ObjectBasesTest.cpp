@@ -305,8 +305,8 @@ TEST(ObjectBasesTest, StepsThroughAnEnumerationOfEightByteValues)
               ScalarValue(0x200000000ull, ScalarValue::kU64));
     Parameter small(&zin, u"s", DataRef(0, 1, 0));
     small.setEnumerationIndex(0);
-    // One byte keeps the low byte only.
-    EXPECT_EQ(small.stepRaw(ScalarValue(0x100000000ull, ScalarValue::kU64), 1), ScalarValue(0, ScalarValue::kU64));
+    // One byte keeps the low byte only, as a raw value of the object's own type.
+    EXPECT_EQ(small.stepRaw(ScalarValue(0x100000000ull, ScalarValue::kU64), 1), ScalarValue(0, ScalarValue::kU8));
 }
 
 // --- profiles ---
@@ -530,12 +530,12 @@ TEST_F(ObjectRecordTest, BeforeV330LimitsAre32BitIntegers)
     Zin zin;
     Parameter p(&zin, u"T", DataRef(0x10, 1, 0));
     p.validMinimum = ScalarValue::fromDouble(-12.7);
-    const std::string bytes = written(kZinV328, [&](ZinArchive& a) { p.serialize(a); });
+    const std::string bytes = written(kZinV328, [&](ZinArchive& a) { p.EcuObject::serialize(a); });
     // The last sixteen bytes: -12, the missing maximum 2^31 - 1, then the missing view range.
     EXPECT_EQ(bytes.substr(bytes.size() - 17, 16),
               test::le32(uint32_t(-12)) + test::le32(0x7FFFFFFF) + test::le32(0x80000000) + test::le32(0x7FFFFFFF));
     Parameter q(&zin);
-    q.serialize(reading(kZinV328, bytes));
+    q.EcuObject::serialize(reading(kZinV328, bytes));
     EXPECT_EQ(q.validMinimum, ScalarValue::fromSigned(-12, ScalarValue::kS32));
     EXPECT_EQ(q.validMaximum.code(), ScalarValue::kEmpty);
     EXPECT_EQ(q.viewMinimum.code(), ScalarValue::kEmpty);

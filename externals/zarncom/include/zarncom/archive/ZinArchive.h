@@ -101,6 +101,21 @@ public:
     void serializeIntList(std::vector<int32_t>& list);
     void serializeStringMap(std::map<zarn::String, zarn::String>& map);
     void serializeByteList(std::vector<uint8_t>& list);
+    // A definition's connections: a 32-bit count, then each record's own
+    // transfer; reading clears and resizes first.
+    template <typename Record>
+    void serializeConnectionProtocols(std::vector<Record>& list)
+    {
+        if (isReading()) {
+            const uint32_t count = readCount(4);
+            list.clear();
+            list.resize(count);
+        } else {
+            writeCount(list.size());
+        }
+        for (Record& record : list)
+            record.serialize(*this);
+    }
 
     // A count read from the file, checked against the bytes left when each
     // element takes at least elementBytes (ArchiveReadFailException).

@@ -16,10 +16,10 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarncom/definition/EcuIdentity.h"
-#include "zarncom/definition/ProtocolRef.h"
 #include "zarncom/objects/Enumeration.h"
 #include "zarncom/objects/ObjectKinds.h"
 #include "zarncom/objects/ZinItemList.h"
+#include "zarncom/protocol/Protocol.h"
 
 namespace zarn::units {
 class UnitsModel;
@@ -31,11 +31,16 @@ class Calibration;
 class ICalibration;
 class ZinAddressIndex;
 
+// One connection of a definition: its name, number, parameters and protocol.
 struct ConnectionRecord {
     zarn::String name;
     int32_t number = 0;
     std::vector<zarn::String> parameters;
-    ProtocolRef protocol;
+    ProtocolRef protocol = {&IProtocolInvalid::object(), 2, 2, true};
+
+    // From V3.24 the fields and the protocol-reference record; before, one
+    // text list of name, number and parameters, without the protocol.
+    void serialize(ZinArchive& archive);
 };
 
 struct UnsecurePage {
@@ -164,8 +169,11 @@ public:
     std::unique_ptr<DataStream> dataStream;
     uint64_t loggingSize = 0;
     int32_t userScalarRevision = 1;
+    // Raised by every edit that changes how values convert; typed values
+    // choose their converters again when it moved.
+    int32_t generation = 1;
     zarn::String fileName;
-    ProtocolRef protocol = ProtocolRef::defaultFor(ProtocolRef::k13Bit);
+    ProtocolRef protocol = IProtocolZarn13bit::instance();
     std::vector<ConnectionRecord> connectionProtocols;
     std::vector<std::vector<zarn::String>> stringLists;
     zarn::String extraText2;

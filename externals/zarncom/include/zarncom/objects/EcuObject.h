@@ -91,6 +91,9 @@ public:
     ScalarValue rawMinimum(ICalibration* cal = nullptr);
     ScalarValue rawMaximum(ICalibration* cal = nullptr);
     ScalarValue maskValue(const ScalarValue& raw) const noexcept;
+    // The raw-decoding record's value mask and sign bit (after prepare).
+    uint64_t valueMask() const noexcept { return valueMask_; }
+    uint64_t signMask() const noexcept { return signMask_; }
     ScalarValue toRawType(const ScalarValue& value, ICalibration* cal = nullptr);
     uint32_t comCodeType() const noexcept;
     uint32_t endianModeInEffect() const;

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "zarn/base/RCPtr.h"
+#include "zarncom/comtype/ComType.h"
+#include "zarncom/comtype/Parameter.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
 
@@ -22,51 +24,6 @@ namespace zarncom {
         if (!zarn::visitAs<Kind>(visitor, *this))                                                        \
             Base::accept(visitor);                                                                        \
     }
-
-// A typed ECU value: units, scaling, enumeration and function table.
-class ComType : public EcuObject {
-public:
-    using EcuObject::EcuObject;
-    ComType(const ComType&) = default;
-
-    void accept(zarn::Visitor& visitor) override;
-    ComType* asComType() override { return this; }
-    // No conversion yet: engineering values are the raw ones.
-    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector&, ICalibration*) override { return raw; }
-    ScalarValue toRaw(const ScalarValue& engineering, const IndexVector&, ICalibration*) override
-    {
-        return engineering;
-    }
-    uint32_t getDependencyCount() override { return 1; }
-    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override { return ZinItem::getDependency(i, cal); }
-    const zarn::units::UnitID& units(ICalibration*) override { return units_; }
-    const zarn::units::UnitID& ownUnits() override { return units_; }
-    int32_t enumerationIndex() const override { return enumerationIndex_; }
-    bool isReciprocal() const override { return reciprocal_; }
-    FunctionTable* functionTable(ICalibration*) override { return function_.get(); }
-    MetaObject* relatedObject() const { return related_.get(); }
-
-    void setUnits(const zarn::units::UnitID& units) { units_ = units; }
-    void setEnumerationIndex(int16_t index) noexcept { enumerationIndex_ = index; }
-    void setFunctionTable(zarn::RCPtr<FunctionTable> table) { function_ = std::move(table); }
-    const zarn::RCPtr<FunctionTable>& sharedFunctionTable() const noexcept { return function_; }
-    void setRelatedObject(MetaObject* object) { related_ = object; }
-
-private:
-    zarn::units::UnitID units_;
-    zarn::RCPtr<FunctionTable> function_;
-    zarn::GuardedPtr<MetaObject> related_;
-    int16_t enumerationIndex_ = -1;
-    bool reciprocal_ = false;
-};
-
-class Parameter : public ComType {
-public:
-    using ComType::ComType;
-    ZARNCOM_OBJECT_KIND(Parameter, ComType)
-    Parameter* asParameter() override { return this; }
-    int32_t kindCode() const override { return 8; }
-};
 
 class Option : public ComType {
 public:
@@ -227,7 +184,25 @@ public:
         uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }                          \
     };
 
-ZARNCOM_ITEM_KIND(UserScalar, 13, asUserScalar)
+// A conversion a definition applies on top of a typed value's own. The
+// conversion itself comes with the user scalar's work; until then values pass
+// through unchanged, and do so whenever the user scalar is disabled.
+class UserScalar : public ZinItem {
+public:
+    using ZinItem::ZinItem;
+    ZARNCOM_OBJECT_KIND(UserScalar, ZinItem)
+    UserScalar* asUserScalar() override { return this; }
+    int32_t kindCode() const override { return 13; }
+    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
+
+    virtual ScalarValue apply(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
+    virtual ScalarValue invert(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
+    bool isFractional(ICalibration* = nullptr) override { return true; }
+    virtual bool sameConversionInEveryCell(ICalibration*) { return true; }
+    // Whether engineering values rise with the values given to it.
+    virtual bool isIncreasing(ICalibration*) { return true; }
+};
+
 ZARNCOM_ITEM_KIND(ParameterTable, 15, asParameterTable)
 ZARNCOM_ITEM_KIND(Profile, 16, asProfile)
 ZARNCOM_ITEM_KIND(Category, 18, asCategory)

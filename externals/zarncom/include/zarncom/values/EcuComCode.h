@@ -7,6 +7,8 @@
 
 namespace zarncom {
 
+struct EcuAddressRange;
+
 struct EcuComCode {
     // Flag byte: bits 0-2 the size code, bits 3-5 a qualifier that the 24- and
     // 32-bit forms carry unchanged, bit 6 a register number in place of an address.
@@ -32,6 +34,17 @@ struct EcuComCode {
     bool isRegister() const noexcept { return (flags & kRegister) != 0; }
     // Size codes 0 to 4 are that many bytes; 5, 6 and 7 are 8, 16 and 32.
     uint32_t byteSize() const noexcept;
+    // Sets the size code of 0 to 4, 8, 16 or 32 bytes; any other count leaves
+    // it and gives ok false.
+    void setByteSize(uint32_t bytes, bool* ok = nullptr) noexcept;
+
+    // A data reference as a code: no address gives the zero code; a size
+    // without a size code throws std::domain_error "EcuComCode::fromDataRef:
+    // Invalid size". The extension is not kept. (With the objects that own
+    // data references, in the comtype sources.)
+    static EcuComCode fromDataRef(const EcuAddressRange& ref);
+    // A register: no address, one byte; else the address and byte size.
+    EcuAddressRange toDataRef() const;
 
     friend bool operator==(const EcuComCode&, const EcuComCode&) = default;
 };
