@@ -4,8 +4,9 @@
 # the light and then the dark theme, and walks it as a user would: every menu
 # and submenu opened, every dialog a menu entry opens (then cancelled), each
 # page of the configure tab and of the Setup tab, a gauge dragged on the
-# Design page, the upload dialog with the simulated display listed. Each view
-# is saved as a PNG named after it in build/tour/light/ and build/tour/dark/.
+# Design page, the upload dialog with the simulated display listed, and the
+# XML exchange's report forms. Each view is saved as a PNG named after it in
+# build/tour/light/ and build/tour/dark/.
 # The same walk is the test app_tour_tests, which fails when a dialog does
 # not open or close or the program does not end cleanly; the pictures of
 # docs/images come from here.
@@ -39,6 +40,17 @@ trap 'rm -rf "$home"' EXIT
 echo "tour: walking the program; the pictures go to $out"
 HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory VANTIC_TOUR_PICTURES="$out" \
   xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_tour_tests"
+# The XML exchange's report in each of its forms: the File menu's import and
+# export show them only after a real exchange, so their window test draws them.
+cmake --build "$build" --target app_exchange_gui_tests
+HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_exchange_gui_tests" \
+  --gtest_filter='Forms/SetupExchangeReportTest.*' >/dev/null
+for form in ImportedWithWarnings:imported-with-warnings FailedWithErrors:import-failed \
+            FailedWithoutMessages:import-failed-without-log ExportedWithErrors:exported-with-errors; do
+  cp "$build/control-png/SetupExchange${form%%:*}Light.png" "$out/light/file-xml-exchange-report-${form#*:}.png"
+  cp "$build/control-png/SetupExchange${form%%:*}Dark.png" "$out/dark/file-xml-exchange-report-${form#*:}.png"
+done
 echo "tour: $(find "$out" -name '*.png' | wc -l) pictures in $out"
 
 [ "$docs" -eq 1 ] || exit 0

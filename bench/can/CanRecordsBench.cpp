@@ -8,8 +8,11 @@
 // (its source, scalar and channel rows) and an update per setter, the rows
 // of a data set deleted and inserted per switch, each step under a
 // savepoint that is released; undoing rolls the steps back one by one from
-// an undo log the triggers write. The item counts of both sides are checked
-// equal after the work and after the undo.
+// an undo log the triggers write. The sides keep their items differently
+// (the document holds a signal's scalar and the data sets' rows inside other
+// items, the peer one row each), so their counts are not compared with each
+// other: each side is checked to be back at its own start after the undo,
+// and the document reports the items it made as a counter.
 
 #include <benchmark/benchmark.h>
 

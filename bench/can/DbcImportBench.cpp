@@ -11,7 +11,9 @@
 //         times its own loads with perf_counter_ns and the peer's case
 //         reports those times as its own
 // Before timing, both sides' frame, signal and value-table counts must be
-// equal, and the import must have made one source per signal.
+// equal, every 25th signal (by frame identifier and name) must have the same
+// start bit, length, factor, offset, minimum and maximum on both sides, and
+// the import must have made one source per signal.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,7 @@
 
 #include "zarn/command/CommandHistory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -67,6 +70,79 @@ Counts countsOf(const sdb::database& db)
         }
     }
     return counts;
+}
+
+// One signal as the sample compares it.
+struct SampledSignal {
+    uint32_t frame = 0;
+    std::string name;
+    int startBit = 0;
+    int length = 0;
+    double factor = 0;
+    double offset = 0;
+    double minimum = 0;
+    double maximum = 0;
+
+    bool operator<(const SampledSignal& other) const
+    {
+        return frame != other.frame ? frame < other.frame : name < other.name;
+    }
+    bool matches(const SampledSignal& other) const
+    {
+        using vantic::bench::nearlyEqual;
+        return frame == other.frame && name == other.name && startBit == other.startBit && length == other.length &&
+               nearlyEqual(factor, other.factor) && nearlyEqual(offset, other.offset) &&
+               nearlyEqual(minimum, other.minimum) && nearlyEqual(maximum, other.maximum);
+    }
+    std::string text() const
+    {
+        return std::to_string(frame) + " " + name + ": start " + std::to_string(startBit) + ", length " +
+               std::to_string(length) + ", factor " + vantic::bench::exactText(factor) + ", offset " +
+               vantic::bench::exactText(offset) + ", range " + vantic::bench::exactText(minimum) + " to " +
+               vantic::bench::exactText(maximum);
+    }
+};
+
+constexpr int kSampleEvery = 25;
+
+std::vector<SampledSignal> sampleOf(const sdb::database& db)
+{
+    std::vector<SampledSignal> all;
+    for (size_t n = 0; n < db.network_count(); ++n) {
+        const sdb::network* network = db.network_at(n);
+        for (size_t f = 0; f < network->frame_count(); ++f) {
+            const sdb::frame* frame = network->frame_at(f);
+            for (size_t s = 0; s < frame->signal_count(); ++s) {
+                const sdb::signal_info& info = frame->signal_at(s)->info();
+                all.push_back({frame->identifier(), info.name, info.start_bit, info.length, info.factor, info.offset,
+                               info.minimum, info.maximum});
+            }
+        }
+    }
+    std::sort(all.begin(), all.end());
+    std::vector<SampledSignal> sample;
+    for (size_t i = 0; i < all.size(); i += kSampleEvery)
+        sample.push_back(all[i]);
+    return sample;
+}
+
+// The peer's answer: signals split by ';', fields by '|'.
+std::vector<SampledSignal> parseSample(const std::string& reply)
+{
+    std::vector<SampledSignal> sample;
+    std::istringstream signalsIn(reply);
+    std::string one;
+    while (std::getline(signalsIn, one, ';')) {
+        std::istringstream fields(one);
+        std::vector<std::string> parts;
+        for (std::string part; std::getline(fields, part, '|');)
+            parts.push_back(part);
+        require(parts.size() == 8, "canmatrix's sample is malformed: " + one);
+        sample.push_back({static_cast<uint32_t>(std::stoul(parts[0])), parts[1], std::stoi(parts[2]),
+                          std::stoi(parts[3]), std::stod(parts[4]), std::stod(parts[5]), std::stod(parts[6]),
+                          std::stod(parts[7])});
+    }
+    return sample;
 }
 
 vantic::bench::PythonPeer& canmatrix()
@@ -112,6 +188,8 @@ public:
         return countsOf(model_.database());
     }
 
+    std::vector<SampledSignal> sample() const { return sampleOf(model_.database()); }
+
     int sources() const
     {
         const zarn::RCPtr<SetupItem> port = setup_->externalEquipmentItem(0);
@@ -140,6 +218,16 @@ void requireSameCounts()
             "our reader finds " + counted.text() + ", canmatrix " + theirs.text());
     require(ours.sources() == counted.signals, "the import made " + std::to_string(ours.sources()) +
                                                    " sources for " + std::to_string(counted.signals) + " signals");
+    const std::vector<SampledSignal> mine = ours.sample();
+    const std::vector<SampledSignal> their =
+        parseSample(canmatrix().ask(std::string("sample ") + VANTIC_BENCH_DBC_FILE + " " +
+                                        std::to_string(kSampleEvery),
+                                    "sample"));
+    require(mine.size() == their.size(), "the samples differ in size: " + std::to_string(mine.size()) + " and " +
+                                             std::to_string(their.size()));
+    for (size_t i = 0; i < mine.size(); ++i)
+        require(mine[i].matches(their[i]), "a signal decodes differently: ours " + mine[i].text() + ", canmatrix " +
+                                               their[i].text());
     checked = true;
 }
 

@@ -6,6 +6,10 @@ out of every measurement:
 
   counts <dbc file>               -> "counts <frames> <signals> <value tables>"
   time <dbc file> <repetitions>   -> "times <ns> <ns> ..."  each load timed by perf_counter_ns
+  sample <dbc file> <every>       -> "sample <signal>;<signal>;..."  every n-th signal in the order of
+                                     (frame identifier, signal name), each
+                                     "<identifier>|<name>|<start bit>|<length>|<factor>|<offset>|<min>|<max>"
+                                     with the start bit as the DBC line writes it
 
 A command that fails answers "error <why>".
 """
@@ -40,6 +44,14 @@ def answer(words):
         signals = sum(len(f.signals) for f in frames)
         tables = sum(1 for f in frames for s in f.signals if s.values)
         return "counts %d %d %d" % (len(frames), signals, tables)
+    if command == "sample":
+        every = int(words[2])
+        rows = sorted(
+            (f.arbitration_id.id, s.name, s.get_startbit(bit_numbering=1), s.size, float(s.factor), float(s.offset),
+             float(s.min) if s.min is not None else 0.0, float(s.max) if s.max is not None else 0.0)
+            for matrix in load(words[1]).values() for f in matrix.frames for s in f.signals)
+        return "sample " + ";".join("|".join(repr(v) if isinstance(v, float) else str(v) for v in row)
+                                    for row in rows[::every])
     if command == "time":
         times = []
         for _ in range(int(words[2])):

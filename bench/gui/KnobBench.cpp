@@ -160,7 +160,7 @@ void KnobAgg(benchmark::State& state)
         benchmark::DoNotOptimize(knob.at(0, 0));
     }
 }
-BENCHMARK(KnobAgg)->Arg(32)->Arg(128)->Apply(vantic::bench::fair);
+BENCHMARK(KnobAgg)->Arg(64)->Arg(256)->Apply(vantic::bench::fair);
 
 void KnobCairo(benchmark::State& state)
 {
@@ -174,9 +174,9 @@ void KnobCairo(benchmark::State& state)
         benchmark::DoNotOptimize(rgb[0]);
     }
 }
-BENCHMARK(KnobCairo)->Arg(32)->Arg(128)->Apply(vantic::bench::fair);
+BENCHMARK(KnobCairo)->Arg(64)->Arg(256)->Apply(vantic::bench::fair);
 
 } // namespace
 
-VANTIC_BENCH_RATIO("KnobAgg/32", "KnobCairo/32", "knob paint at 32 px");
-VANTIC_BENCH_RATIO("KnobAgg/128", "KnobCairo/128", "knob paint at 128 px");
+VANTIC_BENCH_RATIO("KnobAgg/64", "KnobCairo/64", "knob paint at 64 px");
+VANTIC_BENCH_RATIO("KnobAgg/256", "KnobCairo/256", "knob paint at 256 px");

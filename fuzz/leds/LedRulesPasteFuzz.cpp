@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -21,31 +22,11 @@
 #include "setup/document/SetupModel.h"
 #include "setup/document/SetupNode.h"
 #include "zarn/base/Exception.h"
+#include "zarn/testing/MemoryClipboard.h"
 #include "zarn/command/CommandHistory.h"
 
 namespace {
 
-// The input as the clipboard's contents.
-class LedRulesPasteFuzzClipboard final : public leds::LEDRulesCopyData::Clipboard {
-public:
-    explicit LedRulesPasteFuzzClipboard(const std::vector<uint8_t>& bytes) : bytes_(bytes)
-    {
-        leds::LEDRulesCopyData::setClipboard(this);
-    }
-    LedRulesPasteFuzzClipboard(const LedRulesPasteFuzzClipboard&) = delete;
-    LedRulesPasteFuzzClipboard& operator=(const LedRulesPasteFuzzClipboard&) = delete;
-    ~LedRulesPasteFuzzClipboard() override { leds::LEDRulesCopyData::setClipboard(nullptr); }
-    bool read(const std::string& format, Opalite5::ClipboardDataObject& object) override
-    {
-        object.format = format;
-        object.bytes.assign(bytes_.data(), bytes_.size());
-        return true;
-    }
-    void write(Opalite5::ClipboardDataObject) override {}
-
-private:
-    const std::vector<uint8_t>& bytes_;
-};
 
 // Every item under the setup's groups is a rule part.
 void checkOnlyRuleParts(const zarn::RCPtr<SetupGroup>& groups)
@@ -81,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     setup->setUndoHandler(&history);
     {
         leds::LEDRulesModel model(setup);
-        LedRulesPasteFuzzClipboard clipboard(bytes);
+        // The input as another program's bytes under the rules' format.
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.hold(leds::LEDRulesCopyData::kClipboardFormat, std::string(bytes.begin(), bytes.end()));
         const int pick = (input[0] >> 1) % 3;
         const zarn::RCPtr<SetupItem> target =
             pick == 0 ? nullptr : pick == 1 ? groups->item(0) : groups->item(0)->item(TID_LED_RULE, 0);

@@ -1,5 +1,6 @@
 // Takes arbitrary bytes as the lines of an ASC CAN log: every frame read keeps
-// its identifier within its bits and holds exactly the data its length names.
+// its identifier within its bits and holds exactly the data its length names;
+// a number token is read whole and within its maximum, or not at all.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!record.error.empty() && record.error.rfind("Line " + std::to_string(number) + ": ", 0) != 0)
             fuzz::fail("an error without its line number");
+        for (const int base : {10, 16}) {
+            std::string_view view = line;
+            uint64_t value = 0;
+            if (!parseIntToken(view, base, value, 0xFF)) {
+                if (view != line)
+                    fuzz::fail("a refused token that moved the view");
+            } else if (value > 0xFF || view.size() >= line.size()) {
+                fuzz::fail("a byte token past its maximum or left unread");
+            }
+        }
         ++number;
         if (end == std::string_view::npos)
             break;

@@ -1,13 +1,16 @@
 // Takes arbitrary bytes as a maths script of UTF-16 code units (pairs of
 // bytes, little-endian; an odd last byte is dropped), builds it over the full
 // function library, prepares it over a small in-memory log of two channels
-// and runs a few blocks, on the program and on a clone. Nothing may crash or
-// trap, and the only exceptions that may leave are the maths compiler's own
-// and the library's.
+// and runs a few blocks, on the program and on a clone; then reads the same
+// script through a maths channel of that log from two threads at once.
+// Nothing may crash or trap, and the only exceptions that may leave are the
+// maths compiler's own and the library's.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <latch>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "qmr/grammar/MathParse.h"
 #include "qmr/grammar/MathVMException.h"
 #include "qmr/limits/LimitsQueue.h"
+#include "qmr/channels/RawSampleBlock.h"
+#include "qmr/program/MathChannel.h"
 #include "qmr/program/MathProgram.h"
 #include "qmr/program/MathVM.h"
 #include "qmr/testing/MemoryChannel.h"
@@ -79,6 +84,38 @@ void runBlocks(qmr::MathProgram& program)
     }
 }
 
+// A script error is the channel's status and a runtime error its runtime
+// message: neither leaves a read.
+void readThroughAChannel(const zarn::String& script)
+{
+    qmr::LogChannelInfo::Ptr definition = qmr::LogChannelInfo::create();
+    definition->name = u"fuzzed";
+    definition->script = script;
+    qmr::MathChannel::Ptr channel(new qmr::MathChannel(definition, log().source.get()));
+    channel->setMathInfo(info());
+    if (!channel->compileStatus().ok)
+        return;
+    std::latch start(2);
+    const auto reader = [&] {
+        start.arrive_and_wait();
+        try {
+            qmr::RawSampleBlock block;
+            block.resizeFor(64, true);
+            for (uint64_t first = 0; first < 192; first += 64) {
+                block.count = 64;
+                uint64_t next = first;
+                if (channel->readBlock(block, next) > 64)
+                    std::abort();
+            }
+        } catch (const zarn::Exception&) {
+            // An input channel's own failure.
+        }
+    };
+    std::thread other(reader);
+    reader();
+    other.join();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -97,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runBlocks(program);
         std::unique_ptr<qmr::MathProgram> copy = program.clone();
         runBlocks(*copy);
+    } catch (const zarn::Exception&) {
+        // The compiler's and the library's own failures are the expected way out.
+    }
+    try {
+        readThroughAChannel(zarn::String(script.data(), script.size()));
     } catch (const zarn::Exception&) {
         // The compiler's and the library's own failures are the expected way out.
     }

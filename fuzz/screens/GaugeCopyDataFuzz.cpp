@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -20,6 +21,7 @@
 #include "setup/document/SetupModel.h"
 #include "setup/document/SetupNode.h"
 #include "zarn/base/Exception.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 namespace {
 
@@ -39,26 +41,6 @@ struct GaugeCopyDataFuzzPage {
 };
 
 // The input as the clipboard's contents.
-class GaugeCopyDataFuzzClipboard final : public GaugeCopyData::Clipboard {
-public:
-    explicit GaugeCopyDataFuzzClipboard(const std::vector<uint8_t>& bytes) : bytes_(bytes)
-    {
-        GaugeCopyData::setClipboard(this);
-    }
-    GaugeCopyDataFuzzClipboard(const GaugeCopyDataFuzzClipboard&) = delete;
-    GaugeCopyDataFuzzClipboard& operator=(const GaugeCopyDataFuzzClipboard&) = delete;
-    ~GaugeCopyDataFuzzClipboard() override { GaugeCopyData::setClipboard(nullptr); }
-    bool write(const zarn::ByteBuffer&) override { return false; }
-    bool read(zarn::ByteBuffer& bytes) override
-    {
-        bytes.assign(bytes_.data(), bytes_.size());
-        return true;
-    }
-    bool offers() override { return true; }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-};
 
 } // namespace
 
@@ -68,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
         return 0;
     const std::vector<uint8_t> bytes = fuzz::op5ImageOfInput(input, inputSize);
     GaugeCopyDataFuzzPage page;
-    GaugeCopyDataFuzzClipboard clipboard(bytes);
+    // The input as another program's bytes under the copied gauges' format.
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.hold(GaugeCopyData::kClipboardFormat, std::string(bytes.begin(), bytes.end()));
     fuzz::attempt<zarn::Exception>([&] {
         GaugeCopyData data(page.model.get());
         if (data.readClipboard())

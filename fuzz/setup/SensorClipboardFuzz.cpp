@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "opalite5/Identifiers.h"
@@ -16,39 +16,13 @@
 #include "setup/document/SetupNode.h"
 #include "setup/sensors/SensorClipboard.h"
 #include "zarn/base/Exception.h"
+#include "zarn/testing/MemoryClipboard.h"
 
-namespace {
-
-class FuzzClipboard final : public SensorClipboard::Clipboard {
-public:
-    std::optional<zarn::String> readText() override { return text; }
-    bool writeText(const zarn::String& written) override
-    {
-        text = written;
-        return true;
-    }
-    void setBusy(bool busy) override { depth += busy ? 1 : -1; }
-
-    std::optional<zarn::String> text;
-    int depth = 0;
-};
-
-// Installed for one input.
-class FuzzClipboardScope {
-public:
-    explicit FuzzClipboardScope(FuzzClipboard& clipboard) { SensorClipboard::setClipboard(&clipboard); }
-    FuzzClipboardScope(const FuzzClipboardScope&) = delete;
-    FuzzClipboardScope& operator=(const FuzzClipboardScope&) = delete;
-    ~FuzzClipboardScope() { SensorClipboard::setClipboard(nullptr); }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
 {
-    FuzzClipboard clipboard;
-    const FuzzClipboardScope installed(clipboard);
-    clipboard.text = zarn::fromUtf8(std::string_view(reinterpret_cast<const char*>(input), size));
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.hold(zarn::Clipboard::kTextFormat, std::string(reinterpret_cast<const char*>(input), size));
 
     SensorClipboard record;
     readSensorClipboard(record);

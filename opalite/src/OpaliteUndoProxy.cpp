@@ -272,6 +272,12 @@ bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
     try {
         if (!command || !command->hasEffect())
             return true;
+        if (!journals_.empty()) {
+            held = std::move(command);
+            journals_.back()->add(std::move(held));
+            revision_ = before + 1;
+            return true;
+        }
         if (!history_ || !recording_) {
             ++revision_;
             return true;
@@ -301,6 +307,59 @@ bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
     // or redoes; either way the edit is in the store.
     revision_ = before + 1;
     return true;
+}
+
+void OpaliteUndoProxy::openJournal()
+{
+    journals_.push_back(std::make_unique<zarn::MacroCommand>());
+}
+
+void OpaliteUndoProxy::keepJournal()
+{
+    if (journals_.empty())
+        return;
+    std::unique_ptr<zarn::MacroCommand> journal = std::move(journals_.back());
+    journals_.pop_back();
+    if (journal->isEmpty())
+        return;
+    if (!journals_.empty()) {
+        journals_.back()->add(std::move(journal));
+        return;
+    }
+    if (!history_ || !recording_)
+        return;
+    std::unique_ptr<zarn::Command> held = std::move(journal);
+    try {
+        history_->addUndoCommand(std::move(held));
+    } catch (...) {
+        // Refused: the edits leave the store again, as a refused command's do.
+        if (held) {
+            try {
+                held->undo();
+            } catch (const std::exception& e) {
+                zarn::logging::error("OpaliteUndoProxy::keepJournal: ", e.what());
+            }
+        }
+        throw;
+    }
+}
+
+void OpaliteUndoProxy::dropJournal() noexcept
+{
+    if (journals_.empty())
+        return;
+    std::unique_ptr<zarn::MacroCommand> journal = std::move(journals_.back());
+    journals_.pop_back();
+    const auto& commands = journal->children();
+    for (auto command = commands.rbegin(); command != commands.rend(); ++command) {
+        try {
+            (*command)->undo();
+        } catch (const std::exception& e) {
+            zarn::logging::error("OpaliteUndoProxy::dropJournal: ", e.what());
+        } catch (...) {
+            zarn::logging::error("OpaliteUndoProxy::dropJournal: a command could not be undone");
+        }
+    }
 }
 
 void OpaliteUndoProxy::notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid)

@@ -10,6 +10,7 @@
 
 #include "zarn/io/Base64.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
 
 #include <array>
@@ -83,7 +84,8 @@ bool versionBytes(const String& text, std::array<uint8_t, 5>& bytes)
 
 } // namespace
 
-XmlValueReader::XmlValueReader(OP5_ITEM target, std::istream& in) : target_(target), in_(in)
+XmlValueReader::XmlValueReader(OP5_ITEM target, std::istream& in, Kinds kinds)
+    : target_(target), in_(in), kinds_(std::move(kinds))
 {
     // A doubled id gives the same text for both its records: the first name wins.
     for (const op5::IdentifierRecord& record : op5::typeRecords()) {
@@ -111,13 +113,15 @@ void XmlValueReader::readDocument()
         if (element->name() == itemxml::kRootName) {
             readElement(target_, *element);
         } else if (OP5_ITEM child = readChildElement(target_, *element)) {
-            readElement(child, *element);
+            readElement(child, *element, 1);
         }
     }
 }
 
-void XmlValueReader::readElement(OP5_ITEM item, const DomElement& element)
+void XmlValueReader::readElement(OP5_ITEM item, const DomElement& element, int depth)
 {
+    if (depth > kMaxNesting)
+        throw Exception(translate(u"Items nest deeper than %0 levels").arg(kMaxNesting).str());
     for (const auto& [name, value] : element.attributes())
         setValueByName(item, name, value);
     for (const auto& node : element.children()) {
@@ -126,7 +130,7 @@ void XmlValueReader::readElement(OP5_ITEM item, const DomElement& element)
             continue;
         OP5_ITEM childItem = readChildElement(item, *child);
         if (childItem && !OP5_isItemDetached(childItem))
-            readElement(childItem, *child);
+            readElement(childItem, *child, depth + 1);
     }
 }
 
@@ -169,6 +173,9 @@ OP5_ITEM XmlValueReader::appendItemByName(OP5_ITEM item, const DomElement& eleme
     const uint16_t tid = resolve(tids_, element.name());
     if (tid == 0)
         throw Exception(u"Unrecognised type ID: " + element.name());
+    // Directly under the target only the kinds asked for are made.
+    if (item == target_ && kinds_ && !kinds_(tid))
+        return nullptr;
     OP5_ITEM child = Opalite5::appendItem(item, tid);
     if (!child || OP5_isItemDetached(child))
         throw Exception(String(u"Failed to insert item."));
@@ -270,8 +277,10 @@ void readItemsFromStream(OP5_ITEM item, std::istream& in)
     reader.readDocument();
 }
 
-void readItemsFromText(OP5_ITEM item, const zarn::String& text)
+void readItemsFromText(OP5_ITEM item, const zarn::String& text, const zarn::XmlValueReader::Kinds& kinds)
 {
     std::istringstream in(zarn::toUtf8(text));
-    readItemsFromStream(item, in);
+    zarn::XmlValueReader reader(item, in, kinds);
+    reader.parse();
+    reader.readDocument();
 }

@@ -4,7 +4,11 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <opalite/XmlValueReader.h>
+
+#include "zarn/base/Exception.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,160 @@ TEST(CopyDataTest, BadObjectsAreRefusedWithTheirReason)
         }
         EXPECT_EQ(Opalite5::copyDataRoot(target), nullptr);
     }
+}
+
+namespace {
+
+// The reports of the copy data while it lives, in order.
+class CopyDataReports {
+public:
+    CopyDataReports()
+    {
+        Opalite5::setCopyDataReporter([this](const zarn::String& text) { texts.push_back(zarn::toUtf8(text)); });
+    }
+    CopyDataReports(const CopyDataReports&) = delete;
+    CopyDataReports& operator=(const CopyDataReports&) = delete;
+    ~CopyDataReports() { Opalite5::setCopyDataReporter({}); }
+
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST(CopyDataTest, CopyDataTravelThroughTheInstalledClipboard)
+{
+    zarn::test::MemoryClipboard clipboard;
+    CopyDataReports reports;
+    Session document;
+    OP5_ITEM shift = makeSubtree(document.root(), "Shift", 7);
+    Session copy = Opalite5::makeCopyDataSession();
+    ASSERT_TRUE(Opalite5::addItemToCopyData(copy, shift));
+    ASSERT_TRUE(Opalite5::writeCopyDataToClipboard(copy, kFormat));
+    EXPECT_EQ(clipboard.format(), kFormat);
+
+    Session pasted;
+    ASSERT_TRUE(Opalite5::readCopyDataFromClipboard(pasted, kFormat));
+    OP5_ITEM root = Opalite5::copyDataRoot(pasted);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(OP5_getItemCount(root, kTid), 1u);
+    EXPECT_EQ(nameOf(OP5_getItem(root, kTid, 0)), "Shift");
+    EXPECT_TRUE(reports.texts.empty());
+
+    // Empty copy data read back as valid copy data without items.
+    Session empty = Opalite5::makeCopyDataSession();
+    ASSERT_TRUE(Opalite5::writeCopyDataToClipboard(empty, kFormat));
+    Session none;
+    ASSERT_TRUE(Opalite5::readCopyDataFromClipboard(none, kFormat));
+    ASSERT_NE(Opalite5::copyDataRoot(none), nullptr);
+    EXPECT_EQ(OP5_getItemCount(Opalite5::copyDataRoot(none), kTid), 0u);
+
+    // Another format, or no clipboard at all: false, and no report.
+    EXPECT_FALSE(Opalite5::readCopyDataFromClipboard(none, "OtherCopyData-0002"));
+    clipboard.writes = zarn::test::MemoryClipboard::Writes::Refused;
+    EXPECT_FALSE(Opalite5::writeCopyDataToClipboard(copy, kFormat)) << "a clipboard that refuses";
+    {
+        zarn::Clipboard* held = zarn::Clipboard::installed();
+        zarn::Clipboard::install(nullptr);
+        EXPECT_FALSE(Opalite5::writeCopyDataToClipboard(copy, kFormat));
+        EXPECT_FALSE(Opalite5::readCopyDataFromClipboard(none, kFormat));
+        zarn::Clipboard::install(held);
+    }
+    EXPECT_TRUE(reports.texts.empty());
+}
+
+TEST(CopyDataTest, ForeignClipboardBytesAreReportedAndReadAsNothing)
+{
+    zarn::test::MemoryClipboard clipboard;
+    Session plain;
+    makeSubtree(plain.root(), "Loose", 1);
+    const ClipboardDataObject noCopyData = Opalite5::makeClipboardDataObject(plain, kFormat);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* report;
+    } cases[] = {
+        {"empty", std::string(), "Could not read buffer from data object"},
+        {"another program's bytes", std::string("\x89PNG\r\n\x1a\n", 8), "Opalite could not deserialize data object"},
+        {"text", std::string("Shift\tPit"), "Opalite could not deserialize data object"},
+        {"a store image without a copy-data root",
+         std::string(reinterpret_cast<const char*>(noCopyData.bytes.data()), noCopyData.bytes.size()),
+         "Opalite data does not appear to be valid copy data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyDataReports reports;
+        clipboard.hold(kFormat, c.bytes);
+        Session target = Opalite5::makeCopyDataSession();
+        EXPECT_FALSE(Opalite5::readCopyDataFromClipboard(target, kFormat));
+        EXPECT_EQ(reports.texts, std::vector<std::string>{c.report});
+    }
+}
+
+TEST(CopyDataTest, AddingWithoutACopyDataRootCopiesNothing)
+{
+    CopyDataReports reports;
+    Session document;
+    OP5_ITEM shift = makeSubtree(document.root(), "Shift", 7);
+    Session bare;
+    EXPECT_FALSE(Opalite5::addItemToCopyData(bare, shift));
+    EXPECT_EQ(reports.texts, std::vector<std::string>{"Could not find copy data root"});
+    EXPECT_EQ(OP5_getItemCount(bare.root(), kTid), 0u);
+}
+
+TEST(CopyDataTest, TheItemTextNamesTheRootOpaliteAndUnnamedTypesByNumber)
+{
+    Session session;
+    OP5_ITEM unnamed = Opalite5::appendItem(session.root(), 999);
+    ASSERT_NE(unnamed, nullptr);
+    OP5_setUtf8(unnamed, kNameVid, "Numbered");
+    const std::string root = zarn::toUtf8(Opalite5::writeItemsAsText(session.root()));
+    EXPECT_NE(root.find("<opalite"), std::string::npos) << root;
+    EXPECT_NE(root.find("<_999"), std::string::npos) << root;
+    const std::string item = zarn::toUtf8(Opalite5::writeItemsAsText(unnamed));
+    EXPECT_NE(item.find("<_999"), std::string::npos) << item;
+    EXPECT_EQ(item.find("<opalite"), std::string::npos) << item;
+
+    // The root's text reads its children into the target itself; an item's
+    // text adds one child item.
+    Session intoRoot;
+    readItemsFromText(intoRoot.root(), zarn::fromUtf8(root));
+    EXPECT_EQ(OP5_getItemCount(intoRoot.root(), 999), 1u);
+    Session intoItem;
+    OP5_ITEM holder = Opalite5::appendItem(intoItem.root(), kTid);
+    readItemsFromText(holder, zarn::fromUtf8(item));
+    ASSERT_EQ(OP5_getItemCount(holder, 999), 1u);
+    EXPECT_EQ(nameOf(OP5_getItem(holder, 999, 0)), "Numbered");
+}
+
+TEST(CopyDataTest, TextReadsOnlyTheKindsAskedForAndNoDeeperThanTheBound)
+{
+    Session source;
+    makeSubtree(source.root(), "Wanted", 1);
+    Opalite5::appendItem(source.root(), 999);
+    const zarn::String text = Opalite5::writeItemsAsText(source.root());
+
+    Session target;
+    readItemsFromText(target.root(), text, [](uint16_t tid) { return tid == kTid; });
+    EXPECT_EQ(OP5_getItemCount(target.root(), kTid), 1u);
+    EXPECT_EQ(OP5_getItemCount(target.root(), 999), 0u) << "a kind the reader does not paste is not made";
+    EXPECT_EQ(OP5_getItemCount(OP5_getItem(target.root(), kTid, 0), kTid), 1u) << "the item's own children are";
+
+    // Items nested past the bound are refused.
+    const std::string element = "_999";
+    std::string deep = "<opalite>";
+    for (int i = 0; i <= zarn::XmlValueReader::kMaxNesting; ++i)
+        deep += "<" + element + ">";
+    for (int i = 0; i <= zarn::XmlValueReader::kMaxNesting; ++i)
+        deep += "</" + element + ">";
+    deep += "</opalite>";
+    Session nested;
+    EXPECT_THROW(readItemsFromText(nested.root(), zarn::fromUtf8(deep)), zarn::Exception);
+    std::string shallow = "<opalite>";
+    for (int i = 0; i < zarn::XmlValueReader::kMaxNesting; ++i)
+        shallow += "<" + element + ">";
+    for (int i = 0; i < zarn::XmlValueReader::kMaxNesting; ++i)
+        shallow += "</" + element + ">";
+    shallow += "</opalite>";
+    Session fits;
+    EXPECT_NO_THROW(readItemsFromText(fits.root(), zarn::fromUtf8(shallow)));
 }

@@ -15,7 +15,7 @@
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
 #include "screens/gauges/Gauge.h"
-#include "screens/designviews/GaugeCopyClipboard.h"
+#include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
 #include "screens/gauges/GaugeModel.h"
 #include "screens/gauges/GaugeRenderer.h"
@@ -1129,7 +1129,7 @@ void ScreenPanel::paste()
 {
     if (!page_)
         return;
-    if (!GaugeCopyClipboard::isOnClipboard())
+    if (!GaugeCopyData::isOnClipboard())
         return;
     configure::TopWindowFreeze freeze;
     selection().gaugeSelection().paste();
@@ -1229,7 +1229,7 @@ void ScreenPanel::screenEnable()
 
 bool ScreenPanel::canCut() { return !selection().isEmpty(); }
 bool ScreenPanel::canCopy() { return !selection().isEmpty(); }
-bool ScreenPanel::canPaste() { return GaugeCopyClipboard::isOnClipboard(); }
+bool ScreenPanel::canPaste() { return GaugeCopyData::isOnClipboard(); }
 bool ScreenPanel::canDelete() { return !selection().isEmpty(); }
 bool ScreenPanel::canSelectAll() { return true; }
 bool ScreenPanel::canSelectNone() { return true; }

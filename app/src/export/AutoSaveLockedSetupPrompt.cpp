@@ -20,7 +20,7 @@
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/notify/Notification.h"
-#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/HtmlPage.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/ISettings.h"

@@ -18,6 +18,7 @@ ActionStates computeActionStates(const ActionStateInput& input)
         {"actions/exportSetupBinary", open},
         {"actions/exportLockedSetup", open},
         {"actions/exportXml", open},
+        {"actions/editOpalite", input.setupOpen && input.externalToolFound},
         {"actions/fileSaveNewVersion", open && input.hasPath},
         {"actions/exportLoggerSetup", open && input.loggerSetupSupported},
         {"actions/editCut", tab.cut},

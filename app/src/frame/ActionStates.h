@@ -37,6 +37,8 @@ struct ActionStateInput {
     // A screen package holds pages, not a display's setup: nothing to upload.
     bool screenPackage = false;
     bool loggerSetupSupported = false;
+    // The external engineering tool is installed.
+    bool externalToolFound = false;
     TabAbilities tab;
 };
 

@@ -3,6 +3,8 @@
 #include <opalite/ErrorMessage.h>
 
 #include "checks/SetupCheckStatusPanel.h"
+#include "log/AppLogMessage.h"
+#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "checks/SetupCheckView.h"
 #include "checks/SetupLocationNavigator.h"
 
@@ -20,6 +22,7 @@
 #include "drop/AppDropTarget.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "export/ExportSetupDialog.h"
+#include "export/SetupExchangeCommands.h"
 #include "frame/AboutDialog.h"
 #include "frame/CommandGuard.h"
 #include "frame/ControllerUserDelegate.h"
@@ -162,6 +165,11 @@ AppMainFrame::AppMainFrame(const Options& options)
     auto& notifications = gw::NotificationController::instance();
     if (!notifications.hasMainWindow())
         notifications.setMainWindow(this);
+    // Copy and paste of setup items go through the system clipboard (unless
+    // a test put its own in place), and what foreign data cannot give is
+    // listed among the program's messages.
+    zarn::gui::wx::installSystemClipboard();
+    vantic::log::listCopyDataReports();
     SetDropTarget(new AppDropTarget(
         this, [this] { return windowProcDepth_; },
         [this](int x, int y, const std::vector<zarn::String>& files) { onDropFiles(x, y, files); }));
@@ -406,6 +414,9 @@ void AppMainFrame::buildActionTable()
         {"actions/exportRawSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::RawSetup); })},
         {"actions/exportLoggerSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LoggerSetup); })},
         {"actions/exportLockedSetup", command([exportCommand] { exportCommand(vantic::exporting::ExportKind::LockedSetup); })},
+        {"actions/importXml", command([this] { vantic::exporting::runImportXmlCommand(*this); })},
+        {"actions/exportXml", command([this] { vantic::exporting::runExportXmlCommand(*this); })},
+        {"actions/editOpalite", command([this] { vantic::exporting::runEditOpaliteCommand(*this); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -600,6 +611,7 @@ void AppMainFrame::refreshActionStates()
         input.screenPackage = open->setupKind() == 1;
         input.loggerSetupSupported = open->displayTypeInfo().hasLogging;
     }
+    input.externalToolFound = !vantic::exporting::externalToolPath().empty();
     input.tab = vantic::panels::activeAppPanelAbilities();
     const vantic::frame::ActionStates states = vantic::frame::computeActionStates(input);
     for (const auto& [key, enabled] : states.actions)

@@ -1,7 +1,7 @@
 #include "frame/ProgramServices.h"
 
 #include "can/view/AskDuplicateResolution.h"
-#include "channels/SensorSystemClipboard.h"
+#include "checks/SetupCheckRegistry.h"
 #include "channels/events/ChannelEventPropertyEditor.h"
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/pages/BitStringColumnEditors.h"
@@ -12,7 +12,6 @@
 #include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
-#include "leds/view/LEDRulesClipboard.h"
 #include "leds/view/LEDSwatches.h"
 #include "logic/AddChannelDialog.h"
 #include "panels/PropertiesPanel.h"
@@ -20,8 +19,6 @@
 #include "qmr/grammar/MathScriptLexer.h"
 #include "screens/format/ChannelNumberFormatter.h"
 #include "screens/pages/ScreenPictureDecoderWx.h"
-#include "setup/checks/SetupCheckPredefined.h"
-#include "setup/checks/SetupCheckReferences.h"
 
 namespace vantic::frame {
 
@@ -36,14 +33,10 @@ void installProgramServices()
     channels::installChannelColumnEditors();
     channels::installNumberColumnEditor();
     channels::installBitStringColumnEditors();
-    // The LED grid's colour cells: swatches and the colour combo; LED
-    // rules travel through the system clipboard.
+    // The LED grid's colour cells: swatches and the colour combo.
     leds::installLEDModelEditors();
-    leds::installLEDRulesSystemClipboard();
-    // The channel editor's pages, one per conversion type; conversions
-    // are copied and pasted through the system clipboard.
+    // The channel editor's pages, one per conversion type.
     channels::registerConversionPages();
-    vantic::channeltab::installSensorSystemClipboard();
     // The selection dialog's "&Add..." makes logic channels in the add-channel dialog.
     vantic::logictab::installAddChannelDialog();
     // The trigger dialogs list the screens; the freeze page's note leads
@@ -64,10 +57,10 @@ void installProgramServices()
     installChannelNumberFormatter();
     // The CAN port list asks the adapter libraries.
     zarn::installCanPortLister();
-    // Every setup keeps its channel references sound from its first check on.
-    SetupCheckReferences::registerCheck();
-    // Displays with an odometer get their speed, odometer and trip channels.
-    SetupCheckPredefined::registerCheck();
+    // Every setup is checked against its display when it opens and after
+    // each edit; the checks that need the channel, CAN, screen and export
+    // layers live with them.
+    vantic::checks::registerSetupChecks();
     // Script editors find the maths colouring by its language name.
     qmr::registerMathLexer();
     // The dock layout finds its tool windows by their class names.

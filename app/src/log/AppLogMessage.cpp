@@ -1,5 +1,7 @@
 #include "log/AppLogMessage.h"
 
+#include <opalite/CopyData.h>
+
 #include <stdexcept>
 
 #include "zarn/base/Format.h"
@@ -79,5 +81,10 @@ AppLogMessageList& appLogMessages()
 void postAppLogMessage(const zarn::String& text) { appLogMessages().add(AppLogMessage::error(text)); }
 
 void postAppLogWarning(const zarn::String& text) { appLogMessages().add(AppLogMessage::warning(text)); }
+
+void listCopyDataReports()
+{
+    Opalite5::setCopyDataReporter(postAppLogMessage);
+}
 
 } // namespace vantic::log

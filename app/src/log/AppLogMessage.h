@@ -48,5 +48,8 @@ public:
 AppLogMessageList& appLogMessages();
 void postAppLogMessage(const zarn::String& text);
 void postAppLogWarning(const zarn::String& text);
+// What copy data from the clipboard cannot give ("Opalite could not
+// deserialize data object" ...) is posted here as an error.
+void listCopyDataReports();
 
 } // namespace vantic::log

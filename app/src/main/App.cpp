@@ -41,6 +41,7 @@
 #include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/SplashCanvas.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -299,6 +300,9 @@ void App::createMainWindow()
     if (helpGenerationMode) {
         wxToolTip::Enable(false);
         zarn::gui::wx::hideKeyboardCues = true;
+    } else if (showsUserInterface_) {
+        // The program's own tips, timed by the preferences.
+        zarn::gui::wx::ToolTipService::instance().start();
     }
     if (!logFileError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });

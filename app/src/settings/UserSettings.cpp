@@ -202,12 +202,18 @@ void UserSettings::serialize(zarn::Archive& archive)
 // ---------------------------------------------------------------------------
 // folders
 
-zarn::String UserSettings::getLastFolder(const zarn::String& name, const zarn::String& defaultFolder)
+zarn::String readFolderSetting(const zarn::ISettings& settings, const zarn::String& key,
+                               const zarn::String& defaultFolder)
 {
-    const zarn::String stored = zarn::trim(valueForKey(folderKey(name), zarn::Variant()).toString());
+    const zarn::String stored = zarn::trim(settings.valueForKey(folderKey(key), zarn::Variant()).toString());
     if (!stored.empty() && zarn::directoryExists(stored))
         return stored;
     return zarn::documentsSubfolder(defaultFolder, true);
+}
+
+zarn::String UserSettings::getLastFolder(const zarn::String& name, const zarn::String& defaultFolder)
+{
+    return readFolderSetting(*this, name, defaultFolder);
 }
 
 void UserSettings::setLastFolder(const zarn::String& name, const zarn::String& folder)

@@ -67,8 +67,7 @@ public:
     // --- folders, stored under "folders/" + name ---
     using Settings::getLastFolder;
     using Settings::setLastFolder;
-    // The stored folder, trimmed, when it exists; else the program's
-    // documents folder joined with the default, which is created.
+    // readFolderSetting for this store.
     zarn::String getLastFolder(const zarn::String& name, const zarn::String& defaultFolder);
     void setLastFolder(const zarn::String& name, const zarn::String& folder);
     zarn::String lastSetupFolder();
@@ -114,5 +113,11 @@ private:
     zarn::String keptAside_;
     bool darkTheme_ = true;
 };
+
+// The folder setting "folders/" + key, trimmed, when it names an existing
+// folder; else the program's documents folder joined with the default
+// folder name, which is created when missing.
+zarn::String readFolderSetting(const zarn::ISettings& settings, const zarn::String& key,
+                               const zarn::String& defaultFolder);
 
 } // namespace vantic::settings

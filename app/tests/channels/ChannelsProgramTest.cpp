@@ -6,7 +6,7 @@
 
 #include "ChannelsTestSupport.h"
 #include "MainFrameProgramTest.h"
-#include "SensorMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/BitStringModel.h>
@@ -374,7 +374,7 @@ TEST_F(ChannelsProgramTest, ATypePickedInTheSelectorConvertsTheChannelAndUndoes)
 
 TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     open();
     zarn::CommandHistory& history = zarn::CommandHistory::instance();
     channels::ChannelEditor& editor = *tab_->channelEditor();
@@ -396,8 +396,8 @@ TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
     pick(linear);
     EXPECT_TRUE(action("actions/editCopy").isEnabled());
     EXPECT_TRUE(trigger("actions/editCopy"));
-    ASSERT_TRUE(clipboard.text);
-    EXPECT_TRUE(!clipboard.text->empty() && clipboard.text->front() == u'<');
+    ASSERT_TRUE(clipboard.text());
+    EXPECT_TRUE(!clipboard.text()->empty() && clipboard.text()->front() == u'<');
     EXPECT_EQ(history.entryCount(), 0u) << "a copy changes nothing";
 
     pick(function);
@@ -421,7 +421,7 @@ TEST_F(ChannelsProgramTest, EditCopyAndPasteCarryAConversionAsOneStepThatUndoes)
 
 TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothing)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     open();
     zarn::CommandHistory& history = zarn::CommandHistory::instance();
     const zarn::GuardedPtr<Channel> linear(unified().findByName(zarn::String(kLinearDemo)));
@@ -436,7 +436,7 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
     list_->selectChannels({function});
     zarn::test::drainEvents();
     ASSERT_TRUE(trigger("actions/editCopy"));
-    const zarn::String functionText = clipboard.text.value_or(zarn::String());
+    const zarn::String functionText = clipboard.text().value_or(zarn::String());
 
     struct Case {
         const char* what;
@@ -451,7 +451,7 @@ TEST_F(ChannelsProgramTest, APasteThatCannotGoOnTheChannelSaysWhyAndChangesNothi
         {"plain text", linear, zarn::String(u"12.5"), "Can't paste sensor of this type."},
     };
     for (const Case& c : cases) {
-        clipboard.text = c.text;
+        clipboard.setText(c.text);
         list_->selectChannels({c.target});
         zarn::test::drainEvents();
         ASSERT_EQ(tab_->channelEditor()->channel().get(), c.target.get()) << c.what;
@@ -498,7 +498,7 @@ void clickInto(wxWindow& window)
 // conversion is not replaced by the one on the clipboard.
 TEST_F(ChannelsProgramTest, EditKeysInTheNameFieldCarryItsText)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     open();
     const zarn::CommandHistory& history = zarn::CommandHistory::instance();
     channels::ChannelEditor& editor = *tab_->channelEditor();
@@ -520,13 +520,13 @@ TEST_F(ChannelsProgramTest, EditKeysInTheNameFieldCarryItsText)
     EXPECT_TRUE(action("actions/editCopy").isEnabled());
     press('c', wxMOD_CONTROL);
     EXPECT_EQ(zarn::test::clipboardText().value_or("(none)"), gw::toWx(zarn::String(kLinearDemo)));
-    EXPECT_FALSE(clipboard.text) << "a conversion was copied";
+    EXPECT_FALSE(clipboard.holds()) << "a conversion was copied";
 
     // A conversion on the clipboard, as Edit > Copy on the list puts it there.
     list_->grid()->SetFocus();
     zarn::test::drainEvents();
     ASSERT_TRUE(trigger("actions/editCopy"));
-    ASSERT_TRUE(clipboard.text);
+    ASSERT_TRUE(clipboard.holds());
 
     // Ctrl+V in the other channel's name field pastes the name there.
     pick(function);

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <set>
 
+#include <export/texts/SetupCheckGauges.h>
 #include <opalite5/Identifiers.h>
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeFactory.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRoot.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupUndoScope.h>
 
 #include "design/ScreenPanel.h"
@@ -73,6 +75,11 @@ protected:
             page.gaugeModel().appendAndRenumber(gauge, *page.gaugeModel().root());
         }
         scope.close();
+        // As the program leaves it: the gauges' own checks have fitted every
+        // gauge (the number of page 100 among them) into the display.
+        SetupCheckGauges::registerCheck();
+        setup->setupCheckModel().checkGauges();
+        SetupCheckModel::unregisterCheck(SetupCheck::Gauges);
         return setup;
     }
 };

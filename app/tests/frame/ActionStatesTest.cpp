@@ -37,7 +37,7 @@ class ActionStateTableTest : public testing::TestWithParam<ActionStateCase> {};
 TEST_P(ActionStateTableTest, EnabledStatesFollowSetupAndTab)
 {
     const ActionStates states = computeActionStates(GetParam().input);
-    ASSERT_EQ(states.actions.size(), 29u);
+    ASSERT_EQ(states.actions.size(), 30u);
     for (const auto& [key, on] : actionStateMap(states)) {
         const bool expected = std::find(GetParam().enabled.begin(), GetParam().enabled.end(), key) !=
                               GetParam().enabled.end();
@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {.setupOpen = true, .hasPath = true, .screenPackage = true, .tab = {}},
                         withKeys(kSavingKeys, {"actions/fileSaveNewVersion"}),
                         false},
+        // The external tool works on an open setup's file, and is greyed while it is not installed.
+        ActionStateCase{"SavedSetupWithTheExternalTool",
+                        {.setupOpen = true, .hasPath = true, .externalToolFound = true, .tab = {}},
+                        withKeys(kDisplaySetupKeys, {"actions/fileSaveNewVersion", "actions/editOpalite"}),
+                        false},
+        ActionStateCase{"ExternalToolWithoutSetup", {.externalToolFound = true, .tab = {}}, {"actions/fileOpen"}, false},
         ActionStateCase{"TabThatCopiesAndClearsScreens",
                         {.tab = {.copy = true, .selectAdjacent = true, .clearScreen = true}},
                         {"actions/fileOpen", "actions/editCopy", "actions/selectPrevious", "actions/selectNext",

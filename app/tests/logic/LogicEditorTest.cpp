@@ -4,7 +4,7 @@
 // channel editor copies and pastes too.
 
 #include "LogicTestSupport.h"
-#include "SensorMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <vector>
 
@@ -307,7 +307,7 @@ TEST_F(LogicEditorPasteTest, APredefinedChannelRefusesThePasteAndTheMenuSaysSo)
 
 TEST_F(LogicEditorPasteTest, TheChannelEditorCopiesAndPastesTheSameFormat)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     const zarn::GuardedPtr<Channel> oil = add(kLinearKind, u"Oil Pressure");
     const zarn::GuardedPtr<Channel> water = add(kLinearKind, u"Water Temp");
     const zarn::GuardedPtr<Channel> logic = add(kLogicKind, u"Logic 1");
@@ -327,12 +327,12 @@ TEST_F(LogicEditorPasteTest, TheChannelEditorCopiesAndPastesTheSameFormat)
     // Both copy a channel's conversion to the same text.
     editor_->setChannel(oil);
     ASSERT_TRUE(editor_->copyItems());
-    ASSERT_TRUE(clipboard.text);
-    const zarn::String fromLogicEditor = *clipboard.text;
-    clipboard.text.reset();
+    ASSERT_TRUE(clipboard.text());
+    const zarn::String fromLogicEditor = *clipboard.text();
+    clipboard.empty();
     ASSERT_TRUE(show(oil));
     ASSERT_TRUE(channelEditor->copySensor());
-    EXPECT_EQ(clipboard.text, fromLogicEditor);
+    EXPECT_EQ(clipboard.text(), fromLogicEditor);
 
     // The logic editor's copy pastes in the channel editor.
     ASSERT_TRUE(show(water));
@@ -368,26 +368,26 @@ TEST_F(LogicEditorPasteTest, TheChannelEditorCopiesAndPastesTheSameFormat)
 
 TEST_F(LogicEditorPasteTest, ACopyTheClipboardCannotTakeAnswersFalseAndWritesNothing)
 {
-    using Writes = sensortest::SensorMemoryClipboard::Writes;
+    using Writes = zarn::test::MemoryClipboard::Writes;
     const zarn::GuardedPtr<Channel> logic = add(kLogicKind, u"Logic 1");
     editor_->setChannel(logic);
     for (const Writes writes : {Writes::Refused, Writes::Thrown}) {
-        sensortest::SensorMemoryClipboard clipboard;
-        clipboard.text = zarn::String(u"kept");
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(zarn::String(u"kept"));
         clipboard.writes = writes;
         EXPECT_FALSE(editor_->copyItems());
-        EXPECT_EQ(clipboard.text, zarn::String(u"kept"));
+        EXPECT_EQ(clipboard.text(), zarn::String(u"kept"));
         EXPECT_EQ(clipboard.depth, 0) << "the busy cursor ended";
     }
     {
-        sensortest::SensorMemoryClipboard clipboard;
-        SensorClipboard::setClipboard(nullptr);
+        zarn::test::MemoryClipboard clipboard;
+        zarn::Clipboard::install(nullptr);
         EXPECT_FALSE(editor_->copyItems()) << "no clipboard at all";
     }
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     EXPECT_TRUE(editor_->copyItems());
-    ASSERT_TRUE(clipboard.text);
-    EXPECT_EQ(clipboard.text->substr(0, 1), zarn::String(u"<"));
+    ASSERT_TRUE(clipboard.text());
+    EXPECT_EQ(clipboard.text()->substr(0, 1), zarn::String(u"<"));
     EXPECT_EQ(steps(), 0);
 }
 
@@ -411,15 +411,15 @@ TEST_F(LogicEditorPasteTest, WhatThePasteSaysAndTheMenuOffersForEachClipboard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sensortest::SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         EXPECT_EQ(menuState(), (std::vector<bool>{true, c.offered}));
         const SuppressedMessages messages;
         editor_->checkPaste();
         EXPECT_EQ(messages.last(), c.message);
         EXPECT_EQ(steps(), 0);
         EXPECT_EQ(conditions(logic), 1);
-        EXPECT_EQ(clipboard.text, c.text);
+        EXPECT_EQ(clipboard.text(), c.text);
         EXPECT_EQ(clipboard.depth, 0);
     }
 }

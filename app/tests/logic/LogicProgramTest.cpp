@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         SettingsProgramTest::SetUp();
-        vantic::channeltab::installSensorSystemClipboard();
+        zarn::gui::wx::installSystemClipboard();
     }
     void open()
     {

@@ -21,7 +21,7 @@
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 
-#include "channels/SensorSystemClipboard.h"
+#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/settings/ISettings.h"
@@ -78,7 +78,7 @@ protected:
         channels::installChannelViews();
         channels::installChannelColumnEditors();
         channels::registerConversionPages();
-        vantic::channeltab::installSensorSystemClipboard();
+        zarn::gui::wx::installSystemClipboard();
     }
     void TearDown() override
     {

@@ -318,6 +318,22 @@ TEST_F(UserSettingsTest, FoldersFallBackToTheirDefaultWhichIsMade)
     EXPECT_EQ(settings.getLastFolder(u"xml", u"Xml"), existing);
 }
 
+// The exchange's folder: the stored one, trimmed, while it exists; else
+// "Xml" in the program's documents folder, made when missing.
+TEST_F(UserSettingsTest, ReadFolderSettingTrimsAndFallsBackToTheDocumentsFolder)
+{
+    const String documents = zarn::documentsFolder(false);
+    UserSettings settings;
+    std::filesystem::remove_all(zarn::toUtf8(zarn::joinPath(documents, u"Xml")));
+    EXPECT_EQ(vantic::settings::readFolderSetting(settings, u"xml", u"Xml"), zarn::joinPath(documents, u"Xml"));
+    EXPECT_TRUE(zarn::directoryExists(zarn::joinPath(documents, u"Xml")));
+    std::filesystem::create_directories(folder.file("chosen"));
+    settings.setValue(u"folders/xml", Variant(String(u" ") + folder.at("chosen") + u"\n"));
+    EXPECT_EQ(vantic::settings::readFolderSetting(settings, u"xml", u"Xml"), folder.at("chosen"));
+    settings.setValue(u"folders/xml", Variant(folder.at("removed")));
+    EXPECT_EQ(vantic::settings::readFolderSetting(settings, u"xml", u"Xml"), zarn::joinPath(documents, u"Xml"));
+}
+
 TEST_F(UserSettingsTest, MementoGivesBackPreferencesAndErasedKeys)
 {
     UserSettings settings;

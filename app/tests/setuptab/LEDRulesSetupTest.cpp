@@ -3,7 +3,8 @@
 // dialog, Remove keeping predefined items, Duplicate's numbering, the
 // commands by focus, copy and paste, and where rows may be dragged.
 
-#include "LedRulesMemoryClipboard.h"
+#include "log/AppLogMessage.h"
+#include "zarn/testing/MemoryClipboard.h"
 #include "SetupTabTestSupport.h"
 
 #include <functional>
@@ -502,11 +503,11 @@ TEST_F(LEDRulesSetupTest, CommandsAnswerOnlyWithTheFocusInTheTree)
 TEST_F(LEDRulesSetupTest, CopyAndPasteGoThroughTheClipboardAsOneStepAndSelectThePasted)
 {
     addRules();
-    ledstest::MemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     selectItems({rule(1, 1)});
     panel_->copy();
-    ASSERT_TRUE(clipboard.content);
-    EXPECT_EQ(clipboard.content->format, LEDRulesCopyData::kClipboardFormat);
+    ASSERT_TRUE(clipboard.holds());
+    EXPECT_EQ(clipboard.format(), LEDRulesCopyData::kClipboardFormat);
     selectItems({group(2)});
     panel_->paste();
     EXPECT_EQ(ruleNames(2), (std::vector<std::string>{"Limiter", "S2 (1)"}));
@@ -515,10 +516,30 @@ TEST_F(LEDRulesSetupTest, CopyAndPasteGoThroughTheClipboardAsOneStepAndSelectThe
     EXPECT_EQ(panel_->itemOfBaseIndex(tree().secondarySelection().first()).get(), rule(2, 1).get());
 
     // Nothing of the format: nothing pasted.
-    clipboard.content.reset();
+    clipboard.empty();
     const std::size_t steps = history_.entryCount();
     panel_->paste();
     EXPECT_EQ(history_.entryCount(), steps);
+}
+
+TEST_F(LEDRulesSetupTest, AnotherProgramsBytesAreListedAndPasteNothing)
+{
+    addRules();
+    vantic::log::listCopyDataReports();
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.hold(LEDRulesCopyData::kClipboardFormat, std::string("\x89PNG\r\n\x1a\n", 8));
+    vantic::log::AppLogMessageList& messages = vantic::log::appLogMessages();
+    const int before = messages.rowCount(zarn::ModelIndex::invalid());
+    const std::vector<std::string> rules = ruleNames(2);
+    const std::size_t steps = history_.entryCount();
+    selectItems({group(2)});
+    panel_->paste();
+    EXPECT_EQ(ruleNames(2), rules);
+    EXPECT_EQ(history_.entryCount(), steps);
+    ASSERT_EQ(messages.rowCount(zarn::ModelIndex::invalid()), before + 1);
+    EXPECT_EQ(messages.item(before).text, zarn::String(u"Opalite could not deserialize data object"));
+    EXPECT_EQ(messages.item(before).level, 1);
+    Opalite5::setCopyDataReporter({});
 }
 
 TEST_F(LEDRulesSetupTest, TheHeaderSortsByNameWithRulesBelowTheirGroups)

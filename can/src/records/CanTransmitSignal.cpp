@@ -170,11 +170,12 @@ uint16_t CanTransmitSignal::bytePosition() const { return transmit::storedOr<uin
 
 uint16_t CanTransmitSignal::width() const { return canTransmitSignalTypeWidth(type()); }
 
-uint16_t CanTransmitSignal::lastBytePosition() const
+uint32_t CanTransmitSignal::lastBytePosition() const
 {
-    const uint16_t bytes = width();
-    const uint16_t first = bytePosition();
-    return bytes == 0 ? first : static_cast<uint16_t>(first + bytes - 1);
+    // Wide: a position near the top of 16 bits still ends past any length.
+    const uint32_t bytes = width();
+    const uint32_t first = bytePosition();
+    return bytes == 0 ? first : first + bytes - 1;
 }
 
 bool CanTransmitSignal::isBigEndian() const { return canTransmitSignalTypeIsBigEndian(type()); }

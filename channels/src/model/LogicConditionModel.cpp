@@ -195,6 +195,11 @@ LogicConditionModel::~LogicConditionModel()
 
 void LogicConditionModel::setInfo(const LogicChannelInfo& info)
 {
+    // The same conditions: the rows follow their group by themselves, and
+    // an edit repaints its row rather than the whole grid.
+    if (const zarn::RCPtr<SetupItem>& sensor = info.sensorItem();
+        source_ && sensor && sensor->isValid() && source_->group() == sensor->group(TID_GROUP, 1))
+        return;
     setSource(nullptr);
     source_.reset();
     if (const zarn::RCPtr<SetupItem>& sensor = info.sensorItem(); sensor && sensor->isValid()) {

@@ -26,6 +26,7 @@ void TidModel::setNode(zarn::RCPtr<SetupGroup> group)
     if (group_)
         group_->removeListener(this);
     group_ = std::move(group);
+    shownRows_ = group_ ? group_->size() : 0;
     if (group_)
         group_->addListener(this);
 }
@@ -83,8 +84,32 @@ zarn::String TidModel::text(const zarn::ModelIndex& index, int role) const
     return zarn::String(name);
 }
 
-void TidModel::onSetupNodeEvent(const SetupNodeEvent&)
+int TidModel::rowHolding(const SetupNodeEvent& event) const
 {
+    constexpr uint32_t kReshaped = SetupNodeEvent::Group | SetupNodeEvent::Inserted | SetupNodeEvent::Removed |
+                                   SetupNodeEvent::Moved;
+    if (!group_ || (event.flags() & kReshaped) != 0 || (event.flags() & SetupNodeEvent::ValueChanged) == 0)
+        return -1;
+    // The event bubbles up from the item whose value changed: find the row at or above it.
+    for (zarn::RCPtr<SetupItem> item = event.item(); item;) {
+        zarn::RCPtr<SetupGroup> parent = item->parentGroup();
+        if (parent.get() == group_.get())
+            return item->index();
+        item = parent ? parent->parentItem() : nullptr;
+    }
+    return -1;
+}
+
+void TidModel::onSetupNodeEvent(const SetupNodeEvent& event)
+{
+    // A value of one row changed: that row alone, so that views repaint it
+    // rather than everything.
+    // A row the views have not been shown yet (an item just inserted) reloads them.
+    if (const int row = rowHolding(event); row >= 0 && row < shownRows_) {
+        notifySelection(zarn::ModelSelection(zarn::ModelIndex(row, -1)));
+        return;
+    }
+    shownRows_ = group_ ? group_->size() : 0;
     notifySelectionReset();
 }
 

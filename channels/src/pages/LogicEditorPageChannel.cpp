@@ -200,12 +200,14 @@ void LogicEditorPageChannel::update()
 
 bool LogicEditorPageChannel::refresh()
 {
-    // The rows are rebuilt, not updated: on the same conditions the selected
-    // rows are selected again afterwards, so an edit does not lose them.
+    // On the same conditions the rows stay: they follow the document, and
+    // the rows an edit changed repaint alone. The selected rows are selected
+    // again afterwards, so an edit does not lose them.
     const bool sameRows = info_.sensorItem() && info_.sensorItem() == sensorItem();
     const zarn::ModelSelection kept = sameRows ? editor_.baseSelection() : zarn::ModelSelection();
-    // No source while the document is examined.
-    model_.setInfo(LogicChannelInfo());
+    // Other conditions: no source while the document is examined.
+    if (!sameRows)
+        model_.setInfo(LogicChannelInfo());
     setupChannel_ = zarn::GuardedPtr<SetupChannel>();
     Channel* alive = channel().get();
     if (alive)
@@ -256,7 +258,10 @@ bool LogicEditorPageChannel::refresh()
 
     updateLedBoxes();
     onSelectionChanged();
-    Layout();
+    // A layout resizes every child and so repaints the whole page: on the
+    // same conditions nothing moved.
+    if (!sameRows)
+        Layout();
     return true;
 }
 

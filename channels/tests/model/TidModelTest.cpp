@@ -1,6 +1,6 @@
-// The group model: rows are the group's items at the moment of asking, any
-// change below the group reloads the views, and a switched group is followed
-// alone.
+// The group model: rows are the group's items at the moment of asking, a
+// value changed in a row (or below it) shows that row again, any other change
+// below the group reloads the views, and a switched group is followed alone.
 
 #include "ChannelDocument.h"
 
@@ -121,11 +121,37 @@ TEST_F(TidModelTest, AChangeMadeOutsideReloadsTheViews)
         SetupUndoScope scope(root, String(u"Add output"));
         root->insertItem(TID_OUTPUT, -1)->setUtf8(VID_NAME, "Fuel");
     }
+    // The views reload first; the new row's own value may follow once they know it.
     const Events seen = events.take();
     ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "selection()");
     for (const std::string& event : seen)
-        EXPECT_EQ(event, "selection()");
+        EXPECT_TRUE(event == "selection()" || event == "selection(2:-1)") << event;
     EXPECT_EQ(names(tids), (std::vector<String>{u"Oil", u"Water", u"Fuel"}));
+}
+
+TEST_F(TidModelTest, AValueChangedInARowShowsThatRowAlone)
+{
+    channels::TidModel tids(outputs);
+    zarn::test::ModelSignalRecorder events(tids);
+    const RCPtr<SetupItem> water = outputs->item(1);
+    {
+        SetupUndoScope scope(root, String(u"Rename output"));
+        water->setUtf8(VID_NAME, "Coolant");
+    }
+    EXPECT_EQ(events.take(), (Events{"selection(1:-1)"}));
+    EXPECT_EQ(names(tids), (std::vector<String>{u"Oil", u"Coolant"}));
+    // A value further down, in an item of the row's own.
+    {
+        SetupUndoScope scope(root, String(u"Add a part"));
+        water->insertItem(TID_SCALAR, -1);
+    }
+    events.take();
+    {
+        SetupUndoScope scope(root, String(u"Name the part"));
+        water->item(TID_SCALAR, 0)->setUtf8(VID_NAME, "x3");
+    }
+    EXPECT_EQ(events.take(), (Events{"selection(1:-1)"}));
 }
 
 TEST_F(TidModelTest, SetNodeFollowsTheNewGroupAlone)

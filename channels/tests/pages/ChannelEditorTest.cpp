@@ -8,7 +8,7 @@
 #include "../model/ChannelDocument.h"
 #include "../view/ProgramIcons.h"
 #include "PageTestSupport.h"
-#include "SensorMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <channels/filters/ChannelFilterListPicker.h>
 #include <channels/model/ChannelFilterModel.h>
@@ -489,8 +489,8 @@ class ChannelEditorPasteTest : public ChannelEditorTest, public ::testing::WithP
 TEST_P(ChannelEditorPasteTest, APastedConversionReplacesTheChannelsOrIsRefusedWithItsReason)
 {
     const PasteCase& c = GetParam();
-    sensortest::SensorMemoryClipboard clipboard;
-    clipboard.text = c.tid != 0 ? std::optional<String>(clipboardConversionText(c.tid)) : c.text;
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.setText(c.tid != 0 ? std::optional<String>(clipboardConversionText(c.tid)) : c.text);
     select({c.channel});
     const uint16_t before = unified(c.channel).sensor()->tid();
     const zarn::test::ScopedMemoryLogger log;
@@ -542,9 +542,9 @@ TEST_F(ChannelEditorTest, CopyPutsTheConversionOnTheClipboardAndNeedsAChannel)
     EXPECT_FALSE(editor_->pasteSensor());
     --zarn::gui::wx::messageBoxSuppressCount();
     select({});
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     EXPECT_FALSE(editor_->copySensor()) << "no channel";
-    EXPECT_FALSE(clipboard.text);
+    EXPECT_FALSE(clipboard.text());
     select({u"Water"});
     ASSERT_TRUE(editor_->copySensor());
     EXPECT_EQ(clipboard.depth, 0);
@@ -554,7 +554,7 @@ TEST_F(ChannelEditorTest, CopyPutsTheConversionOnTheClipboardAndNeedsAChannel)
     EXPECT_EQ(OP5_getTid(record.sensor, nullptr), TID_FUNCTION);
 
     // A clipboard that refuses the text leaves Copy answering false.
-    clipboard.writes = sensortest::SensorMemoryClipboard::Writes::Refused;
+    clipboard.writes = zarn::test::MemoryClipboard::Writes::Refused;
     EXPECT_FALSE(editor_->copySensor());
 }
 
@@ -573,9 +573,9 @@ class ChannelEditorMenuTest : public ChannelEditorTest, public ::testing::WithPa
 TEST_P(ChannelEditorMenuTest, TheContextMenuOffersWhatWouldWorkNow)
 {
     const MenuCase& c = GetParam();
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     const std::optional<String> text = c.tid != 0 ? std::optional<String>(clipboardConversionText(c.tid)) : c.text;
-    clipboard.text = text;
+    clipboard.setText(text);
     zarn::ModelSelection rows;
     for (const char16_t* name : c.rows)
         rows.add(list_->indexOf(zarn::GuardedPtr<Channel>(&unified(name))));
@@ -592,7 +592,7 @@ TEST_P(ChannelEditorMenuTest, TheContextMenuOffersWhatWouldWorkNow)
     EXPECT_EQ(paste->IsEnabled(), c.paste);
     EXPECT_EQ(clipboard.depth, 0);
     EXPECT_EQ(history.position(), 0) << "making the menu wrote nothing";
-    EXPECT_EQ(clipboard.text, text) << "nor touched the clipboard";
+    EXPECT_EQ(clipboard.text(), text) << "nor touched the clipboard";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChannelEditorTest, TheMenusCopyAndPasteRunTheCommandsAndPasteIsOneStep)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     select({u"Water"});
     ASSERT_TRUE(editor_->runContextCommand(wxID_COPY));
     EXPECT_EQ(history.position(), 0) << "copying records nothing";
@@ -646,8 +646,8 @@ TEST_F(ChannelEditorTest, APasteTheMenuRunsThatIsRefusedSaysWhyAndWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
-        sensortest::SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         select({c.channel});
         const uint16_t before = unified(c.channel).sensor()->tid();
         const zarn::test::ScopedMemoryLogger log;
@@ -661,13 +661,13 @@ TEST_F(ChannelEditorTest, APasteTheMenuRunsThatIsRefusedSaysWhyAndWritesNothing)
         EXPECT_TRUE(told);
         EXPECT_EQ(history.position(), 0);
         EXPECT_EQ(unified(c.channel).sensor()->tid(), before);
-        EXPECT_EQ(clipboard.text, c.text);
+        EXPECT_EQ(clipboard.text(), c.text);
     }
 }
 
 TEST_F(ChannelEditorTest, ACopiedConversionPastesOntoAnotherChannelAsOneStep)
 {
-    sensortest::SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     select({u"Water"});
     ASSERT_TRUE(editor_->copySensor());
     select({u"Oil"});

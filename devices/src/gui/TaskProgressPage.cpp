@@ -13,7 +13,7 @@ TaskProgressPage::TaskProgressPage(wxWindow* parent) : Panel(parent)
 {
     log_ = new wxRichTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxRE_MULTILINE | wxRE_READONLY);
-    bar_ = new wxGauge(this, wxID_ANY, kRange);
+    bar_ = new zarn::gui::wx::ProgressBar(this, wxID_ANY, kRange);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(log_, 1, wxEXPAND | wxALL, wxSizerFlags::GetDefaultBorder());
     sizer->Add(bar_, 0, wxEXPAND);
@@ -159,9 +159,11 @@ void TaskProgressPage::onJobFinished(int state, const zarn::String& name)
     bar_->SetValue(bar_->GetRange());
     if (state == Job::Succeeded) {
         barState_ = BarState::Normal;
+        bar_->setState(zarn::gui::wx::ProgressBar::normal);
         appendSuccess(jobEndText(state, name));
         return;
     }
     barState_ = BarState::Error;
+    bar_->setState(zarn::gui::wx::ProgressBar::error);
     appendMessage(jobEndText(state, name));
 }

@@ -146,6 +146,9 @@ TEST_P(TaskProgressPageEndTest, JobEndWritesTheResultLineAndFillsTheBar)
     EXPECT_FALSE(page_->isPolling());
     EXPECT_EQ(page_->bar().GetValue(), TaskProgressPage::kRange);
     EXPECT_EQ(page_->barState(), GetParam().bar);
+    EXPECT_EQ(page_->bar().state(), static_cast<int>(GetParam().bar));
+    EXPECT_EQ(page_->bar().widgetHasStyleClass("error"), GetParam().bar == TaskProgressPage::BarState::Error)
+        << "a failed task's bar shows the error";
     EXPECT_EQ(logText(), wxString::FromUTF8(GetParam().line));
     ASSERT_TRUE(zarn::test::activate(*frame_));
     frame_->Layout();

@@ -24,12 +24,6 @@ namespace leds {
 
 namespace {
 
-LEDRulesCopyData::Clipboard*& installedClipboard() noexcept
-{
-    static LEDRulesCopyData::Clipboard* clipboard = nullptr;
-    return clipboard;
-}
-
 // The kinds an item of the copy may hold: LED groups and rules with their
 // conditions, LED states and reference records, nothing else.
 bool mayHold(uint16_t parent, uint16_t child)
@@ -69,16 +63,6 @@ void namePasted(const zarn::RCPtr<SetupItem>& item, std::set<std::string>& taken
 
 } // namespace
 
-void LEDRulesCopyData::setClipboard(Clipboard* clipboard) noexcept
-{
-    installedClipboard() = clipboard;
-}
-
-LEDRulesCopyData::Clipboard* LEDRulesCopyData::clipboard() noexcept
-{
-    return installedClipboard();
-}
-
 LEDRulesCopyData::LEDRulesCopyData(LEDRulesModel* model) : model_(model), session_(Opalite5::makeCopyDataSession()) {}
 
 LEDRulesCopyData::~LEDRulesCopyData() = default;
@@ -98,11 +82,6 @@ void LEDRulesCopyData::copySelection(const zarn::ModelSelection& selection)
         if (kind && kind->insert(item->storeItem()).second)
             ordered.push_back(item);
     }
-    OP5_ITEM root = Opalite5::copyDataRoot(session_);
-    if (!root || OP5_isItemDetached(root)) {
-        zarn::logging::error(zarn::translate(u"Could not find copy data root"));
-        return;
-    }
     for (const zarn::RCPtr<SetupItem>& item : ordered) {
         if (item->tid() == TID_LED_RULE) {
             // A rule travels inside its group when that is copied too.
@@ -110,7 +89,10 @@ void LEDRulesCopyData::copySelection(const zarn::ModelSelection& selection)
             if (group && groups.contains(group->storeItem()))
                 continue;
         }
-        if (!item->copyStoreItemTo(root))
+        // Without a copy-data root the report is made and nothing is copied.
+        if (!Opalite5::copyDataRoot(session_))
+            return;
+        if (!Opalite5::addItemToCopyData(session_, item->storeItem()))
             throw zarn::Exception(zarn::String(u"Could not copy LED rules: ") +
                                   zarn::fromUtf8(OP5_lastErrorString(session_.handle())));
     }
@@ -118,17 +100,12 @@ void LEDRulesCopyData::copySelection(const zarn::ModelSelection& selection)
 
 bool LEDRulesCopyData::readFromClipboard(const std::string& format)
 {
-    Clipboard* source = clipboard();
-    Opalite5::ClipboardDataObject object;
-    if (!source || !source->read(format, object))
-        return false;
-    return Opalite5::readItemsFromClipboardData(session_, object, format);
+    return Opalite5::readCopyDataFromClipboard(session_, format);
 }
 
-void LEDRulesCopyData::writeToClipboard(const std::string& format)
+bool LEDRulesCopyData::writeToClipboard(const std::string& format)
 {
-    if (Clipboard* target = clipboard())
-        target->write(Opalite5::makeClipboardDataObject(session_, format));
+    return Opalite5::writeCopyDataToClipboard(session_, format);
 }
 
 std::size_t LEDRulesCopyData::dropForeignItems()

@@ -2,8 +2,6 @@
 // copied, the names and places of pasted items, one undo step, another
 // setup, and clipboard bytes that are no LED rules.
 
-#include "LedRulesMemoryClipboard.h"
-
 #include <leds/copy/LEDRulesCopyData.h>
 #include <leds/rules/LEDRulesModel.h>
 
@@ -16,6 +14,7 @@
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@ using zarn::RCPtr;
 
 namespace {
 
-using ledstest::MemoryClipboard;
+using zarn::test::MemoryClipboard;
 
 std::string nameOf(const RCPtr<SetupItem>& item)
 {
@@ -115,7 +114,7 @@ zarn::ModelSelection copyAndPaste(LedSetup& from, const std::vector<RCPtr<SetupI
     {
         LEDRulesCopyData copy(from.model.get());
         copy.copySelection(from.selectionOf(items));
-        copy.writeToClipboard();
+        EXPECT_TRUE(copy.writeToClipboard());
     }
     LEDRulesCopyData paste(into.model.get());
     EXPECT_TRUE(paste.readFromClipboard());
@@ -243,7 +242,9 @@ TEST(LEDRulesCopyDataTest, PastedBytesKeepOnlyLEDRuleParts)
         Opalite5::appendItem(state, TID_GAUGE);
         Opalite5::appendItem(condition, TID_CONDITION);
         Opalite5::appendItem(root, TID_SCREEN_PAGES);
-        clipboard.write(Opalite5::makeClipboardDataObject(foreign, LEDRulesCopyData::kClipboardFormat));
+        const Opalite5::ClipboardDataObject object =
+            Opalite5::makeClipboardDataObject(foreign, LEDRulesCopyData::kClipboardFormat);
+        clipboard.write(object.format, object.bytes);
     }
     const int pages = leds.setup->rootItem()->itemCount(TID_SCREEN_PAGES);
     zarn::test::ScopedMemoryLogger log;
@@ -283,11 +284,9 @@ TEST(LEDRulesCopyDataTest, ClipboardWithoutValidCopyDataPastesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        clipboard.content.reset();
-        if (c.bytes) {
-            clipboard.content = Opalite5::ClipboardDataObject{LEDRulesCopyData::kClipboardFormat, {}};
-            clipboard.content->bytes.assign(c.bytes->data(), c.bytes->size());
-        }
+        clipboard.empty();
+        if (c.bytes)
+            clipboard.hold(LEDRulesCopyData::kClipboardFormat, *c.bytes);
         zarn::test::ScopedMemoryLogger log;
         LEDRulesCopyData paste(leds.model.get());
         EXPECT_FALSE(paste.readFromClipboard());

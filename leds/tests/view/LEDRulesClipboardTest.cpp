@@ -1,9 +1,8 @@
 // LED rules copy data through the system clipboard: a round trip under the
 // carrier's format, a clipboard holding only text, and bytes of the format
-// that are no saved document.
+// that are no saved document (another program's).
 
 #include <leds/copy/LEDRulesCopyData.h>
-#include <leds/view/LEDRulesClipboard.h>
 
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
@@ -12,6 +11,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -25,10 +25,10 @@ class LEDRulesClipboardTest : public zarn::test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        previous_ = LEDRulesCopyData::clipboard();
-        LEDRulesCopyData::setClipboard(&system_);
+        previous_ = zarn::Clipboard::installed();
+        zarn::Clipboard::install(&zarn::gui::wx::SystemClipboard::instance());
     }
-    void TearDown() override { LEDRulesCopyData::setClipboard(previous_); }
+    void TearDown() override { zarn::Clipboard::install(previous_); }
 
     static void putOnClipboard(wxDataObject* data)
     {
@@ -38,8 +38,7 @@ protected:
     }
 
 private:
-    leds::LEDRulesSystemClipboard system_;
-    LEDRulesCopyData::Clipboard* previous_ = nullptr;
+    zarn::Clipboard* previous_ = nullptr;
 };
 
 } // namespace
@@ -52,7 +51,7 @@ TEST_F(LEDRulesClipboardTest, CopiedRulesReadBackUnderTheFormat)
         OP5_setUtf8(group, VID_NAME, "Shift");
         OP5_setUtf8(Opalite5::appendItem(group, TID_LED_RULE), VID_NAME, "Shift 1");
         OP5_setUtf8(Opalite5::appendItem(Opalite5::copyDataRoot(copy.session()), TID_LED_RULE), VID_NAME, "Limiter");
-        copy.writeToClipboard();
+        ASSERT_TRUE(copy.writeToClipboard());
     }
     {
         wxClipboardLocker lock;

@@ -9,6 +9,7 @@
 #include <opalite/Session.h>
 
 #include "zarn/base/Signal.h"
+#include "zarn/command/MacroCommand.h"
 #include "zarn/command/UndoHandler.h"
 
 #include <cstdint>
@@ -71,6 +72,21 @@ public:
     // edit in the store, unrecorded, and the revision counts it.
     bool run(std::unique_ptr<OpaliteUndoCmd> command);
 
+    // A journal keeps the commands made while it is open, so that a step that
+    // fails part-way can be taken back whole, whether or not anything records.
+    // Journals nest.
+    void openJournal();
+    // The innermost journal's commands go on as one macro: into the enclosing
+    // journal, else to the history while recording, else nowhere (the edits
+    // stay in the store). A history that refuses the macro has it undone, and
+    // its error goes on.
+    void keepJournal();
+    // Undoes the innermost journal's commands, newest first, telling the
+    // listeners; the revision goes back with them. A command that cannot be
+    // undone is logged and the rest are still undone.
+    void dropJournal() noexcept;
+    bool isJournalOpen() const noexcept { return !journals_.empty(); }
+
     // The document's edits, each one undoable command at its item (values) or
     // parent (children). The item must be a live item of this session: a
     // null, detached or foreign one is refused with zarn::InternalException
@@ -126,5 +142,6 @@ private:
     uint64_t revision_ = 1;
     Opalite5::ListenerList<OpaliteUndoListener> listeners_;
     bool recording_ = true;
+    std::vector<std::unique_ptr<zarn::MacroCommand>> journals_;
     int quiet_ = 0; // listeners hear nothing while above 0
 };

@@ -19,8 +19,14 @@ namespace zarn {
 
 class XmlValueReader {
 public:
-    // The DOM stays empty until parse().
-    XmlValueReader(OP5_ITEM target, std::istream& in);
+    // Which item types may be made under the target; the rest of the text's
+    // top-level items are left unread.
+    using Kinds = std::function<bool(uint16_t tid)>;
+    // Items nest at most this deep below the target; deeper text is refused.
+    static constexpr int kMaxNesting = 64;
+
+    // The DOM stays empty until parse(). Without kinds every type is read.
+    XmlValueReader(OP5_ITEM target, std::istream& in, Kinds kinds = {});
     XmlValueReader(const XmlValueReader&) = delete;
     XmlValueReader& operator=(const XmlValueReader&) = delete;
 
@@ -30,8 +36,10 @@ public:
     // Applies every top-level element to the target, in document order.
     void readDocument();
 
-    // Attributes and child elements of the element onto the item, recursively.
-    void readElement(OP5_ITEM item, const DomElement& element);
+    // Attributes and child elements of the element onto the item, recursively
+    // to kMaxNesting below the target; zarn::Exception "Items nest deeper than
+    // %0 levels" past it.
+    void readElement(OP5_ITEM item, const DomElement& element, int depth = 0);
     // A value element, the data element (both give null) or a new child item.
     OP5_ITEM readChildElement(OP5_ITEM item, const DomElement& element);
     void setValueByName(OP5_ITEM item, const String& name, const String& text);
@@ -51,6 +59,7 @@ private:
 
     OP5_ITEM target_;
     std::istream& in_;
+    Kinds kinds_;
     Dom dom_;
     String valuePrefix_ = u"v:";
     String dataName_ = u"v:data";
@@ -65,8 +74,9 @@ private:
 // The XML item import: parses the stream and reads its items under the item;
 // failures end it where it stands (what was made so far stays).
 void readItemsFromStream(OP5_ITEM item, std::istream& in);
-// The same for a text, read as UTF-8.
-void readItemsFromText(OP5_ITEM item, const zarn::String& text);
+// The same for a text, read as UTF-8; with kinds, only the top-level items of
+// those types are made (a paste takes what its caller can use, nothing else).
+void readItemsFromText(OP5_ITEM item, const zarn::String& text, const zarn::XmlValueReader::Kinds& kinds = {});
 // The name the setup exchange calls the stream import by.
 inline void xmlTextToItems(OP5_ITEM parent, std::istream& in)
 {

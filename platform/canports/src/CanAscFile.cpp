@@ -1,6 +1,7 @@
 #include "platform/canports/CanAscFile.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "zarn/base/Exception.h"
@@ -99,7 +100,69 @@ std::string canAscQuoted(std::string_view token)
     return "'" + std::string(token) + "'";
 }
 
+// A field of one byte: refused when it does not fit.
+std::optional<uint8_t> canAscByte(std::string_view token, int base)
+{
+    uint64_t value = 0;
+    if (!parseIntToken(token, base, value, 0xFF))
+        return std::nullopt;
+    return static_cast<uint8_t>(value);
+}
+
+bool canAscFitsByte(std::string_view token, int base)
+{
+    std::optional<uint64_t> value = canAscNumber(token, base);
+    return !value || *value <= 0xFF;
+}
+
 } // namespace
+
+std::string_view splitAtAny(std::string_view& view, std::string_view delimiters)
+{
+    const size_t at = view.find_first_of(delimiters);
+    if (at == std::string_view::npos) {
+        std::string_view token = view;
+        view = {};
+        return token;
+    }
+    std::string_view token = view.substr(0, at);
+    view.remove_prefix(at + 1);
+    return token;
+}
+
+bool parseIntToken(std::string_view& view, int base, uint64_t& value, uint64_t maximum)
+{
+    std::string_view rest = view;
+    const std::string_view token = splitAtAny(rest, " \t");
+    if (token.empty() || token.size() > 63 || base < 2 || base > 16)
+        return false;
+    uint64_t result = 0;
+    size_t digits = 0;
+    for (const char c : token) {
+        const int digit = canAscHexDigit(c);
+        if (digit < 0 || digit >= base)
+            break;
+        const auto b = static_cast<uint64_t>(base);
+        // Past 64 bits the number cannot be below any maximum.
+        if (result > (UINT64_MAX - static_cast<uint64_t>(digit)) / b)
+            return false;
+        result = result * b + static_cast<uint64_t>(digit);
+        ++digits;
+    }
+    if (digits == 0 || result > maximum)
+        return false;
+    // The rest: leading blanks gone, cut at a NUL, trailing blanks gone.
+    const size_t nul = rest.find('\0');
+    if (nul != std::string_view::npos)
+        rest = rest.substr(0, nul);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\r' || rest.front() == '\n'))
+        rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r' || rest.back() == '\n'))
+        rest.remove_suffix(1);
+    value = result;
+    view = rest;
+    return true;
+}
 
 void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& record)
 {
@@ -141,10 +204,12 @@ void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& r
 
     if (tokens.size() < 2)
         return fail("no channel");
-    std::optional<uint64_t> channel = canAscNumber(tokens[1], 10);
+    if (!canAscFitsByte(tokens[1], 10))
+        return fail("the channel " + canAscQuoted(tokens[1]) + " is above 255");
+    std::optional<uint8_t> channel = canAscByte(tokens[1], 10);
     if (!channel)
         return fail("the channel " + canAscQuoted(tokens[1]) + " is not a number");
-    record.channel = static_cast<uint8_t>(*channel);
+    record.channel = *channel;
 
     if (tokens.size() < 3)
         return fail("no identifier");
@@ -177,10 +242,12 @@ void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& r
     if (remote) {
         record.identifier |= canascid::kRemote;
         if (tokens.size() >= 6) {
-            std::optional<uint64_t> length = canAscNumber(tokens[5], 10);
+            if (!canAscFitsByte(tokens[5], 10))
+                return fail("the length " + canAscQuoted(tokens[5]) + " is above 255");
+            std::optional<uint8_t> length = canAscByte(tokens[5], 10);
             if (!length)
                 return fail("the length " + canAscQuoted(tokens[5]) + " is not a number");
-            record.length = static_cast<uint8_t>(*length);
+            record.length = *length;
         }
         record.isFrame = true;
         return;
@@ -188,20 +255,24 @@ void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& r
 
     if (tokens.size() < 6)
         return fail("no length");
-    std::optional<uint64_t> length = canAscNumber(tokens[5], 10);
+    if (!canAscFitsByte(tokens[5], 10))
+        return fail("the length " + canAscQuoted(tokens[5]) + " is above 255");
+    std::optional<uint8_t> length = canAscByte(tokens[5], 10);
     if (!length)
         return fail("the length " + canAscQuoted(tokens[5]) + " is not a number");
-    record.length = static_cast<uint8_t>(*length);
+    record.length = *length;
 
     const size_t available = tokens.size() - 6;
     if (available < record.length)
         return fail(std::to_string(record.length) + " data bytes expected, " + std::to_string(available) + " found");
     record.data.reserve(record.length);
     for (size_t i = 0; i < record.length; ++i) {
-        std::optional<uint64_t> byte = canAscNumber(tokens[6 + i], 16);
+        if (!canAscFitsByte(tokens[6 + i], 16))
+            return fail("the data byte " + canAscQuoted(tokens[6 + i]) + " is above FF");
+        std::optional<uint8_t> byte = canAscByte(tokens[6 + i], 16);
         if (!byte)
             return fail("the data byte " + canAscQuoted(tokens[6 + i]) + " is not hexadecimal");
-        record.data.push_back(static_cast<uint8_t>(*byte));
+        record.data.push_back(*byte);
     }
     record.isFrame = true;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canports/CanAscFile.h"
@@ -10,6 +11,7 @@
 #include "zarn/testing/LoggerTestSupport.h"
 
 using namespace zarn;
+using namespace std::literals;
 
 namespace {
 
@@ -68,9 +70,69 @@ const AscLineCase kAscLineCases[] = {
      "8 data bytes expected, 7 found"},
     {"bad byte", "   1.0 1 123 Rx d 1 ZZ", false, false, 1000000, 0, {}, 0, false, false, "the data byte 'ZZ'"},
     {"other direction", "   1.0 1 123 Qx d 0", false, false, 1000000, 0, {}, 0, false, false, ""},
+    // Byte fields that do not fit are refused, not cut to their low bits (300 would read 44).
+    {"channel above a byte", "   1.0 300 123 Rx d 0", false, false, 1000000, 0, {}, 0, false, false,
+     "the channel '300' is above 255"},
+    {"length above a byte", "   1.0 1 123 Rx d 300", false, false, 1000000, 0, {}, 0, false, false,
+     "the length '300' is above 255"},
+    {"remote length above a byte", "   1.0 1 123 Rx r 256", false, false, 1000000, 0, {}, 0, false, false,
+     "the length '256' is above 255"},
+    {"data byte above FF", "   1.0 1 123 Rx d 1 12C", false, false, 1000000, 0, {}, 0, false, false,
+     "the data byte '12C' is above FF"},
+    {"largest byte fields", "   1.0 255 123 Rx d 1 FF", true, false, 1000000, 0x123, {0xFF}, 1, true, false, ""},
+};
+
+struct IntTokenCase {
+    const char* name;
+    std::string_view text;
+    int base;
+    uint64_t maximum;
+    bool ok;
+    uint64_t value;
+    const char* rest;
+};
+
+const IntTokenCase kIntTokenCases[] = {
+    {"number then rest", "12 rx", 10, UINT64_MAX, true, 12, "rx"},
+    {"tab and trailing blanks", "7F\t  d 1  ", 16, UINT64_MAX, true, 0x7F, "d 1"},
+    {"rest cut at a NUL", "5 ab\0cd"sv, 10, UINT64_MAX, true, 5, "ab"},
+    {"last token", "42", 10, UINT64_MAX, true, 42, ""},
+    {"starts with a space", " 12 rx", 10, UINT64_MAX, false, 0, " 12 rx"},
+    {"no digit", "zz", 10, UINT64_MAX, false, 0, "zz"},
+    {"empty", "", 10, UINT64_MAX, false, 0, ""},
+    {"above the maximum", "300 x", 10, 255, false, 0, "300 x"},
+    {"at the maximum", "255 x", 10, 255, true, 255, "x"},
+    {"past 64 bits", "18446744073709551616", 10, UINT64_MAX, false, 0, "18446744073709551616"},
+    {"64 characters", "0000000000000000000000000000000000000000000000000000000000000001", 10, UINT64_MAX, false, 0,
+     "0000000000000000000000000000000000000000000000000000000000000001"},
 };
 
 } // namespace
+
+TEST(CanAscLine, IntTokensTakeANumberAndLeaveTheRestOrNothing)
+{
+    for (const IntTokenCase& c : kIntTokenCases) {
+        SCOPED_TRACE(c.name);
+        std::string_view view = c.text;
+        uint64_t value = 99;
+        EXPECT_EQ(parseIntToken(view, c.base, value, c.maximum), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : 99u) << "a failure leaves the value alone";
+        EXPECT_EQ(std::string(view), std::string(c.rest));
+    }
+}
+
+TEST(CanAscLine, SplitAtAnyTakesTheTextBeforeTheFirstDelimiter)
+{
+    std::string_view view = "abc";
+    EXPECT_EQ(splitAtAny(view, " \t"), "abc");
+    EXPECT_TRUE(view.empty()) << "no delimiter: the whole view, and nothing left";
+    view = "ab\tc d";
+    EXPECT_EQ(splitAtAny(view, " \t"), "ab");
+    EXPECT_EQ(view, "c d");
+    view = " x";
+    EXPECT_EQ(splitAtAny(view, " \t"), "");
+    EXPECT_EQ(view, "x");
+}
 
 TEST(CanAscLine, ReadsEachKindOfLine)
 {

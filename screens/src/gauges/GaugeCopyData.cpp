@@ -20,6 +20,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/os/Clipboard.h"
 
 #include <optional>
 #include <string>
@@ -288,49 +289,23 @@ bool GaugeCopyData::readFromBytes(const void* bytes, std::size_t size)
     return findRoot() && read;
 }
 
-namespace {
-
-GaugeCopyData::Clipboard*& installedClipboard() noexcept
-{
-    static GaugeCopyData::Clipboard* clipboard = nullptr;
-    return clipboard;
-}
-
-} // namespace
-
-void GaugeCopyData::setClipboard(Clipboard* clipboard) noexcept
-{
-    installedClipboard() = clipboard;
-}
-
-GaugeCopyData::Clipboard* GaugeCopyData::clipboard() noexcept
-{
-    return installedClipboard();
-}
-
 bool GaugeCopyData::writeClipboard()
 {
-    Clipboard* target = clipboard();
-    return target && target->write(saveToBytes());
+    return Opalite5::writeCopyDataToClipboard(session_, kClipboardFormat);
 }
 
 bool GaugeCopyData::readClipboard()
 {
-    Clipboard* source = clipboard();
-    if (!source || !source->offers())
-        return false;
-    zarn::ByteBuffer bytes;
-    if (!source->read(bytes)) {
-        zarn::logging::error("Could not read buffer from data object");
-        return false;
-    }
-    return readFromBytes(bytes.data(), bytes.size());
+    const bool read = Opalite5::readCopyDataFromClipboard(session_, kClipboardFormat);
+    depth_ = 0;
+    lastIndex_ = -1;
+    return findRoot() && read;
 }
 
 bool GaugeCopyData::isOnClipboard()
 {
-    Clipboard* source = clipboard();
-    return source && source->offers();
+    zarn::Clipboard* source = zarn::Clipboard::installed();
+    return source && source->offers(kClipboardFormat);
 }
 
 std::size_t GaugeCopyData::scopeCount() const

@@ -1,4 +1,4 @@
-#include "GaugeMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 #include "GaugeTestSetup.h"
 
 #include <screens/gauges/GaugeCopyData.h>
@@ -400,7 +400,7 @@ TEST_F(GaugeCopyDataTest, PastingLandsAfterTheTargetOrAtTheTop)
 
 TEST_F(GaugeCopyDataTest, TheClipboardCarriesCopiedGaugesAndRefusesForeignBytes)
 {
-    GaugeMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     EXPECT_FALSE(GaugeCopyData::isOnClipboard());
     {
         GaugeCopyData none(page.get());
@@ -418,7 +418,7 @@ TEST_F(GaugeCopyDataTest, TheClipboardCarriesCopiedGaugesAndRefusesForeignBytes)
                                    std::string(reinterpret_cast<const char*>(clipboard.bytes().data()), 9)};
     for (const std::string& bytes : foreign) {
         SCOPED_TRACE(bytes.size());
-        clipboard.hold(bytes);
+        clipboard.hold(GaugeCopyData::kClipboardFormat, bytes);
         GaugeCopyData data(page.get());
         EXPECT_FALSE(data.readClipboard());
         EXPECT_EQ(topNames(), (std::vector<std::string>{"A", "G", "D"}));

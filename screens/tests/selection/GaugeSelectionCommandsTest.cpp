@@ -1,4 +1,4 @@
-#include "GaugeMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 #include "GaugeTestSetup.h"
 
 #include <screens/gauges/GaugeCopyData.h>
@@ -165,7 +165,7 @@ TEST_F(GaugeSelectionCommandsTest, APastedCopyLandsBesideItsOriginalAsOneStep)
 
 TEST_F(GaugeSelectionCommandsTest, ClipboardCommandsAreNamedStepsThroughTheClipboard)
 {
-    GaugeMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     EXPECT_FALSE(selection().canPaste());
 
     // Copying changes nothing but the clipboard.
@@ -173,7 +173,7 @@ TEST_F(GaugeSelectionCommandsTest, ClipboardCommandsAreNamedStepsThroughTheClipb
     size_t steps = history.position();
     selection().copySelection();
     EXPECT_EQ(history.position(), steps);
-    EXPECT_EQ(clipboard.writes, 1);
+    EXPECT_EQ(clipboard.writeCount, 1);
     EXPECT_EQ(chosen(), (Names{"D"}));
     EXPECT_TRUE(selection().canPaste());
 
@@ -181,7 +181,7 @@ TEST_F(GaugeSelectionCommandsTest, ClipboardCommandsAreNamedStepsThroughTheClipb
     choose({});
     steps = history.position();
     EXPECT_FALSE(selection().cutSelection());
-    EXPECT_EQ(clipboard.writes, 2);
+    EXPECT_EQ(clipboard.writeCount, 2);
     EXPECT_EQ(history.position(), steps);
     {
         GaugeCopyData empty(page.get());
@@ -227,7 +227,7 @@ TEST_F(GaugeSelectionCommandsTest, ClipboardCommandsAreNamedStepsThroughTheClipb
 
 TEST_F(GaugeSelectionCommandsTest, PastedOverItsOriginalACopyStepsAside)
 {
-    GaugeMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     struct Case {
         const char* name;
         bool snap;
@@ -258,8 +258,8 @@ TEST_F(GaugeSelectionCommandsTest, PastedOverItsOriginalACopyStepsAside)
 
 TEST_F(GaugeSelectionCommandsTest, ForeignBytesOnTheClipboardPasteNothing)
 {
-    GaugeMemoryClipboard clipboard;
-    clipboard.hold("bytes of another program");
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.hold(GaugeCopyData::kClipboardFormat, "bytes of another program");
     choose({"A"});
     const size_t steps = history.position();
     selection().paste();

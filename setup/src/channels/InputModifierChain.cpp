@@ -305,6 +305,22 @@ void InputModifierChain::insertExistingModifier(SetupChannel& channel)
     link(item, insertionPoint(modifierTypeOf(*item)));
 }
 
+void InputModifierChain::append(SetupChannel& channel)
+{
+    const zarn::RCPtr<SetupItem> item = channel.item();
+    if (!owner_ || !item)
+        return;
+    markAuto(*item);
+    markHidden(*item);
+    const zarn::RCPtr<SetupItem> last = lastModifier();
+    const zarn::RCPtr<SetupItem> source = last ? last->getReference(ChannelRid::Source) : head();
+    pointAt(*item, ChannelRid::Source, source);
+    if (last)
+        pointAt(*last, ChannelRid::Source, item);
+    else
+        setHead(item);
+}
+
 zarn::RCPtr<SetupItem> InputModifierChain::ensureScalingModifier()
 {
     if (zarn::RCPtr<SetupItem> scaling = scalingModifier())

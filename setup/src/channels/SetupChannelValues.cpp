@@ -357,6 +357,36 @@ void SetupChannel::setValue(const zarn::Variant& value, uint64_t mask)
     }
 }
 
+zarn::Variant SetupChannel::storedValueFor(const zarn::Variant& value) const
+{
+    // setValue's walk back to the raw value, on a copy ...
+    std::vector<const SetupChannel*> chain;
+    std::unordered_set<const SetupChannel*> seen;
+    zarn::Variant v = value;
+    uint64_t mask = 0;
+    zarn::Variant raw;
+    for (const SetupChannel* at = this; at;) {
+        if (!seen.insert(at).second || (at->flags_ & ChannelKind::Alarm))
+            return {};
+        chain.push_back(at);
+        const SetupChannel* source = at->source(ChannelRid::Source).get();
+        if (!source) {
+            raw = mask != 0 ? zarn::Variant(static_cast<unsigned long long>(v.toUInt64() & mask)) : at->rawValueFor(v);
+            break;
+        }
+        if (at->sensor_) {
+            v = zarn::Variant(at->conversion().toInput(v.toDouble()));
+            if (const uint64_t bits = bitMaskOf(*at->sensor_))
+                mask = mask == 0 ? bits : mask & bits;
+        }
+        at = source;
+    }
+    // ... then forward as value() reads it.
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+        raw = (*at)->convert(raw);
+    return raw;
+}
+
 std::optional<uint8_t> SetupChannel::canDataTypeOf(const SetupItem& item)
 {
     if (const std::optional<uint8_t> type = read<uint8_t>(item, VID_CAN_DBC_DATA_TYPE))

@@ -194,6 +194,10 @@ SetupCheckItem& SetupCheckModel::insertItem(std::unique_ptr<SetupCheckItem> item
         throw zarn::InternalException(zarn::String(u"SetupCheckModel::insertItem: no item"));
     if (!item->algorithm())
         item->setAlgorithm(&currentAlgorithm());
+    if (!held_.empty()) {
+        held_.back().push_back(std::move(item));
+        return *held_.back().back();
+    }
     const std::string& key = item->key();
     if (auto found = index_.find(key); found != index_.end()) {
         SetupCheckItem& kept = *found->second;
@@ -255,6 +259,27 @@ void SetupCheckModel::clear()
 {
     index_.clear();
     VectorModel::clear();
+}
+
+void SetupCheckModel::holdMessages()
+{
+    held_.emplace_back();
+}
+
+void SetupCheckModel::keepHeldMessages()
+{
+    if (held_.empty())
+        return;
+    std::vector<std::unique_ptr<SetupCheckItem>> kept = std::move(held_.back());
+    held_.pop_back();
+    for (std::unique_ptr<SetupCheckItem>& item : kept)
+        insertItem(std::move(item));
+}
+
+void SetupCheckModel::dropHeldMessages() noexcept
+{
+    if (!held_.empty())
+        held_.pop_back();
 }
 
 SetupCheckItem* SetupCheckModel::findItem(const std::string& key) const

@@ -4,6 +4,7 @@
 #include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/channels/UnifiedChannel.h>
+#include <setup/checks/SetupCheckSupport.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -14,9 +15,12 @@
 
 #include <opalite5/Identifiers.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/units/UnitID.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,15 +121,6 @@ Item predefMainItem(const Channel& channel)
     return channel.item();
 }
 
-// The global page as the screen knows it; a document without a screen
-// model still has its page items.
-Item predefGlobalPage(const SetupModel& setup)
-{
-    if (Item page = setup.pageItem(0))
-        return page;
-    return setup.rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, 0);
-}
-
 } // namespace
 
 SetupCheckPredefined::SetupCheckPredefined(SetupCheckModel& model, SetupModel* setup) : model_(model), setup_(setup) {}
@@ -194,6 +189,11 @@ void SetupCheckPredefined::renameConflictingChannel(const Item& output)
         predefRenameChannel(*part, newName);
     else
         output->setNameWithLinked(zarn::toUtf8(newName));
+    // The channel model may refuse the name without a throw: the step must
+    // not go on as if the predefined name were free.
+    if (predefName(*output) != newName)
+        throw zarn::Exception(
+            zarn::translate(u"Could not rename channel '%0' to '%1'").arg(oldName).arg(newName).str());
     model_.addInfo(zarn::translate(u"Setup Upgrade: '%0' channel renamed to '%1' to avoid conflict with predefined "
                                    u"channel.")
                        .arg(oldName)
@@ -235,7 +235,7 @@ void SetupCheckPredefined::attachScalarSensor(const Item& output)
 
 void SetupCheckPredefined::ensureTripKeypadEvents(const Item& channel)
 {
-    const Item page = predefGlobalPage(*setup_);
+    const Item page = setupcheck::globalPageItem(*setup_);
     if (!page)
         return;
     for (uint16_t number = 0; number <= 2; ++number) {
@@ -264,16 +264,25 @@ void SetupCheckPredefined::ensureTripKeypadEvents(const Item& channel)
 
 void SetupCheckPredefined::upgradeOdometerChannels()
 {
-    {
-        SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-        upgradeSpeedInput();
-    }
-    {
-        SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-        upgradeOdometer();
-    }
-    SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-    upgradeDistanceTrip();
+    wholeStep("Speed Input", [this] { upgradeSpeedInput(); });
+    wholeStep("Odometer", [this] { upgradeOdometer(); });
+    wholeStep("Distance Trip", [this] { upgradeDistanceTrip(); });
+}
+
+void SetupCheckPredefined::wholeStep(const std::string& channel, const std::function<void()>& step)
+{
+    const std::optional<zarn::String> failure = setupcheck::repairWhole(model_, *setup_, step);
+    if (!failure)
+        return;
+    // What the step remembered may have gone with it; the other steps and
+    // checks still run.
+    if (speedInput_ && !speedInput_->isValid())
+        speedInput_ = nullptr;
+    if (odometer_ && !odometer_->isValid())
+        odometer_ = nullptr;
+    model_.addItem(
+        zarn::translate(u"Setup Upgrade: '%0' was left as it was: %1").arg(zarn::fromUtf8(channel)).arg(*failure).str(),
+        findOutput(channel), true);
 }
 
 void SetupCheckPredefined::upgradeSpeedInput()
@@ -422,11 +431,11 @@ void SetupCheckPredefined::upgradeLogStatus()
         status && status->getTid() != TID_FLAGS) {
         const Item flags = root->findShallowUtf8(TID_FLAGS, VID_NAME, "Log Status");
         const Item item = predefMainItem(*status);
-        if (flags && item) {
-            SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
-            predefSetReference(*item, kPredefSensorRid, flags);
-            model_.addInfo(zarn::translate(u"Setup Upgrade: Changed Log Status sensor type.").str(), item);
-        }
+        if (flags && item)
+            wholeStep("Log Status", [&] {
+                predefSetReference(*item, kPredefSensorRid, flags);
+                model_.addInfo(zarn::translate(u"Setup Upgrade: Changed Log Status sensor type.").str(), item);
+            });
     }
     const std::pair<const char16_t*, const char16_t*> renames[] = {{u"Log Mem Total", u"Log Mem Total (kB)"},
                                                                    {u"Log Mem Free", u"Log Mem Free (kB)"}};
@@ -434,17 +443,19 @@ void SetupCheckPredefined::upgradeLogStatus()
         const zarn::GuardedPtr<Channel> channel = setup_->findChannelAs(zarn::String(from), kPredefMemoryChannels);
         if (!channel)
             continue;
-        SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);
         const Item location = predefMainItem(*channel);
-        predefRenameChannel(*channel, zarn::String(to));
-        model_.addInfo(zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(zarn::String(from)).arg(zarn::String(to)).str(),
-                       location);
+        wholeStep(zarn::toUtf8(zarn::String(from)), [&] {
+            predefRenameChannel(*channel, zarn::String(to));
+            model_.addInfo(
+                zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(zarn::String(from)).arg(zarn::String(to)).str(),
+                location);
+        });
     }
 }
 
 void SetupCheckPredefined::ensureLoggerGauge()
 {
-    const Item page = predefGlobalPage(*setup_);
+    const Item page = setupcheck::globalPageItem(*setup_);
     if (!page || page->findShallowUtf8(TID_GAUGE, VID_NAME, "LOGGER"))
         return;
     SetupUndoScope scope(*setup_, SetupUndoScope::Unnamed);

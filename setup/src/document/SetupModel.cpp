@@ -148,8 +148,9 @@ SetupModel::SetupModel(int mode, uint16_t displayType)
     displayType_.setType(displayType);
     initSetupChecker();
     auto builder = setupparts::SetupPartsFactory::instance().makeStructureBuilder();
-    builder->create(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
-    builder->ensure(*this, setupKindTid_, displayType_, nullptr, mode == ModeNew);
+    const bool newDocument = mode == ModeNew || mode == ModeImport;
+    builder->create(*this, setupKindTid_, displayType_, nullptr, newDocument);
+    builder->ensure(*this, setupKindTid_, displayType_, nullptr, newDocument);
 }
 
 std::shared_ptr<SetupModel> SetupModel::create(const zarn::String& path)
@@ -178,6 +179,18 @@ std::shared_ptr<SetupModel> SetupModel::createDefault(uint16_t displayType)
     std::shared_ptr<SetupModel> model(new SetupModel(ModeDefault, displayType));
     model->init();
     return model;
+}
+
+std::shared_ptr<SetupModel> SetupModel::createImport(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> model(new SetupModel(ModeImport, displayType));
+    model->init();
+    return model;
+}
+
+std::shared_ptr<SetupModel> makeImportSetupModel(uint16_t displayType)
+{
+    return SetupModel::createImport(displayType);
 }
 
 std::shared_ptr<SetupModel> SetupModel::createClone(const SetupModel& source)
@@ -216,7 +229,7 @@ void SetupModel::initSetupChecker()
 {
     zarn::logging::info("SetupModel: initSetupChecker");
     checkModel_ = std::make_unique<SetupCheckModel>(this);
-    checkModel_->setEnabled(mode_ != ModePreview && setupKind() != 1);
+    checkModel_->setEnabled(mode_ != ModePreview && mode_ != ModeImport && setupKind() != 1);
 }
 
 int SetupModel::setupKind() const
@@ -271,7 +284,8 @@ void SetupModel::init()
             zarn::logging::info("SetupModel: create unit preferences");
             unitPreferences_ = factory.makeUnitPreferences(*this);
             // A new setup and the default comparison setup follow the preferences.
-            if ((mode_ == ModeDefault || mode_ == ModeNew) && rootNode_ && !unitPreferences_->setAutoApply(true)) {
+            if ((mode_ == ModeDefault || mode_ == ModeNew || mode_ == ModeImport) && rootNode_ &&
+                !unitPreferences_->setAutoApply(true)) {
                 const uint8_t on = 1;
                 storeRootNode_->setValue(kVidAuto, &on, sizeof on);
             }
@@ -336,6 +350,7 @@ void SetupModel::init()
         proxy_.beginChange.connect([] {});
         proxy_.endChange.connect([this] { lastSeen_ = proxy_.revision(); });
         proxy_.addListener(this);
+        hearsProxy_ = true;
     }
     initialised_ = true;
     zarn::logging::info("SetupModel: initialized");
@@ -412,6 +427,19 @@ void SetupModel::setUndoHandler(zarn::UndoHandler* handler)
     if (history_)
         history_->addListener(this);
     applyAutomaticFixesLabel();
+}
+
+void SetupModel::takeBackWhole() noexcept
+{
+    // While the document opens it follows its own writes only: the nodes of
+    // the edit would outlive its store items unless it hears them go.
+    const bool listening = hearsProxy_;
+    if (!listening)
+        proxy_.addListener(this);
+    proxy_.dropJournal();
+    if (!listening)
+        proxy_.removeListener(this);
+    lastSeen_ = proxy_.revision();
 }
 
 void SetupModel::applyAutomaticFixesLabel()
@@ -609,8 +637,12 @@ void SetupModel::endInsert()
     }
     const bool changed = std::exchange(changedDuringInsert_, false);
     updateListeners_.forEach([](SetupUpdateListener& l) { l.updateEnded(); });
-    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_) {
+    if (changed && checkModel_ && checkModel_->isEnabled() && initialised_ && !checkingAfterEdit_) {
+        checkingAfterEdit_ = true;
+        OnExit done([this] { checkingAfterEdit_ = false; });
+        // One Undo takes back the fixes of the run.
         SetupUndoScope scope(*this, SetupUndoScope::Unnamed);
+        checkModel_->runStandardChecks();
         checkModel_->checkGauges();
     }
 }

@@ -537,7 +537,11 @@ void PredefinedChannelBuilder::initialiseScreenPage(OP5_ITEM page, uint16_t id)
         return;
     if (id <= displayType_.nScreens) {
         const std::string label = std::to_string(id) + ".";
-        addTextGauge(appendGauge(page, label, kGaugeText), int64_t{displayType_.width} - 22,
+        // Room for two digits and the stop, one digit's more for each further
+        // digit: a label that overhangs the display is moved by the gauges'
+        // check, and a new setup would open changed.
+        const int64_t extraDigits = std::max<int64_t>(0, static_cast<int64_t>(label.size()) - 3);
+        addTextGauge(appendGauge(page, label, kGaugeText), int64_t{displayType_.width} - 22 - 8 * extraDigits,
                      int64_t{displayType_.height} - 15, rgb(192, 192, 192), label, 14);
     } else if (id == kPageSplash) {
         addTextGauge(appendGauge(page, "Splash", kGaugeText), 10, 10, rgb(255, 0, 0),

@@ -7,10 +7,20 @@
 
 #include "zarn/base/Exception.h"
 
+namespace {
+
+// A setup an exchange file fills gets its pages without their default labels.
+bool importing(const SetupModel& setup, OP5_ITEM source)
+{
+    return source != nullptr || setup.mode() == SetupModel::ModeImport;
+}
+
+} // namespace
+
 void PredefinedStructureBuilder::create(SetupModel& setup, uint16_t kindTid, const DisplayTypeInfo& type,
                                         OP5_ITEM source, bool)
 {
-    PredefinedChannelBuilder builder(OP5_getItemSession(setup.storeRoot()), kindTid, type, source != nullptr);
+    PredefinedChannelBuilder builder(OP5_getItemSession(setup.storeRoot()), kindTid, type, importing(setup, source));
     builder.createDisplayItem();
     OP5_ITEM item = builder.displayItem();
     const uint32_t compatibility = 1;
@@ -22,6 +32,6 @@ void PredefinedStructureBuilder::create(SetupModel& setup, uint16_t kindTid, con
 void PredefinedStructureBuilder::ensure(SetupModel& setup, uint16_t kindTid, const DisplayTypeInfo& type,
                                         OP5_ITEM source, bool)
 {
-    PredefinedChannelBuilder(OP5_getItemSession(setup.storeRoot()), kindTid, type, source != nullptr)
+    PredefinedChannelBuilder(OP5_getItemSession(setup.storeRoot()), kindTid, type, importing(setup, source))
         .ensurePredefinedItems();
 }

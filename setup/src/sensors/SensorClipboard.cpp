@@ -1,10 +1,11 @@
 #include <setup/sensors/SensorClipboard.h>
 
 #include <setup/channels/Channel.h>
+#include <setup/channels/ChannelTypeInfo.h>
 #include <setup/document/SetupNode.h>
 #include <setup/sensors/SensorItems.h>
 
-#include <opalite/ItemXmlWriter.h>
+#include <opalite/CopyData.h>
 #include <opalite/ValueAccessors.h>
 #include <opalite/XmlValueReader.h>
 
@@ -13,29 +14,13 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/os/Clipboard.h"
 
 #include <cstddef>
 #include <exception>
 #include <vector>
 
 namespace {
-
-SensorClipboard::Clipboard* installedSensorClipboard = nullptr;
-
-// The busy cursor ends on every way out, errors included.
-class SensorClipboardBusy {
-public:
-    explicit SensorClipboardBusy(SensorClipboard::Clipboard& clipboard) : clipboard_(clipboard)
-    {
-        clipboard_.setBusy(true);
-    }
-    SensorClipboardBusy(const SensorClipboardBusy&) = delete;
-    SensorClipboardBusy& operator=(const SensorClipboardBusy&) = delete;
-    ~SensorClipboardBusy() { clipboard_.setBusy(false); }
-
-private:
-    SensorClipboard::Clipboard& clipboard_;
-};
 
 // A sensor's item text is small; anything longer is not one.
 constexpr std::size_t kMaxSensorClipboardText = 16u << 20;
@@ -46,18 +31,6 @@ bool isPastableSensorTid(uint16_t tid) noexcept
 }
 
 } // namespace
-
-void SensorClipboard::Clipboard::setBusy(bool) {}
-
-void SensorClipboard::setClipboard(Clipboard* clipboard) noexcept
-{
-    installedSensorClipboard = clipboard;
-}
-
-SensorClipboard::Clipboard* SensorClipboard::clipboard() noexcept
-{
-    return installedSensorClipboard;
-}
 
 SensorClipboard::SensorClipboard(SensorPasteRights rights, SensorClipboardKinds kinds) : rights(rights), kinds(kinds)
 {
@@ -81,19 +54,17 @@ bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel)
     const zarn::RCPtr<SetupItem> sensor = live->sensor();
     if (!sensor || !sensor->isValid())
         return false;
-    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
+    zarn::Clipboard* clipboard = zarn::Clipboard::installed();
     if (!clipboard) {
         zarn::logging::warning("Copy sensor: there is no clipboard");
         return false;
     }
-    const SensorClipboardBusy busy(*clipboard);
+    const zarn::ClipboardBusy busy(clipboard);
     try {
         Opalite5::Session session;
         if (!sensor->copyStoreItemTo(session.root()))
             throw zarn::Exception(zarn::String(u"the store could not copy the sensor item"));
-        zarn::String text;
-        itemToXmlText(session.root(), text);
-        if (!clipboard->writeText(text))
+        if (!zarn::writeClipboardText(clipboard, Opalite5::writeItemsAsText(session.root())))
             throw zarn::Exception(zarn::String(u"the clipboard could not be opened"));
     } catch (const std::exception&) {
         zarn::logging::warning("Copy sensor of ", live->name(), ": ", zarn::exceptionText(std::current_exception()));
@@ -104,21 +75,27 @@ bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel)
 
 void readSensorClipboard(SensorClipboard& record)
 {
-    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
+    zarn::Clipboard* clipboard = zarn::Clipboard::installed();
     if (!clipboard)
         return;
-    const SensorClipboardBusy busy(*clipboard);
-    const std::optional<zarn::String> text = clipboard->readText();
+    const zarn::ClipboardBusy busy(clipboard);
+    const std::optional<zarn::String> text = zarn::readClipboardText(clipboard);
     if (!text || text->empty())
         return;
     record.textFound = true;
     if (record.kinds == SensorClipboardKinds::Conversions && text->front() != u'<')
         return;
     OP5_ITEM root = record.session.root();
+    // Only the kinds the reader pastes are made: a text naming others makes nothing.
+    const zarn::XmlValueReader::Kinds kinds = record.kinds == SensorClipboardKinds::Conversions
+                                                  ? zarn::XmlValueReader::Kinds(isPastableSensorTid)
+                                                  : zarn::XmlValueReader::Kinds([](uint16_t tid) {
+                                                        return ChannelTypeInfo::fromTid(tid).tid != 0;
+                                                    });
     try {
         if (text->size() > kMaxSensorClipboardText)
             throw zarn::Exception(zarn::String(u"the clipboard text is too long for a sensor"));
-        readItemsFromText(root, *text);
+        readItemsFromText(root, *text, kinds);
     } catch (const zarn::Exception&) {
         record.error = zarn::translate(u"Clipboard does not appear to contain valid sensor data.").str();
         return;
@@ -137,10 +114,7 @@ void readSensorClipboard(SensorClipboard& record)
 
 bool sensorTextOnClipboard()
 {
-    SensorClipboard::Clipboard* clipboard = SensorClipboard::clipboard();
-    if (!clipboard)
-        return false;
-    const std::optional<zarn::String> text = clipboard->readText();
+    const std::optional<zarn::String> text = zarn::readClipboardText(zarn::Clipboard::installed());
     return text && !text->empty() && text->front() == u'<';
 }
 

@@ -135,6 +135,9 @@ TEST_F(ChannelItemTest, FixesOfARecheckAreOneUndoStep)
     struct Unregister {
         ~Unregister() { SetupCheckModel::unregisterCheck(SetupCheck::Logic); }
     } unregister;
+    // Only the recheck below repairs: the setup's own checks after the edit
+    // would run the same check.
+    model->setupCheckModel().setEnabled(false);
     SetupCheckModel checks(model.get());
     {
         SetupUndoScope edit(*model, zarn::String(u"Add Channel"));

@@ -3,7 +3,7 @@
 // refusal leaves out entirely.
 
 #include "ChannelFileTest.h"
-#include "SensorMemoryClipboard.h"
+#include "zarn/testing/MemoryClipboard.h"
 
 #include <setup/sensors/SensorClipboard.h>
 #include <setup/sensors/SensorItems.h>
@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-using sensortest::SensorMemoryClipboard;
+using zarn::test::MemoryClipboard;
 using setuptest::FileBuilder;
 using zarn::GuardedPtr;
 using zarn::RCPtr;
@@ -92,9 +92,9 @@ protected:
     }
     String copiedText(const char* name)
     {
-        SensorMemoryClipboard scratch;
+        zarn::test::MemoryClipboard scratch;
         EXPECT_TRUE(copySensorToClipboard(live(name))) << name;
-        return scratch.text.value_or(String());
+        return scratch.text().value_or(String());
     }
 };
 
@@ -104,10 +104,10 @@ protected:
 
 TEST_F(SensorClipboardTest, CopyPutsTheSensorsItemTextOnTheClipboard)
 {
-    SensorMemoryClipboard clipboard;
+    zarn::test::MemoryClipboard clipboard;
     ASSERT_TRUE(copySensorToClipboard(live("Gain")));
-    ASSERT_TRUE(clipboard.text);
-    EXPECT_EQ(clipboard.text->front(), u'<');
+    ASSERT_TRUE(clipboard.text());
+    EXPECT_EQ(clipboard.text()->front(), u'<');
     EXPECT_EQ(clipboard.busySpans, 1);
     EXPECT_EQ(clipboard.depth, 0);
 
@@ -126,7 +126,7 @@ TEST_F(SensorClipboardTest, CopyPutsTheSensorsItemTextOnTheClipboard)
 
 TEST_F(SensorClipboardTest, CopyAnswersFalseAndLeavesTheClipboardWhenItCannot)
 {
-    using Writes = SensorMemoryClipboard::Writes;
+    using Writes = zarn::test::MemoryClipboard::Writes;
     struct Case {
         const char* what;
         const char* channel;
@@ -141,15 +141,15 @@ TEST_F(SensorClipboardTest, CopyAnswersFalseAndLeavesTheClipboardWhenItCannot)
         {"the clipboard fails", "Gain", Writes::Thrown, 1},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = String(u"before");
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(String(u"before"));
         clipboard.writes = c.writes;
         EXPECT_FALSE(copySensorToClipboard(c.channel ? live(c.channel) : GuardedPtr<Channel>())) << c.what;
-        EXPECT_EQ(clipboard.text, String(u"before")) << c.what;
+        EXPECT_EQ(clipboard.text(), String(u"before")) << c.what;
         EXPECT_EQ(clipboard.busySpans, c.busySpans) << c.what;
         EXPECT_EQ(clipboard.depth, 0) << c.what;
     }
-    SensorClipboard::setClipboard(nullptr);
+    zarn::Clipboard::install(nullptr);
     EXPECT_FALSE(copySensorToClipboard(live("Gain")));
 }
 
@@ -190,8 +190,8 @@ TEST_F(SensorClipboardTest, ReadingTakesTheFirstPastableKindInTheRootsOrder)
         {"a bit string after another kind", outputThenBits, "b", false},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         SensorClipboard record;
         readSensorClipboard(record);
         EXPECT_EQ(record.sensor ? Opalite5::getUtf8Value(record.sensor, VID_NAME) : "", c.name ? c.name : "")
@@ -199,6 +199,34 @@ TEST_F(SensorClipboardTest, ReadingTakesTheFirstPastableKindInTheRootsOrder)
         EXPECT_EQ(utf8Of(record.error), c.error ? kInvalid : "") << c.what;
         EXPECT_EQ(clipboard.busySpans, 1) << c.what;
         EXPECT_EQ(clipboard.depth, 0) << c.what;
+    }
+}
+
+TEST_F(SensorClipboardTest, ReadingMakesOnlyTheKindsItPastes)
+{
+    // Text of another program that names gauges, pages and outputs beside a
+    // scalar: only the scalar is made in the record's session.
+    const String foreign = itemsText([](OP5_ITEM root) {
+        appendNamed(root, TID_GAUGE, "g");
+        appendNamed(root, TID_SCREEN_PAGES, "p");
+        appendNamed(root, TID_OUTPUT, "o");
+        appendNamed(appendNamed(root, TID_SCALAR, "s"), TID_GROUP, "inside");
+    });
+    for (const SensorClipboardKinds kinds : {SensorClipboardKinds::Conversions, SensorClipboardKinds::ChannelTypes}) {
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(foreign);
+        SensorClipboard record(SensorPasteRights{}, kinds);
+        readSensorClipboard(record);
+        ASSERT_NE(record.sensor, nullptr);
+        EXPECT_EQ(Opalite5::getUtf8Value(record.sensor, VID_NAME), "s");
+        OP5_ITEM root = record.session.root();
+        EXPECT_EQ(OP5_getItemCount(root, TID_GAUGE), 0u);
+        EXPECT_EQ(OP5_getItemCount(root, TID_SCREEN_PAGES), 0u);
+        EXPECT_EQ(OP5_getItemCount(root, TID_SCALAR), 1u);
+        EXPECT_EQ(OP5_getItemCount(record.sensor, TID_GROUP), 1u) << "the sensor keeps its own items";
+        if (kinds == SensorClipboardKinds::Conversions) {
+            EXPECT_EQ(OP5_getItemCount(root, TID_OUTPUT), 0u);
+        }
     }
 }
 
@@ -238,8 +266,8 @@ TEST_F(SensorClipboardTest, ReadingForAnyChannelTypeReadsEveryTextAndTakesTheFir
         {"too long to be a sensor", String(u"<") + String((16u << 20), u' '), kAny, true, nullptr, true},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         SensorClipboard record(SensorPasteRights{}, c.kinds);
         readSensorClipboard(record);
         EXPECT_EQ(record.textFound, c.textFound) << c.what;
@@ -261,14 +289,14 @@ TEST_F(SensorClipboardTest, SensorTextOnTheClipboardBeginsWithMarkup)
         {String(u" <opalite/>"), false}, {String(u"<"), true}, {String(u"<opalite/>"), true},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         EXPECT_EQ(sensorTextOnClipboard(), c.offered) << utf8Of(c.text.value_or(String(u"(none)")));
         EXPECT_EQ(clipboard.reads, 1);
         // Asked for a menu's state: no busy cursor.
         EXPECT_EQ(clipboard.busySpans, 0);
     }
-    SensorClipboard::setClipboard(nullptr);
+    zarn::Clipboard::install(nullptr);
     EXPECT_FALSE(sensorTextOnClipboard());
 }
 
@@ -277,8 +305,8 @@ TEST_F(SensorClipboardTest, SensorTextOnTheClipboardBeginsWithMarkup)
 TEST_F(SensorClipboardTest, PasteTakesTheSensorAsOneStepAndKeepsItsNameAndUuid)
 {
     const String text = copiedText("Gain");
-    SensorMemoryClipboard clipboard;
-    clipboard.text = text;
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.setText(text);
     const SetupItem* own = live("Oil")->sensor().get();
     EXPECT_TRUE(canPasteSensorFromClipboard(live("Oil"), {}));
     EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), {}), String());
@@ -303,8 +331,8 @@ TEST_F(SensorClipboardTest, PasteTakesTheSensorAsOneStepAndKeepsItsNameAndUuid)
 TEST_F(SensorClipboardTest, ASensorOfAnotherKindReplacesTheKindWhenTheKindMayChange)
 {
     const String text = copiedText("Msg");
-    SensorMemoryClipboard clipboard;
-    clipboard.text = text;
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.setText(text);
     EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), {}), String());
     settle();
     EXPECT_EQ(live("Oil")->getTid(), TID_BIT_STRING);
@@ -343,8 +371,8 @@ TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
         {"no channel", nullptr, scalar, SensorPasteRights{}, kWrongKind, 1},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         const GuardedPtr<Channel> target = c.channel ? live(c.channel) : GuardedPtr<Channel>();
         const Snapshot before = snapshot(c.channel ? c.channel : "Oil");
         EXPECT_FALSE(canPasteSensorFromClipboard(target, c.rights)) << c.what;
@@ -359,8 +387,8 @@ TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
 TEST_F(SensorClipboardTest, ASensorOfTheSameKindPastesOntoAChannelOfFixedKind)
 {
     const String text = copiedText("Gain");
-    SensorMemoryClipboard clipboard;
-    clipboard.text = text;
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.setText(text);
     constexpr SensorPasteRights kFixedKind{true, false};
     EXPECT_TRUE(canPasteSensorFromClipboard(live("Oil"), kFixedKind));
     EXPECT_EQ(pasteSensorFromClipboard(live("Oil"), kFixedKind), String());
@@ -383,8 +411,8 @@ TEST_F(SensorClipboardTest, ARecordReadForAnyChannelTypePastesItsSensorOrSaysWhy
         {"no store data", String(u"2.5"), kInvalid},
     };
     for (const Case& c : cases) {
-        SensorMemoryClipboard clipboard;
-        clipboard.text = c.text;
+        zarn::test::MemoryClipboard clipboard;
+        clipboard.setText(c.text);
         SensorClipboard record(SensorPasteRights{}, SensorClipboardKinds::ChannelTypes);
         readSensorClipboard(record);
         const Snapshot before = snapshot("Oil");
@@ -392,8 +420,8 @@ TEST_F(SensorClipboardTest, ARecordReadForAnyChannelTypePastesItsSensorOrSaysWhy
         settle();
         EXPECT_TRUE(snapshot("Oil") == before) << c.what;
     }
-    SensorMemoryClipboard clipboard;
-    clipboard.text = function;
+    zarn::test::MemoryClipboard clipboard;
+    clipboard.setText(function);
     SensorClipboard record(SensorPasteRights{}, SensorClipboardKinds::ChannelTypes);
     readSensorClipboard(record);
     EXPECT_EQ(pasteReadSensor(record, live("Oil")), String());

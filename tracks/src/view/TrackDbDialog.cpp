@@ -28,7 +28,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/notify/Notification.h"
-#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/HtmlPage.h"
 #include "zarn/os/Shell.h"
 
 namespace tracks {

@@ -55,7 +55,7 @@ public:
     uint16_t bytePosition() const;
     uint16_t width() const;
     // The last byte the signal takes; the position itself for a width of 0.
-    uint16_t lastBytePosition() const;
+    uint32_t lastBytePosition() const;
     bool isBigEndian() const;
     double multiplier() const;
     double offset() const;

@@ -1,8 +1,9 @@
 #pragma once
 // The items of one store group (the children of one TID under a parent item)
 // as the rows of a list model, one column of names. Nothing is copied: every
-// question goes to the group when asked, and any change below the group
-// makes the views reload.
+// question goes to the group when asked. A value changed in one row (or
+// below it) makes the views show that row again; any other change below the
+// group makes them reload.
 
 #include <setup/document/SetupNode.h>
 #include <setup/document/SetupNodeEvent.h>
@@ -49,7 +50,12 @@ public:
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
 
 private:
+    // The row a value change happened in; -1 for any other change.
+    int rowHolding(const SetupNodeEvent& event) const;
+
     zarn::RCPtr<SetupGroup> group_;
+    // The rows the views were last told of.
+    int shownRows_ = 0;
 };
 
 } // namespace channels

@@ -37,7 +37,7 @@ public:
     // for a channel that is none of the setup channel's companions.
     void insert(const zarn::GuardedPtr<SetupChannel>& channel);
     SetupChannel* member(Slot slot) const { return members_[slot].get(); }
-    zarn::GuardedPtr<SetupChannel> rawChannel() const { return members_[RawSlot]; }
+    zarn::GuardedPtr<SetupChannel> rawChannel() const override { return members_[RawSlot]; }
     zarn::GuardedPtr<SetupChannel> unitsChannel() const { return members_[UnitsSlot]; }
     zarn::GuardedPtr<SetupChannel> revertChannel() const { return members_[RevertSlot]; }
     bool isDirty() const noexcept { return dirty_; }

@@ -98,7 +98,7 @@ public:
     void updateAll();
 
     // The conversion travels through the setup's sensor clipboard
-    // (installed with SensorClipboard::setClipboard) as store-item text.
+    // (zarn::Clipboard) as store-item text.
     // Puts the edited channel's conversion on the clipboard; false without a
     // live channel with a conversion or a clipboard that took it.
     bool copySensor();

@@ -17,6 +17,7 @@
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/Panel.h"
+#include "zarn/gui/wx/support/ProgressBar.h"
 
 class TaskProgressPage : public zarn::gui::wx::Panel, public Display::TaskMsgDelegate {
 public:
@@ -55,7 +56,7 @@ public:
     const zarn::String& jobName() const noexcept { return jobName_; }
 
     wxRichTextCtrl& log() noexcept { return *log_; }
-    wxGauge& bar() noexcept { return *bar_; }
+    zarn::gui::wx::ProgressBar& bar() noexcept { return *bar_; }
     BarState barState() const noexcept { return barState_; }
     bool isPolling() const noexcept { return timer_.get() != nullptr; }
     bool isPulsing() const noexcept { return pulsing_; }
@@ -68,7 +69,7 @@ private:
     void disconnectJob();
 
     wxRichTextCtrl* log_ = nullptr;
-    wxGauge* bar_ = nullptr;
+    zarn::gui::wx::ProgressBar* bar_ = nullptr;
     std::shared_ptr<Job> job_;
     zarn::String jobName_;
     zarn::RefCountedGuardedPtr<zarn::gui::wx::AnimTimer> timer_;

@@ -355,7 +355,7 @@ bool LogChannel::copyAdjustmentSettings(const LogChannelInfo& source, LogChannel
     target.filterTaps = source.filterTaps;
     target.declickThreshold = source.declickThreshold;
     target.declickMaxWidth = source.declickMaxWidth;
-    // The filter script is rebuilt from these by the maths side that owns it.
+    target.buildFilterScript();
     return differs;
 }
 

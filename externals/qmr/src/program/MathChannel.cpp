@@ -1,28 +1,53 @@
 #include "qmr/program/MathChannel.h"
 
+#include <bit>
 #include <mutex>
+#include <utility>
 
+#include "qmr/channels/ChannelCursor.h"
+#include "qmr/channels/LogChannelSource.h"
 #include "qmr/channels/OrderedCriticalSection.h"
+#include "qmr/channels/RawSampleBlock.h"
+#include "qmr/grammar/MathVMException.h"
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/thread/RwMutex.h"
 
 namespace qmr {
 
 namespace {
 
-ChannelStatus mathChannelNoValues(const LogChannel& channel)
-{
-    ChannelStatus status;
-    status.ready = false;
-    status.message = zarn::translate(u"The maths channel %0 has no values: maths channels are not calculated.")
-                         .arg(channel.getName())
-                         .str();
-    return status;
-}
+using ChannelLock = std::lock_guard<OrderedCriticalSection>;
 
 bool mathChannelSameUnits(const LogChannelInfo& a, const LogChannelInfo& b)
 {
     return a.sourceUnits == b.sourceUnits && a.unitsOverride == b.unitsOverride && a.targetUnits == b.targetUnits &&
            a.unitScale == b.unitScale && a.unitOffset == b.unitOffset;
+}
+
+bool sameStatus(const MathParseResult& a, const MathParseResult& b)
+{
+    return a.ok == b.ok && a.position == b.position && a.length == b.length && a.message == b.message;
+}
+
+// Layers differ unless every field the program binds by is the same; the
+// offset compares bitwise, so a NaN offset equals itself.
+bool sameLayers(const std::vector<MathProgram::LayerInfo>& a, const std::vector<MathProgram::LayerInfo>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].id != b[i].id || a[i].startTime != b[i].startTime || a[i].timeOffset != b[i].timeOffset ||
+            std::bit_cast<uint64_t>(a[i].distanceOffset) != std::bit_cast<uint64_t>(b[i].distanceOffset) ||
+            a[i].source != b[i].source)
+            return false;
+    }
+    return true;
+}
+
+MathLayerSource* layerSourceOf(const LogChannel& channel)
+{
+    return dynamic_cast<MathLayerSource*>(channel.dataSource());
 }
 
 } // namespace
@@ -32,29 +57,441 @@ bool mathChannelSameUnits(const LogChannelInfo& a, const LogChannelInfo& b)
 MathChannel::MathChannel(const LogChannelInfo::Ptr& definition, LogChannelSource* source)
     : LogChannel(definition ? definition->cloneWithSensor() : LogChannelInfo::create(), source)
 {
+    // The copy is ours alone until it is installed: changed in place here only.
+    const LogChannelInfo::Ptr own = getInfo();
+    own->makeMathDefaults();
+    if (own->hasFlag(ChannelSettings::kIsAdjustment))
+        own->buildFilterScript();
+    evaluator_ = std::make_unique<MathChannelEvaluator>(*this);
 }
 
-MathChannel::~MathChannel() = default;
+MathChannel::~MathChannel()
+{
+    evaluator_.reset();
+}
 
-uint64_t MathChannel::readBlock(RawSampleBlock&, uint64_t&) { return 0; }
+uint64_t MathChannel::readBlock(RawSampleBlock& block, uint64_t& nextIndex)
+{
+    return evaluator_->read(block, nextIndex);
+}
 
-bool MathChannel::indexAtTime(int64_t, uint64_t&) { return false; }
+bool MathChannel::indexAtTime(int64_t time, uint64_t& index)
+{
+    const LogChannelInfo::Ptr info = getInfo();
+    const SampleRate rate = info->effectiveRate();
+    if (rate.kind != SampleRate::Fixed)
+        return evaluator_->indexAtTime(time, index);
+    const int64_t period = rate.periodNs();
+    if (period <= 0)
+        return false;
+    const int64_t i = time / period;
+    if (static_cast<uint64_t>(i) >= info->sampleCount)
+        return false;
+    index = static_cast<uint64_t>(i);
+    return true;
+}
 
-int64_t MathChannel::timeAt(uint64_t) { return 0; }
+int64_t MathChannel::timeAt(uint64_t index)
+{
+    const LogChannelInfo::Ptr info = getInfo();
+    const SampleRate rate = info->effectiveRate();
+    if (rate.kind != SampleRate::Fixed)
+        return evaluator_->timeAtIndex(index);
+    return static_cast<int64_t>(index) * rate.periodNs();
+}
 
-ChannelStatus MathChannel::status() { return mathChannelNoValues(*this); }
+int64_t MathChannel::duration()
+{
+    const LogChannelInfo::Ptr info = getInfo();
+    const SampleRate rate = info->effectiveRate();
+    if (rate.kind != SampleRate::Fixed)
+        return evaluator_->duration();
+    return static_cast<int64_t>(info->sampleCount) * rate.periodNs();
+}
 
-bool MathChannel::isOutOfDate() { return true; }
+ChannelStatus MathChannel::status()
+{
+    const MathParseResult result = compileStatus();
+    ChannelStatus status;
+    status.ready = result.ok;
+    status.message = result.message;
+    if (!result.ok && status.message.empty()) {
+        ChannelLock held(channelLock());
+        status.message = runtimeMessage_;
+    }
+    return status;
+}
 
-bool MathChannel::hasData() { return false; }
+MathParseResult MathChannel::compileStatus()
+{
+    MathParseResult result;
+    MathParseResult before;
+    bool installed = false;
+    bool first = true;
+    std::unique_ptr<MathProgram> program;
+    int32_t rev = -1;
+    while (!installed) {
+        MathInfoRef context;
+        std::vector<MathProgram::LayerInfo> layers;
+        int32_t mode = 0;
+        try {
+            {
+                ChannelLock held(channelLock());
+                if (!needsUpdateLocked())
+                    return scriptStatus_;
+                if (first)
+                    before = scriptStatus_;
+                first = false;
+                const uint32_t self = zarn::RwMutex::currentThreadId();
+                const auto found = compilingRevision_.find(self);
+                if (found != compilingRevision_.end() && found->second == revision_)
+                    throw MathVMException(zarn::format(u"Recursive channel reference [%0]").arg(getName()));
+                compilingRevision_[self] = revision_;
+                rev = revision_;
+                layers = layers_;
+                mode = layerMode_;
+                withdrawLimits();
+                const LogChannelInfo::Ptr info = getInfo();
+                if (!info->hasFlag(ChannelSettings::kScriptActive))
+                    throw zarn::Exception(zarn::translate(u"Maths is not allowed on this file"));
+                if (!mathContext_)
+                    throw MathVMException(zarn::String(zarn::translate(u"Waiting for math context...")));
+                context = mathContext_;
+            }
+            const zarn::String text = getInfo()->script;
+            program = std::make_unique<MathProgram>(context);
+            result = parseMathScriptString(text, *program, nullptr, context);
+            if (result.ok) {
+                if (!program->layerMode()) {
+                    if (MathLayerSource* source = layerSourceOf(*this)) {
+                        layers.clear();
+                        layers.emplace_back(*source, dynamic_cast<zarn::thread::RCObjectBase*>(dataSource()));
+                        mode = 0;
+                    }
+                }
+                if (!program->prepare(this, layers, mode))
+                    result.ok = false;
+            }
+            const bool inputsReady = program->inputsUpToDate();
+            installed = evaluator_->install(program, rev, result);
+            if (!inputsReady)
+                requestUpdate();
+        } catch (const zarn::Exception& e) {
+            evaluator_->setReferencedNames(program.get());
+            evaluator_->reset();
+            ChannelLock held(channelLock());
+            if (rev >= 0 && rev == revision_)
+                compiledRevision_ = rev;
+            result.ok = false;
+            result.position = -1;
+            result.message = e.message();
+            scriptStatus_ = result;
+            break;
+        }
+    }
+    if (result.ok && installed) {
+        queueLimits();
+        resetData();
+    } else if (!sameStatus(result, before)) {
+        resetData();
+    }
+    return result;
+}
 
-bool MathChannel::dependsOn(LogChannel&) { return false; }
+MathParseResult MathChannel::scriptStatus() const
+{
+    ChannelLock held(channelLock());
+    return scriptStatus_;
+}
 
-int64_t MathChannel::duration() { return 0; }
+bool MathChannel::isOutOfDate()
+{
+    return needsUpdate();
+}
 
-bool MathChannel::storedLimits(double&, double&) { return false; }
+bool MathChannel::needsUpdate() const
+{
+    ChannelLock held(channelLock());
+    return needsUpdateLocked();
+}
 
-bool MathChannel::isCalculated() { return true; }
+int32_t MathChannel::revision() const
+{
+    ChannelLock held(channelLock());
+    return revision_;
+}
+
+int32_t MathChannel::compiledRevision() const
+{
+    ChannelLock held(channelLock());
+    return compiledRevision_;
+}
+
+int32_t MathChannel::generation()
+{
+    return compiledRevision();
+}
+
+bool MathChannel::hasData()
+{
+    if (needsUpdate())
+        return false;
+    return getInfo()->sampleCount != 0;
+}
+
+void MathChannel::invalidate()
+{
+    withdrawLimits();
+    evaluator_->markInvalid();
+    ++revision_;
+    const LogChannelInfo::Ptr info = getInfo();
+    if (info->viewRange.low != 0.0 || info->viewRange.high != 0.0 || info->scannedRange.low != 0.0 ||
+        info->scannedRange.high != 0.0) {
+        const LogChannelInfo::Ptr copy = info->clone();
+        copy->viewRange = {};
+        copy->scannedRange = {};
+        copy->rangeParam1 = 0.0;
+        copy->rangeParam2 = 0.0;
+        copy->rangeParam3 = -1;
+        setInfo(copy);
+    }
+}
+
+void MathChannel::invalidateAndQueue()
+{
+    {
+        ChannelLock held(channelLock());
+        invalidate();
+    }
+    notifyDataChanged();
+}
+
+bool MathChannel::applyCompileResult(const MathProgram* program, int32_t forRevision, const MathParseResult& status)
+{
+    ChannelLock held(channelLock());
+    if (forRevision != revision_ || compiledRevision_ == revision_)
+        return false;
+    compiledRevision_ = forRevision;
+    runtimeMessage_.clear();
+    runtimeDetail_.clear();
+    const LogChannelInfo::Ptr info = getInfo();
+    if (status.ok && program != nullptr) {
+        const LogChannelInfo::Ptr copy = info->clone();
+        if (const ChannelCursor* base = program->timeBase(); base != nullptr && base->channel()) {
+            const LogChannelInfo::Ptr baseInfo = base->channel()->getInfo();
+            copy->rate = baseInfo->effectiveRate();
+            copy->setSampleCount(baseInfo->sampleCount);
+        } else {
+            copy->rate = SampleRate(SampleRate::Constant);
+            copy->setSampleCount(1);
+        }
+        setInfo(copy);
+        dependencies_.clear();
+        program->inputChannels(dependencies_);
+    } else if (info->sampleCount != 0) {
+        const LogChannelInfo::Ptr copy = info->clone();
+        copy->setSampleCount(0);
+        setInfo(copy);
+    }
+    scriptStatus_ = status;
+    return true;
+}
+
+void MathChannel::setRuntimeError(const zarn::String& message, const zarn::String& detail)
+{
+    ChannelLock held(channelLock());
+    runtimeMessage_ = message;
+    runtimeDetail_ = detail;
+    scriptStatus_.ok = false;
+    scriptStatus_.position = 0;
+    scriptStatus_.length = 0;
+    scriptStatus_.message.clear();
+}
+
+void MathChannel::errors(zarn::String& message, zarn::String& detail, MathParseResult& status) const
+{
+    ChannelLock held(channelLock());
+    message = runtimeMessage_;
+    detail = runtimeDetail_;
+    status = scriptStatus_;
+}
+
+void MathChannel::errorText(zarn::String& text, zarn::String& second, bool& empty)
+{
+    MathParseResult status;
+    errors(text, second, status);
+    empty = text.empty();
+}
+
+void MathChannel::setScript(const zarn::String& text)
+{
+    ChannelLock held(channelLock());
+    const LogChannelInfo::Ptr info = getInfo();
+    if (info->script == text)
+        return;
+    const LogChannelInfo::Ptr copy = info->clone();
+    copy->script = text;
+    setInfo(copy);
+    invalidate();
+}
+
+void MathChannel::script(zarn::String& out) const
+{
+    ChannelLock held(channelLock());
+    out = getInfo()->script;
+}
+
+bool MathChannel::dependsOn(LogChannel& other)
+{
+    if (&other == this)
+        return false;
+    bool wasPending = false;
+    {
+        ChannelLock held(channelLock());
+        if (needsUpdateLocked()) {
+            invalidate();
+            wasPending = true;
+        }
+    }
+    if (evaluator_->referencesName(other.getName())) {
+        invalidateAndQueue();
+        requestUpdate();
+        return true;
+    }
+    if (wasPending) {
+        requestUpdate();
+        return true;
+    }
+    if (evaluator_->readsChannel(other)) {
+        invalidateAndQueue();
+        notifyDefinitionChanged();
+        requestUpdate();
+        return true;
+    }
+    return false;
+}
+
+bool MathChannel::dependsOnName(const zarn::String& name)
+{
+    bool changed = false;
+    {
+        ChannelLock held(channelLock());
+        if (needsUpdateLocked() || !scriptStatus_.ok) {
+            contextPending_ = true;
+            invalidate();
+            changed = true;
+        }
+    }
+    if (changed) {
+        requestUpdate();
+        return true;
+    }
+    if (evaluator_->usesFunction(name)) {
+        {
+            ChannelLock held(channelLock());
+            contextPending_ = true;
+        }
+        invalidateAndQueue();
+        notifyDefinitionChanged();
+        requestUpdate();
+        return true;
+    }
+    return false;
+}
+
+bool MathChannel::checkOutOfDate()
+{
+    if (evaluator_->usesLaps()) {
+        invalidateAndQueue();
+        return true;
+    }
+    return needsUpdate();
+}
+
+MathInfoRef MathChannel::hostMathInfo() const
+{
+    const MathLayerSource* source = layerSourceOf(*this);
+    return source != nullptr ? source->mathInfo() : MathInfoRef();
+}
+
+void MathChannel::refreshMathInfo()
+{
+    const MathInfoRef current = hostMathInfo();
+    bool force = false;
+    {
+        ChannelLock held(channelLock());
+        force = contextPending_ || !mathContext_;
+        if (current.get() != mathContext_.get())
+            mathContext_ = current;
+        if (force) {
+            contextPending_ = false;
+            invalidate();
+        }
+    }
+    if (force)
+        requestUpdate();
+}
+
+void MathChannel::setMathInfo(const zarn::RCPtrConst<MathInfo>& info)
+{
+    bool invalidated = false;
+    {
+        ChannelLock held(channelLock());
+        if (info.get() != mathContext_.get())
+            mathContext_ = info;
+        if (contextPending_) {
+            contextPending_ = false;
+            invalidate();
+            invalidated = true;
+        }
+    }
+    if (invalidated)
+        requestUpdate();
+}
+
+void MathChannel::setLayers(const std::vector<MathProgram::LayerInfo>& layers, int32_t mode)
+{
+    ChannelLock held(channelLock());
+    if (mode == layerMode_ && sameLayers(layers, layers_))
+        return;
+    layerMode_ = mode;
+    layers_ = layers;
+    invalidate();
+}
+
+bool MathChannel::storedLimits(double&, double&)
+{
+    return false;
+}
+
+void MathChannel::releaseResults()
+{
+    evaluator_->flush();
+}
+
+bool MathChannel::isCalculated()
+{
+    return true;
+}
+
+void MathChannel::rebuild()
+{
+    evaluator_->reset();
+    ChannelLock held(channelLock());
+    layers_.clear();
+}
+
+void MathChannel::collectSources(std::vector<LogChannel::Ptr>& list)
+{
+    std::vector<LogChannel::Ptr> copy;
+    {
+        ChannelLock held(channelLock());
+        copy = dependencies_;
+    }
+    list.insert(list.end(), copy.begin(), copy.end());
+    for (const LogChannel::Ptr& dependency : copy)
+        dependency->collectSources(list);
+}
 
 void MathChannel::updateSharedEntries(const std::vector<MathSharedEntry>& entries, int32_t generation)
 {
@@ -90,58 +527,88 @@ bool MathChannel::updateDefinition(const LogChannelInfo::Ptr& definition)
 {
     if (!definition)
         return false;
-    std::lock_guard<OrderedCriticalSection> lock(channelLock());
-    const LogChannelInfo::Ptr current = getInfo();
-    const LogChannelInfo::Ptr copy = current->cloneWithSensor();
     bool changed = false;
-    if (definition->script != copy->script) {
-        copy->script = definition->script;
-        changed = true;
-    } else if (definition->hasFlag(ChannelSettings::kEnabled) != copy->hasFlag(ChannelSettings::kEnabled)) {
-        copy->setFlag(ChannelSettings::kEnabled, definition->hasFlag(ChannelSettings::kEnabled));
-        changed = true;
+    bool refreshRange = false;
+    LogChannelInfo::Ptr copy;
+    {
+        ChannelLock lock(channelLock());
+        const LogChannelInfo::Ptr current = getInfo();
+        copy = current->cloneWithSensor();
+        const bool upToDate = !needsUpdateLocked();
+        bool invalidates = false;
+        if (definition->script != copy->script) {
+            copy->script = definition->script;
+            invalidates = true;
+            changed = true;
+        } else if (definition->hasFlag(ChannelSettings::kEnabled) != copy->hasFlag(ChannelSettings::kEnabled)) {
+            copy->setFlag(ChannelSettings::kEnabled, definition->hasFlag(ChannelSettings::kEnabled));
+            changed = true;
+        }
+        if (definition->name != copy->name) {
+            copy->name = definition->name;
+            invalidates = true;
+            changed = true;
+        }
+        if (!mathChannelSameUnits(*definition, *copy)) {
+            copy->sourceUnits = definition->sourceUnits;
+            copy->unitsOverride = definition->unitsOverride;
+            copy->targetUnits = definition->targetUnits;
+            copy->unitScale = definition->unitScale;
+            copy->unitOffset = definition->unitOffset;
+            changed = true;
+            if (upToDate)
+                refreshRange = true;
+        }
+        if (definition->hasFlag(ChannelSettings::kAutoRange) != copy->hasFlag(ChannelSettings::kAutoRange)) {
+            copy->setFlag(ChannelSettings::kAutoRange, definition->hasFlag(ChannelSettings::kAutoRange));
+            changed = true;
+            if (copy->hasFlag(ChannelSettings::kAutoRange))
+                refreshRange = true;
+        }
+        if (definition->minimum != copy->minimum || definition->maximum != copy->maximum) {
+            copy->minimum = definition->minimum;
+            copy->maximum = definition->maximum;
+            changed = true;
+            if (!copy->hasFlag(ChannelSettings::kAutoRange))
+                refreshRange = true;
+        }
+        if (definition->displayFormat != copy->displayFormat) {
+            copy->displayFormat = definition->displayFormat;
+            copy->ensureFormatter();
+            changed = true;
+        }
+        if (definition->hasFlag(ChannelSettings::kResample) != copy->hasFlag(ChannelSettings::kResample) ||
+            definition->resampleMs != copy->resampleMs) {
+            copy->setFlag(ChannelSettings::kResample, definition->hasFlag(ChannelSettings::kResample));
+            copy->resampleMs = definition->resampleMs;
+            copy->setSampleCount(definition->sampleCount);
+            invalidates = true;
+            changed = true;
+        }
+        if (definition->cacheTime != copy->cacheTime) {
+            copy->cacheTime = definition->cacheTime;
+            invalidates = true;
+            changed = true;
+        }
+        if (copyAdjustmentSettings(*definition, *copy))
+            changed = true;
+        if (definition->hasFlag(ChannelSettings::kIsAdjustment) && copy->script != current->script)
+            invalidates = true;
+        if (changed)
+            setInfo(copy);
+        if (invalidates)
+            invalidate();
     }
-    if (definition->name != copy->name) {
-        copy->name = definition->name;
-        changed = true;
+    if (changed) {
+        resetData();
+        queueLimits();
     }
-    if (!mathChannelSameUnits(*definition, *copy)) {
-        copy->sourceUnits = definition->sourceUnits;
-        copy->unitsOverride = definition->unitsOverride;
-        copy->targetUnits = definition->targetUnits;
-        copy->unitScale = definition->unitScale;
-        copy->unitOffset = definition->unitOffset;
-        changed = true;
+    if (refreshRange) {
+        if (copy->hasFlag(ChannelSettings::kAutoRange))
+            queueLimits();
+        else
+            notifyLimitsChanged();
     }
-    if (definition->hasFlag(ChannelSettings::kAutoRange) != copy->hasFlag(ChannelSettings::kAutoRange)) {
-        copy->setFlag(ChannelSettings::kAutoRange, definition->hasFlag(ChannelSettings::kAutoRange));
-        changed = true;
-    }
-    if (definition->minimum != copy->minimum || definition->maximum != copy->maximum) {
-        copy->minimum = definition->minimum;
-        copy->maximum = definition->maximum;
-        changed = true;
-    }
-    if (definition->displayFormat != copy->displayFormat) {
-        copy->displayFormat = definition->displayFormat;
-        copy->ensureFormatter();
-        changed = true;
-    }
-    if (definition->hasFlag(ChannelSettings::kResample) != copy->hasFlag(ChannelSettings::kResample) ||
-        definition->resampleMs != copy->resampleMs) {
-        copy->setFlag(ChannelSettings::kResample, definition->hasFlag(ChannelSettings::kResample));
-        copy->resampleMs = definition->resampleMs;
-        copy->setSampleCount(definition->sampleCount);
-        changed = true;
-    }
-    if (definition->cacheTime != copy->cacheTime) {
-        copy->cacheTime = definition->cacheTime;
-        changed = true;
-    }
-    if (copyAdjustmentSettings(*definition, *copy))
-        changed = true;
-    if (changed)
-        setInfo(copy);
     return changed;
 }
 
@@ -156,22 +623,72 @@ DerivedMathChannel::DerivedMathChannel(LogChannelSource* source, const LogChanne
 
 DerivedMathChannel::~DerivedMathChannel() = default;
 
-uint64_t DerivedMathChannel::readBlock(RawSampleBlock&, uint64_t&) { return 0; }
+LogChannel::Ptr DerivedMathChannel::served() const
+{
+    const MathLayerSource* source = layerSourceOf(*this);
+    return source != nullptr ? source->findByGuid(servedId_) : LogChannel::Ptr();
+}
 
-bool DerivedMathChannel::indexAtTime(int64_t, uint64_t&) { return false; }
+uint64_t DerivedMathChannel::readBlock(RawSampleBlock& block, uint64_t& nextIndex)
+{
+    const LogChannel::Ptr channel = served();
+    return channel ? channel->readBlock(block, nextIndex) : 0;
+}
 
-int64_t DerivedMathChannel::timeAt(uint64_t) { return 0; }
+bool DerivedMathChannel::indexAtTime(int64_t time, uint64_t& index)
+{
+    const LogChannel::Ptr channel = served();
+    return channel ? channel->indexAtTime(time, index) : false;
+}
 
-ChannelStatus DerivedMathChannel::status() { return mathChannelNoValues(*this); }
+int64_t DerivedMathChannel::timeAt(uint64_t index)
+{
+    const LogChannel::Ptr channel = served();
+    return channel ? channel->timeAt(index) : 0;
+}
 
-bool DerivedMathChannel::hasData() { return false; }
+bool DerivedMathChannel::hasData()
+{
+    const LogChannel::Ptr channel = served();
+    return channel ? channel->hasData() : false;
+}
 
-bool DerivedMathChannel::dependsOn(LogChannel&) { return false; }
+int64_t DerivedMathChannel::duration()
+{
+    const LogChannel::Ptr channel = served();
+    return channel ? channel->duration() : 0;
+}
 
-int64_t DerivedMathChannel::duration() { return 0; }
+bool DerivedMathChannel::dependsOn(LogChannel& other)
+{
+    const LogChannelInfo::Ptr info = getInfo();
+    const LogChannelInfo::Ptr direct = info ? info->source() : LogChannelInfo::Ptr();
+    const zarn::Uuid directId = direct ? direct->guid : zarn::uuidNil();
+    const LogChannelInfo::Ptr otherInfo = other.getInfo();
+    if (!otherInfo || directId != otherInfo->guid)
+        return false;
+    {
+        ChannelLock held(channelLock());
+        const LogChannelInfo::Ptr copy = getInfo()->clone();
+        copy->rate = otherInfo->effectiveRate();
+        copy->setSampleCount(otherInfo->sampleCount);
+        copy->minimum = otherInfo->minimum;
+        copy->maximum = otherInfo->maximum;
+        copy->setFlag(ChannelSettings::kAutoRange, otherInfo->hasFlag(ChannelSettings::kAutoRange));
+        setInfo(copy);
+    }
+    notifyDefinitionChanged();
+    return true;
+}
 
-bool DerivedMathChannel::storedLimits(double&, double&) { return false; }
+bool DerivedMathChannel::storedLimits(double&, double&)
+{
+    return false;
+}
 
-bool DerivedMathChannel::isCalculated() { return true; }
+bool DerivedMathChannel::isCalculated()
+{
+    return true;
+}
 
 } // namespace qmr

@@ -42,6 +42,7 @@ void MathProgram::setSource(const zarn::String& text)
 
 void MathProgram::begin()
 {
+    prepared_ = false;
     instructions_.clear();
     unitTexts_.clear();
     errors_.clear();

@@ -39,6 +39,10 @@ struct PrepareCallSpan {
 
 bool MathProgram::prepare(LogChannel* owner, const std::vector<LayerInfo>& layers, int32_t mode)
 {
+    // Preparing rewrites the instructions in place (units become
+    // conversions into a list a second pass would empty): build again first.
+    if (prepared_)
+        throw MathVMException(zarn::String(u"The maths program is already prepared: build it again first"));
     owner_ = owner;
     alignByDistance_ = mode == 1;
     currentLayerIndex_ = -1;
@@ -58,6 +62,7 @@ bool MathProgram::prepare(LogChannel* owner, const std::vector<LayerInfo>& layer
         return false;
     }
     compile();
+    prepared_ = true;
     optimise();
     linkHandlers();
     buildArgumentRanges();
@@ -141,6 +146,8 @@ bool MathProgram::bindChannels(LogChannel* owner)
                 // cannot be read makes this program unusable, quietly.
                 if (!cursor->channel()->status().ready)
                     return false;
+                // Compiling may have given it its rate and count just now.
+                cursor->sync();
             }
             if (!layerMode_) {
                 instruction.kind = MathOp::Channel;
@@ -362,6 +369,7 @@ std::unique_ptr<MathProgram> MathProgram::clone() const
     copy->channelNames_ = channelNames_;
     copy->unitTexts_ = unitTexts_;
     copy->errors_ = errors_;
+    copy->prepared_ = prepared_;
     copy->timeBaseRateHz_ = timeBaseRateHz_;
     copy->referencedChannels_ = referencedChannels_;
     copy->usedFunctions_ = usedFunctions_;

@@ -141,6 +141,40 @@ MathVM::~MathVM()
         delete block;
 }
 
+MathVM& MathVM::operator=(const MathVM& source)
+{
+    if (this != &source) {
+        std::vector<MathValueBlock*> copied;
+        copied.reserve(source.stack_.size());
+        try {
+            for (const MathValueBlock* block : source.stack_)
+                copied.push_back(block != nullptr ? new MathValueBlock(*block) : nullptr);
+        } catch (...) {
+            for (MathValueBlock* block : copied)
+                delete block;
+            throw;
+        }
+        for (MathValueBlock* block : stack_)
+            delete block;
+        stack_ = std::move(copied);
+        layers_ = source.layers_;
+        variables_ = source.variables_;
+        frames_ = source.frames_;
+        lookupArguments_ = source.lookupArguments_;
+        lookupScratch_ = source.lookupScratch_;
+    }
+    top_ = source.top_;
+    currentTime_ = source.currentTime_;
+    currentSample_ = source.currentSample_;
+    blockLength_ = source.blockLength_;
+    program_ = source.program_;
+    layerMode_ = source.layerMode_;
+    instruction_ = source.instruction_;
+    currentLayer_ = source.currentLayer_;
+    timeBase_ = source.timeBase_;
+    return *this;
+}
+
 // --- execution ---
 
 void MathVM::checkBlockLength(int64_t blockLength)

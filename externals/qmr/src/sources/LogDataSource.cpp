@@ -145,6 +145,7 @@ bool LogDataSource::setMathsLayer(int layer, const MathLibrary& library, const M
     }
     for (const LogChannel::Ptr& channel : channels) {
         channel->updateSharedEntries(published->sharedEntries, published->generation);
+        channel->setMathInfo(context);
         channel->status();
     }
     // The channels the layer dropped may outlive this source in a scan.
@@ -289,6 +290,8 @@ void LogDataSource::removeUserChannel(const LogChannel::Ptr& channel)
     StatePtr previous;
     if (channel) {
         channel->setDetached();
+        // As a re-open does for the channels it drops.
+        cancelLimits(*channel);
         WriteLock held(lock_);
         previous = snapshot();
         const auto& user = previous->userChannels();
@@ -476,6 +479,9 @@ void LogDataSource::prepareChannels()
             return;
     }
     const StatePtr state = snapshot();
+    // Maths channels compile against the host's symbol table.
+    for (const LogChannel::Ptr& channel : state->allChannels())
+        channel->refreshMathInfo();
     for (const LogChannel::Ptr& channel : state->allChannels())
         channel->status();
     for (const LogChannel::Ptr& channel : state->allChannels())

@@ -166,5 +166,42 @@ TEST(LogDataMarkerInfoTest, SortedByTimeThenEachField)
     EXPECT_FALSE(markerLess(earlyCode1, twin));
 }
 
+TEST(LapArrayTest, GrowsByDoublingAndCopiesMarkersWhole)
+{
+    LapArray laps;
+    EXPECT_EQ(laps.capacity(), 0u);
+    laps.clear();
+    EXPECT_TRUE(laps.empty());
+    std::vector<size_t> capacities;
+    for (int64_t i = 0; i < 5; ++i) {
+        LapRecord lap;
+        lap.start = i * 10;
+        lap.end = lap.start + 10;
+        lap.duration = 10;
+        lap.markerSplits = {lap.start + 5};
+        laps.push_back(lap);
+        capacities.push_back(laps.capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<size_t>{1, 2, 4, 4, 8}));
+    EXPECT_EQ(laps[4].markerSplits, std::vector<int64_t>{45});
+    const LapRecord empty;
+    EXPECT_EQ(empty.duration, 0);
+    EXPECT_TRUE(empty.markerSplits.empty());
+
+    LogMarker marker(3, 7);
+    marker.name = u"Pit";
+    marker.comment = u"in";
+    LogMarker copy = marker;
+    copy.name += u" lane";
+    EXPECT_EQ(std::u16string(marker.name), u"Pit");
+    EXPECT_EQ(copy.identifier, marker.identifier);
+    LogDataMarkerList none;
+    sortMarkers(none);
+    EXPECT_TRUE(none.empty());
+    LogDataMarkerList one{marker};
+    sortMarkers(one);
+    EXPECT_EQ(std::u16string(one[0].name), u"Pit");
+}
+
 } // namespace
 } // namespace qmr

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <new>
+
 #include <cstring>
 
 namespace qmr {
@@ -86,6 +89,27 @@ TEST(SampleBufferTest, FreeAndMove)
     EXPECT_EQ(moved.size(), 0u);
     EXPECT_EQ(moved.capacity(), 0u);
     EXPECT_EQ(moved.data(), nullptr);
+}
+
+TEST(SampleBufferTest, ResizeDiscardOfRealsKeepsOrReplacesTheArray)
+{
+    SampleBuffer<double> reals;
+    reals.resizeDiscard(8);
+    reals[0] = 1.5;
+    const double* array = reals.data();
+    reals.resizeDiscard(4);
+    EXPECT_EQ(reals.data(), array);
+    EXPECT_EQ(reals.capacity(), 8u);
+    EXPECT_EQ(reals.size(), 4u);
+    EXPECT_EQ(reals[0], 1.5);
+    reals.resizeDiscard(16);
+    EXPECT_EQ(reals.capacity(), 16u);
+    EXPECT_EQ(reals[0], 0.0);
+    // A size whose bytes do not fit: refused, and the buffer is left empty.
+    EXPECT_THROW(reals.resizeDiscard(std::numeric_limits<size_t>::max() / 4), std::bad_alloc);
+    EXPECT_EQ(reals.size(), 0u);
+    EXPECT_EQ(reals.capacity(), 0u);
+    EXPECT_EQ(reals.data(), nullptr);
 }
 
 } // namespace

@@ -286,10 +286,18 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
     const struct {
         const char* script;
         int32_t position;
-    } cases[] = {{"1 + noise('speed')", 4}, {"sin(2) + noise('speed')", 9}};
+    } cases[] = {{"1 + bogus('speed')", 4}, {"sin(2) + bogus('speed')", 9}};
+    // The library's sin and a function no operation was made for.
+    zarn::RCPtr<ConstMathFunctionModel> model(new ConstMathFunctionModel());
+    model->append(allMathFunctionsModel()->lookup(u"sin", 1, nullptr));
+    model->append(zarn::RCPtrConst<MathFunction>(new MathFunction(u"bogus", 1, u"bogus(x)", u"", 0)));
+    zarn::RCPtr<MathInfo> made(new MathInfo());
+    made->functions = model;
+    const MathInfoRef info(made);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        std::unique_ptr<MathProgram> program = build(c.script);
+        auto program = std::make_unique<MathProgram>(info);
+        ASSERT_TRUE(parseMathScriptString(zarn::fromUtf8(c.script), *program, nullptr, info).ok);
         const std::vector<MathProgram::LayerInfo> layers{MathProgram::LayerInfo(log.source)};
         try {
             program->prepare(nullptr, layers, 0);

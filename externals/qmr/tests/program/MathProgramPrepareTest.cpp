@@ -392,8 +392,6 @@ TEST(MathProgramPrepareTest, UnresolvedFunctionCallCarriesItsSpan)
         int32_t length;
     };
     const std::vector<Case> cases = {
-        // The library's noise has no operation yet.
-        {"noise('speed')", libraryInfo(), {channel(u"speed", 7), call(u"noise", 1, 0), op(MathOp::End)}, 0, 5},
         {"plain('speed') + unbuilt('speed')", linkingInfo(),
          {channel(u"speed", 6), call(u"plain", 1, 0), channel(u"speed", 25), call(u"unbuilt", 1, 17),
           op(MathOp::Add), op(MathOp::End)},

@@ -281,10 +281,16 @@ TEST(MathVMOperatorsTest, CallsFindTheirHandlers)
     }
     EXPECT_NE(MathVM::handlerForCall(*vmoLibraryFunction(u"atan2", 2)), nullptr);
     EXPECT_NE(MathVM::handlerForCall(*vmoLibraryFunction(u"pow", 2)), nullptr);
-    // Not built: linking fails for them.
-    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"noise", 1)), nullptr);
-    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"layer", 1)), nullptr);
-    EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(u"g_correct_x", 7)), nullptr);
+    // Every record of the table runs but layer, which the grammar turns
+    // into layer instructions.
+    for (size_t i = 0; i < mathFunctionCount(); ++i) {
+        const MathFunction& record = mathFunctionAt(i);
+        SCOPED_TRACE(zarn::toUtf8(record.name));
+        if (record.name == zarn::String(u"layer"))
+            EXPECT_EQ(MathVM::handlerForCall(*vmoLibraryFunction(record.name, record.argumentCount)), nullptr);
+        else
+            EXPECT_NE(MathVM::handlerForCall(*vmoLibraryFunction(record.name, record.argumentCount)), nullptr);
+    }
 
     // Another function of the same name is not the library's.
     const MathFunction impostor(u"sin", 1, u"sin(x)", u"", 0);
@@ -309,10 +315,14 @@ TEST(MathVMOperatorsTest, FunctionCallHandlerRunsTheFunctionsOwn)
     ASSERT_EQ(result.count, 3);
     EXPECT_EQ(result.elements[2].asReal(), 4.0);
 
+    // A record the library does not know, in place of the call's own.
+    const MathFunction unknown(u"noise", 1, u"noise(x)", u"", 0);
     auto unbuilt = compileScript(u"noise(9)");
     for (MathInstruction& instruction : mutableInstructions(*unbuilt))
-        if (instruction.kind == MathOp::FunctionCall)
+        if (instruction.kind == MathOp::FunctionCall) {
             instruction.handler = MathVM::handlerFor(MathOp::FunctionCall);
+            instruction.setPointer(&unknown);
+        }
     EXPECT_EQ(bindError(vm, *unbuilt, 1).value_or(""), "Unresolved function call");
 }
 

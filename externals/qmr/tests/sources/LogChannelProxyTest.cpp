@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../program/MathSeriesLog.h"
+#include "qmr/channels/RawSampleBlock.h"
 #include "qmr/limits/LimitsQueue.h"
 #include "qmr/program/MathChannel.h"
 #include "qmr/testing/MemorySource.h"
@@ -150,4 +152,38 @@ TEST_F(LogChannelProxyTest, AZeroReferenceNameThatCannotBeQuotedIsReferredToByIt
     EXPECT_EQ(std::u16string(scriptOf(proxy->adjustment())), expected);
 }
 
+} // namespace qmr::proxy_test
+
+namespace qmr::proxy_test {
+namespace {
+
+TEST_F(LogChannelProxyTest, TheAdjustmentGivesTheTargetLessItsZeroReference)
+{
+    source->stored[0].values = {5.0, 6.0, 7.5};
+    source->stored[1].values = {1.0, 1.0, 2.0};
+    // Samples stored as reals, not as raw words.
+    std::vector<LogChannelInfo::Ptr> definitions{speedDefinition(u"Speed"), plainDefinition(u"~Z:Speed")};
+    for (const LogChannelInfo::Ptr& definition : definitions) {
+        definition->setFlag(ChannelSettings::kRawBitOps, false);
+        definition->rawLayout.storageType = int32_t(zarncom::ScalarValue::kDouble);
+        definition->rawLayout.sampleBytes = 8;
+    }
+    openWith(definitions);
+    const LogChannel::Ptr adjustment = proxy->adjustment();
+    auto* maths = dynamic_cast<MathChannel*>(adjustment.get());
+    ASSERT_NE(maths, nullptr);
+    maths->setMathInfo(qmr::series::libraryInfo());
+    const MathParseResult status = maths->compileStatus();
+    ASSERT_TRUE(status.ok) << zarn::toUtf8(status.message);
+    RawSampleBlock block;
+    block.resizeFor(3, false);
+    block.count = 3;
+    uint64_t next = 0;
+    ASSERT_EQ(maths->readBlock(block, next), 3u);
+    EXPECT_EQ(block.values[0].value().toDouble(), 4.0);
+    EXPECT_EQ(block.values[1].value().toDouble(), 5.0);
+    EXPECT_EQ(block.values[2].value().toDouble(), 5.5);
+}
+
+} // namespace
 } // namespace qmr::proxy_test

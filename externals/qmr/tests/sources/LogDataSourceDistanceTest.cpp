@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../program/MathSeriesLog.h"
+#include "qmr/channels/RawSampleBlock.h"
 #include "qmr/limits/LimitsQueue.h"
 #include "qmr/program/MathChannel.h"
 #include "qmr/sources/DistanceSettings.h"
@@ -235,4 +237,51 @@ TEST_F(LogDataSourceDistanceTest, UnitsThatCannotBeWrittenMakeNoChannel)
     EXPECT_FALSE(source->snapshot()->calculatedDistanceChannel());
 }
 
+} // namespace qmr::distance_test
+
+namespace qmr::distance_test {
+namespace {
+
+// Reads the first n samples of a maths channel compiled with the library.
+std::vector<double> computed(const LogChannel::Ptr& channel, uint64_t n)
+{
+    auto* maths = dynamic_cast<MathChannel*>(channel.get());
+    if (maths == nullptr) {
+        ADD_FAILURE() << "not a maths channel";
+        return {};
+    }
+    maths->setMathInfo(qmr::series::libraryInfo());
+    const MathParseResult status = maths->compileStatus();
+    EXPECT_TRUE(status.ok) << zarn::toUtf8(status.message);
+    RawSampleBlock block;
+    block.resizeFor(n, false);
+    block.count = n;
+    uint64_t next = 0;
+    const uint64_t count = maths->readBlock(block, next);
+    std::vector<double> out;
+    for (uint64_t i = 0; i < count; ++i)
+        out.push_back(block.values[i].value().toDouble());
+    return out;
+}
+
+TEST_F(LogDataSourceDistanceTest, TheCalculatedDistanceIntegratesTheSpeed)
+{
+    // 36 km/h is 10 m/s: 0.1 m per 10 ms sample.
+    source->stored[0].values = std::vector<double>(10, 36.0);
+    openWith({});
+    source->close();
+    // Samples stored as reals, not as raw words.
+    LogChannelInfo::Ptr speed = loggedDefinition({u"Speed", u"km/h"});
+    speed->setFlag(ChannelSettings::kRawBitOps, false);
+    speed->rawLayout.storageType = int32_t(zarncom::ScalarValue::kDouble);
+    speed->rawLayout.sampleBytes = 8;
+    source->definitions = {speed};
+    ASSERT_TRUE(source->open(u"distance.mem", nullptr));
+    const std::vector<double> metres = computed(update(speedSettings({u"Speed"})), 10);
+    ASSERT_EQ(metres.size(), 10u);
+    for (size_t i = 0; i < metres.size(); ++i)
+        EXPECT_NEAR(metres[i], 0.1 * double(i), 1e-9) << i;
+}
+
+} // namespace
 } // namespace qmr::distance_test

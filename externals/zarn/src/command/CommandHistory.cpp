@@ -450,6 +450,18 @@ bool CommandHistory::clear()
     return true;
 }
 
+std::vector<std::unique_ptr<Command>> CommandHistory::takeUndoCommands()
+{
+    std::vector<std::unique_ptr<Command>> taken;
+    if (executing_ || !openMacros_.empty())
+        return taken;
+    for (uint32_t i = 0; i < position_; ++i)
+        if (entries_[i].command)
+            taken.push_back(std::move(entries_[i].command));
+    clear();
+    return taken;
+}
+
 void CommandHistory::combineUndo(unsigned int startIndex, const String& name)
 {
     if (startIndex >= position_)

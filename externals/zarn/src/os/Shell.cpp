@@ -60,8 +60,11 @@ int spawnProcess(const std::vector<std::string>& argv, bool wait)
     const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (rc != 0)
+    if (rc != 0) {
+        // The caller may tell the user why.
+        errno = rc;
         return -1;
+    }
 
     if (!wait) {
         // Reap it whenever it ends so that no zombie is left behind.

@@ -138,6 +138,38 @@ TEST_F(CommandHistoryTest, IdsGrowAndRecordingAfterUndoDiscardsRedo)
     EXPECT_FALSE(history.canRedo());
 }
 
+// A document's steps recorded in a history of its own move to another one,
+// done steps only, oldest first, and undo there as they would have.
+TEST_F(CommandHistoryTest, DoneStepsMoveToAnotherHistory)
+{
+    record("A");
+    record("B");
+    record("C");
+    history.undo();
+    log.clear();
+    std::vector<std::unique_ptr<zarn::Command>> taken = history.takeUndoCommands();
+    EXPECT_EQ(history.entryCount(), 0u);
+    EXPECT_EQ(history.position(), 0);
+    // The step undone was dropped with the rest of the history.
+    EXPECT_EQ(log, (Log{"~C"}));
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(zarn::toUtf8(taken[0]->text()), "A");
+    EXPECT_EQ(zarn::toUtf8(taken[1]->text()), "B");
+
+    zarn::CommandHistory other(true);
+    for (std::unique_ptr<zarn::Command>& step : taken)
+        other.addUndoCommand(std::move(step));
+    log.clear();
+    other.undo();
+    EXPECT_EQ(log, (Log{"undo B"}));
+    EXPECT_EQ(other.position(), 1);
+
+    // Nothing moves while a macro is open.
+    other.beginUndoMacro(zarn::String(u"Open"));
+    EXPECT_TRUE(other.takeUndoCommands().empty());
+    other.endUndoMacro();
+}
+
 TEST_F(CommandHistoryTest, ClearKeepsTheStateIdAndNeverReusesIds)
 {
     record("A");

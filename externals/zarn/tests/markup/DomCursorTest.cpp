@@ -155,3 +155,28 @@ TEST(DomCursorStandaloneTest, NamedChildIterator)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(DomElementAttributeTest, WideNamesSetOrAddAndANullNameIsTheEmptyName)
+{
+    Dom dom;
+    DomElement* element = dom.root().addElement(u"note");
+    const char16_t* quantity = u"quantity";
+    element->setAttribute(quantity, String(u"speed"));
+    element->setAttribute(u"unit", String(u"km/h"));
+    element->setAttribute(quantity, String(u"distance"));
+    const char16_t* none = nullptr;
+    element->setAttribute(none, String(u"unnamed"));
+    const auto& list = element->attributes();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].first, String(u"quantity"));
+    EXPECT_EQ(list[0].second, String(u"distance"));
+    EXPECT_EQ(list[1].first, String(u"unit"));
+    EXPECT_EQ(list[2].first, String());
+    EXPECT_EQ(list[2].second, String(u"unnamed"));
+}
+
+} // namespace
+} // namespace zarn

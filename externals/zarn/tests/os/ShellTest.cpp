@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -203,6 +205,14 @@ TEST_F(ShellTest, RefusedItemsAreToldWithTheirReason)
     EXPECT_EQ(toUtf8(renamed[0].reason), "\"sub\" already exists in \"src\".");
     EXPECT_TRUE(shellTransferItems(shellop::kCopy, {}, {}).empty());
     EXPECT_EQ(shellTransferItems(shellop::kCopy, {at("src/b.txt")}, {}).size(), 1u);
+}
+
+// A program that cannot be started says why.
+TEST(ShellRunnerTest, ProgramThatCannotStartGivesTheReason)
+{
+    errno = 0;
+    EXPECT_EQ(runProcess({"/nonexistent/vantic-no-such-program"}, false), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // The real runner: a started program gets the three standard streams and

@@ -236,3 +236,30 @@ TEST(RwMutexTest, UpgradeWithoutAReadLockIsAPlainWriteLock)
     mutex.unlockWrite();
     EXPECT_TRUE(getsIn(writer));
 }
+
+namespace zarn {
+namespace {
+
+TEST(RwMutexGuardTest, ReleaseUnlocksOnceAndTheDestructorThenDoesNothing)
+{
+    RwMutex mutex;
+    {
+        RwMutex::WriteLock write(mutex);
+        write.release();
+        // Released: this thread may read, which a held write lock would refuse.
+        RwMutex::ReadLock read(mutex);
+        read.release();
+        read.release();
+        RwMutex::WriteLock again(mutex);
+    }
+    for (const bool forWriting : {true, false}) {
+        RwMutex::Lock lock(mutex, forWriting);
+        EXPECT_EQ(lock.isWrite(), forWriting);
+        lock.release();
+        RwMutex::WriteLock after(mutex);
+    }
+    RwMutex::WriteLock last(mutex);
+}
+
+} // namespace
+} // namespace zarn

@@ -45,7 +45,8 @@ int32_t decimalsOf(double g)
     return count;
 }
 
-double roundAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+// Half away from zero; floor(x + 0.5) would round 0.49999999999999994 up.
+double roundAway(double x) { return std::round(x); }
 
 } // namespace
 

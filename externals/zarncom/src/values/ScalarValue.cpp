@@ -442,6 +442,27 @@ ScalarValue ScalarValue::absolute() const noexcept
     return *this;
 }
 
+ScalarValue ScalarValue::roundToInteger() const noexcept
+{
+    // std::round, not floor(x + 0.5): the sum rounds 0.49999999999999994 up to 1.
+    if (code_ == kDouble)
+        return fromDouble(std::round(std::bit_cast<double>(payload_)));
+    if (code_ == kFloat)
+        return fromFloat(std::round(std::bit_cast<float>(static_cast<uint32_t>(payload_))));
+    return *this;
+}
+
+float ScalarValue::toFloat() const noexcept
+{
+    if (code_ == kFloat)
+        return std::bit_cast<float>(static_cast<uint32_t>(payload_));
+    if (code_ == kDouble)
+        return static_cast<float>(std::bit_cast<double>(payload_));
+    if (isSignedInteger(code_))
+        return static_cast<float>(static_cast<int64_t>(payload_));
+    return static_cast<float>(payload_);
+}
+
 // --- comparisons ---
 
 bool ScalarValue::equals(const ScalarValue& other) const noexcept

@@ -553,3 +553,32 @@ TEST(ScalarValueComCodeTest, FormsBySize)
     value.setComCode(code, 2);
     expectSame(value, SV(0x3456, SV::kComCode16), "13-bit form");
 }
+
+TEST(ScalarValueRoundTest, FloatingValuesRoundHalfAwayFromZeroAndIntegersStay)
+{
+    struct Case {
+        double in;
+        double out;
+    };
+    for (const Case& c : {Case{2.5, 3.0}, Case{-2.5, -3.0}, Case{0.5, 1.0}, Case{-0.5, -1.0}, Case{1.4, 1.0},
+                          Case{0.49999999999999994, 0.0}, Case{-0.49999999999999994, -0.0},
+                          Case{4503599627370497.0, 4503599627370497.0}, Case{0.0, 0.0}}) {
+        const SV rounded = SV::fromDouble(c.in).roundToInteger();
+        EXPECT_EQ(rounded.code(), SV::kDouble) << c.in;
+        EXPECT_EQ(rounded.toDouble(), c.out) << std::hexfloat << c.in;
+        const SV roundedFloat = SV::fromFloat(static_cast<float>(c.in)).roundToInteger();
+        EXPECT_EQ(roundedFloat.code(), SV::kFloat) << c.in;
+        EXPECT_EQ(roundedFloat.toFloat(), std::round(static_cast<float>(c.in))) << c.in;
+    }
+    EXPECT_EQ(SV::fromFloat(0.49999997f).roundToInteger().toFloat(), 0.0f);
+    EXPECT_EQ(SV::fromSigned(-7, SV::kS16).roundToInteger().toDouble(), -7.0);
+    EXPECT_EQ(u8(200).roundToInteger().code(), SV::kU8);
+}
+
+TEST(ScalarValueRoundTest, ToFloatReadsEveryKind)
+{
+    EXPECT_EQ(SV::fromFloat(1.25f).toFloat(), 1.25f);
+    EXPECT_EQ(SV::fromDouble(0.1).toFloat(), 0.1f);
+    EXPECT_EQ(SV::fromSigned(-3, SV::kS8).toFloat(), -3.0f);
+    EXPECT_NEAR(u64(UINT64_MAX).toFloat(), 1.8446744e19f, 1e13f) << "the unsigned maximum is about 1.8e19";
+}

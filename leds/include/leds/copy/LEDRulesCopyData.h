@@ -21,21 +21,6 @@ public:
     // The private clipboard format the saved document travels under.
     static constexpr const char* kClipboardFormat = "LEDRulesCopyData-CA013813419D";
 
-    // Where the saved document travels between programs: the window layer
-    // installs the system clipboard, tests a memory one. Not owned.
-    class Clipboard {
-    public:
-        virtual ~Clipboard() = default;
-        // False when the clipboard offers no data of the format or it cannot
-        // be fetched; nothing is reported then.
-        virtual bool read(const std::string& format, Opalite5::ClipboardDataObject& object) = 0;
-        // Replaces the clipboard's content; a clipboard that cannot take it
-        // keeps what it had.
-        virtual void write(Opalite5::ClipboardDataObject object) = 0;
-    };
-    static void setClipboard(Clipboard* clipboard) noexcept;
-    static Clipboard* clipboard() noexcept;
-
     // The model copied from or pasted into (not owned; none is fine for a
     // carrier that is only read and written). Opalite5::Exception when the
     // store cannot make the document.
@@ -49,10 +34,11 @@ public:
     void copySelection(const zarn::ModelSelection& selection);
 
     // Replaces the document by the clipboard's copy data of the format; false
-    // when it offers none or they are no valid copy data (the reason logged).
+    // when it offers none or they are no valid copy data (the reason reported).
     bool readFromClipboard(const std::string& format = kClipboardFormat);
-    // Puts the document on the clipboard as data of the format.
-    void writeToClipboard(const std::string& format = kClipboardFormat);
+    // Puts the document on the clipboard (zarn::Clipboard) as data of the
+    // format; false when there is no clipboard or it refused the data.
+    bool writeToClipboard(const std::string& format = kClipboardFormat);
 
     // Copies the carrier's groups after the setup's groups and its rules to
     // the end of the target's group (the first group for an invalid index) as

@@ -41,22 +41,11 @@ public:
     // Fresh UUIDs for the copied groups, the members' group references following.
     void regenerateOpaliteUuids();
 
-    // Where the saved document travels between programs: the window layer
-    // installs the system clipboard, tests a memory one. Not owned.
-    class Clipboard {
-    public:
-        virtual ~Clipboard() = default;
-        // False when the clipboard could not be opened.
-        virtual bool write(const zarn::ByteBuffer& bytes) = 0;
-        // False when it offers no copied gauges or they cannot be fetched.
-        virtual bool read(zarn::ByteBuffer& bytes) = 0;
-        virtual bool offers() = 0;
-    };
-    static void setClipboard(Clipboard* clipboard) noexcept;
-    static Clipboard* clipboard() noexcept;
-    // False when no clipboard is installed or it could not be opened.
+    // Through the installed clipboard (zarn::Clipboard), under the format.
+    // False when there is none or it refused the data.
     bool writeClipboard();
-    // False when the clipboard holds no copied gauges or they cannot be read.
+    // False when the clipboard holds no copied gauges or they cannot be read
+    // (the reason reported).
     bool readClipboard();
     static bool isOnClipboard();
 

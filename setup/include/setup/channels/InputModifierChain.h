@@ -72,6 +72,9 @@ public:
     zarn::RCPtr<SetupItem> addNewChannel(int kind, const zarn::RCPtr<SetupItem>& position);
     zarn::RCPtr<SetupItem> addModifier(int kind);
     void insertExistingModifier(SetupChannel& channel);
+    // The channel becomes the modifier nearest the source, after those the
+    // chain holds, whatever its type: a chain read back keeps its order.
+    void append(SetupChannel& channel);
     zarn::RCPtr<SetupItem> ensureScalingModifier();
     // The colour-gradient modifier, made when there is none; the gradient
     // record itself is written into it by the gauge layer.

@@ -264,6 +264,10 @@ public:
 
     zarn::Variant value() const;
     void setValue(const zarn::Variant& value, uint64_t mask = 0);
+    // What value() would read after setValue(value): the value taken back to
+    // the channel's stored form and forward again, worked out without setting
+    // anything. Empty where setValue would set nothing (a logic channel on the way).
+    zarn::Variant storedValueFor(const zarn::Variant& value) const;
     zarn::Variant inputValue(uint16_t n) const;
     zarn::Variant logicValue() const;
     zarn::Variant textValue() const;

@@ -16,4 +16,6 @@ public:
     virtual void markUpdatePending() = 0;
     // The sensor kind of a part changed.
     virtual void sensorChanged() = 0;
+    // The raw twin the channel keeps beside a text channel; empty when it has none.
+    virtual zarn::GuardedPtr<SetupChannel> rawChannel() const { return {}; }
 };

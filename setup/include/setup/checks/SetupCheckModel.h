@@ -92,6 +92,13 @@ public:
     // algorithm gets the current one.
     SetupCheckItem& insertItem(std::unique_ptr<SetupCheckItem> item);
     void removeStaleItems();
+
+    // Messages filed while a hold is open wait in it: kept, they are filed in
+    // their order (into the enclosing hold, if any); dropped, never. For a
+    // repair that may be taken back, so that no message tells of it then.
+    void holdMessages();
+    void keepHeldMessages();
+    void dropHeldMessages() noexcept;
     // Empties the index, then the rows (one removal of them all).
     void clear() override;
 
@@ -143,6 +150,7 @@ private:
     SetupModel* setup_;
     std::unordered_map<std::string, SetupCheckItem*> index_;
     std::vector<SetupCheckAlgorithm*> running_;
+    std::vector<std::vector<std::unique_ptr<SetupCheckItem>>> held_;
     std::map<std::type_index, std::unique_ptr<SetupCheckAlgorithm>> registry_;
     bool enabled_ = false;
 };

@@ -10,6 +10,7 @@
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class SetupCheckModel;
@@ -56,6 +57,9 @@ public:
     const zarn::RCPtr<SetupItem>& odometer() const noexcept { return odometer_; }
 
 private:
+    // One repair step: when it throws, what it changed is taken back whole
+    // and an Error names the channel; the run goes on.
+    void wholeStep(const std::string& channel, const std::function<void()>& step);
     // The output under its old name takes the new one (and its readers with
     // it) and becomes predefined; without one, the output is found or made.
     zarn::RCPtr<SetupItem> renamedOrCreated(const zarn::RCPtr<SetupItem>& old, const std::string& name);

@@ -79,13 +79,16 @@ class SetupModel final : public Setup,
                          public zarn::UndoHandlerListener,
                          public zarn::PropertyUndoHost {
 public:
-    enum Mode { ModeDocument = 0, ModeDefault = 1, ModePreview = 2, ModeNew = 3 };
+    // ModeImport: a new setup that an XML import fills; its checks wait
+    // until the import has read the document.
+    enum Mode { ModeDocument = 0, ModeDefault = 1, ModePreview = 2, ModeNew = 3, ModeImport = 4 };
 
     // Opens a setup file; InvalidSetupFileException when the store cannot.
     static std::shared_ptr<SetupModel> create(const zarn::String& path);
     static std::shared_ptr<SetupModel> createPreview(const zarn::String& path);
     static std::shared_ptr<SetupModel> createNew(uint16_t displayType);
     static std::shared_ptr<SetupModel> createDefault(uint16_t displayType);
+    static std::shared_ptr<SetupModel> createImport(uint16_t displayType);
     static std::shared_ptr<SetupModel> createClone(const SetupModel& source);
 
     ~SetupModel() override;
@@ -135,6 +138,23 @@ public:
     // The node layer's name for the same lookup.
     zarn::RCPtr<SetupItem> itemFor(OP5_ITEM handle) const { return itemForHandle(handle); }
     uint64_t changeCount() const override { return lastSeen_; }
+
+    // Runs the edit so that, when it throws part-way, every store change it
+    // made is taken back whole (the node tree following) before the error
+    // goes on, whether or not anything records; a finished edit joins the
+    // open undo step as one command. Nests.
+    template <class Edit>
+    void runWhole(Edit&& edit)
+    {
+        proxy_.openJournal();
+        try {
+            edit();
+        } catch (...) {
+            takeBackWhole();
+            throw;
+        }
+        proxy_.keepJournal();
+    }
 
     OpaliteUndoProxy& proxy() noexcept { return proxy_; }
     const OpaliteUndoProxy& proxy() const noexcept { return proxy_; }
@@ -442,6 +462,8 @@ private:
     void checkNotificationDepth();
     void warnWithoutMacro() const;
     void applyAutomaticFixesLabel();
+    // The failed edit of runWhole leaves the store; the model hears it go.
+    void takeBackWhole() noexcept;
     SetupItemImpl* nodeAt(const OpaliteLocationPtr& location) const;
     SetupGroupImpl* childGroupAt(const OpaliteLocationPtr& location, uint32_t tid);
     // Makes the command at the node's store item and hands it to the proxy;
@@ -467,8 +489,12 @@ private:
     int32_t inhibit_ = 0;
     int32_t recordingOff_ = 0;
     bool changedDuringInsert_ = false;
+    // The checks after an edit make edits of their own; those start no second run.
+    bool checkingAfterEdit_ = false;
     bool automaticFixes_ = false;
     bool initialised_ = false;
+    // The model hears the proxy's undo and redo (from the end of init on).
+    bool hearsProxy_ = false;
     uint32_t notificationDepth_ = 0;
     int32_t endInsertNotificationDepth_ = 0;
     std::unique_ptr<SetupCheckModel> checkModel_;
@@ -493,3 +519,8 @@ private:
     // Digests of the fonts registered with the process for this document.
     std::set<std::string> privateFonts_;
 };
+
+// A new setup of the display model in the form an XML import fills: its
+// pages, CAN ports and predefined channels as a new setup has them, the
+// setup checks not run yet (the import runs them once it has read the document).
+std::shared_ptr<SetupModel> makeImportSetupModel(uint16_t displayType);

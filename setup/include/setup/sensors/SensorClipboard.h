@@ -1,9 +1,9 @@
 #pragma once
 // A channel's sensor on its way through the clipboard: the store-item text of
 // a store root holding a copy of the sensor item. Reading takes the text back
-// into a store session of the record's own; of what it holds, the channel
-// editor pastes a scalar, a function table or a bit string, the logic editor
-// the item of any channel type.
+// into a store session of the record's own, making only items of the kinds
+// the reader pastes: the channel editor a scalar, a function table or a bit
+// string, the logic editor the item of any channel type.
 
 #include <opalite/Session.h>
 
@@ -33,23 +33,10 @@ enum class SensorClipboardKinds {
     ChannelTypes,
 };
 
+// The text travels through the installed clipboard (zarn::Clipboard), as
+// plain text, so that it pastes into another instance of the program too.
 class SensorClipboard {
 public:
-    // Where the text travels: the window layer installs the system clipboard,
-    // tests a memory one. Not owned.
-    class Clipboard {
-    public:
-        virtual ~Clipboard() = default;
-        // None when the clipboard cannot be opened or holds no text.
-        virtual std::optional<zarn::String> readText() = 0;
-        // False when the clipboard could not take the text; it keeps what it had.
-        virtual bool writeText(const zarn::String& text) = 0;
-        // Around every copy and read; the window layer shows the busy cursor.
-        virtual void setBusy(bool busy);
-    };
-    static void setClipboard(Clipboard* clipboard) noexcept;
-    static Clipboard* clipboard() noexcept;
-
     // Opalite5::Exception when the store cannot make the session.
     explicit SensorClipboard(SensorPasteRights rights = {},
                              SensorClipboardKinds kinds = SensorClipboardKinds::Conversions);

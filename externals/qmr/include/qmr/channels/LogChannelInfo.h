@@ -265,6 +265,14 @@ public:
     // An empty displayFormat leaves no formatter.
     void ensureFormatter();
 
+    // --- maths definitions ---
+    // Own data as 64-bit reals written by the channel itself, a sensor, and
+    // a rate still to be found.
+    void makeMathDefaults();
+    // An adjustment's script: its base channel with the offset added, then
+    // declicked, then filtered. Nothing for a definition that is no adjustment.
+    void buildFilterScript();
+
     // --- logger-setup queries: the root source's, or this one's ---
     bool isAnalogInput(int32_t loggerType) const;
     bool isXcpSource() const;

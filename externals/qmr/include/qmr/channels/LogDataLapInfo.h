@@ -37,6 +37,11 @@ struct LogDataLap {
     friend bool operator==(const LogDataLap& a, const LogDataLap& b) noexcept;
 };
 
+// The maths side's names: one lap, and the laps of a log in time order,
+// grown by doubling.
+using LapRecord = LogDataLap;
+using LapArray = std::vector<LogDataLap>;
+
 class LogDataLapInfo : public zarn::thread::RCObjectBase {
 public:
     using Ptr = zarn::RCPtr<LogDataLapInfo>;

@@ -51,6 +51,8 @@ struct LogDataMarker {
 // reserved values take no part.
 bool markerLess(const LogDataMarker& a, const LogDataMarker& b) noexcept;
 
+// The maths side's name for the record.
+using LogMarker = LogDataMarker;
 using LogDataMarkerList = std::deque<LogDataMarker>;
 
 // Not stable: markers equal in every compared field may change places.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <new>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -56,10 +58,14 @@ public:
         return size_;
     }
 
-    // Size n; the old contents are not kept when the buffer must grow.
+    // Size n; the old contents are not kept when the buffer must grow. The
+    // buffer is empty while it grows, so a failed allocation leaves it empty.
     void resizeDiscard(size_t n)
     {
         if (capacity_ < n) {
+            free();
+            if (n > std::numeric_limits<size_t>::max() / sizeof(T))
+                throw std::bad_alloc();
             data_.reset(new T[n]());
             capacity_ = n;
         }

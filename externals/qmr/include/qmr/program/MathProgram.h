@@ -23,6 +23,7 @@
 #include "qmr/channels/LogDataLapInfo.h"
 #include "qmr/channels/SampleCache.h"
 #include "zarn/base/RCPtr.h"
+#include "zarn/dsp/FirKernel.h"
 #include "zarn/base/String.h"
 #include "zarn/units/UnitsModel.h"
 
@@ -40,6 +41,10 @@ public:
     virtual LogDataLapInfo::Ptr effectiveLapInfo() const = 0;
     // Nanoseconds.
     virtual int64_t logDuration() const = 0;
+    // A channel of the current set by identifier; null when none has it.
+    virtual LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const = 0;
+    // The host's current symbol table; empty without a host.
+    virtual MathInfoRef mathInfo() const = 0;
 };
 
 // One instruction. kind, operand and extra have the layout of the VM's value
@@ -90,6 +95,13 @@ public:
         // source's laps, with no lap distance computed yet.
         template <typename Source>
         explicit LayerInfo(const zarn::RCPtr<Source>& counted) : source(counted.get()), keep_(counted)
+        {
+            takeLaps();
+        }
+        // The same for a source known by its layer interface; counted keeps
+        // it alive (may be null).
+        LayerInfo(MathLayerSource& layerSource, zarn::thread::RCObjectBase* counted)
+            : source(&layerSource), keep_(counted)
         {
             takeLaps();
         }
@@ -171,6 +183,17 @@ public:
         std::vector<double> previousWindow;
         int64_t windowStart = -1;
         std::vector<double> filterBuffer;
+        // A filter's kernel, its tap count and whether it was designed.
+        zarn::FirKernel kernel;
+        int64_t kernelTaps = -1;
+        // The expression's values from aheadStart on, evaluated ahead of the
+        // block for the windows to come.
+        int64_t aheadStart = -1;
+        std::vector<double> ahead;
+        // gps_haversine_delta: the last sample computed and its position.
+        int64_t haversineIndex = -1;
+        double haversineLon = 0.0;
+        double haversineLat = 0.0;
         // declick_if's good samples either side of a run: index (-1 for
         // none), time and value; and its sticky never-true flag.
         int64_t goodBeforeIndex = -1;
@@ -356,6 +379,7 @@ private:
     bool usesFilters_ = false;
     bool sequential_ = false;
     bool alignByDistance_ = false;
+    bool prepared_ = false;
     LogChannel* owner_ = nullptr;
     // Script spans of calls, by instruction index, for link errors; optimise
     // moves them with the calls it keeps.

@@ -9,6 +9,7 @@
 #include "qmr/grammar/MathOp.h"
 #include "qmr/program/LookupTable.h"
 #include "qmr/program/MathProgram.h"
+#include "qmr/channels/LogDataLapInfo.h"
 
 namespace qmr {
 
@@ -98,7 +99,8 @@ public:
     MathVM();
     ~MathVM();
     MathVM(const MathVM&) = delete;
-    MathVM& operator=(const MathVM&) = delete;
+    // A deep copy: the operand blocks are copied, empty slots stay empty.
+    MathVM& operator=(const MathVM& source);
 
     // --- execution ---
     // Runs the whole program once at the time base's current sample and gives
@@ -144,6 +146,29 @@ public:
     bool isLapStart(int64_t offset);
     // The program's time base; null without one.
     ChannelCursor* timeCursor() const noexcept { return timeBase_; }
+
+    // --- laps and distance of an element, on its layer ---
+    // -1 without laps.
+    int32_t lapIndex(int64_t offset);
+    // Null without laps.
+    const LogDataLap* lapAt(int64_t offset);
+    // 0 without a lap.
+    int64_t lapStartTime(int64_t offset);
+    int64_t lapEndTime(int64_t offset);
+    // The lap that holds time on the element's layer; null without laps.
+    const LogDataLap* lapContaining(int64_t time, int64_t offset);
+    int64_t lapStartTimeFor(int64_t time, int64_t offset);
+    // The element's time since its lap's start (0 without a lap).
+    int64_t lapTime(int64_t offset);
+    // Metres; 0 for an element outside every lap.
+    double lapStartDistance(int64_t offset);
+    double lapEndDistance(int64_t offset);
+    double distanceAt(int64_t offset);
+    double lapDistance(int64_t offset);
+    // In layer mode from the layer's aligned start (time) or its start
+    // distance; otherwise the plain time and distance.
+    int64_t layerTime(int64_t offset);
+    double layerDistance(int64_t offset);
 
     // --- resolving references ---
     void load(MathValueBlock& block);
@@ -280,6 +305,48 @@ public:
     bool handleIntegrateReset();
     bool handleIntegrateLap();
 
+    // --- time, sample, rate, lap and layer queries ---
+    bool handleUsecs();
+    bool handleMsecs();
+    bool handleSeconds();
+    bool handleSamplePos();
+    bool handleSampleCount();
+    bool handleSampleCountOf();
+    bool handleRateHz();
+    bool handleRateHzOf();
+    bool handleRateSeconds();
+    bool handleRateSecondsOf();
+    bool handleMetresAbs();
+    bool handleLap();
+    bool handleLapStartSeconds();
+    bool handleLapEndSeconds();
+    bool handleLapSeconds();
+    bool handleLapStartMetres();
+    bool handleLapEndMetres();
+    bool handleLapMetres();
+    bool handleLayerSeconds();
+    bool handleLayerMetres();
+    bool handleIsLapStart();
+    bool handleLapDurationSeconds();
+    bool handleLapDurationSecondsOf();
+
+    // --- geodesy, noise and G-sensor correction ---
+    bool handleGpsHaversineMetres();
+    bool handleGpsHaversineDelta();
+    bool handleNoise();
+    bool handleNoiseGaussian();
+    bool handleGCorrectX();
+    bool handleGCorrectY();
+    bool handleGCorrectZ();
+
+    // --- filters: one handler per name, both argument counts ---
+    bool filterLowPass();
+    bool filterHighPass();
+    bool filterBandStop();
+    bool filterBandPass();
+    bool filterGaussian();
+    bool filterAverage();
+
     // --- operators (left block is written) ---
     void opAdd(MathValueBlock& left, MathValueBlock& right);
     void opSubtract(MathValueBlock& left, MathValueBlock& right);
@@ -339,6 +406,13 @@ private:
     bool deltaOf(bool absolute);
     enum class IntegrationRule { Trapezoid, Add, Sum };
     bool integrateBy(int32_t mode, IntegrationRule rule);
+    enum class FilterKind { LowPass, HighPass, BandStop, BandPass, Gaussian, Average };
+    bool filter(FilterKind kind);
+    // Fills a block of the current length, element by element.
+    template <typename F>
+    bool pushEach(F value);
+    bool channelQuery(const char16_t* name, int32_t what);
+    bool gCorrect(int component);
 
     std::vector<MathValueBlock*> stack_;
     int64_t top_ = 0;

@@ -196,7 +196,7 @@ public:
     void queueAllChannels();
     // The host's path; empty without a host.
     zarn::String fileName() const override;
-    MathInfoRef mathInfo() const;
+    MathInfoRef mathInfo() const override;
     MathInfoRef cachedMathInfo() const;
     void notifyChannelListChanged();
     // The host's cached unit system, else a new default one.
@@ -239,7 +239,7 @@ public:
     // --- lookups, each on one snapshot ---
     // Exact and case-sensitive: a name or an identifier key.
     LogChannel::Ptr findChannelByName(const zarn::String& name) const override;
-    LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const;
+    LogChannel::Ptr findByGuid(const zarn::Uuid& identifier) const override;
     // The first of names that some channel has, ignoring case, in that
     // channel's own case; empty when none has.
     zarn::String firstExistingName(const std::vector<zarn::String>& names) const;

@@ -58,6 +58,10 @@ public:
     void setPosition(int position) override;
     int position() const override { return static_cast<int>(position_); }
     void discardRedo() override;
+    // Hands over the done entries, oldest first, and clears the history: a
+    // document made with a history of its own brings its steps to another.
+    // Nothing while a macro is open or a command runs.
+    std::vector<std::unique_ptr<Command>> takeUndoCommands();
     // Folds the done entries from startIndex on into one macro under the name.
     void combineUndo(unsigned int startIndex, const String& name) override;
     uint64_t stateId() const override;

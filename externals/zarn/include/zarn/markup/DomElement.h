@@ -51,6 +51,11 @@ public:
     // Exact, case-sensitive name: an existing attribute gets the value in
     // place, a new one goes last.
     void setAttribute(String name, String value);
+    // Named by wide text; a null name is the empty name.
+    void setAttribute(const char16_t* name, String value)
+    {
+        setAttribute(name != nullptr ? String(name) : String(), std::move(value));
+    }
     // The same with the value as UTF-8 bytes (kept as they are while the
     // element holds its attributes so, see holdsAttributesUtf8).
     void setAttributeUtf8(const String& name, std::string_view value);

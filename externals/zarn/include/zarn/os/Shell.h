@@ -13,7 +13,7 @@ namespace zarn {
 // Starts a program with its arguments, argv[0] looked up on PATH; no shell is
 // involved. With wait false the program runs on its own and the result is 0
 // once it started; with wait true the result is its exit status. -1 when it
-// could not be started.
+// could not be started, errno telling why.
 using ProcessRunner = std::function<int(const std::vector<std::string>& argv, bool wait)>;
 // Installs a runner (tests record the commands instead); an empty one restores
 // the real one. Returns the previous runner.

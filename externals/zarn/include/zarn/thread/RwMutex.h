@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <semaphore>
+#include <utility>
 
 #include "zarn/base/Exception.h"
 
@@ -43,7 +44,13 @@ public:
     public:
         explicit ReadLock(RwMutex& mutex) : mutex_(&mutex) { mutex_->lockRead(); }
         explicit ReadLock(RwMutex* mutex) : ReadLock(*mutex) {}
-        ~ReadLock() { mutex_->unlockRead(); }
+        ~ReadLock() { release(); }
+        // Unlocks now; the destructor then does nothing.
+        void release()
+        {
+            if (mutex_ != nullptr)
+                std::exchange(mutex_, nullptr)->unlockRead();
+        }
         ReadLock(const ReadLock&) = delete;
         ReadLock& operator=(const ReadLock&) = delete;
 
@@ -55,12 +62,48 @@ public:
     public:
         explicit WriteLock(RwMutex& mutex) : mutex_(&mutex) { mutex_->lockWrite(); }
         explicit WriteLock(RwMutex* mutex) : WriteLock(*mutex) {}
-        ~WriteLock() { mutex_->unlockWrite(); }
+        ~WriteLock() { release(); }
+        // Unlocks now; the destructor then does nothing.
+        void release()
+        {
+            if (mutex_ != nullptr)
+                std::exchange(mutex_, nullptr)->unlockWrite();
+        }
         WriteLock(const WriteLock&) = delete;
         WriteLock& operator=(const WriteLock&) = delete;
 
     private:
         RwMutex* mutex_;
+    };
+
+    // Held for reading or for writing, as the flag says when it is made.
+    class Lock {
+    public:
+        Lock(RwMutex& mutex, bool write) : mutex_(&mutex), write_(write)
+        {
+            if (write_)
+                mutex_->lockWrite();
+            else
+                mutex_->lockRead();
+        }
+        ~Lock() { release(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        void release()
+        {
+            RwMutex* held = std::exchange(mutex_, nullptr);
+            if (held == nullptr)
+                return;
+            if (write_)
+                held->unlockWrite();
+            else
+                held->unlockRead();
+        }
+        bool isWrite() const noexcept { return write_; }
+
+    private:
+        RwMutex* mutex_;
+        bool write_;
     };
 
     // The thread holding the write lock (currentThreadId's form), 0 when none.

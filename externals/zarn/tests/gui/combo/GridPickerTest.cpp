@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"

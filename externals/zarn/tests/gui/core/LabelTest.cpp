@@ -8,11 +8,13 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/generic/stattextg.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -269,4 +271,21 @@ TEST_F(LabelTest, PlainLabelsDrawNoRule)
     Label plain(frame_, u"");
     for (const wxColour& c : pixelRow(plain))
         EXPECT_EQ(c, *wxWHITE);
+}
+
+TEST_F(LabelTest, BestSizeIsTheGenericStaticTextsInEveryFont)
+{
+    // Measured without a DC of its own, a label takes the room the generic
+    // static text would, mnemonics and lines included.
+    for (const wxString& text : {wxString("Name"), wxString("A && B"), wxString("&File"), wxString("two\nlines")}) {
+        auto* label = new Label(frame_, fromWx(text));
+        auto* plain = new wxGenericStaticText(frame_, wxID_ANY, text);
+        EXPECT_EQ(label->GetBestSize(), plain->GetBestSize()) << text;
+        label->SetFont(bigFont());
+        plain->SetFont(bigFont());
+        EXPECT_EQ(label->GetBestSize(), plain->GetBestSize()) << "in a big font: " << text;
+        label->SetLabel(text + " more");
+        plain->SetLabel(text + " more");
+        EXPECT_EQ(label->GetBestSize(), plain->GetBestSize()) << "relabelled: " << text;
+    }
 }

@@ -6,6 +6,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include "zarn/base/Exception.h"
 #include "zarn/gui/wx/core/TimerService.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/WxTestApp.h"
@@ -149,4 +150,14 @@ TEST_F(TimerServiceTest, TheToolkitTimerFiresTheShotFromTheEventLoop)
     const uint64_t before = service.now();
     auto later = service.singleShotIn100ms();
     EXPECT_GE(later->dueTime(), before + 100);
+}
+
+TEST_F(TimerServiceTest, AnEmptyCallbackIsRefusedWhenTheServiceIsMade)
+{
+    EXPECT_THROW(TimerServiceImpl(std::function<void()>{}), InternalException);
+    int calls = 0;
+    TimerServiceImpl impl([&calls] { ++calls; });
+    wxTimerEvent event(impl.timer());
+    impl.ProcessEvent(event);
+    EXPECT_EQ(calls, 1);
 }

@@ -12,7 +12,7 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/HtmlPrintFrame.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "FileDialogTestSupport.h"

@@ -23,6 +23,7 @@
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TableModel.h"
 #include "zarn/testing/UiInputLock.h"
@@ -793,4 +794,88 @@ TEST_F(AbstractModelGridTest, SelectionsMapUpAndDownTheProxyChain)
     grid_->closeEditor(CloseEditorAction::Cancel);
     grid_->setModel(nullptr);
     pump();
+}
+
+TEST_F(AbstractModelGridTest, AChangedRowRepaintsAloneAndTextsAreMeasuredOncePerFont)
+{
+    const zarn::test::UiInputLock lock;
+    CheckModel model(10);
+    grid_->setModel(&model);
+    show();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    ASSERT_NE(grid_->paintCache(), nullptr);
+    const auto measured = [&] { return grid_->paintCache()->measuredExtents(); };
+    const long long first = measured();
+    EXPECT_GT(first, 0);
+
+    // The same texts painted again are not measured again.
+    grid_->refreshAll();
+    grid_->viewport()->Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    EXPECT_EQ(measured(), first);
+
+    // One row changed: that row alone waits to be painted, and only its new text is measured.
+    model.quietRows()[3][0] = 777;
+    model.notifySelection(ModelSelection(ModelIndex(3, -1)));
+    EXPECT_FALSE(grid_->isDirty());
+    EXPECT_TRUE(grid_->pendingCells().contains(ModelIndex(3, 0)));
+    EXPECT_FALSE(grid_->pendingCells().contains(ModelIndex(2, 0)));
+    EXPECT_FALSE(grid_->pendingCells().contains(ModelIndex(4, 0)));
+    grid_->viewport()->Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->pendingCells().isEmpty(); }));
+    EXPECT_EQ(measured(), first + 1);
+    EXPECT_EQ(grid_->cellText(3, 0), u"777");
+
+    // Another font: the texts are measured anew, in that font.
+    wxFont bigger = grid_->viewport()->GetFont();
+    bigger.SetPointSize(bigger.GetPointSize() + 8);
+    grid_->viewport()->SetFont(bigger);
+    grid_->refreshAll();
+    grid_->viewport()->Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    EXPECT_GT(measured(), first + 1);
+    wxBitmap bitmap(8, 8, 32);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(bigger);
+    EXPECT_EQ(grid_->paintCache()->textExtent(dc, "777"), dc.GetTextExtent("777"));
+    const long long afterFont = measured();
+    EXPECT_EQ(grid_->paintCache()->textExtent(dc, "777"), dc.GetTextExtent("777"));
+    EXPECT_EQ(measured(), afterFont);
+    dc.SelectObject(wxNullBitmap);
+
+    // A theme change forgets every kept extent.
+    wxSysColourChangedEvent themed;
+    themed.SetEventObject(grid_);
+    grid_->GetEventHandler()->ProcessEvent(themed);
+    EXPECT_EQ(grid_->paintCache(), nullptr);
+    grid_->viewport()->Update();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    ASSERT_NE(grid_->paintCache(), nullptr);
+    EXPECT_GT(measured(), 0);
+}
+
+TEST_F(AbstractModelGridTest, ScrollingWithAHiddenChildMovesTheShownOnesWithoutCriticals)
+{
+    const zarn::test::UiInputLock lock;
+    CheckModel model(200);
+    grid_->setModel(&model);
+    // As an empty list's label, hidden while there are rows; and an editor.
+    auto* hidden = new wxWindow(grid_->viewport(), wxID_ANY, wxPoint(4, 4), wxSize(40, 20));
+    hidden->Hide();
+    auto* shown = new wxWindow(grid_->viewport(), wxID_ANY, wxPoint(10, 66), wxSize(40, 20));
+    show();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    const zarn::test::GtkCriticalCounter criticals;
+    const wxPoint before = shown->GetPosition();
+    grid_->scrollTo(wxPoint(0, 44));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !grid_->isDirty(); }));
+    int unitX = 1;
+    int unitY = 1;
+    grid_->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const int moved = grid_->GetViewStart().y * unitY;
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(shown->GetPosition(), before - wxPoint(0, moved));
+    EXPECT_EQ(criticals.count(), 0u) << (criticals.count() > 0 ? criticals.messages().front() : std::string());
+    EXPECT_EQ(grid_->cellText(grid_->rowAxis().indexAt(moved), 0),
+              String(std::to_string(grid_->rowAxis().indexAt(moved))));
 }

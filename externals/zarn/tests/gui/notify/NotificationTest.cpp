@@ -10,7 +10,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/notify/ShadowFrame.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/SaveControlPng.h"

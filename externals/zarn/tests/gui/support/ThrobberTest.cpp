@@ -3,7 +3,13 @@
 // or ring in a colour half way from the background.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -18,6 +24,33 @@
 namespace {
 
 using zarn::gui::wx::Throbber;
+using zarn::gui::wx::ThrobberGeometry;
+using zarn::gui::wx::ThrobberPicture;
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    Pixels(const ThrobberPicture& picture, int w, int h) : width(w), height(h), rgb(size_t(w) * size_t(h) * 3)
+    {
+        picture.render(rgb.data(), w, h, w * 3);
+    }
+    wxColour at(int x, int y) const
+    {
+        const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return wxColour(p[0], p[1], p[2]);
+    }
+    // Pixels that are not the background.
+    int marked(const wxColour& background) const
+    {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += at(x, y) != background;
+        return n;
+    }
+};
 
 class ThrobberTest : public zarn::test::WxAppTest<> {};
 
@@ -147,6 +180,112 @@ TEST_F(ThrobberTest, TheMarkIsHalfWayFromTheBackgroundAndPicturesShowIt)
         EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? "throbber-dark" : "throbber"));
     }
     throbber->setRunning(false);
+    frame->Destroy();
+}
+
+TEST(ThrobberPictureTest, SixteenPixelsStrokeOnePointSixAtARadiusOfSevenPointTwo)
+{
+    struct Case {
+        int width, height;
+        double cx, cy, stroke, radius;
+    };
+    for (const Case& c : {Case{16, 16, 8, 8, 1.6, 7.2}, Case{64, 64, 32, 32, 6.4, 28.8},
+                          Case{10, 10, 5, 5, 1.5, 4.25}, Case{40, 20, 20, 10, 2.0, 9.0}}) {
+        const ThrobberGeometry g = ThrobberGeometry::forSize(c.width, c.height);
+        EXPECT_DOUBLE_EQ(g.cx, c.cx) << c.width;
+        EXPECT_DOUBLE_EQ(g.cy, c.cy) << c.width;
+        EXPECT_DOUBLE_EQ(g.stroke, c.stroke) << c.width << " stroke at least 1.5";
+        EXPECT_DOUBLE_EQ(g.radius, c.radius) << c.width;
+    }
+}
+
+TEST(ThrobberPictureTest, IdleShowsTheBackgroundOnlyAndTheRingIsDrawnInTheMarkColour)
+{
+    ThrobberPicture picture;
+    picture.background = *wxWHITE;
+    picture.colour = wxColour(127, 127, 127);
+    EXPECT_EQ(Pixels(picture, 32, 32).marked(*wxWHITE), 0) << "idle: background only";
+
+    picture.mark = ThrobberPicture::Mark::ring;
+    const Pixels ring(picture, 32, 32);
+    // The ring's middle (radius 14.4, stroke 3.2) is fully covered: the mark colour itself.
+    for (const wxPoint& p : {wxPoint(1, 16), wxPoint(30, 16), wxPoint(16, 1), wxPoint(16, 30)})
+        EXPECT_EQ(ring.at(p.x, p.y), wxColour(127, 127, 127)) << p.x << "," << p.y;
+    // Inside and outside the ring the background stays.
+    for (const wxPoint& p : {wxPoint(16, 16), wxPoint(8, 16), wxPoint(0, 0), wxPoint(31, 31)})
+        EXPECT_EQ(ring.at(p.x, p.y), *wxWHITE) << p.x << "," << p.y;
+    // No pixel darker than the mark: it is laid on, never doubled.
+    for (size_t i = 0; i < ring.rgb.size(); ++i)
+        ASSERT_GE(ring.rgb[i], 127) << i;
+}
+
+TEST(ThrobberPictureTest, TheArcTurnsWithTheClockAndCoversLessThanTheRing)
+{
+    ThrobberPicture picture;
+    picture.mark = ThrobberPicture::Mark::ring;
+    const int ring = Pixels(picture, 32, 32).marked(*wxWHITE);
+    picture.mark = ThrobberPicture::Mark::arc;
+    // At 0 ms the arc runs clockwise from 0 to pi (1 - cos 0.7 pi), about 286 degrees.
+    double start = 0;
+    double end = 0;
+    picture.now = 0;
+    picture.arcAngles(start, end);
+    EXPECT_DOUBLE_EQ(start, 0.0);
+    EXPECT_NEAR(end, std::numbers::pi * (1 - std::cos(std::numbers::pi * 0.7)), 1e-12);
+    const Pixels first(picture, 32, 32);
+    EXPECT_GT(first.marked(*wxWHITE), 0);
+    EXPECT_LT(first.marked(*wxWHITE), ring);
+    EXPECT_NE(first.at(16, 30), *wxWHITE) << "clockwise from the right through the bottom";
+    EXPECT_NE(first.at(16, 1), *wxWHITE) << "and on over the top";
+    EXPECT_EQ(first.at(27, 7), *wxWHITE) << "the gap before the start, at about 325 degrees";
+    // Half a sweep later the arc has turned half way round.
+    picture.now = 1100;
+    picture.arcAngles(start, end);
+    EXPECT_NEAR(start, std::numbers::pi + std::numbers::pi * (1 - std::cos(std::numbers::pi * 0.1)), 1e-12);
+    EXPECT_NE(Pixels(picture, 32, 32).rgb, first.rgb);
+}
+
+TEST_F(ThrobberTest, ATickAcrossTheClocksWrapPassesOneMillisecondLess)
+{
+    zarn::test::FakeTimerClock clock;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("busy"));
+    auto* throbber = new Throbber(frame, wxSize(16, 16), clock);
+    clock.ms = 0xFFFFFF00u;
+    throbber->setRunning(true);
+    throbber->onTick();
+    EXPECT_EQ(throbber->lastElapsed(), int(0xFFFFFF00u));
+    clock.ms = 0xFFFFFFFFu;
+    throbber->onTick();
+    EXPECT_EQ(throbber->lastElapsed(), 255);
+    clock.ms = 299;
+    throbber->onTick();
+    EXPECT_EQ(throbber->lastElapsed(), 299) << "300 ms passed across zero: one less";
+    clock.ms = 600;
+    throbber->onTick();
+    EXPECT_EQ(throbber->lastElapsed(), 301);
+    throbber->setRunning(false);
+    frame->Destroy();
+}
+
+TEST_F(ThrobberTest, TheWindowShowsTheRenderedPicture)
+{
+    zarn::test::FakeTimerClock clock;
+    clock.ms = 0;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("busy"), wxPoint(60, 60), wxSize(120, 120));
+    auto* panel = new wxPanel(frame);
+    auto* throbber = new Throbber(panel, wxSize(32, 32), clock);
+    throbber->SetBackgroundColour(*wxWHITE);
+    throbber->setDone();
+    frame->Show();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return throbber->paintCount() > 0; }));
+    const wxImage shown = throbber->canvas().sceneBuffer().ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), wxSize(32, 32));
+    const Pixels expected(throbber->picture(), 32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)), expected.at(x, y))
+                << x << "," << y;
+    EXPECT_EQ(expected.at(1, 16), wxColour(127, 127, 127));
     frame->Destroy();
 }
 

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/StringWx.h"
@@ -269,3 +270,20 @@ TEST_F(TextEditTest, UndoAndRedoGoThroughWhatWasTyped)
 }
 
 } // namespace
+
+TEST_F(TextEditTest, DefaultLookIsAPlainTextFieldsAndTheTextIsShown)
+{
+    // Learnt once per theme rather than from a GTK entry made per question.
+    auto* plain = new wxTextCtrl(panel_, wxID_ANY, "12");
+    const wxVisualAttributes ours = edit_->GetDefaultAttributes();
+    const wxVisualAttributes theirs = plain->GetDefaultAttributes();
+    EXPECT_EQ(ours.font, theirs.font);
+    EXPECT_EQ(ours.colFg, theirs.colFg);
+    EXPECT_EQ(ours.colBg, theirs.colBg);
+    EXPECT_EQ(edit_->GetFont(), plain->GetFont());
+    EXPECT_EQ(edit_->GetForegroundColour(), plain->GetForegroundColour());
+    EXPECT_EQ(edit_->GetBackgroundColour(), plain->GetBackgroundColour());
+    EXPECT_EQ(edit_->GetValue(), "12");
+    EXPECT_EQ(edit_->text(), u"12");
+    EXPECT_EQ(edit_->GetBestSize(), plain->GetBestSize());
+}

@@ -132,6 +132,11 @@ public:
     // Floating values lose the sign bit, negative signed integers are
     // negated as negate() does; unsigned integers stay.
     ScalarValue absolute() const noexcept;
+    // Floating values rounded half away from zero, keeping their code;
+    // integers stay.
+    ScalarValue roundToInteger() const noexcept;
+    // The value as a float: doubles narrowed, integers by their signedness.
+    float toFloat() const noexcept;
 
     // --- comparisons: exact across signedness; NaN equals nothing ---
     bool equals(const ScalarValue& other) const noexcept;

@@ -38,6 +38,16 @@ struct CanAscRecord {
     std::string error;
 };
 
+// The text before the first of the delimiter bytes; the view goes on after
+// it. Without a delimiter the whole view is the token and the view ends empty.
+std::string_view splitAtAny(std::string_view& view, std::string_view delimiters);
+
+// The token before the next space or tab read as an unsigned number in the
+// base (at most 63 characters, at least one digit). A value above the maximum
+// is refused rather than cut to its low bits. On success the view moves past
+// the token and its blanks; on failure it stays where it was.
+bool parseIntToken(std::string_view& view, int base, uint64_t& value, uint64_t maximum = UINT64_MAX);
+
 // Reads one line (without its line end) into a record; the record is cleared
 // first and given the line number.
 void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& record);

@@ -7,6 +7,7 @@
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/TextExtents.h"
 
 namespace zarn::gui::wx {
 
@@ -14,12 +15,21 @@ namespace {
 
 constexpr long kAlignmentBits = 0x0F00;
 
+// Every label of the program measures through one cache: a form shows the
+// same names again and again.
+TextExtents& labelExtents()
+{
+    static TextExtents extents;
+    return extents;
+}
+
 } // namespace
 
-Label::Label(wxWindow* parent, const String& text, long style)
-    : wxGenericStaticText(parent, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize, style, wxS("staticText")),
-      unwrappedText_(text)
+Label::Label(wxWindow* parent, const String& text, long style) : unwrappedText_(text)
 {
+    // Made here rather than by the base's constructor, so that the first
+    // best size is already this class's.
+    Create(parent, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize, style, wxS("staticText"));
     Bind(wxEVT_PAINT, &Label::onPaint, this);
     Bind(EVT_UPDATE_LAYOUT, &Label::onUpdateLayout, this);
 }
@@ -114,6 +124,12 @@ void Label::DoSetSize(int x, int y, int width, int height, int sizeFlags)
         wrapTo(width, height, sizeFlags);
     wxGenericStaticText::DoSetSize(x, y, width, height, sizeFlags);
     Refresh();
+}
+
+wxSize Label::DoGetBestClientSize() const
+{
+    // As the generic static text measures: the lines of its label as set, in its font.
+    return labelExtents().multiLine(GetFont(), GetLabel());
 }
 
 void Label::wrapTo(int width, int height, int sizeFlags)

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <climits>
 
+#include "zarn/base/Exception.h"
+
 namespace zarn {
 
 TimerServiceImpl::TimerServiceImpl(std::function<void()> callback)
-    : callback_(std::move(callback)), timer_(std::make_unique<wxTimer>(this, wxID_ANY))
+    : callback_(std::move(callback))
 {
+    // Refused here: an empty callback would throw out of the event loop at the first tick.
+    if (!callback_)
+        throw InternalException(u"TimerServiceImpl::TimerServiceImpl: no callback");
+    timer_ = std::make_unique<wxTimer>(this, wxID_ANY);
     Bind(wxEVT_TIMER, &TimerServiceImpl::onTimerEvent, this);
 }
 

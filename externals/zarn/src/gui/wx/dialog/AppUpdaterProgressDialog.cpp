@@ -69,8 +69,8 @@ AppUpdaterProgressDialog::AppUpdaterProgressDialog(wxWindow* parent, const AppUp
     auto* box = new wxBoxSizer(wxVERTICAL);
     whatsNew_ = new wxStaticText(this, wxID_ANY, toWx(translate(u"Whats new in %0").arg(item_.version)));
     html_ = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
-    gauge_ = new wxGauge(this, wxID_ANY, kProgressRange, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
-                         wxDefaultValidator, "progressBar");
+    gauge_ = new ProgressBar(this, wxID_ANY, kProgressRange);
+    gauge_->SetName("progressBar");
     status_ = new wxStaticText(this, wxID_ANY, toWx(translate(u"Updating to %0").arg(item_.version)),
                                wxDefaultPosition, wxDefaultSize, 0, "statusLabel");
     detail_ = new wxStaticText(this, wxID_ANY, toWx(translate(u"Connecting...")), wxDefaultPosition, wxDefaultSize,
@@ -148,15 +148,12 @@ void AppUpdaterProgressDialog::updateProgress()
         return;
     const AppUpdateProgressSnapshot snapshot = progress_->snapshot();
     if (snapshot.failed) {
-        // GTK has no error look for a progress bar: a red bar where the theme allows.
-        if (!errorState_)
-            gauge_->SetForegroundColour(*wxRED);
+        gauge_->setState(ProgressBar::error);
         errorState_ = true;
         pulsing_ = false;
         return;
     }
-    if (errorState_)
-        gauge_->SetForegroundColour(wxNullColour);
+    gauge_->setState(ProgressBar::normal);
     errorState_ = false;
     if (snapshot.complete) {
         pulsing_ = false;

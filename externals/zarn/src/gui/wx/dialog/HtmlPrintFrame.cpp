@@ -14,7 +14,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/io/Stream.h"

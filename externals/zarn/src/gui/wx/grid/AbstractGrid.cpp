@@ -582,6 +582,9 @@ void AbstractGrid::fitFirstColumn(int atLeast)
         return;
     wxScreenDC dc;
     dc.SetFont(viewport_->GetFont());
+    // The names are measured once per text and font, not on every reset.
+    if (!paintCache_)
+        paintCache_ = std::make_unique<GridPaintCache>(viewport_);
     int width = atLeast;
     for (int row = 0; row < rowAxis().count(); ++row) {
         if (axis.count() > 1 && columnSpan(row, 0) > 1)
@@ -589,6 +592,7 @@ void AbstractGrid::fitFirstColumn(int atLeast)
         GridCellRenderInfo info;
         fillRenderInfo(info, row, 0);
         info.dc = &dc;
+        info.paintCache = paintCache_.get();
         info.cellText = cellText(row, 0);
         // A tree's indent and expander stand before the text.
         const int lead = cellRectangle(row, 0).x - cellContentRect(row, 0).x;

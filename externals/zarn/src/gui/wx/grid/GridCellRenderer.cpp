@@ -135,6 +135,11 @@ int cellTextWidth(wxDC& dc, const String& text)
     return dc.GetTextExtent(toWx(text)).x;
 }
 
+wxSize cellTextExtent(wxDC& dc, const wxString& text, GridPaintCache* cache)
+{
+    return cache != nullptr ? cache->textExtent(dc, text) : dc.GetTextExtent(text);
+}
+
 wxFont boldFont(const wxFont& font)
 {
     // Most recently used first; grids ask for the same one or two fonts per paint.
@@ -216,9 +221,9 @@ void drawCellText(GridCellRenderInfo& info)
     const bool ellipsize = grid != nullptr && grid->ellipsize();
 
     wxString text = toWx(info.cellText);
-    wxCoord width = 0;
-    wxCoord height = 0;
-    dc.GetTextExtent(text, &width, &height);
+    const wxSize extent = cellTextExtent(dc, text, info.paintCache);
+    int width = extent.x;
+    const int height = extent.y;
     const bool tooWide = width > info.rect.width;
     if (ellipsize && tooWide) {
         String shortened = info.cellText;

@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/weakref.h>
 
@@ -23,6 +25,23 @@ GridViewport::GridViewport(wxWindow* grid, long style) : Panel(grid, style | wxW
         if (self)
             self->SetBackgroundStyle(wxBG_STYLE_PAINT);
     });
+}
+
+void GridViewport::ScrollWindow(int dx, int dy, const wxRect* rect)
+{
+    const wxWindowList& children = GetChildren();
+    const bool anyHidden =
+        std::any_of(children.begin(), children.end(), [](const wxWindow* child) { return !child->IsShown(); });
+    if (!anyHidden) {
+        Panel::ScrollWindow(dx, dy, rect);
+        return;
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    for (wxWindow* child : children)
+        if (child->IsShown())
+            child->Move(child->GetPosition() + wxPoint(dx, dy));
+    Refresh();
 }
 
 GridViewport::~GridViewport() = default;

@@ -65,8 +65,14 @@ void HeaderView::setModel(Model* model)
     }
     Refresh();
     Update();
-    modelConnection_ =
-        model_->selectionChanged.connect(this, [this](const ModelSelection&, const Model*) { Refresh(); });
+    // Changed cells: only a heading that changed repaints (its write asks
+    // for it); a reset repaints the whole header.
+    modelConnection_ = model_->selectionChanged.connect(this, [this](const ModelSelection& cells, const Model*) {
+        if (cells.isEmpty())
+            Refresh();
+        else
+            refreshItems();
+    });
 }
 
 void HeaderView::Refresh(bool eraseBackground, const wxRect* rect)

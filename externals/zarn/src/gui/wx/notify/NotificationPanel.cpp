@@ -10,12 +10,13 @@
 #include "zarn/gui/wx/core/GuardedDestroyLaterClosure.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/dialog/HtmlView.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/notify/CloseCross.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/gui/wx/notify/ShadowFrame.h"
+#include "zarn/gui/wx/popup/HtmlPage.h"
 
 namespace zarn::gui::wx {
 
@@ -24,11 +25,6 @@ namespace {
 Rgba notificationRgba(const wxColour& colour)
 {
     return Rgba{colour.Red(), colour.Green(), colour.Blue(), 255};
-}
-
-wxString notificationHtmlColour(const wxColour& colour)
-{
-    return colour.GetAsString(wxC2S_HTML_SYNTAX);
 }
 
 } // namespace
@@ -171,12 +167,12 @@ NotificationPanel::~NotificationPanel()
 
 String NotificationPanel::buildHtml(const String& text) const
 {
-    wxString page = wxS("<html><body bgcolor=\"") + notificationHtmlColour(background().colour()) +
-                    wxS("\" text=\"") + notificationHtmlColour(systemColour(SystemColour::WindowText)) +
-                    wxS("\" link=\"") + notificationHtmlColour(systemColour(SystemColour::Highlight)) + wxS("\">");
-    page += toWx(text);
-    page += wxS("</body></html>");
-    return fromWx(page);
+    HtmlPage page;
+    page.background = background().colour();
+    page.text = systemColour(SystemColour::WindowText);
+    page.link = systemColour(SystemColour::Highlight);
+    page.body = text;
+    return wrapHtmlPage(page);
 }
 
 void NotificationPanel::restartStopwatch()

@@ -2,149 +2,164 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
 #include <wx/display.h>
-#include <wx/popupwin.h>
-#include <wx/settings.h>
+#include <wx/html/htmlcell.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
-#include "zarn/gui/wx/popup/ToolTipService.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 
 namespace zarn::gui::wx {
 
-namespace {
-
-bool isMarkup(const String& text)
+wxRect ToolTipPlacement::place() const
 {
-    const String t = trim(text);
-    return !t.empty() && t.front() == u'<';
+    const int y0 = window.y;
+    const int wh = window.height;
+    const int spaceBelow = area.height - y0 - wh + 1;
+    const int height = std::min(size.y, std::max(y0, spaceBelow));
+    const int width = std::max(minWidth, size.x);
+    int x = pointer.x;
+    if (x + width > area.x + area.width - 1)
+        x = area.x + area.width - 1 - width;
+    x = std::max(x, area.x);
+    int y = 0;
+    if (wh > charHeight + 18)
+        y = pointer.y + pointerGap;  // a tall window: just below the pointer
+    else if (y0 > spaceBelow)
+        y = y0 - height;             // above the window
+    else
+        y = y0 + wh - 1;             // just below it
+    return wxRect(x, y, width, height);
 }
 
-// What the window shows of a page: its text with line breaks, tags dropped.
-String plainTextOf(const String& page)
+ToolTip::ToolTip(wxWindow* parent)
+    : TransientFrame(parent, wxBORDER_SIMPLE | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR)
 {
-    String out;
-    for (size_t i = 0; i < page.size(); ++i) {
-        if (page[i] != u'<') {
-            out += page[i];
-            continue;
-        }
-        const size_t close = page.find(u'>', i);
-        if (close == String::npos)
-            break;
-        String tag = toLower(page.substr(i + 1, close - i - 1));
-        tag.erase(std::remove(tag.begin(), tag.end(), u' '), tag.end());
-        if (tag == u"br/" || tag == u"br" || (tag == u"/p" && close + 1 < page.size()))
-            out += u'\n';
-        i = close;
-    }
-    for (const auto& [entity, c] : {std::pair<std::u16string_view, char16_t>{u"&lt;", u'<'}, {u"&gt;", u'>'},
-                                    {u"&quot;", u'"'}, {u"&nbsp;", u' '}, {u"&amp;", u'&'}})
-        for (size_t at = out.find(entity); at != String::npos; at = out.find(entity, at + 1))
-            out.replace(at, entity.size(), 1, c);
-    return out;
-}
-
-} // namespace
-
-String escapeHtml(const String& text)
-{
-    String out;
-    for (char16_t c : text) {
-        switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\r': break;
-        case u'\n': out += u"<br/>"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-ToolTip::ToolTip() = default;
-
-ToolTip::~ToolTip()
-{
-    if (window_)
-        window_->Destroy();
-}
-
-void ToolTip::ensureWindow(wxWindow* parent)
-{
-    if (window_ && window_->GetParent() == parent)
-        return;
-    // A pop-up cannot move between owners: make it again under the new one.
-    if (window_)
-        window_->Destroy();
-    auto* window = new wxPopupWindow(parent, wxBORDER_SIMPLE);
-    window->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-    content_ = new wxStaticText(window, wxID_ANY, wxString());
-    content_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    SetName(wxS("ToolTip"));
+    htmlView_ = new HtmlView(this, wxID_ANY, wxHW_SCROLLBAR_NEVER, wxS("htmlWindow"));
+    htmlView_->SetBackgroundColour(systemColour(SystemColour::Window));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(content_, 1, wxALL, window->FromDIP(4));
-    window->SetSizer(sizer);
-    window_ = window;
-    shown_ = false;
+    sizer->Add(htmlView_, 1, wxEXPAND | wxALL, wxSizerFlags::GetDefaultBorder());
+    SetSizer(sizer);
+    SetBackgroundColour(systemColour(SystemColour::Window));
+    // Without a compositor GTK cannot blend a window: it stays opaque.
+    if (CanSetTransparent())
+        SetTransparent(238);
+    // The mouse passes through to the window below.
+    if (GtkWidget* widget = GetHandle()) {
+        gtk_widget_realize(widget);
+        cairo_region_t* empty = cairo_region_create();
+        gtk_widget_input_shape_combine_region(widget, empty);
+        cairo_region_destroy(empty);
+    }
+}
+
+ToolTip::~ToolTip() = default;
+
+String ToolTip::bodyFor(const String& text)
+{
+    if (text.starts_with(kHtmlMark))
+        return text;
+    return u"<p>" + escapeHtml(text) + u"</p>";
 }
 
 void ToolTip::setText(const String& text)
 {
-    page_ = isMarkup(text) ? text : u"<p>" + escapeHtml(text) + u"</p>";
-    plainText_ = plainTextOf(page_);
-    if (window_) {
-        content_->SetLabelText(toWx(plainText_));
-        window_->GetSizer()->Fit(window_.get());
+    preferredSize_ = wxSize();
+    text_ = text;
+    HtmlPage page;
+    page.background = systemColour(SystemColour::Window);
+    page.text = systemColour(SystemColour::WindowText);
+    page.link = systemColour(SystemColour::Highlight);
+    page.body = bodyFor(text);
+    page_ = wrapHtmlPage(page);
+    htmlView_->SetBackgroundColour(page.background);
+    htmlView_->SetPage(toWx(page_));
+}
+
+bool ToolTip::refreshText()
+{
+    wxWindow* window = target_.get();
+    if (window == nullptr)
+        return false;
+    const String current = fromWx(window->GetToolTipText());
+    if (current == text_)
+        return false;
+    setText(current);
+    return true;
+}
+
+wxSize ToolTip::layoutFor(int width)
+{
+    const int w = scaleByDpi(this, width);
+    htmlView_->SetSize(w, scaleByDpi(this, 24));
+    wxHtmlContainerCell* cell = htmlView_->GetInternalRepresentation();
+    if (cell == nullptr)
+        return wxSize(w, GetCharHeight() + 8);
+    cell->Layout(w);
+    return wxSize(std::min(cell->GetWidth(), cell->GetMaxTotalWidth()) + scaleByDpi(this, 10), cell->GetHeight());
+}
+
+wxSize ToolTip::preferredSize()
+{
+    if (preferredSize_.x != 0)
+        return preferredSize_;
+    const int limit = scaleByDpi(this, 400);
+    wxSize size;
+    for (const int width : {200, 300, 400, 500}) {
+        size = layoutFor(width);
+        if (size.y <= limit)
+            break;
+    }
+    // The view sits inside the border on every side.
+    const int border = 2 * wxSizerFlags::GetDefaultBorder() + 2;
+    preferredSize_ = wxSize(size.x + border, size.y + border);
+    return preferredSize_;
+}
+
+void ToolTip::placeFor(wxWindow* window, const wxPoint& point)
+{
+    if (window == nullptr)
+        return;
+    ToolTipPlacement p;
+    p.size = preferredSize();
+    p.window = window->GetScreenRect();
+    const int index = wxDisplay::GetFromPoint(p.window.GetTopLeft());
+    p.area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    p.pointer = point;
+    p.charHeight = window->GetCharHeight();
+    p.minWidth = scaleByDpi(window, 64);
+    p.pointerGap = scaleByDpi(window, 24);
+    SetSize(p.place());
+    if (IsShown()) {
+        Layout();
+        Refresh();
+        Update();
     }
 }
 
-void ToolTip::place(wxWindow* panel, int flags)
+void ToolTip::showFor(wxWindow* window, const wxPoint& point)
 {
-    if (!window_ || panel == nullptr)
+    if (window == nullptr)
         return;
-    const wxRect rect = panel->GetScreenRect();
-    const int gap = panel->GetCharHeight() / 2;
-    const wxSize size = window_->GetSize();
-    wxPoint at(rect.x, rect.GetBottom() + 1 + gap);
-    if (flags & tooltipplace::kAbove)
-        at.y = rect.y - gap - size.y;
-    else if (flags & tooltipplace::kRight)
-        at = wxPoint(rect.GetRight() + 1 + gap, rect.y);
-    const int index = wxDisplay::GetFromWindow(panel);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-    at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
-    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
-    window_->Move(at);
-}
-
-void ToolTip::showFor(wxWindow* panel, int flags)
-{
-    if (panel == nullptr)
-        return;
-    // The user turned tips off with a show time of 0.
-    if (!ToolTipService::instance().showsTips()) {
-        hide();
-        return;
-    }
-    ensureWindow(panel);
-    setText(fromWx(panel->GetToolTipText()));
-    place(panel, flags);
-    // A pop-up is never activated, so the focus stays where it is.
-    window_->Show();
+    target_ = window;
+    setText(fromWx(window->GetToolTipText()));
+    placeFor(window, point);
+    Show(true);
     shown_ = true;
-    window_->Layout();
-    window_->Refresh();
-    window_->Update();
+    Layout();
+    Refresh();
+    Update();
 }
 
-void ToolTip::hide()
+void ToolTip::hideTip()
 {
-    if (window_)
-        window_->Hide();
     shown_ = false;
+    if (IsShown())
+        Show(false);
 }
 
 } // namespace zarn::gui::wx

@@ -1,11 +1,182 @@
 #include "zarn/gui/wx/popup/ToolTipService.h"
 
+#include <wx/app.h>
+#include <wx/tooltip.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include "zarn/gui/wx/core/AnimTimer.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/thread/TimerClock.h"
+
 namespace zarn::gui::wx {
 
 ToolTipService& ToolTipService::instance()
 {
     static ToolTipService service;
     return service;
+}
+
+ToolTipService::ToolTipService() : ToolTipService(systemTimerClock()) {}
+
+ToolTipService::ToolTipService(const TimerClock& clock) : timerClock_(clock)
+{
+    clock_ = timerClock_.milliseconds();
+    lastActivity_ = clock_;
+}
+
+ToolTipService::~ToolTipService()
+{
+    stop();
+}
+
+void ToolTipService::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    timer_ = AnimTimer::instance();
+    if (AnimTimer* timer = timer_.get())
+        tick_ = timer->tick().connect(this, &ToolTipService::onTick);
+    // The toolkit's own tips would show beside ours.
+    wxToolTip::Enable(false);
+    if (App* app = App::instance()) {
+        app->addEventFilter(this, &ToolTipService::filterThunk);
+        // The clock and the filter go with the App, before the service's own end.
+        exiting_ = app->exiting().connect(this, [this] { stop(); });
+    }
+}
+
+void ToolTipService::stop()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    tick_.disconnect();
+    tick_ = SignalConnection();
+    timer_ = nullptr;
+    exiting_.disconnect();
+    exiting_ = SignalConnection();
+    if (App* app = App::instance())
+        app->removeEventFilter(this, &ToolTipService::filterThunk);
+    hide();
+}
+
+int ToolTipService::filterThunk(void* object, wxEvent& event)
+{
+    return static_cast<ToolTipService*>(object)->filterEvent(event);
+}
+
+void ToolTipService::advanceClock()
+{
+    // Unsigned 32-bit steps keep the 64-bit clock counting across the wrap.
+    clock_ += static_cast<uint32_t>(timerClock_.milliseconds() - static_cast<uint32_t>(clock_));
+}
+
+bool ToolTipService::isOnTip(const wxWindow* window) const
+{
+    const ToolTip* tip = toolTip_.get();
+    if (tip == nullptr || !tip->isTipShown())
+        return false;
+    for (const wxWindow* w = window; w != nullptr; w = w->GetParent())
+        if (w == tip)
+            return true;
+    return false;
+}
+
+void ToolTipService::onTick()
+{
+    advanceClock();
+    const double elapsed = static_cast<double>(clock_ - lastActivity_) / 1000.0;
+    if (elapsed > delay_ + duration_)
+        hide();
+    else if (elapsed > delay_)
+        update();
+}
+
+void ToolTipService::update()
+{
+    wxWindow* target = window_.get();
+    // Escape keeps the tip away until the pointer moves again.
+    if (target == nullptr || escaped_)
+        return;
+    // The window or the nearest ancestor with a tip, up to its top-level window.
+    while (target != nullptr && target->GetToolTipText().empty()) {
+        if (target->IsTopLevel()) {
+            target = nullptr;
+            break;
+        }
+        target = target->GetParent();
+    }
+    if (target == nullptr) {
+        hide();
+        return;
+    }
+    ToolTip* tip = toolTip_.get();
+    if (tip != nullptr && tip->isTipShown() && tip->target() == target) {
+        tip->refreshText();
+        tip->placeFor(target, lastMouse_);
+        return;
+    }
+    hide();
+    if (duration_ <= 0.0)
+        return;
+    // The tip belongs to the target's top-level window; another one gets its own.
+    wxWindow* top = wxGetTopLevelParent(target);
+    if (tip != nullptr && tip->GetParent() != top) {
+        tip->Destroy();
+        tip = nullptr;
+    }
+    if (tip == nullptr) {
+        tip = new ToolTip(top);
+        toolTip_ = tip;
+    }
+    tip->showFor(target, lastMouse_);
+}
+
+void ToolTipService::hide()
+{
+    if (ToolTip* tip = toolTip_.get())
+        tip->hideTip();
+}
+
+int ToolTipService::filterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW) {
+        advanceClock();
+        lastActivity_ = clock_;
+        escaped_ = false;
+        auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (mouse == nullptr)
+            return -1;
+        if (w != window_.get())
+            hide();
+        if (w == nullptr || isOnTip(w))
+            return -1;
+        window_ = w;
+        lastMouse_ = w->ClientToScreen(mouse->GetPosition());
+    } else if (type == wxEVT_LEAVE_WINDOW) {
+        advanceClock();
+        lastActivity_ = clock_;
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (window_.get() == nullptr || dynamic_cast<wxMouseEvent*>(&event) == nullptr || w == nullptr)
+            return -1;
+        if (isOnTip(w))
+            return -1;
+        // The tip stays until its time runs out or the pointer enters another window.
+        window_ = nullptr;
+    } else if (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR) {
+        const ToolTip* tip = toolTip_.get();
+        auto* key = dynamic_cast<wxKeyEvent*>(&event);
+        if (tip != nullptr && tip->isTipShown() && key != nullptr && key->GetKeyCode() == WXK_ESCAPE) {
+            escaped_ = true;
+            hide();
+        }
+    }
+    return -1;
 }
 
 } // namespace zarn::gui::wx

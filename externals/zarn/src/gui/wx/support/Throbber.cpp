@@ -5,8 +5,19 @@
 #include <memory>
 #include <numbers>
 
-#include <wx/dcmemory.h>
-#include <wx/graphics.h>
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+
+#include "agg_arc.h"
+#include "agg_conv_stroke.h"
+#include "agg_ellipse.h"
+#include "agg_pixfmt_rgb.h"
+#include "agg_rasterizer_scanline_aa.h"
+#include "agg_renderer_base.h"
+#include "agg_renderer_scanline.h"
+#include "agg_rendering_buffer.h"
+#include "agg_scanline_p.h"
 
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/Dpi.h"
@@ -21,7 +32,75 @@ double fraction(double x)
     return x - std::floor(x);
 }
 
+constexpr double kCurveScale = 4.0;
+
+agg::rgba8 aggColour(const wxColour& c)
+{
+    // The layer has no alpha: the mark is laid on at full strength.
+    return agg::rgba8(c.Red(), c.Green(), c.Blue(), 255);
+}
+
+template <class Path>
+void strokeOnto(agg::renderer_base<agg::pixfmt_rgb24>& base, Path& path, double width, const wxColour& colour)
+{
+    agg::conv_stroke<Path> stroke(path);
+    stroke.width(width);
+    agg::rasterizer_scanline_aa<> rasterizer;
+    agg::scanline_p8 scanline;
+    rasterizer.add_path(stroke);
+    agg::render_scanlines_aa_solid(rasterizer, scanline, base, aggColour(colour));
+}
+
 } // namespace
+
+ThrobberGeometry ThrobberGeometry::forSize(int width, int height) noexcept
+{
+    ThrobberGeometry g;
+    const double d = std::min(width, height);
+    g.cx = width / 2.0;
+    g.cy = height / 2.0;
+    g.stroke = std::max(1.5, d * 0.1);
+    g.radius = (d - g.stroke) / 2.0;
+    return g;
+}
+
+void ThrobberPicture::arcAngles(double& start, double& end) const noexcept
+{
+    const double phaseR = fraction(now / rotationPeriod);
+    const double phaseS = fraction(now / sweepPeriod);
+    const double pi = std::numbers::pi;
+    start = 2 * pi * phaseS + pi * (1 - std::cos(pi * phaseR));
+    end = 2 * pi * phaseS + pi * (1 - std::cos(pi * fraction(phaseR + 0.7)));
+}
+
+void ThrobberPicture::render(uint8_t* rgb, int width, int height, int stride) const
+{
+    if (rgb == nullptr || width <= 0 || height <= 0)
+        return;
+    agg::rendering_buffer buffer(rgb, unsigned(width), unsigned(height), stride);
+    agg::pixfmt_rgb24 format(buffer);
+    agg::renderer_base<agg::pixfmt_rgb24> base(format);
+    base.clear(aggColour(background));
+    if (mark == Mark::none)
+        return;
+    const ThrobberGeometry g = ThrobberGeometry::forSize(width, height);
+    if (g.radius <= 0.0)
+        return;
+    if (mark == Mark::ring) {
+        agg::ellipse ring(g.cx, g.cy, g.radius, g.radius);
+        // Small circles get enough segments to look round.
+        ring.approximation_scale(kCurveScale);
+        strokeOnto(base, ring, g.stroke, colour);
+        return;
+    }
+    double start = 0.0;
+    double end = 0.0;
+    arcAngles(start, end);
+    // y grows downwards, so rising angles turn clockwise on the screen.
+    agg::arc arc(g.cx, g.cy, g.radius, g.radius, start, end, true);
+    arc.approximation_scale(kCurveScale);
+    strokeOnto(base, arc, g.stroke, colour);
+}
 
 Throbber::Throbber(wxWindow* parent, const wxSize& size) : Throbber(parent, size, systemTimerClock()) {}
 
@@ -89,9 +168,10 @@ void Throbber::setSquareSize(int side)
     SetSize(size);
 }
 
-void Throbber::step(int)
+void Throbber::step(int elapsedMilliseconds)
 {
     ++stepCount_;
+    lastElapsed_ = elapsedMilliseconds;
     // Both layers again: the picture depends only on the clock at paint time.
     canvas_.invalidateAll();
     Refresh(true);
@@ -105,9 +185,12 @@ void Throbber::onTick()
         return;
     const uint32_t now = clock_ms_.milliseconds();
     // Unsigned: the difference survives the clock wrapping past zero.
-    const uint32_t elapsed = now - lastStep_;
+    uint32_t elapsed = now - lastStep_;
     if (!forceStep_ && elapsed < kStepMs)
         return;
+    // Across the wrap the count passed through zero once more than it moved.
+    if (now < lastStep_ && elapsed > 0)
+        --elapsed;
     lastStep_ = now;
     step(static_cast<int>(elapsed));
 }
@@ -137,37 +220,30 @@ wxColour Throbber::markColour() const
     return wxColour(mix(back.Red()), mix(back.Green()), mix(back.Blue()), mix(back.Alpha()));
 }
 
+ThrobberPicture Throbber::picture() const
+{
+    ThrobberPicture p;
+    p.mark = done_ ? ThrobberPicture::Mark::ring
+                   : (running_ ? ThrobberPicture::Mark::arc : ThrobberPicture::Mark::none);
+    p.background = GetBackgroundColour();
+    p.colour = markColour();
+    p.now = clock_ms_.milliseconds();
+    p.rotationPeriod = rotationPeriod_;
+    p.sweepPeriod = sweepPeriod_;
+    return p;
+}
+
 void Throbber::render(wxDC& dc)
 {
     ++paintCount_;
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
-    dc.Clear();
-    if (!running_ && !done_)
-        return;
     const wxSize size = dc.GetSize();
-    const double d = std::min(size.x, size.y);
-    const double cx = size.x / 2.0;
-    const double cy = size.y / 2.0;
-    const double stroke = std::max(1.5, d * 0.1);
-    const double radius = (d - stroke) / 2.0;
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
-    if (!gc)
+    if (size.x <= 0 || size.y <= 0)
         return;
-    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-    gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(markColour()).Width(stroke).Cap(wxCAP_BUTT)));
-    wxGraphicsPath path = gc->CreatePath();
-    if (done_) {
-        path.AddCircle(cx, cy, radius);
-    } else {
-        const double now = clock_ms_.milliseconds();
-        const double phaseR = fraction(now / rotationPeriod_);
-        const double phaseS = fraction(now / sweepPeriod_);
-        const double pi = std::numbers::pi;
-        const double a1 = 2 * pi * phaseS + pi * (1 - std::cos(pi * phaseR));
-        const double a2 = 2 * pi * phaseS + pi * (1 - std::cos(pi * fraction(phaseR + 0.7)));
-        path.AddArc(cx, cy, radius, a1, a2, true);
-    }
-    gc->StrokePath(path);
+    pixels_.resize(size_t(size.x) * size_t(size.y) * 3);
+    picture().render(pixels_.data(), size.x, size.y, size.x * 3);
+    // The image only borrows the pixels for the conversion.
+    const wxImage image(size.x, size.y, pixels_.data(), true);
+    dc.DrawBitmap(wxBitmap(image, 24), 0, 0);
 }
 
 } // namespace zarn::gui::wx

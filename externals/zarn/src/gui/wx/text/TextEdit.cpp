@@ -11,18 +11,21 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/core/TextExtents.h"
 #include "zarn/gui/wx/scroll/RectWithBars.h"
 #include "zarn/gui/wx/scroll/ScrollBar.h"
 #include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
-TextEdit::TextEdit(wxWindow* parent, const String& text, long style)
-    : wxTextCtrl(parent, wxID_ANY, toWx(text), wxDefaultPosition, wxDefaultSize, style | wxTE_PROCESS_ENTER,
-                 wxDefaultValidator, wxS("text")),
-      previousText_(text),
-      committedText_(text)
+TextEdit::TextEdit(wxWindow* parent, const String& text, long style) : previousText_(text), committedText_(text)
 {
+    // Made here rather than by the base's constructor, so that the control is
+    // made with this class's default attributes.
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style | wxTE_PROCESS_ENTER,
+           wxDefaultValidator, wxS("text"));
+    if (!text.empty())
+        ChangeValue(toWx(text));
     SetInsertionPointEnd();
     Bind(wxEVT_CLOSE_WINDOW, &TextEdit::onClose, this);
     Bind(wxEVT_TEXT, &TextEdit::onText, this);
@@ -66,6 +69,24 @@ void TextEdit::getText(String& out) const
 String TextEdit::text() const
 {
     return fromWx(GetValue());
+}
+
+wxVisualAttributes TextEdit::GetDefaultAttributes() const
+{
+    // wxGTK makes and styles a GTK entry each time it is asked (on every
+    // GetFont or colour question of an unstyled control): a single line learns
+    // its class's defaults once per theme.
+    if (IsMultiLine())
+        return wxTextCtrl::GetDefaultAttributes();
+    static wxVisualAttributes learnt;
+    static unsigned learntIn = 0;
+    static bool known = false;
+    if (const unsigned now = themeGeneration(); !known || now != learntIn) {
+        learnt = wxTextCtrl::GetClassDefaultAttributes(GetWindowVariant());
+        learntIn = now;
+        known = true;
+    }
+    return learnt;
 }
 
 void TextEdit::DoSetValue(const wxString& value, int flags)

@@ -56,6 +56,8 @@ public:
 
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+    // Measured without a DC of the label's own, once per font and text.
+    wxSize DoGetBestClientSize() const override;
 
 private:
     void onPaint(wxPaintEvent& event);

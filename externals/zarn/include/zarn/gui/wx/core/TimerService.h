@@ -35,6 +35,7 @@ private:
 // The toolkit side: one timer owned by this handler, whose events run the callback.
 class TimerServiceImpl : public wxEvtHandler {
 public:
+    // Throws InternalException for an empty callback.
     explicit TimerServiceImpl(std::function<void()> callback);
     ~TimerServiceImpl() override;
     TimerServiceImpl(const TimerServiceImpl&) = delete;

@@ -11,9 +11,9 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/settings/SettingsProperty.h"
 #include "zarn/gui/wx/core/AnimTimer.h"
+#include "zarn/gui/wx/support/ProgressBar.h"
 
 class wxButton;
-class wxGauge;
 class wxHtmlWindow;
 class wxStaticText;
 
@@ -35,6 +35,7 @@ public:
 
     bool isPulsing() const noexcept { return pulsing_; }
     bool isErrorState() const noexcept { return errorState_; }
+    ProgressBar& progressBar() noexcept { return *gauge_; }
 
     // The page the HTML view shows: the release notes in the given colours.
     static String releaseNotesPage(const AppUpdateItem& item, const wxColour& background, const wxColour& text);
@@ -46,7 +47,7 @@ private:
     std::shared_ptr<AppUpdateProgressShared> progress_;
     wxStaticText* whatsNew_ = nullptr;
     wxHtmlWindow* html_ = nullptr;
-    wxGauge* gauge_ = nullptr;
+    ProgressBar* gauge_ = nullptr;
     wxStaticText* status_ = nullptr;
     wxStaticText* detail_ = nullptr;
     wxButton* install_ = nullptr;

@@ -280,6 +280,8 @@ public:
     bool isDirty() const noexcept { return dirty_; }
     const ModelSelection& pendingCells() const noexcept { return pendingCells_; }
     wxSize backBufferSize() const noexcept { return {bufferWidth_, bufferHeight_}; }
+    // What the cells share between paints; none before the first paint or measure.
+    GridPaintCache* paintCache() const noexcept { return paintCache_.get(); }
     int hotRow() const noexcept { return hotRow_; }
     int hotColumn() const noexcept { return hotColumn_; }
 

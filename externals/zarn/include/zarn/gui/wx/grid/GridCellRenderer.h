@@ -101,8 +101,14 @@ protected:
     {
         if (info.dc == nullptr)
             return wxSize(0, 0);
-        if (info.font.IsOk())
-            info.dc->SetFont(info.bold ? boldFont(info.font) : info.font);
+        if (info.font.IsOk()) {
+            // Setting a font builds the DC's text layout again: only a new one.
+            const wxFont font = info.bold ? boldFont(info.font) : info.font;
+            if (!info.dc->GetFont().IsSameAs(font))
+                info.dc->SetFont(font);
+        }
+        if (info.paintCache != nullptr)
+            return info.paintCache->multiLineTextExtent(*info.dc, toWx(info.cellText));
         wxCoord w = 0;
         wxCoord h = 0;
         info.dc->GetMultiLineTextExtent(toWx(info.cellText), &w, &h);

@@ -33,6 +33,12 @@ public:
     void SetFocus() override { wxWindow::SetFocus(); }
     void SetCanFocus(bool) override { Panel::SetCanFocus(true); }
 
+    // wxGTK moves every child with the pixels, hidden ones too, which GTK
+    // refuses with a critical. With a hidden child (an empty list's label, an
+    // editor on its way out) the shown children are moved here and the view
+    // is painted again from the grid's buffer.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
     void onPaint(wxPaintEvent& event) override;
     virtual void onMouse(wxMouseEvent& event);
     virtual void onCaptureLost(wxMouseCaptureLostEvent& event);

@@ -7,12 +7,14 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 #include <vector>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
+#include "zarn/gui/wx/core/TextExtents.h"
 #include "zarn/model/ModelIndex.h"
 
 class wxDC;
@@ -60,7 +62,9 @@ public:
 // box's size and the boxes drawn so far, each asked for the first time it is
 // needed. GTK asks its theme (an SVG under some themes) for every box it
 // draws and every size it is asked, which a grid of check columns would pay
-// once per cell. The grid drops it when the theme or the resolution changes.
+// once per cell. Text extents are kept per font and text, since Pango lays
+// out a text anew for every measure. The grid drops it all when the theme or
+// the resolution changes.
 class GridPaintCache {
 public:
     explicit GridPaintCache(wxWindow* window) : window_(window) {}
@@ -71,6 +75,11 @@ public:
     wxSize checkBoxSize();
     // The box of those renderer flags on that background.
     const wxBitmap& checkBox(int flags, const wxColour& background);
+    // The text's extent in the DC's font, measured the first time asked.
+    wxSize textExtent(wxDC& dc, const wxString& text) { return texts_.single(dc, text); }
+    wxSize multiLineTextExtent(wxDC& dc, const wxString& text) { return texts_.multiLine(dc, text); }
+    // How many extents were measured rather than remembered.
+    long long measuredExtents() const noexcept { return texts_.measured(); }
 
 private:
     struct Box {
@@ -82,6 +91,7 @@ private:
     int dpiFive_ = -1;
     wxSize box_ = wxDefaultSize;
     std::vector<Box> boxes_;
+    TextExtents texts_;
 };
 
 struct GridCellRenderInfo {
@@ -139,6 +149,8 @@ public:
 // Text steps shared by every renderer and by widgets that draw like a grid.
 int defaultCharHeight();
 int cellTextWidth(wxDC& dc, const String& text);
+// The same through the cache when there is one.
+wxSize cellTextExtent(wxDC& dc, const wxString& text, GridPaintCache* cache);
 // Draws info.cellText in info.rect with the grid's alignment and ellipsizing.
 void drawCellText(GridCellRenderInfo& info);
 // Fills the cell with the context's background and draws the check box the

@@ -1,61 +1,76 @@
 #pragma once
-// zarn::gui::wx::ToolTip: the toolkit's own tool-tip window, shown next to a
-// panel when the pointer rests on it. The window is a pop-up that never takes
-// the focus; it belongs to the panel it is shown for.
+// zarn::gui::wx::ToolTip: the toolkit's own tool-tip window, a small
+// borderless frame beside the pointer that shows a window's tool-tip text as
+// HTML, sized to its content. It never takes the focus and lets the mouse
+// through; ToolTipService decides when it shows.
 
+#include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/popup/HtmlPage.h"
+#include "zarn/gui/wx/popup/TransientFrame.h"
 
-class wxPopupWindow;
-class wxStaticText;
 class wxWindow;
 
 namespace zarn::gui::wx {
 
-// Placement flags of ToolTip::place and showFor.
-namespace tooltipplace {
-inline constexpr int kBelow = 0x0;
-inline constexpr int kAbove = 0x1;
-inline constexpr int kRight = 0x2;
-} // namespace tooltipplace
+class HtmlView;
 
-class ToolTip {
-public:
-    ToolTip();
-    ~ToolTip();
-    ToolTip(const ToolTip&) = delete;
-    ToolTip& operator=(const ToolTip&) = delete;
+// Where a tip of a size goes for a window and the pointer, all on the screen.
+struct ToolTipPlacement {
+    wxSize size;          // the tip's preferred size
+    wxRect window;        // the window the tip is for
+    wxRect area;          // the client area of the window's display
+    wxPoint pointer;
+    int charHeight = 0;   // the window's default character height
+    int minWidth = 64;    // 64 scaled
+    int pointerGap = 24;  // 24 scaled
 
-    // The tip's content as an HTML page: plain text is escaped, its line
-    // breaks become "<br/>" and it is wrapped in one paragraph; markup is kept.
-    void setText(const String& text);
-    const String& page() const noexcept { return page_; }
-
-    // Moves the window next to the panel: below it (or above, or to its right)
-    // by half a line, kept on the panel's display.
-    void place(wxWindow* panel, int flags);
-
-    // Shows the tip with the panel's tool-tip text next to the panel, without
-    // activating it.
-    void showFor(wxWindow* panel, int flags);
-    void hide();
-
-    // The tip's window while it exists (it goes with its panel).
-    wxPopupWindow* window() const { return window_.get(); }
-    bool isShown() const noexcept { return shown_ && window_; }
-
-private:
-    void ensureWindow(wxWindow* parent);
-
-    wxWeakRef<wxPopupWindow> window_;
-    wxStaticText* content_ = nullptr;
-    String page_;
-    String plainText_;
-    bool shown_ = false;
+    wxRect place() const;
 };
 
-// Plain text as HTML: markup characters escaped, line breaks as <br/>.
-String escapeHtml(const String& text);
+class ToolTip : public TransientFrame {
+public:
+    // A text that begins with this is HTML; any other is plain text.
+    static constexpr char16_t kHtmlMark[] = u"<!--html-->";
+
+    explicit ToolTip(wxWindow* parent);
+    ~ToolTip() override;
+
+    // The body of the page for a tip text: HTML as it is, plain text escaped
+    // with its line breaks kept, in one paragraph.
+    static String bodyFor(const String& text);
+
+    void setText(const String& text);
+    const String& text() const noexcept { return text_; }
+    // The page the view shows.
+    const String& page() const noexcept { return page_; }
+    // When the window's tool-tip text changed since it was shown: shows the
+    // new one; true then.
+    bool refreshText();
+    // Shows the window's tip by the point without activating it.
+    void showFor(wxWindow* window, const wxPoint& point);
+    void placeFor(wxWindow* window, const wxPoint& point);
+    // The first of the widths 200, 300, 400 and 500 (scaled) that keeps the
+    // content at most 400 high, and the height there; cached per text.
+    wxSize preferredSize();
+
+    wxWindow* target() const { return target_.get(); }
+    HtmlView* htmlView() const noexcept { return htmlView_; }
+    bool isTipShown() const noexcept { return shown_ && IsShown(); }
+    void hideTip();
+
+private:
+    wxSize layoutFor(int width);
+
+    HtmlView* htmlView_ = nullptr;
+    String text_;
+    String page_;
+    wxSize preferredSize_;
+    wxWeakRef<wxWindow> target_;
+    bool shown_ = false;
+};
 
 } // namespace zarn::gui::wx

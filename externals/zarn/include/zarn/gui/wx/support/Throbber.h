@@ -1,10 +1,11 @@
 #pragma once
 // The busy indicator: a spinning arc drawn from the clock, a full ring once
-// done, nothing while idle. It paints through a Canvas; while running it
-// steps on the fast animation clock at most every 250 ms until the program
-// has been idle once, then at every tick.
+// done, nothing while idle. It paints anti-aliased with AGG into the 24-bit
+// layer of a Canvas; while running it steps on the fast animation clock at
+// most every 250 ms until the program has been idle once, then at every tick.
 
 #include <cstdint>
+#include <vector>
 
 #include <wx/colour.h>
 
@@ -20,6 +21,33 @@ class TimerClock;
 namespace zarn::gui::wx {
 
 class AnimTimer;
+
+// Where the mark lies in a picture of width x height pixels.
+struct ThrobberGeometry {
+    double cx = 0.0;
+    double cy = 0.0;
+    double stroke = 0.0;
+    double radius = 0.0;
+
+    static ThrobberGeometry forSize(int width, int height) noexcept;
+};
+
+// One picture: the background, and the arc or ring in the mark colour.
+struct ThrobberPicture {
+    enum class Mark { none, arc, ring };
+    Mark mark = Mark::none;
+    wxColour background = *wxWHITE;
+    wxColour colour = *wxBLACK;
+    // Milliseconds the arc's ends are taken from.
+    uint32_t now = 0;
+    double rotationPeriod = 1000.0;
+    double sweepPeriod = 2200.0;
+
+    // The arc's start and end in radians, clockwise on the screen.
+    void arcAngles(double& start, double& end) const noexcept;
+    // Fills width x height pixels of 24-bit RGB (rows top-down, stride bytes apart).
+    void render(uint8_t* rgb, int width, int height, int stride) const;
+};
 
 class Throbber : public Panel {
 public:
@@ -46,8 +74,12 @@ public:
     void setSquareSize(int side);
 
     // Shows the next picture: the canvas draws both layers again and the
-    // window is repainted at once. The elapsed time is not used.
+    // window is repainted at once. The picture follows the clock, so the
+    // elapsed time only tells how far it moved.
     void step(int elapsedMilliseconds);
+    // The picture the throbber shows now.
+    ThrobberPicture picture() const;
+    int lastElapsed() const noexcept { return lastElapsed_; }
     // The animation clock's tick: steps when 250 ms have passed since the
     // last step (or at once after the program was idle).
     virtual void onTick();
@@ -84,6 +116,8 @@ private:
     bool forceStep_ = false;
     int paintCount_ = 0;
     int stepCount_ = 0;
+    int lastElapsed_ = 0;
+    std::vector<uint8_t> pixels_;
 };
 
 } // namespace zarn::gui::wx

@@ -64,6 +64,7 @@ public:
 
     bool Destroy() override;
     bool Show(bool show = true) override;
+    wxVisualAttributes GetDefaultAttributes() const override;
     bool TransferDataFromWindow() override;
 
     // Undo and redo go through what the user typed since the text was last

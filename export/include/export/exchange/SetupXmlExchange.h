@@ -1,0 +1,161 @@
+#pragma once
+// The context that the readers and writers of the XML setup exchange share,
+// one per export or import: the setup, the archive positioned on
+// "display_setup", the log, the enumeration texts, the sensors shared
+// between channels and the channel inputs still to be bound. The sections
+// are members, each in a file of its own (SetupXmlExchange*.cpp).
+
+#include <export/exchange/SetupExchangeLog.h>
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarn {
+class ArchiveXmlDoc;
+}
+class Channel;
+class Gauge;
+class GaugeGroup;
+class GaugeModel;
+class SetupItem;
+class SetupModel;
+
+// A fixed table of enumeration values and their texts, with its default:
+// texts are looked up exactly, an absent or unknown text reads as the default.
+struct ExchangeEnumTexts {
+    std::vector<std::pair<int, const char16_t*>> rows;
+    int fallback = 0;
+
+    // Empty for a value the table lacks.
+    zarn::String text(int value) const;
+    int value(const zarn::String& text) const;
+};
+
+// Which inputs a channel record writes: ordinary channels 1 to 64, a CAN
+// channel's output leaves input 1 (its signal) out; 67 and 68 follow.
+enum class ExchangeInputRange { Ordinary, CanChannel };
+
+class SetupXmlExchange {
+public:
+    // Gauge groups deeper than this are refused on import, so that a hostile
+    // document cannot take the reader's stack.
+    static constexpr int kMaxGroupDepth = 32;
+    // A filter is a channel record, and a record of an ordinary kind reads
+    // filters of its own: chains inside filters deeper than this are refused.
+    static constexpr int kMaxFilterDepth = 32;
+
+    SetupXmlExchange(SetupModel& setup, zarn::ArchiveXmlDoc& archive, SetupExchangeLog& log);
+    SetupXmlExchange(const SetupXmlExchange&) = delete;
+    SetupXmlExchange& operator=(const SetupXmlExchange&) = delete;
+    ~SetupXmlExchange();
+
+    // The screen size and sections 1 to 8, under the root element.
+    void setupExchangeExport();
+    // The sections into the new setup, as the one undo step "Import Setup".
+    void setupExchangeImport();
+
+    SetupModel& setup() const noexcept { return setup_; }
+    zarn::ArchiveXmlDoc& archive() const noexcept { return archive_; }
+    SetupExchangeLog& log() const noexcept { return log_; }
+
+    const ExchangeEnumTexts& byteOrderTexts() const noexcept { return byteOrders_; }
+    const ExchangeEnumTexts& valueTypeTexts() const noexcept { return valueTypes_; }
+    const ExchangeEnumTexts& unitsModeTexts() const noexcept { return unitsModes_; }
+    const std::vector<zarn::RCPtr<SetupItem>>& sharedSensors() const noexcept { return sharedSensors_; }
+
+    // One input read from the document, bound once every channel exists.
+    struct PendingInput {
+        uint16_t id = 0;
+        bool source = false;
+        zarn::String name;
+        // Input 1 only: the owner channel's input units.
+        zarn::String units;
+    };
+
+    // --- channels and sensors (SetupXmlExchangeChannels.cpp) ---
+    void writeChannels();
+    void readChannels();
+    void writeSharedSensors();
+    void readSharedSensors();
+    // The record of one channel under the element the caller entered.
+    void writeChannelRecord(Channel& channel, ExchangeInputRange range);
+    // One "channel" or "filter" element the caller entered: the channel it
+    // names, made when it is an ordinary one; empty after a filed error.
+    zarn::GuardedPtr<Channel> readChannel();
+    // The rest of a record into an existing output item (a CAN signal's).
+    zarn::GuardedPtr<Channel> readChannelRest(const zarn::RCPtr<SetupItem>& output);
+
+    // --- inputs, LED inputs and filters (SetupXmlExchangeInputs.cpp) ---
+    void writeInputs(Channel& channel, ExchangeInputRange range);
+    void readInputs(const zarn::RCPtr<SetupItem>& owner, const zarn::String& inputUnits);
+    void bindPendingInputs();
+    void writeLeds();
+    void readLeds();
+    // The chain on the input; nothing without modifiers.
+    void writeFilters(const zarn::RCPtr<SetupItem>& owner, uint16_t inputId);
+    // Every "filters" element of the current element; a CAN channel reads
+    // one and takes its chain on input 1.
+    void readFilters(const zarn::RCPtr<SetupItem>& owner, bool single = false);
+    const std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>>& pendingInputs() const noexcept
+    {
+        return pending_;
+    }
+
+    // --- pages, gauges, properties and keypad events (SetupXmlExchangePages.cpp) ---
+    void writePages();
+    void readPages();
+
+    // --- graphics (SetupXmlExchangeGraphics.cpp) ---
+    void writeGraphics();
+    void readGraphics();
+
+    // --- CAN ports and CAN channels (SetupXmlExchangeCan.cpp) ---
+    void writeCanPorts();
+    void readCanPorts();
+
+private:
+    void writeSensorRecord(SetupItem& sensor);
+    zarn::RCPtr<SetupItem> readSensorRecord();
+    void noteSharedSensor(const zarn::RCPtr<SetupItem>& sensor);
+    zarn::GuardedPtr<Channel> readPredefinedChannel(const zarn::String& name, const zarn::String& type);
+    zarn::RCPtr<SetupItem> makePredefinedChannel(const zarn::String& name, bool& shiftLightAlarmFound);
+    void readChannelSensor(const zarn::RCPtr<SetupItem>& output, uint16_t kindTid);
+    std::vector<PendingInput>& pendingFor(const zarn::RCPtr<SetupItem>& owner);
+    void bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input);
+
+    void writePage(uint16_t pageId);
+    void writeGauge(Gauge& gauge);
+    void readPage();
+    void readGauges(GaugeModel& model, GaugeGroup* group, int depth);
+    void writeKeypadEvents(SetupItem& page);
+    void readKeypadEvents(SetupItem& page);
+    void writeEvents(SetupItem& page);
+    void readEvents(SetupItem& page);
+
+    void writeLedRules();
+    void readLedRules();
+    void serializeLoggerSetup();
+
+    SetupModel& setup_;
+    zarn::ArchiveXmlDoc& archive_;
+    SetupExchangeLog& log_;
+    ExchangeEnumTexts byteOrders_;
+    ExchangeEnumTexts valueTypes_;
+    ExchangeEnumTexts unitsModes_;
+    std::vector<zarn::RCPtr<SetupItem>> sharedSensors_;
+    // Shared sensors read only as the entries of library sensors; dropped
+    // once the import is done when nothing else uses them.
+    std::vector<zarn::RCPtr<SetupItem>> libraryEntries_;
+    // In the order the owners were first met; the owner's entries in document order.
+    std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>> pending_;
+    std::map<const SetupItem*, size_t> pendingIndex_;
+    // How many "filters" elements the reader is inside.
+    int filterDepth_ = 0;
+};

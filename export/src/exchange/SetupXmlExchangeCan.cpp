@@ -1,0 +1,349 @@
+// The "can_ports" section: the settings of each CAN port and the receive
+// signals of the port with their channels. Ports are those the new setup
+// has; signals are made anew.
+
+#include <export/exchange/ExchangeCanId.h>
+#include <export/exchange/SetupXmlExchange.h>
+
+#include "ExchangeValues.h"
+
+#include <can/records/CanPortSettings.h>
+#include <can/records/CanSetupSignal.h>
+
+#include <setup/channels/Channel.h>
+#include <setup/document/SetupModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/io/Archive.h"
+#include "zarn/units/UnitID.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kPredefinedChannel = 0x100;
+
+const ExchangeEnumTexts& multiplexTexts()
+{
+    static const ExchangeEnumTexts texts{{{0, u"Off"}, {1, u"Multiplexor"}, {2, u"Index"}}, 0};
+    return texts;
+}
+
+using exchangevalues::stored;
+
+// A value written only when the item holds it, at the width the store keeps.
+template <class T>
+void writeStored(zarn::ArchiveXmlDoc& archive, const wchar_t* name, const SetupItem* item, uint16_t vid)
+{
+    if (std::optional<T> value = stored<T>(item, vid))
+        zarn::serializeElement(archive, name, *value);
+}
+
+template <class T>
+void readStored(zarn::ArchiveXmlDoc& archive, const wchar_t* name, SetupItem* item, uint16_t vid)
+{
+    T value{};
+    if (item != nullptr && zarn::serializeElement(archive, name, value) && item->vidSize(vid, 0) == sizeof(T))
+        item->setValueT<T>(vid, value);
+}
+
+int portCount(const SetupModel& setup)
+{
+    const zarn::RCPtr<SetupItem> root = setup.rootItem();
+    return root ? root->itemCount(TID_CONNECTION) : 0;
+}
+
+zarn::String channelName(const can::CanSetupSignal& signal) { return signal.name(); }
+
+} // namespace
+
+void SetupXmlExchange::writeCanPorts()
+{
+    const DisplayTypeInfo& type = setup_.displayTypeInfo();
+    zarn::ArchiveElementScope section(archive_, L"can_ports");
+    // Every item of the connection group is a port, whatever its rate says.
+    const int count = portCount(setup_);
+    for (int at = 0; at < count; ++at) {
+        can::CanPortSettings port(can::CanPortSettings::portItem(setup_, at));
+        zarn::ArchiveElementScope element(archive_, L"can_port");
+        uint32_t index = static_cast<uint32_t>(port.index());
+        std::string rate = port.rateText();
+        if (!rate.empty() && rate.front() == '?')
+            rate = std::to_string(port.rateCode());
+        bool termination = port.termination();
+        zarn::serializeElement(archive_, L"index", index);
+        zarn::serializeElement(archive_, L"bitrate", rate);
+        zarn::serializeElement(archive_, L"termination_resistor", termination);
+        const bool obdii = type.hasObdiiMode && port.isObdiiMode();
+        if (obdii) {
+            bool on = true;
+            zarn::serializeElement(archive_, L"obdii", on);
+        }
+        if (type.hasMotecCAN) {
+            int32_t dataSet = port.m800DataSet();
+            if (dataSet != 0) {
+                bool on = true;
+                zarn::String id = exchangeCanIdText(static_cast<uint32_t>(port.m800BaseId()));
+                zarn::serializeElement(archive_, L"motec", on);
+                zarn::serializeElement(archive_, L"motec_can_id", id);
+                zarn::serializeElement(archive_, L"dataset", dataSet);
+                // The data set defines the port's channels.
+                continue;
+            }
+        }
+        if (type.hasCanStatusTxId && port.statusTxId() != zarn::kCanIdNone) {
+            zarn::String id = exchangeCanIdText(port.statusTxId());
+            zarn::serializeElement(archive_, L"can_status_tx_id", id);
+        }
+        zarn::ArchiveElementScope channels(archive_, L"can_channels");
+        for (const zarn::GuardedPtr<Channel>& channel : port.signals()) {
+            if (!channel)
+                continue;
+            const can::CanSetupSignal signal(*channel);
+            if (signal.isEmpty())
+                continue;
+            zarn::ArchiveElementScope entry(archive_, L"can_channel");
+            zarn::String name = channelName(signal);
+            zarn::serializeElement(archive_, L"name", name);
+            if ((channel->kindFlags() & kPredefinedChannel) != 0) {
+                bool predefined = true;
+                zarn::serializeElement(archive_, L"predefined", predefined);
+            }
+            const SetupItem* source = signal.sourceItem().get();
+            if (obdii) {
+                uint8_t mode = signal.obdiiMode();
+                uint8_t rate8 = signal.requestRate();
+                uint16_t pid = signal.obdiiPid();
+                uint8_t size = signal.obdiiSize();
+                zarn::serializeElement(archive_, L"mode", mode);
+                zarn::serializeElement(archive_, L"rate", rate8);
+                zarn::serializeElement(archive_, L"pid", pid);
+                zarn::serializeElement(archive_, L"size", size);
+                continue;
+            }
+            if (signal.isProtected()) {
+                bool on = true;
+                zarn::serializeElement(archive_, L"protected", on);
+                continue;
+            }
+            zarn::String id = exchangeCanIdText(signal.canId());
+            uint16_t bit = signal.bitOffset();
+            uint16_t length = signal.bitLength();
+            zarn::String dbcType = valueTypes_.text(signal.dataType());
+            zarn::serializeElement(archive_, L"id", id);
+            zarn::serializeElement(archive_, L"bit", bit);
+            zarn::serializeElement(archive_, L"length", length);
+            zarn::serializeElement(archive_, L"dbc_type", dbcType);
+            if (std::optional<uint8_t> order = stored<uint8_t>(source, VID_BOOL)) {
+                zarn::String endian = byteOrders_.text(*order != 0 ? 1 : 0);
+                zarn::serializeElement(archive_, L"endian", endian);
+            }
+            if (bool isSigned = signal.isSigned())
+                zarn::serializeElement(archive_, L"signed", isSigned);
+            if (double factor = signal.multiplier(); factor != 1.0)
+                zarn::serializeElement(archive_, L"factor", factor);
+            if (double offset = signal.offset(); offset != 0.0)
+                zarn::serializeElement(archive_, L"offset", offset);
+            if (bool reciprocal = signal.readItemReciprocal())
+                zarn::serializeElement(archive_, L"reciprocal", reciprocal);
+            if (zarn::String units = signal.units().toString(); !units.empty())
+                zarn::serializeElement(archive_, L"units", units);
+            if (zarn::String comment = signal.comment(); !comment.empty())
+                zarn::serializeElement(archive_, L"comment", comment);
+            writeStored<uint8_t>(archive_, L"canmask", source, VID_CANMASK);
+            writeStored<uint32_t>(archive_, L"bytemask", source, VID_BYTE_MASK);
+            writeStored<uint32_t>(archive_, L"comcodex", source, VID_COMCODE_EX);
+            if (std::optional<double> initial = signal.initialValue())
+                zarn::serializeElement(archive_, L"initial_value", *initial);
+            if (const uint8_t mode = signal.multiplexMode(); mode != 0) {
+                zarn::String text = multiplexTexts().text(mode);
+                uint32_t multiplexIndex = signal.multiplexIndex();
+                zarn::serializeElement(archive_, L"multiplex_mode", text);
+                zarn::serializeElement(archive_, L"multiplex_index", multiplexIndex);
+            }
+            if (SetupChannel* part = signal.channel()) {
+                zarn::ArchiveElementScope output(archive_, L"output");
+                writeChannelRecord(*part, ExchangeInputRange::CanChannel);
+            }
+            writeFilters(signal.channelItem(), 1);
+        }
+    }
+}
+
+void SetupXmlExchange::readCanPorts()
+{
+    zarn::ArchiveElementScope section(archive_, L"can_ports");
+    if (!section)
+        return;
+    const DisplayTypeInfo& type = setup_.displayTypeInfo();
+    const int ports = portCount(setup_);
+    zarn::ArchiveItemIterator each(archive_, L"can_port");
+    while (each.next()) {
+        uint32_t index = 0;
+        std::string rate;
+        bool termination = true;
+        zarn::serializeElement(archive_, L"index", index);
+        zarn::serializeElement(archive_, L"bitrate", rate);
+        zarn::serializeElement(archive_, L"termination_resistor", termination);
+        const zarn::String number = zarn::String::number(static_cast<long long>(index) + 1);
+        if (index >= static_cast<uint32_t>(ports)) {
+            log_.addWarning(zarn::translate(u"CAN Port %0 does not exist").arg(number).str());
+            continue;
+        }
+        const int portIndex = static_cast<int>(index);
+        can::CanPortSettings port(can::CanPortSettings::portItem(setup_, portIndex));
+        port.setTermination(termination);
+        if (!port.setRateFromText(rate))
+            log_.addWarning(zarn::translate(u"Unrecognised bitrate on CAN Port %0").arg(number).str());
+        if (type.hasObdiiMode) {
+            bool obdii = false;
+            zarn::serializeElement(archive_, L"obdii", obdii);
+            if (obdii != port.isObdiiMode())
+                port.setObdiiMode(obdii);
+        }
+        if (type.hasMotecCAN) {
+            bool motec = false;
+            zarn::String idText;
+            int32_t dataSet = 0;
+            zarn::serializeElement(archive_, L"motec", motec);
+            zarn::serializeElement(archive_, L"motec_can_id", idText);
+            zarn::serializeElement(archive_, L"dataset", dataSet);
+            if (motec) {
+                const uint32_t id = parseExchangeCanId(idText).value_or(0);
+                try {
+                    port.setM800DataSet(dataSet, static_cast<int>(id & zarn::kCanIdMask));
+                } catch (const zarn::Exception& e) {
+                    log_.addWarning(zarn::format(u"CAN Port %0: %1").arg(number).arg(e.message()).str());
+                }
+                continue;
+            }
+        }
+        if (type.hasCanStatusTxId) {
+            zarn::String idText;
+            zarn::serializeElement(archive_, L"can_status_tx_id", idText);
+            if (!idText.empty())
+                if (std::optional<uint32_t> id = parseExchangeCanId(idText))
+                    port.setStatusTxId(*id);
+        }
+        const bool obdii = port.isObdiiMode();
+        zarn::ArchiveElementScope channels(archive_, L"can_channels");
+        if (!channels)
+            continue;
+        zarn::ArchiveItemIterator signals(archive_, L"can_channel");
+        while (signals.next()) {
+            zarn::String name;
+            bool isProtected = false;
+            bool predefined = false;
+            zarn::serializeElement(archive_, L"name", name);
+            zarn::serializeElement(archive_, L"protected", isProtected);
+            if (isProtected) {
+                log_.addWarning(zarn::translate(u"Skipped protected CAN channel %0").arg(name).str());
+                continue;
+            }
+            zarn::serializeElement(archive_, L"predefined", predefined);
+            if (setup_.findChannelAs(name, 7)) {
+                if (!predefined)
+                    log_.addError(
+                        zarn::translate(u"CAN Signal '%0': A channel with the same name already exists").arg(name).str());
+                continue;
+            }
+            can::CanSetupSignal signal;
+            try {
+                signal = can::CanSetupSignal::createNamed(setup_, portIndex, name);
+            } catch (const zarn::Exception& e) {
+                log_.addError(zarn::format(u"CAN Signal '%0': %1").arg(name).arg(e.message()).str());
+                continue;
+            }
+            SetupItem* source = signal.sourceItem().get();
+            if (obdii) {
+                uint16_t mode = 1;
+                uint8_t rate8 = 2;
+                uint16_t pid = 0;
+                uint8_t size = 0;
+                zarn::serializeElement(archive_, L"mode", mode);
+                zarn::serializeElement(archive_, L"rate", rate8);
+                zarn::serializeElement(archive_, L"pid", pid);
+                zarn::serializeElement(archive_, L"size", size);
+                if (source != nullptr) {
+                    source->setValueT<uint8_t>(VID_OBDII_MODE, static_cast<uint8_t>(mode));
+                    source->setValueT<uint8_t>(VID_REL_RATE, rate8);
+                    if (mode == 1) {
+                        source->setValueT<uint8_t>(VID_OBDII_PID, static_cast<uint8_t>(pid & 0xFF));
+                    } else {
+                        source->setValueT<uint16_t>(VID_EXTENDED_OBDII_PID, pid);
+                        source->setValueT<uint8_t>(VID_EXTENDED_OBDII_SIZE, size);
+                    }
+                }
+            } else {
+                zarn::String idText;
+                uint16_t bit = 0;
+                uint16_t length = 0;
+                zarn::String dbcType;
+                zarn::String endian;
+                zarn::String units;
+                zarn::serializeElement(archive_, L"id", idText);
+                zarn::serializeElement(archive_, L"bit", bit);
+                zarn::serializeElement(archive_, L"length", length);
+                zarn::serializeElement(archive_, L"dbc_type", dbcType);
+                zarn::serializeElement(archive_, L"endian", endian);
+                zarn::serializeElement(archive_, L"units", units);
+                bool isSigned = false;
+                if (zarn::serializeElement(archive_, L"signed", isSigned))
+                    signal.setSigned(isSigned);
+                double factor = 1.0;
+                if (zarn::serializeElement(archive_, L"factor", factor))
+                    signal.setMultiplier(factor);
+                double offset = 0.0;
+                if (zarn::serializeElement(archive_, L"offset", offset))
+                    signal.setOffset(offset);
+                bool reciprocal = false;
+                if (zarn::serializeElement(archive_, L"reciprocal", reciprocal))
+                    signal.setReciprocal(reciprocal);
+                zarn::String comment;
+                if (zarn::serializeElement(archive_, L"comment", comment))
+                    signal.setComment(comment);
+                readStored<uint8_t>(archive_, L"canmask", source, VID_CANMASK);
+                readStored<uint32_t>(archive_, L"bytemask", source, VID_BYTE_MASK);
+                readStored<uint32_t>(archive_, L"comcodex", source, VID_COMCODE_EX);
+                // A text that is no identifier, or one wider than its form, is refused, never masked.
+                std::optional<uint32_t> id = parseExchangeCanId(idText);
+                if (!id) {
+                    log_.addWarning(zarn::translate(u"Invalid CAN ID %0 on channel %1").arg(idText).arg(name).str());
+                    id = 0;
+                }
+                // Each setter writes more than its value (the data type resets
+                // the sign): a value the new signal has already is left alone.
+                const zarn::CanEndian order =
+                    byteOrders_.value(endian) != 0 ? zarn::CanEndian::Intel : zarn::CanEndian::Motorola;
+                if (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order)
+                    signal.setByteOrder(order);
+                signal.setCanId(*id);
+                signal.setBitOffset(bit);
+                signal.setBitLength(length);
+                if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type)
+                    signal.setDataType(type);
+                signal.setUnits(zarn::units::UnitID(units));
+                double initial = 0.0;
+                if (zarn::serializeElement(archive_, L"initial_value", initial))
+                    signal.setInitialValue(initial);
+                zarn::String multiplex;
+                uint32_t multiplexIndex = 0;
+                zarn::serializeElement(archive_, L"multiplex_mode", multiplex);
+                zarn::serializeElement(archive_, L"multiplex_index", multiplexIndex);
+                signal.setMultiplexMode(static_cast<uint8_t>(multiplexTexts().value(multiplex)), multiplexIndex);
+            }
+            {
+                zarn::ArchiveElementScope output(archive_, L"output");
+                if (output)
+                    readChannelRest(signal.channelItem());
+            }
+            readFilters(signal.channelItem(), true);
+        }
+    }
+}

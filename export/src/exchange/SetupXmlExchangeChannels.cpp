@@ -1,0 +1,543 @@
+// The "channels" and "shared_sensors" sections and the channel record, the
+// one shape in which a channel travels wherever the document holds one.
+
+#include <export/exchange/SetupXmlExchange.h>
+
+#include "ExchangeValues.h"
+
+#include <channels/events/AlarmTriggerModel.h>
+#include <channels/events/OnChangeTriggerModel.h>
+#include <channels/model/LEDSetup.h>
+#include <channels/model/UnifiedChannel.h>
+#include <channels/model/UnifiedChannelModel.h>
+
+#include <setup/channels/Channel.h>
+#include <setup/channels/ChannelTypeInfo.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/sensors/SensorKinds.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/io/Archive.h"
+#include "zarn/units/UnitID.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Channels of these kinds keep their sensor in the record even when predefined.
+bool keepsPredefinedSensor(uint16_t tid)
+{
+    return tid == TID_MATHS || tid == TID_ALARM || tid == TID_EVENT_MGR || tid == TID_ON_CHANGE;
+}
+
+using exchangevalues::storedOr;
+using exchangevalues::store;
+
+
+
+SetupChannel* setupChannelOf(Channel& channel)
+{
+    if (SetupChannel* part = channel.setupChannel())
+        return part;
+    return channel.primaryChannel().get();
+}
+
+channels::UnifiedChannelModel* unifiedModelOf(SetupModel& setup)
+{
+    return dynamic_cast<channels::UnifiedChannelModel*>(&setup.channelModel());
+}
+
+bool isModifier(const SetupItem& item) { return modifierTypeOf(item) != 0; }
+
+// A channel an M800 data set made: it reads the data set's sources and
+// carries its port's suffix. The data set travels with its port and makes
+// these again.
+bool isM800Channel(const SetupItem& item)
+{
+    const zarn::RCPtr<SetupItem> root = SetupChannel::rootSourceItemOf(zarn::RCPtr<SetupItem>(const_cast<SetupItem*>(&item)));
+    if (!root || root->tid() != TID_MOTEC_CAN_SOURCE)
+        return false;
+    const std::u16string name = exchangevalues::name(item);
+    const size_t at = name.rfind(u"_M800_P");
+    return at != std::u16string::npos && at + 7 < name.size() &&
+           name.find_first_not_of(u"0123456789", at + 7) == std::u16string::npos;
+}
+
+// A sensor the channel reads is gone for good once nothing refers to it.
+void dropIfUnused(const zarn::RCPtr<SetupItem>& sensor, const zarn::RCPtr<SetupItem>& keep)
+{
+    if (sensor && sensor != keep && sensor->isValid())
+        sensor->removeIfUnreferenced();
+}
+
+zarn::GuardedPtr<Channel> liveChannelOf(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
+{
+    return zarn::GuardedPtr<Channel>(setup.channelOfItem(item).get());
+}
+
+} // namespace
+
+// --- writing ---
+
+void SetupXmlExchange::noteSharedSensor(const zarn::RCPtr<SetupItem>& sensor)
+{
+    if (sensor && std::find(sharedSensors_.begin(), sharedSensors_.end(), sensor) == sharedSensors_.end())
+        sharedSensors_.push_back(sensor);
+}
+
+void SetupXmlExchange::writeSensorRecord(SetupItem& sensor)
+{
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromTid(sensor.tid());
+    if (kind.tid != 0) {
+        zarn::String type = kind.name;
+        zarn::serializeAttribute(archive_, L"type", type);
+    }
+    zarn::String name = exchangevalues::text(sensor, VID_NAME);
+    zarn::serializeAttribute(archive_, L"name", name);
+    if (zarn::String units = exchangevalues::text(sensor, VID_UNITS); !units.empty())
+        zarn::serializeAttribute(archive_, L"units", units);
+    if (kind.properties != nullptr)
+        kind.properties->serializeSensor(archive_, sensor);
+}
+
+void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange range)
+{
+    SetupChannel* part = setupChannelOf(channel);
+    const zarn::RCPtr<SetupItem> output = part ? part->item() : nullptr;
+    const zarn::RCPtr<SetupItem> sensor = part ? part->sensor() : nullptr;
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromTid(sensor ? sensor->tid() : 0);
+    if (sensor) {
+        zarn::String type = kind.name;
+        zarn::serializeAttribute(archive_, L"type", type);
+    }
+    zarn::String name = channel.name();
+    zarn::serializeElement(archive_, L"name", name);
+    const bool modifier = output && isModifier(*output);
+    if (output) {
+        uint16_t outputType = storedOr<uint16_t>(*output, VID_OUTPUT_TYPE, 1);
+        zarn::serializeAttribute(archive_, L"output_type", outputType);
+        if (modifier) {
+            uint8_t modifierType = storedOr<uint8_t>(*output, VID_HX_MOD_TYPE, 0);
+            zarn::serializeElement(archive_, L"modifier_type", modifierType);
+        }
+    }
+    const bool predefined = channel.isPredefined();
+    if (predefined) {
+        bool on = true;
+        zarn::serializeAttribute(archive_, L"predefined", on);
+    }
+    if (!modifier) {
+        writeInputs(channel, range);
+        const int mode = channel.unitsMode();
+        if (mode == 1 || mode == 3) {
+            zarn::String input = channel.inputUnits().toString();
+            zarn::String outputUnits = channel.units().toString();
+            zarn::String display = mode == 1 && part ? part->unitsOverride().toString() : zarn::String();
+            if (display == outputUnits)
+                display.clear();
+            if (outputUnits == input)
+                outputUnits.clear();
+            if (!input.empty())
+                zarn::serializeElement(archive_, L"input_units", input);
+            if (!outputUnits.empty())
+                zarn::serializeElement(archive_, L"output_units", outputUnits);
+            if (!display.empty())
+                zarn::serializeElement(archive_, L"display_units", display);
+            zarn::String modeText = unitsModes_.text(mode);
+            zarn::serializeElement(archive_, L"units_mode", modeText);
+        }
+    }
+    if (output && kind.properties != nullptr)
+        kind.properties->serializeChannel(archive_, *output);
+    if (output && sensor && (!predefined || keepsPredefinedSensor(sensor->tid()))) {
+        zarn::ArchiveElementScope element(archive_, L"sensor");
+        const bool library = part->hasLibrarySensor();
+        if (library) {
+            bool on = true;
+            zarn::serializeAttribute(archive_, L"library", on);
+            noteSharedSensor(sensor);
+        }
+        const bool automatic = storedOr<uint8_t>(*sensor, VID_AUTO, 0) != 0;
+        const bool sensorPredefined = storedOr<uint8_t>(*sensor, VID_PREDEFINED, 0) != 0;
+        if (library || part->isSensorShared() || sensorPredefined || !automatic) {
+            zarn::String shared = exchangevalues::text(*sensor, VID_NAME);
+            zarn::String type = ChannelTypeInfo::fromTid(sensor->tid()).name;
+            zarn::serializeAttribute(archive_, L"shared", shared);
+            zarn::serializeAttribute(archive_, L"type", type);
+            noteSharedSensor(sensor);
+        } else {
+            writeSensorRecord(*sensor);
+        }
+    }
+    // A CAN channel writes its signal's chain itself; a modifier's input 1 is the rest of its chain.
+    if (output && !modifier && range == ExchangeInputRange::Ordinary)
+        writeFilters(output, 1);
+}
+
+void SetupXmlExchange::writeChannels()
+{
+    zarn::ArchiveElementScope section(archive_, L"channels");
+    channels::UnifiedChannelModel* model = unifiedModelOf(setup_);
+    if (model == nullptr)
+        return;
+    for (size_t row = 0; row < model->size(); ++row) {
+        channels::UnifiedChannel* channel = model->at(row);
+        // CAN receive signals travel with their port, modifiers with their chain.
+        if (channel == nullptr || (channel->kindFlags() & (ChannelKind::Input | ChannelKind::CanReceived)) != 0)
+            continue;
+        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && (isModifier(*item) || isM800Channel(*item)))
+            continue;
+        zarn::ArchiveElementScope element(archive_, L"channel");
+        writeChannelRecord(*channel, ExchangeInputRange::Ordinary);
+    }
+}
+
+void SetupXmlExchange::writeSharedSensors()
+{
+    if (sharedSensors_.empty())
+        return;
+    zarn::ArchiveElementScope section(archive_, L"shared_sensors");
+    for (const zarn::RCPtr<SetupItem>& sensor : sharedSensors_) {
+        if (!sensor || storedOr<uint8_t>(*sensor, VID_PREDEFINED, 0) != 0)
+            continue;
+        zarn::ArchiveElementScope element(archive_, L"sensor");
+        writeSensorRecord(*sensor);
+    }
+}
+
+// --- reading ---
+
+zarn::RCPtr<SetupItem> SetupXmlExchange::readSensorRecord()
+{
+    zarn::String type;
+    zarn::String name;
+    zarn::String units;
+    zarn::serializeAttribute(archive_, L"type", type);
+    zarn::serializeAttribute(archive_, L"name", name);
+    zarn::serializeAttribute(archive_, L"units", units);
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+    if (kind.tid == 0) {
+        log_.addError(zarn::translate(u"Unrecognised sensor type: %0").arg(type).str());
+        return nullptr;
+    }
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!root)
+        return nullptr;
+    zarn::RCPtr<SetupItem> sensor;
+    if (isInstanceSensorKind(kind.tid) && (sensor = root->item(kind.tid, 0))) {
+        sensor->setNameWithLinked(zarn::toUtf8(name));
+    } else {
+        sensor = root->insertItem(kind.tid, -1);
+        if (!sensor)
+            return nullptr;
+        sensor->setUtf16(VID_NAME, name.c_str());
+    }
+    if (!units.empty())
+        sensor->setUtf16(VID_UNITS, units.c_str());
+    if (kind.properties != nullptr)
+        kind.properties->serializeSensor(archive_, *sensor);
+    return sensor;
+}
+
+void SetupXmlExchange::readSharedSensors()
+{
+    zarn::ArchiveElementScope section(archive_, L"shared_sensors");
+    if (!section)
+        return;
+    zarn::ArchiveItemIterator each(archive_, L"sensor");
+    while (each.next())
+        if (const zarn::RCPtr<SetupItem> sensor = readSensorRecord())
+            noteSharedSensor(sensor);
+}
+
+void SetupXmlExchange::readChannels()
+{
+    zarn::ArchiveElementScope section(archive_, L"channels");
+    if (!section)
+        return;
+    zarn::ArchiveItemIterator each(archive_, L"channel");
+    while (each.next())
+        readChannel();
+}
+
+zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
+{
+    zarn::String type;
+    bool predefined = false;
+    zarn::String name;
+    zarn::serializeAttribute(archive_, L"type", type);
+    zarn::serializeAttribute(archive_, L"predefined", predefined);
+    zarn::serializeElement(archive_, L"name", name);
+    if (predefined)
+        return readPredefinedChannel(name, type);
+
+    bool exists = static_cast<bool>(setup_.findChannelAs(name, ChannelKind::Output));
+    if (!exists)
+        if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
+            exists = static_cast<bool>(root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()));
+    if (exists) {
+        log_.addError(zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
+        return {};
+    }
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+    if (kind.tid == 0) {
+        log_.addError(zarn::translate(u"%0: Unknown channel type: %1").arg(name).arg(type).str());
+        return {};
+    }
+    zarn::RCPtr<SetupItem> output;
+    try {
+        const std::shared_ptr<setupparts::Channel> made = setup_.addChannelWithTID(kind.tid, name).lock();
+        output = made ? made->item() : nullptr;
+    } catch (const zarn::Exception& e) {
+        log_.addError(zarn::format(u"%0: %1").arg(name).arg(e.message()).str());
+        return {};
+    }
+    if (!output) {
+        log_.addError(zarn::translate(u"%0: Internal error: addition of channel did not update channel model.")
+                          .arg(name)
+                          .str());
+        return {};
+    }
+    return readChannelRest(output);
+}
+
+zarn::RCPtr<SetupItem> SetupXmlExchange::makePredefinedChannel(const zarn::String& name, bool& shiftLightAlarmFound)
+{
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!root)
+        return nullptr;
+    if (name == u"Alarm Page Trigger") {
+        if (auto* alarms = dynamic_cast<channels::AlarmTriggerModel*>(&setup_.alarmTriggerModel()))
+            alarms->createAlarmPageTrigger();
+    } else if (name == u"On Change Trigger" || name == u"On Change Revert Trigger") {
+        channels::OnChangeTriggerModel triggers(setup_);
+        if (name == u"On Change Trigger")
+            triggers.createTrigger();
+        else
+            triggers.createRevertTrigger();
+    } else if (zarn::startsWith(name, u"Auto_Shift_Light") || zarn::startsWith(name, u"Auto_Shift_light")) {
+        const zarn::RCPtr<SetupItem> output = root->insertItem(TID_OUTPUT, -1);
+        if (!output)
+            return nullptr;
+        output->setUtf16(VID_NAME, name.c_str());
+        store<uint16_t>(*output, VID_OUTPUT_TYPE, 1);
+        store<uint8_t>(*output, VID_PREDEFINED, 1);
+        zarn::RCPtr<SetupItem> alarm = root->findShallowUtf16(TID_ALARM, VID_NAME, name.c_str());
+        shiftLightAlarmFound = static_cast<bool>(alarm);
+        if (!alarm) {
+            alarm = root->insertItem(TID_ALARM, -1);
+            if (alarm)
+                alarm->setUtf16(VID_NAME, name.c_str());
+        }
+        if (alarm)
+            output->setReference(ChannelRid::Sensor, VID_NAME, alarm);
+        return output;
+    } else if (name == u"Alarm LED Left" || name == u"Alarm LED Right") {
+        const DisplayTypeInfo& type = setup_.displayTypeInfo();
+        if (type.leds && type.leds->hasAlarmLeds)
+            if (auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup()))
+                leds->ensureAlarmLed(name == u"Alarm LED Left" ? setupparts::LEDSetup::OvkLedLeft
+                                                               : setupparts::LEDSetup::OvkLedRight);
+    }
+    setup_.flushChannelChanges();
+    return root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str());
+}
+
+zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::String& name, const zarn::String& type)
+{
+    zarn::GuardedPtr<Channel> channel = setup_.findChannelAs(name, ChannelKind::Output);
+    zarn::RCPtr<SetupItem> item = channel ? channel->item() : nullptr;
+    if (!item)
+        if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
+            item = root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str());
+    bool shiftLightAlarmFound = false;
+    if (!item) {
+        item = makePredefinedChannel(name, shiftLightAlarmFound);
+        if (!item) {
+            log_.addError(zarn::translate(u"%0: Predefined channel not found.").arg(name).str());
+            return {};
+        }
+        setup_.flushChannelChanges();
+    }
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+    zarn::String inputUnits;
+    zarn::serializeElement(archive_, L"input_units", inputUnits);
+    if (isInstanceSensorKind(kind.tid))
+        inputUnits.clear();
+    const zarn::RCPtr<SetupItem> input = item->getReference(ChannelRid::Source);
+    if (!input || input->tid() != TID_A2D)
+        readInputs(item, inputUnits);
+    if (kind.properties != nullptr) {
+        kind.properties->serializeChannel(archive_, *item);
+        if (keepsPredefinedSensor(kind.tid)) {
+            zarn::ArchiveElementScope element(archive_, L"sensor");
+            if (element && !shiftLightAlarmFound) {
+                zarn::String shared;
+                zarn::serializeAttribute(archive_, L"shared", shared);
+                if (shared.empty()) {
+                    if (const zarn::RCPtr<SetupItem> sensor = item->getReference(ChannelRid::Sensor)) {
+                        kind.properties->serializeSensor(archive_, *sensor);
+                    } else if (const zarn::RCPtr<SetupItem> made = readSensorRecord()) {
+                        item->setReference(ChannelRid::Sensor, VID_NAME, made);
+                    }
+                }
+            }
+        }
+    }
+    setup_.flushChannelChanges();
+    return liveChannelOf(setup_, item);
+}
+
+void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, uint16_t kindTid)
+{
+    zarn::ArchiveElementScope element(archive_, L"sensor");
+    if (!element)
+        return;
+    zarn::String shared;
+    zarn::String type;
+    bool library = false;
+    zarn::serializeAttribute(archive_, L"shared", shared);
+    zarn::serializeAttribute(archive_, L"type", type);
+    zarn::serializeAttribute(archive_, L"library", library);
+    const zarn::RCPtr<SetupItem> previous = output->getReference(ChannelRid::Sensor);
+    if (!shared.empty()) {
+        const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+        if (kind.tid == 0) {
+            log_.addError(zarn::translate(u"Unrecognised sensor type: %0").arg(type).str());
+            return;
+        }
+        zarn::RCPtr<SetupItem> found;
+        for (const zarn::RCPtr<SetupItem>& sensor : sharedSensors_)
+            if (sensor && sensor->isValid() && sensor->tid() == kind.tid && exchangevalues::text(*sensor, VID_NAME) == shared) {
+                found = sensor;
+                break;
+            }
+        // Predefined sensors stay out of "shared_sensors": the new setup has its own.
+        if (!found)
+            if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
+                if (const zarn::RCPtr<SetupItem> own = root->findShallowUtf16(kind.tid, VID_NAME, shared.c_str());
+                    own && storedOr<uint8_t>(*own, VID_PREDEFINED, 0) != 0)
+                    found = own;
+        if (!found) {
+            log_.addError(zarn::translate(u"Shared sensor not found: %0").arg(shared).str());
+            return;
+        }
+        if (library) {
+            // The channel takes its own copy under a new identity, as when the
+            // user picks the sensor from the library; the record read from the
+            // document served only as the entry.
+            if (SetupChannel* channel = setup_.channelOfItem(output).get()) {
+                channel->setLibrarySensor(found->storeItem());
+                libraryEntries_.push_back(found);
+            } else {
+                store<uint8_t>(*output, VID_FROM_LIBRARY, 1);
+                output->setReference(ChannelRid::Sensor, VID_UUID_STR, found);
+                const zarn::String units = exchangevalues::text(*found, VID_UNITS);
+                output->setUtf16(VID_UNITS, units.c_str());
+            }
+        } else {
+            output->setReference(ChannelRid::Sensor, VID_NAME, found);
+        }
+        dropIfUnused(previous, found);
+        return;
+    }
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+    if (previous && kind.tid != 0 && previous->tid() == kind.tid) {
+        zarn::String name;
+        zarn::serializeAttribute(archive_, L"name", name);
+        if (kind.properties != nullptr)
+            kind.properties->serializeSensor(archive_, *previous);
+        if (!name.empty() && exchangevalues::text(*previous, VID_NAME) != name)
+            previous->setNameWithLinked(zarn::toUtf8(name));
+        return;
+    }
+    (void)kindTid;
+    if (const zarn::RCPtr<SetupItem> made = readSensorRecord()) {
+        output->setReference(ChannelRid::Sensor, VID_NAME, made);
+        dropIfUnused(previous, made);
+    }
+}
+
+zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<SetupItem>& output)
+{
+    if (!output)
+        return {};
+    zarn::String type;
+    bool predefined = false;
+    uint16_t outputType = 0;
+    zarn::String name;
+    zarn::String inputUnits;
+    zarn::String outputUnits;
+    zarn::String displayUnits;
+    zarn::String modeText;
+    zarn::serializeAttribute(archive_, L"type", type);
+    zarn::serializeAttribute(archive_, L"predefined", predefined);
+    zarn::serializeAttribute(archive_, L"output_type", outputType);
+    zarn::serializeElement(archive_, L"name", name);
+    zarn::serializeElement(archive_, L"input_units", inputUnits);
+    zarn::serializeElement(archive_, L"output_units", outputUnits);
+    zarn::serializeElement(archive_, L"display_units", displayUnits);
+    zarn::serializeElement(archive_, L"units_mode", modeText);
+    if (!predefined && !name.empty()) {
+        output->setStringIfChanged(VID_NAME, name);
+        if (outputType != 0)
+            store<uint16_t>(*output, VID_OUTPUT_TYPE, outputType);
+    }
+    const int mode = unitsModes_.value(modeText);
+    const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
+    if (isInstanceSensorKind(kind.tid))
+        inputUnits.clear();
+    if (name.empty())
+        name = exchangevalues::text(*output, VID_NAME);
+    if (predefined && !keepsPredefinedSensor(kind.tid)) {
+        setup_.flushChannelChanges();
+        return liveChannelOf(setup_, output);
+    }
+    if (kind.tid == 0) {
+        log_.addError(zarn::translate(u"%0: Unknown channel type: %1").arg(name).arg(type).str());
+        return {};
+    }
+    uint8_t modifierType = 0;
+    if (zarn::serializeElement(archive_, L"modifier_type", modifierType))
+        store<uint8_t>(*output, VID_HX_MOD_TYPE, modifierType);
+    readChannelSensor(output, kind.tid);
+    if (kind.properties != nullptr)
+        kind.properties->serializeChannel(archive_, *output);
+
+    setup_.flushChannelChanges();
+    const zarn::GuardedPtr<Channel> channel = liveChannelOf(setup_, output);
+    if (!channel) {
+        log_.addError(zarn::translate(u"%0: Internal error: addition of channel did not update channel model.")
+                          .arg(name)
+                          .str());
+        return {};
+    }
+    const bool modifier = isModifier(*output);
+    zarn::GuardedPtr<::UnifiedChannel> unified;
+    if (!modifier) {
+        unified = channel->unifiedChannel();
+        if (!unified) {
+            log_.addError(zarn::translate(u"%0: Internal error: unified channel not found.").arg(name).str());
+        } else {
+            if (!inputUnits.empty())
+                unified->setInputUnits(zarn::units::UnitID(inputUnits));
+            if (!outputUnits.empty())
+                unified->setUnits(zarn::units::UnitID(outputUnits));
+            if (!displayUnits.empty())
+                unified->setUnitsIfAny(zarn::units::UnitID(displayUnits));
+            if (unified)
+                unified->setUnitsMode(mode);
+        }
+    }
+    readInputs(output, inputUnits);
+    if (!modifier && unified)
+        readFilters(output);
+    return channel;
+}

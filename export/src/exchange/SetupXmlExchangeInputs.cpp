@@ -1,0 +1,252 @@
+// Channel inputs, the "leds" section and filter chains. Links travel as the
+// producing channel's name and are bound again once every channel exists.
+
+#include <export/exchange/SetupXmlExchange.h>
+
+#include "ExchangeValues.h"
+
+#include <channels/model/LEDSetup.h>
+
+#include <setup/channels/Channel.h>
+#include <setup/channels/InputModifierChain.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/io/Archive.h"
+#include "zarn/units/UnitID.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kLastLedInput = 64;
+
+// The name a producer is found under again: the channel the lists show.
+zarn::String producerName(SetupChannel& producer)
+{
+    if (const zarn::GuardedPtr<::UnifiedChannel> unified = producer.unifiedChannel())
+        return unified->name();
+    return producer.name();
+}
+
+// Opens "inputs" at the first input written and closes it at the end.
+class InputsElement {
+public:
+    explicit InputsElement(zarn::ArchiveXmlDoc& archive) : archive_(archive) {}
+    ~InputsElement()
+    {
+        if (open_)
+            archive_.endElement();
+    }
+    void write(uint16_t id, bool source, zarn::String name)
+    {
+        if (!open_) {
+            archive_.beginElement(L"inputs");
+            open_ = true;
+        }
+        zarn::ArchiveElementScope input(archive_, L"input");
+        zarn::serializeAttribute(archive_, L"id", id);
+        if (source) {
+            bool on = true;
+            zarn::serializeAttribute(archive_, L"source", on);
+        }
+        archive_.writeString(name);
+    }
+
+private:
+    zarn::ArchiveXmlDoc& archive_;
+    bool open_ = false;
+};
+
+} // namespace
+
+void SetupXmlExchange::writeInputs(Channel& channel, ExchangeInputRange range)
+{
+    InputsElement inputs(archive_);
+    std::vector<uint16_t> ids;
+    for (uint16_t id = range == ExchangeInputRange::CanChannel ? 2 : 1; id <= ChannelRid::LastInput; ++id)
+        ids.push_back(id);
+    ids.push_back(67);
+    ids.push_back(68);
+    for (const uint16_t id : ids) {
+        const zarn::GuardedPtr<SetupChannel> producer = channel.source(id);
+        if (!producer)
+            continue;
+        const zarn::RCPtr<SetupItem> item = producer->item();
+        if (!item || item->tid() == TID_UBLOX_GPS_SOURCE)
+            continue;
+        inputs.write(id, (producer->kindFlags() & ChannelKind::Input) != 0, producerName(*producer));
+    }
+}
+
+void SetupXmlExchange::writeLeds()
+{
+    zarn::ArchiveElementScope section(archive_, L"leds");
+    auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup());
+    const zarn::RCPtr<SetupItem> owner = leds ? leds->ledGaugeItem() : nullptr;
+    if (!owner)
+        return;
+    InputsElement inputs(archive_);
+    for (uint16_t id = 1; id <= kLastLedInput; ++id)
+        if (const zarn::RCPtr<SetupItem> producer = owner->getReference(id)) {
+            // The name the lists show, as the channel inputs write it.
+            SetupChannel* channel = setup_.channelOfItem(producer).get();
+            inputs.write(id, producer->tid() != TID_OUTPUT,
+                         channel ? producerName(*channel) : exchangevalues::name(*producer));
+        }
+}
+
+std::vector<SetupXmlExchange::PendingInput>& SetupXmlExchange::pendingFor(const zarn::RCPtr<SetupItem>& owner)
+{
+    const auto [at, added] = pendingIndex_.emplace(owner.get(), pending_.size());
+    if (added)
+        pending_.emplace_back(owner, std::vector<PendingInput>());
+    return pending_[at->second].second;
+}
+
+void SetupXmlExchange::readInputs(const zarn::RCPtr<SetupItem>& owner, const zarn::String& inputUnits)
+{
+    zarn::ArchiveElementScope element(archive_, L"inputs");
+    if (!element || !owner)
+        return;
+    zarn::ArchiveItemIterator each(archive_, L"input");
+    while (each.next()) {
+        PendingInput input;
+        zarn::serializeAttribute(archive_, L"id", input.id);
+        zarn::serializeAttribute(archive_, L"source", input.source);
+        archive_.readString(input.name);
+        if (input.id == 1)
+            input.units = inputUnits;
+        pendingFor(owner).push_back(std::move(input));
+    }
+}
+
+void SetupXmlExchange::readLeds()
+{
+    zarn::ArchiveElementScope section(archive_, L"leds");
+    if (!section)
+        return;
+    auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup());
+    if (const zarn::RCPtr<SetupItem> owner = leds ? leds->ledGaugeItem() : nullptr)
+        readInputs(owner, zarn::String());
+}
+
+void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input)
+{
+    const zarn::String ownerName = exchangevalues::name(*owner);
+    zarn::GuardedPtr<Channel> found =
+        setup_.findChannelAs(input.name, input.source ? ChannelKind::Input : ChannelKind::Output);
+    if (!found)
+        if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
+            if (const zarn::RCPtr<SetupItem> named = root->findShallowUtf16(TID_OUTPUT, VID_NAME, input.name.c_str()))
+                found = zarn::GuardedPtr<Channel>(setup_.channelOfItem(named).get());
+    if (!found) {
+        log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName).arg(input.name).str());
+        return;
+    }
+    if (owner->tid() == TID_GAUGE) {
+        SetupChannel* part = found->setupChannel();
+        if (part == nullptr)
+            part = found->primaryChannel().get();
+        if (part == nullptr) {
+            log_.addError(
+                zarn::translate(u"%0: Input channel '%1' could not be resolved").arg(ownerName).arg(input.name).str());
+            return;
+        }
+        owner->setOrRemoveNamedReference(input.id, part->item());
+        return;
+    }
+    const zarn::GuardedPtr<SetupChannel> consumer = setup_.channelOfItem(owner);
+    if (!consumer) {
+        log_.addError(zarn::translate(u"%0: Channel could not be bound").arg(ownerName).str());
+        return;
+    }
+    // A document may name inputs that loop back; such a link is refused alone.
+    try {
+        SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+        consumer->setSource(input.id, found);
+        if (!input.units.empty())
+            if (const zarn::GuardedPtr<::UnifiedChannel> unified = consumer->unifiedChannel())
+                unified->setInputUnits(zarn::units::UnitID(input.units));
+        scope.close();
+    } catch (const zarn::Exception& e) {
+        log_.addError(zarn::format(u"%0: %1").arg(ownerName).arg(e.message()).str());
+    }
+}
+
+void SetupXmlExchange::bindPendingInputs()
+{
+    for (const auto& [owner, inputs] : pending_) {
+        if (!owner || !owner->isValid())
+            continue;
+        for (const PendingInput& input : inputs)
+            bindInput(owner, input);
+        owner->clearChildGroup(TID_REF_TEMPLATE);
+    }
+    setup_.flushChannelChanges();
+}
+
+void SetupXmlExchange::writeFilters(const zarn::RCPtr<SetupItem>& owner, uint16_t inputId)
+{
+    if (!owner)
+        return;
+    const InputModifierChain chain(owner, inputId);
+    const std::vector<zarn::RCPtr<SetupItem>> modifiers = chain.modifiers();
+    if (modifiers.empty())
+        return;
+    zarn::ArchiveElementScope element(archive_, L"filters");
+    uint16_t id = inputId;
+    zarn::serializeAttribute(archive_, L"id", id);
+    for (const zarn::RCPtr<SetupItem>& modifier : modifiers) {
+        SetupChannel* channel = setup_.channelOfItem(modifier).get();
+        if (channel == nullptr || sensorKind(*modifier) == TID_COLOUR_GRADIENT)
+            continue;
+        zarn::ArchiveElementScope filter(archive_, L"filter");
+        writeChannelRecord(*channel, ExchangeInputRange::Ordinary);
+    }
+}
+
+void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool single)
+{
+    if (!owner)
+        return;
+    zarn::ArchiveItemIterator each(archive_, L"filters");
+    if (filterDepth_ >= kMaxFilterDepth) {
+        if (each.next())
+            log_.addError(zarn::translate(u"Filters nested deeper than %0 levels were left out")
+                              .arg(zarn::String::number(static_cast<long long>(kMaxFilterDepth)))
+                              .str());
+        return;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(filterDepth_);
+    while (each.next()) {
+        uint16_t id = 1;
+        zarn::serializeAttribute(archive_, L"id", id);
+        InputModifierChain chain(owner, single ? uint16_t{1} : id);
+        zarn::ArchiveItemIterator filters(archive_, L"filter");
+        while (filters.next()) {
+            const zarn::GuardedPtr<Channel> channel = readChannel();
+            SetupChannel* part = channel ? channel->setupChannel() : nullptr;
+            if (part == nullptr && channel)
+                part = channel->primaryChannel().get();
+            if (part != nullptr)
+                chain.append(*part);
+        }
+        if (single)
+            break;
+    }
+    setup_.flushChannelChanges();
+}

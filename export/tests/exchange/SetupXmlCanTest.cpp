@@ -1,0 +1,232 @@
+// The "can_ports" section and the CAN identifier text.
+
+#include "ExchangeTestSupport.h"
+
+#include <export/exchange/ExchangeCanId.h>
+
+#include <can/records/CanPortSettings.h>
+#include <can/records/CanSetupSignal.h>
+
+#include <setup/document/SetupModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/domain/CanIdText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace exchangetest;
+
+struct IdCase {
+    const char* text;
+    std::optional<uint32_t> id;
+};
+
+class ExchangeCanIdTest : public ::testing::TestWithParam<IdCase> {};
+
+TEST_P(ExchangeCanIdTest, TextIsReadOrRefused)
+{
+    const std::optional<uint32_t> read = parseExchangeCanId(zarn::fromUtf8(GetParam().text));
+    EXPECT_EQ(read, GetParam().id) << GetParam().text;
+    if (read) {
+        EXPECT_EQ(parseExchangeCanId(exchangeCanIdText(*read)), read);
+    }
+}
+
+constexpr uint32_t ext(uint32_t id) { return id | zarn::kCanIdExtended; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExchangeCanIdTest,
+    ::testing::Values(IdCase{"#1A0", 0x1A0}, IdCase{"#1a0", 0x1A0}, IdCase{"#00000100", ext(0x100)},
+                      IdCase{"#01A0", ext(0x1A0)}, IdCase{"#7FF", 0x7FF}, IdCase{"#0", 0},
+                      IdCase{"#000000000000001A0", ext(0x1A0)}, IdCase{"#1FFFFFFF", ext(0x1FFFFFFF)},
+                      // Wider than the field: refused, never masked.
+                      IdCase{"#FFF", std::nullopt}, IdCase{"#800", std::nullopt}, IdCase{"#20000000", std::nullopt},
+                      IdCase{"#", std::nullopt}, IdCase{"1A0", std::nullopt}, IdCase{"#1G0", std::nullopt},
+                      IdCase{"#-1", std::nullopt}, IdCase{"", std::nullopt}));
+
+TEST(ExchangeCanIdTextTest, StandardHasThreeDigitsAndExtendedEight)
+{
+    EXPECT_EQ(zarn::toUtf8(exchangeCanIdText(0x1A0)), "#1A0");
+    EXPECT_EQ(zarn::toUtf8(exchangeCanIdText(0x12)), "#012");
+    EXPECT_EQ(zarn::toUtf8(exchangeCanIdText(ext(0x100))), "#00000100");
+}
+
+class SetupXmlCanTest : public ExchangeTest {
+protected:
+    static std::string port(int index, const std::string& inner)
+    {
+        return "<can_port><index>" + std::to_string(index) + "</index>" + inner + "</can_port>";
+    }
+    static std::string ports(const std::string& inner) { return "<can_ports>" + inner + "</can_ports>"; }
+    static std::string signal(const std::string& name, const std::string& inner)
+    {
+        return "<can_channel><name>" + name + "</name>" + inner + "</can_channel>";
+    }
+    can::CanSetupSignal signalNamed(SetupModel& setup, const char* name)
+    {
+        const zarn::RCPtr<SetupItem> item = setup.findItemNamed(TID_OUTPUT, std::string(name));
+        return item ? can::CanSetupSignal(item) : can::CanSetupSignal();
+    }
+};
+
+TEST_F(SetupXmlCanTest, PortOutsideTheModelIsWarnedAbout)
+{
+    const SetupExchangeLog log = importText(document("VX34", ports(port(5, "<bitrate>500k</bitrate>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{"WARNING: CAN Port 6 does not exist"});
+}
+
+TEST_F(SetupXmlCanTest, BitRatesAreTheSixTexts)
+{
+    for (const char* rate : {"1M", "500k", "250k", "160k", "125k", "100k"}) {
+        const SetupExchangeLog log =
+            importText(document("VX34", ports(port(1, std::string("<bitrate>") + rate + "</bitrate>"))));
+        ASSERT_TRUE(imported);
+        EXPECT_TRUE(log.empty()) << rate;
+        EXPECT_EQ(can::CanPortSettings::portsOf(*imported)[1].rateText(), rate);
+    }
+    const std::string kept = can::CanPortSettings::portsOf(*makeImportSetupModel(4))[0].rateText();
+    const SetupExchangeLog log = importText(document("VX34", ports(port(0, "<bitrate>333k</bitrate>"))));
+    EXPECT_EQ(texts(log), std::vector<std::string>{"WARNING: Unrecognised bitrate on CAN Port 1"});
+    EXPECT_EQ(can::CanPortSettings::portsOf(*imported)[0].rateText(), kept);
+}
+
+TEST_F(SetupXmlCanTest, UnknownRateCodeIsWrittenAsItsNumber)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    can::CanPortSettings::portsOf(*setup)[0].setRateCode(42);
+    const std::string xml = exportText(*setup);
+    EXPECT_NE(xml.find("<bitrate>42</bitrate>"), std::string::npos) << xml.substr(0, 600);
+}
+
+TEST_F(SetupXmlCanTest, PortWithoutTerminationElementTerminates)
+{
+    const SetupExchangeLog log = importText(document(
+        "VX34", ports(port(0, "<bitrate>1M</bitrate>") + port(1, "<termination_resistor>0</termination_resistor>"))));
+    ASSERT_TRUE(imported);
+    const std::vector<can::CanPortSettings> read = can::CanPortSettings::portsOf(*imported);
+    EXPECT_TRUE(read[0].termination());
+    EXPECT_FALSE(read[1].termination());
+}
+
+TEST_F(SetupXmlCanTest, WideIdentifierIsRefusedNotMasked)
+{
+    const SetupExchangeLog log = importText(document(
+        "VX34", ports(port(0, "<bitrate>1M</bitrate><can_channels>" + signal("Speed", "<id>#FFF</id><length>8</length>") +
+                                  signal("Gear", "<id>#01A0</id><length>4</length>") + "</can_channels>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{"WARNING: Invalid CAN ID #FFF on channel Speed"});
+    EXPECT_EQ(signalNamed(*imported, "Speed").canId(), 0u);
+    EXPECT_EQ(signalNamed(*imported, "Gear").canId(), ext(0x1A0));
+}
+
+TEST_F(SetupXmlCanTest, SignalsRoundTripWithTheirLayout)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    can::CanSetupSignal a = can::CanSetupSignal::createNamed(*setup, 0, zarn::String(u"A"));
+    a.setCanId(0x1A0);
+    a.setBitOffset(4);
+    a.setBitLength(12);
+    a.setMultiplier(0.5);
+    a.setOffset(3.0);
+    a.setComment(zarn::String(u"Comment & <more>"));
+    a.setInitialValue(-1.5);
+    a.setMultiplexMode(1, 0);
+    can::CanSetupSignal b = can::CanSetupSignal::createNamed(*setup, 1, zarn::String(u"B"));
+    b.setCanId(ext(0x100));
+    b.setDataType(2);
+    b.setByteOrder(zarn::CanEndian::Intel);
+    const std::string xml = exportText(*setup);
+    EXPECT_NE(xml.find("<id>#1A0</id>"), std::string::npos);
+    EXPECT_NE(xml.find("<id>#00000100</id>"), std::string::npos);
+    EXPECT_NE(xml.find("<multiplex_mode>Multiplexor</multiplex_mode>"), std::string::npos);
+    EXPECT_NE(xml.find("<dbc_type>float</dbc_type>"), std::string::npos);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    EXPECT_SAME_DOCUMENT(exportText(*imported), xml);
+    const can::CanSetupSignal back = signalNamed(*imported, "A");
+    EXPECT_EQ(back.canId(), 0x1A0u);
+    EXPECT_EQ(back.bitOffset(), 4);
+    EXPECT_EQ(back.bitLength(), 12);
+    EXPECT_DOUBLE_EQ(back.multiplier(), 0.5);
+    EXPECT_EQ(back.initialValue(), std::optional<double>(-1.5));
+}
+
+TEST_F(SetupXmlCanTest, ChannelsOfAnObdiiPortKeepModeRateAndPid)
+{
+    const SetupExchangeLog log = importText(document(
+        "OVK VX7",
+        ports(port(1, "<bitrate>500k</bitrate><obdii>1</obdii><can_channels>" +
+                          signal("Load", "<mode>1</mode><rate>3</rate><pid>260</pid><size>1</size>") +
+                          signal("Odo", "<mode>34</mode><rate>1</rate><pid>4660</pid><size>2</size>") +
+                          "</can_channels>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    EXPECT_TRUE(can::CanPortSettings::portsOf(*imported)[1].isObdiiMode());
+    const can::CanSetupSignal load = signalNamed(*imported, "Load");
+    EXPECT_EQ(load.obdiiMode(), 1);
+    EXPECT_EQ(load.requestRate(), 3);
+    // Mode 1 keeps the PID's low byte in its one-byte value.
+    EXPECT_EQ(load.obdiiPid(), 4);
+    EXPECT_FALSE(load.sourceItem()->hasValue(VID_EXTENDED_OBDII_PID));
+    const can::CanSetupSignal odo = signalNamed(*imported, "Odo");
+    EXPECT_EQ(odo.obdiiMode(), 34);
+    EXPECT_EQ(odo.obdiiPid(), 4660);
+    EXPECT_EQ(odo.obdiiSize(), 2);
+}
+
+TEST_F(SetupXmlCanTest, ProtectedChannelTravelsAsItsNameAndIsSkipped)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    can::CanSetupSignal secret = can::CanSetupSignal::createNamed(*setup, 0, zarn::String(u"Secret"));
+    const uint8_t code[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(secret.sourceItem()->setValue(VID_PROTECTED_CANCODE, code,
+                                              secret.sourceItem()->vidSize(VID_PROTECTED_CANCODE, 0)));
+    const std::string xml = exportText(*setup);
+    EXPECT_NE(xml.find("<name>Secret</name>\n\t\t\t\t\t<protected>1</protected>\n\t\t\t\t</can_channel>"),
+              std::string::npos);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{"WARNING: Skipped protected CAN channel Secret"});
+    EXPECT_FALSE(imported->findItemNamed(TID_OUTPUT, std::string("Secret")));
+}
+
+TEST_F(SetupXmlCanTest, M800PortCarriesItsDataSetAndNoChannels)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(8);
+    can::CanPortSettings::portsOf(*setup)[0].setM800DataSet(1, 0x5F0);
+    ASSERT_EQ(can::CanPortSettings::portsOf(*setup)[0].m800DataSet(), 1);
+    const std::string xml = exportText(*setup);
+    const std::string first = xml.substr(xml.find("<can_port>"), xml.find("</can_port>") - xml.find("<can_port>"));
+    EXPECT_NE(first.find("<motec>1</motec>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<motec_can_id>#5F0</motec_can_id>"), std::string::npos) << first;
+    EXPECT_NE(first.find("<dataset>1</dataset>"), std::string::npos) << first;
+    EXPECT_EQ(first.find("can_channels"), std::string::npos) << first;
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{});
+    can::CanPortSettings back = can::CanPortSettings::portsOf(*imported)[0];
+    EXPECT_EQ(back.m800DataSet(), 1);
+    EXPECT_EQ(back.m800BaseId(), 0x5F0);
+    EXPECT_SAME_DOCUMENT(exportText(*imported), xml);
+}
+
+TEST_F(SetupXmlCanTest, SignalNameTakenTwiceIsRefused)
+{
+    const SetupExchangeLog log = importText(document(
+        "VX34", ports(port(0, "<bitrate>1M</bitrate><can_channels>" + signal("Twice", "<id>#100</id>") + signal("Twice", "<id>#101</id>") +
+                                  signal("Twice", "<predefined>1</predefined>") + "</can_channels>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log),
+              std::vector<std::string>{"ERROR: CAN Signal 'Twice': A channel with the same name already exists"});
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The channel record and the "channels" and "shared_sensors" sections.
+
+#include "ExchangeTestSupport.h"
+
+#include <setup/channels/ChannelTypeInfo.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/document/SetupModel.h>
+
+#include <opalite5/Identifiers.h>
+
+#include "zarn/units/UnitID.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace exchangetest;
+
+// The record of the first channel element that holds the name.
+std::string record(const std::string& xml, const std::string& name, const char* element = "channel")
+{
+    const size_t at = xml.find("<name>" + name + "</name>");
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = xml.rfind(std::string("<") + element, at);
+    const size_t end = xml.find(std::string("</") + element + ">", at);
+    return begin == std::string::npos || end == std::string::npos ? std::string() : xml.substr(begin, end - begin);
+}
+
+std::string channelsDocument(const std::string& channels, const std::string& extra = "")
+{
+    return document("VX34", extra + "<channels>" + channels + "</channels>");
+}
+
+class SetupXmlChannelsTest : public ExchangeTest {};
+
+struct UnitsCase {
+    const char* name;
+    int mode;
+    const char* input;
+    const char* output;
+    const char* display;
+    // The unit elements in the record, in order; empty for none.
+    std::string written;
+    int modeRead;
+};
+
+class ChannelUnitsTest : public ExchangeTest, public ::testing::WithParamInterface<UnitsCase> {};
+
+TEST_P(ChannelUnitsTest, UnitsAreWrittenByModeAndReadBack)
+{
+    const UnitsCase& c = GetParam();
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    channels::UnifiedChannel& channel = addChannel(*setup, TID_SCALAR, "Boost");
+    channel.setUnitsMode(c.mode);
+    if (*c.input)
+        channel.setInputUnits(zarn::units::UnitID(zarn::fromUtf8(c.input)));
+    if (*c.output)
+        channel.setUnits(zarn::units::UnitID(zarn::fromUtf8(c.output)));
+    if (*c.display)
+        channel.setUnitsIfAny(zarn::units::UnitID(zarn::fromUtf8(c.display)));
+    channel.setUnitsMode(c.mode);
+    const std::string xml = exportText(*setup);
+    std::string units;
+    const std::string text = record(xml, "Boost");
+    for (const char* element : {"input_units", "output_units", "display_units", "units_mode"}) {
+        const std::string open = std::string("<") + element + ">";
+        if (const size_t at = text.find(open); at != std::string::npos)
+            units += text.substr(at, text.find('<', at + 1) - at) + ";";
+    }
+    EXPECT_EQ(units, c.written);
+
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    channels::UnifiedChannel* back = channelNamed(*imported, "Boost");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->unitsMode(), c.modeRead);
+    if (c.mode == 1 || c.mode == 3) {
+        EXPECT_EQ(back->inputUnits().toString(), channel.inputUnits().toString());
+        EXPECT_EQ(back->units().toString(), channel.units().toString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChannelUnitsTest,
+    ::testing::Values(
+        UnitsCase{"Disallowed", 0, "pressure:kPa", "pressure:kPa", "", "", 2},
+        UnitsCase{"Preferences", 2, "pressure:kPa", "pressure:kPa", "", "", 2},
+        UnitsCase{"OverrideAllEqual", 1, "pressure:kPa", "pressure:kPa", "pressure:kPa",
+                  "<input_units>pressure:kPa;<units_mode>Override;", 1},
+        UnitsCase{"OverrideDisplayOwn", 1, "pressure:kPa", "pressure:kPa", "pressure:bar",
+                  "<input_units>pressure:kPa;<display_units>pressure:bar;<units_mode>Override;", 1},
+        UnitsCase{"OverrideOutputOwn", 1, "pressure:kPa", "pressure:bar", "pressure:bar",
+                  "<input_units>pressure:kPa;<output_units>pressure:bar;<units_mode>Override;", 1},
+        UnitsCase{"MatchOutputKeepsNoDisplay", 3, "temperature:C", "temperature:F", "",
+                  "<input_units>temperature:C;<output_units>temperature:F;<units_mode>MatchOutput;", 3}),
+    [](const ::testing::TestParamInfo<UnitsCase>& info) { return std::string(info.param.name); });
+
+struct RecordCase {
+    const char* name;
+    std::string channels;
+    std::vector<std::string> log;
+};
+
+class ChannelRecordTest : public ExchangeTest, public ::testing::WithParamInterface<RecordCase> {};
+
+// Each failed channel files its message and the import goes on.
+TEST_P(ChannelRecordTest, FilesItsMessage)
+{
+    const SetupExchangeLog log = importText(channelsDocument(GetParam().channels));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ChannelRecordTest,
+    ::testing::Values(
+        RecordCase{"Duplicate",
+                   "<channel type=\"Scalar\"><name>Oil</name></channel><channel type=\"Scalar\"><name>Oil</name></channel>",
+                   {"ERROR: Oil: Another channel of the same name already exists."}},
+        RecordCase{"NameOfAPredefinedChannel", "<channel type=\"Scalar\"><name>Time</name></channel>",
+                   {"ERROR: Time: Another channel of the same name already exists."}},
+        RecordCase{"UnknownType", "<channel type=\"Telepathy\"><name>Mind</name></channel>",
+                   {"ERROR: Mind: Unknown channel type: Telepathy"}},
+        RecordCase{"TypeIsCaseSensitive", "<channel type=\"scalar\"><name>Low</name></channel>",
+                   {"ERROR: Low: Unknown channel type: scalar"}},
+        RecordCase{"NoType", "<channel><name>Bare</name></channel>", {"ERROR: Bare: Unknown channel type: "}},
+        RecordCase{"UnknownPredefined", "<channel type=\"Scalar\" predefined=\"1\"><name>Ghost</name></channel>",
+                   {"ERROR: Ghost: Predefined channel not found."}},
+        RecordCase{"SharedSensorMissing",
+                   "<channel type=\"Scalar\"><name>Oil</name><sensor shared=\"Nowhere\" type=\"Scalar\"/></channel>",
+                   {"ERROR: Shared sensor not found: Nowhere"}},
+        RecordCase{"SensorOfUnknownKind",
+                   "<channel type=\"Scalar\"><name>Oil</name><sensor shared=\"X\" type=\"Nothing\"/></channel>",
+                   {"ERROR: Unrecognised sensor type: Nothing"}}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SetupXmlChannelsTest, ChannelKeepsItsDefaultSensorWhenTheSharedOneIsMissing)
+{
+    importText(channelsDocument(
+        "<channel type=\"Scalar\"><name>Oil</name><sensor shared=\"Nowhere\" type=\"Scalar\"/></channel>"));
+    ASSERT_TRUE(imported);
+    channels::UnifiedChannel* oil = channelNamed(*imported, "Oil");
+    ASSERT_NE(oil, nullptr);
+    ASSERT_TRUE(oil->sensor());
+    EXPECT_EQ(oil->sensor()->tid(), TID_SCALAR);
+}
+
+TEST_F(SetupXmlChannelsTest, SharedSensorTravelsOnceAndIsSharedAgain)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    channels::UnifiedChannel& a = addChannel(*setup, TID_SCALAR, "Left Temp");
+    channels::UnifiedChannel& b = addChannel(*setup, TID_SCALAR, "Right Temp");
+    partOf(b).shareSensorOf(zarn::GuardedPtr<Channel>(&partOf(a)));
+    const std::string xml = exportText(*setup);
+    EXPECT_NE(record(xml, "Left Temp").find("<sensor shared=\"Left Temp\" type=\"Scalar\"/>"), std::string::npos);
+    EXPECT_NE(record(xml, "Right Temp").find("<sensor shared=\"Left Temp\" type=\"Scalar\"/>"), std::string::npos);
+    const size_t shared = xml.find("<shared_sensors>");
+    ASSERT_NE(shared, std::string::npos);
+    EXPECT_NE(xml.find("<sensor type=\"Scalar\" name=\"Left Temp\">", shared), std::string::npos);
+
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    channels::UnifiedChannel* left = channelNamed(*imported, "Left Temp");
+    channels::UnifiedChannel* right = channelNamed(*imported, "Right Temp");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->sensor(), right->sensor());
+    EXPECT_TRUE(right->isSensorShared());
+}
+
+TEST_F(SetupXmlChannelsTest, LibrarySensorIsReferredToByItsIdentity)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    channels::UnifiedChannel& entry = addChannel(*setup, TID_SCALAR, "Entry");
+    channels::UnifiedChannel& user = addChannel(*setup, TID_SCALAR, "Library User");
+    // As the sensor library's entries, the entry has a name of its own.
+    entry.sensor()->setNameWithLinked("Library Scalar");
+    partOf(user).setLibrarySensor(entry.sensor()->storeItem());
+    ASSERT_TRUE(user.hasLibrarySensor());
+    const std::string xml = exportText(*setup);
+    const std::string text = record(xml, "Library User");
+    EXPECT_NE(text.find("<sensor library=\"1\" shared="), std::string::npos) << text;
+
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    channels::UnifiedChannel* back = channelNamed(*imported, "Library User");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->hasLibrarySensor());
+    SetupChannel& part = partOf(*back);
+    EXPECT_EQ(part.item()->getReferenceVid(ChannelRid::Sensor), VID_UUID_STR);
+    EXPECT_SAME_DOCUMENT(exportText(*imported), xml);
+}
+
+TEST_F(SetupXmlChannelsTest, PredefinedChannelsAreMadeByName)
+{
+    const SetupExchangeLog log = importText(document(
+        "OVK VX7", "<channels><channel type=\"Logic\" predefined=\"1\"><name>Auto_Shift_Light_3</name>"
+                   "<sensor><conditions/></sensor></channel>"
+                   "<channel type=\"Logic\" predefined=\"1\"><name>Alarm Page Trigger</name></channel></channels>"));
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    const zarn::RCPtr<SetupItem> shift = imported->findItemNamed(TID_OUTPUT, std::string("Auto_Shift_Light_3"));
+    ASSERT_TRUE(shift);
+    const zarn::RCPtr<SetupItem> alarm = shift->getReference(ChannelRid::Sensor);
+    ASSERT_TRUE(alarm);
+    EXPECT_EQ(alarm->tid(), TID_ALARM);
+    EXPECT_TRUE(imported->findItemNamed(TID_OUTPUT, std::string("Alarm Page Trigger")));
+}
+
+TEST_F(SetupXmlChannelsTest, RecordOfEveryKindRoundTrips)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(22);
+    int n = 0;
+    for (const ChannelTypeInfo& kind : channelTypes()) {
+        if (kind.tid == 0 || !setup->supportsSensorType(kind.tid) || kind.outputType == 0)
+            continue;
+        const std::string name = "Kind " + std::to_string(++n);
+        try {
+            addChannel(*setup, kind.tid, name.c_str());
+        } catch (const std::exception&) {
+            // Kinds a setup keeps once exist already.
+        }
+    }
+    const std::string xml = exportText(*setup);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{});
+    EXPECT_SAME_DOCUMENT(exportText(*imported), xml);
+}
+
+} // namespace

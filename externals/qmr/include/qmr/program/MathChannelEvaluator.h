@@ -1,0 +1,169 @@
+#pragma once
+// qmr::MathChannelEvaluator: the part of a maths channel that serves its
+// samples. It holds the installed program, a VM, the caches of computed
+// samples and a reader-writer lock.
+//
+// A program that can run at any sample is run by every reading thread on
+// its own copy (qmr::MathChannelTlsData, kept per thread and evaluator in
+// mathChannelTlsRegistry), all of them under the shared lock, nothing cached.
+// A sequential program, or a definition that asks for cached results, runs
+// on the evaluator's own program and VM under the write lock and its samples
+// are cached; a constant program is run once.
+//
+// Lock order: the evaluator's lock before its channel's lock. Taking the
+// write lock on a thread that holds the channel's lock throws "Lock ordering
+// violation".
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "qmr/channels/FlaggedSample.h"
+#include "qmr/channels/SampleBuffer.h"
+#include "qmr/channels/SampleCache.h"
+#include "qmr/grammar/MathParse.h"
+#include "qmr/program/MathProgram.h"
+#include "qmr/program/MathVM.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+#include "zarn/thread/RwMutex.h"
+#include "zarncom/values/ScalarValue.h"
+
+namespace qmr {
+
+class LogChannel;
+class MathChannel;
+class RawSampleBlock;
+class MathChannelEvaluator;
+
+// The evaluator's lock: a reader-writer lock that knows its channel.
+class ChannelRwMutex {
+public:
+    explicit ChannelRwMutex(const LogChannel* owner) noexcept : owner_(owner) {}
+
+    void lockRead() { mutex_.lockRead(); }
+    void unlockRead() { mutex_.unlockRead(); }
+    // Both throw "Lock ordering violation" when this thread holds the
+    // channel's lock.
+    void lockWrite();
+    // Gives the read count back first: another writer may run in between.
+    void upgradeToWrite();
+    void unlockWrite() { mutex_.unlockWrite(); }
+
+private:
+    void checkOrder() const;
+
+    zarn::RwMutex mutex_;
+    const LogChannel* owner_;
+};
+
+// One thread's copy of an evaluator's program, with its own VM and
+// staging buffers.
+class MathChannelTlsData : public zarn::thread::RCObjectBase {
+public:
+    MathChannelTlsData();
+    ~MathChannelTlsData() override;
+    MathChannelTlsData(const MathChannelTlsData&) = delete;
+    // Takes the source's program over and copies the rest.
+    MathChannelTlsData& operator=(MathChannelTlsData& source);
+
+    std::unique_ptr<MathProgram> program;
+    MathVM vm;
+    int64_t generation = 0;
+    SampleBuffer<FlaggedSample> staged;
+    SampleBuffer<TimedFlaggedSample> stagedTimed;
+};
+
+// Per thread, per evaluator: the copies that each thread reads with.
+class MathChannelTlsRegistry {
+public:
+    MathChannelTlsRegistry();
+    ~MathChannelTlsRegistry();
+    MathChannelTlsRegistry(const MathChannelTlsRegistry&) = delete;
+    MathChannelTlsRegistry& operator=(const MathChannelTlsRegistry&) = delete;
+
+    // The calling thread's data for evaluator, made on first use.
+    zarn::RCPtr<MathChannelTlsData> get(const MathChannelEvaluator& evaluator);
+    // Every thread's data for evaluator goes; a read under way keeps its own.
+    void unregister(const MathChannelEvaluator& evaluator);
+    // How many threads hold data for evaluator.
+    size_t threadCount(const MathChannelEvaluator& evaluator) const;
+
+private:
+    using PerThread = std::map<const MathChannelEvaluator*, zarn::RCPtr<MathChannelTlsData>>;
+    mutable std::recursive_mutex lock_;
+    std::map<uint32_t, std::unique_ptr<PerThread>> threads_;
+};
+
+MathChannelTlsRegistry& mathChannelTlsRegistry();
+
+// The tagged value of a constant result: reals, signed and unsigned
+// integers as themselves, Stop as +infinity, anything else NaN.
+zarncom::ScalarValue toTaggedValue(const MathValue& value) noexcept;
+
+class MathChannelEvaluator {
+public:
+    explicit MathChannelEvaluator(MathChannel& channel);
+    ~MathChannelEvaluator();
+    MathChannelEvaluator(const MathChannelEvaluator&) = delete;
+    MathChannelEvaluator& operator=(const MathChannelEvaluator&) = delete;
+
+    // The channel's sample read: up to block.count samples from nextIndex
+    // on, values and, when the block has room for them, times.
+    uint64_t read(RawSampleBlock& block, uint64_t& nextIndex);
+    // For rates other than fixed: from the program's time base.
+    int64_t duration();
+    int64_t timeAtIndex(uint64_t index);
+    bool indexAtTime(int64_t time, uint64_t& index);
+
+    // Installs a compile result for revision; false when the channel moved
+    // on or has it already. Takes the program on success.
+    bool install(std::unique_ptr<MathProgram>& program, int32_t revision, const MathParseResult& status);
+    // An empty program; caches and per-thread data go.
+    void reset();
+    // Caches and per-thread data go; the program stays.
+    void flush();
+    void setReferencedNames(const MathProgram* program);
+    void setReferencedNamesLocked(const MathProgram* program);
+    bool readsChannel(const LogChannel& channel);
+    bool referencesName(const zarn::String& name);
+    bool usesFunction(const zarn::String& name);
+    bool usesLaps();
+    // Sets the invalid flag; what it held.
+    int32_t markInvalid() noexcept { return invalid_.exchange(1, std::memory_order_acq_rel); }
+    bool isInvalid() const noexcept { return invalid_.load(std::memory_order_acquire) != 0; }
+    int32_t generation() const noexcept { return generation_.load(std::memory_order_acquire); }
+    bool cacheResults() const noexcept { return cacheResults_; }
+    ChannelRwMutex& lock() noexcept { return lock_; }
+
+private:
+    class ReadGuard;
+
+    uint64_t readConstant(RawSampleBlock& block, ReadGuard& guard, int32_t gen);
+    uint64_t readUncached(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t& nextIndex);
+    uint64_t readCachedFixed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
+                             int32_t gen, uint64_t& nextIndex);
+    uint64_t readCachedTimed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
+                             int32_t gen, uint64_t& nextIndex);
+    // Runs the program at sample i for up to wanted samples into out; the
+    // number made, 0 when i is no sample of the time base.
+    static uint64_t step(MathProgram& program, MathVM& vm, uint64_t i, uint64_t wanted, FlaggedSample* out);
+    bool stopped() const;
+    void clearCaches() noexcept;
+
+    MathChannel& channel_;
+    ChannelRwMutex lock_;
+    std::atomic<int32_t> invalid_{0};
+    std::unique_ptr<MathProgram> program_;
+    MathVM vm_;
+    std::atomic<int32_t> generation_{0};
+    SampleCache<FlaggedSample> fixedCache_{455};
+    SampleCache<TimedFlaggedSample> timedCache_{170};
+    std::set<zarn::String> referencedNames_;
+    bool cacheResults_ = false;
+};
+
+} // namespace qmr
