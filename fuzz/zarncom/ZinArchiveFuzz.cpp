@@ -3,11 +3,16 @@
 // the form of its version), then the records of a definition's objects (an
 // ECU object with its item record, units, an enumeration, the profile and
 // category lists; the fixed enumeration record up to V3.13), a typed value's
-// record, a data reference, the protocol reference and the connections, in
-// the forms its version demands. What
+// record, a data reference, the protocol reference and the connections, a
+// region, an axis in its table and map forms, a user scalar, a log map, a
+// parameter table and the data stream, in the forms
+// its version demands. What
 // reads whole is written back at the same version; that file must read whole
 // without skipping its integrity block, and once written from what it read,
-// write back to the very same bytes.
+// write back to the very same bytes. The body after the header (and the
+// integrity block) is also read as an access control list: one that reads
+// whole is written and must read back to the same entries (its bytes differ,
+// every write takes fresh vectors).
 
 #include <cstdint>
 #include <map>
@@ -20,6 +25,7 @@
 #include "zarn/os/Files.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
+#include "zarncom/body/AccessControlList.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/values/FunctionTable.h"
 #include "zarncom/values/ScalarValue.h"
@@ -59,6 +65,14 @@ struct Values {
     std::unique_ptr<zarncom::Parameter> referenced = std::make_unique<zarncom::Parameter>(zin.get());
     zarncom::ProtocolRef protocol = zarncom::IProtocolZarn13bit::instance();
     std::vector<zarncom::ConnectionRecord> connections;
+    // The kinds' records (from V3.09).
+    std::unique_ptr<zarncom::Region> region = std::make_unique<zarncom::Region>(zin.get());
+    std::unique_ptr<zarncom::Axis> tableAxis = std::make_unique<zarncom::Axis>(zin.get());
+    std::unique_ptr<zarncom::Axis> mapAxis = std::make_unique<zarncom::Axis>(zin.get());
+    std::unique_ptr<zarncom::UserScalar> scalar = std::make_unique<zarncom::UserScalar>(zin.get());
+    std::unique_ptr<zarncom::LogMap> logMap = std::make_unique<zarncom::LogMap>(zin.get());
+    std::unique_ptr<zarncom::ParameterTable> parameterTable = std::make_unique<zarncom::ParameterTable>(zin.get());
+    std::unique_ptr<zarncom::DataStream> stream = std::make_unique<zarncom::DataStream>(zin.get());
 };
 
 void transfer(zarncom::ZinArchive& archive, Values& v)
@@ -106,6 +120,57 @@ void transfer(zarncom::ZinArchive& archive, Values& v)
     if (archive.version() >= zarncom::kZinV324)
         v.protocol.serialize(archive);
     archive.serializeConnectionProtocols(v.connections);
+    if (archive.version() >= zarncom::kZinV309) {
+        v.region->serializeRecord(archive);
+        v.tableAxis->serializeTableRecord(archive, u"table");
+        v.mapAxis->serializeMapRecord(archive, u"map");
+        v.scalar->serializeRecord(archive);
+        v.logMap->serializeRecord(archive);
+        v.parameterTable->serializeRecord(archive);
+        v.stream->serializeRecord(archive);
+    }
+}
+
+// The body read as an access control list; one that reads whole must read
+// back from what it writes to the same entries.
+void accessList(const zarn::String& input, const zarn::String& output)
+{
+    zarncom::AccessControlList list;
+    int32_t version = zarncom::kZinUnknownVersion;
+    try {
+        zarncom::ZinArchive archive(input, zarncom::ZinArchive::Read | zarncom::ZinArchive::IdentityOnly);
+        archive.readHeader();
+        archive.checkReadableVersion();
+        version = archive.version();
+        if (zarncom::hasSignatureBlock(version))
+            archive.serializeFiller(32);
+        list.serialize(archive);
+    } catch (const zarn::Exception& e) {
+        if (e.message().empty())
+            fuzz::fail("a refused access list without a text");
+        return;
+    }
+    {
+        zarncom::ZinArchive archive(output, zarncom::ZinArchive::Write);
+        archive.setVersion(version);
+        archive.writeHeader();
+        if (zarncom::hasSignatureBlock(version))
+            archive.serializeFiller(32);
+        list.serialize(archive);
+        archive.finish();
+    }
+    zarncom::AccessControlList again;
+    try {
+        zarncom::ZinArchive archive(output, zarncom::ZinArchive::Read);
+        archive.readHeader();
+        if (zarncom::hasSignatureBlock(version))
+            archive.serializeFiller(32);
+        again.serialize(archive);
+    } catch (const zarn::Exception& e) {
+        fuzz::fail("a written access list does not read back: " + zarn::toUtf8(e.message()));
+    }
+    if (!(again == list))
+        fuzz::fail("a written access list reads back to other entries");
 }
 
 // The values of a file that reads whole, else false.
@@ -142,6 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const zarn::String output = zarn::fromUtf8((folder / "output.zin").string());
     if (!zarn::writeFileBytes(input, data, size))
         fuzz::fail("cannot write the input file");
+
+    accessList(input, output);
 
     Values values;
     int32_t version = zarncom::kZinUnknownVersion;

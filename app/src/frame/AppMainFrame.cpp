@@ -63,6 +63,7 @@
 #include "settings/UserSettings.h"
 #include "help/HelpIdentifiers.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/CustomToolBarArt.h"
@@ -420,6 +421,13 @@ void AppMainFrame::buildActionTable()
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
+    if (gw::AppUpdater* updater = options_.updater) {
+        handlers.emplace("actions/checkForUpdate", command([updater] {
+                             updater->checkForUpdatesNow(zarn::updateDescriptionAddress(zarn::appUserSettings()));
+                         }));
+        handlers.emplace("actions/checkForUpdateTest",
+                         command([updater] { updater->checkForUpdatesNow(zarn::updatesTestingAddress()); }));
+    }
     // Edit, arrange, screen and context commands go to the active panel.
     handlers.merge(vantic::panels::appPanelActionHandlers());
     vantic::help::registerHelpIdentifiers();
@@ -932,7 +940,6 @@ void AppMainFrame::setUpdateUseBetaChannel(bool on)
     zarn::ISettings* settings = zarn::appUserSettings();
     if (settings == nullptr || settings->valueForKey(u"update_use_beta_channel", zarn::Variant(false)).toBool() == on)
         return;
-    // The program has no update check yet that could run again on the new channel.
     settings->setValueForKey(u"update_use_beta_channel", zarn::Variant(on));
 }
 

@@ -30,6 +30,7 @@ class TrackDbDialog;
 }
 
 namespace zarn::gui::wx {
+class AppUpdater;
 class CacheContextDefault;
 class SplashFrame;
 } // namespace zarn::gui::wx
@@ -72,6 +73,8 @@ public:
         bool helpGenerationMode = false;
         // The Help menu offers the test update check.
         bool updateTestingAddressSet = false;
+        // The application's updater (not owned); without one the update checks stay disabled.
+        zarn::gui::wx::AppUpdater* updater = nullptr;
     };
 
     AppMainFrame();

@@ -42,6 +42,7 @@
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/core/SplashCanvas.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -258,8 +259,21 @@ void App::createMainWindow()
     registerGaugePropertyEditors();
     // The font dialog previews the tables the display receives.
     Export::installDeviceFontPreview();
+    if (!updater_) {
+        const auto version = zarn::VersionInfo::forModule();
+        const auto parts = version ? version->versionNumbers() : std::array<unsigned, 4>{};
+        updater_ = std::make_unique<zarn::gui::wx::AppUpdater>(
+            productName(), zarn::format(u"%0.%1.%2.%3")
+                               .argULong(parts[0])
+                               .argULong(parts[1])
+                               .argULong(parts[2])
+                               .argULong(parts[3])
+                               .str());
+    }
     AppMainFrame::Options options;
     options.helpGenerationMode = helpGenerationMode;
+    options.updater = updater_.get();
+    options.updateTestingAddressSet = !zarn::updatesTestingAddress().empty();
     auto* frame = new AppMainFrame(options);
     mainFrame_ = frame;
     if (settings_ != nullptr) {
@@ -295,6 +309,13 @@ void App::createMainWindow()
             vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
+        // Automatic checks only notify; help screenshots show none.
+        // The built-in server name is a placeholder that never resolves: without a configured server
+        // the automatic check would only fail, so it is not started.
+        const zarn::String address = zarn::updateDescriptionAddress(zarn::appUserSettings());
+        if (prompt && !helpGenerationMode && !closing() &&
+            address.find(zarn::String(zarn::kDefaultUpdateServer)) == zarn::String::npos)
+            updater_->checkForUpdates(address);
     });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
@@ -353,6 +374,7 @@ int App::OnExit()
     // Its thread posts to the dispatcher: it ends first.
     zarn::EthernetDiscoveryServicePrivate::instance().worker().stop();
     vantic::exporting::releaseAutoSaveLockedSetupService();
+    updater_.reset();
     dispatcher_.reset();
     documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())

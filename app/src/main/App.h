@@ -23,6 +23,7 @@ namespace vantic::settings {
 class UserSettings;
 }
 namespace zarn::gui::wx {
+class AppUpdater;
 class SplashFrame;
 class WxMessageDispatcher;
 }
@@ -94,6 +95,8 @@ private:
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     ModalDialogs modalDialogs_;
     wxWeakRef<AppMainFrame> mainFrame_;
+    // Made before the main frame, whose Help menu checks through it.
+    std::unique_ptr<zarn::gui::wx::AppUpdater> updater_;
     // Runs calls that worker threads hand to the GUI thread.
     std::unique_ptr<zarn::gui::wx::WxMessageDispatcher> dispatcher_;
     // What documents are built with; installed before the first window.

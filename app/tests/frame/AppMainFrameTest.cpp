@@ -76,6 +76,9 @@
 #include "settings/ThemeGradients.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
+#include "zarn/testing/LoopbackHttpServer.h"
+#include "zarn/gui/wx/notify/AppUpdater.h"
+#include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -365,6 +368,53 @@ TEST_F(AppMainFrameTest, HelpGenerationFileMenuHasNoStoreEditor)
     }));
     gw::setMainStatusText(u"Still the first frame's");
     EXPECT_EQ(frame_->statusBar()->GetStatusText(0), "Still the first frame's");
+}
+
+// Help > "Check for Update" reaches the application's updater; the test entry asks the testing address.
+TEST_F(AppMainFrameTest, HelpMenuChecksForUpdatesThroughTheUpdater)
+{
+    zarn::test::LoopbackHttpServer server([](const zarn::test::LoopbackHttpServer::Request&) {
+        return zarn::test::LoopbackHttpServer::Reply{
+            zarn::test::LoopbackHttpServer::Reply::Kind::Send,
+            zarn::test::LoopbackHttpServer::response(200, "<update><name>Vantic Studio</name><version>1.0.0.0"
+                                                          "</version><installer>https://host/x.deb</installer>"
+                                                          "<sha256>00</sha256></update>")};
+    });
+    const std::string address = server.url("/check/zvs.xml");
+    zarn::test::ScopedEnv testing("ZVS_UPDATES_TESTING_URL", address.c_str());
+    zarn::test::ScopedEnv noProxy("no_proxy", "*");
+    frame_->Destroy();
+    ASSERT_TRUE(zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    }));
+    gw::AppUpdater updater(u"Vantic Studio", u"2.4.0.0");
+    AppMainFrame::Options options;
+    options.updater = &updater;
+    options.updateTestingAddressSet = !zarn::updatesTestingAddress().empty();
+    frame_ = new AppMainFrame(options);
+    frame_->Show();
+    for (const char* key : {"actions/checkForUpdate", "actions/checkForUpdateTest"})
+        EXPECT_TRUE(action(key).isEnabled()) << key;
+    wxMenu* help = frame_->GetMenuBar()->GetMenu(6);
+    const int id = action("actions/checkForUpdateTest").id();
+    ASSERT_NE(help->FindItem(id), nullptr);
+
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    chosen.SetEventObject(help);
+    frame_->ProcessWindowEvent(chosen);
+    ASSERT_TRUE(updater.checker().isChecking());
+    ASSERT_TRUE(zarn::test::pumpDelegatesUntil([&] { return !updater.checker().isChecking(); }));
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    ASSERT_NE(updater.notification(), nullptr);
+    EXPECT_EQ(updater.notification()->text,
+              u"<b>No Updates Available</b><br/>You are already up to date.<br/>Vantic Studio 2.4.0.0");
+    frame_->Destroy();
+    ASSERT_TRUE(zarn::test::waitUntil([] {
+        wxTheApp->ProcessIdle();
+        return theMainFrame() == nullptr;
+    }));
+    frame_ = nullptr;
 }
 
 struct MenuStateCase {

@@ -52,7 +52,7 @@ void SetupCheckCanTransmit::checkSignal(const CanTransmitMsg& message, uint16_t 
     const zarn::String name = message.name();
     const zarn::String input = signal.sourceChannelName();
     if (signal.ensureDefaults())
-        model_.addWarning(zarn::translate(u"Fixed CAN transmit signal data specification on message '%0', channel %1")
+        model_.addWarning(zarn::translate(u"Fixed CAN transmit signal data layout on message '%0', channel %1")
                               .arg(name)
                               .arg(input)
                               .str(),

@@ -1,6 +1,6 @@
 // The CAN checks over their fixtures, opened with the channel layer: the
 // identifier ranges of the regulated display, multiplex repairs, CAN FD data
-// bit rates, and the transmit signals' data specification, length and input.
+// bit rates, and the transmit signals' data layout, length and input.
 
 #include "CheckFixtureTest.h"
 
@@ -116,7 +116,7 @@ TEST_F(SetupCheckCanTest, TransmitSignalsAreCompletedAndMeasuredAgainstTheirMess
                   {ct::kWarning, "CAN transmit signal exceeds DLC on message 'Tx Status', channel Engine Speed",
                    "wraps", false},
                   sticky(ct::kWarning,
-                         "Fixed CAN transmit signal data specification on message 'Tx Status', channel Engine Speed",
+                         "Fixed CAN transmit signal data layout on message 'Tx Status', channel Engine Speed",
                          "bare"),
                   {ct::kError,
                    "CAN transmit signal does not have an input channel, even special values such as 'version' require "

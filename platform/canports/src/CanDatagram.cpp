@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "zarn/base/Logger.h"
+#include "zarn/base/PortLogLines.h"
 
 namespace zarn {
 namespace {
@@ -161,7 +161,7 @@ uint32_t resolveHost(const std::string& host)
     uint32_t address = 0;
     int error = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (error != 0) {
-        logging::error("getaddrinfo failed with error: ", error);
+        logging::logResolveError(error);
     } else {
         for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
             if (a->ai_family == AF_INET && a->ai_addr != nullptr) {

@@ -10,6 +10,7 @@
 #include "platform/canports/CanDatagram.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/PortLogLines.h"
 #include "zarn/net/Socket.h"
 
 namespace zarn {
@@ -52,7 +53,9 @@ CanStatus CanPortUDP::open(uint64_t)
     auto socket = std::make_unique<UdpSocket>(&sockets_);
     SocketResult result = socket->open();
     if (!result.ok()) {
-        logText(translate(u"Open socket failed - %0").arg(fromUtf8(formatSocketError(result.systemError))), 1);
+        const String why = translate(u"Open socket failed - %0").arg(fromUtf8(formatSocketError(result.systemError))).str();
+        logging::logPortError(why);
+        logText(why, 1);
         return canstatus::kNoResources;
     }
     socket->setNonBlocking();
@@ -62,7 +65,9 @@ CanStatus CanPortUDP::open(uint64_t)
             0);
     result = socket->bind(0, localPort_);
     if (!result.ok()) {
-        logText(translate(u"Bind failed - %0").arg(fromUtf8(formatSocketError(result.systemError))), 1);
+        const String why = translate(u"Bind failed - %0").arg(fromUtf8(formatSocketError(result.systemError))).str();
+        logging::logPortError(why);
+        logText(why, 1);
         return canstatus::kNetworkInUse;
     }
     socket_ = std::move(socket);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "zarn/testing/LoggerTestSupport.h"
+
 #include <memory>
 #include <vector>
 
@@ -251,7 +253,13 @@ TEST_F(CanPortUDPTest, ABindThatFailsKeepsThePreviousSocket)
     auto port = openPort();
     const uint16_t bound = port->boundPort();
     port->setLocalPort(peer_.localPort());  // taken by the peer
+    zarn::test::ScopedMemoryLogger log;
     EXPECT_EQ(port->open(0), canstatus::kNetworkInUse);
+    // The program log has the failure too, as an error line.
+    bool logged = false;
+    for (const std::string& line : log.lines())
+        logged = logged || line.find("<Error> :Bind failed - error ") != std::string::npos;
+    EXPECT_TRUE(logged);
     EXPECT_TRUE(port->isOpen());
     EXPECT_EQ(port->boundPort(), bound);
     bool said = false;

@@ -439,16 +439,17 @@ void SetupCheckPredefined::upgradeLogStatus()
     }
     const std::pair<const char16_t*, const char16_t*> renames[] = {{u"Log Mem Total", u"Log Mem Total (kB)"},
                                                                    {u"Log Mem Free", u"Log Mem Free (kB)"}};
-    for (const auto& [from, to] : renames) {
-        const zarn::GuardedPtr<Channel> channel = setup_->findChannelAs(zarn::String(from), kPredefMemoryChannels);
+    for (const auto& rename : renames) {
+        // Named copies: clang before 16 refuses a lambda that captures a structured binding.
+        const zarn::String from(rename.first);
+        const zarn::String to(rename.second);
+        const zarn::GuardedPtr<Channel> channel = setup_->findChannelAs(from, kPredefMemoryChannels);
         if (!channel)
             continue;
         const Item location = predefMainItem(*channel);
-        wholeStep(zarn::toUtf8(zarn::String(from)), [&] {
-            predefRenameChannel(*channel, zarn::String(to));
-            model_.addInfo(
-                zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(zarn::String(from)).arg(zarn::String(to)).str(),
-                location);
+        wholeStep(zarn::toUtf8(from), [&] {
+            predefRenameChannel(*channel, to);
+            model_.addInfo(zarn::translate(u"Setup Upgrade: Renamed '%0' to '%1'.").arg(from).arg(to).str(), location);
         });
     }
 }

@@ -245,7 +245,7 @@ void canDataBitRates(Writer& w)
 }
 
 // One transmit message of length 8 with a 4-byte signal at positions 4, 5
-// and 65535, a signal without data specification, one without input.
+// and 65535, a signal without data layout, one without input.
 void canTransmit(Writer& w)
 {
     w.port(0);

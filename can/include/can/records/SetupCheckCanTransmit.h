@@ -1,6 +1,6 @@
 #pragma once
 // The CAN transmit messages of a setup: completes each signal's data
-// specification, and reports signals that end past their message's length
+// layout (type, position, multiplier, offset), and reports signals that end past their message's length
 // or have no input channel.
 
 #include <setup/checks/SetupCheckAlgorithm.h>

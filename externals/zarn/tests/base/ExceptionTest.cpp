@@ -4,6 +4,7 @@
 
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/base/Exception.h"
+#include "zarn/base/PortLogLines.h"
 
 using zarn::String;
 
@@ -137,4 +138,15 @@ TEST(ExceptionText, NamesWhatWasThrown)
     EXPECT_EQ(textOf(std::runtime_error("caf\xc3\xa9")), zarn::String(u"caf\u00e9"));
     EXPECT_EQ(textOf(42), zarn::String(u"Unspecified Exception"));
     EXPECT_EQ(zarn::exceptionText(nullptr), zarn::String(u"Unspecified Exception"));
+}
+
+TEST(LoggerPortLines, ResolveAndPortErrorsAreErrorLinesFlushedAtOnce)
+{
+    zarn::test::ScopedMemoryLogger log;
+    zarn::logging::logResolveError(-2);
+    zarn::logging::logPortError(String(u"Bind failed - error 98"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("<Error> :getaddrinfo failed with error: -2"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("<Error> :Bind failed - error 98"), std::string::npos) << log.lines()[1];
+    EXPECT_EQ(log.flushes(), 2);
 }

@@ -69,6 +69,9 @@ Zin::Zin()
 {
     for (size_t i = 0; i < registers.size(); ++i)
         registers[i].setName(kRegisterNames[i]);
+    for (size_t i = 0; i < securityChars.size(); ++i)
+        securityChars[i].setName(
+            zarn::translate(u"Security%1").arg(zarn::String::number(static_cast<long long>(i))).str());
     attachFixedMembers();
     padNameAndVersion();
 }
@@ -76,6 +79,7 @@ Zin::Zin()
 Zin::Zin(const Zin& other)
     : RefCountedGuardedObject(other), fromA2l(other.fromA2l), extraBlock(other.extraBlock),
       extraText1(other.extraText1), byteOrder(other.byteOrder), mapLinkedParameters(other.mapLinkedParameters),
+      accessList1(other.accessList1), accessList2(other.accessList2),
       hasDataStream(other.hasDataStream), registers(other.registers), logBuffer(other.logBuffer),
       fixedStrings(other.fixedStrings), securityPresent(other.securityPresent),
       securityChars(other.securityChars), loggingSize(other.loggingSize), userScalarRevision(1),
@@ -236,7 +240,7 @@ int32_t Zin::regionIndexFor(const DataRef& ref) const
 bool Zin::isSpecialRegion(const DataRef& ref) const
 {
     Region* r = regionFor(ref);
-    return r == nullptr || r->regionKind == 5 || r->regionKind == 8;
+    return r == nullptr || r->isSpecial();
 }
 
 bool Zin::isInUnsecurePage(uint32_t address) const

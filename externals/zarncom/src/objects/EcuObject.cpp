@@ -16,24 +16,6 @@ namespace zarncom {
 
 namespace {
 
-uint64_t signExtend(uint64_t value, uint64_t signMask) noexcept
-{
-    if (signMask != 0 && (value & signMask) != 0)
-        value |= ~(signMask - 1);
-    return value;
-}
-
-uint64_t bytesInOrder(uint64_t bits, const std::array<uint8_t, 8>& order) noexcept
-{
-    uint64_t result = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        const uint8_t from = order[i];
-        if ((from & 0x80) == 0 && from < 8)
-            result |= ((bits >> (8 * from)) & 0xFF) << (8 * i);
-    }
-    return result;
-}
-
 // The highest payload an unsigned value of size bytes holds; all of 8 bytes.
 uint64_t bytesMask(uint32_t size) noexcept { return size >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * size)) - 1; }
 
@@ -567,39 +549,43 @@ uint32_t EcuObject::comCodeType() const noexcept
     }
 }
 
-void EcuObject::serializeDataRef(ZinArchive& archive)
+void serializeDataRefRecord(ZinArchive& archive, DataRef& ref)
 {
     const int32_t version = archive.version();
-    if (!archive.isReading() && dataRef_.addressExtension != 0 && version < kZinV332)
+    if (!archive.isReading() && ref.addressExtension != 0 && version < kZinV332)
         archive.warn(zarn::translate(u"Address extension can't be stored in ZIN versions prior to 3.32"));
     if (version >= kZinV316) {
-        archive.serialize32(&dataRef_.address);
-        archive.serialize32(&dataRef_.size);
+        archive.serialize32(&ref.address);
+        archive.serialize32(&ref.size);
         if (version >= kZinV332)
-            archive.serialize16(&dataRef_.addressExtension);
+            archive.serialize16(&ref.addressExtension);
         else if (archive.isReading())
-            dataRef_.addressExtension = 0;
-        rawTypeCache_ = 0;
+            ref.addressExtension = 0;
         return;
     }
     uint16_t words[5] = {};
     if (archive.isReading()) {
         for (uint16_t& word : words)
             archive.serialize16(&word);
-        dataRef_ = DataRef(uint32_t(words[0] & 0xFF) << 8 | (words[1] & 0xFF), words[2] != 0 ? 2 : 1, 0);
-        rawTypeCache_ = 0;
+        ref = DataRef(uint32_t(words[0] & 0xFF) << 8 | (words[1] & 0xFF), words[2] != 0 ? 2 : 1, 0);
         return;
     }
-    if (dataRef_.size > 2)
+    if (ref.size > 2)
         throw zarn::ArchiveException(
             zarn::translate(u"Cannot write old style com code for data references that are larger than 2 bytes"));
-    words[0] = static_cast<uint16_t>((dataRef_.address >> 8) & 0xFF);
-    words[1] = static_cast<uint16_t>(dataRef_.address & 0xFF);
-    words[2] = dataRef_.size == 2 ? 1 : 0;
+    words[0] = static_cast<uint16_t>((ref.address >> 8) & 0xFF);
+    words[1] = static_cast<uint16_t>(ref.address & 0xFF);
+    words[2] = ref.size == 2 ? 1 : 0;
     words[3] = 1;
     words[4] = 1;
     for (uint16_t& word : words)
         archive.serialize16(&word);
+}
+
+void EcuObject::serializeDataRef(ZinArchive& archive)
+{
+    serializeDataRefRecord(archive, dataRef_);
+    rawTypeCache_ = 0;
 }
 
 void EcuObject::serialize(ZinArchive& archive)

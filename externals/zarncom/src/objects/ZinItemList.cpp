@@ -90,8 +90,18 @@ void ZinItemList::serializeProfiles(ZinArchive& archive, Zin& definition)
 
 void ZinItemList::serializeCategories(ZinArchive& archive, Zin& definition)
 {
-    serializeNamedItems<Category>(archive, definition, definition.categories,
-                                  [&archive](ZinItem& item) { item.serializeItemRecord(archive); });
+    ZinItemList& list = definition.categories;
+    if (!archive.isReading()) {
+        archive.writeCount(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            list.atAs<Category>(int64_t(i))->serializeRecord(archive);
+        return;
+    }
+    // Every record takes its name's, text's and parent's 12 bytes at least.
+    const uint32_t count = archive.readCount(12);
+    list.clear();
+    for (uint32_t i = 0; i < count; ++i)
+        list.append(std::make_unique<Category>(&definition))->serializeRecord(archive);
 }
 
 // --- ZinObjectIterator ---

@@ -140,7 +140,7 @@ TEST(ComTypeRecordTest, TheArchiveRecordAndTheParameterRecords)
     auto table = zarn::RCPtr<FunctionTable>(new FunctionTable);
     table->breakpoints().push_back({ScalarValue(0, ScalarValue::kU32), real(1)});
     p->setFunctionTable(table);
-    for (int32_t version : {kZinV312, kZinV330, kZinV334}) {
+    for (int32_t version : {kZinV312, kZinV330, kZinV334, kZinV400}) {
         SCOPED_TRACE(version);
         const std::string bytes = f.written(version, [&](ZinArchive& a) {
             if (version >= kZinV334)

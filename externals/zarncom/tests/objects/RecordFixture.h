@@ -29,7 +29,9 @@ public:
         archive.finish();
         return dir_.get("write.zin").substr(hasSignatureBlock(version) ? 96 : 64);
     }
-    // An archive reading body at version.
+    // An archive reading body at version. The header scan never names V4.00
+    // (such a file is refused), so the version the body was written at is set
+    // again after the header, as the in-memory form does.
     ZinArchive& reading(int32_t version, const std::string& body)
     {
         std::string header = zinHeader(*zinVersionName(version));
@@ -37,6 +39,7 @@ public:
             header.append(32, '\0');
         archive_.emplace(dir_.put("read.zin", header + body), ZinArchive::Read | ZinArchive::IdentityOnly);
         archive_->readHeader();
+        archive_->setVersion(version);
         if (hasSignatureBlock(version))
             archive_->serializeFiller(32);
         return *archive_;

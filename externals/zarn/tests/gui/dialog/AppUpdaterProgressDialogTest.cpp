@@ -160,6 +160,26 @@ TEST_F(AppUpdaterProgressDialogTest, InstallerAlreadyInPlaceIsReadyWithoutATrans
     EXPECT_EQ(server.connections(), 0);
 }
 
+TEST_F(AppUpdaterProgressDialogTest, CheckedPackageGoesToThePackageInstaller)
+{
+    put("Setup Vantic Studio 2.5 Update.deb", installer_);
+    put("Setup Vantic Studio 2.5 Update.deb.sig", key_.sign(installer_));
+    AppUpdateItem ready = item();
+    ready.file_path = at("Setup Vantic Studio 2.5 Update.deb");
+    auto progress = std::make_shared<AppUpdateProgressShared>(ready);
+    AppUpdaterProgressDialog& dialog = open(progress);
+    progress->finished.emit(ready);
+
+    dialog.accept();
+    pump();
+
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0], (std::vector<std::string>{"xdg-open", file("Setup Vantic Studio 2.5 Update.deb")}));
+    struct stat info {};
+    ASSERT_EQ(::stat(file("Setup Vantic Studio 2.5 Update.deb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
+}
+
 TEST_F(AppUpdaterProgressDialogTest, InstallStartsTheCheckedInstallerOnly)
 {
     struct Case {

@@ -133,7 +133,9 @@ protected:
         const wxPoint screen = window->ClientToScreen(at);
         if (!test::movePointer(sim_, screen))
             return false;
-        return test::waitUntil([&] { return service_.trackedWindow() == window; });
+        // The service must have heard the move itself, not only the enter.
+        return test::waitUntil(
+            [&] { return service_.trackedWindow() == window && service_.lastMouse() == screen; });
     }
     void tickAt(uint32_t ms)
     {
@@ -227,8 +229,7 @@ TEST_F(ToolTipServiceTest, EscapeHidesAShownTip)
     // It stays away, at later ticks too, until the pointer moves.
     tickAt(clock_.ms + 100);
     EXPECT_FALSE(tipShown());
-    ASSERT_TRUE(test::movePointer(sim_, first_->ClientToScreen(wxPoint(30, 30))));
-    test::drainEvents();
+    ASSERT_TRUE(pointTo(first_, wxPoint(30, 30)));
     tickAt(clock_.ms + 600);
     EXPECT_TRUE(tipShown());
 }
@@ -241,8 +242,7 @@ TEST_F(ToolTipServiceTest, ItFollowsThePointerAndTextChanges)
     gw::ToolTip* tip = service_.toolTip();
     const wxPoint before = tip->GetScreenPosition();
     first_->SetToolTip("Changed");
-    ASSERT_TRUE(test::movePointer(sim_, first_->ClientToScreen(wxPoint(40, 25))));
-    test::drainEvents();
+    ASSERT_TRUE(pointTo(first_, wxPoint(40, 25)));
     tickAt(clock_.ms + 600);
     ASSERT_TRUE(tipShown());
     EXPECT_EQ(service_.toolTip(), tip) << "the same window";

@@ -18,11 +18,13 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/values/AutoIntSpinValue.h"
 #include "zarn/gui/wx/values/DragValueController.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/gui/wx/values/SpinButton.h"
 #include "zarn/gui/wx/values/SpinCtrlGenericBase.h"
 
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -499,3 +501,70 @@ TEST_F(SpinBoxTest, TheSpinControlWithoutArrowKeysLetsThemThrough)
 }
 
 } // namespace
+
+TEST(AutoIntSpinValueText, AutoIsMinusOneAndOtherTextsAreIntegers)
+{
+    using gui::wx::AutoIntSpinValue;
+    EXPECT_EQ(AutoIntSpinValue::valueText(-1), u"Auto");
+    EXPECT_EQ(AutoIntSpinValue::valueText(0), u"0");
+    EXPECT_EQ(AutoIntSpinValue::valueText(12.75), u"12");
+    struct Case {
+        const char16_t* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {u"Auto", true, -1}, {u"auto", false, 5}, {u"0x10", true, 16}, {u"42", true, 42}, {u"", false, 5},
+        {u"x4", false, 5},
+    };
+    for (const Case& c : cases) {
+        int out = 5;
+        EXPECT_EQ(AutoIntSpinValue::parseValueText(c.text, out), c.ok) << toUtf8(String(c.text));
+        EXPECT_EQ(out, c.value) << toUtf8(String(c.text));
+    }
+    EXPECT_TRUE(AutoIntSpinValue::isBaseAccepted(10));
+    EXPECT_FALSE(AutoIntSpinValue::isBaseAccepted(16));
+    EXPECT_EQ(AutoIntSpinValue::base(), 10);
+}
+
+// Typed into the box: "auto" refused, "Auto" and a hexadecimal number taken; stepping never goes below "Auto".
+TEST_F(SpinBoxTest, AnAutomaticChoiceIsTypedAndSteppedAsAuto)
+{
+    test::UiInputLock lock;
+    auto delegate = std::make_unique<gui::wx::AutoIntSpinValue>(2);
+    gui::wx::AutoIntSpinValue* value = delegate.get();
+    auto* box = add(new SpinBoxGeneric(panel_, std::move(delegate), wxTE_PROCESS_ENTER));
+    value->valueChanged.connect([this](int v) { log_.push_back("value " + std::to_string(v)); });
+    EXPECT_EQ(shown(*box->edit()), "2");
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(test::focus(*box->edit()));
+    box->edit()->SelectAll();
+    // Lower case is a number that does not parse: the value stays.
+    type(sim, arrivals, "auto");
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(shown(*box->edit()), "2");
+    // The simulated keyboard types no capitals here: the text goes in through the edit.
+    EXPECT_TRUE(box->setText(u"Auto"));
+    EXPECT_EQ(take(), (SpinBoxLog{"value -1"}));
+    EXPECT_EQ(shown(*box->edit()), "Auto");
+    box->step(-1);
+    EXPECT_TRUE(take().empty());
+    box->step(+1);
+    EXPECT_EQ(take(), (SpinBoxLog{"value 0"}));
+    ASSERT_TRUE(test::focus(*box->edit()));
+    box->edit()->SelectAll();
+    type(sim, arrivals, "0x10");
+    EXPECT_EQ(shown(*box->edit()), "0x10");
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    EXPECT_EQ(take(), (SpinBoxLog{"value 16"}));
+    EXPECT_EQ(value->intValue(), 16);
+    for (const bool dark : {false, true}) {
+        test::ScopedTheme theme(dark);
+        box->setValue(Variant(int32_t(-1)));
+        box->Refresh();
+        EXPECT_TRUE(test::saveControlPng(*box, dark ? "AutoIntSpinValue-dark" : "AutoIntSpinValue"));
+    }
+}

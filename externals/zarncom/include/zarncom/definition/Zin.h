@@ -15,6 +15,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarncom/body/AccessControlList.h"
 #include "zarncom/definition/EcuIdentity.h"
 #include "zarncom/objects/Enumeration.h"
 #include "zarncom/objects/ObjectKinds.h"
@@ -158,6 +159,7 @@ public:
     zarn::String extraText1;
     uint32_t byteOrder = 2;
     bool mapLinkedParameters = false;
+    AccessControlList accessList1, accessList2;
     bool hasDataStream = false;
     std::array<EcuRegister, 6> registers;
     EcuLogBuffer logBuffer;

@@ -13,6 +13,11 @@
 
 namespace zarncom {
 
+// The data-reference record of the archive's version: the old 10-byte
+// communication-code form up to V3.15 (a reference wider than 2 bytes cannot
+// be written), address and size from V3.16, the extension from V3.32.
+void serializeDataRefRecord(ZinArchive& archive, DataRef& ref);
+
 class EcuObject : public ZinItem {
 public:
     explicit EcuObject(Zin* definition = nullptr, const zarn::String& name = {}, const DataRef& dataRef = {});
@@ -126,12 +131,13 @@ protected:
     Dimensions liveDimensions(ICalibration* cal);
     // The product of the axes' stored breakpoint counts (0 when any is 0).
     uint64_t storedElementCount();
+    // cal, else the definition's calibration.
+    ICalibration* calibrationFor(ICalibration* cal) const;
 
 private:
     uint32_t rawTypeOf();
     // The element offset of idx; -1 for an index beyond its axis.
     int64_t elementOffset(const IndexVector& idx, ICalibration* cal);
-    ICalibration* calibrationFor(ICalibration* cal) const;
 
     DataRef dataRef_;
     uint16_t elementPadding_ = 0;

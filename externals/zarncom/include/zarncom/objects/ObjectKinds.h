@@ -6,11 +6,16 @@
 // their targets, regions) with axes. Each has its kind code, kind name, clone
 // and visitor chain; their conversions and records come with their own work.
 
+#include <array>
 #include <memory>
 
 #include "zarn/base/RCPtr.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/Parameter.h"
+#include "zarncom/kinds/Axis.h"
+#include "zarncom/kinds/Region.h"
+#include "zarncom/kinds/TableMap.h"
+#include "zarncom/kinds/UserScalar.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
 
@@ -31,82 +36,11 @@ public:
     ZARNCOM_OBJECT_KIND(Option, ComType)
     Option* asOption() override { return this; }
     int32_t kindCode() const override { return 7; }
-};
+    // The ComType record and its tail, nothing added.
+    void serializeRecord(ZinArchive& archive);
 
-class Table : public ComType {
-public:
-    using ComType::ComType;
-    ZARNCOM_OBJECT_KIND(Table, ComType)
-    Table* asTable() override { return this; }
-    int32_t kindCode() const override { return 9; }
-};
-
-class Map : public ComType {
-public:
-    using ComType::ComType;
-    ZARNCOM_OBJECT_KIND(Map, ComType)
-    Map* asMap() override { return this; }
-    int32_t kindCode() const override { return 10; }
-};
-
-// An axis of a table, map or data stream: a MetaObject that is not an item.
-class Axis : public MetaObject {
-public:
-    explicit Axis(Zin* definition = nullptr, uint32_t elements = 0) : definition_(definition), elements_(elements) {}
-    // Derived data is not copied: a copied axis works it out again.
-    Axis(const Axis& other) : MetaObject(other), definition_(other.definition_), elements_(other.elements_),
-                              storedCount_(other.storedCount_)
-    {
-    }
-
-    std::unique_ptr<MetaObject> clone() const override { return std::make_unique<Axis>(*this); }
-    void accept(zarn::Visitor& visitor) override;
-    Axis* asAxis() override { return this; }
-    zarn::String text(int, ICalibration*) override { return {}; }
-    uint32_t axisCount(ICalibration*) override { return 0; }
-    uint32_t elementCount(ICalibration*) override { return elements_; }
-    bool isWritable(ICalibration*) override { return false; }
-    MetaObject* axisAt(uint32_t, ICalibration*) override { return nullptr; }
-    ScalarValue readValue(const IndexVector&, uint8_t*, ICalibration*) override { return {}; }
-    ScalarValue readValueQuietly(const IndexVector&, ICalibration*) override { return {}; }
-    bool writeValue(const ScalarValue&, const IndexVector&, uint8_t, ICalibration*) override { return false; }
-    ScalarValue stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector&, ICalibration*) override
-    {
-        return raw.step(steps);
-    }
-    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector&, ICalibration*) override { return raw; }
-    ScalarValue toRaw(const ScalarValue& value, const IndexVector&, ICalibration*) override { return value; }
-    void formatRaw(zarn::String& text, const ScalarValue&, const IndexVector&, int, ICalibration*) override
-    {
-        text.clear();
-    }
-    ScalarValue parseRaw(const zarn::String&, const IndexVector&, bool* ok, ICalibration*) override
-    {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    void rawLimits(ScalarValue*, ScalarValue*, const IndexVector&, ICalibration*) override {}
-    void limits(ScalarValue*, ScalarValue*, const IndexVector&, bool, ICalibration*) override {}
-    uint32_t getDependencyCount() override { return 0; }
-    MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-    const zarn::String& displayName(ICalibration*) override { return label_; }
-    Zin* definition() const override { return definition_; }
-
-    void setDefinition(Zin* definition) noexcept { definition_ = definition; }
-    void setElementCount(uint32_t count) noexcept { elements_ = count; }
-    // The breakpoint count stored in the file; 0 when none is stored.
-    uint32_t storedCount() const noexcept { return storedCount_; }
-    void setStoredCount(uint32_t count) noexcept { storedCount_ = count; }
-    // Derived text, worked out on demand.
-    zarn::String& label() noexcept { return label_; }
-
-private:
-    Zin* definition_ = nullptr;
-    uint32_t elements_ = 0;
-    uint32_t storedCount_ = 0;
-    zarn::String label_;
+    // Set after reading when an item takes its displayed name from this option.
+    bool drivesDynamicNames = false;
 };
 
 // A table or map held as a stand-in with its axes; element layout only.
@@ -127,8 +61,14 @@ public:
         axis_.setDefinition(definition);
     }
     Axis& axis() noexcept { return axis_; }
+    bool isComCode(ICalibration* = nullptr) override { return true; }
+    // The ComType record, the 16-bit stream length (the axis count), the tail.
+    void serializeRecord(ZinArchive& archive);
+    // The ComType archive form, then the 16-bit stream length.
+    void serialize(ZinArchive& archive) override;
 
 private:
+    void transferLength(ZinArchive& archive);
     Axis axis_;
 };
 
@@ -150,6 +90,8 @@ public:
     int32_t kindCode() const override { return 1; }
     uint32_t getDependencyCount() override { return 0; }
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
+    // The archive form, then the 16-bit logBufferSize.
+    void serialize(ZinArchive& archive) override;
     int16_t logBufferSize = 0;
 };
 
@@ -161,6 +103,16 @@ public:
     int32_t kindCode() const override { return 11; }
     uint32_t getDependencyCount() override { return 0; }
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
+    // The text at the object's address: one byte a character (UTF-8) or two
+    // (UTF-16, high byte first in endian mode 2), up to the first zero. Without
+    // a calibration, an address or a length the text stays as it was.
+    void readText(zarn::String& text, const IndexVector& idx, uint8_t* state = nullptr,
+                  ICalibration* cal = nullptr) override;
+    // Cut or padded with spaces to length characters; false when not written.
+    bool writeText(const zarn::String& text, const IndexVector& idx, uint8_t mode = 0,
+                   ICalibration* cal = nullptr) override;
+    // The archive form, then the 16-bit length.
+    void serialize(ZinArchive& archive) override;
     int16_t length = 0;
 };
 
@@ -173,6 +125,12 @@ public:
     MetaObject* getDependency(uint32_t, ICalibration*) override { return nullptr; }
 };
 
+// The register block's archive form: a 32-bit count (6 when writing), then
+// each register's data reference; a count above six is a corrupted file.
+void serializeRegisterBlock(ZinArchive& archive, std::array<EcuRegister, 6>& registers);
+// The security block's archive form: present, then each character's data reference.
+void serializeSecurityBlock(ZinArchive& archive, bool& present, std::array<SecurityChar, 6>& chars);
+
 // Definition items without memory of their own.
 #define ZARNCOM_ITEM_KIND(Kind, code, query)                                                                \
     class Kind : public ZinItem {                                                                          \
@@ -184,41 +142,100 @@ public:
         uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }                          \
     };
 
-// A conversion a definition applies on top of a typed value's own. The
-// conversion itself comes with the user scalar's work; until then values pass
-// through unchanged, and do so whenever the user scalar is disabled.
-class UserScalar : public ZinItem {
-public:
-    using ZinItem::ZinItem;
-    ZARNCOM_OBJECT_KIND(UserScalar, ZinItem)
-    UserScalar* asUserScalar() override { return this; }
-    int32_t kindCode() const override { return 13; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-
-    virtual ScalarValue apply(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
-    virtual ScalarValue invert(const ScalarValue& value, const IndexVector&, ICalibration*) { return value; }
-    bool isFractional(ICalibration* = nullptr) override { return true; }
-    virtual bool sameConversionInEveryCell(ICalibration*) { return true; }
-    // Whether engineering values rise with the values given to it.
-    virtual bool isIncreasing(ICalibration*) { return true; }
-};
-
-ZARNCOM_ITEM_KIND(ParameterTable, 15, asParameterTable)
-ZARNCOM_ITEM_KIND(Profile, 16, asProfile)
-ZARNCOM_ITEM_KIND(Category, 18, asCategory)
 ZARNCOM_ITEM_KIND(LogMapTarget, 19, asLogMapTarget)
 
 #undef ZARNCOM_ITEM_KIND
 
-class LogMap : public ZinItem {
+// Listed parameters shown as one table: element i is the value of the i-th.
+class ParameterTable : public ZinItem {
+public:
+    explicit ParameterTable(Zin* definition = nullptr, const zarn::String& name = {})
+        : ZinItem(definition, name), tableAxis(definition)
+    {
+    }
+    ParameterTable(const ParameterTable&) = default;
+    ZARNCOM_OBJECT_KIND(ParameterTable, ZinItem)
+    ParameterTable* asParameterTable() override { return this; }
+    int32_t kindCode() const override { return 15; }
+    uint32_t rawType(ICalibration* cal) override;
+    uint32_t axisCount(ICalibration*) override { return 1; }
+    uint32_t elementCount(ICalibration* cal = nullptr) override { return tableAxis.elementCount(cal); }
+    MetaObject* axisAt(uint32_t i, ICalibration*) override { return i == 0 ? &tableAxis : nullptr; }
+    ScalarValue readValue(const IndexVector& idx, uint8_t* state = nullptr, ICalibration* cal = nullptr) override;
+    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                              ICalibration* cal = nullptr) override;
+    ScalarValue toRaw(const ScalarValue& value, const IndexVector& idx = kNoIndexes,
+                      ICalibration* cal = nullptr) override;
+    void rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes,
+                   ICalibration* cal = nullptr) override;
+    void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
+                ICalibration* cal = nullptr) override;
+    uint32_t getDependencyCount() override { return static_cast<uint32_t>(parameterIndices.size()) + 2; }
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
+    void setDefinition(Zin* definition) override;
+
+    // Looks every index up again; the axis count follows the list. Returns the entry count.
+    size_t resolve();
+    void setParameters(size_t count, const int16_t* indices);
+    // None for a negative position or one past the end.
+    Parameter* parameterAt(int16_t position) const;
+    // The parameter of the element: its first index, else the first listed.
+    Parameter* selected(const IndexVector& idx) const;
+    // The record: name (64 bytes before V3.23), axis, count, the 16-bit indices.
+    void serializeRecord(ZinArchive& archive);
+
+    std::vector<Parameter*> parameters;
+    std::vector<int16_t> parameterIndices;
+    Axis tableAxis;
+};
+
+class Profile : public ZinItem {
 public:
     using ZinItem::ZinItem;
-    LogMap(const LogMap& other) : ZinItem(other), target_(other.target_ ? std::make_unique<LogMapTarget>(*other.target_) : nullptr) {}
+    ZARNCOM_OBJECT_KIND(Profile, ZinItem)
+    Profile* asProfile() override { return this; }
+    int32_t kindCode() const override { return 16; }
+    uint32_t rawType(ICalibration*) override { return 0; }
+};
+
+// A named group items belong to; categories nest through their parent.
+class Category : public ZinItem {
+public:
+    using ZinItem::ZinItem;
+    ZARNCOM_OBJECT_KIND(Category, ZinItem)
+    Category* asCategory() override { return this; }
+    int32_t kindCode() const override { return 18; }
+    uint32_t rawType(ICalibration*) override { return 4; }
+    uint32_t getDependencyCount() override { return 2; }
+    // 0 the item's, 1 the parent; beyond throws std::out_of_range.
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
+    // The category at parentCategory in the definition, or none.
+    Category* parent() const;
+    // The item record, the name, categoryText and parentCategory.
+    void serializeRecord(ZinArchive& archive);
+
+    zarn::String categoryText;
+    int32_t parentCategory = -1;
+};
+
+class LogMap : public ZinItem {
+public:
+    static constexpr int32_t kProportional = 0;
+    static constexpr int32_t kBellShaped = 1;
+
+    // A new log map takes a new identifier.
+    explicit LogMap(Zin* definition = nullptr, const zarn::String& name = {});
+    // The target is not copied.
+    LogMap(const LogMap& other);
     ZARNCOM_OBJECT_KIND(LogMap, ZinItem)
     LogMap* asLogMap() override { return this; }
     LogMap* owningLogMap() override { return this; }
     int32_t kindCode() const override { return 17; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
+    uint32_t rawType(ICalibration*) override { return ScalarValue::kFloat; }
+    zarn::String text(int column, ICalibration* cal = nullptr) override;
+    uint32_t getDependencyCount() override { return 5; }
+    // Beyond 4 throws std::out_of_range.
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
     void setDefinition(Zin* definition) override
     {
         ZinItem::setDefinition(definition);
@@ -228,42 +245,79 @@ public:
     // The target the log map writes to; none until set.
     LogMapTarget* target() const noexcept { return target_.get(); }
     void setTarget(std::unique_ptr<LogMapTarget> target) { target_ = std::move(target); }
+    // The target, made on first use with the log map's name.
+    LogMapTarget& ensureTarget();
     // Forgets what it derived from its target.
     void resetCachedState() {}
 
+    // The base map and the parameters the indexes name, or none.
+    Map* baseMapObject() const;
+    Parameter* logParameterObject() const;
+    Parameter* secondaryParameterObject() const;
+    Parameter* tertiaryParameterObject() const;
+
+    // Setters with their clamps.
+    void setRemoveTimeMs(int32_t ms) noexcept { removeTimeMs_ = ms < 0 ? 0 : ms; }
+    void setWeightTimeMs(int32_t ms) noexcept { weightTimeMs_ = ms < 0 ? 0 : ms; }
+    void setSiteAccuracyPercent(uint16_t p) noexcept { siteAccuracyPercent_ = p > 100 ? 100 : p; }
+    void setWeight100Percent(uint16_t p) noexcept { weight100Percent_ = p > 100 ? 100 : p; }
+    void setFilterType(int32_t type) noexcept { filterType_ = type >= 2 ? kBellShaped : type; }
+    void setFilterLimit(uint16_t limit) noexcept { filterLimit_ = limit > 100 ? 100 : limit; }
+    // Sets hasSecondary: true for an index other than -1.
+    void setSecondaryParameter(int32_t index) noexcept
+    {
+        secondaryParameter_ = index;
+        hasSecondary_ = index != -1;
+    }
+    int32_t removeTimeMs() const noexcept { return removeTimeMs_; }
+    int32_t weightTimeMs() const noexcept { return weightTimeMs_; }
+    uint16_t siteAccuracyPercent() const noexcept { return siteAccuracyPercent_; }
+    uint16_t weight100Percent() const noexcept { return weight100Percent_; }
+    int32_t filterType() const noexcept { return filterType_; }
+    uint16_t filterLimit() const noexcept { return filterLimit_; }
+    bool hasSecondary() const noexcept { return hasSecondary_; }
+    int32_t secondaryParameter() const noexcept { return secondaryParameter_; }
+    bool hasTertiary() const noexcept { return hasTertiary_; }
+    int32_t tertiaryParameter() const noexcept { return tertiaryParameter_; }
+    const zarn::String& uuid() const noexcept { return uuid_; }
+
+    // The settings (not the name or identifier); doubles exactly, NaN never equal.
+    bool settingsEqual(const LogMap& other) const noexcept;
+    void renumberParameter(int32_t from, int32_t to) noexcept;
+    void renumberMap(int32_t from, int32_t to) noexcept;
+
+    // The record of V3.09 and later (227 bytes up to V3.15).
+    void serializeRecord(ZinArchive& archive);
+    // The wider record with the tertiary parameter.
+    void serializeRecordWithTertiary(ZinArchive& archive);
+
+    int32_t baseMap = 0;
+    int32_t logParameter = -1;
+    double secondaryMin = 0.0;
+    double secondaryMax = 0.0;
+    double tertiaryMin = 0.0;
+    double tertiaryMax = 0.0;
+    bool useModMap = false;
+    double maxAbsoluteChange = 10.0;
+    double maxPercentChange = 50.0;
+    double maxAbsoluteChangeNeg = 10.0;
+    double maxPercentChangeNeg = 50.0;
+
 private:
+    void serializeCommon(ZinArchive& archive, bool withTertiary);
+
+    int32_t removeTimeMs_ = 200;
+    int32_t weightTimeMs_ = 400;
+    bool hasSecondary_ = false;
+    int32_t secondaryParameter_ = -1;
+    bool hasTertiary_ = false;
+    int32_t tertiaryParameter_ = -1;
+    uint16_t siteAccuracyPercent_ = 75;
+    uint16_t weight100Percent_ = 25;
+    int32_t filterType_ = kProportional;
+    uint16_t filterLimit_ = 10;
     std::unique_ptr<LogMapTarget> target_;
-};
-
-// A block of ECU memory with its kind.
-class Region : public ZinItem {
-public:
-    explicit Region(Zin* definition, const DataRef& range = {}, int32_t kind = 0)
-        : ZinItem(definition), range(range), regionKind(kind)
-    {
-    }
-    ZARNCOM_OBJECT_KIND(Region, ZinItem)
-    Region* asRegion() override { return this; }
-    int32_t kindCode() const override { return 23; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }
-    // Whether the region holds every byte of ref.
-    bool contains(const DataRef& ref) const noexcept
-    {
-        return ref.hasAddress() && range.hasAddress() && ref.addressExtension == range.addressExtension &&
-               ref.address >= range.address && ref.end() <= range.end();
-    }
-    void setCalibration(ICalibration* cal) noexcept { calibration_ = cal; }
-    // A region keeps a mark of its own.
-    void setMark(bool mark) override { mark_ = mark; }
-    bool mark() const override { return mark_; }
-
-    DataRef range;
-    int32_t regionKind = 0;
-    uint32_t endianMode = 0;
-
-private:
-    ICalibration* calibration_ = nullptr;
-    bool mark_ = true;
+    zarn::String uuid_;
 };
 
 } // namespace zarncom

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -45,10 +48,16 @@ void startInstaller(const AppUpdateItem& item)
         return;
     }
     const std::string path = toUtf8(item.file_path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
-        ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IXUSR);
-    if (runProcess({path}, false) == -1) {
+    std::vector<std::string> command{path};
+    // A package goes to the desktop's package installer; it is never made executable.
+    if (path.ends_with(".deb")) {
+        command = {"xdg-open", path};
+    } else {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0)
+            ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IXUSR);
+    }
+    if (runProcess(command, false) == -1) {
         messageBoxOrQueue(WinApiException(u"CreateProcess", lastWinError()).message(), nullptr);
         return;
     }

@@ -11,7 +11,11 @@ namespace zarncom::testing {
 
 class FakeUserScalar : public UserScalar {
 public:
-    using UserScalar::UserScalar;
+    // Enabled from the start, as a definition enables its scalars after reading.
+    explicit FakeUserScalar(Zin* definition = nullptr, const zarn::String& name = {}) : UserScalar(definition, name)
+    {
+        setEnabled(true);
+    }
 
     ScalarValue apply(const ScalarValue& value, const IndexVector& cell, ICalibration* cal) override;
     ScalarValue invert(const ScalarValue& value, const IndexVector& cell, ICalibration* cal) override;

@@ -1,0 +1,160 @@
+// The ECU memory range set: 1,000,000 random ranges on four pages, inserted,
+// subtracted and tested for overlap in one fixed order.
+//
+//   ours: zarncom::EcuRangeSet
+//   peer: boost::icl::interval_set over the same keys (page * 2^48 + address,
+//         right-open), doing the same operations in the same order
+// The merged sets and every overlap answer are the same on both sides
+// (checked) before timing.
+
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+
+#include <zarncom/kinds/EcuRangeSet.h>
+
+#include <boost/icl/interval_set.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Range = zarncom::EcuRangeSet::Range;
+using PeerSet = boost::icl::interval_set<uint64_t>;
+using PeerInterval = PeerSet::interval_type;
+
+size_t rangeSetBenchCount() { return vantic::bench::scaled<size_t>(1'000'000, 2'000); }
+
+enum class RangeOp : uint8_t { Insert, Subtract, Overlaps };
+
+struct RangeSetBenchStep {
+    RangeOp op;
+    Range range;
+};
+
+// Inserts twice as often as subtractions, an overlap test every fourth step.
+const std::vector<RangeSetBenchStep>& rangeSetBenchSteps()
+{
+    static const std::vector<RangeSetBenchStep> steps = [] {
+        std::vector<RangeSetBenchStep> out;
+        out.reserve(rangeSetBenchCount());
+        uint32_t state = 4242;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state;
+        };
+        const uint32_t space = vantic::bench::scaled<uint32_t>(1u << 24, 1u << 14);
+        for (size_t i = 0; i < rangeSetBenchCount(); ++i) {
+            const RangeOp op = i % 4 == 3 ? RangeOp::Overlaps : i % 4 == 2 ? RangeOp::Subtract : RangeOp::Insert;
+            const uint32_t address = (next() >> 4) % space;
+            const uint32_t size = 1 + (next() >> 8) % 256;
+            const auto page = static_cast<uint16_t>((next() >> 16) & 3);
+            out.push_back({op, {address, size, page}});
+        }
+        return out;
+    }();
+    return steps;
+}
+
+PeerInterval peerInterval(const Range& r) { return PeerInterval::right_open(r.key(), r.endKey()); }
+
+size_t runOurs(zarncom::EcuRangeSet& set, std::vector<bool>* answers)
+{
+    size_t hits = 0;
+    for (const RangeSetBenchStep& step : rangeSetBenchSteps()) {
+        switch (step.op) {
+        case RangeOp::Insert:
+            set.insert(step.range);
+            break;
+        case RangeOp::Subtract:
+            set.subtract(step.range);
+            break;
+        case RangeOp::Overlaps: {
+            const bool hit = set.overlaps(step.range);
+            hits += hit ? 1 : 0;
+            if (answers != nullptr)
+                answers->push_back(hit);
+            break;
+        }
+        }
+    }
+    return hits;
+}
+
+size_t runPeer(PeerSet& set, std::vector<bool>* answers)
+{
+    size_t hits = 0;
+    for (const RangeSetBenchStep& step : rangeSetBenchSteps()) {
+        switch (step.op) {
+        case RangeOp::Insert:
+            set += peerInterval(step.range);
+            break;
+        case RangeOp::Subtract:
+            set -= peerInterval(step.range);
+            break;
+        case RangeOp::Overlaps: {
+            const bool hit = boost::icl::intersects(set, peerInterval(step.range));
+            hits += hit ? 1 : 0;
+            if (answers != nullptr)
+                answers->push_back(hit);
+            break;
+        }
+        }
+    }
+    return hits;
+}
+
+void rangeSetBenchRequireSameSets()
+{
+    static const bool checked = [] {
+        zarncom::EcuRangeSet ours;
+        PeerSet peer;
+        std::vector<bool> mine;
+        std::vector<bool> theirs;
+        runOurs(ours, &mine);
+        runPeer(peer, &theirs);
+        vantic::bench::require(mine == theirs, "the overlap answers differ from the interval set's");
+        vantic::bench::require(ours.size() == boost::icl::interval_count(peer),
+                               "the set holds " + std::to_string(ours.size()) + " ranges, the interval set " +
+                                   std::to_string(boost::icl::interval_count(peer)));
+        auto it = peer.begin();
+        for (const Range& r : ours.ranges()) {
+            vantic::bench::require(r.key() == boost::icl::lower(*it) && r.endKey() == boost::icl::upper(*it),
+                                   "a merged range differs at key " + std::to_string(r.key()));
+            ++it;
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(checked);
+}
+
+void EcuRangeSetOperations(benchmark::State& state)
+{
+    rangeSetBenchRequireSameSets();
+    for (auto _ : state) {
+        zarncom::EcuRangeSet set;
+        benchmark::DoNotOptimize(runOurs(set, nullptr));
+        benchmark::DoNotOptimize(set.size());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rangeSetBenchSteps().size()));
+}
+BENCHMARK(EcuRangeSetOperations)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+void IclIntervalSetOperations(benchmark::State& state)
+{
+    rangeSetBenchRequireSameSets();
+    for (auto _ : state) {
+        PeerSet set;
+        benchmark::DoNotOptimize(runPeer(set, nullptr));
+        benchmark::DoNotOptimize(boost::icl::interval_count(set));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rangeSetBenchSteps().size()));
+}
+BENCHMARK(IclIntervalSetOperations)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+} // namespace
+
+VANTIC_BENCH_RATIO("EcuRangeSetOperations", "IclIntervalSetOperations",
+                   "1,000,000 range insertions, subtractions and overlap tests on four pages");

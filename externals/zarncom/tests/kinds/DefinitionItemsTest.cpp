@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "../objects/RecordFixture.h"
+#include "zarncom/definition/Zin.h"
+#include "zarncom/objects/ZinItemList.h"
+#include "zarncom/testing/FakeCalibration.h"
+
+namespace zarncom {
+namespace {
+
+TEST(DefinitionItemsTest, CategoriesNestAndKeepTheirRecords)
+{
+    Zin zin;
+    test::RecordFixture f;
+    Category* engine = zin.categories.append(std::make_unique<Category>(&zin, u"Engine"));
+    Category* fuel = zin.categories.append(std::make_unique<Category>(&zin, u"Fuel"));
+    fuel->parentCategory = 0;
+    fuel->categoryText = u"injection";
+    EXPECT_EQ(fuel->parent(), engine);
+    EXPECT_EQ(fuel->getDependency(1), engine);
+    EXPECT_EQ(engine->parent(), nullptr);
+    EXPECT_THROW(fuel->getDependency(2), std::out_of_range);
+    EXPECT_EQ(fuel->kindCode(), 18);
+    EXPECT_EQ(fuel->rawType(nullptr), 4u);
+
+    const std::string bytes = f.written(kZinV334, [&](ZinArchive& a) { ZinItemList::serializeCategories(a, zin); });
+    Zin read;
+    ZinArchive& a = f.reading(kZinV334, bytes);
+    ZinItemList::serializeCategories(a, read);
+    EXPECT_EQ(a.remaining(), 0u);
+    ASSERT_EQ(read.categories.size(), 2u);
+    EXPECT_EQ(zarn::toUtf8(read.categoryAt(1)->name()), "Fuel");
+    EXPECT_EQ(read.categoryAt(1)->categoryText, zarn::String(u"injection"));
+    EXPECT_EQ(read.categoryAt(1)->parent(), read.categoryAt(0));
+}
+
+TEST(DefinitionItemsTest, OptionsAndProfiles)
+{
+    Zin zin;
+    test::RecordFixture f;
+    Option option(&zin, u"mode", DataRef(0x10, 1, 0));
+    EXPECT_FALSE(option.drivesDynamicNames);
+    option.drivesDynamicNames = true;
+    EXPECT_TRUE(static_cast<Option*>(option.clone().get())->drivesDynamicNames);
+    const std::string bytes = f.written(kZinV334, [&](ZinArchive& a) { option.serializeRecord(a); });
+    Option read(&zin);
+    ZinArchive& a = f.reading(kZinV334, bytes);
+    read.serializeRecord(a);
+    EXPECT_EQ(a.remaining(), 0u);
+    EXPECT_EQ(read.dataRef(), option.dataRef());
+    Profile profile(&zin, u"race");
+    EXPECT_EQ(profile.kindCode(), 16);
+    EXPECT_EQ(profile.rawType(nullptr), 0u);
+    EXPECT_EQ(profile.getDependencyCount(), 1u);
+}
+
+TEST(DefinitionItemsTest, AParameterTableShowsItsListedParameters)
+{
+    Zin zin;
+    testing::FakeCalibration cal;
+    zin.setCalibration(&cal);
+    for (uint32_t address : {0x10u, 0x11u}) {
+        auto p = std::make_unique<Parameter>(&zin, u"p", DataRef(address, 1, 0));
+        p->prepare();
+        zin.parameters.append(std::move(p));
+    }
+    cal.setBytes(0x10, 0x0705, 2);
+    ParameterTable table(&zin, u"pt");
+    const int16_t indices[] = {1, 5, 0};
+    table.setParameters(3, indices);
+    EXPECT_EQ(table.elementCount(), 3u);
+    EXPECT_EQ(table.tableAxis.count(), 3u);
+    const uint32_t positions[] = {0, 1, 2};
+    EXPECT_EQ(table.readValue({1, &positions[0]}, nullptr, &cal).payload(), 7u);
+    EXPECT_EQ(table.readValue({1, &positions[1]}, nullptr, &cal).code(), ScalarValue::kEmpty) << "a missing parameter";
+    EXPECT_EQ(table.readValue({1, &positions[2]}, nullptr, &cal).payload(), 5u);
+    EXPECT_EQ(table.readValue(kNoIndexes, nullptr, &cal).payload(), 7u) << "the first listed";
+    EXPECT_EQ(table.getDependencyCount(), 5u);
+    EXPECT_EQ(table.getDependency(4), zin.parameterAt(0));
+
+    test::RecordFixture f;
+    for (int32_t version : {kZinV315, kZinV323, kZinV334}) {
+        SCOPED_TRACE(version);
+        const std::string bytes = f.written(version, [&](ZinArchive& a) { table.serializeRecord(a); });
+        ParameterTable read(&zin);
+        ZinArchive& a = f.reading(version, bytes);
+        read.serializeRecord(a);
+        EXPECT_EQ(a.remaining(), 0u);
+        EXPECT_EQ(read.parameterIndices, table.parameterIndices);
+        EXPECT_EQ(read.parameterAt(0), zin.parameterAt(1));
+        EXPECT_EQ(zarn::toUtf8(read.name()), "pt");
+    }
+}
+
+} // namespace
+} // namespace zarncom

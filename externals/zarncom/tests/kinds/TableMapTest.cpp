@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "../objects/RecordFixture.h"
+#include "zarncom/definition/Zin.h"
+#include "zarncom/kinds/TableMap.h"
+
+namespace zarncom {
+namespace {
+
+TEST(TableMapTest, ATableIsInvertedWhenAnAxisTakesItsBreakpoints)
+{
+    Zin zin;
+    Table* table = zin.tables.append(std::make_unique<Table>(&zin, u"breakpoints", DataRef(0x10, 2, 0)));
+    Table* unused = zin.tables.append(std::make_unique<Table>(&zin, u"unused", DataRef(0x20, 2, 0)));
+    Table* user = zin.tables.append(std::make_unique<Table>(&zin, u"user", DataRef(0x30, 2, 0)));
+    user->xAxis.setKindFlags(Axis::kLegacyTable);
+    user->xAxis.inputIndex = 0;
+    EXPECT_TRUE(table->isInvertedLookup());
+    EXPECT_FALSE(unused->isInvertedLookup());
+    user->xAxis.inputIndex = 1;
+    EXPECT_FALSE(unused->isInvertedLookup()) << "the first answer is kept";
+}
+
+TEST(TableMapTest, TheInvertLookupAttributeDecides)
+{
+    Zin zin;
+    const struct {
+        const char16_t* text;
+        bool inverted;
+    } cases[] = {{u"true", true}, {u"false", false}, {u"0", false}, {u"maybe", true}};
+    for (const auto& c : cases) {
+        Table table(&zin, u"t");
+        table.setAttribute(u"invert_lookup", c.text);
+        EXPECT_EQ(table.isInvertedLookup(), c.inverted) << zarn::toUtf8(zarn::String(c.text));
+    }
+}
+
+TEST(TableMapTest, AxisXParamCcChoosesTheFirstOptionOfThatName)
+{
+    Zin zin;
+    zin.options.append(std::make_unique<Option>(&zin, u"other"));
+    zin.options.append(std::make_unique<Option>(&zin, u"rpm source"));
+    zin.options.append(std::make_unique<Option>(&zin, u"rpm source"));
+    Table table(&zin, u"t");
+    table.setAttribute(u"axis_x_param_cc", u"rpm source");
+    table.resolveAfterLoad();
+    EXPECT_EQ(table.xAxis.channelOption, 1);
+    table.setAttribute(u"axis_x_param_cc", u"none");
+    table.resolveAfterLoad();
+    EXPECT_EQ(table.xAxis.channelOption, -1);
+}
+
+TEST(TableMapTest, MapCodesStayBelow128AndDependenciesRunThroughBothAxes)
+{
+    Zin zin;
+    Map map(&zin, u"m");
+    EXPECT_TRUE(map.setMapCode(127));
+    EXPECT_EQ(map.mapCode(), 127);
+    EXPECT_FALSE(map.setMapCode(128));
+    EXPECT_EQ(map.mapCode(), 127);
+    EXPECT_EQ(map.getDependencyCount(), 3u + 7 + 7);
+    zin.userScalars.append(std::make_unique<UserScalar>(&zin, u"y scalar"));
+    map.yAxis.userScalarIndex = 0;
+    EXPECT_EQ(map.getDependency(3 + 7 + 1), zin.userScalarAt(0)) << "Y's user scalar";
+    EXPECT_EQ(map.getDependency(3 + 1), nullptr) << "X has none";
+    EXPECT_EQ(map.axisCount(nullptr), 2u);
+    EXPECT_EQ(map.kindCode(), 10);
+}
+
+TEST(TableMapTest, RecordsRoundTripByVersion)
+{
+    Zin zin;
+    test::RecordFixture f;
+    Map map(&zin, u"ignition", DataRef(0x400, 2, 0));
+    map.xAxis.setElementCount(8);
+    map.yAxis.setElementCount(12);
+    map.yAxis.setStart(500);
+    map.yAxis.userScalarIndex = 3;
+    map.mapWord2 = 0xABCD;
+    map.setMapCode(9);
+    Table table(&zin, u"fuel", DataRef(0x500, 1, 0));
+    table.xAxis.setElementCount(16);
+    table.xAxis.userScalarIndex = 2;
+    for (int32_t version : {kZinV315, kZinV323, kZinV330, kZinV334, kZinV400}) {
+        SCOPED_TRACE(version);
+        const bool archiveForm = version == kZinV400;
+        const std::string mapBytes = f.written(version, [&](ZinArchive& a) {
+            archiveForm ? map.serialize(a) : map.serializeRecord(a);
+        });
+        Map readMap(&zin);
+        ZinArchive& a = f.reading(version, mapBytes);
+        archiveForm ? readMap.serialize(a) : readMap.serializeRecord(a);
+        EXPECT_EQ(a.remaining(), 0u);
+        EXPECT_EQ(readMap.xAxis.count(), 8u);
+        EXPECT_EQ(readMap.yAxis.count(), 12u);
+        EXPECT_EQ(readMap.yAxis.fixedStart(), 500.0);
+        EXPECT_EQ(readMap.yAxis.userScalarIndex, 3);
+        EXPECT_EQ(readMap.mapWord2, 0xABCDu);
+        EXPECT_EQ(readMap.mapCode(), 9);
+        EXPECT_EQ(readMap.dataRef(), map.dataRef());
+
+        const std::string tableBytes = f.written(version, [&](ZinArchive& w) {
+            archiveForm ? table.serialize(w) : table.serializeRecord(w);
+        });
+        Table readTable(&zin);
+        ZinArchive& b = f.reading(version, tableBytes);
+        archiveForm ? readTable.serialize(b) : readTable.serializeRecord(b);
+        EXPECT_EQ(b.remaining(), 0u);
+        EXPECT_EQ(readTable.xAxis.count(), 16u);
+        EXPECT_EQ(readTable.xAxis.userScalarIndex, 2);
+        EXPECT_EQ(zarn::toUtf8(readTable.name()), "fuel");
+    }
+}
+
+} // namespace
+} // namespace zarncom

@@ -1,0 +1,88 @@
+// Takes arbitrary bytes as an stf log file's container image: whatever opens
+// is loaded, its lap marks go to markers and back, the main item's rates are
+// read with the file's tick, every source is read through the channel
+// reader, every sample width is copied in both byte orders from the same
+// bytes, and the file saves to memory. A refusal must
+// come with its text; nothing may crash or read past a buffer.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+#include "opalite5/Identifiers.h"
+#include "qmr/stf/BufferCpy.h"
+#include "qmr/stf/StfChannelReader.h"
+#include "qmr/stf/File.h"
+#include "qmr/stf/StfRate.h"
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/base/Exception.h"
+
+namespace {
+
+void stfFuzzCopies(const uint8_t* data, size_t size)
+{
+    for (uint32_t width = 1; width <= 8; ++width) {
+        qmr::RawSampleBlock block;
+        block.rawStride = width;
+        block.rawBytes.resize(size / width * width);
+        block.times.resize(size / width);
+        qmr::stf::convertNative(data, data + size, width, block, 0, 1000);
+        qmr::stf::convertSwapped(data, data + size, width, block, 0, 1000);
+    }
+    qmr::RawSampleBlock tagged;
+    tagged.values.resize(size / 8);
+    qmr::stf::copyTaggedDoubles(data, data + size, tagged, 0, 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    stfFuzzCopies(data, size);
+    qmr::stf::File file;
+    if (!file.openFromMemory(data, size)) {
+        if (file.errorText().empty())
+            std::abort();
+        if (!file.mainItem())
+            return 0;
+    }
+    qmr::LogDataMarkerList markers;
+    for (const qmr::stf::LapMark& record : file.lapMarks())
+        markers.push_back(qmr::stf::markerFromLapMark(record));
+    file.setLapMarks(markers, file.lapStartBeacon());
+    if (file.lapMarks().size() != markers.size())
+        std::abort();
+    try {
+        qmr::stf::readRate(file.mainItem(), file.timeTick());
+    } catch (const std::exception&) {
+        // an unknown stored rate or a tick product beyond 64 bits: refused with its text
+    }
+    qmr::StfReaderPool pool;
+    std::atomic<bool> streamsAllowed{true};
+    for (size_t i = 0; i < file.sourceCount(); ++i) {
+        qmr::StfChannelReader reader(file, file.sourceAt(i).get(), pool, streamsAllowed);
+        const auto& definition = *file.sourceAt(i)->definition();
+        qmr::RawSampleBlock block;
+        block.rawStride = uint64_t(definition.rawLayout.sampleBytes);
+        block.rawBytes.resize(64 * block.rawStride);
+        block.times.resize(64);
+        block.values.resize(64);
+        uint64_t next = 0;
+        try {
+            for (uint64_t index = 0; reader.readBlock(block, index, 64, next) != 0; index = next) {
+            }
+        } catch (const zarn::Exception&) {
+            // a sample size the file cannot have: refused with its text
+        }
+    }
+    pool.discardFreeSlots();
+    zarn::ByteBuffer image;
+    if (!file.saveToBuffer(image))
+        return 0;
+    qmr::stf::File reread;
+    if (!reread.openFromMemory(image.data(), image.size()) && !reread.mainItem())
+        std::abort();
+    return 0;
+}
