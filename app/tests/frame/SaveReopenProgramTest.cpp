@@ -30,8 +30,7 @@ std::vector<std::string> checkMessages(const SetupModel& setup)
 }
 
 // A new setup of a display with an odometer but no speed source: the units
-// check tells of the speed input without input once the setup was opened
-// from its file, not while it is new.
+// check tells of the speed input without input, new as well as reopened.
 const std::string kSpeedInputWithoutInput = "Odometer input 'Speed Input' does not have an input";
 
 class SaveReopenProgramTest : public DocumentProgramTest {
@@ -44,9 +43,7 @@ protected:
         showEveryPage([](const std::string&) {});
         saveSetupAs(path);
         openSetup(path);
-        std::vector<std::string> reopened = checkMessages(*mainFrame_->setup());
-        std::erase(reopened, kSpeedInputWithoutInput);
-        EXPECT_EQ(reopened, messages);
+        EXPECT_EQ(checkMessages(*mainFrame_->setup()), messages);
         EXPECT_FALSE(mainFrame_->setup()->isModified());
     }
     // Neither errors nor warnings, the one above aside.

@@ -342,6 +342,11 @@ void SetupModel::init()
     if (mode_ == ModeDefault)
         automaticFixes_ = false;
     flushNodeNotifications();
+    // Channels the start-up checks made (a new setup's speed input) reach the
+    // channel model only with that flush; the units check, which only reports,
+    // looks again so that a new setup says what it says once reopened.
+    if (!preview && checkModel_->isEnabled())
+        checkModel_->checkUnits();
     lastSeen_ = proxy_.revision();
     // Fixes written straight into the store move no counter, so a fixed
     // document is marked modified by a saved count the counter never has.
