@@ -6,18 +6,27 @@
 //         right-open), doing the same operations in the same order
 // The merged sets and every overlap answer are the same on both sides
 // (checked) before timing.
+//
+// Also, for the note: the write and the read of a V3.34 definition body of
+// 20,000 objects (parameters, options, tables and maps) through a file.
 
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 
+#include <zarncom/archive/ZinArchive.h>
+#include <zarncom/definition/Zin.h>
 #include <zarncom/kinds/EcuRangeSet.h>
 
 #include <boost/icl/interval_set.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +162,73 @@ void IclIntervalSetOperations(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rangeSetBenchSteps().size()));
 }
 BENCHMARK(IclIntervalSetOperations)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+// --- the definition body ---
+
+std::unique_ptr<zarncom::Zin> bodyBenchDefinition()
+{
+    auto zin = std::make_unique<zarncom::Zin>();
+    zarncom::Zin& z = *zin;
+    for (uint32_t i = 0; i < 20000; ++i) {
+        const zarn::String name = zarn::String(u"object ") + zarn::String::number(static_cast<long long>(i));
+        const zarncom::DataRef ref(0x1000 + 4 * i, 2, 0);
+        switch (i % 8) {
+        case 0:
+            z.tables.append(std::make_unique<zarncom::Table>(&z, name, ref));
+            break;
+        case 1:
+            z.maps.append(std::make_unique<zarncom::Map>(&z, name, ref));
+            break;
+        case 2:
+        case 3:
+            z.options.append(std::make_unique<zarncom::Option>(&z, name, ref));
+            break;
+        default:
+            z.parameters.append(std::make_unique<zarncom::Parameter>(&z, name, ref));
+        }
+    }
+    return zin;
+}
+
+zarn::String bodyBenchPath()
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench-zin-body-" + std::to_string(::getpid()) + ".zin")).string();
+    return zarn::fromUtf8(path);
+}
+
+void writeBenchBody(zarncom::Zin& zin)
+{
+    zarncom::ZinArchive archive(bodyBenchPath(), zarncom::ZinArchive::Write);
+    archive.setVersion(zarncom::kZinV334);
+    zin.writeCurrent(archive);
+    archive.finish();
+}
+
+void ZinBodyWriteV334(benchmark::State& state)
+{
+    const auto zin = bodyBenchDefinition();
+    for (auto _ : state)
+        writeBenchBody(*zin);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 20000);
+}
+BENCHMARK(ZinBodyWriteV334)->Unit(benchmark::kMillisecond);
+
+void ZinBodyReadV334(benchmark::State& state)
+{
+    writeBenchBody(*bodyBenchDefinition());
+    for (auto _ : state) {
+        zarncom::ZinArchive archive(bodyBenchPath(), zarncom::ZinArchive::Read);
+        archive.readHeader();
+        zarncom::Zin zin;
+        zin.readV315(archive);
+        vantic::bench::require(zin.parameters.size() == 10000, "the body read back other lists");
+        benchmark::DoNotOptimize(zin.maps.size());
+    }
+    std::filesystem::remove(zarn::toUtf8(bodyBenchPath()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 20000);
+}
+BENCHMARK(ZinBodyReadV334)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

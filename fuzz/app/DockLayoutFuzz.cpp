@@ -196,9 +196,13 @@ std::unique_ptr<FuzzHost> read(std::string_view bytes, bool& parsed)
     // The root's own part, read outside any component element, may refuse
     // the whole layout; the workspace then resets it.
     try {
+        // A workspace file holds the layout inside its "workspace" element.
+        const bool workspace = archive.beginElement(L"workspace");
         if (archive.beginElement(L"layout"))
             host->serialize(archive);
         archive.endElement();
+        if (workspace)
+            archive.endElement();
     } catch (const zarn::Exception&) {
         return std::make_unique<FuzzHost>();
     }

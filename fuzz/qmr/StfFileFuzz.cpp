@@ -1,8 +1,10 @@
 // Takes arbitrary bytes as an stf log file's container image: whatever opens
 // is loaded, its lap marks go to markers and back, the main item's rates are
-// read with the file's tick, every source is read through the channel
-// reader, every sample width is copied in both byte orders from the same
-// bytes, and the file saves to memory. A refusal must
+// read with the file's tick, every source and every output is read through
+// the channel reader, the logger configuration is set back, every sample
+// width is copied in both byte orders from the same bytes, and the file
+// flushes its sources, outputs, conversions, maths channels and
+// configuration into a memory image that opens again. A refusal must
 // come with its text; nothing may crash or read past a buffer.
 
 #include <atomic>
@@ -20,6 +22,29 @@
 #include "zarn/base/Exception.h"
 
 namespace {
+
+void stfFuzzRead(const qmr::stf::File& file, const qmr::stf::Source* data, qmr::StfReaderPool& pool,
+                 std::atomic<bool>& streamsAllowed)
+{
+    if (!data)
+        return;
+    qmr::StfChannelReader reader(file, data, pool, streamsAllowed);
+    const auto& definition = *data->definition();
+    qmr::RawSampleBlock block;
+    block.rawStride = uint64_t(definition.rawLayout.sampleBytes);
+    if (block.rawStride > 8)
+        block.rawStride = 8;
+    block.rawBytes.resize(64 * block.rawStride);
+    block.times.resize(64);
+    block.values.resize(64);
+    uint64_t next = 0;
+    try {
+        for (uint64_t index = 0; reader.readBlock(block, index, 64, next) != 0; index = next) {
+        }
+    } catch (const zarn::Exception&) {
+        // a sample size the file cannot have: refused with its text
+    }
+}
 
 void stfFuzzCopies(const uint8_t* data, size_t size)
 {
@@ -61,22 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     qmr::StfReaderPool pool;
     std::atomic<bool> streamsAllowed{true};
-    for (size_t i = 0; i < file.sourceCount(); ++i) {
-        qmr::StfChannelReader reader(file, file.sourceAt(i).get(), pool, streamsAllowed);
-        const auto& definition = *file.sourceAt(i)->definition();
-        qmr::RawSampleBlock block;
-        block.rawStride = uint64_t(definition.rawLayout.sampleBytes);
-        block.rawBytes.resize(64 * block.rawStride);
-        block.times.resize(64);
-        block.values.resize(64);
-        uint64_t next = 0;
-        try {
-            for (uint64_t index = 0; reader.readBlock(block, index, 64, next) != 0; index = next) {
-            }
-        } catch (const zarn::Exception&) {
-            // a sample size the file cannot have: refused with its text
-        }
-    }
+    for (size_t i = 0; i < file.sourceCount(); ++i)
+        stfFuzzRead(file, file.sourceAt(i).get(), pool, streamsAllowed);
+    for (size_t i = 0; i < file.outputCount(); ++i)
+        stfFuzzRead(file, file.outputAt(i)->dataSource(), pool, streamsAllowed);
+    file.setLoggerConfiguration(file.loggerConfiguration());
     pool.discardFreeSlots();
     zarn::ByteBuffer image;
     if (!file.saveToBuffer(image))

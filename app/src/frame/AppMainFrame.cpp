@@ -3,6 +3,7 @@
 #include <opalite/ErrorMessage.h>
 
 #include "checks/SetupCheckStatusPanel.h"
+#include "actions/ActionGroupModel.h"
 #include "log/AppLogMessage.h"
 #include "zarn/gui/wx/drag/SystemClipboard.h"
 #include "checks/SetupCheckView.h"
@@ -44,10 +45,14 @@
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/settings/ISettings.h"
 #include <channels/view/UnitPreferencesDialog.h>
+#include "frame/ProgramServices.h"
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
+#include "panels/PropertiesPanel.h"
+#include "panels/docking/DockAutoHideStrip.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
+#include "panels/UndoHistoryPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
@@ -85,6 +90,10 @@
 #include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/gui/wx/text/FocusedTextField.h"
 #include "zarn/os/Files.h"
+#include "zarn/gui/wx/notify/Toaster.h"
+#include "zarn/value/ArchiveXmlDoc.h"
+#include "panels/docking/DockWindowSerialization.h"
+#include "zarn/settings/Settings.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
@@ -237,6 +246,9 @@ AppMainFrame::AppMainFrame(const Options& options)
     if (mainFrameInstance() == nullptr)
         mainFrameInstance() = this;
 
+    // The workspace names its tool windows by class: the frame writes and
+    // reads it, so they are known whenever a frame is.
+    vantic::frame::registerToolWindowClasses();
     docking_ = new vantic::panels::MainDockPanelDocking(this);
     docking_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
     auto* toolBar = new gw::AuiToolBar(this);
@@ -375,6 +387,14 @@ void AppMainFrame::buildActionTable()
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
         {"actions/setupCheck", command([this] { showSetupCheck(); })},
+        {"actions/undoHistory", command([this] { onUndoHistory(); })},
+        {"actions/resetWorkspaceLayout", command([this] { resetWorkspace(); })},
+        {"actions/toggleFullscreen", command([this] { setFullScreen(!IsFullScreen()); })},
+        {"actions/lockLayout",
+         [this](bool checked, gw::ActionEventArgs&) {
+             toggleLockLayout(checked);
+             return true;
+         }},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
         {"actions/updateUseBetaChannel",
@@ -815,6 +835,14 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     Update();
     zarn::logging::info("AppMainFrame::startup (2)");
     const zarn::GuardedPtr<AppMainFrame> alive(this);
+    // The user's shortcuts, then the tool windows where the last run left
+    // them. A broken shortcut file is told and the defaults stay.
+    try {
+        loadUserActionScheme(actions_);
+    } catch (const zarn::Exception& e) {
+        reportProblem(zarn::translate(u"An error occured during startup:\n%1").arg(e.message()));
+    }
+    loadWorkspace();
     vantic::files::FrameStartupHost host(*this);
     if (!setupCommands_) {
         // Without the setup commands only an unclean last exit is told.
@@ -989,6 +1017,8 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     // A forced close is the session's end, not the theme's restart.
     if (relaunchWhenClosed_ && canAsk)
         gw::setRelaunchOnExit(true);
+    saveWorkspace();
+    saveUserActionScheme();
     saveSettings();
     event.Skip();
 }
@@ -1082,22 +1112,33 @@ wxPanel* AppMainFrame::workArea() const noexcept
     return docking_;
 }
 
+bool AppMainFrame::showDocked(wxWindow* window)
+{
+    namespace vp = vantic::panels;
+    vp::DockComponent* holder = window != nullptr ? docking_->findComponentByWindow(window) : nullptr;
+    if (holder == nullptr)
+        return false;
+    // Shown again where it is, never a second copy: pinned away, it slides
+    // out of its strip.
+    const vp::DockComponentPtr keep(holder);
+    holder->activateWindow(window);
+    for (vp::DockAutoHideStrip* strip : docking_->strips())
+        if (strip->contains(holder)) {
+            docking_->openAutoHidePopup(holder, strip->side(), true);
+            return true;
+        }
+    docking_->layout();
+    return true;
+}
+
 vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 {
     namespace vp = vantic::panels;
     vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
-    if (frame != nullptr)
-        if (vp::DockComponent* holder = docking_->findComponentByWindow(frame)) {
-            // Shown again where it is, never a second copy. Pinned away, it
-            // comes back docked: there is no pop-up to show it in.
-            const vp::DockComponentPtr keep(holder);
-            if (docking_->isAutoHidden(holder))
-                docking_->setAutoHide(holder, false, true);
-            holder->activateWindow(frame);
-            docking_->layout();
-            initSetupCheckPanel();
-            return frame;
-        }
+    if (showDocked(frame)) {
+        initSetupCheckPanel();
+        return frame;
+    }
     const wxWindowUpdateLocker freeze(this);
     frame = vantic::checks::SetupCheckFrame::instance(this);
     initSetupCheckPanel();
@@ -1120,6 +1161,28 @@ void AppMainFrame::dockSetupCheck(wxWindow& frame)
     docking_->layout();
     docking_->Refresh();
     Refresh();
+}
+
+vantic::panels::UndoHistoryPanel* AppMainFrame::onUndoHistory()
+{
+    namespace vp = vantic::panels;
+    zarn::logging::info("AppMainFrame::onUndoHistory");
+    vp::UndoHistoryPanel* panel = vp::UndoHistoryPanel::instance();
+    if (showDocked(panel)) {
+        panel->setSetup(currentSetup());
+        return panel;
+    }
+    const wxWindowUpdateLocker freeze(this);
+    panel = vp::createUndoHistoryPanel(this);
+    panel->setSetup(currentSetup());
+    const vp::DockComponentPtr docked(new vp::DockedWindow(vp::DockedWindowInfoPtr(
+        new vp::DockedWindowInfo(panel, zarn::translate(u"Undo History"), zarn::findThemedResource(u"history.png"), 0,
+                                 panel->GetBestSize()))));
+    docking_->dockComponent(docked, vp::DockPosition::Left, nullptr);
+    docking_->layout();
+    docking_->Refresh();
+    panel->SetFocus();
+    return panel;
 }
 
 void AppMainFrame::initSetupCheckPanel()
@@ -1258,3 +1321,213 @@ void AppMainFrame::convertSetup()
     if (converted)
         fileCommands_->installConverted(std::move(converted));
 }
+
+zarn::String AppMainFrame::workspacePath()
+{
+    return zarn::joinPath(zarn::parentPath(zarn::Settings::defaultPath()), u"workspace2.xml");
+}
+
+void AppMainFrame::onArchiveWarning(const zarn::String& text)
+{
+    zarn::logging::warning("AppMainFrame::onArchiveWarning: ", text);
+}
+
+void AppMainFrame::serializeWorkspace(zarn::ArchiveXmlDoc& archive)
+{
+    zarn::logging::info("AppMainFrame::serializeWorkspace");
+    const wxBusyCursor busy;
+    const bool reading = archive.isReading();
+    docking_->setLayoutEnabled(false);
+    // Layout switched back on also when a window's archive throws.
+    struct LayoutBackOn {
+        vantic::panels::MainDockPanelDocking& panel;
+        ~LayoutBackOn()
+        {
+            panel.setLayoutEnabled(true);
+            if (panel.layoutPending())
+                panel.layout();
+        }
+    } backOn{*docking_};
+    const vantic::panels::ParentWindowScope parent(docking_->contentWindow());
+    const bool hasWorkspace = archive.beginElement(L"workspace");
+    {
+        std::optional<wxWindowUpdateLocker> freeze;
+        if (!docking_->contentWindow()->IsFrozen())
+            freeze.emplace(docking_->contentWindow());
+        if (reading)
+            clearWorkspace();
+        bool hasLayout = false;
+        if (hasWorkspace) {
+            hasLayout = !reading || archive.hasElement(L"layout");
+            if (hasLayout) {
+                zarn::ArchiveElementScope layout(archive, L"layout");
+                docking_->serialize(archive);
+            }
+        }
+        if (reading) {
+            if (hasLayout) {
+                docking_->setLayoutEnabled(true);
+                docking_->pruneEmpty();
+                docking_->layout();
+            } else {
+                doResetWorkspace();
+            }
+            Refresh();
+        }
+    }
+    if (hasWorkspace)
+        archive.endElement();
+}
+
+bool AppMainFrame::saveWorkspace()
+{
+    zarn::logging::info("AppMainFrame::saveWorkspace");
+    const wxBusyCursor busy;
+    docking_->pruneEmpty();
+    const zarn::String path = workspacePath();
+    try {
+        // Built in memory and written through a temporary file: a window
+        // whose archive fails leaves the previous file as it was.
+        zarn::ArchiveXmlDoc archive(0);
+        archive.warningSignal.connect([this](const zarn::String& text) { onArchiveWarning(text); });
+        serializeWorkspace(archive);
+        zarn::writeFileAtomically(
+            path, [&archive](zarn::TStream& stream) { archive.writeTo(stream); },
+            [&path](zarn::AtomicWriteStep, const zarn::Exception& e) {
+                throw zarn::Exception(zarn::String(zarn::translate(u"Failed to write to \"%0\"").arg(path)) + u"\n" +
+                                      e.message());
+            });
+        return true;
+    } catch (const zarn::Exception& e) {
+        const zarn::String text =
+            zarn::translate(u"An error occurred whilst saving the workspace layout:\n\n%1").arg(e.message());
+        if (gw::messageBoxSuppressCount() != 0)
+            gw::msgbox::setAutomationLastError(text);
+        else
+            gw::AppMessageBox(text, wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
+}
+
+void AppMainFrame::loadWorkspace()
+{
+    setupDefaultWorkspace();
+    zarn::logging::info("AppMainFrame::loadWorkspace");
+    const wxBusyCursor busy;
+    const zarn::String path = workspacePath();
+    try {
+        if (zarn::pathExists(path)) {
+            zarn::ArchiveXmlDoc archive(path, 1);
+            archive.warningSignal.connect([this](const zarn::String& text) { onArchiveWarning(text); });
+            serializeWorkspace(archive);
+            docking_->pruneEmpty();
+            docking_->layout();
+            refreshTitle();
+        }
+    } catch (const zarn::Exception& e) {
+        const zarn::String text = zarn::translate(u"Could not load the workspace layout.\r\nSetting to default.");
+        if (gw::messageBoxSuppressCount() != 0)
+            gw::msgbox::setAutomationLastError(text + u"\n\n" + e.message());
+        else
+            gw::msgbox::AppMessageBoxWithDetails(text, e.message(), gw::msgbox::messageBoxButtons(wxOK));
+        doResetWorkspace();
+    }
+    Refresh();
+    Update();
+}
+
+void AppMainFrame::clearWorkspace()
+{
+    namespace vp = vantic::panels;
+    zarn::logging::info("AppMainFrame::clearWorkspace");
+    const zarn::GuardedPtr<vp::DockComponent> tab(configureTab_ != nullptr ? docking_->findComponentByWindow(configureTab_)
+                                                                          : nullptr);
+    const vp::DockComponentPtr keep(tab.get());
+    docking_->clear();
+    if (vp::DockComponent* component = tab.get()) {
+        if (vp::DockComponent* holder = component->parent())
+            holder->removeChild(component);
+        docking_->dockComponent(keep, vp::DockPosition::Right);
+    } else if (configureTab_ != nullptr) {
+        // The tab's component went with the layout: it gets a new one.
+        docking_->dockComponent(vp::DockComponentPtr(new vp::DockDocument(configureTab_)), vp::DockPosition::Right);
+    }
+    docking_->layout();
+}
+
+void AppMainFrame::doResetWorkspace()
+{
+    zarn::logging::info("AppMainFrame::doResetWorkspace");
+    const wxBusyCursor busy;
+    clearWorkspace();
+    setupDefaultWorkspace();
+}
+
+void AppMainFrame::resetWorkspace()
+{
+    zarn::logging::info("AppMainFrame::resetWorkspace");
+    if (gw::AppMessageBox(zarn::translate(u"Are you sure you wish to reset the workspace?"),
+                          wxYES_NO | wxICON_QUESTION, nullptr) == wxID_YES)
+        doResetWorkspace();
+}
+
+void AppMainFrame::setupDefaultWorkspace()
+{
+    zarn::logging::info("AppMainFrame::setupDefaultWorkspace");
+}
+
+void AppMainFrame::toggleLockLayout(bool locked)
+{
+    zarn::logging::info("AppMainFrame::toggleLockLayout");
+    if (gw::Action* action = actions_.find("actions/lockLayout"))
+        action->setLabel(locked ? zarn::translate(u"Unlock Layout") : zarn::translate(u"Lock Layout"));
+}
+
+void AppMainFrame::setFullScreen(bool on)
+{
+    zarn::logging::info("AppMainFrame::setFullScreen: ", on ? "true" : "false");
+    ShowFullScreen(on, wxFULLSCREEN_NOTOOLBAR | wxFULLSCREEN_NOSTATUSBAR | wxFULLSCREEN_NOBORDER |
+                           wxFULLSCREEN_NOCAPTION);
+    if (toolBar_ != nullptr)
+        toolBar_->Show(!on);
+    if (vantic::frame::StatusBar* bar = statusBar())
+        bar->Show(!on);
+    Layout();
+    if (on) {
+        if (gw::messageBoxSuppressCount() != 0)
+            return;
+        zarn::String shortcut;
+        if (gw::Action* action = actions_.find("actions/toggleFullscreen"))
+            shortcut = gw::fromWx(action->accelerator().ToString());
+        if (gw::SimpleToaster* old = fullScreenNotice_.get())
+            old->hideNow();
+        auto* notice = new gw::SimpleToaster(this);
+        notice->setText(zarn::translate(u"Fullscreen Mode"),
+                        zarn::translate(u"Press '%0' to exit full screen mode.").arg(shortcut));
+        notice->layout();
+        notice->setDestroyOnHide();
+        notice->show(0, 0);
+        fullScreenNotice_ = notice;
+    } else if (gw::SimpleToaster* notice = fullScreenNotice_.get()) {
+        fullScreenNotice_ = nullptr;
+        // Hidden, it goes with its frame.
+        notice->hideNow();
+    }
+}
+
+bool AppMainFrame::saveUserActionScheme()
+{
+    ActionGroupModel model(actions_);
+    const zarn::String path = userActionsPath();
+    // Nothing to keep for a user who never changed a shortcut.
+    if (model.isDefault() && !zarn::pathExists(path))
+        return true;
+    try {
+        model.saveUserActions();
+        return true;
+    } catch (const zarn::Exception& e) {
+        reportProblem(zarn::translate(u"The keyboard shortcuts were not saved:\n\n%1").arg(e.message()));
+        return false;
+    }
+}
+

@@ -32,6 +32,7 @@ class TrackDbDialog;
 namespace zarn::gui::wx {
 class AppUpdater;
 class CacheContextDefault;
+class SimpleToaster;
 class SplashFrame;
 } // namespace zarn::gui::wx
 
@@ -49,6 +50,7 @@ class SetupCheckFrame;
 
 namespace vantic::panels {
 class MainDockPanelDocking;
+class UndoHistoryPanel;
 }
 
 namespace vantic::configure {
@@ -63,6 +65,7 @@ class DefaultUserTaskDelegate;
 } // namespace vantic::files
 
 namespace zarn {
+class ArchiveXmlDoc;
 class ISettings;
 }
 
@@ -195,8 +198,38 @@ public:
     vantic::checks::SetupCheckFrame* showSetupCheck();
     // Hands the check list the open setup.
     void initSetupCheckPanel();
+    // Brings a docked tool window forward where it is; false when the window
+    // is not docked (or null).
+    bool showDocked(wxWindow* window);
+    // Edit > History: the undo history list, made once and docked at the
+    // left, else brought forward where it is.
+    vantic::panels::UndoHistoryPanel* onUndoHistory();
     // The check list in a docked window of its own below the configure tab.
     void dockSetupCheck(wxWindow& frame);
+    // The layout of the tool windows, "workspace2.xml" in the program's
+    // settings folder: read at start-up, written at the close.
+    static zarn::String workspacePath();
+    // Both directions: element "workspace" holding the dock panel's "layout".
+    void serializeWorkspace(zarn::ArchiveXmlDoc& archive);
+    // Written through a temporary file: a failure keeps the previous file
+    // and the live layout, and is reported. False then.
+    bool saveWorkspace();
+    void loadWorkspace();
+    // The configure tab alone fills the docking area.
+    void clearWorkspace();
+    void doResetWorkspace();
+    // View > Reset Workspace Layout, after the question.
+    void resetWorkspace();
+    void setupDefaultWorkspace();
+    void onArchiveWarning(const zarn::String& text);
+    // The user's shortcuts into "user_actions.zarnvsact"; a failure is told.
+    bool saveUserActionScheme();
+    // View > Full Screen: no tool bar, status bar, border or caption; the
+    // menu bar stays and a notification tells the way back.
+    void setFullScreen(bool on);
+    zarn::gui::wx::SimpleToaster* fullScreenNotification() const { return fullScreenNotice_.get(); }
+    // Layout lock: the label tells what the command does next.
+    void toggleLockLayout(bool locked);
     // Takes the user to a place of the open setup; nothing without a setup
     // or when the place is gone.
     void showLocation(const SetupLocation& location);
@@ -251,6 +284,7 @@ private:
     wxWeakRef<wxDialog> uploadFirmwareDialog_;
     wxWeakRef<wxDialog> downloadSetupDialog_;
     wxWeakRef<wxDialog> uploadSetupDialog_;
+    zarn::GuardedPtr<zarn::gui::wx::SimpleToaster> fullScreenNotice_;
     std::shared_ptr<vantic::files::ISetupFileCommands> setupCommands_;
     bool quitRequested_ = false;
     // Set while the exit command closes the frame: a cancelled save prompt

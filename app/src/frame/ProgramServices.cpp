@@ -9,12 +9,13 @@
 #include "channels/pages/ConversionPages.h"
 #include "channels/pickers/ChannelColumnEditors.h"
 #include "channels/view/ChannelNameEditor.h"
-#include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "events/TriggerScreensList.h"
 #include "leds/view/LEDSwatches.h"
 #include "logic/AddChannelDialog.h"
+#include "checks/SetupCheckView.h"
 #include "panels/PropertiesPanel.h"
+#include "panels/UndoHistoryPanel.h"
 #include "platform/canports/CanPortLister.h"
 #include "qmr/grammar/MathScriptLexer.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -63,8 +64,14 @@ void installProgramServices()
     vantic::checks::registerSetupChecks();
     // Script editors find the maths colouring by its language name.
     qmr::registerMathLexer();
-    // The dock layout finds its tool windows by their class names.
+    registerToolWindowClasses();
+}
+
+void registerToolWindowClasses()
+{
+    // The workspace names its tool windows by class.
     vantic::panels::registerPropertiesPanelClass();
+    vantic::panels::registerUndoHistoryPanelClass();
     vantic::configure::registerConfigureTabClass();
     vantic::checks::registerSetupCheckFrameClass();
 }

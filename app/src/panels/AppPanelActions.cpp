@@ -9,9 +9,9 @@
 
 namespace vantic::panels {
 
-namespace {
-
 namespace gw = zarn::gui::wx;
+
+namespace {
 
 // While a text field has the keyboard focus these work on its text; the page
 // around it never sees them.

@@ -15,6 +15,7 @@
 
 #include <string_view>
 
+#include "actions/ActionGroupModel.h"
 #include "drop/AppDropTarget.h"
 #include "platform/desktop/DesktopAppearance.h"
 #include <tracks/view/TrackDbDialog.h>
@@ -49,6 +50,9 @@
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
+#include "panels/UndoHistoryPanel.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include <devices/detect/DeviceModel.h>
 #include <devices/controller/DriverController.h>
 #include <devices/drivers/DriverInfoImpl.h>
@@ -1195,6 +1199,56 @@ TEST_F(AppMainFrameTest, CommandLineSetupOpensAndTitlesTheFrame)
     EXPECT_EQ(frame_->GetTitle(), "Race Car.zvs - ZARN Vantic Studio");
 }
 
+// The user's shortcuts come back at the start; a broken file is told and
+// the defaults stay; the close writes them again.
+TEST_F(AppMainFrameTest, TheUsersShortcutsAreBackAfterARestartAndABrokenFileKeepsTheDefaults)
+{
+    zarn::test::TempDir dir("frame-shortcuts");
+    const zarn::test::ScopedEnv config("XDG_CONFIG_HOME", zarn::toUtf8(dir.at("")).c_str());
+    const zarn::String path = userActionsPath();
+    std::filesystem::create_directories(std::filesystem::path(zarn::toUtf8(path)).parent_path());
+    const wxAcceleratorEntry before = action("actions/undo").accelerator();
+    struct Case {
+        const char* text;
+        bool broken;
+    };
+    for (const Case& c : {Case{"<actions><group name=\"Edit\"><action name=\"actions/undo\" accel=\"Ctrl+Shift+Z\"/>"
+                               "</group></actions>",
+                               false},
+                          Case{"<actions><group name=", true}}) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            out << c.text;
+        }
+        frame_->Destroy();
+        ASSERT_TRUE(mainFrameGone());
+        frame_ = new AppMainFrame;
+        frame_->Show();
+        auto commands = std::make_shared<MainFrameStartupCommands>();
+        frame_->setSetupFileCommands(commands);
+        const MainFrameSuppressedBoxes held;
+        frame_->startup({});
+        EXPECT_TRUE(frame_->startupFinished());
+        const wxAcceleratorEntry now = action("actions/undo").accelerator();
+        if (c.broken) {
+            EXPECT_NE(gw::msgbox::automationLastError().find(u"An error occured during startup"), zarn::String::npos);
+            EXPECT_EQ(now.GetKeyCode(), before.GetKeyCode());
+            EXPECT_EQ(now.GetFlags(), before.GetFlags());
+        } else {
+            EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+            EXPECT_EQ(now.GetKeyCode(), 'Z');
+            EXPECT_EQ(now.GetFlags(), wxACCEL_CTRL | wxACCEL_SHIFT);
+            // The close writes them back.
+            std::filesystem::remove(std::filesystem::path(zarn::toUtf8(path)));
+            EXPECT_TRUE(frame_->saveUserActionScheme());
+            std::ifstream in(std::filesystem::path(zarn::toUtf8(path)), std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(written.find("Ctrl+Shift+Z"), std::string::npos) << written;
+        }
+    }
+}
+
 TEST_F(AppMainFrameTest, NothingChosenGivesTheNewDefaultSetup)
 {
     auto commands = std::make_shared<MainFrameStartupCommands>();
@@ -1466,6 +1520,49 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
 }
 
+// Edit > History docks the undo history at the left once, with its caption;
+// the command again brings the same list forward.
+TEST_F(AppMainFrameTest, EditHistoryDocksTheUndoHistoryOnce)
+{
+    namespace vp = vantic::panels;
+    const zarn::test::UiInputLock lock;
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+    frame_->SetSize(wxRect(100, 100, 900, 600));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_EQ(vp::UndoHistoryPanel::instance(), nullptr);
+    gw::ActionEventArgs args(&action("actions/undoHistory"));
+    action("actions/undoHistory").trigger(args);
+    EXPECT_TRUE(args.handled);
+    vp::UndoHistoryPanel* panel = vp::UndoHistoryPanel::instance();
+    ASSERT_NE(panel, nullptr);
+    vp::DockComponent* holder = frame_->mainDockPanel()->findComponentByWindow(panel);
+    ASSERT_NE(holder, nullptr);
+    vp::DockedWindow* docked = holder->asDockedWindow();
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->title(), zarn::String(u"Undo History"));
+    EXPECT_FALSE(docked->tabs().active()->icon().isEmpty());
+    EXPECT_EQ(docked->tabs().active()->attributes(), 0u);
+    auto* splitter = dynamic_cast<vp::DockSplitter*>(docked->parent());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->indexOf(docked), 0) << "at the left";
+    zarn::test::drainEvents();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel); }));
+    EXPECT_TRUE(panel->IsShownOnScreen());
+    EXPECT_GT(panel->GetSize().x, 100);
+    EXPECT_GT(panel->GetSize().y, 100);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return zarn::test::showsText(*panel->grid().viewport());
+    }));
+    EXPECT_TRUE(zarn::test::saveControlPng(*docked->getPanel(), wxS("AppMainFrame-undoHistory")));
+
+    gw::ActionEventArgs again(&action("actions/undoHistory"));
+    action("actions/undoHistory").trigger(again);
+    EXPECT_EQ(vp::UndoHistoryPanel::instance(), panel);
+    EXPECT_EQ(frame_->mainDockPanel()->findComponentByWindow(panel), holder);
+}
+
 // View > Setup Check docks the check list below the configure tab once,
 // with its caption; its sash resizes both, its close button hides it and the
 // command shows it again.
@@ -1554,13 +1651,18 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     EXPECT_TRUE(docked->panel()->IsShown());
     EXPECT_EQ(dock->findComponentByWindow(list), docked);
 
-    // Pinned away there is no pop-up yet: the command docks it again.
+    // Pinned away, the command a second time slides it out of its strip
+    // instead of docking a second copy.
     dock->setAutoHide(docked, true, true);
+    dock->closeAutoHidePopup(false);
     EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_FALSE(docked->panel()->IsShown());
     action("actions/setupCheck").trigger(args);
-    EXPECT_EQ(docked->state(), vp::DockState::Docked);
-    EXPECT_FALSE(dock->isAutoHidden(docked));
+    EXPECT_EQ(docked->state(), vp::DockState::AutoHide);
+    EXPECT_TRUE(dock->isAutoHidden(docked));
+    EXPECT_TRUE(dock->isAutoHidePopupOf(docked));
     EXPECT_TRUE(docked->panel()->IsShown());
+    EXPECT_EQ(dock->findComponentByWindow(list), docked);
 }
 
 // The frame's driver controller runs its service, feeds the status bar's

@@ -251,8 +251,11 @@ TEST_F(DockPanelTest, PinningAwayPutsTheWindowOnTheStripOfItsSideAndUnpinningBri
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->contains(tool));
     EXPECT_TRUE(strip->IsShown());
-    EXPECT_FALSE(tool->panel()->IsShown());
+    EXPECT_TRUE(dock_->isAutoHidePopupOf(tool)) << "pinned, the window first shows in its pop-up";
+    EXPECT_TRUE(tool->panel()->IsShown());
     EXPECT_EQ(tool->dockLayout().vert.autohide, height);
+    dock_->closeAutoHidePopup(false);
+    EXPECT_FALSE(tool->panel()->IsShown());
     EXPECT_FALSE(tool->wantsTabStrip());
     dock_->layout();
     EXPECT_EQ(document_->GetSize(), dock_->contentWindow()->GetClientSize()) << "the document takes the room";

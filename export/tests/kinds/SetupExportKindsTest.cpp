@@ -7,6 +7,7 @@
 #include "../writer/SetupBinaryGoldenSetups.h"
 
 #include <opalite5/Identifiers.h>
+#include <qmr/stf/File.h>
 
 #include "zarn/os/Files.h"
 
@@ -102,6 +103,55 @@ TEST_F(SetupExportKindsTest, LoggerLeavesTheLogSetup)
     EXPECT_EQ(moveExportedFile(options(source), kindsText(out), log_.sink()), kExportJobSucceeded);
     EXPECT_EQ(readBytes(out), logSetup_);
     EXPECT_TRUE(folder_.others({source, out}).empty());
+}
+
+// The logger setup the program exports (File > Export Logger Setup) is an stf
+// file of a display logger: it opens with its inputs and logged channels, has
+// no data yet, and saves under another name as it was.
+TEST_F(SetupExportKindsTest, LoggerSetupOpensAsAnStfLog)
+{
+    // The logged CAN setup with a scaled channel, which the logger setup keeps.
+    TestSetup setup;
+    goldenLoggedCan(setup);
+    OP5_ITEM scale = add(setup.display, TID_SCALAR);
+    setText(scale, VID_NAME, "Oil scale");
+    OP5_ITEM scaled = setup.output("Oil scaled");
+    refer(scaled, 1, OP5_getItem(OP5_getItem(setup.session.root(), EQUIP_EXTERNAL, 0), TID_SOURCE, 0));
+    refer(scaled, 65, scale);
+    const std::string source = folder_.file("setup.zvs");
+    ASSERT_EQ(setup.session.saveToFile(kindsText(source)), 0u);
+    const std::string out = folder_.file("Untitled.stu");
+    ASSERT_EQ(moveExportedFile(options(source), kindsText(out), log_.sink()), kExportJobSucceeded);
+
+    size_t inputs = 0;
+    size_t channels = 0;
+    {
+        Opalite5::Session exported;
+        ASSERT_EQ(reopenExportedStoreFile(kindsText(out), exported), 0u);
+        for (uint32_t i = 0; i < OP5_getItemCount(exported.root(), EQUIP_EXTERNAL); ++i) {
+            OP5_ITEM bus = OP5_getItem(exported.root(), EQUIP_EXTERNAL, int32_t(i));
+            for (uint32_t j = 0; j < OP5_getItemCount(bus, TID_SOURCE); ++j)
+                inputs += OP5_hasValue(OP5_getItem(bus, TID_SOURCE, int32_t(j)), VID_NAME) ? 1 : 0;
+        }
+        channels = OP5_getItemCount(OP5_getItem(exported.root(), EQUIP_VX24, 0), TID_OUTPUT);
+    }
+    ASSERT_GT(inputs, 0u);
+    ASSERT_GT(channels, 0u);
+
+    const std::string copy = folder_.file("copy.stu");
+    for (const std::string& path : {out, copy}) {
+        qmr::stf::File file;
+        EXPECT_FALSE(file.open(kindsText(path)));
+        EXPECT_EQ(zarn::toUtf8(file.errorText()), "Zero run time");
+        EXPECT_EQ(file.loggerType(), EQUIP_VX24);
+        EXPECT_EQ(file.sourceCount(), inputs);
+        EXPECT_EQ(file.outputCount(), channels);
+        for (size_t i = 0; i < file.outputCount(); ++i)
+            EXPECT_FALSE(file.outputDefinitionAt(i)->name.empty()) << i;
+        if (path == out) {
+            ASSERT_TRUE(file.saveAs(kindsText(copy)));
+        }
+    }
 }
 
 TEST_F(SetupExportKindsTest, RawWrapsTheStampedBinary)

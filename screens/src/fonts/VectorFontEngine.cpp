@@ -62,10 +62,11 @@ double VectorFontEngine::descender() const noexcept
 
 zarn::String VectorFontEngine::decode(std::string_view utf8) const
 {
-    // Stored texts end at their first NUL.
+    // Stored texts end at their first NUL, and a malformed sequence ends
+    // them there too.
     const size_t end = utf8.find('\0');
     std::u16string text;
-    zarn::utf8::appendUtf16(text, utf8.substr(0, end));
+    zarn::utf8::appendUtf16(text, utf8.substr(0, end), zarn::utf8::OnInvalid::Stop);
     return zarn::String(std::move(text));
 }
 

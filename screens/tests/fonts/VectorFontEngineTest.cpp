@@ -109,6 +109,26 @@ TEST_F(VectorFontEngineTest, CharactersTheFaceLacksMeasureZeroAndDrawNothing)
     EXPECT_TRUE(page.blank());
 }
 
+TEST_F(VectorFontEngineTest, AMalformedSequenceEndsTheTextThere)
+{
+    const int32_t sans = engine.addFont("Sans", dejaVu.data(), int32_t(dejaVu.size()));
+    ASSERT_TRUE(engine.selectFont(sans, 20, 0));
+    for (const char* bad : {"AB\xC3(CD", "AB\xFF" "CD", "AB\xE4\xB8" "CD", "AB\xC0\x80" "CD"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(engine.textWidth(bad), engine.textWidth("AB"));
+        VectorEnginePage one;
+        one.lend(engine);
+        const auto cut = engine.drawText(sans, bad, 20, 5, 5, 0xFFFFFF, 0);
+        VectorEnginePage two;
+        two.lend(engine);
+        const auto whole = engine.drawText(sans, "AB", 20, 5, 5, 0xFFFFFF, 0);
+        EXPECT_EQ(cut.x1, whole.x1);
+        EXPECT_EQ(cut.x2, whole.x2);
+        EXPECT_EQ(cut.y1, whole.y1);
+        EXPECT_EQ(cut.y2, whole.y2);
+    }
+}
+
 TEST_F(VectorFontEngineTest, TheBaseLineIsTheSizeBelowY)
 {
     const int32_t sans = engine.addFont("Sans", dejaVu.data(), int32_t(dejaVu.size()));

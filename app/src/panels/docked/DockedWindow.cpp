@@ -69,12 +69,12 @@ void DockedWindow::rescueSharedWindows()
     wxWindow* home = panel_->GetParent();
     if (home == nullptr)
         return;
+    // By the panel's children, not the tabs: a cleared layout has taken the
+    // tabs away already.
     const auto& registry = gw::WindowClassRegistry::dockComponents();
-    for (const DockedWindowInfoPtr& tab : tabs_.tabs()) {
-        wxWindow* window = tab->window();
-        if (window == nullptr || !within(window, panel_) || window == panel_)
-            continue;
-        if (!registry.className(*window))
+    const wxWindowList children = panel_->GetChildren();
+    for (wxWindow* window : children) {
+        if (window == nullptr || !registry.className(*window))
             continue;
         window->Hide();
         moveToParent(window, home);
@@ -681,9 +681,9 @@ wxWindow* DockedWindow::startDrag(MainDockPanel& panel)
         panel_->Hide();
     if (DockPanel* host = getHostPanel())
         host->layout();
-    // No drag frame follows the pointer yet: the drag is not tracked and
-    // ends unhandled, which gives the window back its state.
-    return nullptr;
+    gw::Icon shown;
+    icon(shown);
+    return panel.makeCaptionDragFrame(title(), shown);
 }
 
 void DockedWindow::dragLayout(DockLayout& out)

@@ -18,7 +18,8 @@ class MainDockPanel;
 
 class IDragDockSource : public zarn::gui::wx::IDragSource {
 public:
-    // The components dropped on a target of that panel, first the one that moves.
+    // The components dropped on a target of that panel, first the one that
+    // moves. Without a panel the caller only peeks: nothing is made or moved.
     virtual void collectDragged(std::vector<DockComponentPtr>& out, DockPanel* panel) = 0;
     // The window that follows the pointer, or null: then nothing is tracked
     // and the drag docks nothing.

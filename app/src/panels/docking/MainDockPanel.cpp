@@ -1,5 +1,7 @@
 #include "panels/docking/MainDockPanel.h"
 
+#include "panels/docking/DockSite.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -196,6 +198,11 @@ void MainDockPanel::redockLeftOutToolWindows()
         if (window != nullptr && findComponentByWindow(window) == nullptr && home.dockAtHome)
             home.dockAtHome(*window);
     }
+}
+
+wxWindow* MainDockPanel::makeCaptionDragFrame(const zarn::String& title, const zarn::gui::wx::Icon& icon)
+{
+    return DragFrame::createForWindowInfo(contentWindow(), title, icon);
 }
 
 } // namespace vantic::panels

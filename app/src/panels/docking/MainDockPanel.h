@@ -37,6 +37,8 @@ public:
     virtual bool isAutoHidePopupOf(const DockComponent* component) const;
     virtual void startAutoHideTimer(int milliseconds);
     virtual void onSize(wxSizeEvent& event);
+    // The frame that follows the pointer while a tool window is dragged.
+    wxWindow* makeCaptionDragFrame(const zarn::String& title, const zarn::gui::wx::Icon& icon);
 
     void notifyLayoutChanged() override;
     bool dock(IDragDockSource* source, DockPosition position) override;

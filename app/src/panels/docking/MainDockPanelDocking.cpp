@@ -2,13 +2,19 @@
 
 #include <optional>
 
+#include <wx/app.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include "panels/docking/DockAutoHidePanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
+#include "panels/docking/DockDragTracker.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docking/DockSplitter.h"
 #include "panels/docking/DockWxSizerAdapter.h"
+#include "panels/docked/DockedWindow.h"
 #include "panels/docked/IDragDockSource.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/value/ArchiveXmlDoc.h"
@@ -43,8 +49,6 @@ MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(par
         strips_[index] = new DockAutoHideStrip(this, kSides[index]);
         strips_[index]->Hide();
     }
-    timer_.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { closeAutoHidePopup(true); }, timer_.GetId());
 
     auto* middle = new wxBoxSizer(wxVERTICAL);
     middle->Add(strips_[1], 0, wxEXPAND);
@@ -57,11 +61,18 @@ MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(par
     // The adapter moves into the strips' sizers; the window keeps it.
     SetSizer(row, false);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    wxEvtHandler::AddFilter(&pressFilter_);
 }
 
 MainDockPanelDocking::~MainDockPanelDocking()
 {
-    timer_.Stop();
+    wxEvtHandler::RemoveFilter(&pressFilter_);
+    if (DockAutoHidePanel* open = popup_.get()) {
+        popup_ = nullptr;
+        open->Destroy();
+    }
+    timer_.stop();
+    tracker_.reset();
     if (wxWindow* frame = dragFrame_.get())
         frame->Destroy();
     releaseTree();
@@ -199,31 +210,134 @@ void MainDockPanelDocking::autoHideInto(DockComponent* component, DockAutoHideSt
     openAutoHidePopup(component, strip.side(), false);
 }
 
-void MainDockPanelDocking::openAutoHidePopup(DockComponent* component, DockPosition, bool)
+void MainDockPanelDocking::openAutoHidePopup(DockComponent* component, DockPosition side, bool slide)
 {
-    // There is no pop-up to slide out yet: a pinned-away window stays out of
-    // sight until it is unpinned.
-    component->show(false);
+    if (component == nullptr)
+        return;
+    if (isAutoHidePopupOf(component)) {
+        timer_.stop();
+        armAutoHideTimer(true);
+        return;
+    }
+    const DockComponentPtr keep(component);
+    if (DockAutoHidePanel* open = popup_.get()) {
+        popup_ = nullptr;
+        open->Destroy();
+    }
+    wxWindow* focus = wxWindow::FindFocus();
+    {
+        const FreezeScope freeze(this);
+        popup_ = new DockAutoHidePanel(this, this, keep, side);
+        timer_.stop();
+        if (slide)
+            popup_->slideIn();
+        else
+            popup_->Show();
+        layoutAutoHidePopup();
+    }
+    if (focus != nullptr && focus != wxWindow::FindFocus())
+        focus->SetFocus();
 }
 
-void MainDockPanelDocking::closeAutoHidePopup(bool) {}
-
-bool MainDockPanelDocking::isAutoHidePopupOf(const DockComponent*) const
+void MainDockPanelDocking::closeAutoHidePopup(bool slide)
 {
+    DockAutoHidePanel* open = popup_.get();
+    if (open == nullptr)
+        return;
+    if (slide) {
+        if (open->animation() != DockAutoHidePanel::Animation::Closing)
+            open->slideOut();
+        return;
+    }
+    popup_ = nullptr;
+    open->Destroy();
+    layoutAutoHidePopup();
+}
+
+bool MainDockPanelDocking::isAutoHidePopupOf(const DockComponent* component) const
+{
+    const DockAutoHidePanel* open = popup_.get();
+    return open != nullptr && component != nullptr && open->component() == component;
+}
+
+namespace {
+
+bool inside(const wxWindow* window, const wxWindow* ancestor)
+{
+    for (; window != nullptr; window = window->GetParent())
+        if (window == ancestor)
+            return true;
     return false;
+}
+
+// One pointer position for the idle check of the process.
+wxPoint& lastIdlePointer()
+{
+    static wxPoint point(-100000, -100000);
+    return point;
+}
+
+} // namespace
+
+void MainDockPanelDocking::OnInternalIdle()
+{
+    MainDockPanel::OnInternalIdle();
+    if (popup_.get() == nullptr)
+        return;
+    const wxPoint pointer = wxGetMousePosition();
+    if (pointer == lastIdlePointer() && !inside(wxWindow::FindFocus(), popup_.get()))
+        return;
+    lastIdlePointer() = pointer;
+    checkAutoHidePointer(pointer);
+}
+
+void MainDockPanelDocking::checkAutoHidePointer(const wxPoint& screenPoint)
+{
+    DockAutoHidePanel* open = popup_.get();
+    if (open == nullptr)
+        return;
+    if (inside(wxWindow::FindFocus(), open)) {
+        timer_.stop();
+        return;
+    }
+    DockedWindow* under = nullptr;
+    for (DockAutoHideStrip* strip : strips_)
+        if ((under = strip->dockedWindowAt(screenPoint)) != nullptr)
+            break;
+    if (under != nullptr && under == open->component()) {
+        timer_.stop();
+        return;
+    }
+    if (open->GetScreenRect().Contains(screenPoint))
+        timer_.stop();
+    else
+        armAutoHideTimer(true);
+}
+
+int MainDockPanelDocking::PressFilter::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_MIDDLE_DOWN && type != wxEVT_RIGHT_DOWN)
+        return Event_Skip;
+    DockAutoHidePanel* open = owner_.popup_.get();
+    if (open == nullptr || !open->IsShown())
+        return Event_Skip;
+    if (!inside(dynamic_cast<wxWindow*>(event.GetEventObject()), open))
+        owner_.closeAutoHidePopup(true);
+    return Event_Skip;
 }
 
 void MainDockPanelDocking::armAutoHideTimer(bool start)
 {
     if (!start)
-        timer_.Stop();
-    else if (!timer_.IsRunning())
-        timer_.StartOnce(kAutoHideCloseDelayMs);
+        timer_.stop();
+    else if (!timer_.running())
+        timer_.startOnce(kAutoHideCloseDelayMs);
 }
 
 void MainDockPanelDocking::startAutoHideTimer(int milliseconds)
 {
-    timer_.StartOnce(milliseconds);
+    timer_.startOnce(milliseconds);
 }
 
 void MainDockPanelDocking::removeFromAutoHide(DockComponent* component)
@@ -272,10 +386,32 @@ void MainDockPanelDocking::layout()
 void MainDockPanelDocking::layoutAutoHidePopup()
 {
     const FreezeScope freeze(this);
-    const wxRect area = dockAreaRect();
-    // Without a pop-up the content panels take the whole docking area.
+    wxRect area = dockAreaRect();
+    const wxSize full = area.GetSize();
+    wxPoint offset(0, 0);
+    if (DockAutoHidePanel* open = popup_.get(); open != nullptr && open->IsShown()) {
+        open->position();
+        const wxSize size = open->GetSize();
+        switch (open->side()) {
+        case DockPosition::Top:
+            area.y += size.y;
+            area.height -= size.y;
+            offset = wxPoint(0, -size.y);
+            break;
+        case DockPosition::Left:
+            area.x += size.x;
+            area.width -= size.x;
+            offset = wxPoint(-size.x, 0);
+            break;
+        case DockPosition::Right: area.width -= size.x; break;
+        default: area.height -= size.y; break;
+        }
+        open->Raise();
+    }
+    // The docked windows keep their place: the pop-up covers some of them
+    // and the outer panel clips them.
     outer_->SetSize(area);
-    inner_->SetSize(0, 0, area.width, area.height);
+    inner_->SetSize(offset.x, offset.y, full.x, full.y);
 }
 
 void MainDockPanelDocking::onSize(wxSizeEvent& event)
@@ -304,33 +440,64 @@ void MainDockPanelDocking::serialize(zarn::ArchiveXmlDoc& archive)
         redockLeftOutToolWindows();
 }
 
+namespace {
+
+IDragDockSource* dockSourceOfDrag()
+{
+    return dynamic_cast<IDragDockSource*>(zarn::gui::wx::DragEventHandler::instance().source());
+}
+
+} // namespace
+
 void MainDockPanelDocking::dragStarted(const wxPoint& point)
 {
-    auto* source = dynamic_cast<IDragDockSource*>(zarn::gui::wx::DragEventHandler::instance().source());
+    IDragDockSource* source = dockSourceOfDrag();
     if (source == nullptr)
         return;
+    closeAutoHidePopup(false);
     wxWindow* frame = source->startDrag(*this);
+    // The dragged window has hidden and taken the focus with it: the panel
+    // keeps it, so that Escape reaches the drag.
+    SetFocusIgnoringChildren();
     if (frame == nullptr)
         return;
     dragFrame_ = frame;
     frame->Move(point - wxPoint(1, 1));
-    frame->Show();
+    // Feedback windows never take the keyboard from the frame.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame))
+        top->ShowWithoutActivating();
+    else
+        frame->Show();
+    tracker_ = std::make_unique<DockDragTracker>(*this);
+    tracker_->update(point, source);
 }
 
 void MainDockPanelDocking::dragMoved(const wxPoint& point)
 {
-    if (wxWindow* frame = dragFrame_.get())
-        frame->Move(point - wxPoint(1, 1));
+    wxWindow* frame = dragFrame_.get();
+    if (frame == nullptr)
+        return;
+    frame->Move(point - wxPoint(1, 1));
+    if (tracker_)
+        tracker_->update(point, dockSourceOfDrag());
 }
 
-bool MainDockPanelDocking::drop(bool, const wxPoint&)
+bool MainDockPanelDocking::drop(bool cancelled, const wxPoint&)
 {
     if (wxWindow* frame = dragFrame_.get()) {
         dragFrame_ = nullptr;
         frame->Destroy();
     }
-    // Nothing tracks where a dragged window would dock: it docks nowhere.
-    return false;
+    std::unique_ptr<DockDragTracker> tracker = std::move(tracker_);
+    if (cancelled || !tracker)
+        return false;
+    const DockComponentPtr target(tracker->lastTarget());
+    const DockPosition position = tracker->lastPosition();
+    tracker.reset();
+    if (!target)
+        return false;
+    const FreezeScope freeze(this);
+    return target->dock(dockSourceOfDrag(), position);
 }
 
 void MainDockPanelDocking::dragFinished(bool, const wxPoint&)

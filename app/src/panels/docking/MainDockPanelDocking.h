@@ -3,15 +3,20 @@
 // strip on each side and the docking of components dropped or handed to it.
 
 #include <array>
+#include <memory>
 
 #include <wx/panel.h>
-#include <wx/timer.h>
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
 
+#include "panels/docking/DockTimer.h"
 #include "panels/docking/MainDockPanel.h"
 
 namespace vantic::panels {
 
+class DockAutoHidePanel;
 class DockAutoHideStrip;
+class DockDragTracker;
 
 class MainDockPanelDocking : public MainDockPanel {
 public:
@@ -46,20 +51,40 @@ public:
 
     // Starts the auto-hide countdown (1500 ms) unless it runs; false stops it.
     void armAutoHideTimer(bool start);
-    bool autoHideTimerRunning() const { return timer_.IsRunning(); }
+    bool autoHideTimerRunning() const { return timer_.running(); }
     void updateStrips();
     void layoutAutoHidePopup();
+    // Opens the pop-up of a pinned-away docked window from its side.
+    void openAutoHidePopup(DockComponent* component, DockPosition side, bool slide);
+    DockAutoHidePanel* popup() const { return popup_.get(); }
+    DockTimer& autoHideTimer() noexcept { return timer_; }
+    // The pop-up stays while the pointer or the focus is on it or its tab.
+    void checkAutoHidePointer(const wxPoint& screenPoint);
+    void OnInternalIdle() override;
+    DockDragTracker* dragTracker() const noexcept { return tracker_.get(); }
+    wxWindow* dragFrame() const { return dragFrame_.get(); }
 
 private:
     void autoHideInto(DockComponent* component, DockAutoHideStrip& strip);
-    void openAutoHidePopup(DockComponent* component, DockPosition side, bool slide);
     bool dockBeside(IDragDockSource* source, DockComponent* target, DockPosition position);
     bool dockInside(IDragDockSource* source, DockComponent* target);
 
     wxPanel* outer_ = nullptr;
     wxPanel* inner_ = nullptr;
     std::array<DockAutoHideStrip*, 4> strips_{};
-    wxTimer timer_;
+    DockTimer timer_{[this] { closeAutoHidePopup(true); }};
+    wxWeakRef<DockAutoHidePanel> popup_;
+    std::unique_ptr<DockDragTracker> tracker_;
+    // A press anywhere outside the pop-up closes it.
+    class PressFilter : public wxEventFilter {
+    public:
+        explicit PressFilter(MainDockPanelDocking& owner) : owner_(owner) {}
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        MainDockPanelDocking& owner_;
+    };
+    PressFilter pressFilter_{*this};
     // The frame that follows the pointer during a docking drag.
     wxWeakRef<wxWindow> dragFrame_;
 };

@@ -5,6 +5,8 @@
 #include "qmr/stf/StfValues.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/crypto/Digest.h"
+#include "zarn/text/NumberText.h"
 
 namespace qmr::stf {
 
@@ -38,7 +40,12 @@ OP5_ITEM fileFindOrAppend(OP5_ITEM parent, uint16_t tid)
 
 } // namespace
 
-File::File() = default;
+File::File()
+{
+    initNotes();
+    stampNotes(u"created", true);
+    setLoggerType(kDefaultLoggerType);
+}
 
 File::~File() = default;
 
@@ -65,12 +72,30 @@ OP5_SESSION File::ensureSession()
     return session_->handle();
 }
 
-bool File::openSession(const OP5_PARAMS& params)
+void File::setContainerKeyTexts(const zarn::String& first, const zarn::String& second)
 {
+    keyFirst_ = first;
+    keySecond_ = second;
+}
+
+std::string File::containerKey() const
+{
+    const std::string text = zarn::toUtf8(keyFirst_) + zarn::toUtf8(keySecond_);
+    const zarn::Sha1Digest digest = zarn::sha1Digest(text.data(), text.size());
+    return zarn::toUtf8(zarn::digest20ToHex(digest.data()));
+}
+
+bool File::openSession(const OP5_PARAMS& given)
+{
+    const std::string key = containerKey();
+    OP5_PARAMS params = given;
+    params.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    params.accessFlags = 0;
     if (session_->open(&params) != OP5_OK) {
         errorText_ = zarn::fromUtf8(session_->lastErrorString());
         return false;
     }
+    protectedContainer_ = OP5_fileType(session_->handle()) == OP5_FILE_TYPE_PROTECTED;
     OP5_ITEM acl = OP5_findShallow(session_->root(), TID_ACL, 0, nullptr);
     uint16_t minimumVersion = 0;
     if (acl && readFixed(acl, VID_MIN_API_VERSION, minimumVersion) && minimumVersion != 0) {
@@ -85,9 +110,19 @@ bool File::openSession(const OP5_PARAMS& params)
 
 bool File::open(const zarn::String& path)
 {
+    return openPath(path, OP5_KIND_PATH);
+}
+
+bool File::openWithOption(const zarn::String& path)
+{
+    return openPath(path, OP5_KIND_PATH | OP5_KIND_READ_ONLY);
+}
+
+bool File::openPath(const zarn::String& path, uint32_t kind)
+{
     resetSession();
     const std::u16string wide(path);
-    const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
+    const OP5_PARAMS params = Opalite5::makeParams(kind, reinterpret_cast<uint64_t>(wide.c_str()));
     if (!openSession(params))
         return false;
     path_ = path;
@@ -103,30 +138,57 @@ bool File::openFromMemory(const void* bytes, uint64_t size)
 
 bool File::load()
 {
-    return loadStructure() && attachData();
+    const bool loaded = loadStructure() && attachData();
+    updateNotes();
+    return loaded;
 }
 
 bool File::loadStructure()
 {
     if (!session_)
         return false;
+    appAccessKey_.clear();
     mainItem_ = fileFindMainItem(session_->root());
     if (!mainItem_) {
         errorText_ = zarn::translate(u"Invalid log file format.").str();
         return false;
     }
-    loggerType_ = OP5_getTid(mainItem_, nullptr);
+    setLoggerType(OP5_getTid(mainItem_, nullptr));
+    OP5_ITEM access = OP5_findShallow(session_->root(), TID_APP_ACCESS, 0, nullptr);
+    if (access && !OP5_isItemDetached(access)) {
+        const uint32_t length = OP5_getUtf8(access, VID_UUID_STR, nullptr, 0);
+        if (length != 0) {
+            std::string key(length, '\0');
+            OP5_getUtf8(access, VID_UUID_STR, key.data(), length);
+            key.resize(std::char_traits<char>::length(key.c_str()));
+            appAccessKey_ = key;
+        }
+    }
     uint8_t flag = 0;
     ecuLog_ = readFixed(mainItem_, VID_IS_ECU_LOG, flag) && flag != 0;
+    flag = 0;
+    csvImport_ = readFixed(mainItem_, VID_IS_CSV_IMPORT, flag) && flag != 0;
     fileNameText_ = readText(mainItem_, VID_FILE_NAME);
+    displayLogger_ = loggerType_ == EQUIP_VX24 && OP5_findShallow(mainItem_, TID_ECU_NAME, 0, nullptr) != nullptr;
     runTime_ = 0;
     timeTick_ = readTimeBase(mainItem_);
     lapMarks_ = readLapMarks(mainItem_);
-    readSources();
+    readMathChannels();
+    readChannels();
+    readConfiguration();
     comment_.clear();
+    notesText_.clear();
+    initNotes();
     OP5_ITEM notes = OP5_findShallow(session_->root(), TID_NOTES, 0, nullptr);
-    if (notes && !OP5_isItemDetached(notes))
+    if (notes && !OP5_isItemDetached(notes)) {
         comment_ = readText(notes, VID_LONG_VARSTR);
+        OP5_ITEM inner = OP5_findShallow(notes, TID_NOTES, 0, nullptr);
+        if (inner && !OP5_isItemDetached(inner)) {
+            notesText_ = readText(inner, VID_LONG_VARSTR);
+            mergeNotes(notesText_);
+        }
+    }
+    updateNotes();
     return true;
 }
 
@@ -160,56 +222,19 @@ bool File::attachData()
 
 void File::linkTimeSource(Source& source)
 {
-    OP5_ITEM item = source.itemBookmark() >= 0 ? OP5_getBookmark(session(), source.itemBookmark()) : nullptr;
+    OP5_ITEM item = source.item(session());
     OP5_ITEM index = item ? OP5_getReference(item, kFileTimeIndexReference) : nullptr;
     if (!index || OP5_isItemDetached(index))
         return;
-    for (const auto& [bookmark, times] : timeSources_)
-        if (OP5_getBookmark(session(), bookmark) == index) {
+    for (const auto& times : timeSources_)
+        if (times->item(session()) == index) {
             source.setTimeSource(times);
             return;
         }
     auto times = std::make_shared<TimeSource>(index, timeTick_);
-    timeSources_.emplace_back(OP5_createBookmark(index), times);
+    times->setBookmark(OP5_createBookmark(index));
+    timeSources_.push_back(times);
     source.setTimeSource(std::move(times));
-}
-
-void File::readSources()
-{
-    sources_.clear();
-    timeSources_.clear();
-    for (uint16_t tid : {TID_SOURCE, TID_ZERO_SOURCE}) {
-        const uint32_t count = OP5_getItemCount(mainItem_, tid);
-        for (uint32_t i = 0; i < count; ++i) {
-            OP5_ITEM item = OP5_getItem(mainItem_, tid, static_cast<int32_t>(i));
-            if (!item || OP5_isItemDetached(item) || !OP5_hasValue(item, VID_NAME))
-                continue;
-            auto definition = LogChannelInfo::create();
-            definition->name = readText(item, VID_NAME);
-            definition->fileChannelIndex = static_cast<int32_t>(i);
-            auto source = std::make_shared<Source>(definition);
-            source->setItemBookmark(OP5_createBookmark(item));
-            uint8_t gain = 0;
-            OP5_ITEM entry = OP5_findShallowUtf16(mainItem_, TID_QL99RECTAB, VID_NAME, definition->name.c_str());
-            if (entry) {
-                readFixed(entry, VID_GAIN, gain);
-                try {
-                    definition->rate = readRate(entry, timeTick_);
-                } catch (const zarn::Exception& error) {
-                    definition->auxText = error.message();
-                }
-            } else if (tid == TID_ZERO_SOURCE) {
-                definition->rate = SampleRate(SampleRate::Variable);
-            }
-            // unsigned 8-bit samples behind a gain byte, else unsigned 16-bit
-            const int32_t type = gain != 0 ? 1 : 2;
-            uint8_t byteLength = 0;
-            definition->rawLayout.storageType = type;
-            definition->rawLayout.sampleBytes = readFixed(item, VID_BYTE_LENGTH, byteLength) ? byteLength : (type & 0xF);
-            definition->setFlag(ChannelSettings::kSignedType, (type & 0x80) != 0);
-            sources_.push_back(std::move(source));
-        }
-    }
 }
 
 void File::writeComment()
@@ -219,6 +244,12 @@ void File::writeComment()
         OP5_deleteValue(notes, VID_LONG_VARSTR);
     else
         OP5_setUtf16(notes, VID_LONG_VARSTR, comment_.c_str());
+    OP5_ITEM inner = fileFindOrAppend(notes, TID_NOTES);
+    notesText_ = notesText();
+    if (notesText_.empty())
+        OP5_deleteValue(inner, VID_LONG_VARSTR);
+    else
+        OP5_setUtf16(inner, VID_LONG_VARSTR, notesText_.c_str());
 }
 
 void File::flush()
@@ -226,7 +257,56 @@ void File::flush()
     ensureSession();
     writeFixed(mainItem_, VID_RUNTIME, runTime_);
     writeTimeBase(mainItem_, timeTick_);
+    writeSensorInfos();
+    writeSources();
+    writeOutputs();
+    writeMathChannels();
+    writeConfiguration();
     writeComment();
+}
+
+OP5_ITEM File::appendMainChild(uint16_t tid)
+{
+    ensureSession();
+    OP5_appendItems(mainItem_, tid, 1);
+    return OP5_getItem(mainItem_, tid, static_cast<int32_t>(OP5_getItemCount(mainItem_, tid)) - 1);
+}
+
+void File::setLoggerType(uint16_t code)
+{
+    if (session_ && mainItem_ && code != loggerType_ && OP5_getTid(mainItem_, nullptr) != code) {
+        if (OP5_changeTid(mainItem_, code) == OP5_OK)
+            loggerType_ = code;
+        return;
+    }
+    loggerType_ = code;
+    beacon_.reset();
+    const char16_t* name = nullptr;
+    switch (code) {
+    case 25: name = u"QL1 BEACON"; break;
+    case 28: name = u"QL2 BEACON"; break;
+    case 30: name = u"QL3 BEACON"; break;
+    case 31: name = u"TRIQL3 BEACON"; break;
+    default: break;
+    }
+    if (name) {
+        beacon_ = LogChannelInfo::create();
+        beacon_->name = name;
+    }
+}
+
+void File::loadIntoMemory()
+{
+    if (!session_)
+        return;
+    OP5_moveToRam(session_->handle());
+    for (const auto& source : sources_)
+        if (OP5_ITEM data = channelItemAt(session(), source->dataBookmark()))
+            source->attachData(data, timeTick_);
+    for (const auto& times : timeSources_)
+        if (OP5_ITEM index = times->item(session()))
+            if (OP5_ITEM data = OP5_findShallow(index, TID_DATA, 0, nullptr))
+                times->attachTimes(data, timeTick_);
 }
 
 bool File::save(const zarn::String& path, zarn::String* errorText)
@@ -236,8 +316,10 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
             *errorText = zarn::translate(u"Log file is not open.").str();
         return false;
     }
+    stampNotes(u"modified", true);
     writeComment();
-    if (session_->saveToFile(path) != OP5_OK) {
+    const std::u16string wide(path);
+    if (!saveSession(Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str())))) {
         if (errorText)
             *errorText = zarn::translate(u"Failed to save to file.").str();
         return false;
@@ -247,8 +329,10 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
 
 bool File::saveTo(const zarn::String& path)
 {
+    stampNotes(u"modified", true);
     flush();
-    return session_->saveToFile(path) == OP5_OK;
+    const std::u16string wide(path);
+    return saveSession(Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str())));
 }
 
 bool File::saveAs(const zarn::String& path)
@@ -263,16 +347,50 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 {
     if (!session_)
         return false;
+    stampNotes(u"modified", true);
     flush();
-    return session_->saveToBuffer(buffer) == OP5_OK;
+    return saveSessionToBuffer(buffer);
+}
+
+bool File::saveSession(OP5_PARAMS params)
+{
+    const std::string key = containerKey();
+    params.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    params.accessFlags = protectedContainer_ ? OP5_ACCESS_PROTECTED : 0;
+    return session_->save(&params) == OP5_OK;
+}
+
+bool File::saveSessionToBuffer(zarn::ByteBuffer& buffer)
+{
+    const std::string key = containerKey();
+    OP5_PARAMS query{};
+    query.accessKey = reinterpret_cast<uint64_t>(key.c_str());
+    query.accessFlags = protectedContainer_ ? OP5_ACCESS_PROTECTED : 0;
+    const uint64_t size = OP5_saveSize(session_->handle(), &query);
+    buffer.resize(0);
+    if (size == 0)
+        return false;
+    buffer.resize(size);
+    OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_MEMORY, reinterpret_cast<uint64_t>(buffer.data()), size);
+    params.accessKey = query.accessKey;
+    params.accessFlags = query.accessFlags;
+    if (session_->save(&params) != OP5_OK) {
+        buffer.resize(0);
+        return false;
+    }
+    return true;
 }
 
 void File::close()
 {
+    outputs_.clear();
     sources_.clear();
     timeSources_.clear();
+    sensorInfos_.clear();
     session_.reset();
     mainItem_ = nullptr;
+    protectedContainer_ = false;
+    stampNotes(u"created", false);
     runTime_ = 0;
     hasData_ = false;
     path_.clear();

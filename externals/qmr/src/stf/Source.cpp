@@ -9,7 +9,7 @@
 
 namespace qmr::stf {
 
-Source::Source(LogChannelInfo::Ptr definition) : definition_(std::move(definition))
+Source::Source(LogChannelInfo::Ptr definition) : Channel(std::move(definition))
 {
     definition_->setFlag(ChannelSettings::kRaw, true);
     definition_->setFlag(ChannelSettings::kByteSwapped, true);

@@ -26,7 +26,8 @@ Rational timeSourceNs(int64_t value, int64_t divisor)
 
 } // namespace
 
-TimeSource::TimeSource(OP5_ITEM indexItem, const Rational& tick) : channel_(LogChannelInfo::create())
+TimeSource::TimeSource(OP5_ITEM indexItem, const Rational& tick)
+    : Channel(LogChannelInfo::create()), channel_(definition_)
 {
     LogChannelInfo& definition = *channel_.definition();
     definition.inputType = 255;

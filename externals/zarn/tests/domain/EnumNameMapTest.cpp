@@ -433,3 +433,24 @@ TEST(ChoicePolicy, TextOfTheFirstChoiceWithTheValue)
     EXPECT_EQ(policy.textOf(2), u"");
     EXPECT_EQ(ChoicePolicy<int32_t>{}.textOf(0), u"");
 }
+
+// The gauge enumerations' tables: unknown names give the default, values
+// without a name give no text, a name registered twice keeps its first value.
+TEST(EnumNames, TheGaugeTablesAnswerUnknownsWithTheDefaultAndNoText)
+{
+    EXPECT_EQ(EnumNames<Direction>::instance().valueOf(u"Centre"), Direction::Right);
+    EXPECT_EQ(directionName().valueOf(u"Down"), Direction::Down);
+    EXPECT_EQ(gaugeDirectionName().textOf(static_cast<GaugeDirection>(9)), u"");
+    EXPECT_EQ(gaugeDirectionName().textOf(GaugeDirection::Rotate180), u"Rotate 180");
+    EXPECT_EQ(gaugeDirectionName().entries().size(), 9u);
+    EXPECT_EQ(valueColourModeName().textOf(ValueColourMode::Direct), u"Direct");
+    EXPECT_EQ(valueColourModeName().valueOf(u"Nowhere"), ValueColourMode::Normal);
+
+    EnumNames<ValueColourMode> table;
+    table.add(ValueColourMode::Normal, u"Normal");
+    table.add(ValueColourMode::Limit, u"Normal");
+    table.add(ValueColourMode::Limit, u"Limit");
+    EXPECT_EQ(table.valueOf(u"Normal"), ValueColourMode::Normal) << "the first registration of a name wins";
+    EXPECT_EQ(table.textOf(ValueColourMode::Limit), u"Limit") << "the last registration of a value wins";
+    EXPECT_EQ(table.entries().size(), 3u);
+}

@@ -129,4 +129,20 @@ TEST(UndoPropertyPolicyTest, AStepOfAPropertyThatWentAwayIsAPropertyChange)
     EXPECT_EQ(host.events, (std::vector<std::string>{"open ", "close Property Change"}));
 }
 
+// The scope's label while it is open: the property's step name, then
+// "Property Change" once the property has gone.
+TEST(UndoPropertyPolicyTest, TheScopeLabelFollowsThePropertyWhileItIsOpen)
+{
+    RecordingHost host;
+    String stored = u"0123456789abcdefX";
+    PropertyPtr property = undoableText(stored, &host);
+    {
+        zarn::UndoPropertyScope scope(&host, *property);
+        EXPECT_EQ(scope.label(), String(u"Set title to 0123456789abc\u2026"));
+        property.reset();
+        EXPECT_EQ(scope.label(), String(u"Property Change"));
+    }
+    EXPECT_EQ(host.events, (std::vector<std::string>{"open ", "close Property Change"}));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "zarncom/kinds/Axis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "zarn/base/Exception.h"
@@ -77,9 +78,33 @@ Option* Axis::countOption() const { return countFromOption() ? optionAt(static_c
 Option* Axis::startOption() const { return startFromOption() ? optionAt(indexOf(start_)) : nullptr; }
 Option* Axis::offsetOption() const { return offsetFromOption() ? optionAt(indexOf(offset_)) : nullptr; }
 
-Table* Axis::breakpointTable(ICalibration*) const
+namespace {
+
+// The enumeration text of the option's current value; false when the option
+// is not enumerated or the value has no text.
+bool enumerationText(Option& option, ICalibration* cal, zarn::String& text)
 {
-    if (!isTableDriven() || definitionRoot_ == nullptr)
+    Enumeration* enumeration = option.enumeration(cal);
+    if (enumeration == nullptr)
+        return false;
+    const int32_t entry = enumeration->indexOf(option.readValue(kNoIndexes, nullptr, cal));
+    if (entry < 0)
+        return false;
+    text = enumeration->textAt(entry);
+    return true;
+}
+
+} // namespace
+
+Table* Axis::breakpointTable(ICalibration* cal) const
+{
+    if (definitionRoot_ == nullptr)
+        return nullptr;
+    if (Option* option = optionAt(tableOption)) {
+        zarn::String name;
+        return enumerationText(*option, cal, name) ? definitionRoot_->tableByName(name) : nullptr;
+    }
+    if (!isTableDriven())
         return nullptr;
     return definitionRoot_->tableAt(inputIndex);
 }
@@ -90,7 +115,17 @@ MetaObject* Axis::input(ICalibration* cal) const
         MetaObject* own = table->axisAt(0, cal);
         return own != nullptr && own != table ? own->axisInput(0, cal) : nullptr;
     }
-    return definitionRoot_ != nullptr ? definitionRoot_->parameterAt(inputIndex) : nullptr;
+    if (definitionRoot_ == nullptr)
+        return nullptr;
+    if (Option* option = optionAt(channelOption)) {
+        zarn::String name;
+        if (enumerationText(*option, cal, name))
+            return definitionRoot_->parameterByName(name);
+        if (option->enumeration(cal) != nullptr)
+            return nullptr;
+        return option->referencedObject(cal);
+    }
+    return definitionRoot_->parameterAt(inputIndex);
 }
 
 UserScalar* Axis::userScalar(ICalibration*)
@@ -317,6 +352,61 @@ void Axis::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVect
         return;
     }
     formatValue(text, toEngineering(raw, idx, cal), idx, precision, cal);
+}
+
+namespace {
+
+// The smallest integer kind that holds both limits.
+uint32_t narrowestKind(const ScalarValue& min, const ScalarValue& max)
+{
+    const double low = min.toDouble();
+    const double high = max.toDouble();
+    if (low < 0 || high < 0) {
+        const double magnitude = std::max(std::fabs(low), std::fabs(high));
+        if (magnitude > 0x7FFF)
+            return magnitude >= 2147483648.0 ? ScalarValue::kS64 : ScalarValue::kS32;
+        return magnitude > 127 ? ScalarValue::kS16 : ScalarValue::kS8;
+    }
+    const double magnitude = std::max(low, high);
+    if (magnitude > 0xFFFF)
+        return magnitude >= 4294967296.0 ? ScalarValue::kU64 : ScalarValue::kU32;
+    return magnitude >= 256 ? ScalarValue::kU16 : ScalarValue::kU8;
+}
+
+} // namespace
+
+void Axis::formatValue(zarn::String& text, const ScalarValue& engineering, const IndexVector& idx, int precision,
+                       ICalibration* cal)
+{
+    if (Table* table = breakpointTable(cal)) {
+        table->formatValue(text, engineering, idx, precision, cal);
+        return;
+    }
+    if (UserScalar* scalar = userScalar(cal); scalar != nullptr && scalar->valueFormat() != nullptr) {
+        text = scalar->valueFormat()->format(engineering);
+        return;
+    }
+    const bool fractional = isFractional(cal);
+    if (format_) {
+        ScalarValue value = engineering;
+        if (!fractional && format_->base != 0) {
+            ScalarValue min;
+            ScalarValue max;
+            limits(&min, &max, idx, false, cal);
+            if (min.code() != ScalarValue::kEmpty && max.code() != ScalarValue::kEmpty)
+                value.convertTo(narrowestKind(min, max));
+        }
+        text = format_->format(value);
+        return;
+    }
+    if (fractional) {
+        text = engineering.toDisplayString('f', precision);
+        return;
+    }
+    ScalarValue value = engineering;
+    if (value.isFloating())
+        value.convertTo(ScalarValue::kS64);
+    text = value.toString(10);
 }
 
 ScalarValue Axis::parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
@@ -563,6 +653,19 @@ void Axis::serialize(ZinArchive& archive)
     if (version >= kZinV332)
         archive.serialize32(&extra);
     warnLosses(archive, displayName(nullptr));
+}
+
+void Axis::renumberOption(int32_t from, int32_t to) noexcept
+{
+    if (countFromOption() && int32_t(count_) == from)
+        count_ = static_cast<uint32_t>(to);
+    if (startFromOption() && start_ == double(from))
+        start_ = to;
+    if (offsetFromOption() && offset_ == double(from))
+        offset_ = to;
+    for (int32_t* index : {&channelOption, &tableOption})
+        if (*index == from)
+            *index = to;
 }
 
 } // namespace zarncom

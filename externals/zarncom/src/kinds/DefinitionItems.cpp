@@ -13,6 +13,14 @@ void Option::serializeRecord(ZinArchive& archive)
     serializeFunctionTable(archive, recordHasFunctionTable());
 }
 
+void Option::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    int32_t index = userScalarIndex();
+    archive.serialize32(&index);
+}
+
 MetaObject* Category::getDependency(uint32_t i, ICalibration* cal)
 {
     switch (i) {
@@ -187,6 +195,30 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
 } // namespace zarncom
 
 namespace zarncom {
+
+void ParameterTable::renumberParameter(int32_t from, int32_t to) noexcept
+{
+    if (!tableAxis.isTableDriven() && tableAxis.inputIndex == from)
+        tableAxis.inputIndex = to;
+}
+
+void ParameterTable::renumberTable(int32_t from, int32_t to) noexcept
+{
+    if (tableAxis.isTableDriven() && tableAxis.inputIndex == from)
+        tableAxis.inputIndex = to;
+}
+
+void ParameterTable::renumberOption(int32_t from, int32_t to)
+{
+    ZinItem::renumberOption(from, to);
+    tableAxis.renumberOption(from, to);
+}
+
+void ParameterTable::renumberUserScalar(int32_t from, int32_t to) noexcept
+{
+    if (tableAxis.userScalarIndex == from)
+        tableAxis.userScalarIndex = to;
+}
 
 void DataStream::transferLength(ZinArchive& archive)
 {

@@ -17,6 +17,34 @@ void transferScalarIndex(ZinArchive& archive, int32_t& index)
         index = value < 0 ? -1 : value;
 }
 
+void writeFloat(ZinArchive& archive, double value)
+{
+    float f = static_cast<float>(value);
+    archive.serialize32(&f);
+}
+
+void write16(ZinArchive& archive, int64_t value)
+{
+    uint16_t word = static_cast<uint16_t>(value);
+    archive.serialize16(&word);
+}
+
+void write32(ZinArchive& archive, int64_t value)
+{
+    uint32_t word = static_cast<uint32_t>(value);
+    archive.serialize32(&word);
+}
+
+// The wide axis of the V3.06 map record: count, flags, start, offset, input.
+void writeMapAxisV306(ZinArchive& archive, const Axis& axis)
+{
+    write32(archive, axis.count());
+    write32(archive, axis.kindFlags());
+    writeFloat(archive, axis.fixedStart());
+    writeFloat(archive, axis.fixedOffset());
+    write16(archive, axis.inputIndex);
+}
+
 } // namespace
 
 Table::Table(Zin* definition, const zarn::String& name, const DataRef& ref)
@@ -68,18 +96,25 @@ bool Table::usedAsLookup() const
 {
     if (usedAsLookupCache_ < 0) {
         usedAsLookupCache_ = 0;
-        for (ZinObjectIterator it(definition()); it != ZinObjectIterator(); ++it) {
-            MetaObject* object = it.current();
+        const Zin* root = definition();
+        if (root == nullptr)
+            return false;
+        const auto looksUp = [this](MetaObject* object) {
             const uint32_t axes = object != nullptr ? object->axisCount(nullptr) : 0;
-            for (uint32_t a = 0; a < axes && usedAsLookupCache_ == 0; ++a) {
+            for (uint32_t a = 0; a < axes; ++a) {
                 MetaObject* axisItem = object->axisAt(a, nullptr);
                 Axis* axis = axisItem != nullptr ? axisItem->asAxis() : nullptr;
                 if (axis != nullptr && axis->isTableDriven() && axis->breakpointTable() == this)
-                    usedAsLookupCache_ = 1;
+                    return true;
             }
-            if (usedAsLookupCache_ == 1)
-                break;
-        }
+            return false;
+        };
+        // Only these kinds have axes of their own; log maps show their base map's.
+        bool used = root->dataStream && looksUp(root->dataStream.get());
+        for (const ZinItemList* list : {&root->tables, &root->maps, &root->parameterTables})
+            for (size_t i = 0; !used && i < list->size(); ++i)
+                used = looksUp(list->at(int64_t(i)));
+        usedAsLookupCache_ = used ? 1 : 0;
     }
     return usedAsLookupCache_ == 1;
 }
@@ -115,6 +150,19 @@ void Table::serializeRecord(ZinArchive& archive)
     xAxis.serializeTableRecord(archive, name_);
     transferScalarIndex(archive, xAxis.userScalarIndex);
     serializeFunctionTable(archive, recordHasFunctionTable());
+}
+
+void Table::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    write16(archive, xAxis.count());
+    write16(archive, xAxis.kindFlags());
+    writeFloat(archive, xAxis.fixedStart());
+    writeFloat(archive, xAxis.fixedOffset());
+    write16(archive, xAxis.inputIndex);
+    write32(archive, int16_t(xAxis.userScalarIndex));
+    write32(archive, xAxis.userScalarIndex);
 }
 
 void Table::serialize(ZinArchive& archive)
@@ -181,6 +229,22 @@ void Map::serializeRecord(ZinArchive& archive)
     transferScalarIndex(archive, xAxis.userScalarIndex);
     transferScalarIndex(archive, yAxis.userScalarIndex);
     serializeFunctionTable(archive, recordHasFunctionTable());
+}
+
+void Map::writeRecordV306(ZinArchive& archive)
+{
+    writeLegacyRecord(archive);
+    archive.serializeFiller(3);
+    writeMapAxisV306(archive, xAxis);
+    writeMapAxisV306(archive, yAxis);
+    write32(archive, mapWord1);
+    write32(archive, mapWord2);
+    write32(archive, mapWord3);
+    uint8_t code = static_cast<uint8_t>(mapCode_);
+    archive.serialize8(&code);
+    write32(archive, int16_t(userScalarIndex()));
+    write32(archive, int16_t(xAxis.userScalarIndex));
+    write32(archive, int16_t(yAxis.userScalarIndex));
 }
 
 void Map::serialize(ZinArchive& archive)

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "zarn/base/Format.h"
+#include "zarn/units/UnitsModel.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
@@ -32,6 +33,8 @@ UserScalar::UserScalar(const UserScalar& other)
       offsetOptionMultiplies_(other.offsetOptionMultiplies_), formatText_(other.formatText_),
       format_(other.format_ ? std::make_unique<ValueFormat>(*other.format_) : nullptr)
 {
+    displayUnit_ = other.displayUnit_;
+    sourceUnit_ = other.sourceUnit_;
     // The copy checks its reference again.
     setReference(other.reference_);
 }
@@ -209,6 +212,108 @@ void UserScalar::ensureCoefficients(ICalibration* cal)
                               offsetOptionAddend_, offsetOptionMultiplies_);
     if (cachedGain_.toDouble() == 0)
         cachedGain_ = ScalarValue::fromSigned(1, ScalarValue::kS32);
+    hasUnitConversion_ = false;
+    unitGain_ = 1.0;
+    unitOffset_ = 0.0;
+    if (displayUnit_.empty())
+        return;
+    const zarn::units::UnitID& source = sourceUnits(cal);
+    if (source.empty())
+        return;
+    const Zin* root = definition();
+    const zarn::units::UnitsModel& table = root != nullptr && root->unitsModel() != nullptr
+                                               ? *root->unitsModel()
+                                               : zarn::units::UnitsModel::builtIn();
+    zarn::units::LinearConversion conversion;
+    if (!table.isCompatible(source, displayUnit_, conversion) &&
+        !table.isCompatible(table.normalised(source), displayUnit_, conversion))
+        return;
+    unitGain_ = conversion.m;
+    unitOffset_ = conversion.c;
+    hasUnitConversion_ = true;
+}
+
+const zarn::units::UnitID& UserScalar::sourceUnits(ICalibration* cal)
+{
+    if (!sourceUnit_.empty())
+        return sourceUnit_;
+    if (UserScalar* base = baseScalar(cal))
+        return base->units(cal);
+    return ownUnitId;
+}
+
+const zarn::units::UnitID& UserScalar::units(ICalibration* cal)
+{
+    if (!displayUnit_.empty() && hasUnitConversion(cal))
+        return displayUnit_;
+    return sourceUnits(cal);
+}
+
+bool UserScalar::hasUnitConversion(ICalibration* cal)
+{
+    ensureCoefficients(cal);
+    return hasUnitConversion_;
+}
+
+double UserScalar::unitGain(ICalibration* cal)
+{
+    ensureCoefficients(cal);
+    return unitGain_;
+}
+
+double UserScalar::unitOffset(ICalibration* cal)
+{
+    ensureCoefficients(cal);
+    return unitOffset_;
+}
+
+bool UserScalar::appliesUnitConversion(ICalibration* cal)
+{
+    ensureCoefficients(cal);
+    return hasUnitConversion_ && !(unitGain_ == 1.0 && unitOffset_ == 0.0);
+}
+
+void UserScalar::setDisplayUnit(const zarn::units::UnitID& unit)
+{
+    displayUnit_ = unit;
+    changed();
+}
+
+void UserScalar::setSourceUnit(const zarn::units::UnitID& unit)
+{
+    sourceUnit_ = unit;
+    changed();
+}
+
+ScalarValue UserScalar::parseRaw(const zarn::String& text, const IndexVector&, bool* ok, ICalibration* cal)
+{
+    bool parsed = false;
+    ScalarValue value;
+    if (baseScalar(cal) != nullptr || !enabled_ || fractional_) {
+        const double number = text.toDouble(&parsed);
+        value = ScalarValue::fromDouble(number);
+    } else {
+        const long long number = text.toInt64(&parsed);
+        parsed = parsed && number >= INT32_MIN && number <= INT32_MAX;
+        value = ScalarValue::fromSigned(static_cast<int32_t>(parsed ? number : 0), ScalarValue::kS32);
+    }
+    if (ok != nullptr)
+        *ok = parsed;
+    if (!parsed)
+        return {};
+    return enabled_ ? toRawValue(value, cal) : value;
+}
+
+RationalFunction UserScalar::displayScaling(ICalibration* cal)
+{
+    ensureCoefficients(cal);
+    RationalFunction f = RationalFunction::makeLinear(cachedGain_, cachedOffset_);
+    if (UserScalar* base = baseScalar(cal))
+        f = base->displayScaling(cal).compose(f);
+    if (appliesUnitConversion(cal))
+        f = RationalFunction::makeLinear(ScalarValue::fromDouble(unitGain_), ScalarValue::fromDouble(unitOffset_))
+                .compose(f);
+    return f;
 }
 
 ScalarValue UserScalar::toEngineeringValue(const ScalarValue& value, ICalibration* cal)
@@ -220,6 +325,8 @@ ScalarValue UserScalar::toEngineeringValue(const ScalarValue& value, ICalibratio
                                                                          : value * cachedGain_ + cachedOffset_;
     if (UserScalar* base = baseScalar(cal))
         v = base->toEngineeringValue(v, cal);
+    if (appliesUnitConversion(cal))
+        v = v * ScalarValue::fromDouble(unitGain_) + ScalarValue::fromDouble(unitOffset_);
     return v;
 }
 
@@ -228,6 +335,11 @@ ScalarValue UserScalar::toRawValue(const ScalarValue& value, ICalibration* cal)
     if (!enabled_)
         return value;
     ScalarValue v = value;
+    if (appliesUnitConversion(cal)) {
+        v = v - ScalarValue::fromDouble(unitOffset_);
+        if (unitGain_ != 0.0)
+            v = v / ScalarValue::fromDouble(unitGain_);
+    }
     // The exact inverse of the forward order: the base scalar first.
     if (UserScalar* base = baseScalar(cal))
         v = base->toRawValue(v, cal);
@@ -248,6 +360,11 @@ void UserScalar::linearCoefficients(ScalarValue& gain, ScalarValue& offset, ICal
         base->linearCoefficients(g, o, cal);
         offset = g * offset + o;
         gain = g * gain;
+    }
+    if (appliesUnitConversion(cal)) {
+        const ScalarValue u = ScalarValue::fromDouble(unitGain_);
+        offset = u * offset + ScalarValue::fromDouble(unitOffset_);
+        gain = u * gain;
     }
 }
 
@@ -307,6 +424,26 @@ void transferDouble(ZinArchive& archive, ScalarValue& value)
 }
 
 } // namespace
+
+void UserScalar::writeRecordV306(ZinArchive& archive)
+{
+    zarn::String text = name_.substr(0, 19);
+    archive.serializeFixedText(text, 20);
+    zarn::String unit = ownUnitId.mainPart.substr(0, 5);
+    archive.serializeFixedText(unit, 6);
+    ScalarValue gain = gain_;
+    ScalarValue offset = offset_;
+    transferFloat(archive, gain);
+    transferFloat(archive, offset);
+    bool enabled = enabled_;
+    bool fractional = fractional_;
+    bool hasTable = hasFunctionTable_ && functionTable_.get() != nullptr;
+    transferFlag(archive, enabled);
+    transferFlag(archive, fractional);
+    transferFlag(archive, hasTable);
+    if (hasTable)
+        functionTable_->serialize(archive);
+}
 
 void UserScalar::serializeRecord(ZinArchive& archive)
 {

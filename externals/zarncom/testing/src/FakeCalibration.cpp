@@ -49,3 +49,47 @@ uint8_t FakeCalibration::byteAt(uint32_t address) const
 }
 
 } // namespace zarncom::testing
+
+namespace zarncom::testing {
+
+bool FakeCalibration::logMapCell(LogMap& map, uint32_t row, uint32_t column, float& x, float& y, uint8_t* state)
+{
+    const auto it = cells_.find({&map, row, column});
+    if (it == cells_.end())
+        return false;
+    x = it->second.x;
+    y = it->second.y;
+    if (state != nullptr)
+        *state = it->second.state;
+    return true;
+}
+
+bool FakeCalibration::logMapTargetValue(LogMap& map, uint32_t row, uint32_t column, ScalarValue& value)
+{
+    const auto it = cells_.find({&map, row, column});
+    if (it == cells_.end() || !it->second.hasTarget)
+        return false;
+    value = it->second.target;
+    return true;
+}
+
+bool FakeCalibration::setLogMapCell(LogMap& map, uint32_t row, uint32_t column, float x, float y, uint8_t state)
+{
+    Cell& cell = cells_[{&map, row, column}];
+    cell.x = x;
+    cell.y = y;
+    cell.state = state;
+    ++counter_;
+    return true;
+}
+
+bool FakeCalibration::setLogMapTargetValue(LogMap& map, uint32_t row, uint32_t column, const ScalarValue& value)
+{
+    Cell& cell = cells_[{&map, row, column}];
+    cell.target = value;
+    cell.hasTarget = true;
+    ++counter_;
+    return true;
+}
+
+} // namespace zarncom::testing

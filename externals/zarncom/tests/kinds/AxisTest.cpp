@@ -203,5 +203,83 @@ TEST(AxisTest, TheArchiveFormKeepsOptionIndexesAndDoubles)
     }
 }
 
+std::string axisText(Axis& axis, uint32_t i, int precision = -1)
+{
+    const uint32_t index[] = {i};
+    zarn::String text;
+    axis.formatRaw(text, ScalarValue::fromSigned(int64_t(i), ScalarValue::kS32), IndexVector{1, index}, precision);
+    return zarn::toUtf8(text);
+}
+
+TEST(AxisTest, BreakpointTextsByTheAxisFormat)
+{
+    Zin zin;
+    Axis axis(&zin, 8);
+    axis.setStart(10);
+    axis.setOffset(2);
+    EXPECT_EQ(axisText(axis, 4), "18") << "a decimal integer without a format";
+    axis.setOffset(2.5);
+    EXPECT_EQ(axisText(axis, 4, 2), "20.00") << "decimals by the precision";
+
+    // Hexadecimal over the smallest kind holding the limits: -1 to 6 is a signed byte.
+    Axis signedAxis(&zin, 8);
+    signedAxis.setStart(-1);
+    signedAxis.setOffset(1);
+    signedAxis.setFormatText(u"x");
+    EXPECT_EQ(axisText(signedAxis, 0), "0xFF");
+    Axis wide(&zin, 4);
+    wide.setStart(-1);
+    wide.setOffset(1000);
+    wide.setFormatText(u"x");
+    EXPECT_EQ(axisText(wide, 0), "0xFFFF") << "-1 to 3999 needs 16 bits";
+
+    // A user scalar's format comes first.
+    auto scalar = std::make_unique<UserScalar>(&zin, u"s");
+    scalar->setFormatText(u"#.#");
+    zin.userScalars.append(std::move(scalar));
+    axis.userScalarIndex = 0;
+    EXPECT_EQ(axisText(axis, 4), "20.0");
+}
+
+TEST(AxisTest, OptionsChooseTheInputAndTheTableByTheirText)
+{
+    Zin zin;
+    testing::FakeCalibration cal;
+    zin.setCalibration(&cal);
+    auto enumeration = std::make_unique<Enumeration>(&zin, u"names");
+    enumeration->addEntry(ScalarValue::fromSigned(0, ScalarValue::kS32), u"Rpm");
+    enumeration->addEntry(ScalarValue::fromSigned(1, ScalarValue::kS32), u"Load");
+    enumeration->addEntry(ScalarValue::fromSigned(2, ScalarValue::kS32), u"Nothing");
+    zin.enumerations.append(std::move(enumeration));
+    Option* option = addOption(zin, 0x10);
+    option->setEnumerationIndex(0);
+    option->prepare();
+    for (const char16_t* name : {u"Rpm", u"Load"}) {
+        zin.parameters.append(std::make_unique<Parameter>(&zin, name));
+        zin.tables.append(std::make_unique<Table>(&zin, name));
+    }
+    Axis axis(&zin, 4);
+    axis.inputIndex = 0;
+    axis.channelOption = 0;
+    cal.setBytes(0x10, 1, 1);
+    EXPECT_EQ(axis.input(&cal), zin.parameterAt(1));
+    cal.setBytes(0x10, 0, 1);
+    EXPECT_EQ(axis.input(&cal), zin.parameterAt(0));
+    cal.setBytes(0x10, 2, 1);
+    EXPECT_EQ(axis.input(&cal), nullptr) << "a text that names no parameter";
+    cal.setBytes(0x10, 9, 1);
+    EXPECT_EQ(axis.input(&cal), nullptr) << "a value without a text";
+
+    Axis tableAxis(&zin, 4);
+    tableAxis.tableOption = 0;
+    cal.setBytes(0x10, 1, 1);
+    EXPECT_EQ(tableAxis.breakpointTable(&cal), zin.tableAt(1));
+    // Without an enumeration the table option names no table.
+    Option* plain = addOption(zin, 0x11);
+    (void)plain;
+    tableAxis.tableOption = 1;
+    EXPECT_EQ(tableAxis.breakpointTable(&cal), nullptr);
+}
+
 } // namespace
 } // namespace zarncom

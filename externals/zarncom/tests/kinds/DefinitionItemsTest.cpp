@@ -4,6 +4,7 @@
 
 #include "../objects/RecordFixture.h"
 #include "zarncom/definition/Zin.h"
+#include "zarncom/kinds/StringPairs.h"
 #include "zarncom/objects/ZinItemList.h"
 #include "zarncom/testing/FakeCalibration.h"
 
@@ -92,6 +93,87 @@ TEST(DefinitionItemsTest, AParameterTableShowsItsListedParameters)
         EXPECT_EQ(read.parameterAt(0), zin.parameterAt(1));
         EXPECT_EQ(zarn::toUtf8(read.name()), "pt");
     }
+}
+
+TEST(DefinitionItemsTest, AParameterTableFollowsRenumbering)
+{
+    const struct {
+        const char* what;
+        uint32_t flags;
+        void (*move)(ParameterTable&);
+        int32_t input, userScalar, channel, table, nameOption, count;
+    } cases[] = {
+        {"parameter, fixed axis", 0, [](ParameterTable& t) { t.renumberParameter(3, 9); }, 9, 4, 2, 2, 2, 2},
+        {"parameter, table axis", Axis::kLegacyTable, [](ParameterTable& t) { t.renumberParameter(3, 9); }, 3, 4, 2,
+         2, 2, 2},
+        {"table, table axis", Axis::kLegacyTable, [](ParameterTable& t) { t.renumberTable(3, 9); }, 9, 4, 2, 2, 2, 2},
+        {"table, fixed axis", 0, [](ParameterTable& t) { t.renumberTable(3, 9); }, 3, 4, 2, 2, 2, 2},
+        {"user scalar", 0, [](ParameterTable& t) { t.renumberUserScalar(4, 7); }, 3, 7, 2, 2, 2, 2},
+        {"option", Axis::kFlagBits | Axis::kCountFromOption, [](ParameterTable& t) { t.renumberOption(2, 5); }, 3, 4,
+         5, 5, 5, 5},
+        {"option, fixed count", 0, [](ParameterTable& t) { t.renumberOption(2, 5); }, 3, 4, 5, 5, 5, 2},
+        {"another option", Axis::kFlagBits | Axis::kCountFromOption, [](ParameterTable& t) { t.renumberOption(1, 5); },
+         3, 4, 2, 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zin zin;
+        ParameterTable table(&zin, u"pt");
+        table.tableAxis.setKindFlags(c.flags);
+        table.tableAxis.inputIndex = 3;
+        table.tableAxis.userScalarIndex = 4;
+        table.tableAxis.channelOption = 2;
+        table.tableAxis.tableOption = 2;
+        table.tableAxis.setElementCount(2);
+        table.setNameOption(2);
+        c.move(table);
+        EXPECT_EQ(table.tableAxis.inputIndex, c.input);
+        EXPECT_EQ(table.tableAxis.userScalarIndex, c.userScalar);
+        EXPECT_EQ(table.tableAxis.channelOption, c.channel);
+        EXPECT_EQ(table.tableAxis.tableOption, c.table);
+        EXPECT_EQ(table.nameOption(), c.nameOption);
+        EXPECT_EQ(int32_t(table.tableAxis.count()), c.count);
+    }
+}
+
+TEST(StringPairsTest, KeysKeepTheirPlaceAndRemovalTakesEveryCopy)
+{
+    zarn::Array<StringPair> pairs;
+    EXPECT_EQ(pairs.capacity(), 0u);
+    pairs.setValue(u"b", u"1");
+    EXPECT_EQ(pairs.capacity(), 32u);
+    pairs.setValue(u"a", u"2");
+    pairs.setValue(u"b", u"3");
+    EXPECT_EQ(pairs.count(), 2u);
+    EXPECT_EQ(pairs.keyAt(0), zarn::String(u"b"));
+    EXPECT_EQ(pairs.valueAt(0), zarn::String(u"3"));
+    EXPECT_EQ(pairs.valueOf(u"a"), zarn::String(u"2"));
+    EXPECT_TRUE(pairs.valueOf(u"B").empty()) << "keys compare exactly";
+    EXPECT_TRUE(pairs.valueAt(2).empty());
+    EXPECT_TRUE(pairs.keyAt(-1).empty());
+
+    // Copies keep duplicates the list was given.
+    zarn::Array<StringPair> copy = pairs;
+    EXPECT_EQ(copy.count(), 2u);
+    pairs.remove(u"b");
+    EXPECT_EQ(pairs.count(), 1u);
+    EXPECT_EQ(pairs.keyAt(0), zarn::String(u"a"));
+    EXPECT_EQ(copy.keyAt(0), zarn::String(u"b"));
+
+    // Growth: 2n + 2 pairs in steps of 32, removal keeps the storage.
+    zarn::Array<StringPair> many;
+    for (int i = 0; i < 16; ++i)
+        many.setValue(zarn::String::number(static_cast<long long>(i)), u"v");
+    EXPECT_EQ(many.capacity(), 32u);
+    many.setValue(u"16", u"v");
+    EXPECT_EQ(many.capacity(), 64u);
+    many.remove(u"3");
+    EXPECT_EQ(many.count(), 16u);
+    EXPECT_EQ(many.capacity(), 64u);
+    EXPECT_EQ(many.keyAt(3), zarn::String(u"4"));
+    many.clear();
+    EXPECT_EQ(many.count(), 0u);
+    EXPECT_EQ(many.capacity(), 0u);
 }
 
 } // namespace

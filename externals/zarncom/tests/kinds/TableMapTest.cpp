@@ -114,5 +114,36 @@ TEST(TableMapTest, RecordsRoundTripByVersion)
     }
 }
 
+TEST(TableMapTest, EveryKindWithAnAxisCanLookATableUp)
+{
+    const struct {
+        const char* what;
+        Axis* (*add)(Zin&);
+    } cases[] = {
+        {"map x", [](Zin& z) { return &z.maps.append(std::make_unique<Map>(&z, u"m"))->xAxis; }},
+        {"map y", [](Zin& z) { return &z.maps.append(std::make_unique<Map>(&z, u"m"))->yAxis; }},
+        {"table", [](Zin& z) { return &z.tables.append(std::make_unique<Table>(&z, u"t2"))->xAxis; }},
+        {"parameter table",
+         [](Zin& z) { return &z.parameterTables.append(std::make_unique<ParameterTable>(&z, u"pt"))->tableAxis; }},
+        {"data stream",
+         [](Zin& z) {
+             z.dataStream = std::make_unique<DataStream>(&z, u"ds");
+             return &z.dataStream->axis();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zin zin;
+        Table* table = zin.tables.append(std::make_unique<Table>(&zin, u"breakpoints"));
+        Axis* axis = c.add(zin);
+        axis->inputIndex = 0;
+        EXPECT_FALSE(table->usedAsLookup()) << "a fixed axis";
+        table->forgetLookupUse();
+        axis->setKindFlags(Axis::kLegacyTable);
+        EXPECT_TRUE(table->usedAsLookup());
+        EXPECT_TRUE(table->isInvertedLookup());
+    }
+}
+
 } // namespace
 } // namespace zarncom

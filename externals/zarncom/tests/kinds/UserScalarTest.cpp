@@ -31,6 +31,84 @@ TEST(UserScalarTest, ADisabledScalarPassesValuesThrough)
     EXPECT_EQ(scalar.toRawValue(real(7)).toDouble(), 2.0);
 }
 
+zarn::units::UnitID unit(const char16_t* text) { return zarn::units::UnitID(zarn::String(text)); }
+
+TEST(UserScalarTest, ADisplayUnitConvertsAfterGainOffsetAndBase)
+{
+    Zin zin;
+    UserScalar* base = addScalar(zin, u"base");
+    base->setGain(real(2));
+    base->ownUnitId = unit(u"speed:m/s");
+    UserScalar* scalar = addScalar(zin, u"s");
+    scalar->setGain(real(3));
+    scalar->setOffset(real(1));
+    scalar->setReference(0);
+    EXPECT_EQ(scalar->units(), unit(u"speed:m/s")) << "the base's units";
+    EXPECT_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0);
+
+    const int32_t revision = zin.userScalarRevision;
+    scalar->setDisplayUnit(unit(u"speed:km/h"));
+    EXPECT_GT(zin.userScalarRevision, revision);
+    EXPECT_TRUE(scalar->hasUnitConversion());
+    EXPECT_DOUBLE_EQ(scalar->unitGain(), 3.6);
+    EXPECT_EQ(scalar->units(), unit(u"speed:km/h"));
+    EXPECT_DOUBLE_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0 * 3.6);
+    EXPECT_DOUBLE_EQ(scalar->toRawValue(real(8.0 * 3.6)).toDouble(), 1.0);
+    ScalarValue g, o;
+    scalar->linearCoefficients(g, o);
+    EXPECT_DOUBLE_EQ(g.toDouble(), 6 * 3.6);
+    EXPECT_DOUBLE_EQ(o.toDouble(), 2 * 3.6);
+    EXPECT_DOUBLE_EQ(scalar->displayScaling().evaluate(real(1)).toDouble(), 8.0 * 3.6);
+
+    // A source unit that no table converts: no conversion, the source unit shown.
+    scalar->setSourceUnit(unit(u"distance:m"));
+    EXPECT_FALSE(scalar->hasUnitConversion());
+    EXPECT_EQ(scalar->units(), unit(u"distance:m"));
+    EXPECT_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0);
+    scalar->setSourceUnit({});
+    scalar->setDisplayUnit({});
+    EXPECT_EQ(scalar->displayScaling().evaluate(real(1)).toDouble(), 8.0);
+}
+
+TEST(UserScalarTest, ParseRawByTheScalarsKind)
+{
+    const struct {
+        bool enabled, fractional, withBase;
+        const char16_t* text;
+        bool ok;
+        double raw;
+    } cases[] = {
+        {false, false, false, u"2.5", true, 2.5},
+        {true, false, false, u"7", true, 2.0},       // (7 - 1) / 3
+        {true, false, false, u"4294967296", false, 0},
+        {true, true, false, u"2.5", true, 0.5},
+        {true, false, true, u"15", true, 5.0 / 3},    // the base first: (15 - 3) / 2, then (6 - 1) / 3
+        {true, false, false, u"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(zarn::String(c.text)));
+        Zin zin;
+        UserScalar* base = addScalar(zin, u"base");
+        base->setGain(real(2));
+        base->setOffset(real(3));
+        UserScalar* scalar = addScalar(zin, u"s");
+        scalar->setGain(real(3));
+        scalar->setOffset(real(1));
+        scalar->setEnabled(c.enabled);
+        scalar->setFractional(c.fractional);
+        if (c.withBase)
+            scalar->setReference(0);
+        bool ok = !c.ok;
+        const ScalarValue raw = scalar->parseRaw(c.text, kNoIndexes, &ok);
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(raw.toDouble(), c.raw);
+        } else {
+            EXPECT_EQ(raw.code(), ScalarValue::kEmpty);
+        }
+    }
+}
+
 TEST(UserScalarTest, SettersClearTheCoefficientsAndRaiseTheRevision)
 {
     Zin zin;

@@ -2,32 +2,60 @@
 // qmr::stf::File: an stf log file, a data-store container a logger writes
 // and the program reads, annotates and writes back. This holds its
 // lifecycle (open, load, save, save as, close), the main item, the run
-// time, the time tick, the comment and the lap marks.
+// time, the time tick, the comment and notes, the lap marks, the channel
+// objects (sources, time sources, outputs), the conversions and maths
+// channels and the logger configuration. Edits go to the tree first; flush
+// writes the objects back before a save as.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "opalite/Session.h"
+#include "qmr/channels/LogSensorInfo.h"
+#include "qmr/grammar/MathInfo.h"
+#include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
+#include "qmr/stf/LoggerConfiguration.h"
+#include "qmr/stf/Output.h"
 #include "qmr/stf/Source.h"
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
+#include "zarn/markup/Dom.h"
+
+namespace zarncom {
+class EcuObject;
+}
 
 namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
 
-class File {
+// The name the notes give a logger type; empty for a code without one.
+zarn::String loggerTypeName(uint16_t code);
+
+class File : public MathInfoProvider, public zarn::GuardedObject {
 public:
     File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File();
+    ~File() override;
+
+    // The symbol table of the file's scripts: the built-in constants, every
+    // function, the units and clones of the outputs and maths channels;
+    // rebuilt after the channel lists or the maths library changed.
+    MathInfoRef& getMathInfo(MathInfoRef& out) const override;
+    void collectLogFiles(std::vector<LogFile*>&) override {}
+    zarn::GuardedObject& guardedObject() override { return *this; }
+    // The owner's unit system, given before open; none keeps the table's default.
+    void setUnitsModel(std::shared_ptr<zarn::units::UnitSystem> units) { units_ = std::move(units); }
 
     // False with the reason in errorText(); the path is kept once the container opened.
     bool open(const zarn::String& path);
+    // The same for an owner that only reads the file (the store's read-only option).
+    bool openWithOption(const zarn::String& path);
     bool openFromMemory(const void* bytes, uint64_t size);
     // The structure, then the data; false when either fails.
     bool load();
@@ -65,26 +93,125 @@ public:
     const zarn::String& errorText() const noexcept { return errorText_; }
     const zarn::String& path() const noexcept { return path_; }
 
+    // Moves a streamed container's data into memory; sources then read in place.
+    void loadIntoMemory();
+    // Changes the main item's TID in an open file; a beacon logger gets its beacon channel.
+    void setLoggerType(uint16_t code);
+    bool isDisplayLogger() const noexcept { return displayLogger_; }
+    // The VID_UUID_STR of the root's TID_APP_ACCESS item; empty without one.
+    const std::string& applicationAccessKey() const noexcept { return appAccessKey_; }
+    // "QL1 BEACON" and the like on beacon loggers; null otherwise.
+    const LogChannelInfo::Ptr& beaconChannel() const noexcept { return beacon_; }
+
     size_t sourceCount() const noexcept { return sources_.size(); }
     // Not checked: index below sourceCount().
     const std::shared_ptr<Source>& sourceAt(size_t index) const { return sources_[index]; }
+    const LogChannelInfo::Ptr& sourceDefinitionAt(size_t index) const { return sources_[index]->definition(); }
+    size_t outputCount() const noexcept { return outputs_.size(); }
+    const std::shared_ptr<Output>& outputAt(size_t index) const { return outputs_[index]; }
+    const LogChannelInfo::Ptr& outputDefinitionAt(size_t index) const { return outputs_[index]->definition(); }
+    size_t timeSourceCount() const noexcept { return timeSources_.size(); }
+    const std::shared_ptr<TimeSource>& timeSourceAt(size_t index) const { return timeSources_[index]; }
+    size_t sensorInfoCount() const noexcept { return sensorInfos_.size(); }
+    const zarn::RCPtr<LogSensorInfo>& sensorInfoAt(size_t index) const { return sensorInfos_[index]; }
+    size_t mathChannelCount() const noexcept { return mathLibrary_.channelCount(); }
+    LogChannelInfo::Ptr mathChannelAt(size_t index) const { return mathLibrary_.channelAt(index); }
+    const MathLibrary& mathLibrary() const noexcept { return mathLibrary_; }
+    // Set by every change of the channel lists and the maths library.
+    bool mathInfoStale() const noexcept { return mathInfoStale_; }
+    void setMathInfoStale() noexcept { mathInfoStale_ = true; }
+
+    // Editing from the logger setup: each object gets its item under the main item.
+    std::shared_ptr<Source> addSource(const LogChannelInfo::Ptr& definition);
+    std::shared_ptr<Output> addOutput(const LogChannelInfo::Ptr& definition);
+    // Outputs that read the removed object lose that link; its items go.
+    void removeSource(const LogChannelInfo::Ptr& definition);
+    void removeOutput(const LogChannelInfo::Ptr& definition);
+    void addSensorInfo(const zarn::RCPtr<LogSensorInfo>& description);
+    void addMathChannel(const LogChannelInfo::Ptr& definition);
+    void removeMathChannel(const LogChannelInfo::Ptr& definition);
+
+    // Lookups; null when none.
+    std::shared_ptr<Output> findOutputByName(const zarn::String& name) const;
+    std::shared_ptr<Channel> findChannelForItem(OP5_ITEM item) const;
+    std::shared_ptr<Channel> findChannelByReference(OP5_ITEM item) const;
+    std::shared_ptr<Channel> findChannelObject(const LogChannelInfo::Ptr& definition) const;
+
+    const LoggerConfiguration& loggerConfiguration() const noexcept { return configuration_; }
+    void setLoggerConfiguration(const LoggerConfiguration& configuration);
+
+    // The notes document as XML text.
+    zarn::String notesText() const;
+    // Replaces the notes by the text's values, on a fresh schema.
+    void setNotes(const zarn::String& text);
+    // The value of a key, "notes/main/<section>/<key>"; empty when unset.
+    zarn::String notesValue(const zarn::String& path) const;
+    void setLoggerSerial(const zarn::String& text);
+    void setLoggerVersion(const zarn::String& text);
 
     const std::vector<LapMark>& lapMarks() const noexcept { return lapMarks_.marks; }
     uint8_t lapStartBeacon() const noexcept { return lapMarks_.lapStartBeacon; }
     void setLapMarks(const LogDataMarkerList& markers, uint8_t lapStartBeacon);
+
+    // The two identifier texts whose digest keys the containers, a setting
+    // of the owner; the built-in pair serves until one is given.
+    void setContainerKeyTexts(const zarn::String& first, const zarn::String& second);
+    // 40 upper-case hexadecimal digits: SHA-1 of the two texts, one after the other.
+    std::string containerKey() const;
+    // The container was opened protected; saves keep it so.
+    bool isProtectedContainer() const noexcept { return protectedContainer_; }
+
+    // The objects of the ECU definition of an ECU log, in list order; the
+    // owner gives it, the file asks it while it reads its outputs.
+    using EcuObjects = std::vector<zarncom::EcuObject*>;
+    void setEcuDefinitionProvider(std::function<EcuObjects()> provider) { ecuDefinition_ = std::move(provider); }
+    // One output per object whose memory overlaps the parameter's code (the
+    // hexadecimal digits after "Param_0x"), reading the parameter output;
+    // false when the code is not one or no object overlaps it.
+    bool generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
+                            const zarn::String& hex);
 
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
 private:
     bool openSession(const OP5_PARAMS& params);
+    bool openPath(const zarn::String& path, uint32_t kind);
+    bool saveSession(OP5_PARAMS params);
+    bool saveSessionToBuffer(zarn::ByteBuffer& buffer);
     bool loadStructure();
     bool attachData();
-    void readSources();
+    void readChannels();
+    void readSource(OP5_ITEM item, uint16_t tid, int32_t index);
+    void readOutputs();
+    void linkOutputs();
     void linkTimeSource(Source& source);
+    void writeSources();
+    void writeOutputs();
+    void readSensorInfos();
+    void writeSensorInfos();
+    bool linkConversion(OP5_ITEM outputItem, Output& output);
+    void buildMathsFromParameters(OP5_ITEM outputItem, Output& output, const zarn::String& script);
+    void readMathChannels();
+    void writeMathChannels();
+    void readConfiguration();
+    void writeConfiguration();
+    void readTrigger(OP5_ITEM item, LogTrigger& trigger) const;
+    void writeTrigger(OP5_ITEM item, LogTrigger& trigger) const;
+    void readTriggerPair(OP5_ITEM item, LogTriggerPair& pair) const;
+    void writeTriggerPair(OP5_ITEM item, LogTriggerPair& pair) const;
+    void writeZeroTrigger(LogTrigger& trigger) const;
+    uint8_t triggerChannelIndex(const LogChannelInfo::Ptr& channel) const;
+    OP5_ITEM channelItemOf(const LogChannelInfo::Ptr& definition) const;
+    OP5_ITEM appendMainChild(uint16_t tid);
     void resetSession();
     void newSession();
     void writeComment();
+    void initNotes();
+    void mergeNotes(const zarn::String& text);
+    void setNotesValue(const zarn::String& path, const zarn::String& value);
+    void updateNotes();
+    void stampNotes(const char16_t* key, bool now);
 
     std::unique_ptr<Opalite5::LegacySession> session_;
     OP5_ITEM mainItem_ = nullptr;
@@ -98,11 +225,27 @@ private:
     zarn::String comment_;
     LapMarkList lapMarks_;
     std::vector<std::shared_ptr<Source>> sources_;
-    // With the bookmarks of their time index items.
-    std::vector<std::pair<int32_t, std::shared_ptr<TimeSource>>> timeSources_;
+    std::vector<std::shared_ptr<TimeSource>> timeSources_;
+    std::vector<std::shared_ptr<Output>> outputs_;
+    std::vector<zarn::RCPtr<LogSensorInfo>> sensorInfos_;
+    MathLibrary mathLibrary_;
+    mutable bool mathInfoStale_ = true;
+    mutable MathInfoRef mathInfo_;
+    std::shared_ptr<zarn::units::UnitSystem> units_;
+    bool displayLogger_ = false;
+    std::string appAccessKey_;
+    LogChannelInfo::Ptr beacon_;
+    LoggerConfiguration configuration_;
+    zarn::DomPtr notes_;
+    // As last read from or written to the file.
+    zarn::String notesText_;
     zarn::String errorText_;
     zarn::String path_;
     zarn::String productName_ = u"Vantic Studio";
+    zarn::String keyFirst_ = u"{6D1F0B52-93C4-4E0A-A7D5-2C8E41B7F930}";
+    zarn::String keySecond_ = u"{B83A47E1-05D9-4F62-9C1B-7E24D6A05F18}";
+    bool protectedContainer_ = false;
+    std::function<EcuObjects()> ecuDefinition_;
 };
 
 } // namespace qmr::stf

@@ -10,6 +10,7 @@
 
 #include "opalite5/op5.h"
 #include "qmr/channels/LogChannelInfo.h"
+#include "qmr/stf/Channel.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/ByteBuffer.h"
 
@@ -17,11 +18,13 @@ namespace qmr::stf {
 
 class TimeSource;
 
-class Source {
+class Source final : public Channel {
 public:
     explicit Source(LogChannelInfo::Ptr definition);
 
-    const LogChannelInfo::Ptr& definition() const noexcept { return definition_; }
+    const Source* asSource() const noexcept override { return this; }
+    const Source* dataSource() const override { return this; }
+    OP5_ITEM item(OP5_SESSION session) const override { return channelItemAt(session, itemBookmark_); }
 
     // The samples of the data item; false (and "Data is missing in file") when
     // the item lacks its size, its bytes are fewer than it claims, or the
@@ -44,6 +47,9 @@ public:
     // Of the source's own item; -1 for none.
     int32_t itemBookmark() const noexcept { return itemBookmark_; }
     void setItemBookmark(int32_t bookmark) noexcept { itemBookmark_ = bookmark; }
+    // The record table's gain byte: 8-bit samples when non-zero.
+    uint8_t gain() const noexcept { return gain_; }
+    void setGain(uint8_t gain) noexcept { gain_ = gain; }
     // Null for fixed-rate data.
     const std::shared_ptr<TimeSource>& timeSource() const noexcept { return timeSource_; }
     void setTimeSource(std::shared_ptr<TimeSource> times) { timeSource_ = std::move(times); }
@@ -51,9 +57,9 @@ public:
 private:
     void dropData(bool missing);
 
-    LogChannelInfo::Ptr definition_;
     int32_t dataBookmark_ = -1;
     int32_t itemBookmark_ = -1;
+    uint8_t gain_ = 0;
     const uint8_t* memory_ = nullptr;
     uint64_t dataSize_ = 0;
     OP5_VALUE value_ = nullptr;

@@ -27,10 +27,17 @@ public:
     PropertyUndoStep(const PropertyUndoStep&) = delete;
     PropertyUndoStep& operator=(const PropertyUndoStep&) = delete;
 
+    // The name the step gets in the undo history: propertyUndoLabel of the
+    // property while it lives.
+    String label() const { return propertyUndoLabel(property_.get()); }
+
 private:
     PropertyUndoHost* host_;
     GuardedPtr<Property> property_;
 };
+
+// The undo step of one property write goes by this name too.
+using UndoPropertyScope = PropertyUndoStep;
 
 template <typename P>
 struct UndoPropertyPolicy : P {

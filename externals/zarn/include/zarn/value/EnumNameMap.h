@@ -56,6 +56,9 @@ public:
         entries_.emplace_back(name, value);
     }
 
+    // The registration step of the gauge enumerations' tables: insert.
+    void add(E value, const String& name) { insert(value, name); }
+
     // The empty String for a value without a name.
     String textOf(E value) const
     {
@@ -164,5 +167,9 @@ bool serializeEnumElement(Archive& archive, const wchar_t* name, E& value, const
 }
 
 // Attributes: zarn::serializeEnumAttribute (Archive.h) takes these tables as they are.
+
+// The name tables of the gauge enumerations go by this name too.
+template <class E>
+using EnumNames = EnumNameMap<E>;
 
 } // namespace zarn

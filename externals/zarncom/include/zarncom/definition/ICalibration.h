@@ -18,6 +18,7 @@
 namespace zarncom {
 
 class Calibration;
+class LogMap;
 class MetaObject;
 
 class ICalibration : public zarn::GuardedObject {
@@ -45,6 +46,33 @@ public:
     // Raised on every change of the calibration's content.
     virtual int32_t changeCounter() const = 0;
     virtual Calibration* asCalibration() { return nullptr; }
+
+    // The collected cells of a log map: x, y and a state per (row, column),
+    // its target values and modification entries. A calibration without
+    // log-map data fails each of them.
+    virtual bool logMapCell(LogMap&, uint32_t /*row*/, uint32_t /*column*/, float& /*x*/, float& /*y*/,
+                            uint8_t* /*state*/)
+    {
+        return false;
+    }
+    virtual bool logMapTargetValue(LogMap&, uint32_t /*row*/, uint32_t /*column*/, ScalarValue& /*value*/)
+    {
+        return false;
+    }
+    virtual bool logMapModEntry(LogMap&, uint32_t /*row*/, uint32_t /*column*/, int32_t& /*value*/) { return false; }
+    virtual bool setLogMapCell(LogMap&, uint32_t /*row*/, uint32_t /*column*/, float /*x*/, float /*y*/,
+                               uint8_t /*state*/)
+    {
+        return false;
+    }
+    virtual bool setLogMapTargetValue(LogMap&, uint32_t /*row*/, uint32_t /*column*/, const ScalarValue& /*value*/)
+    {
+        return false;
+    }
+    virtual bool setLogMapModEntry(LogMap&, uint32_t /*row*/, uint32_t /*column*/, int32_t /*value*/)
+    {
+        return false;
+    }
 
     void setCallback(WriteHook hook) { hook_ = std::move(hook); }
     const WriteHook& callback() const noexcept { return hook_; }

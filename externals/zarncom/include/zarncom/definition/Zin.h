@@ -150,6 +150,24 @@ public:
     bool writeObjectValue(ICalibration* cal, EcuObject& object, const ScalarValue& value, const IndexVector& idx,
                           uint8_t mode) const;
 
+    // The ZIN body of V3.15 to V3.34 read into this fresh definition, from
+    // position 64; identity-only archives stop after the name and version.
+    bool readV315(ZinArchive& archive);
+    // The header and the body of V3.13 or V3.15 to V3.34, by the archive's
+    // version; what the version cannot hold is warned about and left out. A
+    // list the file's counts cannot hold is refused before a byte is written.
+    bool writeCurrent(ZinArchive& archive);
+    // The header and body of exactly one older version each, in the fixed
+    // record forms that version's readers take.
+    bool writeV306(ZinArchive& archive);
+    bool writeV309(ZinArchive& archive);
+    bool writeV310(ZinArchive& archive);
+    bool writeV311(ZinArchive& archive);
+    bool writeV312(ZinArchive& archive);
+    // The longest lists a body can count: 16-bit signed counts, log maps one byte.
+    static constexpr size_t kMaxBodyListSize = 32767;
+    static constexpr size_t kMaxBodyLogMaps = 255;
+
     const zarn::Signal<Zin*>& destroyedSignal() const noexcept { return *destroyedSignal_; }
     const zarn::units::UnitsModel* unitsModel() const noexcept { return units.get(); }
 
@@ -186,6 +204,7 @@ public:
     std::shared_ptr<const zarn::units::UnitsModel> units;
 
 private:
+    bool writeFixedRecordBody(ZinArchive& archive, int32_t version);
     template <typename T>
     T* lookup(const ZinItemList& list, const zarn::String& name, LookupOptions options) const;
 

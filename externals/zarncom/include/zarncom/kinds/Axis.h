@@ -68,6 +68,11 @@ public:
                       ICalibration* cal = nullptr) override;
     void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
                    int precision = -1, ICalibration* cal = nullptr) override;
+    // The breakpoint table's; else the user scalar's format, the axis's own
+    // (hexadecimal and binary over the smallest integer kind that holds the
+    // limits) or, without one, decimals by the precision or a decimal integer.
+    void formatValue(zarn::String& text, const ScalarValue& engineering, const IndexVector& idx = kNoIndexes,
+                     int precision = -1, ICalibration* cal = nullptr) override;
     ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok = nullptr,
                          ICalibration* cal = nullptr) override;
     void rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes,
@@ -97,9 +102,12 @@ public:
     Option* countOption() const;
     Option* startOption() const;
     Option* offsetOption() const;
-    // The breakpoint table of a table-driven axis; none otherwise or when missing.
+    // The breakpoint table of a table-driven axis; none otherwise or when
+    // missing. A table option names it by its value's enumeration text.
     Table* breakpointTable(ICalibration* cal = nullptr) const;
-    // The object that feeds the axis.
+    // The object that feeds the axis. A channel option chooses it: an
+    // enumerated option by the parameter its value's text names, another by
+    // the object its value's communication code names.
     MetaObject* input(ICalibration* cal = nullptr) const;
 
     // The start, the distance between breakpoints and breakpoint i in
@@ -125,6 +133,10 @@ public:
     void setCountOption(int32_t index) noexcept { count_ = static_cast<uint32_t>(index); }
     void setStartOption(int32_t index) noexcept { start_ = index; }
     void setOffsetOption(int32_t index) noexcept { offset_ = index; }
+    // Every option index of the axis equal to from becomes to: the count,
+    // start and offset where they come from an option, the channel and table options.
+    void renumberOption(int32_t from, int32_t to) noexcept;
+
     int32_t inputIndex = -1;
     int32_t userScalarIndex = -1;
     int32_t channelOption = -1;

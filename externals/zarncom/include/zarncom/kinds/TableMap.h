@@ -36,9 +36,17 @@ public:
     bool isInvertedLookup() const override;
     // Whether a table-driven axis of the definition takes its breakpoints from this table.
     bool usedAsLookup() const;
+    // Asks both questions again: objects that look the table up were added.
+    void forgetLookupUse() noexcept
+    {
+        usedAsLookupCache_ = -1;
+        invertLookupCache_ = -1;
+    }
 
     // ComType record, axis (table form), 16-bit user scalar, record tail.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, then the axis.
+    void writeRecordV306(ZinArchive& archive);
     // The archive form: the ComType's, then the axis's.
     void serialize(ZinArchive& archive) override;
 
@@ -70,6 +78,8 @@ public:
     bool setMapCode(uint16_t code) noexcept;
 
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, both axes, the map words and code.
+    void writeRecordV306(ZinArchive& archive);
     void serialize(ZinArchive& archive) override;
 
     Axis xAxis;

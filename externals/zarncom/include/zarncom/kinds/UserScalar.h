@@ -56,6 +56,28 @@ public:
     // Whether engineering values rise with the values given to it.
     virtual bool isIncreasing(ICalibration* cal);
 
+    // displayUnit once a conversion to it is known; else sourceUnit, the
+    // base scalar's units, the scalar's own.
+    const zarn::units::UnitID& units(ICalibration* cal = nullptr) override;
+    // Text to raw: a floating number through the base scalar, when disabled
+    // or fractional; else a signed 32-bit integer, converted while enabled.
+    ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
+                         ICalibration* cal = nullptr) override;
+    // Gain and offset, then the base scalar's scaling, then the unit conversion.
+    RationalFunction displayScaling(ICalibration* cal = nullptr) override;
+
+    // The unit values are shown in, and the unit that replaces the scalar's
+    // (or its base's) as the source of that conversion. Each setter clears
+    // the coefficients and raises the definition's user-scalar revision.
+    const zarn::units::UnitID& displayUnit() const noexcept { return displayUnit_; }
+    const zarn::units::UnitID& sourceUnit() const noexcept { return sourceUnit_; }
+    void setDisplayUnit(const zarn::units::UnitID& unit);
+    void setSourceUnit(const zarn::units::UnitID& unit);
+    // Whether a conversion to displayUnit applies, and its factor and addend.
+    bool hasUnitConversion(ICalibration* cal = nullptr);
+    double unitGain(ICalibration* cal = nullptr);
+    double unitOffset(ICalibration* cal = nullptr);
+
     ScalarValue toEngineeringValue(const ScalarValue& value, ICalibration* cal = nullptr);
     ScalarValue toRawValue(const ScalarValue& value, ICalibration* cal = nullptr);
     // The whole conversion as one linear map.
@@ -97,6 +119,9 @@ public:
     // The record of the archive's version (V3.09 to V3.29, from V3.30), with
     // the warnings of older versions.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: name and first unit text in fixed fields, gain and
+    // offset as floats, the flags, the function table when there is one.
+    void writeRecordV306(ZinArchive& archive);
 
     zarn::units::UnitID ownUnitId;
     ScalarValue gainWithoutCalibration = ScalarValue::fromSigned(1, ScalarValue::kS32);
@@ -129,8 +154,17 @@ private:
     std::unique_ptr<ValueFormat> format_;
     int32_t reference_ = -1;
     // The coefficient cache: empty until first use.
+    // The source units the conversion starts from.
+    const zarn::units::UnitID& sourceUnits(ICalibration* cal);
+    bool appliesUnitConversion(ICalibration* cal);
+
     ScalarValue cachedGain_;
     ScalarValue cachedOffset_;
+    double unitGain_ = 1.0;
+    double unitOffset_ = 0.0;
+    bool hasUnitConversion_ = false;
+    zarn::units::UnitID displayUnit_;
+    zarn::units::UnitID sourceUnit_;
 };
 
 } // namespace zarncom

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "zarn/base/RCPtr.h"
+#include "zarn/io/Archive.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/Parameter.h"
 #include "zarncom/kinds/Axis.h"
@@ -38,6 +39,8 @@ public:
     int32_t kindCode() const override { return 7; }
     // The ComType record and its tail, nothing added.
     void serializeRecord(ZinArchive& archive);
+    // The V3.06 record: the legacy ComType record, 3 zero bytes, the 32-bit user scalar.
+    void writeRecordV306(ZinArchive& archive);
 
     // Set after reading when an item takes its displayed name from this option.
     bool drivesDynamicNames = false;
@@ -142,9 +145,55 @@ void serializeSecurityBlock(ZinArchive& archive, bool& present, std::array<Secur
         uint32_t rawType(ICalibration*) override { return ScalarValue::kDouble; }                          \
     };
 
-ZARNCOM_ITEM_KIND(LogMapTarget, 19, asLogMapTarget)
-
 #undef ZARNCOM_ITEM_KIND
+
+// The target values of a log map, shown along the log map's axes; values
+// convert through the log map's log parameter.
+class LogMapTarget : public ZinItem {
+public:
+    explicit LogMapTarget(Zin* definition = nullptr, const zarn::String& name = {}, LogMap* owner = nullptr)
+        : ZinItem(definition, name), logMap(owner)
+    {
+    }
+    LogMapTarget(const LogMapTarget&) = default;
+    ZARNCOM_OBJECT_KIND(LogMapTarget, ZinItem)
+    LogMapTarget* asLogMapTarget() override { return this; }
+    LogMap* owningLogMap() override { return logMap; }
+    int32_t kindCode() const override { return 19; }
+    uint32_t axisCount(ICalibration* cal = nullptr) override;
+    uint32_t elementCount(ICalibration* cal = nullptr) override;
+    MetaObject* axisAt(uint32_t i, ICalibration* cal = nullptr) override;
+    bool isWritable(ICalibration*) override { return true; }
+    ScalarValue readValue(const IndexVector& idx, uint8_t* state = nullptr, ICalibration* cal = nullptr) override;
+    ScalarValue readValueQuietly(const IndexVector& idx, ICalibration* cal = nullptr) override
+    {
+        return readValue(idx, nullptr, cal);
+    }
+    bool writeValue(const ScalarValue& raw, const IndexVector& idx, uint8_t mode = 0,
+                    ICalibration* cal = nullptr) override;
+    ScalarValue stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector& idx = kNoIndexes,
+                        ICalibration* cal = nullptr) override;
+    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                              ICalibration* cal = nullptr) override;
+    ScalarValue toRaw(const ScalarValue& value, const IndexVector& idx = kNoIndexes,
+                      ICalibration* cal = nullptr) override;
+    void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                   int precision = -1, ICalibration* cal = nullptr) override;
+    ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
+                         ICalibration* cal = nullptr) override;
+    // The log parameter's, else 0 and 255 as unsigned bytes (both).
+    void rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes,
+                   ICalibration* cal = nullptr) override;
+    void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
+                ICalibration* cal = nullptr) override;
+    uint32_t getDependencyCount() override { return 2; }
+    // 0 the item's, 1 the log map, others none.
+    MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
+    uint32_t rawType(ICalibration* cal = nullptr) override;
+
+    // The owning log map, not owned.
+    LogMap* logMap = nullptr;
+};
 
 // Listed parameters shown as one table: element i is the value of the i-th.
 class ParameterTable : public ZinItem {
@@ -183,6 +232,14 @@ public:
     Parameter* selected(const IndexVector& idx) const;
     // The record: name (64 bytes before V3.23), axis, count, the 16-bit indices.
     void serializeRecord(ZinArchive& archive);
+
+    // Index moves of the definition's lists: the axis input follows the
+    // parameters, or the tables when the axis is table-driven; options move
+    // the name option and every option of the axis; user scalars the axis's.
+    void renumberParameter(int32_t from, int32_t to) noexcept;
+    void renumberTable(int32_t from, int32_t to) noexcept;
+    void renumberOption(int32_t from, int32_t to);
+    void renumberUserScalar(int32_t from, int32_t to) noexcept;
 
     std::vector<Parameter*> parameters;
     std::vector<int16_t> parameterIndices;
@@ -231,8 +288,41 @@ public:
     LogMap* asLogMap() override { return this; }
     LogMap* owningLogMap() override { return this; }
     int32_t kindCode() const override { return 17; }
-    uint32_t rawType(ICalibration*) override { return ScalarValue::kFloat; }
     zarn::String text(int column, ICalibration* cal = nullptr) override;
+    // Along the base map's axes; none without a base map.
+    uint32_t axisCount(ICalibration* cal = nullptr) override;
+    uint32_t elementCount(ICalibration* cal = nullptr) override;
+    MetaObject* axisAt(uint32_t i, ICalibration* cal = nullptr) override;
+    bool isWritable(ICalibration*) override { return true; }
+    // A collected cell (column: the first index, row: the second) as a
+    // 32-bit float; empty until it has weight (y above 0), without a log
+    // parameter or without a calibration.
+    ScalarValue readValue(const IndexVector& idx, uint8_t* state = nullptr, ICalibration* cal = nullptr) override;
+    ScalarValue readValueQuietly(const IndexVector& idx, ICalibration* cal = nullptr) override
+    {
+        return readValue(idx, nullptr, cal);
+    }
+    // Stores the value as the cell's x with no weight and mode as its state.
+    bool writeValue(const ScalarValue& raw, const IndexVector& idx, uint8_t mode = 0,
+                    ICalibration* cal = nullptr) override;
+    // Through the log parameter, the value first in its raw type; passed through without one.
+    ScalarValue stepRaw(const ScalarValue& raw, int64_t steps, const IndexVector& idx = kNoIndexes,
+                        ICalibration* cal = nullptr) override;
+    ScalarValue toEngineering(const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                              ICalibration* cal = nullptr) override;
+    ScalarValue toRaw(const ScalarValue& value, const IndexVector& idx = kNoIndexes,
+                      ICalibration* cal = nullptr) override;
+    void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
+                   int precision = -1, ICalibration* cal = nullptr) override;
+    ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
+                         ICalibration* cal = nullptr) override;
+    // The log parameter's; else 0 and 255 as unsigned bytes, and 0.0 and 1.0.
+    void rawLimits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes,
+                   ICalibration* cal = nullptr) override;
+    void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
+                ICalibration* cal = nullptr) override;
+    uint32_t rawType(ICalibration* cal = nullptr) override;
+    int32_t precision(ICalibration* cal = nullptr) override;
     uint32_t getDependencyCount() override { return 5; }
     // Beyond 4 throws std::out_of_range.
     MetaObject* getDependency(uint32_t i, ICalibration* cal = nullptr) override;
@@ -285,6 +375,12 @@ public:
     bool settingsEqual(const LogMap& other) const noexcept;
     void renumberParameter(int32_t from, int32_t to) noexcept;
     void renumberMap(int32_t from, int32_t to) noexcept;
+
+    // The XML form: settings by element, the map and parameters by their
+    // displayed names, looked up again after reading when there is a definition.
+    void serializeXml(zarn::Archive& archive);
+    // The first parameter whose displayed name or an old name is name; -1 for none.
+    int32_t findParameterByName(const zarn::String& name) const;
 
     // The record of V3.09 and later (227 bytes up to V3.15).
     void serializeRecord(ZinArchive& archive);

@@ -1,0 +1,75 @@
+#pragma once
+// Builds stf log containers item by item for tests, fuzz seeds and
+// benchmarks: our own writer, since the container format is ours.
+
+#include <cstdint>
+#include <vector>
+
+#include "opalite/Session.h"
+#include "opalite5/Identifiers.h"
+#include "qmr/stf/File.h"
+#include "zarn/base/ByteBuffer.h"
+#include "zarn/base/String.h"
+
+namespace qmr::testing {
+
+class StfBuilder {
+public:
+    // A container with one main item of the logger type and its run time.
+    explicit StfBuilder(uint16_t loggerType = EQUIP_QL1, uint32_t runTimeMs = 1000);
+
+    OP5_ITEM root() const { return session_.root(); }
+    OP5_ITEM main() const { return main_; }
+    Opalite5::LegacySession& session() { return session_; }
+
+    static OP5_ITEM add(OP5_ITEM parent, uint16_t tid);
+    template <typename T>
+    static void set(OP5_ITEM item, uint16_t vid, T value)
+    {
+        OP5_setValue(item, vid, &value, sizeof value);
+    }
+    static void text(OP5_ITEM item, uint16_t vid, const zarn::String& value);
+    // A reference record of the owner naming the target by its VID_NAME.
+    static void refer(OP5_ITEM owner, uint16_t rid, OP5_ITEM target);
+
+    // A named child of the main item (TID_SOURCE, TID_OUTPUT, ...).
+    OP5_ITEM named(uint16_t tid, const zarn::String& name, OP5_ITEM parent = nullptr);
+    // A TID_DATA item with the bytes and their size.
+    OP5_ITEM data(const zarn::String& name, const std::vector<uint8_t>& bytes);
+    // A record-table entry with the gain and VID_ABS_RATE code.
+    OP5_ITEM recordEntry(const zarn::String& name, uint8_t gain, uint8_t absRate);
+
+    // The container as a memory image.
+    zarn::ByteBuffer image();
+    void saveTo(const zarn::String& path);
+
+private:
+    Opalite5::LegacySession session_;
+    OP5_ITEM main_ = nullptr;
+};
+
+// The builder's container opened from memory; the image outlives the file.
+struct OpenedStf {
+    explicit OpenedStf(StfBuilder& builder) : image(builder.image())
+    {
+        loaded = file.openFromMemory(image.data(), image.size());
+    }
+    zarn::ByteBuffer image;
+    stf::File file;
+    bool loaded = false;
+};
+
+// A file flushed and saved to memory, and that image opened again.
+struct ReopenedStf {
+    explicit ReopenedStf(stf::File& from)
+    {
+        saved = from.saveToBuffer(image);
+        loaded = file.openFromMemory(image.data(), image.size());
+    }
+    zarn::ByteBuffer image;
+    stf::File file;
+    bool saved = false;
+    bool loaded = false;
+};
+
+} // namespace qmr::testing
