@@ -19,6 +19,7 @@
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/LoggerConfiguration.h"
 #include "qmr/stf/Output.h"
+#include "qmr/stf/SetupAcl.h"
 #include "qmr/stf/Source.h"
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
@@ -36,7 +37,7 @@ inline constexpr uint16_t kDefaultLoggerType = 25;
 // The name the notes give a logger type; empty for a code without one.
 zarn::String loggerTypeName(uint16_t code);
 
-class File : public MathInfoProvider, public zarn::GuardedObject {
+class File : public MathInfoProvider, public SetupAclInterface, public zarn::GuardedObject {
 public:
     File();
     File(const File&) = delete;
@@ -171,6 +172,21 @@ public:
     bool generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
                             const zarn::String& hex);
 
+    // The access list: without one every question is answered with access allowed.
+    bool hasAcl() const override { return acl_ != nullptr; }
+    bool everyoneHasPermission(const char* permission) const override;
+    SetupAclGrant groupInfo(std::string_view password) const override;
+    bool grantHasPermission(const char* permission, const SetupAclGrant& grant) const override;
+    bool isAdministratorGrant(const SetupAclGrant& grant) const override;
+    bool isAdministratorUnlocked() const override;
+    bool hasPermission(const char* permission) const override;
+    void removeAcl() override;
+    void replaceAclFrom(OP5_SESSION source) override;
+    void copyAclTo(OP5_SESSION target) const override;
+    bool isAclEqual(OP5_SESSION other) const override;
+    static OP5_ITEM aclItemOf(OP5_SESSION session) { return SetupAcl::aclItemOf(session); }
+    SetupAcl* acl() const noexcept { return acl_.get(); }
+
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
@@ -205,6 +221,8 @@ private:
     OP5_ITEM channelItemOf(const LogChannelInfo::Ptr& definition) const;
     OP5_ITEM appendMainChild(uint16_t tid);
     void resetSession();
+    // Builds the access list of a protected session; false for a list of newer rules.
+    bool loadAccessList();
     void newSession();
     void writeComment();
     void initNotes();
@@ -246,6 +264,7 @@ private:
     zarn::String keySecond_ = u"{B83A47E1-05D9-4F62-9C1B-7E24D6A05F18}";
     bool protectedContainer_ = false;
     std::function<EcuObjects()> ecuDefinition_;
+    std::unique_ptr<SetupAcl> acl_;
 };
 
 } // namespace qmr::stf
