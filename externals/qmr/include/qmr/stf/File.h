@@ -18,6 +18,7 @@
 #include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/LoggerConfiguration.h"
+#include "qmr/stf/LogNotes.h"
 #include "qmr/stf/Output.h"
 #include "qmr/stf/SetupAcl.h"
 #include "qmr/stf/Source.h"
@@ -33,9 +34,6 @@ class EcuObject;
 namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
-
-// The name the notes give a logger type; empty for a code without one.
-zarn::String loggerTypeName(uint16_t code);
 
 class File : public MathInfoProvider, public SetupAclInterface, public zarn::GuardedObject {
 public:
@@ -145,6 +143,7 @@ public:
     zarn::String notesText() const;
     // Replaces the notes by the text's values, on a fresh schema.
     void setNotes(const zarn::String& text);
+    const LogNotes& notes() const noexcept { return notes_; }
     // The value of a key, "notes/main/<section>/<key>"; empty when unset.
     zarn::String notesValue(const zarn::String& path) const;
     void setLoggerSerial(const zarn::String& text);
@@ -254,7 +253,7 @@ private:
     std::string appAccessKey_;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
-    zarn::DomPtr notes_;
+    LogNotes notes_;
     // As last read from or written to the file.
     zarn::String notesText_;
     zarn::String errorText_;
