@@ -7,6 +7,7 @@
 // channels and the logger configuration. Edits go to the tree first; flush
 // writes the objects back before a save as.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,20 @@ class EcuObject;
 namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
+
+// What exportRange writes: the kept channels, the window in ns from the
+// start of the log, the new file and its comment and notes.
+struct ExportRequest {
+    std::vector<zarn::String> channels;
+    int64_t start = 0;
+    int64_t end = 0;
+    zarn::String path;
+    zarn::String comment;
+    zarn::String notes;
+};
+
+// Progress of an export, 0.0 to 1.0; called when either is set.
+using ExportProgress = void (*)(void* user, double fraction);
 
 class File : public MathInfoProvider, public SetupAclInterface, public zarn::GuardedObject {
 public:
@@ -170,6 +185,20 @@ public:
     // false when the code is not one or no object overlaps it.
     bool generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
                             const zarn::String& hex);
+
+    // Everything but the samples into the target, which gets a new session;
+    // false, the target untouched, without "extract_setup" or onto itself.
+    bool copySetupTo(File& target);
+    // A smaller log at the request's path: the kept channels, the window cut
+    // to the shortest period, lap marks moved to the new start. False, and
+    // no file written, when the keep-going flag is cleared, the path is this
+    // file's own or the save fails (errorText() says why).
+    bool exportRange(const ExportRequest& request, ExportProgress progress = nullptr, void* user = nullptr,
+                     const std::atomic<uint8_t>* keepGoing = nullptr);
+    // Deletes the run time and the log data items of the main item.
+    void dropLogData();
+    // Values and children, recursively; log data items keep no values.
+    static void copyItemTree(OP5_ITEM source, OP5_ITEM target);
 
     // The access list: without one every question is answered with access allowed.
     bool hasAcl() const override { return acl_ != nullptr; }
