@@ -181,6 +181,7 @@ bool File::loadStructure()
     csvImport_ = readFixed(mainItem_, VID_IS_CSV_IMPORT, flag) && flag != 0;
     fileNameText_ = readText(mainItem_, VID_FILE_NAME);
     displayLogger_ = loggerType_ == EQUIP_VX24 && OP5_findShallow(mainItem_, TID_ECU_NAME, 0, nullptr) != nullptr;
+    readEcuIdentity();
     runTime_ = 0;
     timeTick_ = readTimeBase(mainItem_);
     lapMarks_ = readLapMarks(mainItem_);

@@ -26,10 +26,15 @@
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/markup/Dom.h"
+#include "zarn/markup/JsonValue.h"
+#include "zarncom/definition/EcuIdentity.h"
+#include "zarncom/definition/Zin.h"
 
 namespace zarncom {
 class EcuObject;
+class Zin;
 }
 
 namespace qmr::stf {
@@ -215,6 +220,26 @@ public:
     static OP5_ITEM aclItemOf(OP5_SESSION session) { return SetupAcl::aclItemOf(session); }
     SetupAcl* acl() const noexcept { return acl_.get(); }
 
+    // The ECU a log came from, as a JSON object ("Name", "Version",
+    // "DefinitionType"); empty for a log without ECU. Read at load.
+    const zarn::JsonObject& ecuIdentityRecord() const noexcept { return ecuIdentity_; }
+    zarncom::EcuIdentity ecuIdentity() const;
+    bool hasEcuIdentity() const noexcept { return !ecuIdentity_.empty(); }
+    // The definition of an identity; the owner sets one, else the ECU library's is asked.
+    using ZinProvider = std::function<zarn::RefCountedGuardedPtr<zarncom::Zin>(const zarncom::EcuIdentity&)>;
+    void setZinProvider(ZinProvider provider) { zinProvider_ = std::move(provider); }
+    // The definition of the log's ECU, null when none; an abort while it is
+    // fetched passes to the caller, other failures leave the log without one.
+    zarn::RefCountedGuardedPtr<zarncom::Zin> attachEcuDefinition();
+    const zarn::RefCountedGuardedPtr<zarncom::Zin>& ecuDefinition() const noexcept { return zin_; }
+    // The embedded calibration deciphered and inflated into bytes; false with
+    // the reason when there is none, it is damaged or cannot be loaded yet.
+    bool readEmbeddedCalibration(zarncom::Zin& definition, zarn::ByteBuffer& bytes, zarn::String* why = nullptr);
+    // False with the reason in errorText when given.
+    bool loadCalibration(zarn::String* errorText = nullptr);
+    // The 38-character braced GUID that keys the embedded calibration (a setting).
+    void setCalibrationKeyText(const zarn::String& text) { calibrationKey_ = text; }
+
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
@@ -234,6 +259,7 @@ private:
     void writeOutputs();
     void readSensorInfos();
     void writeSensorInfos();
+    void readEcuIdentity();
     bool linkConversion(OP5_ITEM outputItem, Output& output);
     void buildMathsFromParameters(OP5_ITEM outputItem, Output& output, const zarn::String& script);
     void readMathChannels();
@@ -293,6 +319,10 @@ private:
     bool protectedContainer_ = false;
     std::function<EcuObjects()> ecuDefinition_;
     std::unique_ptr<SetupAcl> acl_;
+    zarn::JsonObject ecuIdentity_;
+    ZinProvider zinProvider_;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> zin_;
+    zarn::String calibrationKey_ = u"{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
 };
 
 } // namespace qmr::stf
