@@ -45,6 +45,19 @@ int64_t periodNs(const SampleRate& rate)
     return int64_t((__int128(p.numerator) * 1000000000) / p.denominator);
 }
 
+// The data item's bytes [from, from + length) as its new data.
+bool cutDataItem(OP5_ITEM data, const Source& holder, uint64_t from, uint64_t length, OP5_SESSION session)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (length && !holder.readBytes(nullptr, from, bytes.data(), length, session))
+        return false;
+    OP5_deleteValue(data, VID_DATA);
+    OP5_deleteValue(data, VID_DATA_SIZE);
+    if (!bytes.empty())
+        Opalite5::insertData(data, uint32_t(bytes.size()), bytes.data());
+    return true;
+}
+
 } // namespace
 
 void File::copyItemTree(OP5_ITEM source, OP5_ITEM target)
@@ -154,9 +167,18 @@ bool File::exportRange(const ExportRequest& request, ExportProgress progress, vo
     report(0.2);
     int64_t p = kNsPerMs;
     bool firstPeriodic = true;
+    // A time index stays while a kept source reads its times.
+    std::vector<OP5_ITEM> indexItems;
+    for (const auto& source : temporary.sources_)
+        if (source->timeSource() && !source->definition()->dependants.empty())
+            indexItems.push_back(source->timeSource()->item(temporary.session()));
+    const auto isTimeIndex = [&](const Source& source) {
+        OP5_ITEM item = source.item(temporary.session());
+        return item && std::find(indexItems.begin(), indexItems.end(), item) != indexItems.end();
+    };
     for (size_t i = temporary.sources_.size(); i-- > 0;) {
         const std::shared_ptr<Source> source = temporary.sources_[i];
-        if (source->definition()->dependants.empty()) {
+        if (source->definition()->dependants.empty() && !isTimeIndex(*source)) {
             temporary.removeSource(source->definition());
         } else if (source->definition()->hasFixedRate() && !source->timeSource()) {
             const int64_t period = periodNs(source->definition()->effectiveRate());
@@ -211,6 +233,60 @@ bool File::exportRange(const ExportRequest& request, ExportProgress progress, vo
             }
         }
         report(0.4 + 0.4 * (sourceCount > 1 ? double(sourceCount - 1 - i) / double(sourceCount - 1) : 1.0));
+        if (stopped())
+            return false;
+    }
+
+    // Variable-rate data: the samples whose times lie in the window, their
+    // time index cut alike and its offset moved so the window starts at 0.
+    for (const auto& times : temporary.timeSources_) {
+        OP5_ITEM index = times->item(temporary.session());
+        OP5_ITEM timeData = index ? OP5_findShallow(index, TID_DATA, 0, nullptr) : nullptr;
+        const uint64_t count = times->sampleCount();
+        if (!timeData || count == 0)
+            continue;
+        uint64_t first = 0;
+        uint64_t last = 0;
+        times->indexAt(lower, first, nullptr, temporary.session());
+        if (times->timeAt(first, nullptr, temporary.session()) < lower)
+            ++first;
+        times->indexAt(upper, last, nullptr, temporary.session());
+        const bool any = first < count && first <= last && times->timeAt(last, nullptr, temporary.session()) <= upper;
+        const uint64_t kept = any ? last - first + 1 : 0;
+        for (const auto& source : temporary.sources_) {
+            if (source->timeSource() != times)
+                continue;
+            const uint64_t size = uint64_t(std::max(source->definition()->rawLayout.sampleBytes, 0));
+            OP5_ITEM data = channelItemAt(temporary.session(), source->dataBookmark());
+            if (!data || size == 0)
+                continue;
+            const uint64_t available = source->dataSize() / size;
+            const uint64_t from = std::min(first, available);
+            const uint64_t length = std::min(kept, available - from) * size;
+            const bool cut = cutDataItem(data, *source, from * size, length, temporary.session());
+            source->clearData();
+            if (!cut) {
+                errorText_ = zarn::translate(u"Data is missing in file").str();
+                return false;
+            }
+        }
+        const uint64_t rawSize = times->rawSize();
+        if (!cutDataItem(timeData, times->timeChannel(), first * rawSize, kept * rawSize, temporary.session())) {
+            errorText_ = zarn::translate(u"Data is missing in file").str();
+            return false;
+        }
+        if (lower > 0) {
+            OP5_ITEM base = Opalite5::firstOrAppendItem(index, TID_TIME_BASE);
+            int64_t offset = 0;
+            int64_t divisor = 1;
+            readFixed(base, VID_OFFSET_64, offset);
+            readFixed(base, VID_OFFSET_DIVISOR_64, divisor);
+            if (divisor <= 0)
+                divisor = 1;
+            const __int128 offsetNs = __int128(offset) * 1000000000 / divisor - lower;
+            writeFixed(base, VID_OFFSET_64, int64_t(offsetNs));
+            writeFixed(base, VID_OFFSET_DIVISOR_64, int64_t(1000000000));
+        }
         if (stopped())
             return false;
     }

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <vector>
 
+#include "opalite/ValueAccessors.h"
 #include "opalite5/Identifiers.h"
+#include "qmr/stf/TimeSource.h"
 #include "qmr/stf/File.h"
 #include "qmr/stf/StfValues.h"
 #include "qmr/testing/StfBuilder.h"
@@ -36,6 +38,7 @@ protected:
         addChannel(builder, u"fast", u"Fast", 3, 1000);
         addChannel(builder, u"slow", u"Slow", 6, 100);
         addChannel(builder, u"spare", u"Spare", 3, 1000);
+        addVariableChannel(builder);
         for (uint32_t at : {1000u, 2500u})
             StfBuilder::set<uint32_t>(StfBuilder::add(builder.main(), TID_LAPMARK), VID_RUNTIME, at);
         source_ = path("source.stf");
@@ -55,6 +58,30 @@ protected:
             std::memcpy(bytes.data() + i * 4, &i, 4);
         builder.data(name, bytes);
         StfBuilder::refer(builder.named(TID_OUTPUT, output), 1, source);
+    }
+
+    // "var": 20 samples (i) at 0, 0.5, ... 9.5 s, stamped by the time index "Time".
+    static void addVariableChannel(StfBuilder& builder)
+    {
+        OP5_ITEM index = builder.named(TID_ZERO_SOURCE, u"Time");
+        StfBuilder::set<uint8_t>(index, VID_BYTE_LENGTH, 2);
+        OP5_ITEM base = StfBuilder::add(index, TID_TIME_BASE);
+        StfBuilder::set<int64_t>(base, VID_MULTIPLIER_64, 1);
+        StfBuilder::set<int64_t>(base, VID_DIVISOR_64, 1000);
+        std::vector<uint8_t> times(40), values(80);
+        for (uint32_t i = 0; i < 20; ++i) {
+            const uint16_t at = uint16_t(i * 500);
+            std::memcpy(times.data() + i * 2, &at, 2);
+            std::memcpy(values.data() + i * 4, &i, 4);
+        }
+        OP5_ITEM timeData = StfBuilder::add(index, TID_DATA);
+        Opalite5::insertData(timeData, uint32_t(times.size()), times.data());
+        OP5_ITEM source = builder.named(TID_SOURCE, u"var");
+        StfBuilder::set<uint8_t>(source, VID_DATA_TYPE, 3);
+        if (!OP5_createReference(source, 96, VID_NAME, index))
+            throw std::runtime_error("no time index reference");
+        builder.data(u"var", values);
+        StfBuilder::refer(builder.named(TID_OUTPUT, u"Var"), 1, source);
     }
 
     zarn::String path(const char* name) const { return zarn::String((folder_ / name).u16string()); }
@@ -113,7 +140,7 @@ TEST_F(StfExportTest, ARangeKeepsItsSamplesAndMovesLapMarks)
     EXPECT_EQ(exported.runTime(), 3000u);
     EXPECT_EQ(exported.comment(), u"cut");
     EXPECT_EQ(exported.outputCount(), 2u);
-    EXPECT_EQ(exported.sourceCount(), 2u); // "spare" went with its only output
+    EXPECT_EQ(exported.sourceCount(), 2u); // "spare", "var" and its time index went with their outputs
     // 200 to 500 are stored; a reader sees those within the run time, 200 to 499.
     EXPECT_EQ(storedSamples(exported, u"fast"), 301u);
     const std::vector<uint32_t> fast = samples(exported, u"fast");
@@ -173,6 +200,29 @@ TEST_F(StfExportTest, TheWholeRunKeepsEverySample)
     EXPECT_EQ(exported.lapMarks().size(), 2u);
 }
 
+// Variable-rate sources used to keep every sample.
+TEST_F(StfExportTest, VariableRateSamplesAreCutByTheirTimes)
+{
+    ASSERT_TRUE(loaded_);
+    ExportRequest r = request(2000, 5000, "variable.stf");
+    r.channels = {u"Var"};
+    ASSERT_TRUE(file_.exportRange(r)) << zarn::toUtf8(file_.errorText());
+    File exported;
+    ASSERT_TRUE(exported.open(path("variable.stf"))) << zarn::toUtf8(exported.errorText());
+    const std::vector<uint32_t> var = samples(exported, u"var");
+    ASSERT_EQ(var.size(), 7u); // 2 s, 2.5 s ... 5 s
+    EXPECT_EQ(var.front(), 4u);
+    EXPECT_EQ(var.back(), 10u);
+    std::shared_ptr<qmr::stf::TimeSource> times;
+    for (size_t i = 0; i < exported.sourceCount(); ++i)
+        if (exported.sourceAt(i)->definition()->name == u"var")
+            times = exported.sourceAt(i)->timeSource();
+    ASSERT_NE(times, nullptr);
+    ASSERT_EQ(times->sampleCount(), 7u);
+    EXPECT_EQ(times->timeAt(0, nullptr, exported.session()), 0);
+    EXPECT_EQ(times->timeAt(6, nullptr, exported.session()), INT64_C(3000000000));
+}
+
 TEST_F(StfExportTest, CancellingWritesNoFile)
 {
     ASSERT_TRUE(loaded_);
@@ -198,8 +248,8 @@ TEST_F(StfExportTest, CopySetupTakesEverythingButTheSamples)
     ASSERT_TRUE(loaded_);
     File target;
     ASSERT_TRUE(file_.copySetupTo(target));
-    EXPECT_EQ(target.sourceCount(), 3u);
-    EXPECT_EQ(target.outputCount(), 3u);
+    EXPECT_EQ(target.sourceCount(), 5u);
+    EXPECT_EQ(target.outputCount(), 4u);
     EXPECT_EQ(target.lapMarks().size(), 2u);
     EXPECT_EQ(target.runTime(), 0u);
     EXPECT_FALSE(target.hasData());
@@ -221,7 +271,7 @@ TEST_F(StfExportTest, CopySetupNeedsExtractSetupAndLeavesTheTargetUntouched)
     ASSERT_TRUE(file.open(locked));
     ASSERT_TRUE(file_.session());
     EXPECT_FALSE(file.copySetupTo(file_));
-    EXPECT_EQ(file_.sourceCount(), 3u);
+    EXPECT_EQ(file_.sourceCount(), 5u);
     EXPECT_EQ(file_.runTime(), kRunMs);
     file.groupInfo("copy-pw").addToSession();
     File target;
@@ -236,7 +286,7 @@ TEST_F(StfExportTest, DropLogDataLeavesTheSetup)
     file_.dropLogData();
     EXPECT_FALSE(file_.hasData());
     EXPECT_EQ(OP5_getItemCount(file_.mainItem(), TID_DATA), 0u);
-    EXPECT_EQ(file_.sourceCount(), 3u);
+    EXPECT_EQ(file_.sourceCount(), 5u);
     EXPECT_EQ(file_.sourceAt(0)->dataSize(), 0u);
 }
 
