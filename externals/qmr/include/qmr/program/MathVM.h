@@ -104,8 +104,9 @@ public:
 
     // --- execution ---
     // Runs the whole program once at the time base's current sample and gives
-    // the resolved top block (the empty block when nothing is left).
-    MathValueBlock bind(MathProgram& program, int64_t blockLength);
+    // the resolved top block (the empty block when nothing is left), valid
+    // until the VM runs again.
+    const MathValueBlock& bind(MathProgram& program, int64_t blockLength);
     bool run(const MathProgram::ArgumentRange& range, int64_t blockLength);
     bool evaluate(const MathProgram::ArgumentRange& range, MathValueBlock& out, int64_t blockLength);
 
