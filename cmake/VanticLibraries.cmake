@@ -138,6 +138,9 @@ vantic_library(platform_desktop_testing FOLDER platform/desktop/testing INCLUDE 
   TESTS "" TESTING)
 vantic_library(platform_fonts FOLDER platform/fonts INCLUDE platform/fonts)
 vantic_library(platform_raster FOLDER platform/raster INCLUDE platform/raster)
+vantic_library(platform_automation FOLDER platform/automation INCLUDE platform/automation)
+vantic_library(platform_automation_testing FOLDER platform/automation/testing INCLUDE platform/automation
+  TESTS "" TESTING)
 
 # The base library's test doubles and fixtures; the wx test application keeps
 # the registry in memory, so it comes after the platform layers.
@@ -198,6 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   CONCERNS actions drop platform document help log settings startup
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
            fonts
+           automation
            main)
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.

@@ -67,6 +67,9 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 # No accessibility bus or dconf: GTK would look for them over D-Bus, which a
 # test machine may not run, and a start-up waiting on it can hang a test.
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+# The program offers automation on the session bus: under test it must not
+# reach the user's bus. The automation tests start private buses of their own.
+export DBUS_SESSION_BUS_ADDRESS="disabled:"
 reports="$build/test-reports"
 rm -rf "$reports"
 mkdir -p "$reports"

@@ -50,6 +50,7 @@ class SetupCheckFrame;
 
 namespace vantic::panels {
 class MainDockPanelDocking;
+class UndoHistoryPanel;
 }
 
 namespace vantic::configure {
@@ -197,6 +198,12 @@ public:
     vantic::checks::SetupCheckFrame* showSetupCheck();
     // Hands the check list the open setup.
     void initSetupCheckPanel();
+    // Brings a docked tool window forward where it is; false when the window
+    // is not docked (or null).
+    bool showDocked(wxWindow* window);
+    // Edit > History: the undo history list, made once and docked at the
+    // left, else brought forward where it is.
+    vantic::panels::UndoHistoryPanel* onUndoHistory();
     // The check list in a docked window of its own below the configure tab.
     void dockSetupCheck(wxWindow& frame);
     // The layout of the tool windows, "workspace2.xml" in the program's
