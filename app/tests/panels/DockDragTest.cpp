@@ -11,6 +11,7 @@
 
 #include "DockWindowTestSupport.h"
 #include "panels/docking/DockDragTracker.h"
+#include "panels/docking/DockPalette.h"
 #include "panels/docking/DockSite.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/icons/IconSource.h"
@@ -230,6 +231,43 @@ TEST_F(DockDragTest, EachSiteShowsItsPositionsPicturesAndNoOtherPositionHasAny)
     EXPECT_GE(frame->GetSize().y, 20);
     EXPECT_EQ(frame->GetName(), "DragFrame");
     frame->Destroy();
+}
+
+// The tab strips' palette: ten colours, each following its source, so that a
+// theme change reaches them.
+class DockPaletteTest : public DockWindowTest<> {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(DockPaletteTest, EachColourFollowsItsSource)
+{
+    namespace zw = zarn::gui::wx;
+    const DockPalette& palette = DockComponent::palette();
+    EXPECT_EQ(&palette, &DockPalette::instance());
+    struct Case {
+        const zw::SmartColour& colour;
+        zw::SmartColour expected;
+    };
+    const Case cases[] = {
+        {palette.background, zw::SmartColour(zw::SystemColour::ButtonFace)},
+        {palette.outline, zw::SmartColour(zw::SystemColour::ButtonShadow)},
+        {palette.inactiveTop, zw::SmartColour(zarn::String(u"Named/LightGray"))},
+        {palette.inactiveBottom, zw::SmartColour(zarn::String(u"Named/White"))},
+        {palette.topLine, zw::SmartColour(zw::SystemColour::Window)},
+        {palette.activeFill, zw::SmartColour(zarn::String(u"Named/White"))},
+        {palette.text, zw::SmartColour(zw::SystemColour::ButtonText)},
+        {palette.inactiveText, zw::SmartColour(zw::SystemColour::ButtonText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_NE(c.colour.source(), zw::SmartColour().source()) << "a source the program has";
+        EXPECT_EQ(c.colour.source(), c.expected.source());
+        EXPECT_EQ(c.colour.colour(), c.expected.colour());
+    }
+    EXPECT_EQ(palette.activeAccent.colour(), wxColour(255, 200, 60));
+    EXPECT_EQ(palette.activeEdge.colour(), wxColour(230, 139, 44));
 }
 
 // The button pictures read the application's resources: a toolkit started
