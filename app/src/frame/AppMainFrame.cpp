@@ -39,6 +39,7 @@
 #include "frame/DroppedFiles.h"
 #include "frame/HexCanIdsSetting.h"
 #include "files/PreferencesDialog.h"
+#include "actions/ActionConfigDialog.h"
 #include "files/FrameStartupHost.h"
 #include "files/ISetupFileCommands.h"
 #include "files/StartupChoices.h"
@@ -397,6 +398,7 @@ void AppMainFrame::buildActionTable()
          }},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/keyboardShortcuts", command([this] { showActionConfig(); })},
         {"actions/updateUseBetaChannel",
          [this](bool checked, gw::ActionEventArgs&) {
              setUpdateUseBetaChannel(checked);
@@ -975,6 +977,17 @@ void AppMainFrame::displayPreferences()
 {
     zarn::logging::info("AppMainFrame::displayPreferences");
     vantic::files::showPreferencesDialog(this);
+}
+
+ActionConfigDialog* AppMainFrame::showActionConfig()
+{
+    zarn::logging::info("AppMainFrame::onActionConfig");
+    if (!actionConfigDialog_)
+        actionConfigDialog_ = new ActionConfigDialog(this, actions_);
+    actionConfigDialog_->Show();
+    actionConfigDialog_->Raise();
+    actionConfigDialog_->SetFocus();
+    return actionConfigDialog_.get();
 }
 
 void AppMainFrame::showUnitPreferences()

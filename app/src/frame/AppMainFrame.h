@@ -14,6 +14,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 
+class ActionConfigDialog;
 class AppDropTarget;
 class Setup;
 class SetupLocation;
@@ -122,6 +123,9 @@ public:
     void refreshTitle();
     void displayPreferences();
     void showUnitPreferences();
+    // Configure > Keyboard Shortcuts: the one open dialog, else a new one.
+    ActionConfigDialog* showActionConfig();
+    ActionConfigDialog* actionConfigDialog() const { return actionConfigDialog_.get(); }
     wxDialog* unitPreferencesDialog() const { return unitPreferencesDialog_.get(); }
 
     // The start-up splash becomes the frame's until destroySplash.
@@ -280,6 +284,7 @@ private:
     zarn::SignalConnection hexCanIdsChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
+    wxWeakRef<ActionConfigDialog> actionConfigDialog_;
     wxWeakRef<wxDialog> programClockDialog_;
     wxWeakRef<wxDialog> uploadFirmwareDialog_;
     wxWeakRef<wxDialog> downloadSetupDialog_;

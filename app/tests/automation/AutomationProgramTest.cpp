@@ -90,13 +90,10 @@ protected:
     {
         root = fs::temp_directory_path() / ("h125-program-" + std::to_string(::getpid()));
         fs::remove_all(root);
-        for (const char* sub : {"home", "config", "data", "cache", "services", "work"})
+        for (const char* sub : {"services", "work"})
             fs::create_directories(root / sub);
-        // The program started by the bus gets the daemon's environment.
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        // The program started by the bus gets the daemon's environment, with
+        // the test program's own per-user folders.
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
         std::ofstream(root / "services/ZarnVanticStudio.Application.service")

@@ -189,7 +189,7 @@ void SplitterLayout::layoutItems()
     // for the room both give way rather than cut off the second.
     const SplitterLengths lengths = fitSplitterLengths(
         available_, splitterPaneLengths(available_, firstSize_, secondSize_, minLengthOf(first), minLengthOf(second)),
-        minLengthOf(first), minLengthOf(second));
+        minLengthOf(first), minLengthOf(second), keptPane_);
     sash_->setPosition(lengths.first);
     wxRect sashRect;
     if (sideBySide_) {
