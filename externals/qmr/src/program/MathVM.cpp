@@ -286,7 +286,13 @@ void MathVM::push(const MathValueBlock& block)
 
 void MathVM::pushConstant(const MathValue& value)
 {
+    pushConstant(value.kind, value.payload, value.extra);
+}
+
+void MathVM::pushConstant(MathOp kind, uint64_t payload, uint64_t extra)
+{
     ensureSlot();
+    const MathValue value{kind, payload, extra};
     MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
     // Every constant and reference fills a block: a full block gets a loop of
     // fixed length, which the compiler unrolls.

@@ -113,6 +113,9 @@ public:
     // --- operand stack ---
     void push(const MathValueBlock& block);
     void pushConstant(const MathValue& value);
+    // The same from an instruction's fields, which arrive in registers: a
+    // value just built in memory is read back slowly when read whole.
+    void pushConstant(MathOp kind, uint64_t payload, uint64_t extra);
     // A bound channel reference, in element 0 of a uniform block.
     void pushChannel(const MathValue& value);
     void pushResultBlock();
