@@ -22,6 +22,7 @@ class Splitter;
 namespace vantic::files {
 
 class FileBrowserPanel;
+class FileBrowserToolBar;
 
 class BrowseSetupDialog : public zarn::gui::wx::Dialog {
 public:
@@ -63,7 +64,8 @@ public:
     FileBrowserPanel* browser() const noexcept { return browser_; }
     wxTextCtrl* fileNameBox() const noexcept;
     // The file types of the filter, the first chosen at the start.
-    zarn::gui::wx::ComboBox* filterChoice() const noexcept { return filterChoice_; }
+    zarn::gui::wx::ComboBox* filterChoice() const noexcept;
+    FileBrowserToolBar* toolBar() const noexcept { return toolBar_; }
     // The pattern of the chosen file type.
     zarn::String filterPattern() const;
     wxTextCtrl* notes() const noexcept { return notes_; }
@@ -76,7 +78,6 @@ public:
 private:
     void showInitialPath(const zarn::String& path);
     void showPreview(const zarn::String& path);
-    void applyFilterChoice();
     void loadSettings();
     void saveSettings();
 
@@ -85,8 +86,7 @@ private:
     uint16_t displayType_;
     zarn::String filter_;
     FileBrowserPanel* browser_ = nullptr;
-    zarn::gui::wx::ComboBox* filterChoice_ = nullptr;
-    std::vector<zarn::String> filterPatterns_;
+    FileBrowserToolBar* toolBar_ = nullptr;
     wxTextCtrl* notes_ = nullptr;
     zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
     zarn::gui::wx::Splitter* previewSplitter_ = nullptr;
