@@ -138,6 +138,9 @@ vantic_library(platform_desktop_testing FOLDER platform/desktop/testing INCLUDE 
   TESTS "" TESTING)
 vantic_library(platform_fonts FOLDER platform/fonts INCLUDE platform/fonts)
 vantic_library(platform_raster FOLDER platform/raster INCLUDE platform/raster)
+vantic_library(platform_automation FOLDER platform/automation INCLUDE platform/automation)
+vantic_library(platform_automation_testing FOLDER platform/automation/testing INCLUDE platform/automation
+  TESTS "" TESTING)
 
 # The base library's test doubles and fixtures; the wx test application keeps
 # the registry in memory, so it comes after the platform layers.
@@ -148,7 +151,7 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # (the values concern goes after archive), then the wire protocols (the
 # definition root holds a protocol reference), then the object classes, the
 # definition root and the typed values, which include each other.
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body)
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
@@ -158,7 +161,7 @@ vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf sources units script)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf sources units script access)
 vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TESTS "" TESTING)
 
 # The setup document.
@@ -198,6 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   CONCERNS actions drop platform document help log settings startup
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
            fonts
+           automation
            main)
 
 # Benchmarks and fuzz targets, by the library they measure or the reader they drive.

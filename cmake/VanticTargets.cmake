@@ -2,7 +2,7 @@
 
 set(VANTIC_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
-option(VANTIC_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
+option(VANTIC_TEST_PCH "Compile the test programs and benchmarks with a shared precompiled header" ON)
 # The test programs' own sources (test cases, fixtures, test doubles) are not
 # optimised; the libraries they test keep the build type's flags (inline code
 # of their headers compiles as the including test does). Optimising
@@ -34,7 +34,7 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)
@@ -174,27 +174,38 @@ endfunction()
 cmake_language(DEFER CALL _vantic_unity_directory "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Precompiled headers of the test programs. Parsing GoogleTest, the standard
-# library and wx/wx.h cost every test batch and every one-file window test
-# program a few seconds; each test program now loads one of two shared
-# headers, built once: one for programs without wx and one for programs that
-# link the wx layer (their definitions differ, and GCC only takes a header
-# built with the same ones). The hosts are object libraries compiled as the
+# library, wx, GTK and the setup document's headers cost every test batch and
+# every one-file test program a few seconds; each test program now loads one
+# shared header, built once per kind of program: the kind is what its link
+# libraries bring (the setup document, the wx layer, the window-test
+# helpers), since GCC only takes a header built with the same definitions and
+# what a kind's header holds must be in every program of that kind's reach.
+# A header holds only what nearly every program of its kind parses: loading
+# it costs each batch time too. The hosts are object libraries compiled as the
 # programs are (-fPIE, the tests' optimisation), since GCC refuses a header
 # built otherwise; CMake adds -Winvalid-pch, so a refused header shows as a
-# warning in the build log.
+# warning in the build log, which fails the test command.
 set(_vantic_test_pch_headers
-  <gtest/gtest.h> <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
+  <string> <string_view> <vector> <memory> <functional> <algorithm> <map> <set> <array>
   <optional> <cstdint> <cstring> <stdexcept> <utility> <limits> <sstream> <mutex> <atomic> <thread>
   <chrono> <filesystem>)
+set(_vantic_test_pch_setup_headers <setup/document/Setup.h> <setup/document/SetupModel.h> <setup/document/SetupParts.h>)
+set(_vantic_test_pch_wx_headers <wx/wx.h>)
+set(_vantic_test_pch_gui_testing_headers <zarn/testing/WxTestApp.h> <zarn/testing/UiWait.h>)
+# What each part of a kind links, in the order the kind names them.
+set(_vantic_test_pch_setup_link setup)
+set(_vantic_test_pch_wx_link zarn_gui_wx)
+set(_vantic_test_pch_gui_testing_link zarn_gui_testing)
 
-# _vantic_test_pch_kind(<target> <out-var>): which shared header suits
-# <target>, from what its link libraries bring: "wx" when it reaches the wx
-# layer, "" (none) when something else adds -pthread (which defines _REENTRANT,
-# so GCC refuses the headless header), else "headless".
+# _vantic_test_pch_kind(<target> <out-var>): the parts of <target>'s reach
+# among setup, wx and gui_testing, joined by "-" ("base" for none of them);
+# "" (no shared header) when something other than the wx layer adds -pthread
+# (which defines _REENTRANT, so GCC refuses a header built without it).
 function(_vantic_test_pch_kind target out)
   set(queue ${target})
   set(seen "")
-  set(kind headless)
+  set(found "")
+  set(pthread OFF)
   while(queue)
     list(POP_FRONT queue item)
     # Links of static libraries ($<LINK_ONLY:…>) bring no compile flags.
@@ -206,13 +217,17 @@ function(_vantic_test_pch_kind target out)
       set(item "${aliased}")
     endif()
     list(APPEND seen "${item}")
-    if(item STREQUAL "zarn_gui_wx" OR item STREQUAL "zarn_gui_deps")
-      set(kind wx)
-      break()
+    foreach(part setup wx gui_testing)
+      if(item IN_LIST _vantic_test_pch_${part}_link)
+        list(APPEND found ${part})
+      endif()
+    endforeach()
+    if(item STREQUAL "zarn_gui_deps")
+      list(APPEND found wx)
     endif()
     get_target_property(options "${item}" INTERFACE_COMPILE_OPTIONS)
     if(options AND "-pthread" IN_LIST options)
-      set(kind "")
+      set(pthread ON)
     endif()
     if(item STREQUAL target)
       get_target_property(links "${item}" LINK_LIBRARIES)
@@ -223,34 +238,64 @@ function(_vantic_test_pch_kind target out)
       list(APPEND queue ${links})
     endif()
   endwhile()
+  set(kind "")
+  foreach(part setup wx gui_testing)
+    if(part IN_LIST found)
+      list(APPEND kind ${part})
+    endif()
+  endforeach()
+  if(pthread AND NOT "wx" IN_LIST kind)
+    set(kind "")
+  elseif(NOT kind)
+    set(kind base)
+  endif()
+  list(JOIN kind "-" kind)
   set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
-function(_vantic_test_pch_host host wx)
+# _vantic_test_pch_host(<host> <kind> <flavour>): the host of a kind's header
+# for test programs (flavour "test": GoogleTest, the tests' optimisation) or
+# benchmarks ("bench": Google Benchmark, the build type's optimisation).
+function(_vantic_test_pch_host host kind flavour)
   if(TARGET ${host})
     return()
   endif()
   set(source "${CMAKE_BINARY_DIR}/${host}.cpp")
-  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only builds the precompiled header the test programs share.\n")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// Only builds the precompiled header the programs share.\n")
   add_library(${host} OBJECT "${source}")
   set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
   if(CMAKE_POSITION_INDEPENDENT_CODE)
     target_compile_options(${host} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
-  # GCC takes the header only where it was built with the same optimisation.
-  _vantic_test_optimization(${host})
-  target_link_libraries(${host} PRIVATE GTest::gtest)
-  if(wx)
-    # The wx layer's flags alone: GCC refuses the header in a program that
-    # lacks a definition the header was built with.
-    target_link_libraries(${host} PRIVATE zarn_gui_wx)
-    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers} <wx/wx.h>)
+  if(flavour STREQUAL "bench")
+    target_link_libraries(${host} PRIVATE vantic_bench_support)
+    set(headers <benchmark/benchmark.h>)
   else()
-    target_precompile_headers(${host} PRIVATE ${_vantic_test_pch_headers})
+    # GCC takes the header only where it was built with the same optimisation.
+    _vantic_test_optimization(${host})
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    set(headers <gtest/gtest.h>)
   endif()
+  list(APPEND headers ${_vantic_test_pch_headers})
+  string(REPLACE "-" ";" parts "${kind}")
+  foreach(part IN LISTS parts)
+    if(DEFINED _vantic_test_pch_${part}_link)
+      # The part's flags alone: GCC refuses the header in a program that
+      # lacks a definition the header was built with.
+      target_link_libraries(${host} PRIVATE ${_vantic_test_pch_${part}_link})
+      list(APPEND headers ${_vantic_test_pch_${part}_headers})
+    endif()
+  endforeach()
+  target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
+# _vantic_test_pch_choose(<target> [<flavour>]): gives a test program (or a
+# benchmark, flavour "bench") the shared header of its kind.
 function(_vantic_test_pch_choose target)
+  set(flavour test)
+  if(ARGC GREATER 1)
+    set(flavour "${ARGV1}")
+  endif()
   # A program with a header of its own keeps it.
   get_target_property(own ${target} PRECOMPILE_HEADERS)
   get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
@@ -258,14 +303,10 @@ function(_vantic_test_pch_choose target)
     return()
   endif()
   _vantic_test_pch_kind(${target} kind)
-  if(kind STREQUAL "wx")
-    set(host vantic_test_wx_pch)
-    _vantic_test_pch_host(${host} ON)
-  elseif(kind STREQUAL "headless")
-    set(host vantic_test_pch)
-    _vantic_test_pch_host(${host} OFF)
-  else()
+  if(kind STREQUAL "")
     return()
   endif()
+  string(REPLACE "-" "_" host "vantic_${flavour}_pch_${kind}")
+  _vantic_test_pch_host(${host} "${kind}" ${flavour})
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
 endfunction()

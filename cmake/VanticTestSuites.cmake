@@ -72,8 +72,14 @@ if(NOT EXISTS "${VANTIC_TEST_SUITES_FILE}" OR NOT EXISTS "${stamp}"
     set(per_case 10)
     set(resources "")
   endif()
+  # A program whose cases are long walks says so; its suites start first (a
+  # higher COST), so that the slowest do not start last and hold up the end
+  # of the run. Without that, ctest starts tests in the order they are
+  # declared, and the program's suites came last.
+  set(cost "")
   if(VANTIC_TEST_CASE_SECONDS MATCHES "^[1-9][0-9]*$")
     set(per_case ${VANTIC_TEST_CASE_SECONDS})
+    set(cost ON)
   endif()
 
   set(out "")
@@ -113,9 +119,14 @@ if(NOT EXISTS "${VANTIC_TEST_SUITES_FILE}" OR NOT EXISTS "${stamp}"
       string(APPEND command "[==[${VANTIC_TEST_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
                             " [==[--gtest_output=xml:${VANTIC_TEST_REPORT_DIR}/${report}]==]")
       math(EXPR timeout "(60 + ${per_case} * ${in_shard}) * ${scale}")
+      set(cost_property "")
+      if(cost)
+        math(EXPR cost_value "${per_case} * ${in_shard}")
+        set(cost_property "COST ${cost_value}")
+      endif()
       string(APPEND out "add_test([==[${test}]==] ${command})\n"
         "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${VANTIC_TEST_WORKDIR}]==]"
-        " LABELS [==[${VANTIC_TEST_LABELS}]==] TIMEOUT ${timeout} ${resources})\n")
+        " LABELS [==[${VANTIC_TEST_LABELS}]==] TIMEOUT ${timeout} ${resources} ${cost_property})\n")
     endforeach()
   endforeach()
   file(WRITE "${VANTIC_TEST_SUITES_FILE}" "${out}")

@@ -16,6 +16,7 @@ PACKAGES=(
   libpugixml-dev rapidjson-dev libcairo2-dev libgsl-dev libmuparser-dev python3-numpy
   python3-canmatrix
   xvfb xauth xdg-utils x11-utils
+  dbus-daemon libglib2.0-bin
   unzip
   desktop-file-utils appstream shared-mime-info libxml2-utils
   file dpkg-dev lintian

@@ -2,7 +2,10 @@
 # Installs what is missing, builds everything and runs the whole test suite:
 # the headless tests, then the window tests on virtual X servers. Exits
 # non-zero on any failure; prints the time of each phase, every failed and
-# every skipped test case with its reason.
+# every skipped test case with its reason. A compiler warning in the build
+# fails it too, with g++ 12 (Debian 12's, which the tree is kept free of
+# warnings with); another compiler's warnings are listed only, so that a newer
+# compiler's new warnings do not fail the suite (nor ever the run command).
 #
 #   scripts/test.sh              optimised build in build/release, beside
 #                                the program that scripts/run.sh builds
@@ -12,6 +15,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build and the test run on a shared machine.
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The tests spend about half their time waiting (on the X server, the
+# toolkit, child processes): two at a time per core keep the cores busy.
+test_jobs=$((jobs * 2))
 
 sanitize=0
 case "${1-}" in
@@ -56,8 +62,22 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
   -DVANTIC_BUILD_TESTS=ON -DVANTIC_BUILD_BENCH=ON -DVANTIC_SANITIZE="$sanitize_option"
 phase_done configure
-cmake --build "$build" --parallel "$jobs"
+build_log="$build/build-output.txt"
+cmake --build "$build" --parallel "$jobs" 2>&1 | tee "$build_log"
 phase_done build
+
+# What this build compiled warned of nothing (a file compiled before keeps
+# its warnings to itself: ccache replays them, an up-to-date object has none).
+# The compiler is the one CMake found, as it wrote it down at the first configure.
+compiler_file="$(find "$build/CMakeFiles" -maxdepth 2 -name CMakeCXXCompiler.cmake -print -quit)"
+compiler="$(sed -n 's/^set(CMAKE_CXX_COMPILER_ID "\(.*\)")$/\1/p' "$compiler_file" 2>/dev/null || true)"
+compiler_version="$(sed -n 's/^set(CMAKE_CXX_COMPILER_VERSION "\(.*\)")$/\1/p' "$compiler_file" 2>/dev/null || true)"
+sanitize_flag=()
+[ "$sanitize" -eq 1 ] && sanitize_flag=(--sanitize)
+status=0
+bash "$root/scripts/check-build-warnings.sh" "$build_log" "$compiler" "$compiler_version" "${sanitize_flag[@]}" ||
+  status=1
+warnings_status=$status
 
 cd "$build"
 # Tests never read the user's real home or settings.
@@ -67,6 +87,9 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 # No accessibility bus or dconf: GTK would look for them over D-Bus, which a
 # test machine may not run, and a start-up waiting on it can hang a test.
 export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+# The program offers automation on the session bus: under test it must not
+# reach the user's bus. The automation tests start private buses of their own.
+export DBUS_SESSION_BUS_ADDRESS="disabled:"
 reports="$build/test-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
@@ -91,14 +114,13 @@ failed_entries="$build/test-failed-entries.txt"
 run_ctest() {
   local result=0
   rm -f Testing/Temporary/LastTestsFailed.log
-  ctest --output-on-failure --parallel "$jobs" "$@" || result=1
+  ctest --output-on-failure --parallel "$test_jobs" "$@" || result=1
   if [ -f Testing/Temporary/LastTestsFailed.log ]; then
     cat Testing/Temporary/LastTestsFailed.log >>"$failed_entries"
   fi
   return "$result"
 }
 
-status=0
 # Headless tests see no display at all: one that needs a window is mislabelled.
 DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" run_ctest --label-exclude gui || status=1
 phase_done "headless tests"
@@ -108,14 +130,22 @@ phase_done "headless tests"
 # a display (cmake/with-test-display.sh).
 # shellcheck source=scripts/test-displays.sh
 source "$root/scripts/test-displays.sh"
-start_test_displays "$jobs" "$build/test-displays.json"
+start_test_displays "$test_jobs" "$build/test-displays.json"
 trap stop_test_displays EXIT
+# A window test program that cannot reach a display must fail, never skip.
+# It waits ten seconds for the display first: it does so beside the window
+# tests.
+no_display_output="$build/test-no-display.txt"
+check_no_display_fails "$build" >"$no_display_output" 2>&1 &
+no_display_check=$!
 ASAN_OPTIONS="$gui_asan" run_ctest --label-regex gui \
   --resource-spec-file "$build/test-displays.json" || status=1
 phase_done "window tests"
 
-# A window test program that cannot reach a display must fail, never skip.
-if ! check_no_display_fails "$build"; then
+no_display_status=0
+wait "$no_display_check" || no_display_status=1
+cat "$no_display_output"
+if [ "$no_display_status" -ne 0 ]; then
   status=1
 fi
 stop_test_displays
@@ -123,6 +153,9 @@ trap - EXIT
 phase_done "no-display check"
 
 python3 "$root/scripts/test-report.py" "$reports" "$failed_entries" || status=1
+if [ "$warnings_status" -ne 0 ]; then
+  echo "test: FAILED: compiler warnings in the build (listed after the build above)" >&2
+fi
 phase_done report
 print_phases
 exit "$status"

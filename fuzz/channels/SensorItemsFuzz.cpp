@@ -127,6 +127,18 @@ void readChannel(Channel& channel)
         fuzz::attempt<zarn::Exception>([&] {
             BitStringSet set;
             BitStringSensorProperties::loadFromStore(set, *sensor);
+            // Every value found names an item's text.
+            for (const uint64_t value : {0ull, 1ull, 0xFFull, ~0ull}) {
+                const zarn::String* text = set.find(value);
+                bool named = text == nullptr;
+                for (const BitStringSet::Item& item : set.byPriority)
+                    named = named || &item.text == text;
+                if (!named)
+                    fuzz::fail("a bit-string lookup names no item");
+            }
+            set.isMaskOrderConsistent();
+            if (set.byPriority.size() != set.items.size())
+                fuzz::fail("sorting lost or made bit-string items");
         });
         fuzz::attempt<zarn::Exception>([&] {
             channels::BitStringModel rows;

@@ -8,6 +8,7 @@
 #include "zarn/base/Exception.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,6 +18,33 @@ void BitStringSet::rebuildPriorityOrder()
     byPriority = items;
     std::stable_sort(byPriority.begin(), byPriority.end(),
                      [](const Item& a, const Item& b) { return a.priority < b.priority; });
+}
+
+void BitStringSet::removeItem(size_t index)
+{
+    if (index < items.size())
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool BitStringSet::isMaskOrderConsistent()
+{
+    sortItems();
+    return Opalite5::isValueOrdered(byPriority);
+}
+
+bool BitStringSet::matches(uint64_t value, const Item& item) const noexcept
+{
+    return matchOnValue ? value == item.mask : (value & item.mask) == item.mask;
+}
+
+const zarn::String* BitStringSet::find(uint64_t value) const noexcept
+{
+    const uint64_t masked = mask != 0 ? value & mask : value;
+    for (const Item& item : byPriority) {
+        if (matches(masked, item))
+            return &item.text;
+    }
+    return nullptr;
 }
 
 namespace Opalite5 {

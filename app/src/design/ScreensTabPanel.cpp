@@ -65,6 +65,10 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     column->Add(editor_, 1, wxEXPAND);
     splitterMain_->split(column, propertyForm_, true);
     splitterLeft_->split(gaugeTree_, splitterMain_, true);
+    // Short of room the tree keeps its names and the form its editors; the
+    // page, which scrolls, gives way.
+    splitterLeft_->keepPaneWhole(0);
+    splitterMain_->keepPaneWhole(1);
     splitterLeft_->setPaneSizes(FromDIP(250), -1);
     splitterMain_->setPaneSizes(-1, FromDIP(250));
     splitterMain_->relayout();

@@ -40,18 +40,21 @@
 #include "frame/DroppedFiles.h"
 #include "frame/HexCanIdsSetting.h"
 #include "files/PreferencesDialog.h"
+#include "actions/ActionConfigDialog.h"
 #include "files/FrameStartupHost.h"
 #include "files/ISetupFileCommands.h"
 #include "files/StartupChoices.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/settings/ISettings.h"
 #include <channels/view/UnitPreferencesDialog.h>
+#include "frame/ProgramServices.h"
 #include "frame/StatusBar.h"
 #include "panels/AppPanelActions.h"
 #include "panels/PropertiesPanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
+#include "panels/UndoHistoryPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
@@ -247,9 +250,7 @@ AppMainFrame::AppMainFrame(const Options& options)
 
     // The workspace names its tool windows by class: the frame writes and
     // reads it, so they are known whenever a frame is.
-    vantic::panels::registerPropertiesPanelClass();
-    vantic::configure::registerConfigureTabClass();
-    vantic::checks::registerSetupCheckFrameClass();
+    vantic::frame::registerToolWindowClasses();
     docking_ = new vantic::panels::MainDockPanelDocking(this);
     docking_->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
     auto* toolBar = new gw::AuiToolBar(this);
@@ -388,6 +389,7 @@ void AppMainFrame::buildActionTable()
     vantic::frame::ActionTable::Handlers handlers{
         {"actions/exit", command([this] { onQuit(); })},
         {"actions/setupCheck", command([this] { showSetupCheck(); })},
+        {"actions/undoHistory", command([this] { onUndoHistory(); })},
         {"actions/resetWorkspaceLayout", command([this] { resetWorkspace(); })},
         {"actions/toggleFullscreen", command([this] { setFullScreen(!IsFullScreen()); })},
         {"actions/lockLayout",
@@ -397,6 +399,7 @@ void AppMainFrame::buildActionTable()
          }},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/keyboardShortcuts", command([this] { showActionConfig(); })},
         {"actions/updateUseBetaChannel",
          [this](bool checked, gw::ActionEventArgs&) {
              setUpdateUseBetaChannel(checked);
@@ -998,6 +1001,17 @@ void AppMainFrame::displayPreferences()
     vantic::files::showPreferencesDialog(this);
 }
 
+ActionConfigDialog* AppMainFrame::showActionConfig()
+{
+    zarn::logging::info("AppMainFrame::onActionConfig");
+    if (!actionConfigDialog_)
+        actionConfigDialog_ = new ActionConfigDialog(this, actions_);
+    actionConfigDialog_->Show();
+    actionConfigDialog_->Raise();
+    actionConfigDialog_->SetFocus();
+    return actionConfigDialog_.get();
+}
+
 void AppMainFrame::showUnitPreferences()
 {
     if (!setupCommands_ || !setupCommands_->hasSetup()) {
@@ -1133,26 +1147,33 @@ wxPanel* AppMainFrame::workArea() const noexcept
     return docking_;
 }
 
+bool AppMainFrame::showDocked(wxWindow* window)
+{
+    namespace vp = vantic::panels;
+    vp::DockComponent* holder = window != nullptr ? docking_->findComponentByWindow(window) : nullptr;
+    if (holder == nullptr)
+        return false;
+    // Shown again where it is, never a second copy: pinned away, it slides
+    // out of its strip.
+    const vp::DockComponentPtr keep(holder);
+    holder->activateWindow(window);
+    for (vp::DockAutoHideStrip* strip : docking_->strips())
+        if (strip->contains(holder)) {
+            docking_->openAutoHidePopup(holder, strip->side(), true);
+            return true;
+        }
+    docking_->layout();
+    return true;
+}
+
 vantic::checks::SetupCheckFrame* AppMainFrame::showSetupCheck()
 {
     namespace vp = vantic::panels;
     vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
-    if (frame != nullptr)
-        if (vp::DockComponent* holder = docking_->findComponentByWindow(frame)) {
-            // Shown again where it is, never a second copy: pinned away, it
-            // slides out of its strip.
-            const vp::DockComponentPtr keep(holder);
-            holder->activateWindow(frame);
-            for (vp::DockAutoHideStrip* strip : docking_->strips())
-                if (strip->contains(holder)) {
-                    docking_->openAutoHidePopup(holder, strip->side(), true);
-                    initSetupCheckPanel();
-                    return frame;
-                }
-            docking_->layout();
-            initSetupCheckPanel();
-            return frame;
-        }
+    if (showDocked(frame)) {
+        initSetupCheckPanel();
+        return frame;
+    }
     const wxWindowUpdateLocker freeze(this);
     frame = vantic::checks::SetupCheckFrame::instance(this);
     initSetupCheckPanel();
@@ -1175,6 +1196,28 @@ void AppMainFrame::dockSetupCheck(wxWindow& frame)
     docking_->layout();
     docking_->Refresh();
     Refresh();
+}
+
+vantic::panels::UndoHistoryPanel* AppMainFrame::onUndoHistory()
+{
+    namespace vp = vantic::panels;
+    zarn::logging::info("AppMainFrame::onUndoHistory");
+    vp::UndoHistoryPanel* panel = vp::UndoHistoryPanel::instance();
+    if (showDocked(panel)) {
+        panel->setSetup(currentSetup());
+        return panel;
+    }
+    const wxWindowUpdateLocker freeze(this);
+    panel = vp::createUndoHistoryPanel(this);
+    panel->setSetup(currentSetup());
+    const vp::DockComponentPtr docked(new vp::DockedWindow(vp::DockedWindowInfoPtr(
+        new vp::DockedWindowInfo(panel, zarn::translate(u"Undo History"), zarn::findThemedResource(u"history.png"), 0,
+                                 panel->GetBestSize()))));
+    docking_->dockComponent(docked, vp::DockPosition::Left, nullptr);
+    docking_->layout();
+    docking_->Refresh();
+    panel->SetFocus();
+    return panel;
 }
 
 void AppMainFrame::initSetupCheckPanel()

@@ -14,6 +14,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
 
+class ActionConfigDialog;
 class AppDropTarget;
 class Setup;
 class SetupLocation;
@@ -50,6 +51,7 @@ class SetupCheckFrame;
 
 namespace vantic::panels {
 class MainDockPanelDocking;
+class UndoHistoryPanel;
 }
 
 namespace vantic::configure {
@@ -121,6 +123,9 @@ public:
     void refreshTitle();
     void displayPreferences();
     void showUnitPreferences();
+    // Configure > Keyboard Shortcuts: the one open dialog, else a new one.
+    ActionConfigDialog* showActionConfig();
+    ActionConfigDialog* actionConfigDialog() const { return actionConfigDialog_.get(); }
     wxDialog* unitPreferencesDialog() const { return unitPreferencesDialog_.get(); }
 
     // The start-up splash becomes the frame's until destroySplash.
@@ -199,6 +204,12 @@ public:
     vantic::checks::SetupCheckFrame* showSetupCheck();
     // Hands the check list the open setup.
     void initSetupCheckPanel();
+    // Brings a docked tool window forward where it is; false when the window
+    // is not docked (or null).
+    bool showDocked(wxWindow* window);
+    // Edit > History: the undo history list, made once and docked at the
+    // left, else brought forward where it is.
+    vantic::panels::UndoHistoryPanel* onUndoHistory();
     // The check list in a docked window of its own below the configure tab.
     void dockSetupCheck(wxWindow& frame);
     // The layout of the tool windows, "workspace2.xml" in the program's
@@ -275,6 +286,7 @@ private:
     zarn::SignalConnection hexCanIdsChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
+    wxWeakRef<ActionConfigDialog> actionConfigDialog_;
     wxWeakRef<wxDialog> programClockDialog_;
     wxWeakRef<wxDialog> uploadFirmwareDialog_;
     wxWeakRef<wxDialog> downloadSetupDialog_;

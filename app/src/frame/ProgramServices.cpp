@@ -13,6 +13,9 @@
 #include "events/TriggerScreensList.h"
 #include "leds/view/LEDSwatches.h"
 #include "logic/AddChannelDialog.h"
+#include "checks/SetupCheckView.h"
+#include "panels/PropertiesPanel.h"
+#include "panels/UndoHistoryPanel.h"
 #include "platform/canports/CanPortLister.h"
 #include "qmr/grammar/MathScriptLexer.h"
 #include "screens/format/ChannelNumberFormatter.h"
@@ -61,6 +64,16 @@ void installProgramServices()
     vantic::checks::registerSetupChecks();
     // Script editors find the maths colouring by its language name.
     qmr::registerMathLexer();
+    registerToolWindowClasses();
+}
+
+void registerToolWindowClasses()
+{
+    // The workspace names its tool windows by class.
+    vantic::panels::registerPropertiesPanelClass();
+    vantic::panels::registerUndoHistoryPanelClass();
+    vantic::configure::registerConfigureTabClass();
+    vantic::checks::registerSetupCheckFrameClass();
 }
 
 } // namespace vantic::frame

@@ -10,4 +10,7 @@ namespace vantic::frame {
 // Safe to call again: every step replaces what an earlier call installed.
 void installProgramServices();
 
+// The tool windows the workspace names by class; every main frame makes sure of them.
+void registerToolWindowClasses();
+
 } // namespace vantic::frame

@@ -1,6 +1,7 @@
 #include "App.h"
 
 
+#include "automation/ComApplicationFactory.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "frame/AppMainFrame.h"
 #include "platform/ProgramPlatform.h"
@@ -57,6 +58,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <iostream>
 #include <vector>
 
 #include <wx/tooltip.h>
@@ -101,6 +103,22 @@ App::~App()
 
 bool App::Initialize(int& argc, wxChar** argv)
 {
+    // Registering needs no window: it runs before the toolkit opens the
+    // display, prints its lines and ends the program with its result.
+    std::vector<zarn::String> given;
+    for (int i = 1; i < argc; ++i)
+        given.push_back(zarn::gui::wx::fromWx(argv[i]));
+    const StartupSwitches switches = parseStartupSwitches(given);
+    if (switches.regserver || switches.unregister) {
+        const int code = switches.unregister
+                             ? vantic::automation::comUnregisterServer(std::cout, std::cerr)
+                             : vantic::automation::comRegisterServer(vantic::automation::programPath(), std::cout,
+                                                                     std::cerr);
+        std::cout.flush();
+        instanceLock_.reset();
+        zarn::ShutdownChecker::markNoThrow(true);
+        std::exit(code);
+    }
     // The program draws nothing with OpenGL, but GTK opens the X display by
     // probing its GL, which loads the driver: Mesa's software one brings LLVM,
     // over 50 MB resident for nothing. A setting of the user's own stands, and
@@ -164,15 +182,10 @@ bool App::handleSwitches(const StartupSwitches& switches)
         zarn::logging::info("App::OnInit: file on the command line: ", file);
     if (!switches.anyAutomation())
         return true;
-    if (switches.unregister)
-        zarn::logging::info("COM Unregister");
-    else if (switches.regserver)
-        zarn::logging::info("COM Regserver");
-    const zarn::String message =
-        zarn::translate(u"%0: automation is not available in this version; the program ends.").arg(productName());
-    zarn::logging::error("App::OnInit: ", message);
-    std::fprintf(stderr, "%s\n", zarn::toUtf8(message).c_str());
-    return false;
+    // A client asked the bus for us: the frame stays hidden until it shows it.
+    startedByBus_ = true;
+    showsUserInterface_ = false;
+    return true;
 }
 
 bool App::OnInit()
@@ -309,6 +322,16 @@ void App::createMainWindow()
             vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
+        // Clients reach the frame once it holds its setup; started by the
+        // bus, the program ends when its last client has let go.
+        if (!closing())
+            vantic::automation::ComApplicationFactory::instance().comRegisterClassObject(
+                startedByBus_, [weak = wxWeakRef<AppMainFrame>(frame)] {
+                    if (weak) {
+                        weak->requestEnd();
+                        weak->Destroy();
+                    }
+                });
         // Automatic checks only notify; help screenshots show none.
         // The built-in server name is a placeholder that never resolves: without a configured server
         // the automatic check would only fail, so it is not started.
@@ -374,6 +397,7 @@ int App::OnExit()
     // Its thread posts to the dispatcher: it ends first.
     zarn::EthernetDiscoveryServicePrivate::instance().worker().stop();
     vantic::exporting::releaseAutoSaveLockedSetupService();
+    vantic::automation::ComApplicationFactory::instance().shutdown();
     updater_.reset();
     dispatcher_.reset();
     documentParts_.reset();

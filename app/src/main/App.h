@@ -58,8 +58,8 @@ private:
     std::vector<zarn::String> arguments() const;
     // The steps before the log exists; false ends start-up (already reported).
     bool prepareProcess(const StartupSwitches& switches);
-    // Logs the switches; false when they ask for automation, which this
-    // program does not offer: start-up then ends.
+    // Logs the switches; "embedding" and "automated" keep the frame hidden.
+    // ("regserver" and "unregister" end the program in Initialize.)
     bool handleSwitches(const StartupSwitches& switches);
     // Reads the theme store; a file that cannot be read leaves the dark theme.
     void loadTheme();
@@ -92,6 +92,8 @@ private:
     // Held for the life of the process: a running instance's mark.
     std::unique_ptr<InstanceLock> instanceLock_;
     bool showsUserInterface_ = true;
+    // Started by the session bus for a client ("embedding" or "automated").
+    bool startedByBus_ = false;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     ModalDialogs modalDialogs_;
     wxWeakRef<AppMainFrame> mainFrame_;

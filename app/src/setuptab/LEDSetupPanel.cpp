@@ -228,7 +228,7 @@ void LEDSetupPanel::connectHandlers()
     shiftChannel_->channelChanged.connect(
         this, [this](const zarn::GuardedPtr<Channel>& channel) { onShiftLightChannel(channel); });
     calculate_->clicked().connect(this, [this] { onCalculate(); });
-    grid_->baseSelectionChanged().connect(this, [this](const zarn::ModelSelection&) { onLedSelection(); });
+    grid_->baseSelectionChanged().connect(this, [this](const zarn::ModelSelection&) { updatePropertyForm(); });
 }
 
 zarn::SettingsPropertyList LEDSetupPanel::settings()
@@ -328,7 +328,7 @@ void LEDSetupPanel::setSetup(std::shared_ptr<Setup> setup)
     refresh();
     Layout();
     listPage_->Layout();
-    onLedSelection();
+    updatePropertyForm();
 }
 
 void LEDSetupPanel::showBrightness(const DisplayTypeInfo& info)
@@ -512,7 +512,7 @@ void LEDSetupPanel::onCalculate()
     model_->calculateShiftLights(start_->getValue(), increment_->getValue());
 }
 
-void LEDSetupPanel::onLedSelection()
+void LEDSetupPanel::updatePropertyForm()
 {
     form_->setModel(nullptr);
     merged_.reset();

@@ -78,7 +78,7 @@ public:
     // else the LED gauge's.
     void refreshBrightness();
     // Shows the form of the selected LEDs: one LED's own, or one over several.
-    void onLedSelection();
+    void updatePropertyForm();
     zarn::SettingsPropertyList settings();
 
     leds::LEDModel* ledModel() const noexcept { return model_.get(); }

@@ -55,7 +55,7 @@ using can::CanRequestModelTraits;
 using vantic::cantab::CanRequestTab;
 using vantic::cantab::CanTab;
 
-constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
+constexpr int kRequestWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
 
 // The CAN tab on the demo's setup and on others.
 class CanTabPagesTest : public CanPageCommandTest {
@@ -213,7 +213,7 @@ protected:
     {
         zarn::ModelSelection selection;
         for (const int base : baseRows)
-            selection.add(zarn::ModelIndex(base, kWholeRow));
+            selection.add(zarn::ModelIndex(base, kRequestWholeRow));
         req_->requestsGrid()->setBaseSelection(selection);
         zarn::test::drainEvents();
     }

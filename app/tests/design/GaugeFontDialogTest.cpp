@@ -6,6 +6,7 @@
 #include <export/fonts/DeviceFontPreview.h>
 
 #include <screens/fonts/CustomCodePageBuilder.h>
+#include <screens/fonts/FontDescription.h>
 #include <screens/fonts/FontManagerWx.h>
 #include <screens/fonts/FontTablePreview.h>
 #include <screens/fonts/GaugeFontDialog.h>
@@ -25,6 +26,7 @@
 #include "vantic/resources/iconResources.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -355,6 +357,133 @@ TEST_F(FontSelectorTest, PicturesInBothThemes)
 }
 
 // --- the dialog ---
+
+class FontPiecesTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(FontPiecesTest, StyleNamesOfStyleAndWeight)
+{
+    struct Case {
+        int style;
+        int weight;
+        const char16_t* name;
+    };
+    for (const Case c : {Case{wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, u"Normal"},
+                         Case{wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, u"Bold"},
+                         Case{wxFONTSTYLE_ITALIC, wxFONTWEIGHT_NORMAL, u"Italic"},
+                         Case{wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD, u"Bold Italic"},
+                         Case{wxFONTSTYLE_SLANT, 600, u"Normal"}}) {
+        EXPECT_EQ(fontStyleName(c.style, c.weight), c.name) << c.style << " " << c.weight;
+    }
+}
+
+TEST_F(FontPiecesTest, ADescriptionGivesItsFontOrTheFallbackWithItsStyleUnlessKept)
+{
+    const wxFont fallback(wxFontInfo(10).FaceName(gw::toWx(String(kFace))));
+    const wxFont own(wxFontInfo(11).FaceName("DejaVu Serif"));
+    FontDescription description;
+    EXPECT_EQ(description.style, 90);
+    EXPECT_EQ(description.weight, 400);
+    description.font = own;
+    description.weight = wxFONTWEIGHT_BOLD;
+    description.style = wxFONTSTYLE_ITALIC;
+
+    wxFont font = fontFromDescription(description, fallback);
+    EXPECT_EQ(font.GetFaceName(), own.GetFaceName());
+    EXPECT_EQ(font.GetNumericWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
+
+    description.useDefault = true;
+    font = fontFromDescription(description, fallback);
+    EXPECT_EQ(font.GetFaceName(), fallback.GetFaceName());
+    EXPECT_EQ(font.GetNumericWeight(), wxFONTWEIGHT_BOLD) << "the default still takes the style";
+
+    description.keepStyle = true;
+    font = fontFromDescription(description, fallback);
+    EXPECT_EQ(font.GetNumericWeight(), fallback.GetNumericWeight());
+    EXPECT_EQ(font.GetStyle(), fallback.GetStyle());
+
+    description = FontDescription{};
+    font = fontFromDescription(description, fallback);
+    EXPECT_EQ(font.GetFaceName(), fallback.GetFaceName()) << "no font of its own";
+}
+
+TEST_F(FontPiecesTest, SizesSnapUpOntoTheirSteps)
+{
+    struct Case {
+        int value, base, step, snapped;
+    };
+    for (const Case c : {Case{7, 2, 2, 8}, Case{8, 2, 2, 8}, Case{2, 2, 2, 2}, Case{9, 0, 5, 10}, Case{-3, 0, 5, 0},
+                         Case{13, 1, 0, 13}}) {
+        EXPECT_EQ(snapToStep(c.value, c.base, c.step), c.snapped) << c.value << " on " << c.base << "+k*" << c.step;
+    }
+}
+
+TEST_F(FontPiecesTest, AFontFitsTheHeightOrStopsAtFourPoints)
+{
+    wxBitmap bitmap(200, 60);
+    wxMemoryDC dc(bitmap);
+    for (const int height : {14, 20, 40}) {
+        SCOPED_TRACE(height);
+        wxFont font(wxFontInfo(12).FaceName(gw::toWx(String(kFace))));
+        const int points = fitFontToHeight(dc, font, height, "Ag");
+        EXPECT_EQ(font.GetPointSize(), points);
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent("Ag", &w, &h, nullptr, nullptr, &font);
+        EXPECT_LE(h, height);
+        font.SetPointSize(points + 1);
+        dc.GetTextExtent("Ag", &w, &h, nullptr, nullptr, &font);
+        EXPECT_GT(h, height) << "one point more does not fit";
+    }
+    wxFont font(wxFontInfo(12).FaceName(gw::toWx(String(kFace))));
+    EXPECT_EQ(fitFontToHeight(dc, font, 5, "Ag"), 4) << "no size fits five pixels";
+}
+
+TEST_F(FontPiecesTest, ThePreviewStartsPastTheNameOnARowMultiple)
+{
+    struct Case {
+        int textWidth, margin, cellWidth, rowHeight, offset;
+    };
+    for (const Case c : {Case{60, 2, 100, 20, 80}, Case{30, 2, 200, 20, 100}, Case{95, 2, 100, 20, 100}, Case{96, 2, 100, 20, 120},
+                         Case{10, 2, 50, 0, 25}}) {
+        EXPECT_EQ(FontFacePreviewRenderer::previewOffset(c.textWidth, c.margin, c.cellWidth, c.rowHeight), c.offset)
+            << c.textWidth << " in " << c.cellWidth;
+    }
+}
+
+// Each face row shows its name twice: in the interface's face, then in its own.
+TEST_F(FontPiecesTest, AFaceRowShowsItsNameThenTheNameInItsFace)
+{
+    const wxSize size(320, 22);
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    FontFacePreviewRenderer renderer;
+    gw::GridCellRenderInfo info(nullptr, &dc);
+    info.cellRect = info.rect = wxRect(size);
+    info.cellText = kFace;
+    info.background = *wxWHITE;
+    info.text = *wxBLACK;
+    renderer.draw(info);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    // Columns with ink, up to the preview's start and after it.
+    const auto inkBetween = [&](int from, int to) {
+        int columns = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < size.y; ++y) {
+                if (image.GetRed(x, y) < 128) {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    const int start = FontFacePreviewRenderer::previewOffset(0, 2, size.x, size.y);
+    EXPECT_EQ(start, 176);
+    EXPECT_GT(inkBetween(0, start), 20);
+    EXPECT_GT(inkBetween(start, size.x), 20);
+    EXPECT_EQ(image.GetRed(0, 0), 255) << "the cell is filled with its background";
+}
 
 class FontDialogTest : public FontSelectorTest {
 protected:
@@ -940,6 +1069,7 @@ TEST_F(FontDialogTest, PicturesInBothThemes)
         auto dialog = openDialog(dejaVu(14, GaugeFont::kBold));
         dialog->Layout();
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*dialog); }));
+        EXPECT_NE(dynamic_cast<FontFacePreviewRenderer*>(&dialog->facesGrid()->cellRenderer()), nullptr);
         // Every control of the bitmap panel has room.
         EXPECT_GT(dialog->boldToggle()->GetSize().x, 8);
         EXPECT_GT(dialog->italicToggle()->GetSize().x, 8);

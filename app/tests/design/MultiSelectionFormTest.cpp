@@ -186,8 +186,9 @@ TEST_F(MultiSelectionFormTest, AValueAndATextGaugeShareTheirRowsAndOneFontEditWr
         picture(std::string("value-and-text-bold") + (dark ? "-dark" : "-light"));
         for (const std::string& key : formKeys()) {
             const auto* shownRow = formRowOf(*tab_->propertyForm(), key.c_str());
-            if (shownRow->editor)
+            if (shownRow->editor) {
                 EXPECT_TRUE(shownRow->editor->IsEnabled()) << key;
+            }
         }
 
         // Undo takes each step back from each gauge.

@@ -146,8 +146,9 @@ TEST_F(FontLocationDialogTest, ActivatingARowShowsItsPlaceOnlyWhileItLives)
         }
         dialog_->onItemActivated(zarn::ModelIndex(c.row, 0));
         ASSERT_EQ(shown_.size(), c.shown ? 1u : 0u);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(shown_.front(), model_->rows()[static_cast<size_t>(c.row)].second);
+        }
         EXPECT_FALSE(dialog_->hasEnded()) << "the dialog stays open";
     }
 }

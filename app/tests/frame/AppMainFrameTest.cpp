@@ -50,6 +50,9 @@
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
+#include "panels/UndoHistoryPanel.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include <devices/detect/DeviceModel.h>
 #include <devices/controller/DriverController.h>
 #include <devices/drivers/DriverInfoImpl.h>
@@ -1517,6 +1520,49 @@ TEST_F(AppMainFrameTest, SetupCheckListFollowsTheOpenSetup)
     ASSERT_TRUE(frame_->openSetupFile(other));
     EXPECT_EQ(field->model(), &frame_->setup()->setupCheckModel());
     EXPECT_EQ(list->view()->model(), &frame_->setup()->setupCheckModel());
+}
+
+// Edit > History docks the undo history at the left once, with its caption;
+// the command again brings the same list forward.
+TEST_F(AppMainFrameTest, EditHistoryDocksTheUndoHistoryOnce)
+{
+    namespace vp = vantic::panels;
+    const zarn::test::UiInputLock lock;
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+    frame_->SetSize(wxRect(100, 100, 900, 600));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    ASSERT_EQ(vp::UndoHistoryPanel::instance(), nullptr);
+    gw::ActionEventArgs args(&action("actions/undoHistory"));
+    action("actions/undoHistory").trigger(args);
+    EXPECT_TRUE(args.handled);
+    vp::UndoHistoryPanel* panel = vp::UndoHistoryPanel::instance();
+    ASSERT_NE(panel, nullptr);
+    vp::DockComponent* holder = frame_->mainDockPanel()->findComponentByWindow(panel);
+    ASSERT_NE(holder, nullptr);
+    vp::DockedWindow* docked = holder->asDockedWindow();
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->title(), zarn::String(u"Undo History"));
+    EXPECT_FALSE(docked->tabs().active()->icon().isEmpty());
+    EXPECT_EQ(docked->tabs().active()->attributes(), 0u);
+    auto* splitter = dynamic_cast<vp::DockSplitter*>(docked->parent());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->indexOf(docked), 0) << "at the left";
+    zarn::test::drainEvents();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel); }));
+    EXPECT_TRUE(panel->IsShownOnScreen());
+    EXPECT_GT(panel->GetSize().x, 100);
+    EXPECT_GT(panel->GetSize().y, 100);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return zarn::test::showsText(*panel->grid().viewport());
+    }));
+    EXPECT_TRUE(zarn::test::saveControlPng(*docked->getPanel(), wxS("AppMainFrame-undoHistory")));
+
+    gw::ActionEventArgs again(&action("actions/undoHistory"));
+    action("actions/undoHistory").trigger(again);
+    EXPECT_EQ(vp::UndoHistoryPanel::instance(), panel);
+    EXPECT_EQ(frame_->mainDockPanel()->findComponentByWindow(panel), holder);
 }
 
 // View > Setup Check docks the check list below the configure tab once,

@@ -66,8 +66,9 @@ TEST_P(UndoPlaceProgramTest, CtrlZAfterDroppingALimiterStaysOnTheDesignPage)
     openSetup(copyOfTestSetup("design-demo.zvs"));
     // The way the user came to the Design page: the pages shown before it.
     for (const char* key : {"channels", GetParam(), "design"}) {
-        if (*key != '\0')
+        if (*key != '\0') {
             ASSERT_TRUE(tab().showPageByKey(zarn::fromUtf8(key))) << key;
+        }
         zarn::test::drainEvents();
     }
     auto* design = dynamic_cast<vantic::design::ScreensTabPanel*>(tab().currentPage());

@@ -820,27 +820,33 @@ void PrintTo(const AutomationCase& automationCase, std::ostream* out)
 
 class AppAutomationSwitchTest : public AppTerminationTest, public ::testing::WithParamInterface<AutomationCase> {};
 
-// Automation is not offered: its switches are logged, said to be unavailable,
-// and the program ends with a failure code without showing a window.
-TEST_P(AppAutomationSwitchTest, EndsWithoutAWindow)
+// Started for an automation client, the program runs without showing its
+// window; without a session bus it says so in the log and goes on without
+// automation, until it is ended.
+TEST_P(AppAutomationSwitchTest, RunsWithoutAWindow)
 {
-    ProgramRun run(dir(), {GetParam().argument});
-    const auto status = run.waitForExit();
-    ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << "\n" << run.output();
-    EXPECT_NE(WEXITSTATUS(*status), 0);
-    EXPECT_NE(run.output().find("automation is not available"), std::string::npos) << run.output();
-    const auto texts = logs();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_NE(texts.back().find(GetParam().logLine), std::string::npos) << texts.back();
-    EXPECT_TRUE(lockFiles().empty());
-    EXPECT_TRUE(nextStartSeesCleanExit());
+    ProgramRun run(dir(), {GetParam().argument}, "program-output.txt", {"DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    const auto logged = [this](const std::string& text) {
+        const auto texts = logs();
+        return !texts.empty() && texts.back().find(text) != std::string::npos;
+    };
+    // Bounded only so that a program that never gets there fails instead of hanging.
+    bool ready = false;
+    for (int i = 0; i < 600 && !ready; ++i) {
+        ready = logged("the program runs without automation");
+        if (!ready)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(ready) << run.output();
+    EXPECT_TRUE(logged(GetParam().logLine));
+    EXPECT_EQ(run.windowsTitled("Untitled - ZARN Vantic Studio"), 0);
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, AppAutomationSwitchTest,
                          ::testing::Values(AutomationCase{"-Embedding", "COM embedding"},
-                                           AutomationCase{"/automated", "COM automated"},
-                                           AutomationCase{"-regserver", "COM regserver"},
-                                           AutomationCase{"/UNREGISTER", "COM Unregister"}),
+                                           AutomationCase{"/automated", "COM automated"}),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param.argument; *c; ++c)
@@ -848,6 +854,33 @@ INSTANTIATE_TEST_SUITE_P(Switches, AppAutomationSwitchTest,
                                      name += *c;
                              return name;
                          });
+
+// "regserver" and "unregister" print their steps, write or remove the
+// activation file of the session bus and end with success, before any window.
+TEST_F(AppTerminationTest, RegisteringWritesTheActivationFileAndEnds)
+{
+    const fs::path service = dir() / ".local/share/dbus-1/services/ZarnVanticStudio.Application.service";
+    {
+        ProgramRun run(dir(), {"-regserver"}, "register-output.txt");
+        const auto status = run.waitForExit();
+        ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << "\n" << run.output();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << run.output();
+        EXPECT_NE(run.output().find("Registering COM server...\nComRegisterServer succeeded\nComRegisterTypeLib succeeded"),
+                  std::string::npos)
+            << run.output();
+    }
+    EXPECT_NE(zarn::test::readFile(service).find(" -embedding\n"), std::string::npos);
+    {
+        ProgramRun run(dir(), {"/UNREGISTER"}, "unregister-output.txt");
+        const auto status = run.waitForExit();
+        ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << run.output();
+        EXPECT_NE(run.output().find("ComUnregisterServer succeeded"), std::string::npos) << run.output();
+    }
+    EXPECT_FALSE(fs::exists(service));
+    EXPECT_TRUE(lockFiles().empty());
+    EXPECT_TRUE(nextStartSeesCleanExit());
+}
 
 // Ctrl+Tab on the Design page pops up the one list of the setup's screens; a
 // signal meanwhile closes the list, then the window, and the program ends.

@@ -420,6 +420,9 @@ TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
     selectRows(0, 0);
     EXPECT_EQ(panel_->form()->model(), &model.defineProperties(model.item(0)));
     EXPECT_EQ(panel_->mergedProperties(), nullptr);
+    const zarn::Property* page = model.defineProperties(model.item(0)).findByKey(u"led_properties");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->label(), u"LED Properties");
     // The LED's own name is shown in the form, not an empty row.
     zarn::test::drainEvents();
     const wxString name = zarn::gui::wx::toWx(model.item(0).label);
@@ -450,7 +453,7 @@ TEST_F(LEDSetupPanelTest, OneLedShowsItsFormAndSeveralShareOne)
     EXPECT_EQ(panel_->mergedProperties(), nullptr);
 
     panel_->grid()->clearSelection();
-    panel_->onLedSelection();
+    panel_->updatePropertyForm();
     EXPECT_EQ(panel_->form()->model(), nullptr);
 }
 

@@ -43,8 +43,6 @@ constexpr uint32_t kCanRx = 0x10004;
 constexpr uint32_t kCanTx = 0x200004;
 constexpr uint32_t kExt = zarn::kCanIdExtended;
 
-std::string utf8(const String& text) { return zarn::toUtf8(std::u16string_view(text)); }
-
 std::string nameOf(const RCPtr<SetupItem>& item)
 {
     std::string text;
@@ -101,7 +99,7 @@ protected:
     std::string lastStep() const
     {
         return history.position() > 0
-                   ? utf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
+                   ? zarn::toUtf8(history.entryCommand(static_cast<size_t>(history.position()) - 1)->text())
                    : std::string();
     }
     void undo()
@@ -153,7 +151,7 @@ protected:
         try {
             fn();
         } catch (const zarn::Exception& e) {
-            return utf8(e.message());
+            return zarn::toUtf8(e.message());
         }
         return "(no failure)";
     }
@@ -183,13 +181,13 @@ TEST_F(PduConfigTest, NamesAndIdentifiersFollowThePduIndex)
         EXPECT_EQ(p.txId(), kExt | c.tx);
         EXPECT_EQ(p.rxIdFor(3), p.rx1Id());
         EXPECT_EQ(p.rxIdFor(4), p.rx2Id());
-        EXPECT_EQ(utf8(zarn::formatCanId(p.rx1Id(), zarn::kCanIdHex)), c.idText);
+        EXPECT_EQ(zarn::toUtf8(zarn::formatCanId(p.rx1Id(), zarn::kCanIdHex)), c.idText);
         const std::string n = std::to_string(c.index + 1);
-        EXPECT_EQ(utf8(p.limitChannelName()), "PDU" + n + ".Limit");
-        EXPECT_EQ(utf8(p.dutyChannelName()), "PDU" + n + ".Duty");
-        EXPECT_EQ(utf8(p.controlChannelName(5)), "PDU" + n + ".Control6");
-        EXPECT_EQ(utf8(p.currentChannelName(0)), "PDU" + n + ".Current1");
-        EXPECT_EQ(utf8(p.statusChannelName(7)), "PDU" + n + ".Status8");
+        EXPECT_EQ(zarn::toUtf8(p.limitChannelName()), "PDU" + n + ".Limit");
+        EXPECT_EQ(zarn::toUtf8(p.dutyChannelName()), "PDU" + n + ".Duty");
+        EXPECT_EQ(zarn::toUtf8(p.controlChannelName(5)), "PDU" + n + ".Control6");
+        EXPECT_EQ(zarn::toUtf8(p.currentChannelName(0)), "PDU" + n + ".Current1");
+        EXPECT_EQ(zarn::toUtf8(p.statusChannelName(7)), "PDU" + n + ".Status8");
     }
 }
 
@@ -269,8 +267,8 @@ TEST_F(PduConfigTest, ControlFromMonitorKeepsTheReceiveChannelsAndLinksThem)
         ASSERT_FALSE(out.isEmpty());
         ASSERT_TRUE(out.currentInput().get());
         ASSERT_TRUE(out.errorStatusInput().get());
-        EXPECT_EQ(utf8(out.currentInput()->name()), utf8(p.currentChannelName(m)));
-        EXPECT_EQ(utf8(out.errorStatusInput()->name()), utf8(p.statusChannelName(m)));
+        EXPECT_EQ(zarn::toUtf8(out.currentInput()->name()), zarn::toUtf8(p.currentChannelName(m)));
+        EXPECT_EQ(zarn::toUtf8(out.errorStatusInput()->name()), zarn::toUtf8(p.statusChannelName(m)));
     }
 }
 
@@ -344,7 +342,7 @@ TEST_F(PduConfigTest, TheTransmitMessageCarriesTheEightOutputs)
         EXPECT_EQ(signal.bytePosition(), m);
         EXPECT_DOUBLE_EQ(signal.multiplier(), 0.4);
         EXPECT_EQ(signal.units(), zarn::units::UnitID(String(u"A"), String(u"current")));
-        EXPECT_EQ(utf8(signal.sourceChannelName()), "PDU4.Control" + std::to_string(m + 1));
+        EXPECT_EQ(zarn::toUtf8(signal.sourceChannelName()), "PDU4.Control" + std::to_string(m + 1));
     }
 }
 
@@ -358,7 +356,7 @@ TEST_F(PduConfigTest, OutputsStartDisabledWithTheirDefaults)
         SCOPED_TRACE(m);
         const PduOutput out = p.output(m);
         ASSERT_FALSE(out.isEmpty());
-        EXPECT_EQ(utf8(out.name()), "PDU1.Control" + std::to_string(m + 1));
+        EXPECT_EQ(zarn::toUtf8(out.name()), "PDU1.Control" + std::to_string(m + 1));
         EXPECT_EQ(out.sourceItem()->getReference(65)->tid(), TID_PDU_CONTROL);
         EXPECT_FALSE(out.isEnabled());
         EXPECT_EQ(out.retryCount(), 0);
@@ -394,7 +392,7 @@ TEST_F(PduConfigTest, OutputEditsAreNamedSteps)
         {[&] { out.setCurrentLimit(12.5); }, [&] { return out.currentLimit() == 12.5; },
          "Set PDU3.Control5 current limit"},
         {[&] { out.setControlInput(brake); },
-         [&] { return out.controlInput().get() && utf8(out.controlInput()->name()) == "Brake Switch"; },
+         [&] { return out.controlInput().get() && zarn::toUtf8(out.controlInput()->name()) == "Brake Switch"; },
          "Set PDU3.Control5 control input"},
         {[&] { out.setCurrentInput({}); }, [&] { return !out.currentInput().get(); },
          "Set PDU3.Control5 current input"},
@@ -428,7 +426,7 @@ TEST_F(PduConfigTest, AnEmptyOutputAnswersDefaultsAndRefusesAControlInput)
     EXPECT_EQ(out.retryCount(), 0);
     EXPECT_EQ(out.currentLimit(), 0.0);
     EXPECT_FALSE(out.ownChannel().get());
-    EXPECT_EQ(utf8(out.name()), "");
+    EXPECT_EQ(zarn::toUtf8(out.name()), "");
     EXPECT_EQ(failure([&] { out.setControlInput({}); }), "Cannot set input: PDU configuration is invalid");
     EXPECT_EQ(history.position(), steps);
 }
@@ -589,15 +587,15 @@ TEST_F(PduConfigTest, PortChangeMovesTheChannelsAndKeepsTheOutputs)
         CanTransmitMsg::fromChannel(zarn::GuardedPtr<Channel>(find("PDU2.Limit", kCanTx)), 1);
     ASSERT_TRUE(message.isValid());
     EXPECT_EQ(message.signalCount(), 8);
-    EXPECT_EQ(utf8(CanTransmitSignal(message.signalAt(5)).sourceChannelName()), "PDU2.Control6");
+    EXPECT_EQ(zarn::toUtf8(CanTransmitSignal(message.signalAt(5)).sourceChannelName()), "PDU2.Control6");
     const PduOutput out = p.output(5);
     EXPECT_DOUBLE_EQ(out.currentLimit(), 7.5);
     EXPECT_TRUE(out.isEnabled());
     ASSERT_TRUE(out.currentInput().get());
-    EXPECT_EQ(utf8(out.currentInput()->name()), "PDU2.Current6");
+    EXPECT_EQ(zarn::toUtf8(out.currentInput()->name()), "PDU2.Current6");
     EXPECT_EQ(out.currentInput()->canPort(), 1);
     ASSERT_TRUE(out.errorStatusInput().get());
-    EXPECT_EQ(utf8(out.errorStatusInput()->name()), "PDU2.Status6");
+    EXPECT_EQ(zarn::toUtf8(out.errorStatusInput()->name()), "PDU2.Status6");
     const CanSetupSignal status(*find("PDU2.Status6", kCanRx));
     EXPECT_EQ(status.bitOffset(), 21);
     EXPECT_EQ(status.canId(), kExt | 0xA0613u);

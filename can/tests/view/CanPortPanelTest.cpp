@@ -274,8 +274,9 @@ TEST_F(CanPortPanelTest, TerminationOnAnObdiiPortAsksFirst)
         }
         EXPECT_EQ(panel_->terminationBox()->GetValue(), c.written);
         EXPECT_EQ(port(0)->hasValue(VID_CAN_LOAD_ENABLED), c.written);
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(stored<uint8_t>(0, VID_CAN_LOAD_ENABLED), 1);
+        }
         EXPECT_EQ(history.position(), before + (c.written ? 1 : 0));
     }
     // Not in OBD-II mode: no question.

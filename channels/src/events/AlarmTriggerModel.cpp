@@ -31,7 +31,7 @@ namespace {
 constexpr uint16_t kAlarmPageType8 = 5;
 constexpr uint16_t kNoPage = 0xFFFF;
 
-uint16_t recordId(const SetupItem& record)
+uint16_t alarmRecordId(const SetupItem& record)
 {
     uint16_t id = 0;
     return record.getValueTP<uint16_t>(VID_RID, &id) ? id : 0;
@@ -343,7 +343,7 @@ bool AlarmTriggerModel::renumberReferences()
     for (int i = 0, n = trigger_->itemCount(TID_REFERENCE); i < n; ++i) {
         const zarn::RCPtr<SetupItem> record = trigger_->item(TID_REFERENCE, i);
         // A record without an id names no alarm, as reload reads it.
-        const uint16_t id = record ? recordId(*record) : 0;
+        const uint16_t id = record ? alarmRecordId(*record) : 0;
         if (id == 0 || id == kSourceReference)
             continue;
         ++next;
@@ -418,7 +418,7 @@ bool AlarmTriggerModel::reload()
         ChannelFilterModel* list = alarms_.get();
         for (int i = 0; i < trigger_->itemCount(TID_REFERENCE); ++i) {
             const zarn::RCPtr<SetupItem> record = trigger_->item(TID_REFERENCE, i);
-            const uint16_t id = record ? recordId(*record) : 0;
+            const uint16_t id = record ? alarmRecordId(*record) : 0;
             if (id == kSourceReference || id == 0)
                 continue;
             Channel* channel = list ? list->findByItem(trigger_->getReference(id)) : nullptr;

@@ -44,6 +44,7 @@ ChannelFilterModel::ChannelFilterModel(uint32_t flags) : flags_(flags) {}
 ChannelFilterModel::~ChannelFilterModel()
 {
     connection_.disconnect();
+    rowsConnection_.disconnect();
 }
 
 void ChannelFilterModel::setPredefinedColour(PredefinedColour colour)
@@ -54,9 +55,12 @@ void ChannelFilterModel::setPredefinedColour(PredefinedColour colour)
 void ChannelFilterModel::setSource(UnifiedChannelModel* source)
 {
     connection_.disconnect();
+    rowsConnection_.disconnect();
     source_ = source;
-    if (source)
+    if (source) {
         connection_ = source->reset.connect(this, &ChannelFilterModel::onSourceReset);
+        rowsConnection_ = source->rowsChanged.connect(this, &ChannelFilterModel::onSourceRowsChanged);
+    }
     rebuild();
 }
 
@@ -64,6 +68,49 @@ void ChannelFilterModel::onSourceReset()
 {
     rebuild();
     notifyReset();
+}
+
+int ChannelFilterModel::findRow(const UnifiedChannel& channel) const
+{
+    const UnifiedChannelModel* source = source_.get();
+    const int wanted = source ? source->rowOfUnified(channel) : -1;
+    if (wanted < 0)
+        return -1;
+    // The rows follow the source's order: halve by source row.
+    size_t low = 0;
+    size_t high = rows_.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const auto* held = static_cast<const UnifiedChannel*>(rows_[middle].get());
+        const int at = held ? source->rowOfUnified(*held) : -1;
+        if (at < 0)
+            return -2;
+        if (at == wanted)
+            return held == &channel ? static_cast<int>(middle) : -2;
+        if (at < wanted)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return -1;
+}
+
+void ChannelFilterModel::onSourceRowsChanged(const std::vector<UnifiedChannel*>& channels)
+{
+    zarn::ModelSelection changed;
+    for (const UnifiedChannel* channel : channels) {
+        const int row = findRow(*channel);
+        const bool offered = !channelFilterRejects(flags_, channel->kindFlags());
+        // A dead row or a channel that joins or leaves: the list is built again.
+        if (row == -2 || offered != (row >= 0)) {
+            onSourceReset();
+            return;
+        }
+        if (row >= 0)
+            changed.add(zarn::ModelIndex(row, 0));
+    }
+    if (!changed.isEmpty())
+        notifySelection(changed);
 }
 
 void ChannelFilterModel::rebuild()

@@ -184,6 +184,13 @@ void UnifiedChannelModel::markChanged()
     setup_.endInsert();
 }
 
+void UnifiedChannelModel::markRowChanged(UnifiedChannel& channel)
+{
+    setup_.beginInsert();
+    changedRows_.emplace_back(&channel);
+    setup_.endInsert();
+}
+
 void UnifiedChannelModel::channelPending(UnifiedChannel& channel)
 {
     pending_.emplace_back(&channel);
@@ -233,7 +240,7 @@ void UnifiedChannelModel::refreshDirty()
         for (const zarn::GuardedPtr<UnifiedChannel>& channel : dirty)
             if (UnifiedChannel* live = channel.get())
                 live->update();
-        changed_ = true;
+        changedRows_.insert(changedRows_.end(), dirty.begin(), dirty.end());
     }
 }
 
@@ -294,8 +301,32 @@ void UnifiedChannelModel::updateEnded()
     if (!outermost)
         return;
     refreshDirty();
-    if (std::exchange(changed_, false))
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> rows = std::exchange(changedRows_, {});
+    if (std::exchange(changed_, false)) {
         notifyReset();
+        return;
+    }
+    // Only rows changed in place: the views hear of those rows, each once.
+    std::vector<UnifiedChannel*> changed;
+    changed.reserve(rows.size());
+    for (const zarn::GuardedPtr<UnifiedChannel>& channel : rows)
+        if (UnifiedChannel* live = channel.get(); live && holdsRow(*live))
+            changed.push_back(live);
+    if (changed.empty())
+        return;
+    std::sort(changed.begin(), changed.end(),
+              [](const UnifiedChannel* a, const UnifiedChannel* b) { return a->row_ < b->row_; });
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    zarn::GuardedPtr<zarn::Model> self(this);
+    rowsChanged.emit(changed);
+    if (!self)
+        return;
+    zarn::ModelSelection selection;
+    for (const UnifiedChannel* channel : changed)
+        if (holdsRow(*channel))
+            selection.add(index(static_cast<int>(channel->row_), 0, zarn::ModelIndex::invalid()));
+    if (!selection.isEmpty())
+        notifySelection(selection);
 }
 
 void UnifiedChannelModel::refresh()
@@ -489,8 +520,8 @@ void UnifiedChannelModel::renameChannel(const zarn::GuardedPtr<UnifiedChannel>& 
                                                     .arg(name)
                                                     .str()));
         target->setName(name, 0);
-        // Inside the step, so that views reload once, when it ends.
-        markChanged();
+        // Inside the step, so that views hear of the row once, when it ends.
+        markRowChanged(*target);
     }
 }
 

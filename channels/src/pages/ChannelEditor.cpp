@@ -173,7 +173,14 @@ void ChannelEditor::buildControls()
            u"enable editing."));
     sharedStatus_->SetFont(sharedStatus_->GetFont().Bold());
     sharedStatus_->label()->setWrap(true);
-    pageArea_ = new gw::PageContainer(this);
+    // A page wider or taller than the room left beside the type column
+    // scrolls rather than reaching past the editor's edge.
+    pageScroller_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    pageScroller_->SetScrollRate(10, 10);
+    pageArea_ = new gw::PageContainer(pageScroller_);
+    auto* scrolled = new wxBoxSizer(wxVERTICAL);
+    scrolled->Add(pageArea_, 1, wxEXPAND);
+    pageScroller_->SetSizer(scrolled);
 }
 
 void ChannelEditor::buildLayout()
@@ -232,7 +239,7 @@ void ChannelEditor::buildLayout()
     typeColumn_->SetMinSize(wxSize(widest + std::max(scrollBar, 0) + spacing, -1));
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(sharedStatus_, 0, wxEXPAND | wxBOTTOM, spacing);
-    right->Add(pageArea_, 1, wxEXPAND);
+    right->Add(pageScroller_, 1, wxEXPAND);
     auto* conversion = new wxBoxSizer(wxHORIZONTAL);
     conversion->Add(typeColumn_, 0, wxEXPAND);
     conversion->AddSpacer(gap);
@@ -571,6 +578,7 @@ void ChannelEditor::updateConversion()
     typeColumn_->Show(shown);
     typeColumn_->FitInside();
     pageArea_->Show(shown);
+    pageScroller_->Show(shown);
     pageArea_->Enable(capabilities_.has(Caps::ConversionEditable) && isConversionEditable());
     top_->Layout();
     Layout();
@@ -659,6 +667,7 @@ void ChannelEditor::selectType(ChannelSensorType type, bool convert)
     if (!page)
         return;
     pageArea_->setCurrentPage(page);
+    pageScroller_->FitInside();
     updatePrimaryInputModel();
     // Only the user's choice converts the channel to the page's type (one
     // undo step); showing a channel leaves it as it is.

@@ -71,7 +71,7 @@ gw::Icon textIcon(const String& text)
     return gw::Icon(std::make_shared<gw::IconSourceText>(wxSize(16, 16), text, 12));
 }
 
-String tr(const char16_t* text)
+String mathLabel(const char16_t* text)
 {
     return zarn::translate(String(text)).str();
 }
@@ -115,13 +115,13 @@ ChannelEditorPageMath::ChannelEditorPageMath(wxWindow* parent)
     secondPane_ = new gw::Panel(this);
     toolBar_ = new gw::AuiToolBar(this);
     toolBar_->SetArtProvider(new gw::AuiToolbarArt);
-    heading_ = new gw::LabelDivider(this, tr(u"Maths Function"));
+    heading_ = new gw::LabelDivider(this, mathLabel(u"Maths Function"));
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/box"), heading_);
     scriptPanel_ = new qmr::MathScriptPanel(this);
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/code"), scriptPanel_);
-    status_ = new gw::IconLabel(this, themedIcon(u"tick.png"), tr(u"No Errors"));
+    status_ = new gw::IconLabel(this, themedIcon(u"tick.png"), mathLabel(u"No Errors"));
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/scriptStatus"), status_);
-    inputsHeading_ = new gw::LabelDivider(this, tr(u"Inputs"));
+    inputsHeading_ = new gw::LabelDivider(this, mathLabel(u"Inputs"));
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/inputsLabel"), inputsHeading_);
     const int gap = gw::scaleByDpi(this, 5);
     inputsGrid_ = new wxGridBagSizer(gap, gap);
@@ -161,6 +161,7 @@ ChannelEditorPageMath::~ChannelEditorPageMath()
     checkTimer_.Stop();
     modelReset_.disconnect();
     modelRowsRemoved_.disconnect();
+    modelRowsChanged_.disconnect();
     mathInfo_.reset();
 }
 
@@ -183,7 +184,7 @@ void ChannelEditorPageMath::buildToolBar()
         {u"Minus", u"-"},    {u"Divide", u"/"},   {u"Multiply", u"*"}, {u"Exponentiate", u"**"},
     };
     for (const OperatorTool& entry : kOperators) {
-        Tool tool{ToolKind::Operator, tr(entry.label), String(entry.text), wxWindow::NewControlId()};
+        Tool tool{ToolKind::Operator, mathLabel(entry.label), String(entry.text), wxWindow::NewControlId()};
         const String tip = zarn::translate(u"Insert Operator: %0").arg(tool.label).str();
         toolBar_->AddTool(tool.id, gw::toWx(tool.label), textIcon(tool.text).bitmapBundle(), gw::toWx(tip));
         tools_.push_back(std::move(tool));
@@ -199,11 +200,11 @@ void ChannelEditorPageMath::buildToolBar()
         {ToolKind::Channel, u"Channel", u"Insert Channel"},
     };
     for (const MenuTool& entry : kMenus) {
-        Tool tool{entry.kind, tr(entry.label), String(), wxWindow::NewControlId()};
+        Tool tool{entry.kind, mathLabel(entry.label), String(), wxWindow::NewControlId()};
         const gw::Icon icon = entry.kind == ToolKind::Constant   ? textIcon(u"\u03C0")
                               : entry.kind == ToolKind::Function ? textIcon(u"f(x)")
                                                                  : themedIcon(u"channels.png");
-        toolBar_->AddTool(tool.id, gw::toWx(tool.label), icon.bitmapBundle(), gw::toWx(tr(entry.tip)));
+        toolBar_->AddTool(tool.id, gw::toWx(tool.label), icon.bitmapBundle(), gw::toWx(mathLabel(entry.tip)));
         tools_.push_back(std::move(tool));
     }
     toolBar_->Realize();
@@ -338,12 +339,16 @@ void ChannelEditorPageMath::connectChannelModel()
 {
     modelReset_.disconnect();
     modelRowsRemoved_.disconnect();
+    modelRowsChanged_.disconnect();
     const std::shared_ptr<Setup> setup = setup_.lock();
     auto* model = setup ? dynamic_cast<UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
     if (model == nullptr)
         return;
     modelReset_ = model->reset.connect(this, &ChannelEditorPageMath::rebuildMathInfo);
     modelRowsRemoved_ = model->rowsRemoved.connect(this, [this] { rebuildMathInfo(); });
+    // A rename changes a row in place: the table's names follow it too.
+    modelRowsChanged_ =
+        model->rowsChanged.connect(this, [this](const std::vector<UnifiedChannel*>&) { rebuildMathInfo(); });
 }
 
 void ChannelEditorPageMath::rebuildMathInfo()
@@ -427,16 +432,16 @@ bool ChannelEditorPageMath::checkScript(std::vector<qmr::LegacyMathToken>& token
             String interpretation;
             qmr::translateLegacyMathScript(printed, interpretation);
             tokens = std::move(program);
-            setStatus(u"tick.png", tr(u"No Errors"),
+            setStatus(u"tick.png", mathLabel(u"No Errors"),
                       zarn::translate(u"Maths Interpretation:\n%0").arg(interpretation).str());
             return true;
         }
-        const String text =
-            messages.size() == 1 ? zarn::translate(u"Error: %0").arg(messages.front()).str() : tr(u"Errors in Maths");
+        const String text = messages.size() == 1 ? zarn::translate(u"Error: %0").arg(messages.front()).str()
+                                                 : mathLabel(u"Errors in Maths");
         setStatus(u"cross.png", text, all);
         return false;
     } catch (const zarn::Exception& error) {
-        setStatus(u"cross.png", tr(u"Exception"), error.message());
+        setStatus(u"cross.png", mathLabel(u"Exception"), error.message());
         return false;
     }
 }
@@ -479,7 +484,7 @@ void ChannelEditorPageMath::createRow(size_t slot)
             row.picker->setChannelModel(model->getFilterModel(kInputPickerFlags));
     row.picker->channelChanged.connect(this, [this] { applyInputs(); });
     row.errorIcon = new gw::ImageWidget(this, themedIcon(u"error.png"));
-    row.errorLabel = new gw::Label(this, tr(u"Error"));
+    row.errorLabel = new gw::Label(this, mathLabel(u"Error"));
     row.sizer = new wxBoxSizer(wxHORIZONTAL);
     row.sizer->Add(row.picker, 1, wxEXPAND);
     row.sizer->Add(row.errorIcon, 0, wxALIGN_CENTER_VERTICAL);
@@ -632,7 +637,7 @@ void ChannelEditorPageMath::applyScript(const std::vector<qmr::LegacyMathToken>&
     Channel* bound = channel().get();
     Setup* setup = liveSetup();
     if (bound != nullptr && setup != nullptr && getSetupChannel()) {
-        SetupUndoStep::run(*setup, tr(u"Changed Maths Script"), [&](SetupUndoScope&) {
+        SetupUndoStep::run(*setup, mathLabel(u"Changed Maths Script"), [&](SetupUndoScope&) {
             SetupChannel* setupChannel = getSetupChannel().get();
             const zarn::RCPtr<SetupItem> sensor = setupChannel != nullptr ? setupChannel->unshareSensor() : nullptr;
             if (!sensor)
@@ -641,7 +646,7 @@ void ChannelEditorPageMath::applyScript(const std::vector<qmr::LegacyMathToken>&
             // Tokens the store cannot hold are left out and reported.
             if (!writeMathsTokens(*sensor, tokens).empty())
                 setup->setupCheckModel().reportAdhocError(
-                    tr(u"Internal Error: Unexpected OID when applying Maths equation to opalite"),
+                    mathLabel(u"Internal Error: Unexpected OID when applying Maths equation to opalite"),
                     SetupLocation(getSetupChannelItem()));
         });
     }
@@ -657,7 +662,7 @@ void ChannelEditorPageMath::applyInputs()
     if (bound == nullptr || setup == nullptr || !getSetupChannel())
         return;
     const Updating guard(*this);
-    SetupUndoStep::run(*setup, tr(u"Changed Maths Channel Input"), [&](SetupUndoScope&) {
+    SetupUndoStep::run(*setup, mathLabel(u"Changed Maths Channel Input"), [&](SetupUndoScope&) {
         const zarn::RCPtr<SetupItem> channelItem = getSetupChannelItem();
         if (!channelItem)
             return;

@@ -39,7 +39,7 @@ namespace {
 
 // Add and Remove in a row under the grid, a header, resizable columns;
 // typing opens the cell's editor.
-constexpr int kEditorOptions = 0x1C23;
+constexpr int kChannelEditorOptions = 0x1C23;
 // The reset picker offers the numeric channels.
 constexpr uint32_t kResetFilter = 1024;
 constexpr int kGridMinHeight = 200;
@@ -75,7 +75,7 @@ void LogicEditorPageChannel::writeThenShow(Write&& write)
 LogicEditorPageChannel::LogicEditorPageChannel(wxWindow* parent) : LogicEditorPage(parent)
 {
     auto* conditionsHeading = new gw::LabelDivider(this, translated(u"Conditions"));
-    wxBoxSizer* gridSizer = editor_.createGrid(this, kEditorOptions);
+    wxBoxSizer* gridSizer = editor_.createGrid(this, kChannelEditorOptions);
     editor_.setModel(&model_);
     editor_.setEditorFactory(&model_);
     editor_.setCellRenderer(gw::GridCellRendererPtr(new zarn::ModelTraitsRenderer<LogicConditionModel>(&model_)));

@@ -22,13 +22,19 @@ void installChannelNameEditor()
         });
 }
 
+wxColour predefinedChannelColour()
+{
+    namespace gw = zarn::gui::wx;
+    const wxColour text = gw::systemColour(gw::SystemColour::WindowText);
+    // A fifth of blue tints light text lavender but leaves dark text as good
+    // as black: on a light theme it takes more to look different.
+    const bool darkText = text.GetLuminance() < 0.5;
+    return gw::blendColour(text, *wxBLUE, darkText ? 0.6 : 0.2);
+}
+
 void installPredefinedChannelColour()
 {
-    ChannelFilterModel::setPredefinedColour([] {
-        return zarn::gui::wx::toVariant(
-            zarn::gui::wx::blendColour(
-                zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::WindowText), *wxBLUE, 0.2));
-    });
+    ChannelFilterModel::setPredefinedColour([] { return zarn::gui::wx::toVariant(predefinedChannelColour()); });
 }
 
 void installChannelViews()

@@ -44,7 +44,7 @@ constexpr int kCancelPlacement = 0x900;
 const String kGeometryKey = u"UnitPreferencesDialog/geometry";
 const String kColumnsKey = u"UnitPreferencesDialog/grid/columns";
 
-zarn::gui::wx::Icon themedIcon(const char16_t* name)
+zarn::gui::wx::Icon dialogIcon(const char16_t* name)
 {
     return zarn::gui::wx::Icon(zarn::findThemedResource(String(name)).source());
 }
@@ -145,7 +145,7 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
 
     grid_ = new zarn::gui::wx::ModelGridAuto(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
     autoApply_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Auto Apply to Channels").str()));
-    presets_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Presets").str(), themedIcon(u"drop-down.png"));
+    presets_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Presets").str(), dialogIcon(u"drop-down.png"));
 
     installUnitPreferenceEditor(model);
     renderer_ = model->createRenderer();
@@ -268,8 +268,8 @@ bool UnitPreferencesDialog::confirmAutoApply()
     description.content = zarn::translate(u"This will not update the scaling / range of any existing gauges\nand they "
                                           u"may not display as expected as a result.")
                               .str();
-    description.icon = themedIcon(u"units.48x48.png");
-    description.commandLinks.push_back({kApplyId, zarn::translate(u"Apply").str(), false, 0, themedIcon(u"tick.png"),
+    description.icon = dialogIcon(u"units.48x48.png");
+    description.commandLinks.push_back({kApplyId, zarn::translate(u"Apply").str(), false, 0, dialogIcon(u"tick.png"),
                                         zarn::translate(u"Gauges will need to be manually updated.").str()});
     description.buttons.push_back({kCancelId, zarn::translate(u"Cancel").str(), false, kCancelPlacement, {}, {}});
     zarn::gui::wx::TaskDialog dialog(this, description);

@@ -315,8 +315,9 @@ TEST_F(OnChangeTriggerModelTest, MovesAreCappedAtSixtyFourInSelectionOrder)
             }));
             for (const std::string& name : c.expectedTail)
                 EXPECT_NE(std::find(moved.begin(), moved.end(), name), moved.end()) << name;
-            if (c.alreadyChosen == 10)
+            if (c.alreadyChosen == 10) {
                 EXPECT_EQ(std::find(moved.begin(), moved.end(), "In23"), moved.end());
+            }
         }
         // Nothing was written.
         EXPECT_FALSE(output("On Change Trigger"));

@@ -69,8 +69,9 @@ protected:
                 OP5_ITEM output = OP5_getItem(logger, TID_OUTPUT, static_cast<int32_t>(OP5_getItemCount(logger, TID_OUTPUT)) - 1);
                 const String wide = zarn::fromUtf8(name);
                 EXPECT_EQ(OP5_setUtf16(output, VID_NAME, wide.c_str()), 0u);
-                if (!bytes.empty())
+                if (!bytes.empty()) {
                     EXPECT_EQ(OP5_setValue(output, VID_ABS_RATE, bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
+                }
             }
         } else {
             EXPECT_EQ(OP5_appendItems(session.root(), TID_OUTPUT, 1), 0u);

@@ -75,8 +75,9 @@ TEST_F(LoggerChannelTest, EachChannelLogsAtItsSlowestInput)
         const LoggerChannel logged = entry(c.channel);
         EXPECT_EQ(logged.isEmpty(), !c.loggable) << c.channel;
         EXPECT_EQ(zarn::toUtf8(channels::logRateText(logged.rate())), c.rate) << c.channel;
-        if (c.loggable)
+        if (c.loggable) {
             EXPECT_EQ(zarn::toUtf8(logged.channelName()), c.channel);
+        }
     }
     EXPECT_FALSE(channels::isLoggableItem(nullptr));
     EXPECT_EQ(LoggerChannel().rate(), channels::kNotLogged);

@@ -112,7 +112,7 @@ TEST_F(ChannelFilterModelTest, OneFlagsWordSharesOneModel)
     EXPECT_FALSE(channels->findFilteredByName(String(u"Hid"), 0x400));
 }
 
-TEST_F(ChannelFilterModelTest, EveryChangeRebuildsAndResets)
+TEST_F(ChannelFilterModelTest, ChangesOfShapeRebuildAndReset)
 {
     open(document);
     const auto numeric = channels->getFilterModel(0x400);
@@ -123,16 +123,72 @@ TEST_F(ChannelFilterModelTest, EveryChangeRebuildsAndResets)
     auto textResets = std::make_shared<int>(0);
     numeric->reset.connect([numericResets] { ++*numericResets; });
     text->reset.connect([textResets] { ++*textResets; });
+    // A rename changes a row in place: no reset.
     channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Fuel"));
-    EXPECT_EQ(*numericResets, 1);
+    EXPECT_EQ(*numericResets, 0);
     EXPECT_EQ(names(*numeric)[0], "Fuel");
     channels->createChannel(4);
+    EXPECT_EQ(*numericResets, 1);
     EXPECT_EQ(names(*numeric).back(), "Channel 1");
     // A model that rejects the new channel keeps its rows but resets too.
     EXPECT_EQ(names(*text), std::vector<std::string>{"Msg"});
-    EXPECT_EQ(*textResets, 2);
+    EXPECT_EQ(*textResets, 1);
     history.undo();
     EXPECT_EQ(names(*numeric), (std::vector<std::string>{"Fuel", "Water", "Fixed", "Msg"}));
+}
+
+// A step that changed some channels in place tells each view those rows
+// alone; one that changed the list's shape resets the views.
+TEST_F(ChannelFilterModelTest, AStepTellsTheRowsItChanged)
+{
+    open(document);
+    const auto numeric = channels->getFilterModel(0x400);
+    const auto text = channels->getFilterModel(0x800);
+    struct Heard {
+        int resets = 0;
+        std::vector<std::vector<int>> rows;
+    };
+    auto numericHeard = std::make_shared<Heard>();
+    auto textHeard = std::make_shared<Heard>();
+    for (const auto& [filter, heard] : {std::pair{numeric, numericHeard}, std::pair{text, textHeard}}) {
+        filter->reset.connect([heard] { ++heard->resets; });
+        filter->selectionChanged.connect([heard](const zarn::ModelSelection& selection, const zarn::Model*) {
+            // A reset tells an empty selection after it.
+            if (selection.isEmpty())
+                return;
+            std::vector<int> rows;
+            for (const zarn::ModelIndex& index : selection)
+                rows.push_back(index.row());
+            heard->rows.push_back(rows);
+        });
+    }
+    SetupUndoStep::run(*model, String(u"Two names"), [&](SetupUndoScope&) {
+        channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Water")), String(u"Coolant"));
+        channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Fixed")), String(u"Held"));
+    });
+    EXPECT_EQ(numericHeard->resets, 0);
+    EXPECT_EQ(numericHeard->rows, (std::vector<std::vector<int>>{{1, 2}}));
+    EXPECT_EQ(names(*numeric), (std::vector<std::string>{"Oil", "Coolant", "Held", "Msg"}));
+    // A view that shows neither channel hears nothing.
+    EXPECT_EQ(textHeard->resets, 0);
+    EXPECT_TRUE(textHeard->rows.empty());
+    // Undone, the same rows are told again and show the old names.
+    numericHeard->rows.clear();
+    history.undo();
+    EXPECT_EQ(names(*numeric), (std::vector<std::string>{"Oil", "Water", "Fixed", "Msg"}));
+    EXPECT_EQ(numericHeard->resets + int(numericHeard->rows.size()), 1);
+    // A new channel in the same step changes the shape: every view resets.
+    numericHeard->rows.clear();
+    const int numericBefore = numericHeard->resets;
+    const int textBefore = textHeard->resets;
+    SetupUndoStep::run(*model, String(u"Name and add"), [&](SetupUndoScope&) {
+        channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Fuel"));
+        channels->createChannel(4);
+    });
+    EXPECT_EQ(numericHeard->resets, numericBefore + 1);
+    EXPECT_TRUE(numericHeard->rows.empty());
+    EXPECT_EQ(names(*numeric), (std::vector<std::string>{"Fuel", "Water", "Fixed", "Msg", "Channel 1"}));
+    EXPECT_EQ(textHeard->resets, textBefore + 1);
 }
 
 TEST_F(ChannelFilterModelTest, LookupsSkipWhatTheFilterLeavesOut)

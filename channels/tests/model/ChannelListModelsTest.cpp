@@ -553,8 +553,8 @@ TEST_F(MonitorChannelModelTest, WhatAPickWrites)
 TEST(TripChannelModelTest, OneUntitledColumnOfNames)
 {
     channels::TripChannelModel trips;
-    trips.append({String(u"Trip A")});
-    trips.append({String(u"Trip B")});
+    trips.append({String(u"Trip A"), nullptr});
+    trips.append({String(u"Trip B"), nullptr});
     EXPECT_EQ(headers(trips), std::vector<String>{u""});
     EXPECT_EQ(trips.text(ModelIndex(1, 0), zarn::kDisplayRole), u"Trip B");
     EXPECT_EQ(trips.traits().columns[0].widthSample, u"");

@@ -134,10 +134,17 @@ TEST_F(ChannelPickerModelTest, FollowsTheSourceAndIgnoresTheSameSourceAgain)
     ASSERT_EQ(selections->size(), 1u);
     ASSERT_EQ(selections->front().size(), 1u);
     EXPECT_EQ(*selections->front().begin(), ModelIndex(3, 0));
-    // A rebuild of the source resets this model with it.
+    // A rename arrives as its row's change, not as a reset.
+    selections->clear();
     channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Fuel"));
-    EXPECT_EQ(*resets, 2);
+    EXPECT_EQ(*resets, 1);
     EXPECT_EQ(texts(picker)[2], "Fuel");
+    ASSERT_EQ(selections->size(), 1u);
+    ASSERT_EQ(selections->front().size(), 1u);
+    EXPECT_EQ(*selections->front().begin(), ModelIndex(2, 0));
+    // A rebuild of the source resets this model with it.
+    channels->rebuild();
+    EXPECT_EQ(*resets, 2);
     // Another source replaces the old one's connections.
     const auto all = channels->getFilterModel(0x404);
     picker.setSource(all.get());

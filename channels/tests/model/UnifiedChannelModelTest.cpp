@@ -143,16 +143,22 @@ TEST_F(UnifiedChannelModelTest, UndoAndRedoOfARenameRefreshTheNames)
     openPlain();
     int resets = 0;
     channels->reset.connect([&] { ++resets; });
+    // A rename tells its row alone; an undo or redo may reset or tell the row.
+    int told = 0;
+    zarn::SignalConnection rowNotices = channels->selectionChanged.connect(
+        [&](const zarn::ModelSelection& selection, const zarn::Model*) { told += selection.isEmpty() ? 0 : 1; });
     channels->renameChannel(handle(u"Gear"), String(u"Gang"));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(rows()[4], "Gang");
     EXPECT_EQ(nameOf(unified(u"Gang").rawChannel().get()), "Gang:Value");
     history.undo();
     EXPECT_EQ(rows()[4], "Gear");
     EXPECT_EQ(nameOf(unified(u"Gear").rawChannel().get()), "Gear:Value");
-    EXPECT_GE(resets, 2);
+    EXPECT_GE(resets + told, 2);
     history.redo();
     EXPECT_EQ(rows()[4], "Gang");
+    rowNotices.disconnect();
 }
 
 TEST_F(UnifiedChannelModelTest, PrimarySourceIsOneStepAndTheSameSourceNone)

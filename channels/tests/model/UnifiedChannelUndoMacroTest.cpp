@@ -21,7 +21,7 @@ using channeltest::FileBuilder;
 
 // Gear is a text channel with a raw twin, so its rename and its source
 // change each write several items.
-void document(FileBuilder& f)
+void undoMacroDocument(FileBuilder& f)
 {
     f.append(f.setupItem, TID_SOURCE, "AN1");
     f.append(f.setupItem, TID_SOURCE, "AN2");
@@ -38,12 +38,20 @@ class UnifiedChannelUndoMacroTest : public ChannelDocumentTest {
 protected:
     void count()
     {
+        // A reset, or the changed rows alone: either refreshes the list.
         connection = channels->reset.connect([this] { ++resets; });
+        rowsConnection =
+            channels->selectionChanged.connect([this](const zarn::ModelSelection& rows, const zarn::Model*) {
+                // A reset tells an empty selection after it: counted with the reset.
+                if (!rows.isEmpty())
+                    ++resets;
+            });
     }
     int take() { return std::exchange(resets, 0); }
 
     int resets = 0;
     zarn::SignalConnection connection;
+    zarn::SignalConnection rowsConnection;
 };
 
 TEST_F(UnifiedChannelUndoMacroTest, EachUndoAndRedoRefreshesTheListOnce)
@@ -78,7 +86,7 @@ TEST_F(UnifiedChannelUndoMacroTest, EachUndoAndRedoRefreshesTheListOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        open(document);
+        open(undoMacroDocument);
         count();
         const std::string before = c.state();
         c.edit();
@@ -123,7 +131,7 @@ TEST_F(UnifiedChannelUndoMacroTest, AStepThatOutlivesItsDocumentRefuses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zarn::CommandHistory kept;
-        open(document);
+        open(undoMacroDocument);
         model->setUndoHandler(&kept);
         c.edit();
         ASSERT_EQ(kept.position(), 1);
@@ -144,7 +152,7 @@ TEST_F(UnifiedChannelUndoMacroTest, AStepThatOutlivesItsDocumentRefuses)
 
 TEST_F(UnifiedChannelUndoMacroTest, TheNameColumn)
 {
-    open(document);
+    open(undoMacroDocument);
     EXPECT_EQ(channels->columnHeaderText(0, ModelIndex::invalid()), u"Channel");
     for (const int role : {zarn::kDisplayRole, zarn::kToolTipRole, zarn::kKeyRole})
         EXPECT_EQ(channels->text(ModelIndex(3, 0), role), u"Gear") << role;

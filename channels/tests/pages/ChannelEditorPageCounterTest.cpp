@@ -395,8 +395,9 @@ TEST_F(CounterPageTest, PicturesInBothThemes)
             zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() >= settled; });
             zarn::test::drainEvents();
             for (const uint16_t vid : {VID_BOOL, VID_RESET_VALUE})
-                if (gw::CheckBox* box = page.checkBox(vid))
+                if (gw::CheckBox* box = page.checkBox(vid)) {
                     EXPECT_TRUE(box->GetValue()) << "after drawing " << vid;
+                }
             EXPECT_TRUE(zarn::test::saveControlPng(page, wxString::FromUTF8(std::string(c.what) +
                                                                              (dark ? "-dark" : "-light"))));
         }

@@ -25,6 +25,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
@@ -141,6 +142,26 @@ TEST_F(LogicEditorPageChannelTest, TheDisplayDecidesWhatMayBeChanged)
         EXPECT_FALSE(page_->rightLedBox()->GetValue()) << c.extension;
         // Looking records nothing.
         EXPECT_EQ(history.position(), shownAt_) << c.extension;
+        TearDown();
+        SetUp();
+    }
+}
+
+// A box the display cannot use is drawn greyed in both themes, not with the
+// page's full-contrast text, and takes its colour back once it may be used.
+TEST_F(LogicEditorPageChannelTest, ADisabledBoxLooksDisabledInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        zarn::test::ScopedTheme theme(dark);
+        const wxColour greyed = zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::GreyText);
+        openPage("vx24");
+        for (zarn::gui::wx::CheckBox* box : {page_->latchBox(), page_->leftLedBox(), page_->rightLedBox()}) {
+            ASSERT_FALSE(box->IsEnabled());
+            EXPECT_EQ(box->GetForegroundColour(), greyed) << box->GetLabel() << (dark ? " dark" : " light");
+        }
+        zarn::test::saveControlPng(*page_, dark ? "logic-page-disabled-boxes-dark" : "logic-page-disabled-boxes-light");
+        page_->leftLedBox()->Enable();
+        EXPECT_NE(page_->leftLedBox()->GetForegroundColour(), greyed) << (dark ? "dark" : "light");
         TearDown();
         SetUp();
     }

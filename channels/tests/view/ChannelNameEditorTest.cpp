@@ -16,6 +16,8 @@
 #include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -173,8 +175,8 @@ TEST_F(PredefinedChannelColourTest, PredefinedRowsAreDrawnInTheBlueTintedWindowT
 
     channels::installChannelViews();
     const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    // A fifth of the way from the window text to blue.
-    const wxColour expected(text.Red() * 4 / 5, text.Green() * 4 / 5, text.Blue() + (255 - text.Blue()) / 5);
+    // The window text tinted towards blue (how far: PredefinedChannelThemeTest).
+    const wxColour expected = channels::predefinedChannelColour();
     const wxColour got =
         zarn::gui::wx::toColour(numeric->value(zarn::ModelIndex(fixed, 0), zarn::kTextColourRole));
     ASSERT_TRUE(got.IsOk());
@@ -195,6 +197,23 @@ TEST_F(PredefinedChannelColourTest, PredefinedRowsAreDrawnInTheBlueTintedWindowT
     zarn::test::saveControlPng(*grid, "PredefinedChannelColour");
     frame->Destroy();
     zarn::test::drainEvents();
+}
+
+// Predefined channels are told from the user's own by their text colour, in
+// both themes: far enough from the theme's text colour to be seen.
+class PredefinedChannelThemeTest : public zarn::test::WxAppTest<> {};
+
+TEST_F(PredefinedChannelThemeTest, DiffersFromTheTextColourInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        zarn::test::ScopedTheme theme(dark);
+        const wxColour text = zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::WindowText);
+        const wxColour predefined = channels::predefinedChannelColour();
+        const int distance = std::abs(text.Red() - predefined.Red()) + std::abs(text.Green() - predefined.Green()) +
+                             std::abs(text.Blue() - predefined.Blue());
+        EXPECT_GE(distance, 90) << (dark ? "dark" : "light") << ": " << predefined.GetAsString().utf8_string()
+                                 << " against " << text.GetAsString().utf8_string();
+    }
 }
 
 } // namespace

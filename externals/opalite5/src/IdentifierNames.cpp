@@ -92,6 +92,7 @@ constexpr IdentifierRecord kRecords[] = {
     {148, "TID_USER_SCALAR"},
     {149, "TID_ZERO_TRIGGER"},
     {150, "TID_ECU_NAME"},
+    {151, "TID_DATASTREAM"},
     {152, "TID_KEYPAD_EVENT"},
     {153, "TID_FUEL"},
     {154, "TID_DIST_COUNTDOWN"},
@@ -516,7 +517,7 @@ constexpr IdentifierRecord kRecords[] = {
     {13531, "VID_LED_GROUP_MASK_3"},
 };
 
-constexpr size_t kTypeRecordCount = 168;
+constexpr size_t kTypeRecordCount = 169;
 
 constexpr bool isSorted()
 {

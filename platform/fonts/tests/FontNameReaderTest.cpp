@@ -165,8 +165,9 @@ TEST_F(FontNameReaderTest, ACountPastTheTableGivesNoNamesButNoFault)
     const std::string bytes = sfnt::write(font);
     for (const std::string& cut : {bytes, bytes.substr(0, bytes.size() - 3)}) {
         const String path = put("font.ttf", cut);
-        if (reader.open(path))
+        if (reader.open(path)) {
             EXPECT_TRUE(reader.family().empty() || u8(reader.family()) == "Family");
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "zarn/domain/DomainPolicies.h"
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/StringPropertyPolicy.h"
+#include "zarn/text/StandardColours.h"
 
 #include <cmath>
 #include <string_view>
@@ -89,10 +90,11 @@ void FileExplorerGauge::resetDefaults()
         groups_[kSelected].font = page->defaultFont();
         line_.value = line_.defaultValue = transformed(line_, page->defaultLineColour());
     }
-    groups_[kSelected].colour = zarn::Rgba{255, 255, 255, 255};
-    unsupported_.value = unsupported_.defaultValue = transformed(unsupported_, zarn::Rgba{105, 105, 105, 255});
-    selectedFill_.value = selectedFill_.defaultValue = transformed(selectedFill_, zarn::Rgba{30, 144, 255, 255});
-    background_.value = background_.defaultValue = transformed(background_, zarn::Rgba{0, 0, 0, 255});
+    namespace standard = zarn::standardColours;
+    groups_[kSelected].colour = standard::white;
+    unsupported_.value = unsupported_.defaultValue = transformed(unsupported_, standard::dimGrey);
+    selectedFill_.value = selectedFill_.defaultValue = transformed(selectedFill_, standard::dodgerBlue);
+    background_.value = background_.defaultValue = transformed(background_, standard::black);
 }
 
 void FileExplorerGauge::initNew(const GaugeRect& rect)

@@ -1,6 +1,7 @@
 #include <screens/fonts/GaugeFontDialog.h>
 
 #include <screens/fonts/CustomCodePageBuilder.h>
+#include <screens/fonts/FontDescription.h>
 #include <screens/fonts/FontManagerWx.h>
 #include <screens/fonts/FontTablePreview.h>
 #include <screens/fonts/GaugeFontFacesModel.h>
@@ -298,6 +299,7 @@ void GaugeFontDialog::buildControls()
     facesGrid_ = new gw::ModelGridAuto(bitmapPanel_);
     // Sorted by name; rows are mapped back to the list before use.
     facesGrid_->setModel(&GaugeFontFacesModel::instance().sortProxy());
+    facesGrid_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>(new FontFacePreviewRenderer));
     sizeBox_ = spin(bitmapPanel_, GaugeFontSelector::kMinSize, GaugeFontSelector::kMaxSize, 14);
     bold_ = new gw::BitmapToggleButton(bitmapPanel_);
     gw::applyToggleButtonColours(*bold_, u"format-bold.png");

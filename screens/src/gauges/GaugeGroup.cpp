@@ -121,6 +121,10 @@ std::shared_ptr<Gauge> GaugeGroup::findByItem(const SetupItem* item)
 {
     if (item == this->item().get())
         return weak_from_this().lock();
+    if (!item)
+        return {};
+    if (GaugeModel* owner = model())
+        return owner->findUnder(item, *this);
     for (const std::shared_ptr<Gauge>& member : members_)
         if (std::shared_ptr<Gauge> found = member->findByItem(item))
             return found;
@@ -245,9 +249,16 @@ void GaugeGroup::moveBy(const GaugePoint& delta)
 
 int GaugeGroup::indexOf(const Gauge* gauge) const
 {
+    if (!gauge)
+        return -1;
+    const int hint = gauge->rowHint();
+    if (hint >= 0 && hint < childCount() && members_[static_cast<size_t>(hint)].get() == gauge)
+        return hint;
     for (size_t index = 0; index < members_.size(); ++index)
-        if (members_[index].get() == gauge)
+        if (members_[index].get() == gauge) {
+            gauge->setRowHint(static_cast<int>(index));
             return static_cast<int>(index);
+        }
     return -1;
 }
 
@@ -255,13 +266,25 @@ void GaugeGroup::insertAt(int index, const std::shared_ptr<Gauge>& gauge)
 {
     const int at = std::clamp(index, 0, childCount());
     members_.insert(members_.begin() + at, gauge);
+    gauge->setRowHint(at);
     gauge->setParent(this);
     gauge->setDetached(false);
+    membersEdited(gauge.get());
 }
 
 void GaugeGroup::append(const std::shared_ptr<Gauge>& gauge)
 {
     insertAt(childCount(), gauge);
+}
+
+void GaugeGroup::membersEdited(Gauge* joined)
+{
+    GaugeModel* owner = model();
+    if (!owner)
+        return;
+    owner->noteMembersEdited();
+    if (joined)
+        owner->noteJoined(*joined);
 }
 
 void GaugeGroup::insertImpl(int index, const std::shared_ptr<Gauge>& gauge)
@@ -293,6 +316,7 @@ void GaugeGroup::insertOrdered(const std::shared_ptr<Gauge>& gauge)
     members_.insert(at, gauge);
     gauge->setParent(this);
     gauge->setDetached(false);
+    membersEdited(gauge.get());
     if (GaugeModel* owner = model())
         owner->markPending(this, GaugeModel::kMembersChanged);
 }
@@ -312,6 +336,7 @@ void GaugeGroup::sortByStoreOrder()
     std::stable_sort(members_.begin(), members_.end(), [](const auto& a, const auto& b) {
         return groupItemIndexOf(*a) < groupItemIndexOf(*b);
     });
+    membersEdited(nullptr);
     for (const std::shared_ptr<Gauge>& member : members_)
         if (GaugeGroup* group = member->asGroup())
             group->sortByStoreOrder();
@@ -326,6 +351,7 @@ void GaugeGroup::erase(Gauge* gauge)
         gauge->setDetached(true);
     }
     std::erase_if(members_, [gauge](const std::shared_ptr<Gauge>& member) { return member.get() == gauge; });
+    membersEdited(nullptr);
 }
 
 void GaugeGroup::removeChild(Gauge* gauge)
@@ -361,6 +387,7 @@ void GaugeGroup::moveChild(int from, int to)
 {
     if (from < 0 || to < 0 || from >= childCount() || to >= childCount())
         throw zarn::Exception(zarn::String(u"GaugeGroup::moveChild: Invalid position"));
+    membersEdited(nullptr);
     // Two reversals rotate the stretch between the places by one.
     const auto at = [this](int index) { return members_.begin() + index; };
     if (from < to) {

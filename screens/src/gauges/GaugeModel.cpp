@@ -33,6 +33,18 @@ void gaugeModelCollect(Gauge& gauge, std::vector<Gauge*>& out)
     }
 }
 
+std::shared_ptr<Gauge> gaugeModelSearch(Gauge& holder, const SetupItem* item)
+{
+    for (int index = 0; index < holder.childCount(); ++index) {
+        Gauge* member = holder.child(index);
+        if (member->item().get() == item)
+            return member->shared_from_this();
+        if (std::shared_ptr<Gauge> found = gaugeModelSearch(*member, item))
+            return found;
+    }
+    return {};
+}
+
 void gaugeModelLetGo(Gauge& gauge)
 {
     for (int index = 0; index < gauge.childCount(); ++index)
@@ -101,6 +113,7 @@ GaugeModel::~GaugeModel()
         gaugeGroup_->removeListener(this);
     setup_->removeUpdateListener(this);
     pending_.clear();
+    pendingAt_.clear();
     dropTree();
     root_->detachFromModel();
 }
@@ -165,6 +178,7 @@ void GaugeModel::dropTree()
     root_->clearChildren();
     groups_.clear();
     names_.clear();
+    byItem_.clear();
 }
 
 int GaugeModel::reload()
@@ -237,6 +251,26 @@ void GaugeModel::clear()
 const GaugeModel::GaugeList& GaugeModel::gauges() const noexcept
 {
     return root_->members();
+}
+
+std::shared_ptr<Gauge> GaugeModel::findUnder(const SetupItem* item, Gauge& holder) const
+{
+    const auto found = byItem_.find(item);
+    if (found == byItem_.end())
+        return {};
+    std::shared_ptr<Gauge> gauge = found->second.lock();
+    if (!gauge)
+        return {};
+    if (gauge.get() == &holder || holder.isAncestorOf(gauge.get()))
+        return gauge;
+    // Another gauge of the same item may still be under the holder.
+    return gaugeModelSearch(holder, item);
+}
+
+void GaugeModel::noteJoined(Gauge& gauge)
+{
+    if (const SetupItem* item = gauge.item().get())
+        byItem_[item] = gauge.weak_from_this();
 }
 
 std::shared_ptr<Gauge> GaugeModel::findByItem(const SetupItem* item) const
@@ -337,7 +371,21 @@ void GaugeModel::appendToGroup(const std::shared_ptr<Gauge>& gauge, GaugeGroup& 
 void GaugeModel::appendAndRenumber(const std::shared_ptr<Gauge>& gauge, GaugeGroup& group)
 {
     Bracket bracket(*this);
+    const bool numbered = depthOrdersValid_;
     appendToGroup(gauge, group);
+    // The last gauge of a numbered page takes the next number: no walk of
+    // the page for each gauge a page of thousands is built from.
+    const int count = root_->childCount();
+    if (numbered && &group == root_.get() && count > 1 && root_->child(count - 1) == gauge.get()) {
+        Gauge& before = *root_->child(count - 2);
+        const GaugeGroup* emptyGroup = before.asGroup();
+        if (!emptyGroup || emptyGroup->childCount() > 0) {
+            gauge->setDepthOrder(before.depthOrderNext());
+            depthOrdersValid_ = true;
+            structureChanged();
+            return;
+        }
+    }
     renumber();
 }
 
@@ -345,6 +393,7 @@ void GaugeModel::renumber()
 {
     Bracket bracket(*this);
     root_->renumberDepthOrders();
+    depthOrdersValid_ = true;
     structureChanged();
 }
 
@@ -401,11 +450,15 @@ void GaugeModel::markPending(Gauge* gauge, int kinds)
     if (!gauge)
         return;
     Bracket bracket(*this);
-    for (Pending& entry : pending_)
-        if (entry.gauge.get() == gauge) {
-            entry.kinds |= kinds;
-            return;
-        }
+    const auto [at, added] = pendingAt_.try_emplace(gauge, pending_.size());
+    if (!added) {
+        Pending& entry = pending_[at->second];
+        // A gauge that died left its place to a new one at the same address.
+        if (entry.gauge.get() != gauge)
+            entry = {zarn::GuardedPtr<Gauge>(gauge), 0};
+        entry.kinds |= kinds;
+        return;
+    }
     pending_.push_back({zarn::GuardedPtr<Gauge>(gauge), kinds});
 }
 
@@ -430,6 +483,7 @@ void GaugeModel::flushPending()
     // Notices raised meanwhile start a new list for the next flush.
     std::vector<Pending> taken;
     taken.swap(pending_);
+    pendingAt_.clear();
     for (const Pending& entry : taken) {
         Gauge* gauge = entry.gauge.get();
         if (!gauge)

@@ -42,4 +42,5 @@ void GaugeRoot::clearChildren()
         member->setDetached(true);
     }
     members_.clear();
+    membersEdited(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "zarn/crypto/Uuid.h"
 #include "zarn/property/Properties.h"
 #include "zarn/property/PropertyError.h"
+#include "zarn/text/StandardColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,12 +105,13 @@ void ScreenPage::writeColour(uint16_t vid, zarn::Rgba& cached, const zarn::Rgba&
 
 void ScreenPage::reloadDefaults()
 {
-    screenColour_ = readColour(VID_SCREEN_RGB, zarn::Rgba{0, 0, 0, 255});
-    defaultBgColour_ = readColour(VID_BK_RGB, zarn::Rgba{22, 29, 31, 255});
-    defaultLineColour_ = readColour(VID_LINE_RGB, zarn::Rgba{192, 192, 192, 255});
-    defaultFillColour_ = readColour(VID_FILL_RGB, zarn::Rgba{253, 184, 19, 255});
-    defaultTextColour_ = readColour(VID_TEXT_RGB, zarn::Rgba{192, 192, 192, 255});
-    defaultWarningColour_ = readColour(VID_WARNING_RGB, zarn::Rgba{255, 0, 0, 255});
+    namespace standard = zarn::standardColours;
+    screenColour_ = readColour(VID_SCREEN_RGB, standard::black);
+    defaultBgColour_ = readColour(VID_BK_RGB, standard::charcoal);
+    defaultLineColour_ = readColour(VID_LINE_RGB, standard::silver);
+    defaultFillColour_ = readColour(VID_FILL_RGB, standard::amber);
+    defaultTextColour_ = readColour(VID_TEXT_RGB, standard::silver);
+    defaultWarningColour_ = readColour(VID_WARNING_RGB, standard::red);
     defaultFont_ = readGaugeFont(item_.get());
 }
 

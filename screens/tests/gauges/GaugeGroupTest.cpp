@@ -413,3 +413,62 @@ TEST_F(GaugeGroupTest, TheCheckWalkListsUnsupportedGaugesAndChecksTheOthersDepth
         }
     }
 }
+
+// Lookups by item answer the gauge where it is now: under the group asked, or
+// none once it went elsewhere or left the page.
+TEST_F(GaugeGroupTest, AGaugeIsFoundByItemUnderTheGroupThatHoldsIt)
+{
+    const auto item = [this](const char* name) { return named(*page, name).item().get(); };
+    const SetupItem* c = item("C");
+    const SetupItem* d = item("D");
+    for (const char* name : {"A", "G", "B", "H", "C", "D"})
+        EXPECT_EQ(page->findByItem(item(name)).get(), &named(*page, name)) << name;
+    EXPECT_EQ(group("G").findByItem(c).get(), &named(*page, "C"));
+    EXPECT_EQ(group("H").findByItem(c).get(), &named(*page, "C"));
+    EXPECT_EQ(group("G").findByItem(d), nullptr);
+    EXPECT_EQ(group("H").findByItem(item("B")), nullptr);
+    Gauge& moved = named(*page, "C");
+    page->moveToGroupOfItem(moved, nullptr);
+    EXPECT_EQ(group("H").findByItem(c), nullptr);
+    EXPECT_EQ(group("G").findByItem(c), nullptr);
+    EXPECT_EQ(page->findByItem(c).get(), &moved);
+    const std::shared_ptr<Gauge> gone = shared("D");
+    page->removeFromTree(*gone);
+    EXPECT_EQ(page->findByItem(d), nullptr);
+}
+
+// A gauge appended to the page takes the number after the last one, as a
+// renumbering of the whole page gives it, after a group as after a gauge.
+TEST_F(GaugeGroupTest, AnAppendedGaugeIsNumberedAsTheWholePageWouldBe)
+{
+    const auto append = [this] {
+        const zarn::RCPtr<SetupItem> item = pageItem(2)->insertItem(TID_GAUGE, -1);
+        std::shared_ptr<Gauge> gauge = GaugeFactory::createGauge(page.get(), item, 1);
+        gauge->create(GaugeRect(4, 4, 20, 20));
+        page->appendAndRenumber(gauge, *page->root());
+        return gauge;
+    };
+    const auto orders = [this] {
+        std::vector<int> out;
+        std::function<void(Gauge&)> walk = [&](Gauge& gauge) {
+            for (int index = 0; index < gauge.childCount(); ++index) {
+                out.push_back(gauge.child(index)->depthOrder());
+                walk(*gauge.child(index));
+            }
+        };
+        walk(*page->root());
+        return out;
+    };
+    const std::shared_ptr<Gauge> first = append();
+    EXPECT_EQ(first->depthOrder(), 6);
+    EXPECT_EQ(orders(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // With the plain gauges gone, a group with members is last.
+    for (const char* name : {"D", "A"})
+        page->deleteGauge(named(*page, name));
+    page->deleteGauge(*first);
+    page->renumber();
+    const std::shared_ptr<Gauge> second = append();
+    EXPECT_EQ(orders(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(second->depthOrder(), 4);
+    EXPECT_EQ(page->findByItem(second->item().get()), second);
+}

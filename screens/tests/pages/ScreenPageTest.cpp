@@ -58,7 +58,7 @@ std::vector<std::string> keys(std::vector<std::string> middle)
     return all;
 }
 
-struct KindCase {
+struct PageKindCase {
     const char* name;
     uint16_t displayType;
     uint16_t id;
@@ -66,11 +66,11 @@ struct KindCase {
     std::vector<std::string> keys;
 };
 
-class ScreenPageKindTest : public ScreenPageTest, public ::testing::WithParamInterface<KindCase> {};
+class ScreenPageKindTest : public ScreenPageTest, public ::testing::WithParamInterface<PageKindCase> {};
 
 TEST_P(ScreenPageKindTest, EnableRuleAndPropertiesFollowThePageKind)
 {
-    const KindCase& c = GetParam();
+    const PageKindCase& c = GetParam();
     open(c.displayType);
     if (!screen->page(c.id))
         screen->createPage(c.id);
@@ -81,15 +81,15 @@ TEST_P(ScreenPageKindTest, EnableRuleAndPropertiesFollowThePageKind)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenPageKindTest,
     ::testing::Values(
-        KindCase{"Ordinary", 2, 3, true, keys({"screen/enabled", "screen/tags", "screen/favourite"})},
-        KindCase{"AllScreens", 2, 0, false, keys({"screen/tags", "screen/favourite"})},
-        KindCase{"Splash", 2, 253, true,
+        PageKindCase{"Ordinary", 2, 3, true, keys({"screen/enabled", "screen/tags", "screen/favourite"})},
+        PageKindCase{"AllScreens", 2, 0, false, keys({"screen/tags", "screen/favourite"})},
+        PageKindCase{"Splash", 2, 253, true,
                  keys({"screen/enabled", "screen/tags", "screen/favourite", "screen/splashDuration"})},
-        KindCase{"Type8Three", 8, 3, true, keys({"screen/enabled", "screen/tags", "screen/favourite"})},
-        KindCase{"Type8Two", 8, 2, false, keys({"screen/tags", "screen/favourite"})},
-        KindCase{"Type8Seven", 8, 7, false, keys({"screen/tags", "screen/favourite"})},
-        KindCase{"Type8Alarm", 8, 5, false, keys({"screen/tags", "screen/favourite", "screen/alarmTriggers"})},
-        KindCase{"Type8OnChange", 8, 6, false,
+        PageKindCase{"Type8Three", 8, 3, true, keys({"screen/enabled", "screen/tags", "screen/favourite"})},
+        PageKindCase{"Type8Two", 8, 2, false, keys({"screen/tags", "screen/favourite"})},
+        PageKindCase{"Type8Seven", 8, 7, false, keys({"screen/tags", "screen/favourite"})},
+        PageKindCase{"Type8Alarm", 8, 5, false, keys({"screen/tags", "screen/favourite", "screen/alarmTriggers"})},
+        PageKindCase{"Type8OnChange", 8, 6, false,
                  keys({"screen/tags", "screen/favourite", "screen/onChangeTriggers"})}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,7 +47,7 @@ RCPtr<SetupItem> appendEntry(SetupGroup& group)
     return entry;
 }
 
-zarn::String nameOf(const SetupItem& item)
+zarn::String itemName(const SetupItem& item)
 {
     std::u16string name;
     item.getUtf16(VID_NAME, name);
@@ -76,7 +76,7 @@ void saveNamedReference(zarn::ArchiveXmlDoc& archive, const wchar_t* name, Setup
     const RCPtr<SetupItem> target = owner.getReference(rid);
     if (!target)
         return;
-    const zarn::String targetName = nameOf(*target);
+    const zarn::String targetName = itemName(*target);
     if (targetName.empty())
         return;
     zarn::ArchiveElementScope element(archive, name);

@@ -55,8 +55,9 @@ protected:
 TEST_P(ClampedVidValueTest, StoreWritesOnlyAChangeAndOnlyTheClampedValue)
 {
     const StoreCase& c = GetParam();
-    if (c.held)
+    if (c.held) {
         ASSERT_TRUE(item->insertValueT<uint16_t>(VID_RT_CENTRE_OFFSET, static_cast<uint16_t>(*c.held)));
+    }
     ASSERT_EQ(held(), c.held);
     const size_t before = history.entryCount();
 

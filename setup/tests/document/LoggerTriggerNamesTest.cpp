@@ -69,8 +69,9 @@ TEST_F(LoggerTriggerNamesTest, EachPresentTriggerIsWrittenByNameUnderItsElement)
         const zarn::RCPtr<SetupItem> logger = output("Logger");
         const char* names[] = {c.single, c.start, c.stop};
         for (uint16_t reference = 1; reference <= 3; ++reference)
-            if (const char* name = names[reference - 1])
+            if (const char* name = names[reference - 1]) {
                 ASSERT_TRUE(logger->setReference(reference, VID_NAME, output(name)));
+            }
         const std::string xml = written(*logger);
         EXPECT_NE(xml.find(c.xml), std::string::npos) << xml;
     }

@@ -25,8 +25,9 @@ OP5_ITEM appendGaugeTestItem(OP5_ITEM parent, uint16_t tid, const char* name)
 {
     EXPECT_EQ(OP5_appendItems(parent, tid, 1), 0u);
     OP5_ITEM item = OP5_getItem(parent, tid, static_cast<int32_t>(OP5_getItemCount(parent, tid)) - 1);
-    if (name)
+    if (name) {
         EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
+    }
     return item;
 }
 

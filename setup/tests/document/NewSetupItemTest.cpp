@@ -20,7 +20,7 @@ namespace {
 
 using setuptest::u8;
 
-void append(NewSetupItemModel& model, const NewSetupItem& row)
+void appendRow(NewSetupItemModel& model, const NewSetupItem& row)
 {
     model.rows().push_back(row);
 }
@@ -83,7 +83,7 @@ TEST(NewSetupItemTest, RowsComeFromTheListEntryAndTheModelDescription)
 TEST(NewSetupItemTest, ThreeColumnsShowNameResolutionAndDescription)
 {
     NewSetupItemModel model;
-    append(model, NewSetupItem(4));
+    appendRow(model, NewSetupItem(4));
     ASSERT_EQ(model.columnCount(zarn::ModelIndex::invalid()), 3);
     const NewSetupItemTraits traits;
     struct Column {
@@ -114,7 +114,7 @@ TEST(NewSetupItemTest, ResolutionSortsByWidthThenHeight)
 {
     NewSetupItemModel model;
     for (const uint16_t type : {24, 4, 12, 2, 3, 1, 18})
-        append(model, NewSetupItem(type));
+        appendRow(model, NewSetupItem(type));
     // 1920x720 sorts last although its text sorts first; 320x240 before
     // 320x480, 480x272 before 480x320.
     EXPECT_EQ(sortedBy(model, NewSetupItemTraits::columnResolution), (std::vector<uint16_t>{2, 18, 3, 12, 1, 4, 24}));

@@ -46,7 +46,7 @@ String itemsText(const std::function<void(OP5_ITEM root)>& build)
     return text;
 }
 
-OP5_ITEM appendNamed(OP5_ITEM parent, uint16_t tid, const char* name)
+OP5_ITEM appendNamedItem(OP5_ITEM parent, uint16_t tid, const char* name)
 {
     OP5_ITEM item = Opalite5::appendItem(parent, tid);
     EXPECT_EQ(OP5_setUtf8(item, VID_NAME, name), 0u);
@@ -158,19 +158,19 @@ TEST_F(SensorClipboardTest, CopyAnswersFalseAndLeavesTheClipboardWhenItCannot)
 TEST_F(SensorClipboardTest, ReadingTakesTheFirstPastableKindInTheRootsOrder)
 {
     const String functionFirst = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_FUNCTION, "f");
-        appendNamed(root, TID_SCALAR, "s");
+        appendNamedItem(root, TID_FUNCTION, "f");
+        appendNamedItem(root, TID_SCALAR, "s");
     });
     const String scalarFirst = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_SCALAR, "s");
-        appendNamed(root, TID_FUNCTION, "f");
+        appendNamedItem(root, TID_SCALAR, "s");
+        appendNamedItem(root, TID_FUNCTION, "f");
     });
     const String outputThenBits = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_OUTPUT, "o");
-        appendNamed(root, TID_BIT_STRING, "b");
+        appendNamedItem(root, TID_OUTPUT, "o");
+        appendNamedItem(root, TID_BIT_STRING, "b");
     });
-    const String noSensor = itemsText([](OP5_ITEM root) { appendNamed(root, TID_OUTPUT, "o"); });
-    const String valid = itemsText([](OP5_ITEM root) { appendNamed(root, TID_SCALAR, "s"); });
+    const String noSensor = itemsText([](OP5_ITEM root) { appendNamedItem(root, TID_OUTPUT, "o"); });
+    const String valid = itemsText([](OP5_ITEM root) { appendNamedItem(root, TID_SCALAR, "s"); });
     struct Case {
         const char* what;
         std::optional<String> text;
@@ -233,15 +233,15 @@ TEST_F(SensorClipboardTest, ReadingMakesOnlyTheKindsItPastes)
 TEST_F(SensorClipboardTest, ReadingForAnyChannelTypeReadsEveryTextAndTakesTheFirstKindThatNamesOne)
 {
     const String groupThenLogic = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_GROUP, "g");
-        appendNamed(root, TID_ALARM, "a");
-        appendNamed(root, TID_SCALAR, "s");
+        appendNamedItem(root, TID_GROUP, "g");
+        appendNamedItem(root, TID_ALARM, "a");
+        appendNamedItem(root, TID_SCALAR, "s");
     });
     const String mathsFirst = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_MATHS, "m");
-        appendNamed(root, TID_SCALAR, "s");
+        appendNamedItem(root, TID_MATHS, "m");
+        appendNamedItem(root, TID_SCALAR, "s");
     });
-    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamed(root, TID_GROUP, "g"); });
+    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamedItem(root, TID_GROUP, "g"); });
     struct Case {
         const char* what;
         std::optional<String> text;
@@ -347,7 +347,7 @@ TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
     const String bits = copiedText("Msg");
     const String function = copiedText("Water");
     const String scalar = copiedText("Gain");
-    const String noSensor = itemsText([](OP5_ITEM root) { appendNamed(root, TID_OUTPUT, "o"); });
+    const String noSensor = itemsText([](OP5_ITEM root) { appendNamedItem(root, TID_OUTPUT, "o"); });
     constexpr SensorPasteRights kFixedKind{true, false};
     constexpr SensorPasteRights kLocked{false, false};
     struct Case {
@@ -400,7 +400,7 @@ TEST_F(SensorClipboardTest, ASensorOfTheSameKindPastesOntoAChannelOfFixedKind)
 TEST_F(SensorClipboardTest, ARecordReadForAnyChannelTypePastesItsSensorOrSaysWhyNot)
 {
     const String function = copiedText("Water");
-    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamed(root, TID_GROUP, "g"); });
+    const String groupOnly = itemsText([](OP5_ITEM root) { appendNamedItem(root, TID_GROUP, "g"); });
     struct Case {
         const char* what;
         String text;

@@ -32,7 +32,7 @@ namespace {
 
 enum class Level { Sensor, Channel };
 
-std::string u8(const std::u16string& text)
+std::string sensorU8(const std::u16string& text)
 {
     return zarn::toUtf8(zarn::String(text));
 }
@@ -115,7 +115,7 @@ protected:
     {
         std::u16string value;
         item.getUtf16(vid, value);
-        return u8(value);
+        return sensorU8(value);
     }
     static void expectOrder(const std::string& xml, const std::vector<std::string>& keys)
     {
@@ -504,10 +504,10 @@ TEST_F(SensorPropertiesTest, TooManyCasesAreRefusedBeforeAnythingChanges)
 
 TEST(SensorTextTest, CanIdentifierTexts)
 {
-    EXPECT_EQ(u8(sensortext::canIdText(0x12)), "#012");
-    EXPECT_EQ(u8(sensortext::canIdText(0x12 | 0x20000000)), "#00000012");
-    EXPECT_EQ(u8(sensortext::canIdText(0x7FF)), "#7FF");
-    EXPECT_EQ(u8(sensortext::canIdText(0x1FFFFFFF | 0x20000000)), "#1FFFFFFF");
+    EXPECT_EQ(sensorU8(sensortext::canIdText(0x12)), "#012");
+    EXPECT_EQ(sensorU8(sensortext::canIdText(0x12 | 0x20000000)), "#00000012");
+    EXPECT_EQ(sensorU8(sensortext::canIdText(0x7FF)), "#7FF");
+    EXPECT_EQ(sensorU8(sensortext::canIdText(0x1FFFFFFF | 0x20000000)), "#1FFFFFFF");
     const struct {
         const char16_t* text;
         std::optional<uint32_t> id;
@@ -519,7 +519,7 @@ TEST(SensorTextTest, CanIdentifierTexts)
         {u"12", std::nullopt},         {u"#", std::nullopt},  {u"#xyz", std::nullopt}, {u"", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sensortext::parseCanIdText(c.text), c.id) << u8(c.text);
+        EXPECT_EQ(sensortext::parseCanIdText(c.text), c.id) << sensorU8(c.text);
 }
 
 TEST(SensorTextTest, ByteListsAndNames)
@@ -532,13 +532,13 @@ TEST(SensorTextTest, ByteListsAndNames)
     EXPECT_THROW(sensortext::parseByteList("01 100"), zarn::Exception);
     EXPECT_THROW(sensortext::parseByteList("1 2 3 4 5 6 7 8 9"), zarn::Exception);
 
-    EXPECT_EQ(u8(sensortext::comparatorName(7)), "unknown");
-    EXPECT_EQ(u8(sensortext::comparatorName(5)), "LessEqual");
+    EXPECT_EQ(sensorU8(sensortext::comparatorName(7)), "unknown");
+    EXPECT_EQ(sensorU8(sensortext::comparatorName(5)), "LessEqual");
     EXPECT_EQ(sensortext::comparatorFromName(u"lessequal"), 5);
     EXPECT_EQ(sensortext::comparatorFromName(u"  GREATEREQUAL "), 6);
     EXPECT_EQ(sensortext::comparatorFromName(u"unknown"), 1);
-    EXPECT_EQ(u8(sensortext::logicOperatorName(4)), "Xor");
-    EXPECT_EQ(u8(sensortext::logicOperatorName(6)), "unknown");
+    EXPECT_EQ(sensorU8(sensortext::logicOperatorName(4)), "Xor");
+    EXPECT_EQ(sensorU8(sensortext::logicOperatorName(6)), "unknown");
     EXPECT_EQ(sensortext::logicOperatorFromName(u"nor"), 3);
     EXPECT_EQ(sensortext::logicOperatorFromName(u"Nand"), 0);
 }

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include "panels/docked/DockedWindow.h"
+#include "panels/docking/DockAutoHidePanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"

@@ -17,7 +17,7 @@ namespace {
 
 namespace zw = zarn::gui::wx;
 
-bool within(const wxWindow* window, const wxWindow* ancestor)
+bool insideWindow(const wxWindow* window, const wxWindow* ancestor)
 {
     // Top-level windows count too: the drag frame and the hint are the main
     // panel's.
@@ -150,11 +150,11 @@ DockComponent* DockDragTracker::componentUnder(const wxPoint& screenPoint, const
     DockPanel* panel = nullptr;
     for (const DockComponentPtr& listed : mainPanel_.panels())
         if (DockPanel* candidate = listed ? listed->asDockPanel() : nullptr;
-            candidate != nullptr && candidate->GetScreenRect().Contains(screenPoint) && within(under, candidate)) {
+            candidate != nullptr && candidate->GetScreenRect().Contains(screenPoint) && insideWindow(under, candidate)) {
             panel = candidate;
             break;
         }
-    if (panel == nullptr && mainPanel_.GetScreenRect().Contains(screenPoint) && within(under, &mainPanel_))
+    if (panel == nullptr && mainPanel_.GetScreenRect().Contains(screenPoint) && insideWindow(under, &mainPanel_))
         panel = &mainPanel_;
     if (panel == nullptr || panel->mainPanel() != &mainPanel_)
         return nullptr;

@@ -25,6 +25,7 @@ class RCPtr;
 
 namespace channels {
 
+class UnifiedChannel;
 class UnifiedChannelModel;
 
 // Each index of the selection mapped, the ones without a counterpart left out.
@@ -88,6 +89,11 @@ public:
 private:
     using MapIndex = zarn::ModelIndex (ChannelFilterModel::*)(const zarn::ModelIndex&) const;
     void onSourceReset();
+    // Channels changed in their rows: those rows are told, unless one joins
+    // or leaves the filter, when the list is built again.
+    void onSourceRowsChanged(const std::vector<UnifiedChannel*>& channels);
+    // Where the channel is among the rows (kept in the source's order), -1 if not there.
+    int findRow(const UnifiedChannel& channel) const;
     // Each index mapped, the ones without a counterpart left out.
     zarn::ModelSelection mapEach(const zarn::ModelSelection& selection, MapIndex map) const;
 
@@ -96,6 +102,7 @@ private:
     uint32_t flags_;
     std::vector<zarn::GuardedPtr<Channel>> rows_;
     zarn::SignalConnection connection_;
+    zarn::SignalConnection rowsConnection_;
 };
 
 } // namespace channels

@@ -48,7 +48,18 @@ public:
     // a unified channel of its own and nothing is written.
     void loadFlat();
     void rebuild();
+    // The list changed shape: views reset when the outermost update ends.
     void markChanged();
+    // The channel changed in its row: views hear of that row alone.
+    void markRowChanged(UnifiedChannel& channel);
+    // The row of a channel of this list, -1 for another.
+    int rowOfUnified(const UnifiedChannel& channel) const
+    {
+        return holdsRow(channel) ? static_cast<int>(channel.row_) : -1;
+    }
+    // When an outermost update ends with only rows changed in place: those
+    // channels, in row order (views then hear of their rows, not a reset).
+    zarn::Signal<const std::vector<UnifiedChannel*>&> rowsChanged;
     bool isFlat() const noexcept { return flat_; }
     void refreshDirty();
     void refreshAllNames();
@@ -143,6 +154,9 @@ private:
     bool bulkLoad_ = false;
     int updateDepth_ = 0;
     bool changed_ = false;
+    // Changed in place since the last notice; views reset instead when the
+    // list changed shape too.
+    std::vector<zarn::GuardedPtr<UnifiedChannel>> changedRows_;
     bool listening_ = true;
     // A flat load gives every setup channel its own row and writes nothing.
     bool flat_ = false;

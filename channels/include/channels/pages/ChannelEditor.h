@@ -240,6 +240,7 @@ private:
     ChannelSensorTypeSelector* typeSelector_ = nullptr;
     zarn::gui::wx::RichTextEdit* infoText_ = nullptr;
     zarn::gui::wx::IconLabel* sharedStatus_ = nullptr;
+    wxScrolledWindow* pageScroller_ = nullptr;
     zarn::gui::wx::PageContainer* pageArea_ = nullptr;
 };
 

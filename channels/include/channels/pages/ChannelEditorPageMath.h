@@ -166,6 +166,7 @@ private:
     std::weak_ptr<Setup> setup_;
     zarn::SignalConnection modelReset_;
     zarn::SignalConnection modelRowsRemoved_;
+    zarn::SignalConnection modelRowsChanged_;
     wxTimer checkTimer_;
 };
 

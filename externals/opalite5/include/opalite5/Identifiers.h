@@ -86,6 +86,8 @@ inline constexpr uint16_t TID_LIGHTS = 147;
 inline constexpr uint16_t TID_USER_SCALAR = 148;
 inline constexpr uint16_t TID_ZERO_TRIGGER = 149;
 inline constexpr uint16_t TID_ECU_NAME = 150;
+// The calibration an ECU log embeds, enciphered and compressed.
+inline constexpr uint16_t TID_DATASTREAM = 151;
 inline constexpr uint16_t TID_KEYPAD_EVENT = 152;
 inline constexpr uint16_t TID_FUEL = 153;
 inline constexpr uint16_t TID_DIST_COUNTDOWN = 154;

@@ -96,15 +96,26 @@ bool File::openSession(const OP5_PARAMS& given)
         return false;
     }
     protectedContainer_ = OP5_fileType(session_->handle()) == OP5_FILE_TYPE_PROTECTED;
-    OP5_ITEM acl = OP5_findShallow(session_->root(), TID_ACL, 0, nullptr);
-    uint16_t minimumVersion = 0;
-    if (acl && readFixed(acl, VID_MIN_API_VERSION, minimumVersion) && minimumVersion != 0) {
+    if (!loadAccessList()) {
         session_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool File::loadAccessList()
+{
+    acl_.reset();
+    if (!session_ || !SetupAcl::sessionHasAcl(session_->handle()))
+        return true;
+    auto acl = std::make_unique<SetupAcl>(session_->handle());
+    if (!acl->isSupported()) {
         errorText_ = zarn::translate(u"This file can only be opened with a more recent version of %0")
                          .arg(productName_)
                          .str();
         return false;
     }
+    acl_ = std::move(acl);
     return true;
 }
 
@@ -170,6 +181,7 @@ bool File::loadStructure()
     csvImport_ = readFixed(mainItem_, VID_IS_CSV_IMPORT, flag) && flag != 0;
     fileNameText_ = readText(mainItem_, VID_FILE_NAME);
     displayLogger_ = loggerType_ == EQUIP_VX24 && OP5_findShallow(mainItem_, TID_ECU_NAME, 0, nullptr) != nullptr;
+    readEcuIdentity();
     runTime_ = 0;
     timeTick_ = readTimeBase(mainItem_);
     lapMarks_ = readLapMarks(mainItem_);
@@ -387,6 +399,7 @@ void File::close()
     sources_.clear();
     timeSources_.clear();
     sensorInfos_.clear();
+    acl_.reset();
     session_.reset();
     mainItem_ = nullptr;
     protectedContainer_ = false;

@@ -330,6 +330,7 @@ void File::readSource(OP5_ITEM item, uint16_t tid, int32_t index)
 
 void File::readOutputs()
 {
+    attachEcuDefinition();
     const uint32_t count = OP5_getItemCount(mainItem_, TID_OUTPUT);
     for (uint32_t i = 0; i < count; ++i) {
         OP5_ITEM item = nonDetachedChild(mainItem_, TID_OUTPUT, i);

@@ -18,6 +18,33 @@ OP5_ITEM StfBuilder::add(OP5_ITEM parent, uint16_t tid)
     return OP5_getItem(parent, tid, int32_t(OP5_getItemCount(parent, tid)) - 1);
 }
 
+OP5_ITEM StfBuilder::acl()
+{
+    if (OP5_getItemCount(root(), TID_ACL) != 0)
+        return OP5_getItem(root(), TID_ACL, 0);
+    OP5_ITEM list = add(root(), TID_ACL);
+    set<uint16_t>(list, VID_API_VERSION, 0);
+    set<uint16_t>(list, VID_MIN_API_VERSION, 0);
+    return list;
+}
+
+OP5_ITEM StfBuilder::aclGroup(const std::string& name, const std::string& record,
+                              const std::vector<std::string>& permissions, int enabled)
+{
+    OP5_ITEM group = add(acl(), TID_GROUP);
+    OP5_setUtf8(group, VID_NAME, name.c_str());
+    if (enabled >= 0)
+        set<uint8_t>(group, VID_ENABLED, uint8_t(enabled));
+    if (!record.empty())
+        OP5_setUtf8(group, VID_PASSWORD, record.c_str());
+    for (const std::string& permission : permissions) {
+        OP5_ITEM entry = add(group, TID_PERMISSION);
+        OP5_setUtf8(entry, VID_NAME, permission.c_str());
+        set<uint8_t>(entry, VID_ENABLED, 1);
+    }
+    return group;
+}
+
 void StfBuilder::text(OP5_ITEM item, uint16_t vid, const zarn::String& value)
 {
     OP5_setUtf16(item, vid, value.c_str());

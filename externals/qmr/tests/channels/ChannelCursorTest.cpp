@@ -16,7 +16,7 @@ using testing::MemoryChannel;
 using zarncom::ScalarValue;
 
 constexpr int64_t kMs = 1000000;
-constexpr int64_t kSecond = 1000000000;
+constexpr int64_t kCursorSecond = 1000000000;
 
 double cursorDouble(const ScalarValue& value) { return value.toDouble(); }
 
@@ -136,17 +136,17 @@ TEST(ChannelCursor, UnboundCursorHasNoRateAndNoSamples)
 TEST(ChannelCursor, LeadingSampleStandsBeforeALateChannel)
 {
     const MemoryChannel::Ptr channel =
-        MemoryChannel::variableRate({1.0, 2.0, 3.0}, {2 * kSecond, 3 * kSecond, 4 * kSecond});
+        MemoryChannel::variableRate({1.0, 2.0, 3.0}, {2 * kCursorSecond, 3 * kCursorSecond, 4 * kCursorSecond});
     ChannelCursor cursor(channel);
     EXPECT_TRUE(cursor.hasLeadingSample());
     EXPECT_EQ(cursor.count(), 4u);
-    EXPECT_EQ(cursor.startTime(), 2 * kSecond);
+    EXPECT_EQ(cursor.startTime(), 2 * kCursorSecond);
     EXPECT_EQ(cursor.timeAt(0), 0);
-    EXPECT_EQ(cursor.timeAt(1), 2 * kSecond);
-    EXPECT_EQ(cursor.timeAt(3), 4 * kSecond);
-    EXPECT_EQ(cursor.indexAtTime(kSecond), 0u);
-    EXPECT_EQ(cursor.indexAtTime(3 * kSecond), 2u);
-    EXPECT_EQ(cursor.indexAtTime(5 * kSecond), 3u);
+    EXPECT_EQ(cursor.timeAt(1), 2 * kCursorSecond);
+    EXPECT_EQ(cursor.timeAt(3), 4 * kCursorSecond);
+    EXPECT_EQ(cursor.indexAtTime(kCursorSecond), 0u);
+    EXPECT_EQ(cursor.indexAtTime(3 * kCursorSecond), 2u);
+    EXPECT_EQ(cursor.indexAtTime(5 * kCursorSecond), 3u);
 
     cursor.seek(0);
     ASSERT_TRUE(cursor.isValid());
@@ -157,7 +157,7 @@ TEST(ChannelCursor, LeadingSampleStandsBeforeALateChannel)
         ASSERT_TRUE(cursor.next());
         EXPECT_EQ(cursor.currentIndex(), k + 1);
         EXPECT_EQ(cursor.currentValue().toDouble(), expected[k]);
-        EXPECT_EQ(cursor.currentTime(), int64_t(k + 2) * kSecond);
+        EXPECT_EQ(cursor.currentTime(), int64_t(k + 2) * kCursorSecond);
     }
     EXPECT_FALSE(cursor.next());
     cursor.seek(2);
@@ -166,7 +166,7 @@ TEST(ChannelCursor, LeadingSampleStandsBeforeALateChannel)
 
 TEST(ChannelCursor, LateConstantChannelCountsAsVariable)
 {
-    const MemoryChannel::Ptr channel = MemoryChannel::typed({ScalarValue::fromDouble(4.0)}, {kSecond},
+    const MemoryChannel::Ptr channel = MemoryChannel::typed({ScalarValue::fromDouble(4.0)}, {kCursorSecond},
                                                             SampleRate(SampleRate::Constant));
     ChannelCursor cursor(channel);
     EXPECT_FALSE(cursor.isConstant());
@@ -183,10 +183,10 @@ TEST(ChannelCursor, ConstantChannelGivesItsValueAtEveryTime)
     EXPECT_TRUE(cursor.isConstant());
     EXPECT_EQ(cursor.rate().kind, SampleRate::Constant);
     EXPECT_EQ(cursor.sampleRateHz(), 0.0);
-    EXPECT_EQ(cursor.indexAtTime(kSecond), ChannelCursor::kNoIndex);
+    EXPECT_EQ(cursor.indexAtTime(kCursorSecond), ChannelCursor::kNoIndex);
     EXPECT_TRUE(cursor.seekTime(0));
-    EXPECT_FALSE(cursor.seekTime(kSecond));
-    for (const int64_t time : {int64_t(0), int64_t(-7), kMs, 1000 * kSecond}) {
+    EXPECT_FALSE(cursor.seekTime(kCursorSecond));
+    for (const int64_t time : {int64_t(0), int64_t(-7), kMs, 1000 * kCursorSecond}) {
         const ScalarValue value = cursor.valueAt(time);
         EXPECT_EQ(value.code(), ScalarValue::kDouble) << time;
         EXPECT_EQ(value.toDouble(), 5.5) << time;
@@ -203,7 +203,7 @@ TEST(ChannelCursor, SingleSampleFixedChannelIsConstant)
     const MemoryChannel::Ptr channel = MemoryChannel::fixedRate({8.0}, 10 * kMs);
     ChannelCursor cursor(channel);
     EXPECT_TRUE(cursor.isConstant());
-    EXPECT_EQ(cursor.valueAt(3 * kSecond).toDouble(), 8.0);
+    EXPECT_EQ(cursor.valueAt(3 * kCursorSecond).toDouble(), 8.0);
 }
 
 TEST(ChannelCursor, FixedRateChannelComputesTimes)
@@ -514,7 +514,7 @@ TEST(ChannelCursor, TypedChannelHasNoConvertedValue)
 
 TEST(ChannelCursor, FailingReadPropagatesAndInvalidatesTheBlock)
 {
-    const MemoryChannel::Ptr channel = MemoryChannel::variableRate({1.0, 2.0}, {kSecond, 2 * kSecond});
+    const MemoryChannel::Ptr channel = MemoryChannel::variableRate({1.0, 2.0}, {kCursorSecond, 2 * kCursorSecond});
     ChannelCursor cursor(channel, 1);
     cursor.seek(1);
     EXPECT_EQ(cursor.currentValue().toDouble(), 1.0);

@@ -12,7 +12,7 @@
 namespace qmr {
 namespace {
 
-constexpr int64_t kSecond = 1000000000;
+constexpr int64_t kLapInfoSecond = 1000000000;
 
 LogDataLapInfo lapsOf(const std::vector<std::pair<int64_t, int64_t>>& spans, int64_t duration)
 {
@@ -29,13 +29,13 @@ LogDataLapInfo lapsOf(const std::vector<std::pair<int64_t, int64_t>>& spans, int
 
 TEST(LogDataLapInfoTest, LapAtFindsTheLastLapStartedByThen)
 {
-    const LogDataLapInfo table = lapsOf({{0, 10 * kSecond}, {10 * kSecond, 70 * kSecond}, {70 * kSecond, 100 * kSecond}},
-                                        100 * kSecond);
+    const LogDataLapInfo table = lapsOf({{0, 10 * kLapInfoSecond}, {10 * kLapInfoSecond, 70 * kLapInfoSecond}, {70 * kLapInfoSecond, 100 * kLapInfoSecond}},
+                                        100 * kLapInfoSecond);
     const struct {
         int64_t time;
         int32_t lap;
-    } cases[] = {{-1, 0}, {0, 0}, {5 * kSecond, 0}, {10 * kSecond - 1, 0}, {10 * kSecond, 1},
-                 {69 * kSecond, 1}, {70 * kSecond, 2}, {99 * kSecond, 2}, {500 * kSecond, 2}};
+    } cases[] = {{-1, 0}, {0, 0}, {5 * kLapInfoSecond, 0}, {10 * kLapInfoSecond - 1, 0}, {10 * kLapInfoSecond, 1},
+                 {69 * kLapInfoSecond, 1}, {70 * kLapInfoSecond, 2}, {99 * kLapInfoSecond, 2}, {500 * kLapInfoSecond, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(table.lapAt(c.time), c.lap) << c.time;
     EXPECT_EQ(LogDataLapInfo().lapAt(0), -1);
@@ -43,18 +43,18 @@ TEST(LogDataLapInfoTest, LapAtFindsTheLastLapStartedByThen)
 
 TEST(LogDataLapInfoTest, LapRangeOfEveryIndex)
 {
-    LogDataLapInfo table = lapsOf({{0, 90 * kSecond}}, 90 * kSecond);
+    LogDataLapInfo table = lapsOf({{0, 90 * kLapInfoSecond}}, 90 * kLapInfoSecond);
     // A lap whose end lies before its start gives the smaller first.
     LogDataLap& backwards = table.laps.emplace_back();
-    backwards.start = 95 * kSecond;
-    backwards.end = 91 * kSecond;
+    backwards.start = 95 * kLapInfoSecond;
+    backwards.end = 91 * kLapInfoSecond;
     const struct {
         int32_t index;
         std::pair<int64_t, int64_t> range;
-    } cases[] = {{-1, {0, 90 * kSecond}},
+    } cases[] = {{-1, {0, 90 * kLapInfoSecond}},
                  {-2, {0, 0}},
-                 {0, {0, 90 * kSecond}},
-                 {1, {91 * kSecond, 95 * kSecond}},
+                 {0, {0, 90 * kLapInfoSecond}},
+                 {1, {91 * kLapInfoSecond, 95 * kLapInfoSecond}},
                  {2, {0, 0}}};
     for (const auto& c : cases)
         EXPECT_EQ(table.lapRange(c.index), c.range) << c.index;
@@ -81,7 +81,7 @@ TEST(LogDataLapInfoTest, TablesCompareLapByLap)
 
 LogDataMarker marker(int64_t seconds, uint8_t code, bool split = false, bool enabled = true)
 {
-    LogDataMarker m(LogDataMarker::kNoKind, seconds * kSecond);
+    LogDataMarker m(LogDataMarker::kNoKind, seconds * kLapInfoSecond);
     m.code = code;
     m.split = split;
     m.enabled = enabled;
@@ -128,11 +128,11 @@ TEST(LogDataMarkerInfoTest, ComputedTimesOfLapAndSplitMarkers)
         // Stale times are overwritten.
         for (LogDataMarker& m : markers)
             m.splitTime = m.lapTime = 99;
-        EXPECT_EQ(computeMarkerTimes(markers, 1), c.lastLapStart * kSecond);
+        EXPECT_EQ(computeMarkerTimes(markers, 1), c.lastLapStart * kLapInfoSecond);
         ASSERT_EQ(markers.size(), c.times.size());
         for (size_t i = 0; i < markers.size(); ++i) {
-            EXPECT_EQ(markers[i].splitTime, c.times[i].first * kSecond) << i;
-            EXPECT_EQ(markers[i].lapTime, c.times[i].second * kSecond) << i;
+            EXPECT_EQ(markers[i].splitTime, c.times[i].first * kLapInfoSecond) << i;
+            EXPECT_EQ(markers[i].lapTime, c.times[i].second * kLapInfoSecond) << i;
         }
     }
 }
@@ -153,7 +153,7 @@ TEST(LogDataMarkerInfoTest, SortedByTimeThenEachField)
     const std::vector<std::pair<int64_t, uint8_t>> order = {{10, 9}, {10, 1}, {10, 1}, {10, 1}, {10, 2}, {20, 1}};
     ASSERT_EQ(markers.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(markers[i].time, order[i].first * kSecond) << i;
+        EXPECT_EQ(markers[i].time, order[i].first * kLapInfoSecond) << i;
         EXPECT_EQ(markers[i].code, order[i].second) << i;
     }
     EXPECT_EQ(markers[1].name, u"");

@@ -17,8 +17,8 @@ using testing::BuilderCall;
 using testing::RecordingBuilder;
 using Calls = std::vector<BuilderCall>;
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kGrammarInf = std::numeric_limits<double>::infinity();
+const double kGrammarNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Parsed {
     MathParseResult result;
@@ -211,15 +211,15 @@ TEST(MathGrammarTest, Numbers)
         {u"-1e308", {c::real(-1e308)}},
         {u"1e-614", {c::real(0)}},
         {u"0.001e-611", {c::real(0)}},
-        {u"1000e306", {c::real(kInf)}},
+        {u"1000e306", {c::real(kGrammarInf)}},
         {u"123456789012345678901234567890", {c::real(123456789012345678901234567890.0)}},
-        {u"inf", {c::real(kInf)}},
-        {u"-inf", {c::real(-kInf)}},
-        {u"INF", {c::real(kInf)}},
-        {u"Infinity", {c::real(kInf)}},
-        {u"NaN", {c::real(kNaN)}},
-        {u"nan(x)", {c::real(kNaN)}},
-        {u"nan(\u00b0)", {c::real(kNaN)}},
+        {u"inf", {c::real(kGrammarInf)}},
+        {u"-inf", {c::real(-kGrammarInf)}},
+        {u"INF", {c::real(kGrammarInf)}},
+        {u"Infinity", {c::real(kGrammarInf)}},
+        {u"NaN", {c::real(kGrammarNaN)}},
+        {u"nan(x)", {c::real(kGrammarNaN)}},
+        {u"nan(\u00b0)", {c::real(kGrammarNaN)}},
     });
     // The sign of a negative NaN or zero is kept in the value itself.
     Parsed parsed = parse(u"-0");
@@ -393,7 +393,7 @@ TEST(MathGrammarTest, ParseFailures)
 TEST(MathGrammarTest, FailedParseKeepsTheCallsMadeSoFar)
 {
     const Parsed info = parse(u"info");
-    EXPECT_EQ(info.calls, (Calls{c::real(kInf)}));
+    EXPECT_EQ(info.calls, (Calls{c::real(kGrammarInf)}));
     const Parsed sum = parse(u"1 + 2 *");
     EXPECT_EQ(sum.calls, (Calls{c::real(1), c::real(2)}));
     const Parsed call = parse(u"f(1, g(2)");
@@ -424,7 +424,7 @@ TEST(MathGrammarTest, CodeUnitsFromAsciiUpNeverMatch)
             {u"1 + " + u, 3, kTerm},
             {u"(1" + u, 2, kUnclosedParenthesis},
         });
-        expectStreams({{u"nan(" + u + u")", {c::real(kNaN)}}});
+        expectStreams({{u"nan(" + u + u")", {c::real(kGrammarNaN)}}});
     }
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<MathProgram> prepared(const char* script, const EvalLog& log, si
     return program;
 }
 
-double realOf(const MathValue& value)
+double evalRealOf(const MathValue& value)
 {
     switch (value.kind) {
     case MathOp::Real:
@@ -106,7 +106,7 @@ std::vector<double> reals(const std::vector<MathValue>& values)
 {
     std::vector<double> out;
     for (const MathValue& value : values)
-        out.push_back(realOf(value));
+        out.push_back(evalRealOf(value));
     return out;
 }
 
@@ -236,7 +236,7 @@ TEST(MathProgramEval, ALayerExpressionBesideAConstantPrepares)
     MathVM vm;
     const MathValueBlock block = vm.bind(*program, 1);
     ASSERT_EQ(block.count, 1);
-    EXPECT_EQ(realOf(block.elements[0]), 8.0);
+    EXPECT_EQ(evalRealOf(block.elements[0]), 8.0);
 }
 
 // Each element of a layer expression reads the channel of its own layer.

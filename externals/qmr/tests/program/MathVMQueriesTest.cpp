@@ -13,17 +13,17 @@
 namespace qmr::series {
 namespace {
 
-constexpr uint8_t kLapCode = 1;
-constexpr int64_t kSamples = 100;
+constexpr uint8_t kQueryLapCode = 1;
+constexpr int64_t kQuerySamples = 100;
 
-LogDataMarker lapMarker(int64_t seconds)
+LogDataMarker queryLapMarker(int64_t seconds)
 {
     LogDataMarker m(LogDataMarker::kNoKind, seconds * kSecond);
-    m.code = kLapCode;
+    m.code = kQueryLapCode;
     return m;
 }
 
-std::vector<double> ramp(size_t n, double step)
+std::vector<double> queryRamp(size_t n, double step)
 {
     std::vector<double> values(n);
     for (size_t i = 0; i < n; ++i)
@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         log.source->durationNs = 10 * kSecond;
-        log.source->lapBeaconCode = kLapCode;
-        log.source->markers = {lapMarker(2), lapMarker(7)};
-        log.fixed(u"a", 100 * kMillisecond, ramp(kSamples, 1.0));
-        log.source->distance = log.fixed(u"Distance", 100 * kMillisecond, ramp(kSamples, 10.0));
+        log.source->lapBeaconCode = kQueryLapCode;
+        log.source->markers = {queryLapMarker(2), queryLapMarker(7)};
+        log.fixed(u"a", 100 * kMillisecond, queryRamp(kQuerySamples, 1.0));
+        log.source->distance = log.fixed(u"Distance", 100 * kMillisecond, queryRamp(kQuerySamples, 10.0));
         log.variable(u"v", {1.0, 2.0, 3.0}, {0, 10 * kMillisecond, 30 * kMillisecond});
         log.open();
     }
@@ -47,7 +47,7 @@ protected:
     std::vector<double> values(const std::string& script, int64_t length = 64)
     {
         std::unique_ptr<MathProgram> program = prepared(script + " + 0 * 'a'", log);
-        return inOrder(*program, length, kSamples);
+        return inOrder(*program, length, kQuerySamples);
     }
 
     SeriesLog log;
@@ -73,7 +73,7 @@ TEST_F(MathVMQueriesTest, EachSampleAnswersItsTimeLapAndDistance)
         {"msecs()", [](int64_t i) { return 100.0 * double(i); }},
         {"seconds()", [](int64_t i) { return double(i * 100 * kMillisecond) / 1e9; }},
         {"sample_pos()", [](int64_t i) { return double(i); }},
-        {"sample_count()", [](int64_t) { return double(kSamples); }},
+        {"sample_count()", [](int64_t) { return double(kQuerySamples); }},
         {"rate_hz()", [](int64_t) { return 10.0; }},
         {"rate_seconds()", [](int64_t) { return 0.1; }},
         {"lap()", [](int64_t i) { return i < 20 ? 0.0 : i < 70 ? 1.0 : 2.0; }},
@@ -100,8 +100,8 @@ TEST_F(MathVMQueriesTest, EachSampleAnswersItsTimeLapAndDistance)
         {"rate_seconds('v')", [](int64_t) { return -1.0; }},
     };
     for (const auto& c : cases) {
-        std::vector<double> expected(kSamples);
-        for (int64_t i = 0; i < kSamples; ++i)
+        std::vector<double> expected(kQuerySamples);
+        for (int64_t i = 0; i < kQuerySamples; ++i)
             expected[size_t(i)] = c.expected(i);
         for (const int64_t length : {int64_t(64), int64_t(1)}) {
             SCOPED_TRACE(c.script + std::string(" at block length ") + std::to_string(length));
@@ -124,7 +124,7 @@ TEST_F(MathVMQueriesTest, AChannelQueryRefusesANumber)
         std::unique_ptr<MathProgram> program = parsed(std::string(name) + "(3) + 0 * 'a'");
         try {
             if (program->prepare(nullptr, {log.layer()}, 0))
-                inOrder(*program, 64, kSamples);
+                inOrder(*program, 64, kQuerySamples);
             ADD_FAILURE() << "no exception";
         } catch (const MathVMInvalidArgument& e) {
             EXPECT_EQ(zarn::toUtf8(e.message()), std::string("Invalid argument passed to ") + name);
@@ -135,7 +135,7 @@ TEST_F(MathVMQueriesTest, AChannelQueryRefusesANumber)
 TEST(MathVMQueriesNoLapsTest, WithoutLapsLapIsMinusOneAndDurationsNaN)
 {
     SeriesLog log;
-    log.fixed(u"a", 10 * kMillisecond, ramp(10, 1.0));
+    log.fixed(u"a", 10 * kMillisecond, queryRamp(10, 1.0));
     log.open();
     // The source builds one lap over the whole log; a layer without a table has none.
     MathProgram::LayerInfo layer = log.layer();

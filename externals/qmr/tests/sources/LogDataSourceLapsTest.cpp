@@ -15,12 +15,12 @@ namespace qmr::laps_test {
 using qmr::testing::MemoryChannel;
 using qmr::testing::MemorySource;
 
-constexpr int64_t kSecond = 1000000000;
+constexpr int64_t kLapsSecond = 1000000000;
 constexpr uint8_t kLapCode = 1;
 
 LogDataMarker marker(int64_t seconds, uint8_t code = kLapCode, bool split = false, bool enabled = true)
 {
-    LogDataMarker m(LogDataMarker::kNoKind, seconds * kSecond);
+    LogDataMarker m(LogDataMarker::kNoKind, seconds * kLapsSecond);
     m.code = code;
     m.split = split;
     m.enabled = enabled;
@@ -39,12 +39,12 @@ void expectLaps(const LogDataLapInfo& table, const std::vector<Lap>& laps)
     for (size_t i = 0; i < laps.size(); ++i) {
         SCOPED_TRACE(i);
         const LogDataLap& lap = table.laps[i];
-        EXPECT_EQ(lap.start, laps[i].start * kSecond);
-        EXPECT_EQ(lap.end, laps[i].end * kSecond);
+        EXPECT_EQ(lap.start, laps[i].start * kLapsSecond);
+        EXPECT_EQ(lap.end, laps[i].end * kLapsSecond);
         EXPECT_EQ(lap.duration, lap.end - lap.start);
         std::vector<int64_t> splits;
         for (const int64_t s : laps[i].splits)
-            splits.push_back(s * kSecond);
+            splits.push_back(s * kLapsSecond);
         EXPECT_EQ(lap.markerSplits, splits);
         EXPECT_TRUE(lap.axisSplits.empty());
     }
@@ -81,7 +81,7 @@ TEST(LogDataSourceLapsTest, MarkersDivideTheLogIntoLaps)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogDataInfo info;
-        info.duration = c.duration * kSecond;
+        info.duration = c.duration * kLapsSecond;
         info.lapBeaconCode = kLapCode;
         LogDataLapInfo table;
         // What the table held before goes.
@@ -108,7 +108,7 @@ protected:
     void SetUp() override
     {
         source->setLimitsQueue(&queue);
-        source->durationNs = 100 * kSecond;
+        source->durationNs = 100 * kLapsSecond;
         source->lapBeaconCode = kLapCode;
         source->markers = {marker(10), marker(40, kLapCode, true), marker(70)};
         channel = zarn::RCPtr<CountingChannel>(
@@ -133,25 +133,25 @@ TEST_F(LogDataSourceLapsOpenTest, OpenBuildsTheLapsFromTheMarkers)
     const LogDataLapInfo::Ptr laps = source->lapInfo();
     ASSERT_TRUE(laps);
     EXPECT_EQ(laps->generation, 0);
-    EXPECT_EQ(laps->logDuration, 100 * kSecond);
+    EXPECT_EQ(laps->logDuration, 100 * kLapsSecond);
     expectLaps(*laps, {{0, 10, {}}, {10, 70, {40}}, {70, 100, {}}});
     // The markers carry their computed times.
     const LogDataMarkerInfo::Ptr markers = source->markerInfo();
     ASSERT_TRUE(markers);
     ASSERT_EQ(markers->markers.size(), 3u);
-    EXPECT_EQ(markers->markers[1].splitTime, 30 * kSecond);
-    EXPECT_EQ(markers->markers[2].lapTime, 60 * kSecond);
+    EXPECT_EQ(markers->markers[1].splitTime, 30 * kLapsSecond);
+    EXPECT_EQ(markers->markers[2].lapTime, 60 * kLapsSecond);
     // Without a host the source's own laps are the effective ones.
     EXPECT_EQ(source->effectiveLapInfo(), laps);
     const struct {
         int32_t lap;
         std::pair<int64_t, int64_t> range;
-    } ranges[] = {{-1, {0, 100 * kSecond}}, {0, {0, 10 * kSecond}}, {2, {70 * kSecond, 100 * kSecond}}, {3, {0, 0}}};
+    } ranges[] = {{-1, {0, 100 * kLapsSecond}}, {0, {0, 10 * kLapsSecond}}, {2, {70 * kLapsSecond, 100 * kLapsSecond}}, {3, {0, 0}}};
     for (const auto& r : ranges)
         EXPECT_EQ(source->lapTimeRange(r.lap), r.range) << r.lap;
-    EXPECT_EQ(laps->lapAt(5 * kSecond), 0);
-    EXPECT_EQ(laps->lapAt(10 * kSecond), 1);
-    EXPECT_EQ(laps->lapAt(99 * kSecond), 2);
+    EXPECT_EQ(laps->lapAt(5 * kLapsSecond), 0);
+    EXPECT_EQ(laps->lapAt(10 * kLapsSecond), 1);
+    EXPECT_EQ(laps->lapAt(99 * kLapsSecond), 2);
 }
 
 TEST_F(LogDataSourceLapsOpenTest, NewMarkersReplaceMarkersAndLapsTogether)
@@ -178,16 +178,16 @@ TEST_F(LogDataSourceLapsOpenTest, LapsThatChangedAreRepublishedAndAnnounced)
     EXPECT_EQ(channel->checks, checks);
 
     LogDataLapInfo changed = *current;
-    changed.laps[1].axisSplits = {{250.0, 20 * kSecond}};
+    changed.laps[1].axisSplits = {{250.0, 20 * kLapsSecond}};
     changed.logDuration = 5;
     source->setLaps(changed);
     const LogDataLapInfo::Ptr published = source->lapInfo();
     ASSERT_NE(published, current);
     EXPECT_EQ(published->generation, current->generation + 1);
     // The duration stays the one the table was built for.
-    EXPECT_EQ(published->logDuration, 100 * kSecond);
+    EXPECT_EQ(published->logDuration, 100 * kLapsSecond);
     ASSERT_EQ(published->laps[1].axisSplits.size(), 1u);
-    EXPECT_EQ(published->laps[1].axisSplits[0].time, 20 * kSecond);
+    EXPECT_EQ(published->laps[1].axisSplits[0].time, 20 * kLapsSecond);
     EXPECT_EQ(channel->checks, checks + 1);
 }
 

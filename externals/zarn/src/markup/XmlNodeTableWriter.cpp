@@ -332,7 +332,7 @@ void XmlNodeTable::writeNode(TStream& out, XmlNodeId node, const XmlWriteOptions
 
 namespace {
 // Appends to a string, without the size cap of the memory streams.
-class StringSink : public TStream {
+class XmlStringSink : public TStream {
 public:
     std::string text;
     bool seek(int64_t, int) override { return false; }
@@ -348,7 +348,7 @@ public:
 
 std::string XmlNodeTable::toString(const XmlWriteOptions& options) const
 {
-    StringSink sink;
+    XmlStringSink sink;
     write(sink, options);
     return std::move(sink.text);
 }

@@ -30,7 +30,7 @@ constexpr int64_t kRamfs = 0x858458F6;
 constexpr int64_t kIso9660 = 0x9660;
 constexpr int64_t kUdf = 0x15013346;
 
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool isPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // "1" or "0" from a sysfs flag file; empty when there is none. Reads a few
 // bytes only: sysfs attributes are short.
@@ -74,7 +74,7 @@ int driveType(const String& path) { return driveType(path, DriveProbe()); }
 
 int driveType(const String& path, const DriveProbe& probe)
 {
-    if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]))
+    if (path.size() > 2 && isPathSeparator(path[0]) && isPathSeparator(path[1]) && !isPathSeparator(path[2]))
         return kDriveRemote;
     if (path.size() >= 2 && path[1] == u':' && path[0] < 0x80 && std::isalpha(static_cast<int>(path[0])) != 0)
         return kDriveNoRootDir;

@@ -32,7 +32,7 @@ namespace zarn {
 
 namespace {
 
-fs::path toFs(const String& s)
+fs::path checkedFsPath(const String& s)
 {
     return fs::path(checkedSystemPath(s));
 }
@@ -568,7 +568,7 @@ bool canWriteToFolder(const String& folder)
     const String probe = GenerateTemporaryFileName(translate(u"hxv4_test_"), folder);
     // The probe goes whatever happens below.
     RemoveOnExit cleanup(toUtf8(probe));
-    std::ofstream out(toFs(probe), std::ios::binary);
+    std::ofstream out(checkedFsPath(probe), std::ios::binary);
     if (!out.is_open())
         return false;
     out.close();

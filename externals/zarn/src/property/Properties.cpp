@@ -29,12 +29,15 @@ void Properties::refresh()
     flat_.notifySelectionReset();
     // A copy: a listener may register more properties meanwhile.
     const std::deque<std::shared_ptr<FlatProperty>> rows = flat_.rows();
-    for (const std::shared_ptr<FlatProperty>& row : rows) {
-        if (!self)
-            return;
-        if (Property* property = row->property.get())
-            property->refreshValue();
-    }
+    // One pass over the enabled conditions and one view reset for the set.
+    tree_.batchChanges([&] {
+        for (const std::shared_ptr<FlatProperty>& row : rows) {
+            if (!self)
+                return;
+            if (Property* property = row->property.get())
+                property->refreshValue();
+        }
+    });
 }
 
 } // namespace zarn

@@ -255,6 +255,12 @@ private:
     GuardedPtr<PropertyModel> model_;
 };
 
+void PropertyModel::batchChanges(const std::function<void()>& changes)
+{
+    ReadBatch batch(*this, true);
+    changes();
+}
+
 void PropertyModel::propertyChanged(Property* property)
 {
     GuardedPtr<Model> self(this);

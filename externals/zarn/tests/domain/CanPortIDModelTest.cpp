@@ -44,9 +44,9 @@ ModelSelection rowsOf(std::initializer_list<int> rows)
     return selection;
 }
 
-struct Recorder {
+struct PortRecorder {
     std::vector<std::tuple<char, int, int>> events; // 'i' inserted, 'r' removed, 'a' all changed
-    explicit Recorder(zarn::Model& model)
+    explicit PortRecorder(zarn::Model& model)
     {
         model.rowsInserted.connect([this](const ModelIndex&, int a, int b) { events.emplace_back('i', a, b); });
         model.rowsRemoved.connect([this](const ModelIndex&, int a, int b) { events.emplace_back('r', a, b); });
@@ -155,7 +155,7 @@ TEST(CanPortIDModelTest, RemovalsAndMoves)
     {
         CanPortIDModel model;
         fill(model, 5);
-        Recorder recorder(model);
+        PortRecorder recorder(model);
         EXPECT_TRUE(model.removeRows(rowsOf({1, 3})));
         EXPECT_EQ(names(model), (std::vector<String>{u"p0", u"p2", u"p4"}));
         const std::vector<std::tuple<char, int, int>> expected{{'r', 3, 3}, {'r', 1, 1}, {'a', 0, 0}};
@@ -186,7 +186,7 @@ TEST(CanPortIDModelTest, RemovalsAndMoves)
     }
     {
         CanPortIDModel model;
-        Recorder recorder(model);
+        PortRecorder recorder(model);
         model.clear();
         EXPECT_TRUE(std::none_of(recorder.events.begin(), recorder.events.end(),
                                  [](const auto& e) { return std::get<0>(e) == 'r'; }));

@@ -19,7 +19,7 @@ namespace {
 enum class Fruit : int32_t { Apple = 1, Banana = 2, Cherry = 3 };
 
 
-std::string documentText(const ArchiveXmlDoc& archive)
+std::string enumDocumentText(const ArchiveXmlDoc& archive)
 {
     std::string text;
     archive.toString(text);
@@ -157,7 +157,7 @@ TEST(EnumNameTables, ByNameThroughXmlArchive)
         ArchiveElementScope splitter(writer, L"splitter");
         serializeEnumAttribute(writer, L"orientation", orientation, orientationName());
     }
-    const std::string text = documentText(writer);
+    const std::string text = enumDocumentText(writer);
     EXPECT_NE(text.find("<state>Hidden</state>"), std::string::npos) << text;
     EXPECT_NE(text.find("<reset_type>Any Edge</reset_type>"), std::string::npos) << text;
     EXPECT_NE(text.find("orientation=\"Vertical\""), std::string::npos) << text;
@@ -394,7 +394,7 @@ TEST(EnumNameTables, MultiplexModeArchiveForms)
         ArchiveElementScope scope(writer, L"other");
         ArchiveXmlDoc::serializeEnumName(writer, unnamed, canMultiplexModeName());
     }
-    const std::string text = documentText(writer);
+    const std::string text = enumDocumentText(writer);
     EXPECT_NE(text.find("<mode>Index</mode>"), std::string::npos) << text;
     EXPECT_EQ(text.find('7'), std::string::npos) << text;
 

@@ -10,14 +10,14 @@
 #include "zarn/markup/JsonTokenizer.h"
 
 using zarn::TextParser;
-using Symbol = TextParser::Symbol;
+using TextSymbol = TextParser::Symbol;
 
 namespace {
 
-std::vector<Symbol> symbols(TextParser& parser)
+std::vector<TextSymbol> symbols(TextParser& parser)
 {
-    std::vector<Symbol> out;
-    while (parser.symbol() != Symbol::End) {
+    std::vector<TextSymbol> out;
+    while (parser.symbol() != TextSymbol::End) {
         out.push_back(parser.symbol());
         parser.next();
     }
@@ -27,20 +27,20 @@ std::vector<Symbol> symbols(TextParser& parser)
 TEST(TextParserTest, SymbolsAndTheirTexts)
 {
     TextParser parser(R"( {"a\n\u00e9\ud83d\ude00": [1, -2.5e3, "x\"y", true, null, {}]} )");
-    EXPECT_EQ(parser.symbol(), Symbol::ObjectBegin);
+    EXPECT_EQ(parser.symbol(), TextSymbol::ObjectBegin);
     parser.next();
-    ASSERT_EQ(parser.symbol(), Symbol::MemberName);
+    ASSERT_EQ(parser.symbol(), TextSymbol::MemberName);
     EXPECT_EQ(parser.key(), "a\n\xC3\xA9\xF0\x9F\x98\x80");
     parser.next();
-    EXPECT_TRUE(parser.accept(Symbol::ArrayBegin));
+    EXPECT_TRUE(parser.accept(TextSymbol::ArrayBegin));
     std::vector<std::string> scalars;
-    while (parser.symbol() == Symbol::Scalar) {
+    while (parser.symbol() == TextSymbol::Scalar) {
         scalars.push_back(parser.tokenText());
         parser.next();
     }
     EXPECT_EQ(scalars, (std::vector<std::string>{"1", "-2.5e3", "x\"y", "true", "null"}));
-    EXPECT_EQ(symbols(parser), (std::vector<Symbol>{Symbol::ObjectBegin, Symbol::ObjectEnd, Symbol::ArrayEnd,
-                                                    Symbol::ObjectEnd}));
+    EXPECT_EQ(symbols(parser), (std::vector<TextSymbol>{TextSymbol::ObjectBegin, TextSymbol::ObjectEnd,
+                                                        TextSymbol::ArrayEnd, TextSymbol::ObjectEnd}));
     EXPECT_FALSE(parser.characterError());
 }
 
@@ -60,7 +60,7 @@ TEST(TextParserTest, ExpectThrowsOrRecords)
     TextParser throwing("[\n 1]");
     throwing.next();
     try {
-        throwing.expect(Symbol::ArrayEnd);
+        throwing.expect(TextSymbol::ArrayEnd);
         FAIL() << "no exception";
     } catch (const zarn::JsonParserException& e) {
         EXPECT_STREQ(e.what(), "expect: unexpected symbol");
@@ -68,10 +68,10 @@ TEST(TextParserTest, ExpectThrowsOrRecords)
         EXPECT_EQ(e.column(), 1);
     }
     TextParser recording("[1]", TextParser::Mode::Recording);
-    EXPECT_FALSE(recording.expect(Symbol::ObjectBegin));
+    EXPECT_FALSE(recording.expect(TextSymbol::ObjectBegin));
     EXPECT_TRUE(recording.expectFailed());
     EXPECT_EQ(recording.message(), "expect: unexpected symbol");
-    EXPECT_TRUE(recording.expect(Symbol::ArrayBegin));
+    EXPECT_TRUE(recording.expect(TextSymbol::ArrayBegin));
 }
 
 TEST(TextParserTest, SkipValueTakesOneWholeValue)
@@ -79,11 +79,11 @@ TEST(TextParserTest, SkipValueTakesOneWholeValue)
     TextParser parser(R"([{"a":[1,[2]],"b":{}}, 3, [4]])");
     parser.next();
     parser.skipValue();
-    ASSERT_EQ(parser.symbol(), Symbol::Scalar);
+    ASSERT_EQ(parser.symbol(), TextSymbol::Scalar);
     EXPECT_EQ(parser.tokenText(), "3");
     parser.skipValue();
     parser.skipValue();
-    EXPECT_EQ(parser.symbol(), Symbol::ArrayEnd);
+    EXPECT_EQ(parser.symbol(), TextSymbol::ArrayEnd);
 }
 
 TEST(TextParserTest, RejectedCharactersEndTheSymbols)

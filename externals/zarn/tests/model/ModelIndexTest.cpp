@@ -15,13 +15,13 @@ using zarn::ModelPrivate;
 namespace {
 
 // Counts its release hook and its destruction; equal to nodes of the same key.
-class Node : public ModelPrivate {
+class CountedNode : public ModelPrivate {
 public:
-    Node(int key, int* released, int* destroyed) : key(key), released(released), destroyed(destroyed) {}
-    ~Node() override { ++*destroyed; }
+    CountedNode(int key, int* released, int* destroyed) : key(key), released(released), destroyed(destroyed) {}
+    ~CountedNode() override { ++*destroyed; }
     bool equals(const ModelPrivate* other) const override
     {
-        const auto* node = dynamic_cast<const Node*>(other);
+        const auto* node = dynamic_cast<const CountedNode*>(other);
         return node != nullptr && node->key == key;
     }
     int key;
@@ -76,7 +76,7 @@ TEST(ModelIndexTest, AnIndexWithANodeIsNeverTheRoot)
     int released = 0;
     int destroyed = 0;
     {
-        const ModelIndex withNode(-1, -1, new Node(1, &released, &destroyed));
+        const ModelIndex withNode(-1, -1, new CountedNode(1, &released, &destroyed));
         EXPECT_TRUE(withNode.isValid());
         EXPECT_FALSE(withNode.isRoot());
         EXPECT_EQ(withNode.columnWord(), 0xFFFFFFFFu);
@@ -89,7 +89,7 @@ TEST(ModelIndexTest, CopiesShareTheNodeAndMovesTakeIt)
 {
     int released = 0;
     int destroyed = 0;
-    Node* node = new Node(1, &released, &destroyed);
+    CountedNode* node = new CountedNode(1, &released, &destroyed);
     ModelIndex first(2, 3, node);
     EXPECT_EQ(node->referenceCount(), 1);
     {
@@ -119,9 +119,9 @@ TEST(ModelIndexTest, EqualityAsksTheNodes)
 {
     int released = 0;
     int destroyed = 0;
-    const ModelIndex a(1, 0, new Node(7, &released, &destroyed));
-    const ModelIndex b(1, 0, new Node(7, &released, &destroyed));
-    const ModelIndex c(1, 0, new Node(8, &released, &destroyed));
+    const ModelIndex a(1, 0, new CountedNode(7, &released, &destroyed));
+    const ModelIndex b(1, 0, new CountedNode(7, &released, &destroyed));
+    const ModelIndex c(1, 0, new CountedNode(8, &released, &destroyed));
     const ModelIndex plain(1, 0);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
@@ -140,7 +140,7 @@ TEST(ModelIndexTest, SetRowWithoutAModel)
 
     int released = 0;
     int destroyed = 0;
-    ModelIndex withNode(1, 2, new Node(1, &released, &destroyed));
+    ModelIndex withNode(1, 2, new CountedNode(1, &released, &destroyed));
     try {
         withNode.setRow(3, nullptr);
         ADD_FAILURE() << "no exception";
@@ -157,7 +157,7 @@ TEST(ModelIndexTest, SetRowAsksTheModelForTheNode)
 {
     int released = 0;
     int destroyed = 0;
-    Node* node = new Node(1, &released, &destroyed);
+    CountedNode* node = new CountedNode(1, &released, &destroyed);
     zarn::RCPtr<ModelPrivate> keep(node);
     NodeModel model(node);
 

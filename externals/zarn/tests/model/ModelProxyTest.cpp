@@ -92,7 +92,7 @@ std::size_t liveSlots(const Model& model)
            model.reset.impl()->liveSlotCount() + model.sourceChanged.impl()->liveSlotCount();
 }
 
-ModelSelection rowsSelection(std::initializer_list<int> rows)
+ModelSelection proxyRowsSelection(std::initializer_list<int> rows)
 {
     ModelSelection selection;
     for (int row : rows)
@@ -169,9 +169,9 @@ TEST(ModelProxyTest, ResetsAndSelectionsOfTheSourceReachTheProxy)
     ModelSignalRecorder events(proxy);
     source.notifyAboutToReset();
     source.notifyReset();
-    source.notifySelection(rowsSelection({0, 2}));
+    source.notifySelection(proxyRowsSelection({0, 2}));
     proxy.limit = 1;
-    source.notifySelection(rowsSelection({2})); // maps to nothing: dropped
+    source.notifySelection(proxyRowsSelection({2})); // maps to nothing: dropped
     EXPECT_EQ(events.take(), (Events{"aboutToReset", "reset", "selection()", "selection()", "selection(2:0 0:0)"}));
 }
 
@@ -185,7 +185,7 @@ TEST(ModelProxyTest, TheIdentityProxyPassesEverySignalOnUnchanged)
     source.notifyRowsInserted(ModelIndex(1, 0), 3, 5);
     source.notifyColumnsInserted(ModelIndex::invalid(), 0, 1);
     source.notifyColumnsRemoved(ModelIndex::invalid(), 1, 1);
-    ModelSelection selection = rowsSelection({3, 1});
+    ModelSelection selection = proxyRowsSelection({3, 1});
     selection.setCurrentIndex(ModelIndex(1, 0));
     ModelSelection seen;
     proxy.selectionChanged.connect([&](const ModelSelection& s, const Model*) { seen = s; });
@@ -211,7 +211,7 @@ TEST(ModelProxyTest, EditsThroughAChainLandOnTheSourceRows)
     EXPECT_EQ(outer.text(ModelIndex(2, 0), 5), u"c");
     EXPECT_EQ(outer.columnHeaderText(0, ModelIndex::invalid()), u"Name");
     EXPECT_TRUE(outer.setValue(ModelIndex(2, 0), 5, Variant(u"C")));
-    EXPECT_TRUE(outer.removeRows(rowsSelection({3, 0})));
+    EXPECT_TRUE(outer.removeRows(proxyRowsSelection({3, 0})));
     EXPECT_EQ(source.names(), (std::vector<String>{u"b", u"C"}));
     EXPECT_EQ(outer.mapToBase(ModelIndex(1, 0)), ModelIndex(1, 0));
     EXPECT_EQ(outer.baseModel(ModelIndex(1, 0)), &source);
@@ -238,7 +238,7 @@ TEST(ModelProxyTest, AProxyWhoseSourceDiedShowsNothing)
         EXPECT_EQ(model->baseModel(ModelIndex(0, 0)), &proxy);
     }
     EXPECT_EQ(proxy.sourceModel(ModelIndex::invalid()), nullptr);
-    EXPECT_FALSE(outer.removeRows(rowsSelection({0})));
+    EXPECT_FALSE(outer.removeRows(proxyRowsSelection({0})));
     EXPECT_FALSE(outer.setValue(ModelIndex(0, 0), 5, Variant(1)));
 
     // Attaching again skips the dead source.

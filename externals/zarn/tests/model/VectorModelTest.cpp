@@ -15,39 +15,39 @@ using zarn::Variant;
 
 namespace {
 
-struct Item {
+struct VectorItem {
     String name;
     int level = 0;
 };
 
-struct ItemTraits : zarn::ModelTraits<Item> {
-    ItemTraits()
+struct VectorItemTraits : zarn::ModelTraits<VectorItem> {
+    VectorItemTraits()
     {
         Column name;
         name.headerText = u"Name";
         name.columnId = 4;
-        name.textFn = [](const Item& row) { return row.name; };
-        name.roleTextFns[20] = [](const Item& row) { return u"<" + row.name + u">"; };
+        name.textFn = [](const VectorItem& row) { return row.name; };
+        name.roleTextFns[20] = [](const VectorItem& row) { return u"<" + row.name + u">"; };
         name.extraFlags = 0x40;
         name.headerValueFn = [](int role) { return role == 5 ? Variant(String(u"Name!")) : Variant(); };
-        name.setValueFn = [](Item& row, const ModelIndex&, int role, const Variant& value) {
+        name.setValueFn = [](VectorItem& row, const ModelIndex&, int role, const Variant& value) {
             if (role != 5)
                 return false;
             row.name = value.toString();
             return true;
         };
-        name.editorFn = [this](Item& row, const zarn::FieldTraitsEditorParams& params) {
+        name.editorFn = [this](VectorItem& row, const zarn::FieldTraitsEditorParams& params) {
             edited.push_back({row.name, params.newRow, params.editorKind});
             return nullptr;
         };
         columns.push_back(name);
 
         Column level;
-        level.flagsFn = [](const Item& row) { return row.level; };
+        level.flagsFn = [](const VectorItem& row) { return row.level; };
         level.editorKind = 3;
         level.bindValue(
-            13, [](const Item& row) { return Variant(static_cast<int32_t>(row.level)); },
-            [](Item& row, const Variant& value) {
+            13, [](const VectorItem& row) { return Variant(static_cast<int32_t>(row.level)); },
+            [](VectorItem& row, const Variant& value) {
                 row.level = value.toInt();
                 return row.level >= 0;
             });
@@ -62,7 +62,7 @@ struct ItemTraits : zarn::ModelTraits<Item> {
     mutable std::vector<EditorCall> edited;
 };
 
-class ItemModel : public zarn::VectorModel<Item, ItemTraits> {
+class VectorItemModel : public zarn::VectorModel<VectorItem, VectorItemTraits> {
 public:
     using VectorModel::traits_;
 };
@@ -78,7 +78,7 @@ public:
     std::vector<std::pair<int, int>> calls;
 };
 
-class ItemModelWithSource : public ItemModel {
+class ItemModelWithSource : public VectorItemModel {
 public:
     Model* sourceModel(const ModelIndex&) const override { return source; }
     ModelIndex mapToSource(const ModelIndex& index) const override { return ModelIndex(index.row() + 100, 0); }
@@ -86,7 +86,7 @@ public:
 };
 
 // An editable list that shows the extra row for adding one as a row of its own.
-class EditableItemModel : public ItemModel {
+class EditableItemModel : public VectorItemModel {
 public:
     bool isValidIndex(const ModelIndex& index) const override
     {
@@ -115,7 +115,7 @@ struct Signals {
     std::vector<std::pair<int, int>> inserted;
 };
 
-void fill(ItemModel& model) { model.rows() = {{u"alpha", 7}, {u"beta", 1}, {u"gamma", 0}}; }
+void fill(VectorItemModel& model) { model.rows() = {{u"alpha", 7}, {u"beta", 1}, {u"gamma", 0}}; }
 
 constexpr int kColumnMark = 0x40000000;
 
@@ -123,7 +123,7 @@ constexpr int kColumnMark = 0x40000000;
 
 TEST(VectorModelTest, Flags)
 {
-    ItemModel model;
+    VectorItemModel model;
     fill(model);
     struct Case {
         ModelIndex index;
@@ -144,7 +144,7 @@ TEST(VectorModelTest, Flags)
 
 TEST(VectorModelTest, TextsAndValues)
 {
-    ItemModel model;
+    VectorItemModel model;
     fill(model);
     EXPECT_EQ(model.text(ModelIndex(1, 0), 5), u"beta");
     EXPECT_EQ(model.text(ModelIndex(1, 0), 6), u"beta"); // tooltip falls back to the text
@@ -273,14 +273,14 @@ TEST(VectorModelTest, ExtraRowIsAVirtualItem)
 
 TEST(VectorModelTest, EditorsForRowsAndTheExtraRow)
 {
-    ItemModel model;
+    VectorItemModel model;
     fill(model);
     auto& calls = model.traits_.edited;
 
     model.createEditor(nullptr, model, ModelIndex(1, 0), Variant(), nullptr);
     // The extra row without a template: a default row made for the call.
     model.createEditor(nullptr, model, ModelIndex(3, 0), Variant(), nullptr);
-    model.setNewRowTemplate(std::make_unique<Item>(Item{u"template", 0}));
+    model.setNewRowTemplate(std::make_unique<VectorItem>(VectorItem{u"template", 0}));
     model.createEditor(nullptr, model, ModelIndex(3, 0), Variant(), nullptr);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].name, u"beta");
@@ -302,13 +302,13 @@ TEST(VectorModelTest, EditorsForRowsAndTheExtraRow)
 
 TEST(VectorModelTest, SetOnTheRowPastTheEndAppendsFromTheTemplate)
 {
-    ItemModel model;
+    VectorItemModel model;
     fill(model);
     Signals signals(model);
     EXPECT_FALSE(model.setValue(ModelIndex(3, 0), 5, Variant(String(u"delta"))));
     EXPECT_TRUE(signals.inserted.empty());
 
-    model.setNewRowTemplate(std::make_unique<Item>(Item{u"new", 2}));
+    model.setNewRowTemplate(std::make_unique<VectorItem>(VectorItem{u"new", 2}));
     EXPECT_TRUE(model.setValue(ModelIndex(3, 0), 5, Variant(String(u"delta"))));
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.rows()[3].name, u"delta");
@@ -318,7 +318,7 @@ TEST(VectorModelTest, SetOnTheRowPastTheEndAppendsFromTheTemplate)
 
 TEST(VectorModelTest, Clear)
 {
-    ItemModel model;
+    VectorItemModel model;
     Signals signals(model);
     model.clear();
     EXPECT_TRUE(signals.removed.empty());

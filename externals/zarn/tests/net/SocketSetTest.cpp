@@ -99,7 +99,7 @@ TEST(SocketSetTest, ALastingFailureEndsTheWaitingWithAnError)
     try {
         poller.poll(100);
         FAIL() << "a lasting failure must not be waited on for ever";
-    } catch (const Exception& e) {
+    } catch (const zarn::Exception& e) {
         EXPECT_EQ(toUtf8(e.message()), "Polling sockets failed " + std::to_string(SocketSet::kMaxFailures) +
                                            " times in a row: " + formatSocketError(ENOMEM));
     }

@@ -351,6 +351,42 @@ TEST_F(ProcessTest, CloseAndKillSendTheirSignals)
     system.end(system.last(), zarn::ChildEnd{zarn::ChildEnd::Kind::Signalled, SIGKILL});
 }
 
+TEST_F(ProcessTest, TerminatingAnEndedProcessDoesNothingAndTheEndIsToldOnce)
+{
+    FakeProcessSystem system;
+    Process process(system);
+    Recorder recorder(process);
+    process.start(String(u"prog"));
+    system.end(system.last(), zarn::ChildEnd{zarn::ChildEnd::Kind::Exited, 1});
+    ASSERT_TRUE(pumpUntil([&] { return recorder.ended(); }));
+    process.processEnded();
+    process.terminate();
+    EXPECT_EQ(process.status(), ProcessStatus::Exited);
+    EXPECT_TRUE(system.last().signals.empty());
+    EXPECT_EQ(recorder.ends, (std::vector<std::pair<uint32_t, ProcessStatus>>{{1u, ProcessStatus::Exited}}));
+}
+
+// The owner may let the process go from the end notice itself.
+TEST_F(ProcessTest, AReceiverMayDestroyTheProcessOnItsEnd)
+{
+    FakeProcessSystem system;
+    system.signalsEnd = false;
+    auto process = std::make_unique<Process>(system);
+    process->setSynchronous(true);
+    std::vector<ProcessStatus> seen;
+    zarn::GuardedObject receiver;
+    process->statusChanged.connect(&receiver, [&](int, ProcessStatus status) {
+        seen.push_back(status);
+        process.reset();
+    });
+    process->start(String(u"prog"));
+    process->terminate();
+    system.end(system.last(), zarn::ChildEnd{zarn::ChildEnd::Kind::Signalled, SIGKILL});
+    ASSERT_TRUE(process->pollExit());
+    EXPECT_EQ(process, nullptr);
+    EXPECT_EQ(seen, (std::vector<ProcessStatus>{ProcessStatus::Terminated}));
+}
+
 TEST_F(ProcessTest, AFailedSpawnIsFailedToStart)
 {
     FakeProcessSystem system;

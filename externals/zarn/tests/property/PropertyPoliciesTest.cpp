@@ -94,13 +94,13 @@ using proptest::over;
 using zarn::PropertyPtr;
 
 template <typename T, typename Policy>
-using Typed = zarn::PropertyBase2<zarn::IntToType<1>, T, Policy>;
+using PolicyTyped = zarn::PropertyBase2<zarn::IntToType<1>, T, Policy>;
 
 // A property of value type T over `stored` with the policy.
 template <typename T, typename Policy>
 PropertyPtr propertyOver(T& stored, const Policy& policy)
 {
-    return over<Typed<T, Policy>, T>(stored, info("value"), policy);
+    return over<PolicyTyped<T, Policy>, T>(stored, info("value"), policy);
 }
 
 zarn::BoundedIntPolicy bounded(int64_t minimum, int64_t maximum)

@@ -60,7 +60,7 @@ public:
     std::atomic<int> notifications{0};
 };
 
-struct Receiver : zarn::GuardedObject {
+struct AsyncReceiver : zarn::GuardedObject {
     void take(int value) { received.push_back(value); }
     std::vector<int> received;
 };
@@ -89,8 +89,8 @@ TEST_F(AsyncServiceTest, ResultReachesTheReceiverThroughTheListener)
 {
     CountingListener listener;
     AsyncService service(&listener, 2);
-    Receiver receiver;
-    service.asyncPostHandler([] { return 6 * 7; }, &Receiver::take, &receiver);
+    AsyncReceiver receiver;
+    service.asyncPostHandler([] { return 6 * 7; }, &AsyncReceiver::take, &receiver);
     std::atomic<bool> sideJob{false};
     service.asyncPostHandler([&] { sideJob = true; }, [] {}, &receiver);
     ASSERT_TRUE(waitUntil([&] { return service.isIdle(); }));
@@ -104,9 +104,9 @@ TEST_F(AsyncServiceTest, ResultReachesTheReceiverThroughTheListener)
 TEST_F(AsyncServiceTest, WithoutListenerTheResultsComeThroughAMessageDelegate)
 {
     AsyncService service(nullptr, 1);
-    Receiver receiver;
+    AsyncReceiver receiver;
     for (int i = 0; i < 3; ++i)
-        service.asyncPostHandler([i] { return i; }, &Receiver::take, &receiver);
+        service.asyncPostHandler([i] { return i; }, &AsyncReceiver::take, &receiver);
     ASSERT_TRUE(waitUntil([&] { return service.isIdle(); }));
     EXPECT_EQ(zarn::MessageDelegateServer::instance().pendingCount(), 1u);  // one covers all
     zarn::MessageDelegateServer::instance().manualDispatcher().pump();
@@ -121,8 +121,8 @@ TEST_F(AsyncServiceTest, ReceiverDyingBeforeOrDuringItsJobGetsNoHandlerCall)
     std::atomic<int> jobsRun{0};
     int handlerCalls = 0;
 
-    auto duringJob = std::make_unique<Receiver>();
-    auto beforeJob = std::make_unique<Receiver>();
+    auto duringJob = std::make_unique<AsyncReceiver>();
+    auto beforeJob = std::make_unique<AsyncReceiver>();
     service.asyncPostHandler(
         [&] {
             started.open();

@@ -15,7 +15,7 @@ using namespace zarn::units;
 namespace {
 
 // The sort mode of a number, as headers and archives give it.
-zarn::ModelSortMode sortMode(int mode)
+zarn::ModelSortMode unitsSortMode(int mode)
 {
     return static_cast<zarn::ModelSortMode>(mode);
 }
@@ -257,7 +257,7 @@ TEST(UnitsModelTest, SortByLabelIgnoringCase)
     UnitsModel model = table({u"b", u"A", u"c"});
     auto sorted = [&](int order) {
         std::deque<int> rows{0, 1, 2};
-        model.sort(nullptr, ModelSortRows{rows, 0, rows.size()}, 0, sortMode(order));
+        model.sort(nullptr, ModelSortRows{rows, 0, rows.size()}, 0, unitsSortMode(order));
         std::vector<String> out;
         for (int row : rows)
             out.push_back(model.quantityAt(row).label());
@@ -268,9 +268,9 @@ TEST(UnitsModelTest, SortByLabelIgnoringCase)
     EXPECT_EQ(sorted(0), (std::vector<String>{u"b", u"A", u"c"}));
     // Only the given range moves.
     std::deque<int> rows{2, 1, 0};
-    model.sort(&model, ModelSortRows{rows, 1, 2}, 0, sortMode(1));
+    model.sort(&model, ModelSortRows{rows, 1, 2}, 0, unitsSortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{2, 1, 0}));
-    model.sort(&model, ModelSortRows{rows, 0, 3}, 0, sortMode(2));
+    model.sort(&model, ModelSortRows{rows, 0, 3}, 0, unitsSortMode(2));
     EXPECT_EQ(rows, (std::deque<int>{2, 0, 1}));
 }
 
@@ -299,7 +299,7 @@ TEST(UnitsModelTest, SortMapsRowsThroughTheProxy)
     ReversedProxy proxy(model);
     // Proxy rows 0, 1, 2 are the quantities c, A, b.
     std::deque<int> rows{0, 1, 2};
-    model.sort(&proxy, ModelSortRows{rows, 0, rows.size()}, 0, sortMode(1));
+    model.sort(&proxy, ModelSortRows{rows, 0, rows.size()}, 0, unitsSortMode(1));
     EXPECT_EQ(rows, (std::deque<int>{1, 2, 0}));
 }
 

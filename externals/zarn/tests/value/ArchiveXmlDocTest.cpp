@@ -963,9 +963,9 @@ TEST(ArchiveXmlDoc, MementosKeepTheirPlace)
 namespace {
 
 // Records the calls an archive receives.
-class RecordingArchive : public Archive {
+class XmlDocRecordingArchive : public Archive {
 public:
-    RecordingArchive() : Archive(archiveflags::kWrite | archiveflags::kText) {}
+    XmlDocRecordingArchive() : Archive(archiveflags::kWrite | archiveflags::kText) {}
     std::vector<std::string> calls;
 
     void writeString(const String& value) override { calls.push_back("text:" + toUtf8(value)); }
@@ -999,7 +999,7 @@ TEST(ArchiveXmlDoc, CopyToReplaysOrCopiesTheSubtree)
     source.parse("<s p=\"1\" q=\"2\"><e a=\"x\">t</e><!--c--><![CDATA[d]]></s>");
     ASSERT_TRUE(source.beginElement(L"s"));
 
-    RecordingArchive recording;
+    XmlDocRecordingArchive recording;
     source.copyTo(recording);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"attr:p", "text:1", "endattr", "attr:q", "text:2", "endattr", "begin:e",
@@ -1240,7 +1240,7 @@ TEST(ArchiveXmlDoc, EscapedAttributeValuesFoldWhitespace)
 namespace {
 
 // One serialise function for both directions, through the archive's own call.
-struct Settings {
+struct DocSettings {
     uint64_t id = 0;
     uint64_t mask = 0;
     uint64_t mode = 0;
@@ -1275,7 +1275,7 @@ struct Settings {
 
 TEST(ArchiveXmlDoc, OneCallSavesAndLoads)
 {
-    Settings saved{0xFFFFFFFFFFFFFFFFull, 0xDEADBEEF12345678ull, 5, 4000000000u, 65535, 200, true, 1234567.125,
+    DocSettings saved{0xFFFFFFFFFFFFFFFFull, 0xDEADBEEF12345678ull, 5, 4000000000u, 65535, 200, true, 1234567.125,
                    "\xc3\xa9t\xc3\xa9"};
     ArchiveXmlDoc writer(kWrite);
     saved.serialize(writer);
@@ -1284,7 +1284,7 @@ TEST(ArchiveXmlDoc, OneCallSavesAndLoads)
     EXPECT_NE(text.find("<mode>101</mode>"), std::string::npos) << text;
 
     auto reader = reread(writer);
-    Settings loaded;
+    DocSettings loaded;
     loaded.serialize(*reader);
     EXPECT_EQ(loaded.id, saved.id);
     EXPECT_EQ(loaded.mask, saved.mask);

@@ -28,7 +28,7 @@ namespace {
 using archiveflags::kRead;
 using archiveflags::kWrite;
 
-std::string readFile(const String& path) { return test::readFile(toUtf8(path)); }
+std::string readArchiveFile(const String& path) { return test::readFile(toUtf8(path)); }
 
 void writeFile(const String& path, std::string_view bytes)
 {
@@ -77,7 +77,7 @@ TEST(ArchiveXml, GoldenText)
         writeSettings(writer);
         writer.close();
     }
-    EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
+    EXPECT_EQ(readArchiveFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"
                               "<settings name=\"&#x20;a &#x20;b&#x20;\" version=\"3\">"
                               "<note>&lt;x&gt; &amp; \"y\"</note><empty></empty><nothing/></settings>");
 
@@ -87,7 +87,7 @@ TEST(ArchiveXml, GoldenText)
     writeSettings(doc);
     std::string docText;
     doc.toString(docText);
-    EXPECT_EQ(docText, readFile(path));
+    EXPECT_EQ(docText, readArchiveFile(path));
 
     ArchiveXml memory(kWrite);
     {
@@ -135,7 +135,7 @@ TEST(ArchiveXml, TextsAndAttributesReadBackExactly)
             serialize(writer, value);
         }
     }
-    const std::string text = readFile(path);
+    const std::string text = readArchiveFile(path);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find('\t'), std::string::npos);
     EXPECT_EQ(text.find("&nbsp;"), std::string::npos) << "no entity XML readers reject";
@@ -197,7 +197,7 @@ TEST(ArchiveXml, WritesSevenBitValuesAndReadsOlderUtf8)
             serialize(writer, value);
         }
     }
-    const std::string text = readFile(path);
+    const std::string text = readArchiveFile(path);
     EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
@@ -413,7 +413,7 @@ TEST(ArchiveXml, StreamFileAndTextGetTheSameBytes)
 
         const std::string bytes = stream.str();
         ASSERT_GT(bytes.size(), 1024u * 1024u);
-        EXPECT_TRUE(bytes == readFile(path));
+        EXPECT_TRUE(bytes == readArchiveFile(path));
         EXPECT_TRUE(bytes == toUtf8(text));
         const std::string start = pretty ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
                                            "<settings>\n\t<item name=\"channel 0\" id=\"0\">\n"
@@ -803,7 +803,7 @@ TEST(ArchiveXml, FailedSaveKeepsTheOldTargetAndIsReportedByClose)
         }
         EXPECT_NO_THROW(writer.close());
     }
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(readArchiveFile(path), old);
     EXPECT_EQ(filesIn(folder.dir()), 1u);
 
     // The rename fails: a folder took the target's place after the check.
@@ -1011,7 +1011,7 @@ TEST(ArchiveXml, WritingEndedByAnErrorLeavesThePreviousFile)
         int v = 1;
         serializeElement(writer, L"v", v);
     }
-    const std::string before = readFile(path);
+    const std::string before = readArchiveFile(path);
     auto cutShort = [&](auto& archive) {
         int v = 2;
         serializeElement(archive, L"v", v);
@@ -1024,14 +1024,14 @@ TEST(ArchiveXml, WritingEndedByAnErrorLeavesThePreviousFile)
             cutShort(writer);
         },
         std::runtime_error);
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(readArchiveFile(path), before);
     EXPECT_THROW(
         {
             ArchiveXmlDoc writer(path, kWrite);
             cutShort(writer);
         },
         std::runtime_error);
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(readArchiveFile(path), before);
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("left as it was") != std::string::npos; }),

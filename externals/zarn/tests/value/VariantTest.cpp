@@ -47,7 +47,7 @@ public:
 
 Variant objectVariant(Variant::Type type, int id) { return Variant(type, Variant::ObjectPtr(new TestObject(id))); }
 
-Variant::Bytes bytesOf(const std::string& s) { return Variant::Bytes(s.begin(), s.end()); }
+Variant::Bytes variantBytes(const std::string& s) { return Variant::Bytes(s.begin(), s.end()); }
 
 } // namespace
 
@@ -87,7 +87,7 @@ TEST(VariantTest, ConstructorsGiveTheirTags)
         {Variant(u"s"), Variant::TypeString},
         {Variant("s"), Variant::TypeString},
         {Variant::utf8("s"), Variant::TypeUtf8},
-        {Variant(bytesOf("b")), Variant::TypeBytes},
+        {Variant(variantBytes("b")), Variant::TypeBytes},
         {Variant(Variant::Map{}), Variant::TypeMap},
         {Variant(Variant::List{}), Variant::TypeList},
         {Variant::hex(1), Variant::TypeHex},
@@ -106,7 +106,7 @@ TEST(VariantTest, ConstructorsGiveTheirTags)
 TEST(VariantTest, CopiesAreDeepAndMovesEmptyTheSource)
 {
     Variant::Map inner{{u"k", Variant(u"v")}};
-    Variant original(Variant::List{Variant(1), Variant(inner), Variant(bytesOf("ab"))});
+    Variant original(Variant::List{Variant(1), Variant(inner), Variant(variantBytes("ab"))});
     Variant copy = original;
     (*copy.asList())[0] = Variant(2);
     (*(*copy.asList())[1].asMap())[u"k"] = Variant(u"changed");
@@ -175,7 +175,7 @@ TEST(VariantTest, ConversionsAcrossKinds)
         // The String parsers stop at the first character they cannot take.
         {Variant(u"0x1F"), true, false, true, 31, 31, 31, 31, true, 0.0, true, u"0x1F"},
         {Variant::utf8("42"), true, true, true, 42, 42, 42, 42, true, 42.0, true, u"42"},
-        {Variant(bytesOf(std::string("7\0x", 3))), true, true, true, 7, 7, 7, 7, true, 7.0, true, u"7"},
+        {Variant(variantBytes(std::string("7\0x", 3))), true, true, true, 7, 7, 7, 7, true, 7.0, true, u"7"},
         {Variant(Variant::List{Variant(1)}), false, false, false, 0, 0, 0, 0, false, 0.0, true, u"[1]"},
         {Variant(Variant::Map{{u"a", Variant(1)}}), false, false, false, 0, 0, 0, 0, false, 0.0, true,
          u"{\"a\":1}"},
@@ -343,7 +343,7 @@ TEST(VariantTest, ToBytes)
         std::string bytes;
     };
     const Case cases[] = {
-        {Variant(bytesOf(std::string("a\0b", 3))), true, std::string("a\0b", 3)},
+        {Variant(variantBytes(std::string("a\0b", 3))), true, std::string("a\0b", 3)},
         {Variant(u"\u00e9"), true, std::string("\xC3\xA9\0", 3)},
         {Variant::utf8("xy"), true, std::string("xy\0", 3)},
         {Variant(true), true, std::string("1\0", 2)},
@@ -364,9 +364,9 @@ TEST(VariantTest, ToBytes)
         Variant::Bytes out{9, 9};
         EXPECT_EQ(c.value.toBytes(out), c.ok) << narrow(c.value.toString());
         if (c.ok) {
-            EXPECT_EQ(out, bytesOf(c.bytes)) << narrow(c.value.toString());
+            EXPECT_EQ(out, variantBytes(c.bytes)) << narrow(c.value.toString());
         }
-        EXPECT_EQ(c.value.toBytes(), c.ok ? bytesOf(c.bytes) : Variant::Bytes{});
+        EXPECT_EQ(c.value.toBytes(), c.ok ? variantBytes(c.bytes) : Variant::Bytes{});
     }
 }
 
@@ -392,8 +392,8 @@ TEST(VariantTest, Equality)
         {Variant::hex(31), Variant(31), false},
         {Variant::hex(31), Variant::hex(31), true},
         {Variant::pointer(&cases), Variant::pointer(&cases), true},
-        {Variant(bytesOf("ab")), Variant(bytesOf("ab")), true},
-        {Variant(bytesOf("ab")), Variant(u"ab"), false},
+        {Variant(variantBytes("ab")), Variant(variantBytes("ab")), true},
+        {Variant(variantBytes("ab")), Variant(u"ab"), false},
         {Variant(Variant::List{Variant(1), Variant(u"a")}), Variant(Variant::List{Variant(1u), Variant(u"a")}),
          true},
         {Variant(Variant::List{Variant(1)}), Variant(Variant::List{Variant(1), Variant(2)}), false},
@@ -450,9 +450,9 @@ TEST(VariantTest, CompareCases)
         {Variant::colour(1, 2, 3, 0), Variant::colour(1, 2, 3, 255), 0},
         {Variant::hex(2), Variant::hex(0xFFFFFFFFu), -1},
         {Variant::pointer(reinterpret_cast<const void*>(2)), Variant::pointer(reinterpret_cast<const void*>(1)), 1},
-        {Variant(bytesOf("ab")), Variant(bytesOf("abc")), -1},
-        {Variant(bytesOf("b")), Variant(bytesOf("abc")), 1},
-        {Variant(bytesOf("\xFF")), Variant(bytesOf("\x01")), 1},
+        {Variant(variantBytes("ab")), Variant(variantBytes("abc")), -1},
+        {Variant(variantBytes("b")), Variant(variantBytes("abc")), 1},
+        {Variant(variantBytes("\xFF")), Variant(variantBytes("\x01")), 1},
         {Variant(Variant::List{Variant(1)}), Variant(Variant::List{Variant(1), Variant(0)}), -1},
         {Variant(Variant::List{Variant(2)}), Variant(Variant::List{Variant(1), Variant(0)}), 1},
         {Variant(Variant::Map{{u"a", Variant(2)}}), Variant(Variant::Map{{u"a", Variant(1)}, {u"b", Variant(0)}}),
@@ -487,7 +487,7 @@ TEST(VariantTest, CompareRefusesValuesWithoutOrder)
         {objectVariant(Variant::TypeBitmap, 1), Variant(1)},
         {objectVariant(Variant::TypeFont, 1), objectVariant(Variant::TypeFont, 1)},
         {objectVariant(Variant::TypeIconRef, 1), Variant(u"x")},
-        {Variant(bytesOf("a")), Variant(u"a")},
+        {Variant(variantBytes("a")), Variant(u"a")},
         {Variant(Variant::List{Variant()}), Variant(Variant::List{Variant(1)})},
     };
     for (const auto& [a, b] : pairs) {
@@ -582,7 +582,7 @@ TEST(VariantTest, ToJsonText)
     EXPECT_EQ(Variant(true).toJsonText(), u"true");
     EXPECT_EQ(Variant(-7).toJsonText(), u"-7");
     EXPECT_EQ(Variant::colour(1, 2, 3).toJsonText(), u"\"#FF010203\"");
-    EXPECT_EQ(Variant(bytesOf("ab")).toJsonText(), u"\"ab\"");
+    EXPECT_EQ(Variant(variantBytes("ab")).toJsonText(), u"\"ab\"");
     EXPECT_EQ(Variant(Variant::List{Variant(1), Variant::null(), Variant()}).toJsonText(), u"[1,null,null]");
     EXPECT_EQ(Variant(3.0).toJsonText(), u"3");
     EXPECT_EQ(Variant(0.1).toJsonText(), u"0.1");
@@ -873,7 +873,7 @@ TEST(VariantTest, FromJsonTextOfNothingLeavesTheTarget)
 
 namespace {
 
-constexpr size_t kDeep = 100000;
+constexpr size_t kDeepNesting = 100000;
 
 String repeated(std::u16string_view piece, size_t count)
 {
@@ -927,12 +927,12 @@ TEST(VariantTest, FromJsonTextRefusesNestingBeyondTheLimit)
     const auto column = [limit](size_t unit) { return static_cast<uint32_t>(unit * limit + 1); };
     const Case cases[] = {
         {repeated(u"[", limit + 1) + repeated(u"]", limit + 1), column(1)},
-        {repeated(u"[", kDeep) + repeated(u"]", kDeep), column(1)},
-        {repeated(u"[", kDeep), column(1)},
-        {repeated(u"[", kDeep) + u"}", column(1)},
-        {repeated(u"{\"a\":", kDeep) + u"1" + repeated(u"}", kDeep), column(5)},
-        {repeated(u"{\"a\":", kDeep), column(5)},
-        {repeated(u"[{a:", kDeep / 2) + u"1}", column(2)},
+        {repeated(u"[", kDeepNesting) + repeated(u"]", kDeepNesting), column(1)},
+        {repeated(u"[", kDeepNesting), column(1)},
+        {repeated(u"[", kDeepNesting) + u"}", column(1)},
+        {repeated(u"{\"a\":", kDeepNesting) + u"1" + repeated(u"}", kDeepNesting), column(5)},
+        {repeated(u"{\"a\":", kDeepNesting), column(5)},
+        {repeated(u"[{a:", kDeepNesting / 2) + u"1}", column(2)},
     };
     for (const auto& c : cases) {
         const std::string head = narrow(c.text.substr(0, 12));
@@ -949,7 +949,7 @@ TEST(VariantTest, FromJsonTextRefusesNestingBeyondTheLimit)
 TEST(VariantTest, DeepValuesAreReleasedWithoutRecursion)
 {
     {
-        Variant deep = nestedVariant(kDeep, true);
+        Variant deep = nestedVariant(kDeepNesting, true);
         // Assigned a part of itself: the rest goes.
         deep = std::move(deep.asList()->front());
         ASSERT_EQ(deep.type(), Variant::TypeMap);
@@ -962,7 +962,7 @@ TEST(VariantTest, DeepValuesAreReleasedWithoutRecursion)
         // A wide list of deep values, released at the end of the scope.
         Variant::List wide;
         for (int i = 0; i < 4; ++i)
-            wide.push_back(nestedVariant(kDeep / 4, i % 2 == 0));
+            wide.push_back(nestedVariant(kDeepNesting / 4, i % 2 == 0));
         const Variant list(std::move(wide));
         EXPECT_EQ(list.asList()->size(), 4u);
     }
@@ -1045,7 +1045,7 @@ std::vector<Variant> archiveSamples()
         Variant(u"  two  blanks\nline \"quoted\" <tag> & Gr\u00fc\u00dfe \U0001F600  "),
         Variant(u""),
         Variant::utf8("\xE2\x82\xAC uro"),
-        Variant(bytesOf(std::string("\0\x01\xFFz", 4))),
+        Variant(variantBytes(std::string("\0\x01\xFFz", 4))),
         Variant(Variant::Map{{u"a", Variant(1)},
                              {u" key with blanks ", Variant(Variant::List{Variant(u"x"), Variant(2.5)})},
                              {u"nested", Variant(Variant::Map{{u"n", Variant::null()}})}}),
@@ -1180,7 +1180,7 @@ TEST(VariantTest, ArchivesRefuseNestingBeyondTheLimit)
     std::ostringstream out;
     {
         Archive archive(&out, archiveflags::kWrite);
-        for (size_t i = 0; i < kDeep; ++i) {
+        for (size_t i = 0; i < kDeepNesting; ++i) {
             int32_t tag = Variant::TypeList;
             uint32_t count = 1;
             serialize(archive, tag);

@@ -42,9 +42,9 @@ void transferFlag(ZinArchive& archive, bool& flag)
     flag = byte != 0;
 }
 
-// The string record of bodies before V3.26: the ComType record of a
-// temporary value holding the string's name, data reference and flags, then
-// (from V3.15) the 16-bit length; V3.13 keeps the length in the reference index.
+// The string record of V3.15 to V3.25: the ComType record of a temporary
+// value holding the string's name, data reference and flags, then the 16-bit
+// length.
 void serializeLegacyString(ZinArchive& archive, Zin& definition, EcuString& string)
 {
     legacy::ComString carrier(&definition);
@@ -53,12 +53,9 @@ void serializeLegacyString(ZinArchive& archive, Zin& definition, EcuString& stri
         carrier.setDataRef(string.dataRef());
         carrier.setSigned(string.isSigned(nullptr));
         carrier.readOnly = string.readOnly;
-        if (archive.version() < kZinV315)
-            carrier.setUserScalarIndex(string.length);
     }
     carrier.serializeRecord(archive);
-    if (archive.version() >= kZinV315)
-        archive.serialize16(&string.length);
+    archive.serialize16(&string.length);
     if (archive.isReading()) {
         string.setName(carrier.name());
         string.setDataRef(carrier.dataRef());
@@ -147,6 +144,7 @@ bool Zin::readV315(ZinArchive& archive)
     archive.read(identity, sizeof identity);
     setEcuName(std::string(identity, strnlen(identity, 8)));
     setEcuVersion(std::string(identity + 8, strnlen(identity + 8, 5)));
+    refreshIdentity();
     if ((archive.mode() & ZinArchive::IdentityOnly) != 0)
         return true;
 
@@ -171,8 +169,7 @@ bool Zin::readV315(ZinArchive& archive)
 
     bool wideWrites = false;
     transferFlag(archive, wideWrites);
-    if (protocol.index() == 0)
-        protocol.maxWriteBlock = wideWrites ? 2 : 1;
+    setSixteenBitWrites(wideWrites);
     bool bigEndian = false;
     transferFlag(archive, bigEndian);
     setByteOrderFlag(bigEndian);
@@ -307,8 +304,10 @@ bool Zin::writeCurrent(ZinArchive& archive)
         EcuString& string = *ecuStringAt(int64_t(i));
         if (version >= kZinV326)
             string.serialize(archive);
-        else
+        else if (version >= kZinV315)
             serializeLegacyString(archive, *this, string);
+        else
+            serializeLegacyStringRecord(archive, string);
     }
     writeList(archive, parameters, parameterRecord);
     writeList(archive, options, optionRecord);
@@ -409,7 +408,7 @@ bool Zin::writeFixedRecordBody(ZinArchive& archive, int32_t version)
         for (size_t i = 0; i < enumerations.size(); ++i)
             enumerationAt(int64_t(i))->writeLegacy(archive);
     for (size_t i = 0; i < ecuStrings.size(); ++i)
-        serializeLegacyString(archive, *this, *ecuStringAt(int64_t(i)));
+        serializeLegacyStringRecord(archive, *ecuStringAt(int64_t(i)));
     for (size_t i = 0; i < parameters.size(); ++i) {
         Parameter& parameter = *parameterAt(int64_t(i));
         if (v306)
@@ -440,8 +439,12 @@ bool Zin::writeFixedRecordBody(ZinArchive& archive, int32_t version)
         else
             map.serializeRecord(archive);
     }
-    if (hasDataStream && dataStream)
-        dataStream->serializeRecord(archive);
+    if (hasDataStream && dataStream) {
+        if (v306)
+            dataStream->writeRecordV306(archive);
+        else
+            dataStream->serializeRecord(archive);
+    }
     if (v306)
         return true;
     transferFlag(archive, securityPresent);

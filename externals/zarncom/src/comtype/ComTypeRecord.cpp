@@ -296,15 +296,18 @@ void ComType::writeLegacyRecord(ZinArchive& archive)
     for (uint8_t& flag : flags)
         archive.serialize8(&flag);
     archive.serialize16(&displayMode_);
-    uint64_t mask = bitMask();
-    archive.serialize64(&mask);
+    // The layout the V3.06 reader takes: a 4-byte mask, 4 unused bytes, the
+    // table flag at 58, the minimum before the maximum, 78 bytes in all.
+    uint32_t mask = static_cast<uint32_t>(bitMask());
+    archive.serialize32(&mask);
     archive.serializeFiller(4);
     uint8_t hasTable = functionTable_.get() != nullptr ? 1 : 0;
     archive.serialize8(&hasTable);
-    ScalarValue maximum = cachedMaximum_;
     ScalarValue minimum = cachedMinimum_;
-    transferDouble(archive, maximum);
+    ScalarValue maximum = cachedMaximum_;
     transferDouble(archive, minimum);
+    transferDouble(archive, maximum);
+    archive.serializeFiller(3);
 }
 
 void ComType::serialize(ZinArchive& archive)

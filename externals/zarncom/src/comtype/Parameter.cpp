@@ -56,7 +56,6 @@ void Parameter::serialize(ZinArchive& archive)
 void Parameter::writeV306(ZinArchive& archive)
 {
     writeLegacyRecord(archive);
-    archive.serializeFiller(3);
     archive.serialize16(&mapLinkIndex_);
     int32_t index = userScalarIndex();
     archive.serialize32(&index);
@@ -64,12 +63,15 @@ void Parameter::writeV306(ZinArchive& archive)
         serializeFunctionTable(archive, true);
 }
 
-void Parameter::writeV309(ZinArchive& archive)
+void Parameter::writeV309(ZinArchive& archive) { serializeV309(archive, false); }
+
+void Parameter::serializeV309(ZinArchive& archive, bool withKind)
 {
     serializeRecord(archive);
     archive.serialize16(&mapLinkIndex_);
-    if (hasFunctionTable())
-        serializeFunctionTable(archive, true);
+    if (withKind)
+        archive.serialize8(&mapLinkKind_);
+    serializeFunctionTable(archive, recordHasFunctionTable());
 }
 
 void Parameter::serializeV312(ZinArchive& archive)

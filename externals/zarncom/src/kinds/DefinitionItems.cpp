@@ -16,9 +16,10 @@ void Option::serializeRecord(ZinArchive& archive)
 void Option::writeRecordV306(ZinArchive& archive)
 {
     writeLegacyRecord(archive);
-    archive.serializeFiller(3);
     int32_t index = userScalarIndex();
     archive.serialize32(&index);
+    if (hasFunctionTable())
+        serializeFunctionTable(archive, true);
 }
 
 MetaObject* Category::getDependency(uint32_t i, ICalibration* cal)
@@ -232,6 +233,23 @@ void DataStream::serializeRecord(ZinArchive& archive)
     ComType::serializeRecord(archive);
     transferLength(archive);
     serializeFunctionTable(archive, recordHasFunctionTable());
+}
+
+void DataStream::writeRecordV306(ZinArchive& archive)
+{
+    // The reader takes the stream's reference two bytes longer than stored.
+    const DataRef full = dataRef();
+    DataRef stored = full;
+    stored.size = full.size > 2 ? full.size - 2 : 1;
+    setDataRef(stored);
+    try {
+        writeLegacyRecord(archive);
+    } catch (...) {
+        setDataRef(full);
+        throw;
+    }
+    setDataRef(full);
+    transferLength(archive);
 }
 
 void DataStream::serialize(ZinArchive& archive)

@@ -242,6 +242,13 @@ void LogMap::serializeCommon(ZinArchive& archive, bool withTertiary)
             archive.serializeFiller(static_cast<int>(227 - used));
     }
     if (reading) {
+        // Values a file holds outside their ranges are taken as the setters clamp them.
+        setRemoveTimeMs(removeTimeMs_);
+        setWeightTimeMs(weightTimeMs_);
+        setSiteAccuracyPercent(siteAccuracyPercent_);
+        setWeight100Percent(weight100Percent_);
+        setFilterType(filterType_);
+        setFilterLimit(filterLimit_);
         secondaryParameter_ = secondary;
         hasSecondary_ = secondary >= 0;
         if (withTertiary) {

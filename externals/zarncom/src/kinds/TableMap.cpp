@@ -155,14 +155,15 @@ void Table::serializeRecord(ZinArchive& archive)
 void Table::writeRecordV306(ZinArchive& archive)
 {
     writeLegacyRecord(archive);
-    archive.serializeFiller(3);
     write16(archive, xAxis.count());
     write16(archive, xAxis.kindFlags());
     writeFloat(archive, xAxis.fixedStart());
     writeFloat(archive, xAxis.fixedOffset());
     write16(archive, xAxis.inputIndex);
-    write32(archive, int16_t(xAxis.userScalarIndex));
+    write32(archive, int16_t(userScalarIndex()));
     write32(archive, xAxis.userScalarIndex);
+    if (hasFunctionTable())
+        serializeFunctionTable(archive, true);
 }
 
 void Table::serialize(ZinArchive& archive)
@@ -234,7 +235,6 @@ void Map::serializeRecord(ZinArchive& archive)
 void Map::writeRecordV306(ZinArchive& archive)
 {
     writeLegacyRecord(archive);
-    archive.serializeFiller(3);
     writeMapAxisV306(archive, xAxis);
     writeMapAxisV306(archive, yAxis);
     write32(archive, mapWord1);
@@ -245,6 +245,8 @@ void Map::writeRecordV306(ZinArchive& archive)
     write32(archive, int16_t(userScalarIndex()));
     write32(archive, int16_t(xAxis.userScalarIndex));
     write32(archive, int16_t(yAxis.userScalarIndex));
+    if (hasFunctionTable())
+        serializeFunctionTable(archive, true);
 }
 
 void Map::serialize(ZinArchive& archive)

@@ -425,11 +425,18 @@ void transferDouble(ZinArchive& archive, ScalarValue& value)
 
 } // namespace
 
-void UserScalar::writeRecordV306(ZinArchive& archive)
+void UserScalar::writeRecordV306(ZinArchive& archive) { serializeRecordV305(archive); }
+
+void UserScalar::readRecordV305(ZinArchive& archive) { serializeRecordV305(archive); }
+
+// 37 bytes: name, first unit text, gain and offset as floats, a byte the
+// reader does not take, the fractional and function-table flags.
+void UserScalar::serializeRecordV305(ZinArchive& archive)
 {
-    zarn::String text = name_.substr(0, 19);
+    const bool reading = archive.isReading();
+    zarn::String text = name_.substr(0, std::min<size_t>(name_.size(), 19));
     archive.serializeFixedText(text, 20);
-    zarn::String unit = ownUnitId.mainPart.substr(0, 5);
+    zarn::String unit = ownUnitId.mainPart.substr(0, std::min<size_t>(ownUnitId.mainPart.size(), 5));
     archive.serializeFixedText(unit, 6);
     ScalarValue gain = gain_;
     ScalarValue offset = offset_;
@@ -441,6 +448,19 @@ void UserScalar::writeRecordV306(ZinArchive& archive)
     transferFlag(archive, enabled);
     transferFlag(archive, fractional);
     transferFlag(archive, hasTable);
+    if (reading) {
+        setName(text.substr(0, std::min<size_t>(text.size(), 19)));
+        ownUnitId.mainPart = unit.substr(0, std::min<size_t>(unit.size(), 5));
+        setGain(gain);
+        setOffset(offset);
+        setFractional(fractional);
+        if (hasTable) {
+            zarn::RCPtr<FunctionTable> table(new FunctionTable());
+            table->serialize(archive);
+            setFunctionTable(table);
+        }
+        return;
+    }
     if (hasTable)
         functionTable_->serialize(archive);
 }

@@ -194,7 +194,8 @@ TEST_P(ZinBodyVersionTest, WrittenDefinitionReadsBackAndWritesTheSameBytes)
     EXPECT_EQ(read->extraText1, original->extraText1);
     ASSERT_EQ(read->profiles.size(), 2u);
     EXPECT_EQ(zarn::toUtf8(read->profileAt(1)->name()), "Road");
-    EXPECT_EQ(read->stringLists.empty(), version < kZinV323);
+    // Before V3.23 only the identity the reader builds is held.
+    EXPECT_EQ(read->stringLists.size() == 1 && read->stringLists[0][0] == u"IDENTITY", version < kZinV323);
     ASSERT_EQ(read->connectionProtocols.size(), version >= kZinV323 ? 1u : 0u);
     if (version >= kZinV323) {
         EXPECT_EQ(zarn::toUtf8(read->connectionProtocols[0].name), "Bench");

@@ -33,7 +33,7 @@ TEST(ZinTest, NameAndVersionArePaddedAndReachTheIdentity)
     zin.setEcuVersion("1.2");
     EXPECT_EQ(zin.ecuName(), u"M84     ");
     EXPECT_EQ(zin.ecuVersion(), u"1.2  ");
-    EXPECT_EQ(zin.identity().name(), "M84     ");
+    EXPECT_EQ(zin.identity().nameRaw(), "M84     ");
     EXPECT_EQ(zin.identity().version(), "1.2  ");
     zin.setEcuName("ABCDEFGHIJ");
     EXPECT_EQ(zin.ecuName(), u"ABCDEFGH");

@@ -131,6 +131,9 @@ public:
     uint16_t depthOrder() const noexcept { return depthOrder_; }
     Gauge* parent() const { return parent_.get(); }
     void setParent(Gauge* parent) { parent_ = zarn::GuardedPtr<Gauge>(parent); }
+    // Where the gauge last was in its parent's list: a guess its parent checks.
+    int rowHint() const noexcept { return rowHint_; }
+    void setRowHint(int row) const noexcept { rowHint_ = row; }
     bool isAncestorOf(const Gauge* other) const;
     void updateParentGeometry();
 
@@ -339,6 +342,7 @@ private:
     VidProperty<VID_SIZEY, int16_t, uint16_t> height_{30};
     VidProperty<VID_SIZE, int16_t, uint16_t> sizeValue_{30};
     zarn::GuardedPtr<Gauge> parent_;
+    mutable int rowHint_ = -1;
     uint16_t depthOrder_ = 0;
     bool detached_ = true;
     MultiProperties propertySet_;

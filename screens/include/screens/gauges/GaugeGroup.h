@@ -98,6 +98,9 @@ protected:
     virtual bool isRoot() const { return false; }
 
     Members members_;
+    // Tells the page model of a change of the member list (and of the gauge
+    // that joined it, if any).
+    void membersEdited(Gauge* joined);
 
 private:
     void readUuid();

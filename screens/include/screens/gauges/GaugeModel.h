@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,14 @@ public:
     std::size_t size() const noexcept { return gauges().size(); }
     Gauge* gauge(std::size_t index) const { return index < size() ? gauges()[index].get() : nullptr; }
     std::shared_ptr<Gauge> findByItem(const SetupItem* item) const;
+    // The gauge of the item at or under the holder, through the index of
+    // gauges that joined a group of this model; none when it is not there.
+    // Only a gauge that left for elsewhere is looked for the long way.
+    std::shared_ptr<Gauge> findUnder(const SetupItem* item, Gauge& holder) const;
+    // A gauge joined a group: it goes into the index by item.
+    void noteJoined(Gauge& gauge);
+    // A group's member list changed: the depth numbers may no longer follow it.
+    void noteMembersEdited() noexcept { depthOrdersValid_ = false; }
     bool isEmpty() const noexcept { return size() == 0; }
     bool isAnimated() const;
     // Some gauge of the page, other than the listed one, has the same kind,
@@ -294,6 +303,14 @@ private:
     std::map<zarn::Uuid, std::shared_ptr<GaugeGroup>, zarn::UuidLess> groups_;
     std::map<zarn::String, int> names_;
     std::vector<Pending> pending_;
+    // Where each gauge's pending entry is: a page of thousands of gauges
+    // marks each one, and walking the list for each made the page quadratic.
+    std::unordered_map<const Gauge*, size_t> pendingAt_;
+    // The gauge that last joined a group of this model, by item; it may have
+    // left the tree since, so lookups check where it is.
+    std::unordered_map<const SetupItem*, std::weak_ptr<Gauge>> byItem_;
+    // The depth numbers follow the tree, as the last renumbering left them.
+    bool depthOrdersValid_ = false;
     int updateDepth_ = 0;
     int setupUpdateDepth_ = 0;
     bool structureChanged_ = false;

@@ -7,6 +7,7 @@
 // channels and the logger configuration. Edits go to the tree first; flush
 // writes the objects back before a save as.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,25 +19,43 @@
 #include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/LoggerConfiguration.h"
+#include "qmr/stf/LogNotes.h"
 #include "qmr/stf/Output.h"
+#include "qmr/stf/SetupAcl.h"
 #include "qmr/stf/Source.h"
 #include "qmr/stf/TimeSource.h"
 #include "qmr/time/Rational.h"
 #include "zarn/base/String.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/markup/Dom.h"
+#include "zarn/markup/JsonValue.h"
+#include "zarncom/definition/EcuIdentity.h"
+#include "zarncom/definition/Zin.h"
 
 namespace zarncom {
 class EcuObject;
+class Zin;
 }
 
 namespace qmr::stf {
 
 inline constexpr uint16_t kDefaultLoggerType = 25;
 
-// The name the notes give a logger type; empty for a code without one.
-zarn::String loggerTypeName(uint16_t code);
+// What exportRange writes: the kept channels, the window in ns from the
+// start of the log, the new file and its comment and notes.
+struct ExportRequest {
+    std::vector<zarn::String> channels;
+    int64_t start = 0;
+    int64_t end = 0;
+    zarn::String path;
+    zarn::String comment;
+    zarn::String notes;
+};
 
-class File : public MathInfoProvider, public zarn::GuardedObject {
+// Progress of an export, 0.0 to 1.0; called when either is set.
+using ExportProgress = void (*)(void* user, double fraction);
+
+class File : public MathInfoProvider, public SetupAclInterface, public zarn::GuardedObject {
 public:
     File();
     File(const File&) = delete;
@@ -144,6 +163,7 @@ public:
     zarn::String notesText() const;
     // Replaces the notes by the text's values, on a fresh schema.
     void setNotes(const zarn::String& text);
+    const LogNotes& notes() const noexcept { return notes_; }
     // The value of a key, "notes/main/<section>/<key>"; empty when unset.
     zarn::String notesValue(const zarn::String& path) const;
     void setLoggerSerial(const zarn::String& text);
@@ -171,6 +191,55 @@ public:
     bool generateEcuScalars(const EcuObjects& objects, const std::shared_ptr<Output>& parameter,
                             const zarn::String& hex);
 
+    // Everything but the samples into the target, which gets a new session;
+    // false, the target untouched, without "extract_setup" or onto itself.
+    bool copySetupTo(File& target);
+    // A smaller log at the request's path: the kept channels, the window cut
+    // to the shortest period, lap marks moved to the new start. False, and
+    // no file written, when the keep-going flag is cleared, the path is this
+    // file's own or the save fails (errorText() says why).
+    bool exportRange(const ExportRequest& request, ExportProgress progress = nullptr, void* user = nullptr,
+                     const std::atomic<uint8_t>* keepGoing = nullptr);
+    // Deletes the run time and the log data items of the main item.
+    void dropLogData();
+    // Values and children, recursively; log data items keep no values.
+    static void copyItemTree(OP5_ITEM source, OP5_ITEM target);
+
+    // The access list: without one every question is answered with access allowed.
+    bool hasAcl() const override { return acl_ != nullptr; }
+    bool everyoneHasPermission(const char* permission) const override;
+    SetupAclGrant groupInfo(std::string_view password) const override;
+    bool grantHasPermission(const char* permission, const SetupAclGrant& grant) const override;
+    bool isAdministratorGrant(const SetupAclGrant& grant) const override;
+    bool isAdministratorUnlocked() const override;
+    bool hasPermission(const char* permission) const override;
+    void removeAcl() override;
+    void replaceAclFrom(OP5_SESSION source) override;
+    void copyAclTo(OP5_SESSION target) const override;
+    bool isAclEqual(OP5_SESSION other) const override;
+    static OP5_ITEM aclItemOf(OP5_SESSION session) { return SetupAcl::aclItemOf(session); }
+    SetupAcl* acl() const noexcept { return acl_.get(); }
+
+    // The ECU a log came from, as a JSON object ("Name", "Version",
+    // "DefinitionType"); empty for a log without ECU. Read at load.
+    const zarn::JsonObject& ecuIdentityRecord() const noexcept { return ecuIdentity_; }
+    zarncom::EcuIdentity ecuIdentity() const;
+    bool hasEcuIdentity() const noexcept { return !ecuIdentity_.empty(); }
+    // The definition of an identity; the owner sets one, else the ECU library's is asked.
+    using ZinProvider = std::function<zarn::RefCountedGuardedPtr<zarncom::Zin>(const zarncom::EcuIdentity&)>;
+    void setZinProvider(ZinProvider provider) { zinProvider_ = std::move(provider); }
+    // The definition of the log's ECU, null when none; an abort while it is
+    // fetched passes to the caller, other failures leave the log without one.
+    zarn::RefCountedGuardedPtr<zarncom::Zin> attachEcuDefinition();
+    const zarn::RefCountedGuardedPtr<zarncom::Zin>& ecuDefinition() const noexcept { return zin_; }
+    // The embedded calibration deciphered and inflated into bytes; false with
+    // the reason when there is none, it is damaged or cannot be loaded yet.
+    bool readEmbeddedCalibration(zarncom::Zin& definition, zarn::ByteBuffer& bytes, zarn::String* why = nullptr);
+    // False with the reason in errorText when given.
+    bool loadCalibration(zarn::String* errorText = nullptr);
+    // The 38-character braced GUID that keys the embedded calibration (a setting).
+    void setCalibrationKeyText(const zarn::String& text) { calibrationKey_ = text; }
+
     // The program's name in the message that refuses a file of a newer version.
     void setProductName(const zarn::String& name) { productName_ = name; }
 
@@ -190,6 +259,7 @@ private:
     void writeOutputs();
     void readSensorInfos();
     void writeSensorInfos();
+    void readEcuIdentity();
     bool linkConversion(OP5_ITEM outputItem, Output& output);
     void buildMathsFromParameters(OP5_ITEM outputItem, Output& output, const zarn::String& script);
     void readMathChannels();
@@ -205,6 +275,8 @@ private:
     OP5_ITEM channelItemOf(const LogChannelInfo::Ptr& definition) const;
     OP5_ITEM appendMainChild(uint16_t tid);
     void resetSession();
+    // Builds the access list of a protected session; false for a list of newer rules.
+    bool loadAccessList();
     void newSession();
     void writeComment();
     void initNotes();
@@ -236,7 +308,7 @@ private:
     std::string appAccessKey_;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
-    zarn::DomPtr notes_;
+    LogNotes notes_;
     // As last read from or written to the file.
     zarn::String notesText_;
     zarn::String errorText_;
@@ -246,6 +318,11 @@ private:
     zarn::String keySecond_ = u"{B83A47E1-05D9-4F62-9C1B-7E24D6A05F18}";
     bool protectedContainer_ = false;
     std::function<EcuObjects()> ecuDefinition_;
+    std::unique_ptr<SetupAcl> acl_;
+    zarn::JsonObject ecuIdentity_;
+    ZinProvider zinProvider_;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> zin_;
+    zarn::String calibrationKey_ = u"{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
 };
 
 } // namespace qmr::stf

@@ -30,6 +30,8 @@ public:
     // the item lacks its size, its bytes are fewer than it claims, or the
     // sample size is not 1 to 8.
     bool attachData(OP5_ITEM dataItem, const Rational& tick);
+    // No samples any more (the data item went); the bookmark stays.
+    void clearData() { dropData(false); }
     // Drops samples recorded beyond the run time of a fixed-rate source.
     void limitToRunTime(int64_t runTimeNs);
     // Copies a byte range of the data; bytes beyond the data read as zeros.

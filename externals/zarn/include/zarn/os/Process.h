@@ -45,6 +45,8 @@ public:
     // Kills the child (SIGKILL); status Terminating, and it ends Terminated
     // with exit code kProcessKilledExitCode.
     void kill();
+    // The same as kill: stops a child that runs; nothing once it has ended.
+    void terminate() { kill(); }
     // Waits at most 200 ms for the child's end; when it has ended, finishes it
     // here and now. Returns whether it has ended.
     bool pollExit();
@@ -52,6 +54,7 @@ public:
     // the pipes and emits statusChanged. Does nothing when the status is
     // already final or the child still runs.
     void onFinished();
+    void processEnded() { onFinished(); }
 
     // Everything the child wrote on its standard output and not yet taken.
     std::string takeOutput();

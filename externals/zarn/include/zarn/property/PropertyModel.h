@@ -3,6 +3,7 @@
 // categories as parent rows. It is the editor factory of its rows, listens to
 // every property it holds and reads and writes their values to an archive.
 
+#include <functional>
 #include <vector>
 
 #include "zarn/base/RCPtr.h"
@@ -87,6 +88,9 @@ public:
     void serializeNode(ArchiveXmlDoc& doc, PropertyNode* node);
     void updateAllEnabled();
     void detachAll();
+    // Runs the changes with the enabled conditions re-evaluated and the views
+    // refreshed once at the end, not once per changed property.
+    void batchChanges(const std::function<void()>& changes);
 
     PropertyNode* root() const noexcept { return root_.get(); }
 

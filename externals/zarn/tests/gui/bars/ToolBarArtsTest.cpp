@@ -33,7 +33,7 @@ wxColour opaque(const wxColour& colour)
     return wxColour(colour.Red(), colour.Green(), colour.Blue());
 }
 
-wxColour pixelAt(const wxBitmap& bitmap, int x, int y)
+wxColour toolBarPixelAt(const wxBitmap& bitmap, int x, int y)
 {
     const wxImage image = bitmap.ConvertToImage();
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
@@ -98,7 +98,7 @@ TEST_F(ToolBarArtsTest, CustomArtFacesFollowCheckAndHover)
         item.SetSticky(c.sticky);
         item.SetState(c.state);
         const wxBitmap bitmap = paintedButton(art, frame_, item);
-        EXPECT_EQ(pixelAt(bitmap, 20, 12).GetAsString(), opaque(c.fill).GetAsString());
+        EXPECT_EQ(toolBarPixelAt(bitmap, 20, 12).GetAsString(), opaque(c.fill).GetAsString());
         EXPECT_EQ(art.highlightColour(), highlight) << "put back after drawing";
     }
     // Disabled and plain tools get no face.
@@ -106,7 +106,7 @@ TEST_F(ToolBarArtsTest, CustomArtFacesFollowCheckAndHover)
         wxAuiToolBarItem item;
         item.SetSticky(false);
         item.SetState(state);
-        EXPECT_EQ(pixelAt(paintedButton(art, frame_, item), 20, 12), opaque(wxGREY_BRUSH->GetColour())) << state;
+        EXPECT_EQ(toolBarPixelAt(paintedButton(art, frame_, item), 20, 12), opaque(wxGREY_BRUSH->GetColour())) << state;
     }
 }
 
@@ -167,16 +167,16 @@ TEST_F(ToolBarArtsTest, FileBrowserArtPaintsInTheThemeOfTheMoment)
         return bitmap;
     };
     wxBitmap bitmap = background();
-    EXPECT_EQ(pixelAt(bitmap, 2, 2), opaque(lightFace));
-    EXPECT_EQ(pixelAt(bitmap, 11, 11), opaque(lightFace));
+    EXPECT_EQ(toolBarPixelAt(bitmap, 2, 2), opaque(lightFace));
+    EXPECT_EQ(toolBarPixelAt(bitmap, 11, 11), opaque(lightFace));
     // Exactly the rectangle: no widening.
-    EXPECT_EQ(pixelAt(bitmap, 1, 1), wxColour(255, 0, 255));
-    EXPECT_EQ(pixelAt(bitmap, 12, 12), wxColour(255, 0, 255));
+    EXPECT_EQ(toolBarPixelAt(bitmap, 1, 1), wxColour(255, 0, 255));
+    EXPECT_EQ(toolBarPixelAt(bitmap, 12, 12), wxColour(255, 0, 255));
 
     test::ScopedTheme dark(true);
     const wxColour darkFace = gw::systemColour(SystemColour::ButtonFace);
     ASSERT_NE(darkFace, lightFace);
-    EXPECT_EQ(pixelAt(background(), 5, 5), opaque(darkFace)) << "the same art, repainted";
+    EXPECT_EQ(toolBarPixelAt(background(), 5, 5), opaque(darkFace)) << "the same art, repainted";
     EXPECT_EQ(art.baseColour(), lightFace) << "taken at construction";
 }
 

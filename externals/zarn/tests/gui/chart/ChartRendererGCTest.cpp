@@ -23,7 +23,7 @@ constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-wxColour pixelAt(const wxBitmap& bitmap, int x, int y)
+wxColour chartPixelAt(const wxBitmap& bitmap, int x, int y)
 {
     const wxImage image = bitmap.ConvertToImage();
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
@@ -61,10 +61,10 @@ TEST_F(ChartRendererGCTest, ShapesAfterTextDrawWithTheirOwnPenAndBrush)
     renderer.end();
     EXPECT_EQ(renderer.graphicsContext(), nullptr);
 
-    EXPECT_EQ(pixelAt(bitmap, 35, 15), *wxRED) << "the fill after the text";
-    EXPECT_EQ(pixelAt(bitmap, 10, 35), *wxBLUE) << "a crisp one-pixel line on the DC";
-    EXPECT_EQ(pixelAt(bitmap, 10, 34), *wxWHITE);
-    EXPECT_EQ(pixelAt(bitmap, 55, 5), *wxWHITE);
+    EXPECT_EQ(chartPixelAt(bitmap, 35, 15), *wxRED) << "the fill after the text";
+    EXPECT_EQ(chartPixelAt(bitmap, 10, 35), *wxBLUE) << "a crisp one-pixel line on the DC";
+    EXPECT_EQ(chartPixelAt(bitmap, 10, 34), *wxWHITE);
+    EXPECT_EQ(chartPixelAt(bitmap, 55, 5), *wxWHITE);
 }
 
 TEST_F(ChartRendererGCTest, PolylinesStayOpen)
@@ -78,8 +78,8 @@ TEST_F(ChartRendererGCTest, PolylinesStayOpen)
     const wxPoint2DDouble v[] = {{5, 5}, {20, 35}, {35, 5}};
     renderer.strokePolyline(v, 3);
     renderer.end();
-    EXPECT_EQ(pixelAt(bitmap, 20, 34), *wxRED);
-    EXPECT_EQ(pixelAt(bitmap, 20, 5), *wxWHITE) << "no segment back to the start";
+    EXPECT_EQ(chartPixelAt(bitmap, 20, 34), *wxRED);
+    EXPECT_EQ(chartPixelAt(bitmap, 20, 5), *wxWHITE) << "no segment back to the start";
 
     // A curve of one point (its start is its end) draws nothing.
     zarn::test::WxAssertCounter asserts;
@@ -114,11 +114,11 @@ TEST_F(ChartRendererGCTest, ClipAndOrigin)
     renderer.fillRectangle(0, 20, 4, 4);
     renderer.end();
 
-    EXPECT_EQ(pixelAt(bitmap, 5, 5), *wxRED);
-    EXPECT_EQ(pixelAt(bitmap, 15, 15), *wxWHITE) << "outside the clip";
-    EXPECT_EQ(pixelAt(bitmap, 1, 31), *wxBLUE);
-    EXPECT_EQ(pixelAt(bitmap, 21, 21), *wxBLUE);
-    EXPECT_EQ(pixelAt(bitmap, 1, 21), *wxWHITE);
+    EXPECT_EQ(chartPixelAt(bitmap, 5, 5), *wxRED);
+    EXPECT_EQ(chartPixelAt(bitmap, 15, 15), *wxWHITE) << "outside the clip";
+    EXPECT_EQ(chartPixelAt(bitmap, 1, 31), *wxBLUE);
+    EXPECT_EQ(chartPixelAt(bitmap, 21, 21), *wxBLUE);
+    EXPECT_EQ(chartPixelAt(bitmap, 1, 21), *wxWHITE);
 }
 
 TEST_F(ChartRendererGCTest, MeasuresTextWithAndWithoutATarget)

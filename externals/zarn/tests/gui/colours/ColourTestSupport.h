@@ -11,8 +11,6 @@
 #include <wx/timer.h>
 
 #if defined(ZARN_TEST_HAVE_GTK)
-// wxGTK's colour dialog is GTK's older colour selection dialog.
-#define GDK_DISABLE_DEPRECATION_WARNINGS
 #include <gtk/gtk.h>
 #endif
 
@@ -121,9 +119,15 @@ inline void answerSystemColourDialog(bool ok, const wxColour& colour = wxColour(
                 const GdkRGBA rgba{colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                                    colour.Alpha() / 255.0};
                 if (GTK_IS_COLOR_SELECTION_DIALOG(widget)) {
+                    // wxGTK's colour dialog is GTK's older colour selection
+                    // dialog (gtk.h may come before this header, so no
+                    // GDK_DISABLE_DEPRECATION_WARNINGS).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
                     GtkWidget* selection =
                         gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(widget));
                     gtk_color_selection_set_current_rgba(GTK_COLOR_SELECTION(selection), &rgba);
+#pragma GCC diagnostic pop
                 } else {
                     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(widget), &rgba);
                 }

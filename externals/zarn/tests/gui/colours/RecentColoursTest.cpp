@@ -89,4 +89,24 @@ TEST_F(RecentColoursTest, TheRecentGroupListsTheColoursAndAnswersDefaultsPastThe
     EXPECT_EQ(target, recentNamed(u"Blue"));
 }
 
+TEST_F(RecentColoursTest, AGenericGroupListsItsTableAndRefusesANegativeEntry)
+{
+    ColourGroup& named = ColourGroupStatic::named();
+    ColourModelGroupGeneric group(named);
+    EXPECT_FALSE(group.isRecentGroup());
+    EXPECT_EQ(group.groupName(), named.name());
+    ASSERT_EQ(group.entryCount(), named.size());
+    String first;
+    named.at(0)->name(first);
+    EXPECT_EQ(group.entryText(0), first);
+    EXPECT_EQ(group.entryText(named.size()), u"");
+    EXPECT_EQ(group.entryColour(0).source(), named.at(0)) << "the entry follows the table's colour";
+
+    SmartColour target(Rgba{1, 2, 3, 255});
+    EXPECT_FALSE(group.applyEntry(nullptr, -1, target));
+    EXPECT_EQ(target, SmartColour(Rgba{1, 2, 3, 255}));
+    EXPECT_TRUE(group.applyEntry(nullptr, 2, target));
+    EXPECT_EQ(target, group.entryColour(2));
+}
+
 } // namespace

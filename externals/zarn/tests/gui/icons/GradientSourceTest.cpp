@@ -21,8 +21,8 @@ Gradient twoStops(const wxColour& from, const wxColour& to)
 }
 
 // Writes what it hears into a shared journal; removes itself when its source goes.
-struct Recorder : IGradientObserver {
-    Recorder(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
+struct GradientRecorder : IGradientObserver {
+    GradientRecorder(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
     void gradientChanged(IGradientSource* source) override
     {
         journal.push_back(name + " changed");
@@ -43,7 +43,7 @@ struct Recorder : IGradientObserver {
 TEST_F(GradientSourceTest, ObserverListKeepsNewestFirstAndRemovesEveryEntry)
 {
     std::vector<std::string> journal;
-    Recorder a("a", journal), b("b", journal), c("c", journal);
+    GradientRecorder a("a", journal), b("b", journal), c("c", journal);
     SmartGradient gradient;
     gradient.addObserver(&a);
     gradient.addObserver(&b);
@@ -53,7 +53,7 @@ TEST_F(GradientSourceTest, ObserverListKeepsNewestFirstAndRemovesEveryEntry)
 
     gradient.removeObserver(&a);
     EXPECT_EQ(gradient.observers(), (std::vector<IGradientObserver*>{&c, &b}));
-    Recorder never("never", journal);
+    GradientRecorder never("never", journal);
     gradient.removeObserver(&never);
     EXPECT_EQ(gradient.observers(), (std::vector<IGradientObserver*>{&c, &b}));
 
@@ -70,7 +70,7 @@ TEST_F(GradientSourceTest, CustomSourcePassesItsInnerChangesOnOnce)
     auto* source = static_cast<GradientSourceCustom*>(group.add(std::make_unique<GradientSourceCustom>(
         SmartGradient(twoStops(*wxBLACK, *wxWHITE)), String(u"Black"), &group)));
     std::vector<std::string> journal;
-    Recorder a("a", journal), b("b", journal);
+    GradientRecorder a("a", journal), b("b", journal);
     source->addObserver(&a);
     source->addObserver(&b);
 
@@ -135,7 +135,7 @@ TEST_F(GradientSourceTest, DestroyingASourceTellsObserversNewestFirstAndFollower
     IGradientSource* source = group.add(std::make_unique<GradientSourceCustom>(
         SmartGradient(twoStops(*wxGREEN, *wxWHITE)), String(u"Green"), &group));
     std::vector<std::string> journal;
-    Recorder first("first", journal), second("second", journal);
+    GradientRecorder first("first", journal), second("second", journal);
     SmartGradient follower;
     follower.setSource(source);
     source->addObserver(&first);

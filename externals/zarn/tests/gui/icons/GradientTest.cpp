@@ -19,8 +19,8 @@ namespace {
 
 class GradientTest : public zarn::test::WxAppTest<> {};
 
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
+const Rgba kGradientRed{255, 0, 0, 255};
+const Rgba kGradientBlue{0, 0, 255, 255};
 const Rgba kBlack{0, 0, 0, 255};
 
 // Stops placed as given, unsorted and unclamped, as stored data may hold them.
@@ -36,22 +36,22 @@ struct RawGradient : Gradient {
 
 TEST_F(GradientTest, ColourAtBlendsWithTheLowerStopsBias)
 {
-    const Gradient linear = Gradient::twoColours(kRed, kBlue, 0.5);
+    const Gradient linear = Gradient::twoColours(kGradientRed, kGradientBlue, 0.5);
     EXPECT_EQ(linear.colourAt(0.5), (Rgba{127, 0, 127, 255}));
-    EXPECT_EQ(linear.colourAt(0.0), kRed);
-    EXPECT_EQ(linear.colourAt(-3.0), kRed);
-    EXPECT_EQ(linear.colourAt(1.0), kBlue);
-    EXPECT_EQ(linear.colourAt(7.0), kBlue);
+    EXPECT_EQ(linear.colourAt(0.0), kGradientRed);
+    EXPECT_EQ(linear.colourAt(-3.0), kGradientRed);
+    EXPECT_EQ(linear.colourAt(1.0), kGradientBlue);
+    EXPECT_EQ(linear.colourAt(7.0), kGradientBlue);
     EXPECT_EQ(linear.colourAt(std::numeric_limits<double>::quiet_NaN()), kBlack);
 
-    const Rgba low = Gradient::twoColours(kRed, kBlue, 0.25).colourAt(0.5);
+    const Rgba low = Gradient::twoColours(kGradientRed, kGradientBlue, 0.25).colourAt(0.5);
     EXPECT_GT(low.red, 127);
     EXPECT_LT(low.blue, 127);
 
     // Bias 1 gives 0 / 0 at the first stop: that stop's colour.
-    const Gradient flat = Gradient::twoColours(kRed, kBlue, 1.0);
-    EXPECT_EQ(flat.colourAt(0.0), kRed);
-    EXPECT_EQ(flat.colourAt(1.0), kBlue);
+    const Gradient flat = Gradient::twoColours(kGradientRed, kGradientBlue, 1.0);
+    EXPECT_EQ(flat.colourAt(0.0), kGradientRed);
+    EXPECT_EQ(flat.colourAt(1.0), kGradientBlue);
 }
 
 // Every bias, the meaningless ones too, gives the stops' colours at the ends
@@ -78,11 +78,11 @@ TEST_F(GradientTest, BiasTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bias);
-        const Gradient g = Gradient::twoColours(kRed, kBlue, c.bias);
+        const Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue, c.bias);
         EXPECT_EQ(g.entryAt(0).bias, c.stored);
         EXPECT_TRUE(std::isfinite(g.entryAt(0).curve));
-        EXPECT_EQ(g.colourAt(0.0), kRed);
-        EXPECT_EQ(g.colourAt(1.0), kBlue);
+        EXPECT_EQ(g.colourAt(0.0), kGradientRed);
+        EXPECT_EQ(g.colourAt(1.0), kGradientBlue);
         const double at[] = {0.25, 0.5, 0.75};
         int previous = 256;
         for (int i = 0; i < 3; ++i) {
@@ -98,14 +98,14 @@ TEST_F(GradientTest, BiasTable)
         }
     }
     // Below 0.5 the blend reaches the second colour later, above it earlier.
-    EXPECT_GT(Gradient::twoColours(kRed, kBlue, 0.25).colourAt(0.5).red, 127);
-    EXPECT_LT(Gradient::twoColours(kRed, kBlue, 0.75).colourAt(0.5).red, 127);
+    EXPECT_GT(Gradient::twoColours(kGradientRed, kGradientBlue, 0.25).colourAt(0.5).red, 127);
+    EXPECT_LT(Gradient::twoColours(kGradientRed, kGradientBlue, 0.75).colourAt(0.5).red, 127);
 }
 
 TEST_F(GradientTest, ACurveSetByHandNeverMakesABadByte)
 {
     for (const double curve : {std::nan(""), 0.0, 42.0, -1e308, std::numeric_limits<double>::infinity()}) {
-        Gradient g = Gradient::twoColours(kRed, kBlue);
+        Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue);
         g.stopAt(0).curve = curve;
         for (const double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
             const Rgba colour = g.colourAt(x);
@@ -117,11 +117,11 @@ TEST_F(GradientTest, ACurveSetByHandNeverMakesABadByte)
 
 TEST_F(GradientTest, AddStopClampsAndKeepsEqualPositionsInOrder)
 {
-    Gradient g = Gradient::twoColours(kRed, kBlue);
+    Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue);
     EXPECT_EQ(g.addStop(Gradient::Entry(SmartColour(Rgba{0, 255, 0, 255})), 1.5), 2);
     EXPECT_EQ(g.positionAt(2), 1.0);
 
-    Gradient h = Gradient::twoColours(kRed, kBlue);
+    Gradient h = Gradient::twoColours(kGradientRed, kGradientBlue);
     const int first = h.addStop(Gradient::Entry(SmartColour(Rgba{1, 1, 1, 255})), 0.5);
     const int second = h.addStop(Gradient::Entry(SmartColour(Rgba{2, 2, 2, 255})), 0.5);
     EXPECT_EQ(first, 1);
@@ -134,7 +134,7 @@ TEST_F(GradientTest, AddStopClampsAndKeepsEqualPositionsInOrder)
 
 TEST_F(GradientTest, CopiesShareUntilChangedAndAStopHandedOutUnshares)
 {
-    Gradient a = Gradient::twoColours(kRed, kBlue);
+    Gradient a = Gradient::twoColours(kGradientRed, kGradientBlue);
     Gradient b = a;
     EXPECT_TRUE(b.sharesDataWith(a));
     EXPECT_EQ(a.dataReferenceCount(), 2);
@@ -148,7 +148,7 @@ TEST_F(GradientTest, CopiesShareUntilChangedAndAStopHandedOutUnshares)
     EXPECT_FALSE(copy.sharesDataWith(a));
     stop.colour = SmartColour(kBlack);
     EXPECT_EQ(a.colourAt(0.0), kBlack);
-    EXPECT_EQ(copy.colourAt(0.0), kRed);
+    EXPECT_EQ(copy.colourAt(0.0), kGradientRed);
 }
 
 TEST_F(GradientTest, StopIndexGrowth)
@@ -179,15 +179,15 @@ TEST_F(GradientTest, NormalizeMakesTwoEndsAndClampsInPlace)
     EXPECT_EQ(none.entryAt(1).bias, 0.5);
     EXPECT_EQ(none.entryAt(1).curve, -1.0);
 
-    RawGradient one({{kRed, 0.3}});
+    RawGradient one({{kGradientRed, 0.3}});
     one.normalize();
     ASSERT_EQ(one.stopCount(), 2u);
     EXPECT_EQ(one.positionAt(0), 0.0);
-    EXPECT_EQ(one.entryAt(0).colour.rgba(), kRed);
+    EXPECT_EQ(one.entryAt(0).colour.rgba(), kGradientRed);
     EXPECT_EQ(one.positionAt(1), 1.0);
     EXPECT_EQ(one.entryAt(1).colour.rgba(), kBlack);
 
-    RawGradient wild({{kRed, 0.2}, {Rgba{1, 0, 0, 255}, -0.2}, {Rgba{2, 0, 0, 255}, 1.4}, {kBlue, 0.9}});
+    RawGradient wild({{kGradientRed, 0.2}, {Rgba{1, 0, 0, 255}, -0.2}, {Rgba{2, 0, 0, 255}, 1.4}, {kGradientBlue, 0.9}});
     wild.normalize();
     ASSERT_EQ(wild.stopCount(), 4u);
     const double expected[] = {0.0, 0.0, 1.0, 1.0};
@@ -199,17 +199,17 @@ TEST_F(GradientTest, NormalizeMakesTwoEndsAndClampsInPlace)
 
 TEST_F(GradientTest, EqualityComparesPositionsColoursAndBiasOnly)
 {
-    const Gradient a = Gradient::twoColours(kRed, kBlue, 0.3);
-    Gradient b = Gradient::twoColours(kRed, kBlue, 0.3);
+    const Gradient a = Gradient::twoColours(kGradientRed, kGradientBlue, 0.3);
+    Gradient b = Gradient::twoColours(kGradientRed, kGradientBlue, 0.3);
     EXPECT_TRUE(a == b);
     b.stopAt(0).curve = 42.0;
     EXPECT_TRUE(a == b);
     b.stopAt(0).bias = 0.4;
     EXPECT_FALSE(a == b);
-    EXPECT_FALSE(a == Gradient::twoColours(kRed, kBlack, 0.3));
+    EXPECT_FALSE(a == Gradient::twoColours(kGradientRed, kBlack, 0.3));
 
-    RawGradient nan1({{kRed, std::nan("")}, {kBlue, 1.0}});
-    RawGradient nan2({{kRed, std::nan("")}, {kBlue, 1.0}});
+    RawGradient nan1({{kGradientRed, std::nan("")}, {kGradientBlue, 1.0}});
+    RawGradient nan2({{kGradientRed, std::nan("")}, {kGradientBlue, 1.0}});
     EXPECT_FALSE(nan1 == nan2);
     EXPECT_TRUE(nan1 == nan1);
 }
@@ -221,7 +221,7 @@ TEST_F(GradientTest, DrawStripPaintsEachColumnAndTheSwatchIsOutlined)
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        Gradient::drawGradientSwatch(dc, wxRect(0, 0, 12, 4), Gradient::twoColours(kRed, kBlue),
+        Gradient::drawGradientSwatch(dc, wxRect(0, 0, 12, 4), Gradient::twoColours(kGradientRed, kGradientBlue),
                                      wxColour(0, 255, 0));
     }
     const wxImage image = bitmap.ConvertToImage();
@@ -240,7 +240,7 @@ TEST_F(GradientTest, DrawStripPaintsEachColumnAndTheSwatchIsOutlined)
 // whole height, wherever the strip stands in the bitmap.
 TEST_F(GradientTest, DrawStripColumnsAreTheColoursAtTheirPositions)
 {
-    Gradient g = Gradient::twoColours(kRed, kBlue, 0.3);
+    Gradient g = Gradient::twoColours(kGradientRed, kGradientBlue, 0.3);
     g.addStop(Gradient::Entry(SmartColour(Rgba{10, 200, 30, 255}), 0.7), 0.4);
     std::vector<Rgba> columns;
     Gradient::stripColours(g, 57, columns);

@@ -61,7 +61,7 @@ std::vector<bool> paintedRows(const wxImage& image, bool columns = false)
     return painted;
 }
 
-constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kRedPixel{255, 0, 0, 255};
 
 } // namespace
 
@@ -83,8 +83,8 @@ TEST_F(SvgDrawingTest, AWideViewBoxIsScaledAndCentredVertically)
     const std::vector<bool> rows = paintedRows(image);
     for (int y = 0; y < 32; ++y)
         EXPECT_EQ(rows[size_t(y)], y >= 8 && y < 24) << y;
-    EXPECT_EQ(at(image, 0, 8), kRed);
-    EXPECT_EQ(at(image, 31, 23), kRed);
+    EXPECT_EQ(at(image, 0, 8), kRedPixel);
+    EXPECT_EQ(at(image, 31, 23), kRedPixel);
     EXPECT_EQ(at(image, 16, 7).a, 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(SvgDrawingTest, WidthAndHeightWithoutViewBoxAreTheDrawingsSize)
     const std::vector<bool> rows = paintedRows(image);
     for (int y = 0; y < 16; ++y)
         EXPECT_EQ(rows[size_t(y)], y >= 4 && y < 12) << y;
-    EXPECT_EQ(at(image, 8, 8), kRed);
+    EXPECT_EQ(at(image, 8, 8), kRedPixel);
 }
 
 TEST_F(SvgDrawingTest, IconsFitAndCentreAtAnySizeAndPlace)

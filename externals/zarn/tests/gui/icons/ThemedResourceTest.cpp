@@ -100,9 +100,14 @@ TEST_F(ThemedResourceTest, EveryDrawnIconHasADarkVariantAndRendersAtEveryScale)
                     EXPECT_EQ(bitmap.GetWidth(), (150 * scale + 50) / 100) << variant << " at " << scale;
                     continue;
                 }
-                // Message-box pictures (".48x48." or "big_") are drawn at 48 pixels, the rest at 16.
-                const int base =
-                    name.find(".48x48.") != std::string::npos || name.rfind("big_", 0) == 0 ? 48 : 16;
+                // Message-box pictures (".48x48." or "big_") are drawn at 48 pixels, the
+                // dock sites' buttons at 32, the rest at 16.
+                const bool dockSite = name.rfind("dock_", 0) == 0 && name.find("autohide") == std::string::npos &&
+                                      name.find("close") == std::string::npos &&
+                                      name.find("pinned") == std::string::npos;
+                const int base = name.find(".48x48.") != std::string::npos || name.rfind("big_", 0) == 0 ? 48
+                                 : dockSite                                                              ? 32
+                                                                                                         : 16;
                 const int side = (base * scale + 50) / 100;
                 EXPECT_EQ(bitmap.GetSize(), wxSize(side, side)) << variant << " at " << scale;
                 EXPECT_GT(opaquePixels(bitmap), side) << variant << " draws something at " << scale;

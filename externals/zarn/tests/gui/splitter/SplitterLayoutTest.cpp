@@ -50,6 +50,46 @@ TEST(SplitterLengthsTest, SavedSizesGiveLengthsWithinTheMinimums)
     }
 }
 
+TEST(SplitterLengthsTest, FittedLengthsShareTooLittleRoomByTheMinimums)
+{
+    const struct {
+        int available;
+        SplitterLengths lengths;
+        int min1, min2;
+        SplitterLengths expected;
+    } cases[] = {
+        {600, {200, 400}, 24, 24, {200, 400}},  // they fit: unchanged
+        {30, {24, 24}, 24, 24, {15, 15}},       // too small: both shrink
+        {30, {40, 20}, 40, 20, {20, 10}},       // in proportion to the minimums
+        {0, {24, 24}, 24, 24, {0, 0}},
+        {-5, {24, 24}, 0, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const SplitterLengths got = fitSplitterLengths(c.available, c.lengths, c.min1, c.min2);
+        EXPECT_EQ(got, c.expected) << c.available << " -> " << got.first << "," << got.second;
+    }
+}
+
+TEST(SplitterLengthsTest, AKeptPaneKeepsItsLeastLengthAndTheOtherGivesWay)
+{
+    const struct {
+        int available;
+        SplitterLengths lengths;
+        int min1, min2, kept;
+        SplitterLengths expected;
+    } cases[] = {
+        {600, {200, 400}, 300, 300, 0, {200, 400}}, // they fit: unchanged
+        {500, {300, 300}, 300, 300, 0, {300, 200}},
+        {500, {300, 300}, 300, 300, 1, {200, 300}},
+        {200, {300, 300}, 300, 300, 0, {200, 0}},   // not even the kept one fits
+        {200, {300, 300}, 300, 300, 1, {0, 200}},
+    };
+    for (const auto& c : cases) {
+        const SplitterLengths got = fitSplitterLengths(c.available, c.lengths, c.min1, c.min2, c.kept);
+        EXPECT_EQ(got, c.expected) << c.available << " kept " << c.kept << " -> " << got.first << "," << got.second;
+    }
+}
+
 TEST(SplitterLengthsTest, ADraggedSashStopsAtTheMinimumsAndRecordsByMode)
 {
     const struct {

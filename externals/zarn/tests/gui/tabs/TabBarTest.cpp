@@ -12,6 +12,7 @@
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/support/SelectGroup.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -345,7 +346,7 @@ TEST_F(TabBarTest, TeardownWithAnAnimationRunning)
 TEST_F(TabBarTest, PicturesOfBothStylesInBothThemes)
 {
     for (const bool dark : {false, true}) {
-        App::instance()->setDarkTheme(dark ? 1 : 0);
+        const test::ScopedTheme theme(dark);
         // A bar made in the theme: its button icons take the theme's text colour.
         auto* bar = new TabBar(frame_);
         bar->SetSize(0, 0, 500, bar->GetMinSize().y);
@@ -366,13 +367,22 @@ TEST_F(TabBarTest, PicturesOfBothStylesInBothThemes)
             const wxString name = wxString::Format("TabBar-%s-%s", style == 0 ? "classic" : "flat",
                                                    dark ? "dark" : "light");
             EXPECT_TRUE(test::saveControlPng(*bar, name, [bar](wxDC& dc) { bar->paint(dc); })) << name;
-            if (style == 0) {
+            if (style == 0 && !dark) {
                 EXPECT_EQ(bar->shadowStrips().strips[0].GetHeight(), bar->GetClientSize().y);
+            }
+            // Either style in the dark theme is a dark strip, not the light gradient.
+            if (dark) {
+                const wxImage image = test::controlBitmap(*bar, [bar](wxDC& dc) { bar->paint(dc); }).ConvertToImage();
+                ASSERT_TRUE(image.IsOk());
+                double sum = 0;
+                const size_t bytes = size_t(image.GetWidth()) * image.GetHeight() * 3;
+                for (size_t i = 0; i < bytes; ++i)
+                    sum += image.GetData()[i];
+                EXPECT_LT(sum / double(bytes), 110) << name;
             }
         }
         bar->Destroy();
     }
-    App::instance()->setDarkTheme(0);
 }
 
 TEST_F(TabBarTest, ShadowStripsAreRebuiltOnlyWhenTheHeightChanges)

@@ -50,6 +50,7 @@ protected:
         edit->Layout();
         edit->valueChanged.connect([this](CanId value) { changes_.push_back(value); });
         edit->enterPressed.connect([this](CanId value) { enters_.push_back(value); });
+        edit->editingFinished.connect([this](CanId value) { finished_.push_back(value); });
         return edit;
     }
     void show() { ASSERT_TRUE(test::activate(*frame_)); }
@@ -86,7 +87,71 @@ protected:
     wxPanel* panel_ = nullptr;
     std::vector<CanId> changes_;
     std::vector<CanId> enters_;
+    std::vector<CanId> finished_;
 };
+
+TEST_F(CanIdEditTest, EveryEndOfAnEditReportsTheIdentifierChangedOrNot)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        CanId after;
+        std::vector<CanId> changes;
+    };
+    const Case cases[] = {
+        {"the same text", "0x123", 0x123, {}},
+        {"another number", "0x124", 0x124, {0x124}},
+        {"no number", "zz", 0x123, {}},
+    };
+    show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanIdEdit* edit = make(0x123);
+        typeAndEnter(*edit, c.typed);
+        EXPECT_EQ(changes_, c.changes);
+        ASSERT_FALSE(finished_.empty());
+        for (const CanId id : finished_)
+            EXPECT_EQ(id, c.after);
+        edit->Destroy();
+        changes_.clear();
+        enters_.clear();
+        finished_.clear();
+    }
+}
+
+// Tab takes the keyboard away from the text: the edit ends there too.
+TEST_F(CanIdEditTest, LeavingTheTextWithTabEndsTheEdit)
+{
+    show();
+    CanIdEdit* edit = make(0x123);
+    ASSERT_TRUE(test::focus(edit->edit()));
+    edit->edit().SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text("456");
+    ASSERT_TRUE(test::waitUntil([&] { return edit->edit().GetValue() == wxS("456"); }));
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+    test::drainEvents();
+    EXPECT_EQ(edit->getValue(), CanId(0x456));
+    EXPECT_EQ(changes_, std::vector<CanId>{0x456});
+    EXPECT_EQ(finished_, std::vector<CanId>{0x456});
+    EXPECT_TRUE(enters_.empty());
+}
+
+// An owner that drops the edit on its change hears nothing more from it.
+TEST_F(CanIdEditTest, AnEditDestroyedByItsChangeSlotReportsNoEnd)
+{
+    CanIdEdit* edit = make(0x123);
+    edit->valueChanged.connect([&edit](CanId) {
+        delete edit;
+        edit = nullptr;
+    });
+    edit->edit().SetValue(wxS("0x456"));
+    edit->edit().editingFinished.emit(String(u"0x456"));
+    EXPECT_EQ(edit, nullptr);
+    EXPECT_EQ(changes_, std::vector<CanId>{0x456});
+    EXPECT_TRUE(finished_.empty());
+}
 
 TEST_F(CanIdEditTest, ShowsTheIdentifierAndItsKind)
 {

@@ -183,6 +183,28 @@ TEST_F(DragValueControllerTest, AtTheEndOrWithoutVerticalMotionNothingIsSet)
     EXPECT_EQ(editor_->sets, std::vector<double>{2.0});
 }
 
+// Down lowers: three pixels at a step of 0.5 are 1.5, ten times that with
+// Shift, a hundred times with Ctrl and Shift.
+TEST_F(DragValueControllerTest, ThreePixelsDownAtHalfSteps)
+{
+    show();
+    editor_->range = Buddyable::Range{-1000.0, 1000.0, 0.5};
+    struct Case {
+        bool shift;
+        bool control;
+        double change;
+    };
+    for (const Case c : {Case{false, false, -1.5}, Case{true, false, -15.0}, Case{true, true, -150.0},
+                         Case{false, true, -0.15}}) {
+        SCOPED_TRACE(std::string(c.shift ? "shift " : "") + (c.control ? "control" : ""));
+        editor_->value = 100.0;
+        mouse(wxEVT_LEFT_DOWN, 20, 20);
+        mouse(wxEVT_MOTION, 20, 23, c.shift, c.control);
+        EXPECT_NEAR(editor_->value, 100.0 + c.change, 1e-9);
+        mouse(wxEVT_LEFT_UP, 20, 23);
+    }
+}
+
 TEST_F(DragValueControllerTest, ADisabledEditorStartsNoDrag)
 {
     show();

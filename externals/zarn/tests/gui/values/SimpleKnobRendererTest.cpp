@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -35,6 +36,15 @@ struct KnobPixels {
     {
         const Rgb c = at(x, y);
         return c.r == 77 && c.g == 77 && c.b == 77;
+    }
+    // The lowest red level of the pixel and its eight neighbours.
+    int darkestNear(double x, double y) const
+    {
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min(darkest, at(x + dx, y + dy).r);
+        return darkest;
     }
     int count(bool (KnobPixels::*test)(double, double) const) const
     {
@@ -176,6 +186,31 @@ TEST(SimpleKnobRendererTest, ANaNPositionDrawsTheTrackOnly)
     // No pointer through the centre either: its end would be NaN.
     EXPECT_EQ(k.at(32, 32).r, 255);
     EXPECT_GT(k.count(&KnobPixels::isTrackGrey), 100);
+}
+
+// The pointer runs from the centre to the value's angle on the outer radius,
+// also for values outside the range, where no value ring is drawn.
+TEST(SimpleKnobRendererTest, ThePointerFollowsTheValueAlsoOutsideTheRange)
+{
+    struct Case {
+        double position;
+        double degrees;
+        bool arc;
+    };
+    for (const Case c : {Case{0.0, 30.0, false}, Case{1.0, 330.0, true}, Case{0.6, 210.0, true},
+                         Case{2.0, 630.0, false}, Case{-0.3, -60.0, false}}) {
+        SCOPED_TRACE(c.position);
+        const KnobPixels k = drawKnob(96, c.position);
+        const KnobGeometry g = KnobGeometry::forSize(96, 96);
+        double x = 0, y = 0;
+        // Inside the ring only the pointer is drawn: dark on white.
+        g.point(degrees(c.degrees), g.radius * 0.3, x, y);
+        EXPECT_LT(k.darkestNear(x, y), 40) << "pointer";
+        // Opposite it stays background.
+        g.point(degrees(c.degrees + 180.0), g.radius * 0.3, x, y);
+        EXPECT_EQ(k.darkestNear(x, y), 255) << "opposite";
+        EXPECT_EQ(k.count(&KnobPixels::isArcRed) > 0, c.arc);
+    }
 }
 
 } // namespace

@@ -33,6 +33,9 @@ public:
     // The body records: V3.06, V3.09 to V3.11 (written), V3.12 and later.
     void writeV306(ZinArchive& archive);
     void writeV309(ZinArchive& archive);
+    // The record of V3.09 to V3.12: the ComType record, the map link (and
+    // from V3.12 its kind), then the function table its flag announces.
+    void serializeV309(ZinArchive& archive, bool withKind);
     void serializeV312(ZinArchive& archive);
 
 private:

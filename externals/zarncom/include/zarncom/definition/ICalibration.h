@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
@@ -21,7 +22,10 @@ class Calibration;
 class LogMap;
 class MetaObject;
 
-class ICalibration : public zarn::GuardedObject {
+// One changed range, as the change signals carry it.
+using ChangeDetail = DataRef;
+
+class ICalibration : public zarn::RefCountedGuardedObject {
 public:
     // The hook's answer: the value to write, and the write is refused when
     // both flags are set.
@@ -33,7 +37,6 @@ public:
     using WriteHook = std::function<HookResult(const ScalarValue&, MetaObject&, const IndexVector&)>;
 
     ICalibration() = default;
-    ICalibration(const ICalibration&) = delete;
     ICalibration& operator=(const ICalibration&) = delete;
     // Emits destroyedSignal with this calibration.
     ~ICalibration() override;
@@ -77,6 +80,22 @@ public:
     void setCallback(WriteHook hook) { hook_ = std::move(hook); }
     const WriteHook& callback() const noexcept { return hook_; }
     const zarn::Signal<ICalibration*>& destroyedSignal() const noexcept { return destroyed_; }
+
+    // Region images changed, memory outside the regions changed, either.
+    zarn::Signal<const std::vector<ChangeDetail>&> regionDataChanged;
+    zarn::Signal<const std::vector<ChangeDetail>&> memoryDataChanged;
+    zarn::Signal<const std::vector<ChangeDetail>&> anyDataChanged;
+    // A log map's cell (row, column), or the whole map with -1 and -1.
+    zarn::Signal<const LogMap*, int, int> logMapChanged;
+    // Notes or settings changed.
+    zarn::Signal<ICalibration*> propertiesChanged;
+    // The definition extension and the runtime functions were rebuilt.
+    zarn::Signal<> functionsRebuilt;
+
+protected:
+    // A copy starts with copies of the other's connections, hook and counter.
+    ICalibration(const ICalibration& other);
+    int64_t revision_ = 1;
 
 private:
     WriteHook hook_;

@@ -150,6 +150,45 @@ public:
     bool writeObjectValue(ICalibration* cal, EcuObject& object, const ScalarValue& value, const IndexVector& idx,
                           uint8_t mode) const;
 
+    // The entry: header and body by version, then (full reads) the post-load
+    // fix-ups, or (identity-only reads) the identity found in the file. A
+    // false answer of the body throws the archive's read or write failure.
+    void serialize(ZinArchive& archive);
+    bool serializeByVersion(ZinArchive& archive);
+    // Each step gives the same definition when run again.
+    void postLoadFixups();
+    // The identity and the "IDENTITY" text list brought into step.
+    void refreshIdentity();
+    void adoptIdentity(const EcuIdentity& identity);
+    // The stored identity of an identity-only read, looked up in the raw bytes.
+    bool scanIdentity(ZinArchive& archive);
+    // The 13-bit protocol writes two bytes at a time when set.
+    void setSixteenBitWrites(bool flag);
+    // The map-link kinds of the parameters from the names of their maps.
+    void linkFuelMaps();
+    // The parameter "Analog %0" of input n (two digits at least), or none.
+    Parameter* analogInputParameter(int n) const;
+
+    // The fixed-record bodies of V2.00 and V3.00 to V3.13, from position 64;
+    // identity-only archives stop after the name and version.
+    bool readV200(ZinArchive& archive);
+    bool readV300(ZinArchive& archive);
+    bool readV301(ZinArchive& archive);
+    bool readV302(ZinArchive& archive);
+    bool readV303(ZinArchive& archive);
+    bool readV304(ZinArchive& archive);
+    bool readV305(ZinArchive& archive);
+    bool readV306(ZinArchive& archive);
+    bool readV307(ZinArchive& archive);
+    bool readV308(ZinArchive& archive);
+    bool readV309(ZinArchive& archive);
+    bool readV310(ZinArchive& archive);
+    bool readV311(ZinArchive& archive);
+    bool readV312(ZinArchive& archive);
+    bool readV313(ZinArchive& archive);
+    // The string record of V3.06 to V3.13: 80 bytes, 124 from V3.09, the length at 78.
+    static void serializeLegacyStringRecord(ZinArchive& archive, EcuString& string);
+
     // The ZIN body of V3.15 to V3.34 read into this fresh definition, from
     // position 64; identity-only archives stop after the name and version.
     bool readV315(ZinArchive& archive);
@@ -205,6 +244,7 @@ public:
 
 private:
     bool writeFixedRecordBody(ZinArchive& archive, int32_t version);
+    bool readFixedRecordBody(ZinArchive& archive, int32_t version);
     template <typename T>
     T* lookup(const ZinItemList& list, const zarn::String& name, LookupOptions options) const;
 

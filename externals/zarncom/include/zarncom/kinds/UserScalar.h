@@ -122,6 +122,8 @@ public:
     // The V3.06 record: name and first unit text in fixed fields, gain and
     // offset as floats, the flags, the function table when there is one.
     void writeRecordV306(ZinArchive& archive);
+    void readRecordV305(ZinArchive& archive);
+    void serializeRecordV305(ZinArchive& archive);
 
     zarn::units::UnitID ownUnitId;
     ScalarValue gainWithoutCalibration = ScalarValue::fromSigned(1, ScalarValue::kS32);

@@ -67,6 +67,8 @@ public:
     bool isComCode(ICalibration* = nullptr) override { return true; }
     // The ComType record, the 16-bit stream length (the axis count), the tail.
     void serializeRecord(ZinArchive& archive);
+    // The 80-byte record of V3.03 to V3.08 files.
+    void writeRecordV306(ZinArchive& archive);
     // The ComType archive form, then the 16-bit stream length.
     void serialize(ZinArchive& archive) override;
 

@@ -3,6 +3,7 @@
 // benchmarks: our own writer, since the container format is ours.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "opalite/Session.h"
@@ -38,6 +39,13 @@ public:
     OP5_ITEM data(const zarn::String& name, const std::vector<uint8_t>& bytes);
     // A record-table entry with the gain and VID_ABS_RATE code.
     OP5_ITEM recordEntry(const zarn::String& name, uint8_t gain, uint8_t absRate);
+
+    // The root's access list, made on first use with its version values.
+    OP5_ITEM acl();
+    // A group of the access list: UTF-8 name, password record (none when
+    // empty), enabled flag (absent when -1) and permissions, each enabled.
+    OP5_ITEM aclGroup(const std::string& name, const std::string& record = {},
+                      const std::vector<std::string>& permissions = {}, int enabled = -1);
 
     // The container as a memory image.
     zarn::ByteBuffer image();

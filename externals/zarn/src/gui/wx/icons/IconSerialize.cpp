@@ -29,7 +29,7 @@ namespace {
 constexpr int kMaxNesting = 16;
 
 Rgba toRgba(const wxColour& c) { return Rgba{c.Red(), c.Green(), c.Blue(), c.Alpha()}; }
-wxColour toWx(const Rgba& c) { return wxColour(c.red, c.green, c.blue, c.alpha); }
+wxColour colourToWx(const Rgba& c) { return wxColour(c.red, c.green, c.blue, c.alpha); }
 
 String withoutDarkPrefix(String name)
 {
@@ -107,7 +107,7 @@ void readIcon(Icon& icon, Archive& archive, int depth)
         else if (buttonText && dynamic_cast<const IconSourcePngResource*>(source.get()) != nullptr)
             icon.setSource(std::make_shared<IconSourceResource>(source, source->name()));
         else
-            icon.setSource(std::make_shared<IconSourceColourized>(source, toWx(colour)));
+            icon.setSource(std::make_shared<IconSourceColourized>(source, colourToWx(colour)));
         return;
     }
     String ico;

@@ -16,7 +16,7 @@ namespace zarn::gui::wx {
 
 namespace {
 
-[[noreturn]] void entryError(int number) { throw Exception(translate(u"Could not load Icon entry %0").arg(number)); }
+[[noreturn]] void iconEntryError(int number) { throw Exception(translate(u"Could not load Icon entry %0").arg(number)); }
 
 } // namespace
 
@@ -30,7 +30,7 @@ void IconSourceIco::loadIcoFile(TStream& stream, std::vector<wxBitmap>& bitmaps)
         wxMemoryInputStream in(data, size);
         wxImage image;
         if (!image.LoadFile(in, wxBITMAP_TYPE_ANY, 0) || !image.IsOk())
-            entryError(number);
+            iconEntryError(number);
         bitmaps.emplace_back(image);
     });
 }

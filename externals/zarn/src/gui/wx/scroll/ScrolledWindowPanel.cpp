@@ -317,7 +317,7 @@ void ScrolledWindowPanel::layoutScrollbars()
     if (verticalBar_ != nullptr && horizontalBar_ != nullptr) {
         if (cornerPanel_ == nullptr) {
             cornerPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxTAB_TRAVERSAL | wxBORDER_NONE, wxASCII_STR("panel"));
+                                       wxTAB_TRAVERSAL | wxBORDER_NONE, wxASCII_STR("scrollCorner"));
             cornerPanel_->SetBackgroundColour(WindowScrollBar::trackColour());
         }
         cornerPanel_->SetSize(verticalBar_->GetPosition().x, horizontalBar_->GetPosition().y, b, a,

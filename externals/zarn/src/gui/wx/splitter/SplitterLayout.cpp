@@ -185,8 +185,11 @@ void SplitterLayout::layoutItems()
         return;
     }
     available_ = std::max(2, along(size) - sashWidth_);
-    const SplitterLengths lengths =
-        splitterPaneLengths(available_, firstSize_, secondSize_, minLengthOf(first), minLengthOf(second));
+    // A layout inside a page never reaches past its host: panes too large
+    // for the room both give way rather than cut off the second.
+    const SplitterLengths lengths = fitSplitterLengths(
+        available_, splitterPaneLengths(available_, firstSize_, secondSize_, minLengthOf(first), minLengthOf(second)),
+        minLengthOf(first), minLengthOf(second), keptPane_);
     sash_->setPosition(lengths.first);
     wxRect sashRect;
     if (sideBySide_) {

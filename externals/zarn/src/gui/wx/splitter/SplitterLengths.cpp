@@ -15,6 +15,24 @@ SplitterLengths clampSplitterLengths(int available, int first, int minFirst, int
     return {minFirst, minSecond};
 }
 
+SplitterLengths fitSplitterLengths(int available, SplitterLengths lengths, int minFirst, int minSecond, int keptPane)
+{
+    const int room = std::max(available, 0);
+    if (int64_t(lengths.first) + lengths.second <= room)
+        return lengths;
+    if (keptPane == 0) {
+        const int first = std::clamp(minFirst, 0, room);
+        return {first, room - first};
+    }
+    if (keptPane == 1) {
+        const int second = std::clamp(minSecond, 0, room);
+        return {room - second, second};
+    }
+    const int64_t sum = int64_t(std::max(minFirst, 0)) + std::max(minSecond, 0);
+    const int first = sum > 0 ? static_cast<int>(int64_t(room) * std::max(minFirst, 0) / sum) : room / 2;
+    return {first, room - first};
+}
+
 SplitterLengths splitterPaneLengths(int available, int firstSize, int secondSize, int minFirst, int minSecond)
 {
     // The share in whole pixels, as the ratio times available truncated,

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/BufferedPaintDC.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -928,7 +929,9 @@ void TabBar::onPaint(wxPaintEvent&)
 void TabBar::paint(wxDC& dc)
 {
     dc.SetFont(GetFont());
-    if (tabStyle_ == 0)
+    // The classic gradient is a light strip: in the dark theme the bar takes
+    // the theme's colours instead of drawing light tabs on a dark page.
+    if (tabStyle_ == 0 && !isDarkTheme())
         paintClassic(dc);
     else
         paintFlat(dc);

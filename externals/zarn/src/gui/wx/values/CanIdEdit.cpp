@@ -77,7 +77,7 @@ CanIdEdit::CanIdEdit(wxWindow* parent, CanId id, const Options& options, long st
     } else {
         kindButton_->clicked().connect([this] { onKindClicked(); });
         clearButton_->clicked().connect([this] { setValueAndNotify(kCanIdNone); });
-        edit_->editingFinished.connect([this](const String& text) { onEditingFinished(text); });
+        edit_->editingFinished.connect([this](const String&) { onTextEditingFinished(); });
         edit_->enterPressed.connect([this](const String&) { onEnterPressed(); });
     }
 
@@ -179,9 +179,19 @@ void CanIdEdit::onEditingFinished(const String& text)
         refreshDisplay();
         return;
     }
+    GuardedPtr<CanIdEdit> self(this);
     setValueAndNotify(parsed);
     // An equal value may still have been typed differently.
-    refreshDisplay();
+    if (self)
+        refreshDisplay();
+}
+
+void CanIdEdit::onTextEditingFinished()
+{
+    GuardedPtr<CanIdEdit> self(this);
+    onEditingFinished(edit_->text());
+    if (self)
+        editingFinished.emit(id_);
 }
 
 void CanIdEdit::onEnterPressed()

@@ -39,6 +39,9 @@ public:
 
     // Below 0: not fixed.
     void setPaneSizes(int first, int second);
+    // In too little room the pane (0 or 1) keeps its least length and the
+    // other gives way; by default both give way in proportion.
+    void keepPaneWhole(int pane) { keptPane_ = pane; }
     int firstSize() const noexcept { return firstSize_; }
     int secondSize() const noexcept { return secondSize_; }
 
@@ -92,6 +95,7 @@ private:
     bool sideBySide_ = false;
     bool liveResize_ = false;
     int minPaneSize_ = kMinPaneSize;
+    int keptPane_ = -1;
     int firstSize_ = -1;
     int secondSize_ = -1;
     int sashWidth_;

@@ -18,6 +18,11 @@ struct SplitterLengths {
 // room is too small for both, each pane gets its least length and they
 // overflow.
 SplitterLengths clampSplitterLengths(int available, int first, int minFirst, int minSecond);
+// Lengths that never run past the room: as given when they fit, else the
+// room shared in proportion to the least lengths; with a kept pane (0 or 1)
+// that pane keeps its least length and the other has what is left.
+SplitterLengths fitSplitterLengths(int available, SplitterLengths lengths, int minFirst, int minSecond,
+                                   int keptPane = -1);
 
 // The lengths the saved sizes give, within the least lengths.
 SplitterLengths splitterPaneLengths(int available, int firstSize, int secondSize, int minFirst, int minSecond);

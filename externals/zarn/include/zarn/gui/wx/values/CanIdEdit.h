@@ -60,6 +60,9 @@ public:
     Signal<CanId> valueChanged;
     // Enter in the edit, with the value after that commit.
     Signal<CanId> enterPressed;
+    // Each end of an edit in the text, changed or not, with the value after
+    // it; not once the edit is gone.
+    Signal<CanId> editingFinished;
 
 protected:
     void DoSetToolTipText(const wxString& tip) override;
@@ -69,6 +72,7 @@ private:
     String kindText() const;
     void refreshDisplay();
     void onEditingFinished(const String& text);
+    void onTextEditingFinished();
     void onEnterPressed();
     void onKindClicked();
     void onSettingsChanged(SettingsChangedEvent& event);

@@ -25,6 +25,7 @@ public:
 
 protected:
     void DoSet3StateValue(wxCheckBoxState state) override;
+    void DoEnable(bool enable) override;
 
 private:
     void applyState(wxCheckBoxState state);
@@ -32,6 +33,10 @@ private:
 
     // While the toolkit's own setters run, which call one another.
     bool settingState_ = false;
+    // The colour the label had before it was greyed, while it is greyed.
+    bool greyed_ = false;
+    bool hadColour_ = false;
+    wxColour enabledColour_;
 };
 
 } // namespace zarn::gui::wx

@@ -1,0 +1,259 @@
+#include "automation/ComApplicationFactory.h"
+
+#include "automation/ComApplication.h"
+#include "automation/ComDevice.h"
+#include "automation/ComJob.h"
+#include "automation/ComOptionsMap.h"
+#include "automation/ComVanticCANPorts.h"
+#include "frame/AppMainFrame.h"
+#include "platform/automation/SessionBus.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
+#include "zarn/io/Stream.h"
+#include "zarn/os/Files.h"
+#include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+
+#include <wx/app.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <cstdio>
+#include <cstring>
+
+namespace vantic::automation {
+
+namespace pa = platform::automation;
+
+namespace {
+
+// Raise and OpenFile of a second start of the program.
+class IpcObject : public pa::AutomationObject {
+public:
+    const std::string& interfaceXml() const override
+    {
+        static const std::string xml = "<interface name='ZarnVanticStudio.Ipc'>"
+                                       "<method name='Raise'/>"
+                                       "<method name='OpenFile'><arg type='s' name='path' direction='in'/></method>"
+                                       "</interface>";
+        return xml;
+    }
+    std::vector<pa::Arg> invoke(const pa::Call& call) override
+    {
+        AppMainFrame* frame = theMainFrame();
+        if (!frame)
+            throw pa::AutomationError(pa::ErrorCode::Pointer, "The main window is not there.");
+        frame->Show();
+        frame->Iconize(false);
+        frame->Raise();
+        if (call.member == "OpenFile") {
+            // The user sees this one: it opens after the caller has its answer.
+            const zarn::String path = call.args.at(0).value.toString();
+            frame->CallAfter([path] {
+                if (AppMainFrame* main = theMainFrame())
+                    main->openSetupFile(path);
+            });
+        }
+        return {};
+    }
+};
+
+zarn::String dataHome()
+{
+    return zarn::getFolderPath(zarn::GetCSIDL(zarn::systemfolder::kLocalAppData));
+}
+
+const std::pair<const char*, const std::string*> kInterfaces[] = {
+    {"ZarnVanticStudio.IVanticJob", &ComJob::kInterface},
+    {"ZarnVanticStudio.IVanticOptionsMap", &ComOptionsMap::kInterface},
+    {"ZarnVanticStudio.IVanticDeviceList", &ComDeviceListImpl::kInterface},
+    {"ZarnVanticStudio.IVanticDevice", &ComDeviceImpl::kInterface},
+    {"ZarnVanticStudio.IVanticCANPorts", &ComVanticCANPorts::kInterface},
+    {"ZarnVanticStudio.IVanticApplication", &ComApplication::kInterface},
+};
+
+// Quoted as the bus's service-file reader splits the Exec line.
+std::string quoted(const std::string& word)
+{
+    if (word.find_first_of(" \t'\"\\$`") == std::string::npos)
+        return word;
+    std::string q = "'";
+    for (char c : word)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+void writeText(const zarn::String& path, const std::string& text)
+{
+    zarn::createDirectories(zarn::parentPath(path));
+    zarn::writeFileAtomically(
+        path, [&](zarn::TStream& out) { out.write(text.data(), text.size()); },
+        [&](zarn::AtomicWriteStep, const zarn::Exception& e) {
+            throw zarn::Exception(zarn::translate(u"Could not write \"%0\": %1").arg(path).arg(e.message()).str());
+        });
+}
+
+// Removes the file; a missing file is no failure. The reason otherwise.
+std::string removeFile(const zarn::String& path)
+{
+    const std::string p = zarn::toUtf8(path);
+    if (std::remove(p.c_str()) == 0 || errno == ENOENT)
+        return {};
+    return p + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+ComApplicationFactory& ComApplicationFactory::instance()
+{
+    static ComApplicationFactory factory;
+    return factory;
+}
+
+ComApplicationFactory::ComApplicationFactory() = default;
+
+ComApplicationFactory::~ComApplicationFactory()
+{
+    comRevokeClassObject();
+}
+
+std::shared_ptr<ComApplication> ComApplicationFactory::createInstance()
+{
+    if (!application_) {
+        application_ = std::make_shared<ComApplication>();
+        server_.add(pa::kApplicationPath, application_);
+        server_.add(kIpcPath, std::make_shared<IpcObject>());
+    }
+    return application_;
+}
+
+bool ComApplicationFactory::comRegisterClassObject(bool startedByBus, std::function<void()> quit,
+                                                   const std::string& address)
+{
+    createInstance();
+    quit_ = std::move(quit);
+    if (startedByBus) {
+        server_.setHeldObject(pa::kApplicationPath);
+        server_.lastClientReleased = [this] {
+            comRevokeClassObject();
+            zarn::logging::info("Quitting application");
+            if (quit_)
+                quit_();
+        };
+    }
+    try {
+        bus_ = std::make_unique<pa::SessionBus>(server_, address);
+    } catch (const std::exception& e) {
+        zarn::logging::warning("comRegisterClassObject: the program runs without automation: ", e.what());
+        return false;
+    }
+    if (startedByBus)
+        // The bus ended: no client is left to serve.
+        bus_->closed = [this] {
+            if (wxTheApp)
+                wxTheApp->CallAfter([this] {
+                    zarn::logging::info("comRegisterClassObject: the session bus closed the connection");
+                    if (server_.lastClientReleased)
+                        server_.lastClientReleased();
+                });
+        };
+    bus_->requestName(pa::kBusName, [](bool owned) {
+        if (owned)
+            zarn::logging::info("comRegisterClassObject: serving ", pa::kBusName);
+        else
+            zarn::logging::info("comRegisterClassObject: ", pa::kBusName, " served by another instance; queued");
+    });
+    return true;
+}
+
+void ComApplicationFactory::comRevokeClassObject()
+{
+    if (!bus_)
+        return;
+    bus_.reset();
+    zarn::logging::info("Revoked COM class object");
+}
+
+void ComApplicationFactory::shutdown()
+{
+    comRevokeClassObject();
+    server_.lastClientReleased = nullptr;
+    for (const std::string& path : server_.paths())
+        server_.remove(path);
+    application_.reset();
+}
+
+zarn::String programPath()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? zarn::String() : zarn::fromUtf8(exe.string());
+}
+
+zarn::String serviceFilePath()
+{
+    return zarn::joinPath(zarn::joinPath(dataHome(), u"dbus-1/services"),
+                          zarn::fromUtf8(std::string(pa::kBusName) + ".service"));
+}
+
+zarn::String interfaceFilePath(const std::string& interfaceName)
+{
+    return zarn::joinPath(zarn::joinPath(dataHome(), u"dbus-1/interfaces"), zarn::fromUtf8(interfaceName + ".xml"));
+}
+
+std::string serviceFileText(const std::string& program)
+{
+    return "[D-BUS Service]\nName=" + std::string(pa::kBusName) + "\nExec=" + quoted(program) + " -embedding\n";
+}
+
+int comUnregisterServer(std::ostream& out, std::ostream& err)
+{
+    out << "Unregistering COM server..." << std::endl;
+    // A file that is not there counts as removed.
+    removeFile(serviceFilePath());
+    out << "ComUnregisterServer succeeded" << std::endl;
+    std::string failure;
+    for (const auto& [name, xml] : kInterfaces)
+        if (std::string why = removeFile(interfaceFilePath(name)); !why.empty() && failure.empty())
+            failure = why;
+    if (!failure.empty()) {
+        err << "ComUnRegisterTypeLib failed!" << failure << std::endl;
+        return 1;
+    }
+    out << "ComUnRegisterTypeLib succeeded" << std::endl;
+    return 0;
+}
+
+int comRegisterServer(const zarn::String& program, std::ostream& out, std::ostream& err)
+{
+    // Stale files of an earlier installation go first.
+    if (comUnregisterServer(out, err) != 0)
+        return 1;
+    out << "Registering COM server..." << std::endl;
+    if (program.empty()) {
+        err << "ComRegisterServer failed!" << "The program's own path is not known." << std::endl;
+        return 1;
+    }
+    try {
+        writeText(serviceFilePath(), serviceFileText(zarn::toUtf8(program)));
+    } catch (const zarn::Exception& e) {
+        err << "ComRegisterServer failed!" << zarn::toUtf8(e.message()) << std::endl;
+        return 1;
+    }
+    out << "ComRegisterServer succeeded" << std::endl;
+    try {
+        for (const auto& [name, xml] : kInterfaces)
+            writeText(interfaceFilePath(name),
+                      "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>" +
+                          pa::AutomationServer::withRelease(*xml) + "</node>\n");
+    } catch (const zarn::Exception& e) {
+        err << "ComRegisterTypeLib failed!" << zarn::toUtf8(e.message()) << std::endl;
+        return 1;
+    }
+    out << "ComRegisterTypeLib succeeded" << std::endl;
+    return 0;
+}
+
+} // namespace vantic::automation

@@ -1,0 +1,69 @@
+#pragma once
+// The automation server of the program: one application object shared by
+// every client, exported on the session bus under ZarnVanticStudio.Application
+// with the IPC object beside it, and the registration that lets the bus start
+// the program for a client.
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/automation/AutomationServer.h"
+#include "zarn/base/String.h"
+
+namespace platform::automation {
+class SessionBus;
+}
+
+namespace vantic::automation {
+
+class ComApplication;
+
+inline constexpr char kIpcPath[] = "/ZarnVanticStudio/Ipc";
+
+class ComApplicationFactory {
+public:
+    static ComApplicationFactory& instance();
+    ComApplicationFactory();
+    ~ComApplicationFactory();
+
+    platform::automation::AutomationServer& server() noexcept { return server_; }
+    // The one application object, made on first use and shared by every client.
+    std::shared_ptr<ComApplication> createInstance();
+
+    // Exports the objects and queues for the bus name; the first instance
+    // serves. Started by the bus, the program ends once its last client has
+    // let go (quit is called). Without a session bus: a warning in the log,
+    // false, and the program runs without automation.
+    bool comRegisterClassObject(bool startedByBus, std::function<void()> quit, const std::string& address = {});
+    void comRevokeClassObject();
+    // At the program's end: off the bus, and every object goes while the
+    // program's parts they use still exist.
+    void shutdown();
+    bool registered() const noexcept { return bus_ != nullptr; }
+
+private:
+    platform::automation::AutomationServer server_;
+    std::shared_ptr<ComApplication> application_;
+    std::unique_ptr<platform::automation::SessionBus> bus_;
+    std::function<void()> quit_;
+};
+
+// The activation file the session bus starts the program from, in the user's
+// data folder ($XDG_DATA_HOME, else ~/.local/share) under dbus-1/services, and
+// the interface descriptions beside it under dbus-1/interfaces.
+zarn::String serviceFilePath();
+zarn::String interfaceFilePath(const std::string& interfaceName);
+// "[D-BUS Service]", the name and "Exec=<program> -embedding".
+std::string serviceFileText(const std::string& program);
+
+// The running program's full file name; empty when the system does not tell.
+zarn::String programPath();
+
+// "regserver" and "unregister": progress to out, failures to err; 0 when
+// every step succeeded, else 1.
+int comRegisterServer(const zarn::String& program, std::ostream& out, std::ostream& err);
+int comUnregisterServer(std::ostream& out, std::ostream& err);
+
+} // namespace vantic::automation

@@ -1,0 +1,290 @@
+// The view members of the application object: view properties, the panels'
+// properties and screenshots.
+#include "automation/AutomationFrame.h"
+#include "automation/ComApplication.h"
+#include "automation/ScreenShot.h"
+#include "configure/ConfigPageSidebar.h"
+#include "configure/ConfigureTab.h"
+#include "frame/AppMainFrame.h"
+#include "panels/AppPanel.h"
+#include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/values/SpinBox.h"
+#include "zarn/markup/JsonWriter.h"
+#include "zarn/model/ModelIndex.h"
+#include "zarn/os/Folders.h"
+#include "zarn/property/Property.h"
+#include "zarn/property/PropertyModel.h"
+
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
+
+namespace vantic::automation {
+
+using pa::Arg;
+using pa::ErrorCode;
+
+namespace {
+
+// The panel's properties: top-level rows, a category's rows in its place.
+std::vector<zarn::Property*> panelProperties(zarn::PropertyModel& model)
+{
+    std::vector<zarn::Property*> list;
+    const zarn::ModelIndex root = zarn::ModelIndex::invalid();
+    for (int row = 0; row < model.rowCount(root); ++row) {
+        const zarn::ModelIndex index = model.index(row, 0, root);
+        zarn::Property* property = model.propertyAt(index);
+        if (!property)
+            continue;
+        if (property->isCategory()) {
+            for (int child = 0; child < model.rowCount(index); ++child)
+                if (zarn::Property* p = model.propertyAt(model.index(child, 0, index)))
+                    list.push_back(p);
+        } else {
+            list.push_back(property);
+        }
+    }
+    return list;
+}
+
+int scaledDip(wxWindow& window, int value)
+{
+    return window.FromDIP(value);
+}
+
+vantic::configure::ConfigPageSidebar* sidebarOf(AppMainFrame& frame)
+{
+    auto* tab = frame.configureTab();
+    return tab ? tab->sidebar() : nullptr;
+}
+
+} // namespace
+
+std::vector<pa::Arg> ComApplication::getViewProperty(const pa::Call& call)
+{
+    const Options options = Options::anyKey(call.args.at(0), call);
+    AppMainFrame& main = requireMainFrame();
+    const zarn::String key = call.args.at(1).value.toString();
+    if (key == u"applicationDpiPercent")
+        return {Arg(zarn::Variant(static_cast<long long>(main.GetDPI().y * 100 / 96)))};
+    if (key == u"userDocsPath")
+        return {Arg(zarn::Variant(zarn::documentsFolder(true)))};
+    if (key == u"userAppDataPath")
+        return {Arg(zarn::Variant(zarn::roamingFolder()))};
+    if (key == u"commonAppDataPath")
+        return {Arg(zarn::Variant(zarn::commonFolder()))};
+    if (key == u"applicationTitle")
+        return {Arg(zarn::Variant(zarn::gui::wx::fromWx(main.GetTitle())))};
+    wxWindow* window = findAutomationWindow(options, nullptr);
+    if (!window)
+        fail(ErrorCode::InvalidArg, u"No window matches the options.");
+    if (auto* panel = dynamic_cast<vantic::panels::AppPanel*>(window)) {
+        zarn::PropertyModel model;
+        panel->defineProperties(model);
+        for (zarn::Property* property : panelProperties(model))
+            if (property->key() == key)
+                return {Arg(property->variant())};
+    }
+    if (window == &main)
+        if (auto* sidebar = sidebarOf(main)) {
+            if (key == u"expand_sidebar")
+                return {Arg(zarn::Variant(sidebar->isExpanded()))};
+            if (key == u"lock_sidebar")
+                return {Arg(zarn::Variant(sidebar->isLocked()))};
+        }
+    fail(ErrorCode::InvalidArg, zarn::format(u"The window has no view property \"%0\".").arg(key).str());
+}
+
+std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
+{
+    const Options options = Options::anyKey(call.args.at(0), call);
+    AppMainFrame& main = requireMainFrame();
+    FileOptionsScope scope(readFileOptions(options));
+    wxWindow* window = findAutomationWindow(options, &main);
+    if (!window)
+        fail(ErrorCode::InvalidArg, u"No window matches the options.");
+    const zarn::String key = call.args.at(1).value.toString();
+    const pa::Arg& argument = call.args.at(2);
+    if (argument.isObject() || argument.isOptions())
+        fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be a plain value.").arg(key).str());
+    const zarn::Variant& value = argument.value;
+    const auto wrongWindow = [&] {
+        fail(ErrorCode::InvalidArg,
+             zarn::format(u"The view property \"%0\" does not apply to this window.").arg(key).str());
+    };
+    const auto asBool = [&] {
+        bool ok = false;
+        const bool b = value.toBool(&ok);
+        if (!ok)
+            fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be a boolean.").arg(key).str());
+        return b;
+    };
+    const auto asInt = [&] {
+        bool ok = false;
+        const int i = value.toInt(&ok);
+        if (!ok)
+            fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be an integer.").arg(key).str());
+        return i;
+    };
+    if (key == u"expand_all" || key == u"float" || key == u"name_filter" || key == u"pinned") {
+        // Only tree grids, docked panels and browse dialogs take these; others are left alone.
+        return {};
+    }
+    if (key == u"scroll_x" || key == u"scroll_y") {
+        const int orientation = key == u"scroll_x" ? wxHORIZONTAL : wxVERTICAL;
+        window->SetScrollPos(orientation, asInt());
+        window->Refresh();
+        window->Update();
+        return {};
+    }
+    if (key == u"text") {
+        auto* entry = dynamic_cast<wxTextEntry*>(window);
+        if (!entry)
+            wrongWindow();
+        entry->SetValue(zarn::gui::wx::toWx(value.toString()));
+        return {};
+    }
+    if (key == u"checked") {
+        auto* box = dynamic_cast<wxCheckBox*>(window);
+        if (!box)
+            wrongWindow();
+        box->SetValue(asBool());
+        return {};
+    }
+    if (key == u"maximized") {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (!top)
+            wrongWindow();
+        top->Maximize(asBool());
+        return {};
+    }
+    const bool dp = key == u"width_dp" || key == u"height_dp" || key == u"pos_x_dp" || key == u"pos_y_dp";
+    if (dp || key == u"width_px" || key == u"height_px" || key == u"pos_x_px" || key == u"pos_y_px") {
+        const int amount = dp ? scaledDip(*window, asInt()) : asInt();
+        if (key.starts_with(u"width") || key.starts_with(u"height")) {
+            wxSize size = window->GetSize();
+            (key.starts_with(u"width") ? size.x : size.y) = amount;
+            window->SetSize(size);
+            window->Layout();
+        } else {
+            wxPoint pos = window->GetPosition();
+            (key.starts_with(u"pos_x") ? pos.x : pos.y) = amount;
+            window->Move(pos);
+        }
+        return {};
+    }
+    if (key == u"value") {
+        auto* spin = dynamic_cast<zarn::gui::wx::SpinBox*>(window);
+        if (!spin)
+            wrongWindow();
+        spin->setValue(asInt());
+        return {};
+    }
+    if (key == u"expand_sidebar" || key == u"lock_sidebar") {
+        auto* sidebar = window == &main ? sidebarOf(main) : nullptr;
+        if (!sidebar)
+            wrongWindow();
+        if (key == u"expand_sidebar")
+            sidebar->setExpanded(asBool());
+        else
+            sidebar->setLocked(asBool());
+        return {};
+    }
+    fail(ErrorCode::InvalidArg, zarn::format(u"No view property \"%0\".").arg(key).str());
+}
+
+std::vector<pa::Arg> ComApplication::viewProperties(const pa::Call& call)
+{
+    const Options options = Options::anyKey(call.args.at(0), call);
+    requireMainFrame();
+    auto* panel = dynamic_cast<vantic::panels::AppPanel*>(findAutomationWindow(options, nullptr));
+    if (!panel)
+        fail(ErrorCode::InvalidArg, u"The options name no panel.");
+    zarn::PropertyModel model;
+    panel->defineProperties(model);
+    const std::vector<zarn::Property*> properties = panelProperties(model);
+    if (call.member == "SetProperties") {
+        // The values come from the options that name the panel.
+        for (zarn::Property* property : properties) {
+            const std::string name = zarn::toUtf8(property->key());
+            if (options.has(name.c_str()))
+                property->setVariant(options.read(name.c_str()));
+        }
+        return {};
+    }
+    std::string text;
+    zarn::JsonWriter w(text, 4);
+    w.beginObject();
+    using T = zarn::Variant::Type;
+    for (zarn::Property* property : properties) {
+        const std::string name = zarn::toUtf8(property->key());
+        const zarn::Variant v = property->variant();
+        switch (v.type()) {
+        case T::TypeBool: w.putInt(name, v.toBool() ? 1 : 0); break;
+        case T::TypeInt: w.putInt(name, v.toInt()); break;
+        case T::TypeUInt:
+        case T::TypeColour:
+        case T::TypeHex: w.putUInt(name, v.toUInt()); break;
+        case T::TypeInt64:
+            w.putKey(name);
+            w.putSeparator();
+            w.putString(std::to_string(v.toInt64()));
+            break;
+        case T::TypeDouble:
+        case T::TypeFloat: w.putDouble(name, v.toDouble()); break;
+        default: w.putString(name, zarn::toUtf8(property->valueText())); break;
+        }
+    }
+    w.endObject();
+    return {Arg(zarn::Variant(zarn::fromUtf8(text)))};
+}
+
+std::vector<pa::Arg> ComApplication::takeScreenShot(const pa::Call& call)
+{
+    const Options options(call.args.at(0), call,
+                          {"id", "label", "name", "outputFile", "print", "clipboard", "focus", "cursor", "menu", "expand"},
+                          "TakeScreenShot");
+    FileOptionsScope scope(readFileOptions(options));
+    AppMainFrame& main = requireMainFrame();
+    const zarn::String file = options.readString("outputFile");
+    const bool clipboard = options.readBool("clipboard", false);
+    const bool focus = options.readBool("focus", true);
+    options.readBool("print", false);
+    options.readBool("cursor", false);
+    options.readInt("expand", 0);
+    wxWindow* window = nullptr;
+    if (options.readBool("menu", false)) {
+        window = findOpenPopupMenu();
+        if (!window)
+            fail(ErrorCode::InvalidArg, u"No pop-up menu is open.");
+    } else {
+        window = findAutomationWindow(options, &main);
+        if (!window)
+            fail(ErrorCode::InvalidArg, u"No window matches the options.");
+        if (focus) {
+            window->SetFocus();
+            window->Raise();
+            wxYield();
+        }
+        window->Refresh();
+        window->Update();
+        wxYield();
+        window->Update();
+    }
+    if (!clipboard && file.empty())
+        fail(ErrorCode::InvalidArg, u"TakeScreenShot needs \"outputFile\" or \"clipboard\".");
+    const wxImage image = snapshotWindow(*window, window->IsTopLevel());
+    if (!image.IsOk())
+        fail(ErrorCode::Fail, u"The window could not be drawn (it is not shown).");
+    if (clipboard) {
+        wxClipboardLocker lock;
+        if (!lock || !wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image))))
+            fail(ErrorCode::Fail, u"The clipboard could not be opened.");
+        return {Arg(zarn::Variant(true))};
+    }
+    return {Arg(zarn::Variant(saveSnapshot(image, file)))};
+}
+
+} // namespace vantic::automation

@@ -1,0 +1,127 @@
+// The ECU an stf log came from, its definition and the calibration the log
+// embeds, enciphered and then compressed.
+
+#include <array>
+#include <cstring>
+
+#include "opalite/ValueAccessors.h"
+#include "opalite5/Identifiers.h"
+#include "qmr/stf/File.h"
+#include "qmr/stf/StfValues.h"
+#include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
+#include "zarn/crypto/Blowfish.h"
+#include "zarn/io/Zlib.h"
+
+namespace qmr::stf {
+
+namespace {
+
+std::string memberText(const zarn::JsonObject& object, const char* name)
+{
+    const zarn::JsonValue* value = object.findMember(name);
+    return value && value->kind() == zarn::JsonValue::String ? value->asString() : std::string();
+}
+
+} // namespace
+
+void File::readEcuIdentity()
+{
+    ecuIdentity_.clear();
+    OP5_ITEM ecu = mainItem_ ? OP5_findShallow(mainItem_, TID_ECU_NAME, 0, nullptr) : nullptr;
+    if (!ecu || OP5_isItemDetached(ecu))
+        return;
+    std::string json;
+    if (Opalite5::getUtf8(ecu, VID_LONG_VARSTR, json) && !json.empty()) {
+        zarn::JsonObject parsed;
+        if (zarn::JsonValue::parseObject(json, parsed).code == 0)
+            ecuIdentity_ = std::move(parsed);
+    }
+    if (!ecuIdentity_.empty())
+        return;
+    std::array<char, 5> version{};
+    OP5_getValue(ecu, VID_VERSION, version.data(), uint32_t(version.size()));
+    const std::string versionText(version.data(), ::strnlen(version.data(), version.size()));
+    ecuIdentity_.append("Name", zarn::toUtf8(readText(ecu, VID_NAME)));
+    ecuIdentity_.append("Version", zarn::toUtf8(zarn::fromCodePage(versionText, zarn::kCodePageWindows1252)));
+    ecuIdentity_.append("DefinitionType", "zin");
+}
+
+zarncom::EcuIdentity File::ecuIdentity() const
+{
+    zarncom::EcuIdentity identity;
+    identity.setName(memberText(ecuIdentity_, "Name"));
+    identity.setVersion(memberText(ecuIdentity_, "Version"));
+    return identity;
+}
+
+zarn::RefCountedGuardedPtr<zarncom::Zin> File::attachEcuDefinition()
+{
+    zin_ = nullptr;
+    if (ecuIdentity_.empty())
+        return zin_;
+    try {
+        const zarncom::EcuIdentity identity = ecuIdentity();
+        zin_ = zinProvider_ ? zinProvider_(identity) : zarncom::requestZinForIdentity(identity);
+    } catch (const zarn::OperationAbortedException&) {
+        throw;
+    } catch (const std::exception&) {
+        zin_ = nullptr; // the log reads on without its definition
+    }
+    return zin_;
+}
+
+bool File::readEmbeddedCalibration(zarncom::Zin&, zarn::ByteBuffer& bytes, zarn::String* why)
+{
+    const auto fail = [&](const char16_t* text) {
+        if (why)
+            *why = zarn::translate(text).str();
+        bytes.resize(0);
+        return false;
+    };
+    OP5_ITEM root = session_ ? session_->root() : nullptr;
+    OP5_ITEM stream = root ? OP5_findShallow(root, TID_DATASTREAM, 0, nullptr) : nullptr;
+    if (!stream || OP5_isItemDetached(stream))
+        return fail(u"The log file holds no calibration.");
+    uint32_t size = 0;
+    readFixed(stream, VID_DATA_SIZE, size);
+    std::vector<uint8_t> data = Opalite5::getData(stream, VID_DATA);
+    if (size == 0 || data.size() < size)
+        return fail(u"The calibration data of the log file is damaged.");
+    data.resize(size);
+    const std::string key = zarn::toUtf8(calibrationKey_);
+    if (key.size() != zarn::Blowfish::kKeySize || data.size() % zarn::Blowfish::kBlockSize != 0)
+        return fail(u"The calibration data of the log file is damaged.");
+    zarn::Blowfish cipher;
+    const std::array<uint8_t, zarn::Blowfish::kVectorSize> vector{};
+    cipher.setKey(reinterpret_cast<const uint8_t*>(key.data()), vector.data());
+    cipher.decryptEcb(data.data(), data.size());
+    if (!zarn::zlibInflate(data.data(), data.size(), bytes) || bytes.size() == 0)
+        return fail(u"The calibration data of the log file is damaged.");
+    // A calibration is built from these bytes once the ECU library loads them.
+    if (why)
+        *why = zarn::translate(u"Calibrations embedded in logs cannot be loaded yet.").str();
+    return false;
+}
+
+bool File::loadCalibration(zarn::String* errorText)
+{
+    const auto fail = [&](const zarn::String& text) {
+        if (errorText)
+            *errorText = text;
+        return false;
+    };
+    if (!session_)
+        return fail(zarn::translate(u"Log file does not appear to be open.").str());
+    if (ecuIdentity_.empty())
+        return fail(
+            zarn::translate(u"The log file does not appear to be an ECU log or does not specify the ECU type.").str());
+    zarn::RefCountedGuardedPtr<zarncom::Zin> definition = zin_ ? zin_ : attachEcuDefinition();
+    zarn::ByteBuffer bytes;
+    zarn::String why;
+    if (!definition || !readEmbeddedCalibration(*definition, bytes, &why))
+        return fail(zarn::translate(u"Failed to load calibration data.").str() + (why.empty() ? u"" : u" " + why));
+    return true;
+}
+
+} // namespace qmr::stf

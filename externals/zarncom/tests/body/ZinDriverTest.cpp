@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../archive/ZinFixtures.h"
+#include "zarn/base/Exception.h"
+#include "zarn/io/ArchiveException.h"
+#include "zarn/os/Files.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarncom/archive/ZinArchive.h"
+#include "zarncom/archive/ZinArchiveException.h"
+#include "zarncom/definition/Zin.h"
+#include "zarncom/objects/ObjectKinds.h"
+
+namespace zarncom {
+namespace {
+
+std::string messageOf(const std::exception& e)
+{
+    if (const auto* z = dynamic_cast<const zarn::Exception*>(&e))
+        return zarn::toUtf8(z->message());
+    return e.what();
+}
+
+struct TempZin {
+    zarn::test::TempDir dir{"zin-driver"};
+    zarn::String path = dir.at("def.zin");
+
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> out;
+        zarn::readFileBytes(path, out);
+        return out;
+    }
+    void setBytes(const std::string& bytes) const { zarn::writeFileBytes(path, bytes.data(), bytes.size()); }
+    std::vector<std::string> write(Zin& zin, int32_t version) const
+    {
+        std::vector<std::string> warnings;
+        ZinArchive archive(path, ZinArchive::Write);
+        archive.setVersion(version);
+        archive.warnings().connect([&](const zarn::String& t) { warnings.push_back(zarn::toUtf8(t)); });
+        zin.serialize(archive);
+        archive.finish();
+        return warnings;
+    }
+    std::unique_ptr<Zin> read(uint32_t mode = ZinArchive::Read) const
+    {
+        ZinArchive archive(path, mode);
+        auto zin = std::make_unique<Zin>();
+        zin->serialize(archive);
+        return zin;
+    }
+};
+
+std::string headerBytes(const std::string& text)
+{
+    std::string header = text;
+    header.resize(64, ' ');
+    return header;
+}
+
+struct RefusalCase {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
+TEST(ZinDriver, RefusesVersionsNoReaderTakes)
+{
+    const RefusalCase cases[] = {
+        {"V3.14", headerBytes("ZARN INI File V3.14") + std::string(40, '\0'),
+         "ZIN file version not supported (ZARN INI File V3.14)"},
+        {"V4.00", headerBytes("ZARN INI File V4.00") + std::string(40, '\0'),
+         "ZIN file version not supported (ZARN INI File V4.00)"},
+        {"unknown", headerBytes("Hello\x01world") + std::string(40, '\0'), "ZIN file version not supported (Hello world)"},
+        {"data store", headerBytes("OPALITE v5") + std::string(40, '\0'),
+         "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, contact your "
+         "supplier."},
+        {"short", "ZARN", "Unexpected end of file or read failure"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempZin file;
+        file.setBytes(c.bytes);
+        try {
+            file.read();
+            FAIL() << "read";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(messageOf(e), c.message);
+        }
+    }
+}
+
+TEST(ZinDriver, WritesTheDefaultVersionAndRefusesTheOthers)
+{
+    Zin zin;
+    zin.setEcuName("ECU1");
+    zin.setEcuVersion("1.00a");
+    TempZin file;
+    {
+        ZinArchive archive(file.path, ZinArchive::Write);
+        zin.serialize(archive);
+        archive.finish();
+    }
+    const std::vector<uint8_t> bytes = file.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 19), "ZARN INI File V3.34");
+    for (const auto& [version, message] : std::vector<std::pair<int32_t, std::string>>{
+             {15, "ZIN file version not supported ()"},
+             {kZinV306 - 1, "ZIN file version not supported (ZARN INI File V3.05)"},
+             {0, "ZIN file version not supported (ZARN INI File V2.00)"}}) {
+        ZinArchive archive(file.dir.at("other.zin"), ZinArchive::Write);
+        archive.setVersion(version);
+        try {
+            zin.serialize(archive);
+            FAIL() << version;
+        } catch (const ZinArchiveVersionNotSupportedException& e) {
+            EXPECT_EQ(messageOf(e), message);
+        }
+    }
+}
+
+TEST(ZinDriver, IdentityOnlyReadFindsTheStoredIdentity)
+{
+    Zin zin;
+    zin.setEcuName("ECU1");
+    zin.setEcuVersion("1.00a");
+    zin.stringLists = {{u"IDENTITY", u"{\"Name\":\"ECU1    \",\"Version\":\"1.00a\",\"EPK\":\"EPK-7\"}"}};
+    TempZin file;
+    file.write(zin, kZinV334);
+    auto read = file.read(ZinArchive::Read | ZinArchive::IdentityOnly);
+    EXPECT_EQ(read->identity().epk(), "EPK-7");
+    EXPECT_EQ(read->identity().name(), "ECU1");
+    EXPECT_TRUE(read->parameters.size() == 0);
+
+    zin.stringLists = {{u"IDENTITY", u"{\"Name\":\"OTHER\",\"Version\":\"1.00a\",\"EPK\":\"EPK-7\"}"}};
+    file.write(zin, kZinV334);
+    read = file.read(ZinArchive::Read | ZinArchive::IdentityOnly);
+    EXPECT_FALSE(read->identity().has("EPK"));
+    EXPECT_EQ(read->identity().getString("DefinitionType"), "zin");
+    EXPECT_EQ(read->identity().displayName(), "ECU1-1.00a");
+}
+
+TEST(ZinDriver, AV331FileThatDoesNotVerifyIsRefusedButItsIdentityReads)
+{
+    Zin zin;
+    zin.setEcuName("ECU1");
+    zin.setEcuVersion("1.00a");
+    TempZin file;
+    file.write(zin, kZinV334);
+    std::vector<uint8_t> bytes = file.bytes();
+    bytes.back() ^= 0x01;
+    file.setBytes(std::string(bytes.begin(), bytes.end()));
+    try {
+        file.read();
+        FAIL() << "read";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(messageOf(e), "ZIN verification failed");
+    }
+    EXPECT_EQ(file.read(ZinArchive::Read | ZinArchive::IdentityOnly)->identity().name(), "ECU1");
+}
+
+// The stored version is padded to five characters; a shorter one must still match.
+TEST(ZinDriver, IdentityOfAShortVersionIsFound)
+{
+    Zin zin;
+    zin.setEcuName("ECU1");
+    zin.setEcuVersion("1.0");
+    zin.stringLists = {{u"IDENTITY", u"{\"Name\":\"ECU1\",\"Version\":\"1.0  \",\"EPK\":\"E\"}"}};
+    TempZin file;
+    file.write(zin, kZinV334);
+    auto read = file.read(ZinArchive::Read | ZinArchive::IdentityOnly);
+    EXPECT_EQ(read->identity().epk(), "E");
+}
+
+TEST(ZinDriver, FullReadRunsTheFixupsAndTheyAreIdempotent)
+{
+    Zin zin;
+    zin.setEcuName("DORVEL94");
+    zin.setEcuVersion("2.01");
+    zin.stringLists = {{u"CUSTOMER_ZIN", u"1"}};
+    auto* five = zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 05", DataRef(0x10, 1, 0)));
+    five->setAttribute(u"pullup", u"1234");
+    zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 12", DataRef(0x11, 1, 0)));
+    zin.options.append(std::make_unique<Option>(&zin, u"MAP source", DataRef(0x20, 2, 0)));
+    zin.byteOrder = 2;
+    TempZin file;
+    file.write(zin, kZinV334);
+    auto read = file.read();
+    Parameter* input5 = read->analogInputParameter(5);
+    ASSERT_NE(input5, nullptr);
+    EXPECT_EQ(input5->attribute(u"pullup"), u"1234");
+    EXPECT_EQ(input5->attribute(u"input_name"), u"MAP");
+    EXPECT_EQ(read->analogInputParameter(12)->attribute(u"pullup"), u"47000");
+    Option* source = read->optionByName(u"MAP source");
+    EXPECT_EQ(source->defaultValues, (std::vector<uint8_t>{0, 5}));
+    EXPECT_EQ(source->attribute(u"a2d_in"), u"1");
+    EXPECT_TRUE(read->identity().getBool("RestrictedAccess"));
+    EXPECT_EQ(read->stringListText(u"IDENTITY"), zarn::fromUtf8(read->identity().toJson()));
+    EXPECT_EQ(read->parameterAt(1)->listIndex(), 1);
+
+    const std::string identity = read->identity().toJson();
+    const auto lists = read->stringLists;
+    read->postLoadFixups();
+    EXPECT_EQ(read->identity().toJson(), identity);
+    EXPECT_EQ(read->stringLists, lists);
+    EXPECT_EQ(read->optionByName(u"MAP source")->defaultValues, (std::vector<uint8_t>{0, 5}));
+}
+
+TEST(ZinDriver, FuelMapLinksByTheMapsNames)
+{
+    Zin zin;
+    for (const char16_t* name : {u"Fuel", u"Fuel throttle", u"Ignition"})
+        zin.maps.append(std::make_unique<Map>(&zin, name));
+    const uint16_t links[] = {0, 1, 2, 3, 4};
+    for (const uint16_t link : links)
+        zin.parameters.append(std::make_unique<Parameter>(&zin, u"p"))->setMapLinkIndex(link);
+    zin.linkFuelMaps();
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(zin.parameterAt(int64_t(i))->mapLinkKind(), 0) << "not map-linked";
+    zin.mapLinkedParameters = true;
+    zin.linkFuelMaps();
+    const uint8_t kinds[] = {0, 1, 1, 2, 0};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(zin.parameterAt(int64_t(i))->mapLinkKind(), kinds[i]) << "link " << links[i];
+}
+
+TEST(ZinDriver, SixteenBitWritesOnlyForThe13BitProtocol)
+{
+    Zin zin;
+    ASSERT_EQ(zin.protocol.index(), 0);
+    zin.setSixteenBitWrites(true);
+    EXPECT_EQ(zin.protocol.maxWriteBlock, 2u);
+    zin.setSixteenBitWrites(false);
+    EXPECT_EQ(zin.protocol.maxWriteBlock, 1u);
+}
+
+TEST(ZinDriver, AnalogInputsByTwoDigitNames)
+{
+    Zin zin;
+    zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 01"));
+    zin.parameters.append(std::make_unique<Parameter>(&zin, u"Analog 12"));
+    EXPECT_EQ(zin.analogInputParameter(1), zin.parameterAt(0));
+    EXPECT_EQ(zin.analogInputParameter(12), zin.parameterAt(1));
+    EXPECT_EQ(zin.analogInputParameter(2), nullptr);
+}
+
+// A definition every fixed-record version can hold whole.
+std::unique_ptr<Zin> legacyDefinition()
+{
+    auto zin = std::make_unique<Zin>();
+    Zin& z = *zin;
+    z.setEcuName("OLD-ECU");
+    z.setEcuVersion("0.9");
+    z.registers[0].setDataRef(DataRef(0x100, 1, 0));
+    z.logBuffer.setDataRef(DataRef(0x2000, 2, 0));
+    z.logBuffer.logBufferSize = 64;
+    z.fixedStrings[1].setDataRef(DataRef(0x310, 1, 0));
+    z.fixedStrings[1].length = 12;
+    z.mapLinkedParameters = true;
+    z.regions.append(std::make_unique<Region>(&z, DataRef(0x0, 0x1000, 0)));
+    z.userScalars.append(std::make_unique<UserScalar>(&z, u"Scale"))->setGain(ScalarValue::fromDouble(2.0));
+    z.ecuStrings.append(std::make_unique<EcuString>(&z, u"Serial", DataRef(0x400, 1, 0)))->length = 8;
+    z.parameters.append(std::make_unique<Parameter>(&z, u"Rpm", DataRef(0x10, 2, 0)));
+    z.parameters.append(std::make_unique<Parameter>(&z, u"Throttle", DataRef(0x12, 1, 0)))->setMapLinkIndex(1);
+    z.options.append(std::make_unique<Option>(&z, u"Gear", DataRef(0x20, 1, 0)));
+    Table* table = z.tables.append(std::make_unique<Table>(&z, u"Idle", DataRef(0x40, 2, 0)));
+    table->xAxis.setElementCount(8);
+    table->xAxis.setStart(10);
+    table->xAxis.setOffset(2.5);
+    Map* map = z.maps.append(std::make_unique<Map>(&z, u"Fuel", DataRef(0x80, 1, 0)));
+    map->xAxis.setElementCount(4);
+    map->yAxis.setElementCount(3);
+    map->mapWord1 = 7;
+    for (ZinItemList* list : {&z.parameters, &z.options, &z.tables, &z.maps})
+        for (size_t i = 0; i < list->size(); ++i)
+            static_cast<ComType*>(list->at(int64_t(i)))->afterLoad();
+    return zin;
+}
+
+class LegacyRoundTrip : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(LegacyRoundTrip, WrittenVersionReadsBackAndWritesTheSameBytes)
+{
+    const int32_t version = GetParam();
+    auto original = legacyDefinition();
+    // As a read definition is: user scalars enabled by the fix-ups.
+    original->postLoadFixups();
+    TempZin file;
+    file.write(*original, version);
+    const std::vector<uint8_t> first = file.bytes();
+    auto read = file.read();
+    ASSERT_EQ(read->parameters.size(), 2u);
+    EXPECT_EQ(read->ecuName(), u"OLD-ECU ");
+    EXPECT_EQ(read->ecuVersion(), u"0.9  ");
+    EXPECT_EQ(read->parameterAt(1)->name(), u"Throttle");
+    EXPECT_EQ(read->parameterAt(1)->dataRef(), DataRef(0x12, 1, 0));
+    EXPECT_EQ(read->parameterAt(1)->mapLinkIndex(), 1);
+    // Version 3.06 to 3.11 derive the link kind from the map's name.
+    if (version <= kZinV311) {
+        EXPECT_EQ(read->parameterAt(1)->mapLinkKind(), 1);
+    }
+    EXPECT_EQ(read->logBuffer.logBufferSize, 64);
+    EXPECT_EQ(read->fixedStrings[1].length, 12);
+    ASSERT_EQ(read->ecuStrings.size(), 1u);
+    EXPECT_EQ(read->ecuStringAt(0)->length, 8);
+    EXPECT_EQ(read->ecuStringAt(0)->dataRef(), DataRef(0x400, 1, 0));
+    EXPECT_EQ(read->userScalarAt(0)->gain().toDouble(), 2.0);
+    EXPECT_EQ(read->tableAt(0)->xAxis.count(), 8u);
+    EXPECT_EQ(read->tableAt(0)->xAxis.fixedOffset(), 2.5);
+    EXPECT_EQ(read->mapAt(0)->yAxis.count(), 3u);
+    EXPECT_EQ(read->mapAt(0)->mapWord1, 7u);
+    EXPECT_EQ(read->regionAt(0)->imageSize, 0x1000u);
+    TempZin again;
+    again.write(*read, version);
+    const std::vector<uint8_t> second = again.bytes();
+    size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at])
+        ++at;
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(at, first.size()) << "first difference at " << at << ": " << int(first[std::min(at, first.size() - 1)])
+                                << " then " << int(second[std::min(at, second.size() - 1)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LegacyRoundTrip,
+                         ::testing::Values(kZinV306, kZinV309, kZinV310, kZinV311, kZinV312, kZinV313),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param);
+                         });
+
+TEST(ZinLegacyComCode, TakenForOptionsFromV312AndForAllFromV313)
+{
+    const struct {
+        int32_t version;
+        bool option;
+        bool parameter;
+    } cases[] = {{kZinV311, false, false}, {kZinV312, true, false}, {kZinV313, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto zin = legacyDefinition();
+        zin->optionAt(0)->setComCode(true);
+        zin->parameterAt(0)->setComCode(true);
+        TempZin file;
+        file.write(*zin, c.version);
+        auto read = file.read();
+        EXPECT_EQ(read->optionAt(0)->isComCode(), c.option);
+        EXPECT_EQ(read->parameterAt(0)->isComCode(), c.parameter);
+        EXPECT_FALSE(read->parameterAt(1)->isComCode());
+    }
+}
+
+TEST_P(LegacyRoundTrip, IdentityOnlyStopsAfterNameAndVersion)
+{
+    auto original = legacyDefinition();
+    TempZin file;
+    file.write(*original, GetParam());
+    auto read = file.read(ZinArchive::Read | ZinArchive::IdentityOnly);
+    EXPECT_EQ(read->identity().name(), "OLD-ECU");
+    EXPECT_EQ(read->parameters.size(), 0u);
+}
+
+} // namespace
+} // namespace zarncom
