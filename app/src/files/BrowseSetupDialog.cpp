@@ -254,6 +254,28 @@ void BrowseSetupDialog::navigateTo(const String& path)
     browser_->goToTypedPath(path, FileBrowserPanel::PathParse::Documents);
 }
 
+void BrowseSetupDialog::setPath(const String& path)
+{
+    if (path.empty())
+        return;
+    if (zarn::pathExists(path)) {
+        browser_->navigate(zarn::ShellPath(path));
+        return;
+    }
+    const String folder = zarn::directoryOf(path);
+    const String name = zarn::fileName(path);
+    if (!folder.empty())
+        browser_->navigate(zarn::ShellPath(folder));
+    if (!name.empty())
+        browser_->setName(name);
+}
+
+void BrowseSetupDialog::setNameFilter(const String& filter)
+{
+    nameFilter_ = filter;
+    browser_->setFilter(filter);
+}
+
 void BrowseSetupDialog::acceptSelection()
 {
     if (fileNameBox()->GetValue().empty())

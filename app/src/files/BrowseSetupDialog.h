@@ -50,6 +50,12 @@ public:
     // The folder the browser shows.
     zarn::String currentPath() const;
     void navigateTo(const zarn::String& path);
+    // Automation's "path": an existing path is shown as it is; otherwise its
+    // folder is shown and its name goes into the file-name field. Empty: nothing.
+    void setPath(const zarn::String& path);
+    // Automation's "name_filter": only names matching it are listed.
+    void setNameFilter(const zarn::String& filter);
+    const zarn::String& nameFilter() const noexcept { return nameFilter_; }
 
     // OK, or a file activated in the browser: checks the path and ends with OK.
     void acceptSelection();
@@ -87,6 +93,7 @@ private:
     zarn::String filter_;
     FileBrowserPanel* browser_ = nullptr;
     FileBrowserToolBar* toolBar_ = nullptr;
+    zarn::String nameFilter_;
     wxTextCtrl* notes_ = nullptr;
     zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
     zarn::gui::wx::Splitter* previewSplitter_ = nullptr;

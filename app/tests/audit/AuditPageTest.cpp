@@ -23,7 +23,7 @@ using vantic::audit::AuditPageSources;
 using vantic::audit::auditPageText;
 using zarn::RCPtr;
 
-constexpr uint16_t kDisplay = 12;
+constexpr uint16_t kAuditDisplay = 12;
 
 const AuditPageSources kSources{u"https://cdn.example/m.css", u"https://cdn.example/m.js", u""};
 
@@ -47,7 +47,7 @@ class AuditPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setup_ = SetupModel::createNew(kDisplay);
+        setup_ = SetupModel::createNew(kAuditDisplay);
         root_ = setup_->rootItem();
         ASSERT_TRUE(root_);
         // Only the outputs a case makes.

@@ -968,3 +968,29 @@ TEST_F(BrowseSetupDialogTest, ToolBarPicturesOfTheToolBarInBothThemes)
 }
 
 } // namespace
+
+namespace {
+
+// What the automation's "path" and "name_filter" set.
+TEST_F(BrowseSetupDialogTest, APathAndANameFilterFromAutomation)
+{
+    folder_.put("sub/inner.zvs");
+    folder_.put("one.zvs");
+    folder_.put("notes.txt");
+    BrowseSetupDialog dialog(frame_, u"Save Setup", 2, folder_.root());
+    dialog.fileNameBox()->ChangeValue("typed");
+    dialog.setPath(folder_.at("sub"));
+    EXPECT_EQ(dialog.currentPath(), folder_.at("sub"));
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "typed") << "an existing folder leaves the name alone";
+    dialog.setPath(folder_.at("new.zvs"));
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "new.zvs");
+    dialog.setPath(u"");
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    dialog.setNameFilter(u"*.txt");
+    EXPECT_EQ(dialog.nameFilter(), u"*.txt");
+    // Folders are listed whatever the filter.
+    EXPECT_TRUE(listShows(dialog, {u"sub", u"notes.txt"})) << zarn::toUtf8(dialog.browser()->filterPattern());
+}
+
+} // namespace
