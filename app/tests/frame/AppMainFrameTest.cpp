@@ -51,8 +51,8 @@
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
-#include "panels/docking/DockSite.h"
-#include "panels/docking/DockDragTracker.h"
+#include "panels/dragging/DockSite.h"
+#include "panels/dragging/DockDragTracker.h"
 #include "panels/UndoHistoryPanel.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -92,6 +92,8 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+#include "zarn/os/Shell.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/MemorySettings.h"
@@ -1847,3 +1849,63 @@ TEST_F(AppMainFrameTest, TheControllersDeviceListRefreshesWhenADisplayIsPlugged)
             return !devices.isUpdating();
         }));
 }
+
+namespace {
+
+// The launcher's argument vectors, instead of starting it.
+class RecordedLaunches {
+public:
+    explicit RecordedLaunches(int result = 0)
+    {
+        previous_ = zarn::setProcessRunner([this, result](const std::vector<std::string>& argv, bool) {
+            calls.push_back(argv);
+            return result;
+        });
+    }
+    ~RecordedLaunches() { zarn::setProcessRunner(std::move(previous_)); }
+    std::vector<std::vector<std::string>> calls;
+
+private:
+    zarn::ProcessRunner previous_;
+};
+
+TEST_F(AppMainFrameTest, AuditWritesThePageOfTheOpenSetupAndOpensIt)
+{
+    zarn::test::TempDir dir("frame-audit");
+    const zarn::String before = zarn::documentsOverride();
+    zarn::documentsOverride() = dir.at("docs");
+    const zarn::String path = dir.at("Race \"<one>\".ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/audit").isEnabled());
+    const bool modified = frame_->setup()->isModified();
+    {
+        const RecordedLaunches launches;
+        const MainFrameSuppressedBoxes suppressed;
+        gw::ActionEventArgs args(&action("actions/audit"));
+        action("actions/audit").trigger(args);
+        EXPECT_TRUE(args.handled);
+        EXPECT_EQ(gw::msgbox::automationLastError(), u"");
+        const std::string page = zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit/Race \"<one>\".ovkvx7.htm"));
+        EXPECT_TRUE(std::filesystem::exists(page)) << page;
+        ASSERT_EQ(launches.calls.size(), 1u);
+        EXPECT_EQ(launches.calls[0], (std::vector<std::string>{"xdg-open", page}));
+    }
+    EXPECT_EQ(frame_->setup()->isModified(), modified);
+    {
+        // A page that cannot be written is told, and nothing is opened.
+        std::filesystem::remove_all(zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit")));
+        zarn::test::writeFile(zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit")), "in the way");
+        const RecordedLaunches launches;
+        const MainFrameSuppressedBoxes suppressed;
+        gw::ActionEventArgs args(&action("actions/audit"));
+        action("actions/audit").trigger(args);
+        EXPECT_TRUE(launches.calls.empty());
+        EXPECT_NE(gw::msgbox::automationLastError().find(u"Not a directory"), zarn::String::npos)
+            << zarn::toUtf8(gw::msgbox::automationLastError());
+    }
+    zarn::documentsOverride() = before;
+}
+
+} // namespace

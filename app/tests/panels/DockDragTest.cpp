@@ -10,9 +10,9 @@
 #include <wx/uiaction.h>
 
 #include "DockWindowTestSupport.h"
-#include "panels/docking/DockDragTracker.h"
-#include "panels/docking/DockPalette.h"
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockDragTracker.h"
+#include "panels/dragging/DockPalette.h"
+#include "panels/dragging/DockSite.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/icons/IconSource.h"
 

@@ -1,4 +1,4 @@
-#include "panels/docking/DockPalette.h"
+#include "panels/dragging/DockPalette.h"
 
 #include "panels/docking/DockComponent.h"
 

@@ -1,4 +1,4 @@
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockSite.h"
 
 #include <memory>
 #include <stdexcept>
