@@ -6,10 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "CalibrationDefinition.h"
 #include "FuzzSupport.h"
 #include "opalite/ValueAccessors.h"
 #include "opalite5/Identifiers.h"
@@ -17,28 +17,8 @@
 #include "qmr/testing/StfBuilder.h"
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
-#include "zarncom/kinds/Region.h"
-#include "zarncom/objects/ObjectKinds.h"
 
 namespace {
-
-// The definition of the calibration_file seeds.
-zarn::RefCountedGuardedPtr<zarncom::Zin> definition()
-{
-    using namespace zarncom;
-    zarn::RefCountedGuardedPtr<Zin> zin(new Zin());
-    zin->setEcuName("ECU1");
-    zin->setEcuVersion("1.00a");
-    const DataRef ranges[] = {DataRef(0x1000, 64, 0), DataRef(0x2000, 16, 1), DataRef(0x3000, 8, 0)};
-    int n = 0;
-    for (const DataRef& range : ranges) {
-        auto region = std::make_unique<Region>(zin.get(), range);
-        region->setName(zarn::String(u"Region ") + zarn::String::number(++n));
-        zin->regions.append(std::move(region));
-    }
-    zin->logMaps.append(std::make_unique<LogMap>(zin.get(), u"Lambda log"));
-    return zin;
-}
 
 std::vector<uint8_t> packed(const uint8_t* data, size_t size)
 {
@@ -59,7 +39,7 @@ std::vector<uint8_t> packed(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = definition();
+    static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = fuzz::calibrationDefinition();
     const std::vector<uint8_t> stream = packed(data, size);
     if (stream.empty())
         return 0;
