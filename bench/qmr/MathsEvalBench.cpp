@@ -167,7 +167,7 @@ void evaluate(qmr::MathProgram& program, qmr::MathVM& vm, std::vector<double>& o
     for (int64_t first = 0; first < n; first += length) {
         program.seekTimeBase(first);
         const int64_t count = std::min(length, n - first);
-        const qmr::MathValueBlock block = vm.bind(program, count);
+        const qmr::MathValueBlock& block = vm.bind(program, count);
         double* to = out.data() + first;
         if (block.uniform && block.elements[0].kind == qmr::MathOp::Real) {
             for (int64_t i = 0; i < count; ++i)

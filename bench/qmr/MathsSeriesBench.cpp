@@ -167,7 +167,7 @@ std::unique_ptr<qmr::MathProgram> prepared(Series series)
 void readBlock(qmr::MathProgram& program, qmr::MathVM& vm, int64_t first, int64_t count, double* out)
 {
     program.seekTimeBase(first);
-    const qmr::MathValueBlock block = vm.bind(program, count);
+    const qmr::MathValueBlock& block = vm.bind(program, count);
     if (block.count != count)
         require(false, "a block of " + std::to_string(count) + " samples gave " + std::to_string(block.count));
     for (int64_t i = 0; i < count; ++i) {

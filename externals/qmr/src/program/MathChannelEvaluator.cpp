@@ -220,7 +220,7 @@ uint64_t MathChannelEvaluator::step(MathProgram& program, MathVM& vm, uint64_t i
     if (!program.seekTimeBase(static_cast<int64_t>(i)))
         return 0;
     const int64_t length = std::min<int64_t>(static_cast<int64_t>(wanted), program.preferredBlockLength());
-    const MathValueBlock block = vm.bind(program, length);
+    const MathValueBlock& block = vm.bind(program, length);
     const uint64_t made = static_cast<uint64_t>(std::min<int64_t>(block.count, length));
     for (uint64_t k = 0; k < made; ++k)
         out[k] = evalFlagged(block.isSparseChannel() ? block.elements[0] : block.elements[k]);

@@ -198,8 +198,9 @@ void MathVM::refreshPosition()
         currentSample_ = static_cast<int64_t>(timeBase_->currentIndex());
 }
 
-MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
+const MathValueBlock& MathVM::bind(MathProgram& program, int64_t blockLength)
 {
+    static const MathValueBlock empty{};
     checkBlockLength(blockLength);
     layerMode_ = program.layerMode();
     blockLength_ = blockLength;
@@ -211,7 +212,7 @@ MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
     currentLayer_ = program.currentLayerIndex();
     const std::vector<MathInstruction>& instructions = program.instructions();
     if (instructions.empty())
-        return MathValueBlock{};
+        return empty;
 
     // The program and instruction are cleared on every way out.
     struct BindGuard {
@@ -232,7 +233,7 @@ MathValueBlock MathVM::bind(MathProgram& program, int64_t blockLength)
             break;
     }
     if (top_ <= 0)
-        return MathValueBlock{};
+        return empty;
     MathValueBlock& result = fromTop(1);
     load(result);
     return result;
@@ -285,7 +286,13 @@ void MathVM::push(const MathValueBlock& block)
 
 void MathVM::pushConstant(const MathValue& value)
 {
+    pushConstant(value.kind, value.payload, value.extra);
+}
+
+void MathVM::pushConstant(MathOp kind, uint64_t payload, uint64_t extra)
+{
     ensureSlot();
+    const MathValue value{kind, payload, extra};
     MathValueBlock& block = *stack_[static_cast<size_t>(top_)];
     // Every constant and reference fills a block: a full block gets a loop of
     // fixed length, which the compiler unrolls.
@@ -570,8 +577,17 @@ void MathVM::loadChannelsByName(MathValueBlock& block)
 void MathVM::load(MathValueBlock& block)
 {
     // A variable's block may itself hold references: copy, then resolve again.
-    while (block.uniform && block.elements[0].kind == MathOp::Variable)
-        block = variableBlock(block.elements[0].payload);
+    // Only the elements in use are copied: a block of one sample is the common
+    // case of a script with variables.
+    while (block.uniform && block.elements[0].kind == MathOp::Variable) {
+        const MathValueBlock& source = variableBlock(block.elements[0].payload);
+        if (&source == &block)
+            break;
+        const int64_t used = std::clamp<int64_t>(source.count, 0, MathValueBlock::kCapacity);
+        std::copy_n(source.elements, used, block.elements);
+        block.count = source.count;
+        block.uniform = source.uniform;
+    }
     if (block.uniform) {
         switch (block.elements[0].kind) {
         case MathOp::Integer:

@@ -294,11 +294,11 @@ bool MathVM::handleEnd()
 
 bool MathVM::handlePush()
 {
-    const MathValue value{instruction_->kind, instruction_->operand, instruction_->extra};
-    if (value.kind == MathOp::Channel)
-        pushChannel(value);
+    const MathInstruction& instruction = *instruction_;
+    if (instruction.kind == MathOp::Channel)
+        pushChannel(MathValue{instruction.kind, instruction.operand, instruction.extra});
     else
-        pushConstant(value);
+        pushConstant(instruction.kind, instruction.operand, instruction.extra);
     return true;
 }
 

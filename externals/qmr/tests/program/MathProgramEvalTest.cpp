@@ -226,6 +226,36 @@ TEST(MathProgramEval, AVariableHoldingAChannelReadsItAtEachSample)
         EXPECT_EQ(values[i], speed[i]) << i;
 }
 
+// One VM for a wide program and a script with a variable bound one sample
+// at a time: each bind gives its own sample's value, never elements a
+// wider block left in the VM's slots.
+TEST(MathProgramEval, OneVmRunsWideBlocksAndSingleSamplesOfAVariableScript)
+{
+    EvalLog log;
+    const std::vector<double> speed = ramp(130, -4.0, 0.29);
+    const std::vector<double> rpm = ramp(130, 800.0, 11.5);
+    log.add(u"speed", 10, speed);
+    log.add(u"rpm", 10, rpm);
+    log.open();
+    std::unique_ptr<MathProgram> wide = prepared("'rpm' * 3.6 + 'speed'", log);
+    std::unique_ptr<MathProgram> variable = prepared("$a = 'speed' * 2; $a + 'rpm' * $a", log);
+    ASSERT_EQ(variable->preferredBlockLength(), 1);
+    MathVM vm;
+    for (int64_t i = 0; i < int64_t(speed.size()); ++i) {
+        SCOPED_TRACE(i);
+        wide->seekTimeBase(i);
+        const int64_t length = std::min<int64_t>(64, int64_t(speed.size()) - i);
+        const MathValueBlock& block = vm.bind(*wide, length);
+        ASSERT_EQ(block.count, length);
+        EXPECT_EQ(evalRealOf(block.elements[length - 1]), rpm[size_t(i + length - 1)] * 3.6 + speed[size_t(i + length - 1)]);
+        variable->seekTimeBase(i);
+        const MathValueBlock& one = vm.bind(*variable, 1);
+        ASSERT_EQ(one.count, 1);
+        const double a = speed[size_t(i)] * 2;
+        EXPECT_EQ(evalRealOf(one.elements[0]), a + rpm[size_t(i)] * a);
+    }
+}
+
 TEST(MathProgramEval, ALayerExpressionBesideAConstantPrepares)
 {
     EvalLog log;

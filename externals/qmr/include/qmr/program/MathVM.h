@@ -104,14 +104,18 @@ public:
 
     // --- execution ---
     // Runs the whole program once at the time base's current sample and gives
-    // the resolved top block (the empty block when nothing is left).
-    MathValueBlock bind(MathProgram& program, int64_t blockLength);
+    // the resolved top block (the empty block when nothing is left), valid
+    // until the VM runs again.
+    const MathValueBlock& bind(MathProgram& program, int64_t blockLength);
     bool run(const MathProgram::ArgumentRange& range, int64_t blockLength);
     bool evaluate(const MathProgram::ArgumentRange& range, MathValueBlock& out, int64_t blockLength);
 
     // --- operand stack ---
     void push(const MathValueBlock& block);
     void pushConstant(const MathValue& value);
+    // The same from an instruction's fields, which arrive in registers: a
+    // value just built in memory is read back slowly when read whole.
+    void pushConstant(MathOp kind, uint64_t payload, uint64_t extra);
     // A bound channel reference, in element 0 of a uniform block.
     void pushChannel(const MathValue& value);
     void pushResultBlock();
