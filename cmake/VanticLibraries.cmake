@@ -198,7 +198,7 @@ vantic_library(simulator_testing FOLDER simulator/testing INCLUDE simulator/test
 vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
-  CONCERNS actions drop platform document help log settings startup
+  CONCERNS drop platform document help log settings actions startup audit
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
            fonts
            automation

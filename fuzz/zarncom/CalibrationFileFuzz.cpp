@@ -7,41 +7,19 @@
 #include <memory>
 #include <vector>
 
+#include "CalibrationDefinition.h"
 #include "FuzzSupport.h"
 #include "zarn/base/Exception.h"
 #include "zarncom/calibration/Calibration.h"
 #include "zarncom/calibration/CalibrationException.h"
 #include "zarncom/definition/Zin.h"
-#include "zarncom/kinds/Region.h"
-#include "zarncom/objects/ObjectKinds.h"
-
-namespace {
-
-zarn::RefCountedGuardedPtr<zarncom::Zin> definition()
-{
-    using namespace zarncom;
-    zarn::RefCountedGuardedPtr<Zin> zin(new Zin());
-    zin->setEcuName("ECU1");
-    zin->setEcuVersion("1.00a");
-    const DataRef ranges[] = {DataRef(0x1000, 64, 0), DataRef(0x2000, 16, 1), DataRef(0x3000, 8, 0)};
-    int n = 0;
-    for (const DataRef& range : ranges) {
-        auto region = std::make_unique<Region>(zin.get(), range);
-        region->setName(zarn::String(u"Region ") + zarn::String::number(++n));
-        zin->regions.append(std::move(region));
-    }
-    zin->logMaps.append(std::make_unique<LogMap>(zin.get(), u"Lambda log"));
-    return zin;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using zarncom::Calibration;
     // One definition for every run: a log map's identifier is new in every
     // definition made, and the file carries it.
-    static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = definition();
+    static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = fuzz::calibrationDefinition();
     std::vector<zarn::String> warnings;
     zarn::RefCountedGuardedPtr<Calibration> cal;
     try {

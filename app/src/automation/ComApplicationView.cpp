@@ -4,6 +4,9 @@
 #include "automation/ComApplication.h"
 #include "automation/ScreenShot.h"
 #include "configure/ConfigPageSidebar.h"
+#include "files/BrowseSetupDialog.h"
+#include "panels/docked/DockedWindow.h"
+#include "panels/docked/DockedWindowPanel.h"
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
 #include "panels/AppPanel.h"
@@ -128,7 +131,17 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
             fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be an integer.").arg(key).str());
         return i;
     };
-    if (key == u"expand_all" || key == u"float" || key == u"name_filter" || key == u"pinned") {
+    if (key == u"path" || key == u"name_filter") {
+        auto* dialog = dynamic_cast<vantic::files::BrowseSetupDialog*>(window);
+        if (!dialog)
+            wrongWindow();
+        if (key == u"path")
+            dialog->setPath(value.toString());
+        else
+            dialog->setNameFilter(value.toString());
+        return {};
+    }
+    if (key == u"expand_all" || key == u"float" || key == u"pinned") {
         // Only tree grids, docked panels and browse dialogs take these; others are left alone.
         return {};
     }
@@ -163,6 +176,21 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
     const bool dp = key == u"width_dp" || key == u"height_dp" || key == u"pos_x_dp" || key == u"pos_y_dp";
     if (dp || key == u"width_px" || key == u"height_px" || key == u"pos_x_px" || key == u"pos_y_px") {
         const int amount = dp ? scaledDip(*window, asInt()) : asInt();
+        // A docked window's place is its dock component's: the panel moves the component.
+        if (auto* docked = dynamic_cast<vantic::panels::DockedWindowPanel*>(window);
+            docked != nullptr && docked->owner() != nullptr) {
+            const vantic::panels::DockLayout& layout = docked->owner()->dockLayout();
+            if (key.starts_with(u"width") || key.starts_with(u"height")) {
+                wxSize size(layout.horz.size, layout.vert.size);
+                (key.starts_with(u"width") ? size.x : size.y) = amount;
+                docked->setSize(size);
+            } else {
+                wxPoint pos(layout.horz.position, layout.vert.position);
+                (key.starts_with(u"pos_x") ? pos.x : pos.y) = amount;
+                docked->setPosition(pos);
+            }
+            return {};
+        }
         if (key.starts_with(u"width") || key.starts_with(u"height")) {
             wxSize size = window->GetSize();
             (key.starts_with(u"width") ? size.x : size.y) = amount;

@@ -392,6 +392,7 @@ void CanReceiveTab::setSetupModel(const std::shared_ptr<SetupModel>& setup) { se
 void CanReceiveTab::detach()
 {
     channelListReset_.disconnect();
+    channelListRows_.disconnect();
     channelListInserted_.disconnect();
     channelListRemoved_.disconnect();
     channelList_ = {};
@@ -429,12 +430,15 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
             if (channels::ChannelFilterModel* list = channelList_.get()) {
                 // The signals' own items sit outside the display item this
                 // tab listens to: an edit of one, its undo too, reaches the
-                // tab as a reset of the list.
-                channelListReset_ = list->reset.connect(this, [this] {
+                // tab as a reset of the list or as a notice of its rows.
+                const auto listChanged = [this] {
                     listResetPending_ = true;
                     dirty_ = true;
                     modelBusy_ = signals_.traits().inUpdate || obdii_.traits().inUpdate;
-                });
+                };
+                channelListReset_ = list->reset.connect(this, listChanged);
+                channelListRows_ = list->selectionChanged.connect(
+                    this, [listChanged](const zarn::ModelSelection&, const zarn::Model*) { listChanged(); });
                 channelListInserted_ =
                     list->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rebuildNeeded_ = true; });
                 channelListRemoved_ =

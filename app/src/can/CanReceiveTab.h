@@ -253,6 +253,7 @@ private:
     zarn::RCPtr<SetupItem> listened_;
     zarn::RefCountedGuardedPtr<channels::ChannelFilterModel> channelList_;
     zarn::SignalConnection channelListReset_;
+    zarn::SignalConnection channelListRows_;
     zarn::SignalConnection channelListInserted_;
     zarn::SignalConnection channelListRemoved_;
     std::vector<zarn::GuardedPtr<Channel>> listedChannels_;

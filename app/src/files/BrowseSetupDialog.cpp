@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include "files/FileBrowserPanel.h"
+#include "files/FileBrowserToolBar.h"
 #include "opalite/Session.h"
 #include "opalite/ValueAccessors.h"
 #include "opalite5/Identifiers.h"
@@ -28,7 +29,6 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
-#include "zarn/gui/wx/files/FileTypeFilter.h"
 #include "zarn/gui/wx/splitter/Splitter.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
@@ -77,25 +77,14 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
       displayType_(displayType),
       filter_(buildFilter(mode, displayType))
 {
-    // The favourites are still to come; the file types stand above the
-    // browser until its tool bar does.
     if (!saving_)
         previewSplitter_ = new zarn::gui::wx::Splitter(this);
     notesSplitter_ = new zarn::gui::wx::Splitter(previewSplitter_ ? static_cast<wxWindow*>(previewSplitter_) : this);
     auto* browserPane = new wxPanel(notesSplitter_);
+    toolBar_ = new FileBrowserToolBar(browserPane);
     browser_ = new FileBrowserPanel(browserPane);
-    auto* typeLabel = new wxStaticText(browserPane, wxID_ANY, toWx(zarn::translate(u"Type").str()));
-    filterChoice_ = new zarn::gui::wx::ComboBox(browserPane, wxCB_READONLY);
-    filterChoice_->SetToolTip(toWx(zarn::translate(u"Select File Filter").str()));
-    std::vector<zarn::gui::wx::FileTypeChoice> choices;
-    zarn::gui::wx::parseFileTypeFilter(filter_, choices);
-    std::vector<String> descriptions;
-    for (const auto& [description, pattern] : choices) {
-        descriptions.push_back(description);
-        filterPatterns_.push_back(pattern);
-    }
-    filterChoice_->appendItems(descriptions);
-    filterChoice_->SetMinSize(wxSize(FromDIP(220), -1));
+    toolBar_->setPanel(browser_);
+    toolBar_->buildTools();
     auto* notesPane = new wxPanel(notesSplitter_);
     auto* notesLabel = new wxStaticText(notesPane, wxID_ANY, toWx(zarn::translate(u"Notes").str()));
     notes_ = new wxTextCtrl(notesPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -105,11 +94,8 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     notesSizer->Add(notesLabel, wxSizerFlags(0).Expand().Border(wxALL, border));
     notesSizer->Add(notes_, wxSizerFlags(1).Expand().Border(wxALL, border));
     notesPane->SetSizer(notesSizer);
-    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(typeLabel, wxSizerFlags(0).CentreVertical().Border(wxRIGHT, border));
-    typeRow->Add(filterChoice_, wxSizerFlags(0).CentreVertical());
     auto* browserSizer = new wxBoxSizer(wxVERTICAL);
-    browserSizer->Add(typeRow, wxSizerFlags(0).Border(wxALL, border));
+    browserSizer->Add(toolBar_, wxSizerFlags(0).Expand());
     browserSizer->Add(browser_, wxSizerFlags(1).Expand());
     browserPane->SetSizer(browserSizer);
     notesSplitter_->setPanes(browserPane, notesPane, 0);
@@ -140,8 +126,7 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     SetSize(FromDIP(wxSize(800, 600)));
     CentreOnParent(wxBOTH);
 
-    filterChoice_->setSelection(0);
-    applyFilterChoice();
+    toolBar_->setFilters(filter_);
     if (!initialPath.empty()) {
         showInitialPath(initialPath);
     } else if (auto* settings = dynamic_cast<settings::UserSettings*>(browseSettingsStore())) {
@@ -154,7 +139,7 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     actionButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { acceptSelection(); });
     browser_->accepted.connect(this, [this] { acceptSelection(); });
     browser_->selectionChanged.connect(this, [this](std::vector<zarn::ShellPath>) { showSelectionDetails(); });
-    filterChoice_->indexChanged().connect(this, [this](int) { applyFilterChoice(); });
+    browser_->folderChanged.connect(this, [this](zarn::ShellPath path) { toolBar_->selectFavouriteOf(path); });
     Layout();
     loadSettings();
 }
@@ -200,17 +185,18 @@ wxTextCtrl* BrowseSetupDialog::fileNameBox() const noexcept
     return browser_->nameEdit();
 }
 
-String BrowseSetupDialog::filterPattern() const
+zarn::gui::wx::ComboBox* BrowseSetupDialog::filterChoice() const noexcept
 {
-    const int index = filterChoice_->selection();
-    if (index < 0 || index >= static_cast<int>(filterPatterns_.size()))
-        return String();
-    return filterPatterns_[static_cast<size_t>(index)];
+    return toolBar_->filterCombo();
 }
 
-void BrowseSetupDialog::applyFilterChoice()
+String BrowseSetupDialog::filterPattern() const
 {
-    browser_->setFilter(filterPattern());
+    const int index = toolBar_->filterCombo()->selection();
+    const std::vector<String>& patterns = toolBar_->filterPatterns();
+    if (index < 0 || index >= static_cast<int>(patterns.size()))
+        return String();
+    return patterns[static_cast<size_t>(index)];
 }
 
 // A file shows its folder with its name in the name box, as the system's
@@ -266,6 +252,28 @@ String BrowseSetupDialog::currentPath() const
 void BrowseSetupDialog::navigateTo(const String& path)
 {
     browser_->goToTypedPath(path, FileBrowserPanel::PathParse::Documents);
+}
+
+void BrowseSetupDialog::setPath(const String& path)
+{
+    if (path.empty())
+        return;
+    if (zarn::pathExists(path)) {
+        browser_->navigate(zarn::ShellPath(path));
+        return;
+    }
+    const String folder = zarn::directoryOf(path);
+    const String name = zarn::fileName(path);
+    if (!folder.empty())
+        browser_->navigate(zarn::ShellPath(folder));
+    if (!name.empty())
+        browser_->setName(name);
+}
+
+void BrowseSetupDialog::setNameFilter(const String& filter)
+{
+    nameFilter_ = filter;
+    browser_->setFilter(filter);
 }
 
 void BrowseSetupDialog::acceptSelection()

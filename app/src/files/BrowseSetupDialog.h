@@ -22,6 +22,7 @@ class Splitter;
 namespace vantic::files {
 
 class FileBrowserPanel;
+class FileBrowserToolBar;
 
 class BrowseSetupDialog : public zarn::gui::wx::Dialog {
 public:
@@ -49,6 +50,12 @@ public:
     // The folder the browser shows.
     zarn::String currentPath() const;
     void navigateTo(const zarn::String& path);
+    // Automation's "path": an existing path is shown as it is; otherwise its
+    // folder is shown and its name goes into the file-name field. Empty: nothing.
+    void setPath(const zarn::String& path);
+    // Automation's "name_filter": only names matching it are listed.
+    void setNameFilter(const zarn::String& filter);
+    const zarn::String& nameFilter() const noexcept { return nameFilter_; }
 
     // OK, or a file activated in the browser: checks the path and ends with OK.
     void acceptSelection();
@@ -63,7 +70,8 @@ public:
     FileBrowserPanel* browser() const noexcept { return browser_; }
     wxTextCtrl* fileNameBox() const noexcept;
     // The file types of the filter, the first chosen at the start.
-    zarn::gui::wx::ComboBox* filterChoice() const noexcept { return filterChoice_; }
+    zarn::gui::wx::ComboBox* filterChoice() const noexcept;
+    FileBrowserToolBar* toolBar() const noexcept { return toolBar_; }
     // The pattern of the chosen file type.
     zarn::String filterPattern() const;
     wxTextCtrl* notes() const noexcept { return notes_; }
@@ -76,7 +84,6 @@ public:
 private:
     void showInitialPath(const zarn::String& path);
     void showPreview(const zarn::String& path);
-    void applyFilterChoice();
     void loadSettings();
     void saveSettings();
 
@@ -85,8 +92,8 @@ private:
     uint16_t displayType_;
     zarn::String filter_;
     FileBrowserPanel* browser_ = nullptr;
-    zarn::gui::wx::ComboBox* filterChoice_ = nullptr;
-    std::vector<zarn::String> filterPatterns_;
+    FileBrowserToolBar* toolBar_ = nullptr;
+    zarn::String nameFilter_;
     wxTextCtrl* notes_ = nullptr;
     zarn::gui::wx::Splitter* notesSplitter_ = nullptr;
     zarn::gui::wx::Splitter* previewSplitter_ = nullptr;

@@ -152,6 +152,12 @@ void PreferencesDialog::selectPage(int index)
     pages_->setCurrentPageIndex(index);
 }
 
+void PreferencesDialog::showPage(wxWindow* page)
+{
+    if (page != nullptr)
+        selectPage(pages_->indexOfPage(page));
+}
+
 bool PreferencesDialog::Show(bool show)
 {
     if (show && !IsShown()) {

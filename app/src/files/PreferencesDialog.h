@@ -33,6 +33,9 @@ public:
     void addPage(const zarn::String& title, wxPanel* page);
     // Shows the page at index; an index outside the pages keeps the page shown.
     void selectPage(int index);
+    // Shows the page (automation's "preferences_page_id"); a window that is
+    // no page of the dialog changes nothing.
+    void showPage(wxWindow* page);
 
     // From hidden to shown: a new revert point, nothing to apply yet.
     bool Show(bool show = true) override;

@@ -18,6 +18,8 @@ ActionStates computeActionStates(const ActionStateInput& input)
         {"actions/exportSetupBinary", open},
         {"actions/exportLockedSetup", open},
         {"actions/exportXml", open},
+        // The page only reads the setup, so a locked one may be audited too.
+        {"actions/audit", input.setupOpen},
         {"actions/editOpalite", input.setupOpen && input.externalToolFound},
         {"actions/fileSaveNewVersion", open && input.hasPath},
         {"actions/exportLoggerSetup", open && input.loggerSetupSupported},

@@ -34,6 +34,7 @@
 #include "devices/gui/UploadSetupDialog.h"
 #include "files/BrowseSetupDialog.h"
 #include "files/TempFolder.h"
+#include "audit/AuditPage.h"
 #include "frame/ActionStates.h"
 #include "frame/DarkThemeSetting.h"
 #include "frame/DroppedFiles.h"
@@ -440,6 +441,7 @@ void AppMainFrame::buildActionTable()
         {"actions/importXml", command([this] { vantic::exporting::runImportXmlCommand(*this); })},
         {"actions/exportXml", command([this] { vantic::exporting::runExportXmlCommand(*this); })},
         {"actions/editOpalite", command([this] { vantic::exporting::runEditOpaliteCommand(*this); })},
+        {"actions/audit", command([this] { onAudit(); })},
         {"actions/undo", command([this] { undoOrRedo(true); })},
         {"actions/redo", command([this] { undoOrRedo(false); })},
     };
@@ -677,6 +679,26 @@ void AppMainFrame::onHelp()
     else if (!zarn::openWithShell(index))
         reportProblem(zarn::translate(u"The help file \"%0\" could not be opened: xdg-open could not be started.")
                           .arg(index));
+}
+
+void AppMainFrame::onAudit()
+{
+    zarn::logging::info("AppMainFrame::onAudit");
+    const std::shared_ptr<SetupModel> open = setup();
+    if (!open)
+        return;
+    zarn::String page;
+    try {
+        page = vantic::audit::writeAuditPage(*open, zarn::documentsFolder(false),
+                                             vantic::audit::AuditPageSources::fromSettings(zarn::appUserSettings()));
+    } catch (const zarn::Exception& error) {
+        // Nothing is opened for a page that is not there.
+        reportProblem(error.message());
+        return;
+    }
+    if (!zarn::openWithShell(page))
+        reportProblem(zarn::translate(u"The audit page \"%0\" could not be opened: xdg-open could not be started.")
+                          .arg(page));
 }
 
 void AppMainFrame::onQuit()

@@ -178,6 +178,8 @@ public:
     void applyUndoStates();
     void onAbout();
     void onHelp();
+    // Writes the open setup's audit page and opens it in the browser.
+    void onAudit();
     void onQuit();
     void toggleDarkTheme();
     // View > "Show CAN IDs in Hexadecimal": stores the other choice and tells

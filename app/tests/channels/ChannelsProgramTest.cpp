@@ -86,6 +86,9 @@ protected:
         list_ = tab_->channelList();
         ASSERT_NE(list_->model(), nullptr);
         resetCounter_ = list_->model()->reset.connect([this] { ++resets_; });
+        // A step that only changed rows tells those rows instead of resetting.
+        rowCounter_ = list_->model()->selectionChanged.connect(
+            [this](const zarn::ModelSelection&, const zarn::Model*) { ++rowNotices_; });
     }
     channels::UnifiedChannelModel& unified() const
     {
@@ -123,7 +126,9 @@ protected:
     ChannelsTab* tab_ = nullptr;
     channels::ChannelListPanel* list_ = nullptr;
     int resets_ = 0;
+    int rowNotices_ = 0;
     zarn::SignalConnection resetCounter_;
+    zarn::SignalConnection rowCounter_;
 };
 
 TEST_F(ChannelsProgramTest, AddRenameRemoveAreStepsThatUndoAndRedoReplay)
@@ -159,18 +164,26 @@ TEST_F(ChannelsProgramTest, AddRenameRemoveAreStepsThatUndoAndRedoReplay)
     EXPECT_EQ(lastStep(), "Remove Channel: Oil Pressure");
     EXPECT_EQ(history.entryCount(), 3u);
 
-    // Each undo and redo refreshes the list once.
+    // Each undo and redo refreshes the list once: a reset for the channel
+    // added again or removed, a notice of its row alone for a rename.
     const std::vector<std::pair<const char*, bool>> steps = {
         {"actions/undo", true}, {"actions/undo", false}, {"actions/redo", true}, {"actions/redo", false}};
     const std::vector<std::vector<bool>> expected = {
         {true, false}, {false, true}, {true, false}, {false, false}};
+    const bool reshapes[] = {true, false, false, true};
     for (size_t i = 0; i < steps.size(); ++i) {
         resets_ = 0;
+        rowNotices_ = 0;
         EXPECT_TRUE(trigger(steps[i].first));
         zarn::test::drainEvents();
         EXPECT_EQ(has(u"Oil Pressure"), expected[i][0]) << i;
         EXPECT_EQ(has(u"Channel 6"), expected[i][1]) << i;
-        EXPECT_EQ(resets_, 1) << i;
+        if (reshapes[i]) {
+            EXPECT_EQ(resets_, 1) << i;
+        } else {
+            EXPECT_EQ(resets_, 0) << i;
+            EXPECT_EQ(rowNotices_, 1) << i;
+        }
     }
 }
 

@@ -11,7 +11,12 @@
 
 #include "FileDialogTestSupport.h"
 #include "files/BrowseSetupDialog.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
 #include "files/FileBrowserPanel.h"
+#include "files/FileBrowserToolBar.h"
+#include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/menu/Action.h"
 #include "opalite/Session.h"
 #include "opalite5/Identifiers.h"
 #include "settings/UserSettings.h"
@@ -34,6 +39,10 @@
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
+#include "zarn/testing/UiInputLock.h"
+#include <wx/uiaction.h>
+#include <wx/aui/auibar.h>
+#include <filesystem>
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -87,6 +96,14 @@ struct FileBrowserPanelAccess {
 
 class BrowseSetupDialogTest : public zarn::test::WxAppTest<> {
 protected:
+    static void SetUpTestSuite()
+    {
+        zarn::test::WxAppTest<>::SetUpTestSuite();
+        ASSERT_NE(zarn::gui::wx::App::instance(), nullptr);
+        // The tools draw the program's icons, as after start-up.
+        vantic::resources::fileResources(zarn::gui::wx::App::instance()->resourceProvider(),
+                                         {vantic::resources::iconResources()});
+    }
     void SetUp() override
     {
         zarn::setAppUserSettingsSource([this] { return &settings_; });
@@ -703,6 +720,277 @@ TEST_F(BrowseSetupDialogTest, PicturesOfTheBrowserInBothThemes)
         EXPECT_TRUE(zarn::test::saveControlPng(dialog, dark ? "browse-setup-browser-dark" : "browse-setup-browser-light"));
         dialog.Hide();
     }
+}
+
+} // namespace
+
+namespace {
+
+using vantic::files::FileBrowserToolBar;
+
+// Answers the favourite's name prompt with a text typed into its field, or
+// cancels it; the prompt's title and default text are noted.
+class NamePromptAnswer : public wxModalDialogHook {
+public:
+    explicit NamePromptAnswer(std::vector<std::string> answers) : answers_(std::move(answers)) { Register(); }
+    ~NamePromptAnswer() override { Unregister(); }
+    std::vector<std::string> titles, defaults;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* prompt = dynamic_cast<zarn::gui::wx::CustomDialog*>(dialog);
+        auto* field = prompt ? dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("promptText", prompt)) : nullptr;
+        if (field == nullptr)
+            return wxID_NONE;
+        titles.push_back(zarn::toUtf8(fromWx(prompt->GetTitle())));
+        defaults.push_back(field->GetValue().utf8_string());
+        const std::string answer = titles.size() <= answers_.size() ? answers_[titles.size() - 1] : std::string();
+        wxWeakRef<wxDialog> weak(prompt);
+        wxTheApp->CallAfter([weak, field, answer] {
+            if (!weak)
+                return;
+            // Key by key, as typing reaches the field.
+            field->Clear();
+            for (const char c : answer)
+                field->WriteText(wxString(c));
+            weak->EndModal(answer.empty() ? wxID_CANCEL : wxID_OK);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<std::string> answers_;
+};
+
+// The tool bar's tests run in the dialog's suite: the toolkit starts once per program.
+zarn::gui::wx::ActionHandler& actions()
+{
+    return zarn::gui::wx::ActionHandler::instance();
+}
+bool enabled(FileBrowserToolBar& bar, FileBrowserToolBar::Tool tool)
+{
+    actions().refresh();
+    return bar.FindTool(bar.action(tool).id()) != nullptr && bar.GetToolEnabled(bar.action(tool).id());
+}
+// A press on the tool, as a click sends it.
+void click(FileBrowserToolBar& bar, FileBrowserToolBar::Tool tool)
+{
+    wxCommandEvent event(wxEVT_TOOL, bar.action(tool).id());
+    event.SetEventObject(&bar);
+    bar.ProcessWindowEvent(event);
+    zarn::test::drainEvents();
+}
+int favouriteRows(FileBrowserToolBar& bar)
+{
+    return bar.favourites().rowCount(zarn::ModelIndex::invalid());
+}
+// A fresh favourites folder per test: the per-user one lasts the whole run.
+void useFreshFavourites(FileBrowserToolBar& bar, const String& folder)
+{
+    bar.favourites().load(folder);
+}
+
+TEST_F(BrowseSetupDialogTest, ToolBarBackForwardAndUpFollowTheHistory)
+{
+    folder_.put("a/x.zvs");
+    folder_.put("b/y.zvs");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+    FileBrowserToolBar& bar = *dialog.toolBar();
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kBack));
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kForward));
+    EXPECT_TRUE(enabled(bar, FileBrowserToolBar::kUp));
+
+    dialog.browser()->addressBar()->commitTypedText(folder_.at("a"));
+    dialog.browser()->addressBar()->commitTypedText(folder_.at("b"));
+    EXPECT_TRUE(enabled(bar, FileBrowserToolBar::kBack));
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kForward));
+    click(bar, FileBrowserToolBar::kBack);
+    EXPECT_EQ(dialog.currentPath(), folder_.at("a"));
+    EXPECT_TRUE(enabled(bar, FileBrowserToolBar::kForward));
+    click(bar, FileBrowserToolBar::kBack);
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kBack));
+    click(bar, FileBrowserToolBar::kBack);
+    EXPECT_EQ(dialog.currentPath(), folder_.root()) << "back at the start does nothing";
+    click(bar, FileBrowserToolBar::kForward);
+    EXPECT_EQ(dialog.currentPath(), folder_.at("a"));
+    EXPECT_EQ(dialog.browser()->history().entries().size(), 3u) << "going back keeps the forward part";
+
+    // Somewhere new after going back drops the forward part.
+    dialog.browser()->addressBar()->commitTypedText(folder_.at("a/.."));
+    dialog.browser()->navigate(zarn::ShellPath(folder_.at("b")));
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kForward));
+    // The folder already shown adds nothing.
+    const size_t entries = dialog.browser()->history().entries().size();
+    dialog.browser()->navigate(zarn::ShellPath(folder_.at("b")));
+    EXPECT_EQ(dialog.browser()->history().entries().size(), entries);
+
+    click(bar, FileBrowserToolBar::kUp);
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    click(bar, FileBrowserToolBar::kBack);
+    EXPECT_EQ(dialog.currentPath(), folder_.at("b"));
+}
+
+TEST_F(BrowseSetupDialogTest, ToolBarTheTypeFilterChoosesTheListedNames)
+{
+    folder_.put("one.zvs");
+    folder_.put("notes.txt");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+    FileBrowserToolBar& bar = *dialog.toolBar();
+    ASSERT_EQ(bar.filterCombo()->count(), 2);
+    EXPECT_EQ(bar.filterPatterns()[1], u"*");
+    EXPECT_EQ(bar.filterText(), dialog.filter());
+    EXPECT_TRUE(listShows(dialog, {u"one.zvs"}));
+    bar.filterCombo()->setSelection(1);
+    EXPECT_TRUE(listShows(dialog, {u"one.zvs", u"notes.txt"}));
+    bar.filterCombo()->setSelection(0);
+    EXPECT_TRUE(listShows(dialog, {u"one.zvs"}));
+}
+
+// The name field typed key by key through the X server: a wildcard and Enter
+// filter the list and empty the field.
+TEST_F(BrowseSetupDialogTest, ToolBarAWildcardTypedIntoTheNameFieldFilters)
+{
+    folder_.put("one.zvs");
+    folder_.put("notes.txt");
+    folder_.put("more.txt");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+    dialog.toolBar()->filterCombo()->setSelection(1);
+    EXPECT_TRUE(listShows(dialog, {u"one.zvs", u"notes.txt", u"more.txt"}));
+    const zarn::test::UiInputLock lock;
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    wxTextCtrl& name = *dialog.fileNameBox();
+    ASSERT_TRUE(zarn::test::focus(name));
+    name.Clear();
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    sim.Text("*.txt");
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return name.GetValue() == "*.txt"; })) << name.GetValue();
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(listShows(dialog, {u"notes.txt", u"more.txt"}));
+    EXPECT_EQ(name.GetValue(), "");
+    dialog.Hide();
+}
+
+TEST_F(BrowseSetupDialogTest, ToolBarFavouritesAreAddedRemovedAndChosen)
+{
+    folder_.put("a/x.zvs");
+    folder_.put("b/y.zvs");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.at("a"));
+    FileBrowserToolBar& bar = *dialog.toolBar();
+    useFreshFavourites(bar, folder_.at("favourites"));
+    EXPECT_FALSE(enabled(bar, FileBrowserToolBar::kRemoveFavourite));
+    {
+        NamePromptAnswer answers({"Same", "Same", ""});
+        click(bar, FileBrowserToolBar::kAddFavourite);
+        dialog.browser()->navigate(zarn::ShellPath(folder_.at("b")));
+        click(bar, FileBrowserToolBar::kAddFavourite);
+        click(bar, FileBrowserToolBar::kAddFavourite);
+        ASSERT_EQ(answers.titles.size(), 3u);
+        EXPECT_NE(answers.titles[0].find("Add Favourite"), std::string::npos) << answers.titles[0];
+        EXPECT_EQ(answers.defaults[0], "a");
+        EXPECT_EQ(answers.defaults[1], "b");
+    }
+    ASSERT_EQ(favouriteRows(bar), 2) << "two of one name both stay; an empty name adds nothing";
+    EXPECT_EQ(bar.favouritesCombo()->currentIndex().row(), 1) << "the new one is chosen";
+    EXPECT_EQ(dialog.currentPath(), folder_.at("b")) << "choosing it from code goes nowhere";
+
+    // Choosing the first favourite goes to its folder; the box follows the folder.
+    bar.favouritesCombo()->setCurrentIndex(zarn::ModelIndex(0, 0));
+    EXPECT_EQ(dialog.currentPath(), folder_.at("a"));
+    dialog.browser()->navigate(zarn::ShellPath(folder_.root()));
+    EXPECT_FALSE(bar.favouritesCombo()->currentIndex().isValid());
+    dialog.browser()->navigate(zarn::ShellPath(folder_.at("b")));
+    EXPECT_EQ(bar.favouritesCombo()->currentIndex().row(), 1);
+
+    // Remove drops the chosen one, its file too, without asking.
+    const String file = bar.favourites().item(1).linkFile;
+    EXPECT_TRUE(enabled(bar, FileBrowserToolBar::kRemoveFavourite));
+    click(bar, FileBrowserToolBar::kRemoveFavourite);
+    EXPECT_EQ(favouriteRows(bar), 1);
+    EXPECT_FALSE(zarn::pathExists(file));
+    EXPECT_FALSE(bar.favouritesCombo()->currentIndex().isValid());
+
+    // A favourite whose folder is gone says so; nothing else changes.
+    std::filesystem::remove_all(folder_.file("a"));
+    const size_t entries = dialog.browser()->history().entries().size();
+    {
+        zarn::test::MessageBoxAnswers box({wxID_OK});
+        bar.favouritesCombo()->setCurrentIndex(zarn::ModelIndex(0, 0));
+        ASSERT_EQ(box.texts.size(), 1u);
+        EXPECT_EQ(box.texts[0], "The folder \"" + folder_.file("a") + "\" does not exist.");
+    }
+    EXPECT_EQ(dialog.currentPath(), folder_.at("b"));
+    EXPECT_EQ(dialog.browser()->history().entries().size(), entries);
+    EXPECT_EQ(favouriteRows(bar), 1);
+}
+
+TEST_F(BrowseSetupDialogTest, ToolBarAFavouriteThatCannotBeWrittenIsReported)
+{
+    folder_.put("a/x.zvs");
+    folder_.put("favourites", "a file where the folder should be");
+    BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.at("a"));
+    FileBrowserToolBar& bar = *dialog.toolBar();
+    useFreshFavourites(bar, folder_.at("favourites"));
+    // The name prompt keeps its default, then the failure is told.
+    zarn::test::MessageBoxAnswers box({wxID_OK, wxID_OK});
+    click(bar, FileBrowserToolBar::kAddFavourite);
+    ASSERT_EQ(box.texts.size(), 2u);
+    EXPECT_EQ(box.texts[0], "Please enter a display name for the favourite");
+    EXPECT_NE(box.texts[1].find(folder_.file("favourites")), std::string::npos) << box.texts[1];
+    EXPECT_NE(box.texts[1].find("Not a directory"), std::string::npos) << box.texts[1];
+    EXPECT_EQ(favouriteRows(bar), 0);
+}
+
+TEST_F(BrowseSetupDialogTest, ToolBarPicturesOfTheToolBarInBothThemes)
+{
+    folder_.put("one.zvs");
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+        FileBrowserToolBar& bar = *dialog.toolBar();
+        for (int tool = 0; tool < FileBrowserToolBar::kToolCount; ++tool)
+            EXPECT_FALSE(bar.action(static_cast<FileBrowserToolBar::Tool>(tool)).icon().isEmpty()) << tool;
+        dialog.Show();
+        EXPECT_TRUE(listShows(dialog, {u"one.zvs"}));
+        actions().refresh();
+        dialog.Update();
+        for (int i = 0; i < 5; ++i) {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            wxTheApp->Yield();
+        }
+        EXPECT_TRUE(zarn::test::saveControlPng(bar, dark ? "file-browser-toolbar-dark" : "file-browser-toolbar-light"));
+        dialog.Hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the automation's "path" and "name_filter" set.
+TEST_F(BrowseSetupDialogTest, APathAndANameFilterFromAutomation)
+{
+    folder_.put("sub/inner.zvs");
+    folder_.put("one.zvs");
+    folder_.put("notes.txt");
+    BrowseSetupDialog dialog(frame_, u"Save Setup", 2, folder_.root());
+    dialog.fileNameBox()->ChangeValue("typed");
+    dialog.setPath(folder_.at("sub"));
+    EXPECT_EQ(dialog.currentPath(), folder_.at("sub"));
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "typed") << "an existing folder leaves the name alone";
+    dialog.setPath(folder_.at("new.zvs"));
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    EXPECT_EQ(dialog.fileNameBox()->GetValue(), "new.zvs");
+    dialog.setPath(u"");
+    EXPECT_EQ(dialog.currentPath(), folder_.root());
+    dialog.setNameFilter(u"*.txt");
+    EXPECT_EQ(dialog.nameFilter(), u"*.txt");
+    // Folders are listed whatever the filter.
+    EXPECT_TRUE(listShows(dialog, {u"sub", u"notes.txt"})) << zarn::toUtf8(dialog.browser()->filterPattern());
 }
 
 } // namespace

@@ -144,6 +144,19 @@ TEST_F(PreferencesDialogTest, BuildsTheGeneralPageOverThePreferences)
     EXPECT_EQ(dialog->pages().currentPage(), &dialog->generalPage()) << "no index keeps the page";
     dialog->selectPage(5);
     EXPECT_EQ(dialog->pages().currentPage(), &dialog->generalPage());
+
+    // A second page, shown by its window; a window that is no page changes nothing.
+    auto* second = new wxPanel(dialog);
+    dialog->addPage(u"Second", second);
+    dialog->showPage(second);
+    EXPECT_EQ(dialog->pages().currentPage(), second);
+    EXPECT_TRUE(dialog->pageList().IsSelected(1));
+    dialog->showPage(frame_);
+    dialog->showPage(nullptr);
+    EXPECT_EQ(dialog->pages().currentPage(), second);
+    EXPECT_TRUE(dialog->pageList().IsSelected(1));
+    dialog->showPage(&dialog->generalPage());
+    EXPECT_EQ(dialog->pages().currentPage(), &dialog->generalPage());
 }
 
 TEST_F(PreferencesDialogTest, CancelWithoutChangesRestoresAndBroadcastsNothing)

@@ -37,7 +37,7 @@ class ActionStateTableTest : public testing::TestWithParam<ActionStateCase> {};
 TEST_P(ActionStateTableTest, EnabledStatesFollowSetupAndTab)
 {
     const ActionStates states = computeActionStates(GetParam().input);
-    ASSERT_EQ(states.actions.size(), 30u);
+    ASSERT_EQ(states.actions.size(), 31u);
     for (const auto& [key, on] : actionStateMap(states)) {
         const bool expected = std::find(GetParam().enabled.begin(), GetParam().enabled.end(), key) !=
                               GetParam().enabled.end();
@@ -49,7 +49,7 @@ TEST_P(ActionStateTableTest, EnabledStatesFollowSetupAndTab)
 const std::vector<std::string> kSavingKeys{"actions/fileOpen",          "actions/fileSave",
                                            "actions/fileSaveAs",        "actions/exportRawSetup",
                                            "actions/exportSetupBinary", "actions/exportLockedSetup",
-                                           "actions/exportXml"};
+                                           "actions/exportXml",         "actions/audit"};
 
 std::vector<std::string> withKeys(std::vector<std::string> keys, std::initializer_list<const char*> more)
 {
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionStateCase{"LockedSetupWithAnEagerTab",
                         {.setupOpen = true, .hasPath = true, .lockedSetup = true, .loggerSetupSupported = true,
                          .tab = everyTabAbility()},
-                        {"actions/fileOpen", "actions/uploadToDisplay"},
+                        {"actions/fileOpen", "actions/uploadToDisplay", "actions/audit"},
                         false},
         ActionStateCase{"ScreenPackage",
                         {.setupOpen = true, .hasPath = true, .screenPackage = true, .tab = {}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowPanel.h"
 #include "panels/docking/MainDockPanelDocking.h"
+#include "panels/dragging/DockSite.h"
+#include "panels/dragging/DockDragTracker.h"
 #include "panels/UndoHistoryPanel.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -61,7 +64,6 @@
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/core/SmartColour.h"
-#include <wx/dcscreen.h>
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/helpResources.h"
 #include "vantic/resources/iconResources.h"
@@ -90,6 +92,8 @@
 #include "zarn/gui/wx/dialog/TaskButton.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+#include "zarn/os/Shell.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/MemorySettings.h"
@@ -142,6 +146,21 @@ protected:
         gw::Action* found = frame_->actions().find(key);
         EXPECT_NE(found, nullptr) << key;
         return found != nullptr ? *found : spare_;
+    }
+
+    // The check list shown by its command, in the frame activated where
+    // tests drive input; null when the frame never became active.
+    vantic::checks::SetupCheckFrame* showCheckListForInput()
+    {
+        // The theme's colours, as the program defines them at start-up.
+        vantic::settings::defineThemeColours();
+        vantic::settings::defineThemeGradients();
+        frame_->SetSize(wxRect(600, 120, 900, 700));
+        if (!zarn::test::activate(*frame_))
+            return nullptr;
+        gw::ActionEventArgs args(&action("actions/setupCheck"));
+        action("actions/setupCheck").trigger(args);
+        return vantic::checks::SetupCheckFrame::live();
     }
 
     AppMainFrame* frame_ = nullptr;
@@ -1570,16 +1589,10 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
 {
     namespace vp = vantic::panels;
     const zarn::test::UiInputLock lock;
-    // The theme's colours, as the program defines them at start-up.
-    vantic::settings::defineThemeColours();
-    vantic::settings::defineThemeGradients();
-    frame_->SetSize(wxRect(600, 120, 900, 700));
-    ASSERT_TRUE(zarn::test::activate(*frame_));
+    auto* list = showCheckListForInput();
+    ASSERT_NE(list, nullptr);
     vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
     gw::ActionEventArgs args(&action("actions/setupCheck"));
-    action("actions/setupCheck").trigger(args);
-    auto* list = vantic::checks::SetupCheckFrame::live();
-    ASSERT_NE(list, nullptr);
     vp::DockComponent* holder = dock->findComponentByWindow(list);
     ASSERT_NE(holder, nullptr);
     vp::DockedWindow* docked = holder->asDockedWindow();
@@ -1665,6 +1678,141 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     EXPECT_EQ(dock->findComponentByWindow(list), docked);
 }
 
+// The user's way through the real frame: the check list's caption dragged
+// onto the left dock site docks it at the left, its pin sends it to the left
+// strip, and after the program has closed and started again it is back on
+// that strip, and unpinned it docks at the left again.
+TEST_F(AppMainFrameTest, AWindowDraggedToTheLeftAndPinnedIsBackThereAfterARestart)
+{
+    namespace vp = vantic::panels;
+    const zarn::test::UiInputLock lock;
+    zarn::test::TempDir dir("frame-workspace");
+    const zarn::String settingsBefore = zarn::Settings::defaultPath();
+    zarn::Settings::setDefaultPath(dir.at("user_settings.xml"));
+    struct Restore {
+        zarn::String path;
+        ~Restore()
+        {
+            zarn::Settings::setDefaultPath(path);
+            gw::DragEventHandler::instance().setClock({});
+        }
+    } restore{settingsBefore};
+    // The drag's start delay runs on this clock.
+    double clockMs = 0;
+    gw::DragEventHandler::instance().setClock([&clockMs] { return clockMs; });
+    constexpr std::chrono::milliseconds kLimit{30000};
+    auto* list = showCheckListForInput();
+    ASSERT_NE(list, nullptr);
+    vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
+    vp::DockedWindow* docked = dock->findComponentByWindow(list)->asDockedWindow();
+    ASSERT_NE(docked, nullptr);
+    frame_->Layout();
+    dock->layout();
+    zarn::test::drainEvents();
+    ASSERT_EQ(dock->dockSideOf(docked), vp::DockPosition::Bottom);
+
+    // The caption pressed and dragged past the start.
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    const auto& engine = gw::DragEventHandler::instance();
+    const wxPoint start = docked->caption()->ClientToScreen(wxPoint(30, docked->caption()->GetClientSize().y / 2));
+    ASSERT_TRUE(zarn::test::movePointer(sim, start, kLimit));
+    ASSERT_TRUE(arrivals.press(sim, kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return engine.isDragging(dock); }, kLimit));
+    clockMs += 1000;
+    int step = 0;
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] {
+            if (dock->dragTracker() != nullptr || !engine.isDragging(dock))
+                return true;
+            ++step;
+            zarn::test::movePointer(sim, start + wxPoint(20 + step % 2 * 10, -40 - step % 2 * 10), kLimit);
+            return dock->dragTracker() != nullptr;
+        },
+        kLimit));
+    ASSERT_NE(dock->dragTracker(), nullptr);
+    // Onto the main window's left site.
+    vp::DockSite* left = nullptr;
+    for (vp::DockSite* site : dock->dragTracker()->sites())
+        if (site->component() == dock && site->position() == vp::DockPosition::Left)
+            left = site;
+    ASSERT_NE(left, nullptr);
+    const wxRect site = left->GetScreenRect();
+    ASSERT_TRUE(zarn::test::movePointer(sim, site.GetPosition() + wxPoint(site.width / 2, site.height / 2), kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] { return dock->dragTracker() != nullptr && dock->dragTracker()->hoveredSite() == left; }, kLimit));
+    ASSERT_TRUE(arrivals.release(sim, kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] { return docked->state() == vp::DockState::Docked && dock->dragTracker() == nullptr; }, kLimit));
+    zarn::test::drainEvents();
+    EXPECT_EQ(dock->dockSideOf(docked), vp::DockPosition::Left);
+    EXPECT_LT(docked->panel()->GetScreenRect().GetRight(), frame_->configureTab()->GetScreenRect().x);
+
+    // Its pin sends it to the left strip.
+    const vp::DockButton* pin = docked->pinButton();
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(pin->visible());
+    ASSERT_TRUE(zarn::test::movePointer(
+        sim, docked->caption()->ClientToScreen(wxPoint(pin->rect().x + pin->rect().width / 2,
+                                                       pin->rect().y + pin->rect().height / 2)),
+        kLimit));
+    ASSERT_TRUE(arrivals.press(sim, kLimit));
+    ASSERT_TRUE(arrivals.release(sim, kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->state() == vp::DockState::AutoHide; }, kLimit));
+    EXPECT_TRUE(dock->stripOf(vp::DockPosition::Left)->contains(docked));
+    ASSERT_TRUE(zarn::test::parkPointer());
+    dock->closeAutoHidePopup(false);
+
+    // The program ends; the close writes the workspace. The next start reads it.
+    frame_->Close();
+    ASSERT_TRUE(mainFrameGone());
+    frame_ = new AppMainFrame;
+    frame_->SetSize(wxRect(600, 120, 900, 700));
+    frame_->Show();
+    auto commands = std::make_shared<MainFrameStartupCommands>();
+    frame_->setSetupFileCommands(commands);
+    {
+        const MainFrameSuppressedBoxes held;
+        frame_->startup({});
+        EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+    }
+    dock = frame_->mainDockPanel();
+    list = vantic::checks::SetupCheckFrame::live();
+    ASSERT_NE(list, nullptr);
+    vp::DockComponent* holder = dock->findComponentByWindow(list);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->state(), vp::DockState::AutoHide);
+    EXPECT_TRUE(dock->stripOf(vp::DockPosition::Left)->contains(holder));
+    EXPECT_TRUE(dock->stripOf(vp::DockPosition::Left)->IsShown());
+    EXPECT_FALSE(dock->stripOf(vp::DockPosition::Bottom)->contains(holder));
+    // The configure tab stays in the docking area, beside the strip, not over it.
+    EXPECT_EQ(frame_->configureTab()->GetParent(), dock->contentWindow());
+    EXPECT_TRUE(zarn::test::waitUntil([&] {
+        return frame_->configureTab()->GetScreenPosition().x >
+               dock->stripOf(vp::DockPosition::Left)->GetScreenRect().GetRight();
+    }, kLimit)) << frame_->configureTab()->GetScreenPosition().x;
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        vantic::settings::defineThemeColours();
+        vantic::settings::defineThemeGradients();
+        frame_->Refresh();
+        // The picture once the strip's tab and the configure tab are on screen.
+        EXPECT_TRUE(zarn::test::waitUntil([&] {
+            dock->Update();
+            return zarn::test::showsText(*dock->stripOf(vp::DockPosition::Left)) &&
+                   zarn::test::showsText(*frame_->configureTab());
+        }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*dock, dark ? "frame-restart-left-strip-dark"
+                                                          : "frame-restart-left-strip-light"));
+    }
+    vantic::settings::defineThemeColours();
+    vantic::settings::defineThemeGradients();
+    ASSERT_TRUE(dock->setAutoHide(holder, false, true));
+    frame_->Layout();
+    dock->layout();
+    EXPECT_EQ(dock->dockSideOf(holder), vp::DockPosition::Left) << "unpinned it docks at the left again";
+}
+
 // The frame's driver controller runs its service, feeds the status bar's
 // display field and hands its tasks the open setup.
 TEST_F(AppMainFrameTest, TheDriverControllerFollowsTheFrame)
@@ -1701,3 +1849,63 @@ TEST_F(AppMainFrameTest, TheControllersDeviceListRefreshesWhenADisplayIsPlugged)
             return !devices.isUpdating();
         }));
 }
+
+namespace {
+
+// The launcher's argument vectors, instead of starting it.
+class RecordedLaunches {
+public:
+    explicit RecordedLaunches(int result = 0)
+    {
+        previous_ = zarn::setProcessRunner([this, result](const std::vector<std::string>& argv, bool) {
+            calls.push_back(argv);
+            return result;
+        });
+    }
+    ~RecordedLaunches() { zarn::setProcessRunner(std::move(previous_)); }
+    std::vector<std::vector<std::string>> calls;
+
+private:
+    zarn::ProcessRunner previous_;
+};
+
+TEST_F(AppMainFrameTest, AuditWritesThePageOfTheOpenSetupAndOpensIt)
+{
+    zarn::test::TempDir dir("frame-audit");
+    const zarn::String before = zarn::documentsOverride();
+    zarn::documentsOverride() = dir.at("docs");
+    const zarn::String path = dir.at("Race \"<one>\".ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    frame_->refreshActionStates();
+    EXPECT_TRUE(action("actions/audit").isEnabled());
+    const bool modified = frame_->setup()->isModified();
+    {
+        const RecordedLaunches launches;
+        const MainFrameSuppressedBoxes suppressed;
+        gw::ActionEventArgs args(&action("actions/audit"));
+        action("actions/audit").trigger(args);
+        EXPECT_TRUE(args.handled);
+        EXPECT_EQ(gw::msgbox::automationLastError(), u"");
+        const std::string page = zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit/Race \"<one>\".ovkvx7.htm"));
+        EXPECT_TRUE(std::filesystem::exists(page)) << page;
+        ASSERT_EQ(launches.calls.size(), 1u);
+        EXPECT_EQ(launches.calls[0], (std::vector<std::string>{"xdg-open", page}));
+    }
+    EXPECT_EQ(frame_->setup()->isModified(), modified);
+    {
+        // A page that cannot be written is told, and nothing is opened.
+        std::filesystem::remove_all(zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit")));
+        zarn::test::writeFile(zarn::toUtf8(zarn::joinPath(zarn::documentsFolder(false), u"Audit")), "in the way");
+        const RecordedLaunches launches;
+        const MainFrameSuppressedBoxes suppressed;
+        gw::ActionEventArgs args(&action("actions/audit"));
+        action("actions/audit").trigger(args);
+        EXPECT_TRUE(launches.calls.empty());
+        EXPECT_NE(gw::msgbox::automationLastError().find(u"Not a directory"), zarn::String::npos)
+            << zarn::toUtf8(gw::msgbox::automationLastError());
+    }
+    zarn::documentsOverride() = before;
+}
+
+} // namespace

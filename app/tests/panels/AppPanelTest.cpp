@@ -283,7 +283,8 @@ TEST_F(AppPanelTest, WithoutAnActivePanelEveryPanelActionIsOffAndDeleteNotHandle
     for (const auto& [key, enabled] : frame::computeActionStates(input).actions) {
         const std::string_view name(key);
         // The setup's own commands follow the setup, not a panel.
-        if (name.starts_with("actions/file") || name.starts_with("actions/export") || name == "actions/uploadToDisplay")
+        if (name.starts_with("actions/file") || name.starts_with("actions/export") || name == "actions/uploadToDisplay" ||
+            name == "actions/audit")
             continue;
         EXPECT_FALSE(enabled) << key;
     }

@@ -3,14 +3,18 @@
 // Escape puts everything back. The drag's start delay runs on the test's clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include <wx/uiaction.h>
 
 #include "DockWindowTestSupport.h"
-#include "panels/docking/DockDragTracker.h"
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockDragTracker.h"
+#include "panels/dragging/DockPalette.h"
+#include "panels/dragging/DockSite.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/gui/wx/icons/IconSource.h"
 
 namespace docktest {
 namespace {
@@ -19,37 +23,65 @@ using S = DockState;
 
 class DockDragTest : public DockWindowTest<> {
 protected:
+    // A loaded machine delays the drag's windows and events; the steps wait
+    // for the drag's state, never for a time.
+    static constexpr std::chrono::milliseconds kDragLimit{30000};
+
     void SetUp() override
     {
-        gw::DragEventHandler::instance().setClock([this] { return clockMs_; });
+        ASSERT_FALSE(engine().isActive()) << "a drag is left over from before";
+        engine().setClock([this] { return clockMs_; });
         makeFrame(wxSize(560, 400), zarn::test::kInputArea);
         ASSERT_TRUE(zarn::test::activate(*frame_));
         dock_->layout();
     }
     void TearDown() override
     {
-        if (wxGetMouseState().LeftIsDown())
-            sim_.MouseUp();
-        gw::DragEventHandler::instance().setClock({});
+        // A failed step may leave the drag running: it ends here, not in the
+        // next test or on a dying frame.
+        if (engine().isActive())
+            engine().endDrag(true);
+        if (wxGetMouseState().LeftIsDown()) {
+            EXPECT_TRUE(arrivals_.release(sim_));
+        }
+        engine().setClock({});
         DockWindowTest<>::TearDown();
     }
-    bool moveTo(const wxPoint& point) { return zarn::test::movePointer(sim_, point); }
-    // Presses on the caption and moves past the start delay until the drag runs.
+    static gw::DragEventHandler& engine() { return gw::DragEventHandler::instance(); }
+    bool moveTo(const wxPoint& point) { return zarn::test::movePointer(sim_, point, kDragLimit); }
+    template <class Done>
+    static bool waitFor(Done&& done)
+    {
+        return zarn::test::waitUntil(std::forward<Done>(done), kDragLimit);
+    }
+    // Presses on the caption, waits until the press has armed the drag, lets
+    // the start delay pass on the test's clock and moves past the drag
+    // distance until the tracker follows the drag.
     bool startDragging(DockedWindow& docked)
     {
         const wxPoint start = docked.caption()->ClientToScreen(wxPoint(30, docked.caption()->GetClientSize().y / 2));
-        if (!moveTo(start))
+        if (!moveTo(start) || !arrivals_.press(sim_, kDragLimit))
             return false;
-        sim_.MouseDown();
-        if (!zarn::test::waitUntil([] { return gw::DragEventHandler::instance().isActive(); }))
+        if (!waitFor([&] { return engine().isDragging(dock_); }))
             return false;
         clockMs_ += 1000;
-        return zarn::test::waitUntil([&] {
-            sim_.MouseMove(start + wxPoint(30, 30));
-            zarn::test::movePointer(sim_, start + wxPoint(20, 40));
+        int step = 0;
+        return waitFor([&] {
+            if (dock_->dragTracker() != nullptr)
+                return true;
+            // A drag that ended on its way never starts: stop at once.
+            if (!engine().isDragging(dock_))
+                return false;
+            // Each move goes to a new point, so that the toolkit reports it.
+            ++step;
+            moveTo(start + wxPoint(20 + step % 2 * 10, 40 - step % 2 * 10));
             return dock_->dragTracker() != nullptr;
         });
     }
+    // The running drag's tracker, null without one: waits test it first.
+    DockDragTracker* tracker() const { return dock_->dragTracker(); }
+    bool tracking(DockComponent* component) const { return tracker() != nullptr && tracker()->sitesFor() == component; }
+    bool hovering(DockSite* site) const { return tracker() != nullptr && tracker()->hoveredSite() == site; }
     static wxPoint centreOf(const wxWindow& window)
     {
         const wxRect rect = window.GetScreenRect();
@@ -57,7 +89,9 @@ protected:
     }
     DockSite* siteOf(DockComponent* component, DockPosition position) const
     {
-        for (DockSite* site : dock_->dragTracker()->sites())
+        if (tracker() == nullptr)
+            return nullptr;
+        for (DockSite* site : tracker()->sites())
             if (site->component() == component && site->position() == position)
                 return site;
         return nullptr;
@@ -82,7 +116,7 @@ TEST_F(DockDragTest, ACaptionDraggedOntoASiteShowsTheHintThereAndTheDropDocksItT
     // Over the document: its sites beside the edge ones, no site for a drop inside it.
     DockComponent* document = documentComponent();
     ASSERT_TRUE(moveTo(centreOf(*document_) + wxPoint(0, 80)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return dock_->dragTracker()->sitesFor() == document; }));
+    ASSERT_TRUE(waitFor([&] { return tracking(document); }));
     EXPECT_EQ(dock_->dragTracker()->sites().size(), 8u) << "four edge sites and four around the document";
     EXPECT_EQ(siteOf(document, DockPosition::Inside), nullptr);
     EXPECT_FALSE(dock_->dragTracker()->hint()->IsShown());
@@ -90,7 +124,7 @@ TEST_F(DockDragTest, ACaptionDraggedOntoASiteShowsTheHintThereAndTheDropDocksItT
     DockSite* left = siteOf(document, DockPosition::Left);
     ASSERT_NE(left, nullptr);
     ASSERT_TRUE(moveTo(centreOf(*left)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return dock_->dragTracker()->hoveredSite() == left; }));
+    ASSERT_TRUE(waitFor([&] { return hovering(left); }));
     EXPECT_TRUE(left->hover());
     EXPECT_EQ(dock_->dragTracker()->lastTarget(), document);
     EXPECT_EQ(dock_->dragTracker()->lastPosition(), DockPosition::Left);
@@ -107,8 +141,8 @@ TEST_F(DockDragTest, ACaptionDraggedOntoASiteShowsTheHintThereAndTheDropDocksItT
         EXPECT_TRUE(zarn::test::saveControlPng(*left, dark ? "dock-site-hover-dark" : "dock-site-hover-light"));
     }
 
-    ASSERT_TRUE(arrivals_.release(sim_));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return tool->state() == S::Docked && dock_->dragTracker() == nullptr; }));
+    ASSERT_TRUE(arrivals_.release(sim_, kDragLimit));
+    ASSERT_TRUE(waitFor([&] { return tool->state() == S::Docked && tracker() == nullptr; }));
     zarn::test::drainEvents();
     EXPECT_EQ(dock_->dragFrame(), nullptr);
     EXPECT_TRUE(tool->panel()->IsShown());
@@ -125,14 +159,14 @@ TEST_F(DockDragTest, EscapeEndsTheDragAndEverythingStaysWhereItWas)
     ASSERT_TRUE(startDragging(*tool));
     DockComponent* document = documentComponent();
     ASSERT_TRUE(moveTo(centreOf(*document_)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return dock_->dragTracker()->sitesFor() == document; }));
+    ASSERT_TRUE(waitFor([&] { return tracking(document); }));
     DockSite* top = siteOf(document, DockPosition::Top);
     ASSERT_NE(top, nullptr);
     ASSERT_TRUE(moveTo(centreOf(*top)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return dock_->dragTracker()->hoveredSite() == top; }));
-    EXPECT_TRUE(arrivals_.type(sim_, WXK_ESCAPE));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return !gw::DragEventHandler::instance().isActive(); }));
-    sim_.MouseUp();
+    ASSERT_TRUE(waitFor([&] { return hovering(top); }));
+    EXPECT_TRUE(arrivals_.type(sim_, WXK_ESCAPE, wxMOD_NONE, kDragLimit));
+    ASSERT_TRUE(waitFor([&] { return !engine().isActive(); }));
+    ASSERT_TRUE(arrivals_.release(sim_, kDragLimit));
     zarn::test::drainEvents();
     EXPECT_EQ(dock_->dragTracker(), nullptr);
     EXPECT_EQ(dock_->dragFrame(), nullptr);
@@ -197,6 +231,71 @@ TEST_F(DockDragTest, EachSiteShowsItsPositionsPicturesAndNoOtherPositionHasAny)
     EXPECT_GE(frame->GetSize().y, 20);
     EXPECT_EQ(frame->GetName(), "DragFrame");
     frame->Destroy();
+}
+
+// The tab strips' palette: ten colours, each following its source, so that a
+// theme change reaches them.
+class DockPaletteTest : public DockWindowTest<> {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(DockPaletteTest, EachColourFollowsItsSource)
+{
+    namespace zw = zarn::gui::wx;
+    const DockPalette& palette = DockComponent::palette();
+    EXPECT_EQ(&palette, &DockPalette::instance());
+    struct Case {
+        const zw::SmartColour& colour;
+        zw::SmartColour expected;
+    };
+    const Case cases[] = {
+        {palette.background, zw::SmartColour(zw::SystemColour::ButtonFace)},
+        {palette.outline, zw::SmartColour(zw::SystemColour::ButtonShadow)},
+        {palette.inactiveTop, zw::SmartColour(zarn::String(u"Named/LightGray"))},
+        {palette.inactiveBottom, zw::SmartColour(zarn::String(u"Named/White"))},
+        {palette.topLine, zw::SmartColour(zw::SystemColour::Window)},
+        {palette.activeFill, zw::SmartColour(zarn::String(u"Named/White"))},
+        {palette.text, zw::SmartColour(zw::SystemColour::ButtonText)},
+        {palette.inactiveText, zw::SmartColour(zw::SystemColour::ButtonText)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_NE(c.colour.source(), zw::SmartColour().source()) << "a source the program has";
+        EXPECT_EQ(c.colour.source(), c.expected.source());
+        EXPECT_EQ(c.colour.colour(), c.expected.colour());
+    }
+    EXPECT_EQ(palette.activeAccent.colour(), wxColour(255, 200, 60));
+    EXPECT_EQ(palette.activeEdge.colour(), wxColour(230, 139, 44));
+}
+
+// The button pictures read the application's resources: a toolkit started
+// again (as each test suite does) gets them from its own application, never
+// from the one that has gone.
+class DockButtonImagesRestart : public DockWindowTest<> {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(DockButtonImagesRestart, TheButtonPicturesComeFromTheRunningApplication)
+{
+    const gw::IconSourcePtr before = DockButtonImages::instance().imagesFor(DockPosition::Left).normal.source();
+    ASSERT_TRUE(before);
+    TearDownTestSuite();
+    SetUpTestSuite();
+    ASSERT_NE(wxTheApp, nullptr);
+    const DockButtonImagePair& after = DockButtonImages::instance().imagesFor(DockPosition::Left);
+    ASSERT_TRUE(after.normal.source());
+    EXPECT_NE(after.normal.source(), before) << "made again after the restart";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("restart"));
+    auto* site = new DockSite(nullptr, DockPosition::Left);
+    EXPECT_EQ(site->GetSize(), wxSize(32, 32));
+    EXPECT_TRUE(gw::IconSource::bitmapForWindow(*after.hover.source(), frame).IsOk());
+    site->Destroy();
+    frame->Destroy();
+    zarn::test::drainEvents();
 }
 
 } // namespace

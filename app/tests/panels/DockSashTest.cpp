@@ -7,7 +7,7 @@
 
 #include "DockWindowTestSupport.h"
 #include "panels/docking/DockSash.h"
-#include "panels/docking/DockSashHint.h"
+#include "panels/dragging/DockSashHint.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 
 namespace docktest {

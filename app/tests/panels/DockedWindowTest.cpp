@@ -286,3 +286,34 @@ TEST_F(DockedWindowTest, TheDockAreaAsPictures)
 
 } // namespace
 } // namespace docktest
+
+namespace docktest {
+namespace {
+
+// Automation's size and position: the component takes the rectangle and
+// first keeps its old place as fractions of its container.
+TEST_F(DockedWindowTest, ASizeOrPositionFromAutomationMovesTheComponent)
+{
+    DockedWindow* docked = dockTool("One", DockPosition::Bottom);
+    showFrame();
+    ASSERT_NE(docked->panel(), nullptr);
+    frame_->Layout();
+    const DockLayout before = docked->dockLayout();
+    docked->panel()->setSize(wxSize(before.horz.size - 10, 77));
+    EXPECT_EQ(docked->dockLayout().horz.position, before.horz.position);
+    EXPECT_EQ(docked->dockLayout().vert.position, before.vert.position);
+    EXPECT_EQ(docked->dockLayout().horz.size, before.horz.size - 10);
+    EXPECT_EQ(docked->dockLayout().vert.size, 77);
+    if (const DockComponent* container = docked->parent(); container != nullptr && container->dockLayout().horz.size > 1) {
+        const double w = container->dockLayout().horz.size - 1;
+        EXPECT_DOUBLE_EQ(docked->dockLayout().horz.frac1, before.horz.position / w);
+        EXPECT_DOUBLE_EQ(docked->dockLayout().horz.frac2, (before.horz.position + before.horz.size - 1) / w);
+    }
+    docked->panel()->setPosition(wxPoint(5, 9));
+    EXPECT_EQ(docked->dockLayout().horz.position, 5);
+    EXPECT_EQ(docked->dockLayout().vert.position, 9);
+    EXPECT_EQ(docked->dockLayout().vert.size, 77);
+}
+
+} // namespace
+} // namespace docktest

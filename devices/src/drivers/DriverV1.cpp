@@ -119,10 +119,57 @@ OpenResult DriverV1::openEthernet(const zarn::EthernetPresenceInfo& display, std
 
 // --- wire helpers ---------------------------------------------------------------------
 
+void DriverV1::makeCommandBlock(std::vector<uint8_t>& block, uint8_t code)
+{
+    block.assign(kCommandSize, 0);
+    block[0] = code;
+}
+
+void DriverV1::makeCommandBlock3(std::vector<uint8_t>& block, const ClockTime& time)
+{
+    makeCommandBlock(block, kV1SetClock);
+    const ClockStamp stamp = encodeClockStamp(time);
+    std::copy(stamp.begin(), stamp.end(), block.begin() + 1);
+}
+
+void DriverV1::makeCommandBlock4(std::vector<uint8_t>& block, int32_t value)
+{
+    makeCommandBlock(block, kV1Command4);
+    v1PutWord(block.data() + 1, static_cast<uint32_t>(value));
+}
+
+void DriverV1::makeCommandBlock5(std::vector<uint8_t>& block) { makeCommandBlock(block, kV1Command5); }
+
+void DriverV1::makeCommandBlock6(std::vector<uint8_t>& block, double value)
+{
+    makeCommandBlock(block, kV1Command6);
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        block[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void DriverV1::makeCommandBlock11(std::vector<uint8_t>& block) { makeCommandBlock(block, kV1EraseLog); }
+void DriverV1::makeCommandBlock13(std::vector<uint8_t>& block) { makeCommandBlock(block, kV1Command13); }
+void DriverV1::makeCommandBlock17(std::vector<uint8_t>& block) { makeCommandBlock(block, kV1EraseOriginalSetup); }
+
+void DriverV1::makeCommandBlock24(std::vector<uint8_t>& block, int32_t value)
+{
+    makeCommandBlock(block, kV1Command24);
+    v1PutWord(block.data() + 1, static_cast<uint32_t>(value));
+}
+
+void DriverV1::copyCommandBlock(std::vector<uint8_t>& block, const uint8_t (&stored)[kCommandSize])
+{
+    block.assign(stored, stored + 16);
+    block.resize(kCommandSize, 0);
+    v1PutWord(block.data() + kV1LengthOffset, v1Word(stored + kV1LengthOffset));
+}
+
 void DriverV1::startBlock(uint8_t code)
 {
-    block_.assign(kCommandSize, 0);
-    block_[0] = code;
+    makeCommandBlock(block_, code);
 }
 
 void DriverV1::putWord(size_t offset, uint32_t value)
@@ -169,39 +216,49 @@ Error DriverV1::sendCommand(uint8_t code)
 
 Error DriverV1::programLocalTime()
 {
-    const ClockStamp stamp = encodeClockStamp(localClockTime());
-    startBlock(kV1SetClock);
-    std::copy(stamp.begin(), stamp.end(), block_.begin() + 1);
+    makeCommandBlock3(block_, localClockTime());
     return sendBlock();
 }
 
-Error DriverV1::eraseLog() { return sendCommand(kV1EraseLog); }
-Error DriverV1::eraseOriginalSetup() { return sendCommand(kV1EraseOriginalSetup); }
-Error DriverV1::sendCommand5() { return sendCommand(kV1Command5); }
-Error DriverV1::sendCommand13() { return sendCommand(kV1Command13); }
+Error DriverV1::eraseLog()
+{
+    makeCommandBlock11(block_);
+    return sendBlock();
+}
+
+Error DriverV1::eraseOriginalSetup()
+{
+    makeCommandBlock17(block_);
+    return sendBlock();
+}
+
+Error DriverV1::sendCommand5()
+{
+    makeCommandBlock5(block_);
+    return sendBlock();
+}
+
+Error DriverV1::sendCommand13()
+{
+    makeCommandBlock13(block_);
+    return sendBlock();
+}
 
 Error DriverV1::sendCommand6(double value)
 {
-    startBlock(kV1Command6);
-    uint64_t bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        block_[1 + i] = static_cast<uint8_t>(bits >> (8 * i));
+    makeCommandBlock6(block_, value);
     return sendBlock();
 }
 
 Error DriverV1::sendCommand4(uint32_t value)
 {
-    startBlock(kV1Command4);
-    putWord(1, value);
+    makeCommandBlock4(block_, static_cast<int32_t>(value));
     return sendBlock();
 }
 
 Error DriverV1::sendCommand24(uint32_t value)
 {
-    startBlock(kV1Command24);
-    putWord(1, value);
+    makeCommandBlock24(block_, static_cast<int32_t>(value));
     return sendBlock();
 }
 

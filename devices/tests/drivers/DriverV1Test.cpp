@@ -518,3 +518,44 @@ INSTANTIATE_TEST_SUITE_P(Links, DriverV1Test, ::testing::Values("tcp", "pty", "u
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+namespace {
+
+struct BlockCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> build;
+    std::string hex;
+};
+
+// Each builder gives exactly 20 bytes, whatever the vector held before.
+TEST(DriverV1CommandBlockTest, BuildersGiveTheBlocksBytes)
+{
+    uint8_t stored[DriverV1::kCommandSize];
+    for (size_t i = 0; i < sizeof stored; ++i)
+        stored[i] = static_cast<uint8_t>(0xA0 + i);
+    const BlockCase cases[] = {
+        {"plain 19", [](auto& b) { DriverV1::makeCommandBlock(b, 19); }, "1300000000000000000000000000000000000000"},
+        {"clock", [](auto& b) { DriverV1::makeCommandBlock3(b, Display::ClockTime{2031, 3, 5, 9, 7, 45}); },
+         "0345070905033100000000000000000000000000"},
+        {"4 of -1", [](auto& b) { DriverV1::makeCommandBlock4(b, -1); }, "04ffffffff000000000000000000000000000000"},
+        {"4 of 0x01020304", [](auto& b) { DriverV1::makeCommandBlock4(b, 0x01020304); },
+         "0404030201000000000000000000000000000000"},
+        {"5", [](auto& b) { DriverV1::makeCommandBlock5(b); }, "0500000000000000000000000000000000000000"},
+        {"6 of 1.0", [](auto& b) { DriverV1::makeCommandBlock6(b, 1.0); }, "06000000000000f03f0000000000000000000000"},
+        {"11", [](auto& b) { DriverV1::makeCommandBlock11(b); }, "0b00000000000000000000000000000000000000"},
+        {"13", [](auto& b) { DriverV1::makeCommandBlock13(b); }, "0d00000000000000000000000000000000000000"},
+        {"17", [](auto& b) { DriverV1::makeCommandBlock17(b); }, "1100000000000000000000000000000000000000"},
+        {"24 of -1", [](auto& b) { DriverV1::makeCommandBlock24(b, -1); }, "18ffffffff000000000000000000000000000000"},
+        {"stored", [&stored](auto& b) { DriverV1::copyCommandBlock(b, stored); },
+         "a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3"},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block(300, 0x5A);
+        c.build(block);
+        ASSERT_EQ(block.size(), DriverV1::kCommandSize);
+        EXPECT_EQ(zarn::test::hexOf(block.data(), block.size()), c.hex);
+    }
+}
+
+} // namespace

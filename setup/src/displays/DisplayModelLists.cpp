@@ -54,7 +54,8 @@ ScaledAnalogue ScaledAnalogue::table(uint16_t channel, std::string name, std::ve
 ScaledAnalogue ScaledAnalogue::bit(std::string name, unsigned bitNumber)
 {
     ScaledAnalogue entry = linear(17, std::move(name), 1.0, 0.0, "");
-    entry.bitMask = uint32_t(1) << bitNumber;
+    // A bit number past 31 wraps, as the display counts them; shifting by it would be undefined.
+    entry.bitMask = uint32_t(1) << (bitNumber % 32);
     return entry;
 }
 

@@ -3,6 +3,7 @@
 // monitor list, unique names and the unit cache.
 
 #include <setup/document/SetupModel.h>
+#include <setup/document/SetupItemVisitor.h>
 
 #include <opalite/ValueAccessors.h>
 #include <setup/document/EmbeddedFontFace.h>
@@ -403,10 +404,10 @@ zarn::String SetupModel::makeUniqueName(uint16_t tid, const zarn::String& baseNa
     if (const SetupNameIndex* index = ensureNameIndex(tid)) {
         index->visit(tid, base, pattern.prefix, take);
     } else {
-        ItemWalker walker{storeRoot(), tid, VID_NAME, 0xFFFF};
+        SetupItemVisitor visitor{rootItem(), tid, VID_NAME, 0, 0xFFFF};
         std::string name;
-        walker.walk([&](OP5_ITEM item) {
-            Opalite5::getUtf8(item, VID_NAME, name);
+        visitor.run([&](const zarn::RCPtr<SetupItem>& item) {
+            item->getUtf8(VID_NAME, name);
             if (name == base)
                 take(name, 1, true);
             if (name.starts_with(pattern.prefix))

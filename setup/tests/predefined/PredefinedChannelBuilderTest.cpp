@@ -939,3 +939,33 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageKeyEventsTest,
                                            PageKeyCase{7, 3, 3, false, 0}, PageKeyCase{0, 0, 0, false, 0}));
 
 } // namespace
+
+#include <setup/channels/ScaledAnalogue.h>
+
+namespace {
+
+TEST(PredefinedStatusChannelTest, RecordsOfEachKind)
+{
+    struct BitCase {
+        unsigned bit;
+        uint32_t mask;
+    };
+    // The bit number counts modulo 32.
+    for (const BitCase c : {BitCase{0, 1u}, BitCase{31, 0x80000000u}, BitCase{32, 1u}, BitCase{33, 2u}}) {
+        const PredefinedStatusChannel bit = PredefinedStatusChannel::bit("LED 1", c.bit);
+        EXPECT_EQ(bit.analogueChannel, 17u);
+        EXPECT_EQ(bit.bitMask, c.mask) << c.bit;
+        EXPECT_EQ(bit.m, 1.0);
+        EXPECT_EQ(bit.units, "");
+    }
+    PredefinedStatusChannel scaled = PredefinedStatusChannel::linear(0, "Internal 1V8", 0.001221, 0, "voltage:V");
+    EXPECT_EQ(scaled.bitMask, 0u);
+    PredefinedStatusChannel table = PredefinedStatusChannel::table(3, "Temp", {0, 1}, {10, 20}, "temperature:C");
+    // A move takes the strings and lists; the source gives nothing back twice.
+    PredefinedStatusChannel moved = std::move(table);
+    EXPECT_EQ(moved.name, "Temp");
+    EXPECT_EQ(moved.functionReals.size(), 2u);
+    EXPECT_EQ(scaled.units, "voltage:V");
+}
+
+} // namespace

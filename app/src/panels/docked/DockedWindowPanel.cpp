@@ -90,4 +90,37 @@ void DockedWindowPanel::onContextMenu(wxContextMenuEvent& event)
     keep->handleContextMenu(event);
 }
 
+void DockedWindowPanel::setSize(const wxSize& size)
+{
+    if (owner_ == nullptr)
+        return;
+    const DockLayout& layout = owner_->dockLayout();
+    placeComponent(layout.horz.position, layout.vert.position, size.x, size.y);
+}
+
+void DockedWindowPanel::setPosition(const wxPoint& position)
+{
+    if (owner_ == nullptr)
+        return;
+    const DockLayout& layout = owner_->dockLayout();
+    placeComponent(position.x, position.y, layout.horz.size, layout.vert.size);
+}
+
+void DockedWindowPanel::placeComponent(int x, int y, int width, int height)
+{
+    DockLayout& layout = owner_->dockLayout();
+    if (const DockComponent* container = owner_->parent()) {
+        const auto fraction = [](int32_t at, int32_t extent) {
+            return extent > 1 ? static_cast<double>(at) / static_cast<double>(extent - 1) : 0.0;
+        };
+        const int32_t w = container->dockLayout().horz.size, h = container->dockLayout().vert.size;
+        layout.horz.frac1 = fraction(layout.horz.position, w);
+        layout.horz.frac2 = fraction(layout.horz.position + layout.horz.size - 1, w);
+        layout.vert.frac1 = fraction(layout.vert.position, h);
+        layout.vert.frac2 = fraction(layout.vert.position + layout.vert.size - 1, h);
+    }
+    owner_->setRect(x, y, width, height, 0);
+    owner_->layout();
+}
+
 } // namespace vantic::panels

@@ -31,7 +31,14 @@ public:
     // The colour the frame is painted in now.
     wxColour frameColour() const;
 
+    // Automation's size and position, in pixels: the docked window keeps its
+    // place as fractions of its container, takes the new rectangle and lays
+    // itself out again.
+    void setSize(const wxSize& size);
+    void setPosition(const wxPoint& position);
+
 private:
+    void placeComponent(int x, int y, int width, int height);
     void onPaint(wxPaintEvent& event);
     void onContextMenu(wxContextMenuEvent& event);
 

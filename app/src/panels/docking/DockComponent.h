@@ -32,6 +32,7 @@ class DockedWindow;
 class DockedWindowInfo;
 class DockedWindowTabs;
 class DockedWindowTarget;
+class DockPalette;
 class DockPanel;
 class DockPanelHost;
 class IDragDockSource;
@@ -46,6 +47,9 @@ public:
     DockComponent(const DockComponent&) = delete;
     DockComponent& operator=(const DockComponent&) = delete;
     ~DockComponent() override;
+
+    // The colours of the docked windows' tab strips, one set for the program.
+    static const DockPalette& palette();
 
     // The direct children, replacing what the list held.
     virtual void children(std::vector<DockComponent*>& out) = 0;

@@ -1,5 +1,7 @@
 #include "panels/docking/DockDocument.h"
 
+#include <map>
+
 #include "panels/AppPanel.h"
 #include "panels/docking/DockPanel.h"
 #include "panels/docking/DockWindowSerialization.h"
@@ -8,6 +10,19 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 
 namespace vantic::panels {
+
+namespace {
+
+// The document that holds each window now. A layout read in place of another
+// hands the window to a new document before the old one dies: only the
+// holder sends it home.
+std::map<const wxWindow*, const DockDocument*>& holders()
+{
+    static std::map<const wxWindow*, const DockDocument*> map;
+    return map;
+}
+
+} // namespace
 
 DockDocument::DockDocument() = default;
 
@@ -19,6 +34,10 @@ DockDocument::DockDocument(wxWindow* window)
 DockDocument::~DockDocument()
 {
     wxWindow* window = window_.get();
+    const auto held = holders().find(window);
+    if (held == holders().end() || held->second != this)
+        return;
+    holders().erase(held);
     wxWindow* home = homeParent_.get();
     if (window != nullptr && home != nullptr && !home->IsBeingDeleted())
         moveToParent(window, home);
@@ -32,10 +51,15 @@ void DockDocument::becomeDocument()
 
 void DockDocument::setWindow(wxWindow* window)
 {
+    if (wxWindow* old = window_.get(); old != nullptr && old != window) {
+        if (const auto held = holders().find(old); held != holders().end() && held->second == this)
+            holders().erase(held);
+    }
     window_ = window;
     dockLayout().priority = 1;
     if (window != nullptr) {
         homeParent_ = window->GetParent();
+        holders()[window] = this;
         window->Show();
     }
     becomeDocument();

@@ -2,7 +2,7 @@
 
 #include <wx/dcclient.h>
 
-#include "panels/docking/DockSashHint.h"
+#include "panels/dragging/DockSashHint.h"
 #include "panels/docking/IDockSashHandler.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"

@@ -1,6 +1,6 @@
 #include "panels/docking/MainDockPanel.h"
 
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockSite.h"
 
 #include <algorithm>
 #include <optional>

@@ -10,7 +10,7 @@
 
 #include "panels/docking/DockAutoHidePanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
-#include "panels/docking/DockDragTracker.h"
+#include "panels/dragging/DockDragTracker.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docking/DockSplitter.h"
 #include "panels/docking/DockWxSizerAdapter.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "devices/base/ClockStamp.h"
 #include "devices/drivers/Driver.h"
 #include "devices/drivers/DriverFactory.h"
 #include "platform/ports/PortBase.h"
@@ -69,6 +70,21 @@ public:
     // The device record of a version-1 answer (46 bytes, zeros past the answer).
     static DeviceInfo decodeDeviceInfo(const uint8_t (&record)[kDeviceInfoSize],
                                        std::shared_ptr<const DriverInfo> driverInfo);
+
+    // The command blocks: always kCommandSize bytes, the code first, the
+    // argument little-endian from byte 1, zeros elsewhere.
+    static void makeCommandBlock(std::vector<uint8_t>& block, uint8_t code);
+    // Set clock: second, minute, hour, day, month and year - 2000, in BCD.
+    static void makeCommandBlock3(std::vector<uint8_t>& block, const ClockTime& time);
+    static void makeCommandBlock4(std::vector<uint8_t>& block, int32_t value);
+    static void makeCommandBlock5(std::vector<uint8_t>& block);
+    static void makeCommandBlock6(std::vector<uint8_t>& block, double value);
+    static void makeCommandBlock11(std::vector<uint8_t>& block);
+    static void makeCommandBlock13(std::vector<uint8_t>& block);
+    static void makeCommandBlock17(std::vector<uint8_t>& block);
+    static void makeCommandBlock24(std::vector<uint8_t>& block, int32_t value);
+    // A stored block: its first 16 bytes and its word at byte 16.
+    static void copyCommandBlock(std::vector<uint8_t>& block, const uint8_t (&stored)[kCommandSize]);
 
 private:
     void startBlock(uint8_t code);

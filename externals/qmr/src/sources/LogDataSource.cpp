@@ -675,6 +675,8 @@ bool LogDataSource::loadCalibration(int64_t, zarn::String*) { return false; }
 
 bool LogDataSource::saveTo(const zarn::String& target, zarn::String* error) { return save(error, target); }
 
+void LogDataSource::ecuIdentity(zarncom::EcuIdentity& out) { out = zarncom::EcuIdentity(); }
+
 SetupAclInterface* LogDataSource::accessControl() { return nullptr; }
 
 void LogDataSource::loadData(bool) {}

@@ -12,18 +12,9 @@
 #include "zarn/base/Format.h"
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
+#include "zarncom/calibration/CalibrationException.h"
 
 namespace qmr::stf {
-
-namespace {
-
-std::string memberText(const zarn::JsonObject& object, const char* name)
-{
-    const zarn::JsonValue* value = object.findMember(name);
-    return value && value->kind() == zarn::JsonValue::String ? value->asString() : std::string();
-}
-
-} // namespace
 
 void File::readEcuIdentity()
 {
@@ -49,9 +40,10 @@ void File::readEcuIdentity()
 
 zarncom::EcuIdentity File::ecuIdentity() const
 {
+    // Every key of the record passes through, not only the name and version.
     zarncom::EcuIdentity identity;
-    identity.setName(memberText(ecuIdentity_, "Name"));
-    identity.setVersion(memberText(ecuIdentity_, "Version"));
+    if (!ecuIdentity_.empty())
+        identity.parse(zarn::JsonValue::serializeObject(ecuIdentity_));
     return identity;
 }
 
@@ -68,10 +60,16 @@ zarn::RefCountedGuardedPtr<zarncom::Zin> File::attachEcuDefinition()
     } catch (const std::exception&) {
         zin_ = nullptr; // the log reads on without its definition
     }
+    calibration_ = nullptr;
+    if (zin_) {
+        zarn::RefCountedGuardedPtr<zarncom::Calibration> embedded;
+        if (readEmbeddedCalibration(zin_, embedded))
+            calibration_ = embedded;
+    }
     return zin_;
 }
 
-bool File::readEmbeddedCalibration(zarncom::Zin&, zarn::ByteBuffer& bytes, zarn::String* why)
+bool File::readEmbeddedBytes(zarn::ByteBuffer& bytes, zarn::String* why)
 {
     const auto fail = [&](const char16_t* text) {
         if (why)
@@ -98,10 +96,39 @@ bool File::readEmbeddedCalibration(zarncom::Zin&, zarn::ByteBuffer& bytes, zarn:
     cipher.decryptEcb(data.data(), data.size());
     if (!zarn::zlibInflate(data.data(), data.size(), bytes) || bytes.size() == 0)
         return fail(u"The calibration data of the log file is damaged.");
-    // A calibration is built from these bytes once the ECU library loads them.
-    if (why)
-        *why = zarn::translate(u"Calibrations embedded in logs cannot be loaded yet.").str();
-    return false;
+    return true;
+}
+
+bool File::readEmbeddedCalibration(const zarn::RefCountedGuardedPtr<zarncom::Zin>& definition,
+                                   zarn::RefCountedGuardedPtr<zarncom::Calibration>& calibration, zarn::String* why,
+                                   bool* incorrect)
+{
+    calibration = nullptr;
+    if (incorrect)
+        *incorrect = false;
+    zarn::ByteBuffer bytes;
+    if (!definition || !readEmbeddedBytes(bytes, why))
+        return false;
+    try {
+        std::vector<zarn::String> warnings;
+        calibration = zarncom::Calibration::open(bytes.data(), bytes.size(), definition, warnings);
+    } catch (const zarncom::IncorrectCalibration& e) {
+        if (incorrect)
+            *incorrect = true;
+        if (why)
+            *why = e.message();
+        return false;
+    } catch (const zarn::Exception& e) {
+        if (why)
+            *why = e.message();
+        return false;
+    } catch (const std::exception& e) {
+        if (why)
+            *why = zarn::fromUtf8(e.what());
+        return false;
+    }
+    definition->setCalibration(calibration.get());
+    return true;
 }
 
 bool File::loadCalibration(zarn::String* errorText)
@@ -117,11 +144,27 @@ bool File::loadCalibration(zarn::String* errorText)
         return fail(
             zarn::translate(u"The log file does not appear to be an ECU log or does not specify the ECU type.").str());
     zarn::RefCountedGuardedPtr<zarncom::Zin> definition = zin_ ? zin_ : attachEcuDefinition();
-    zarn::ByteBuffer bytes;
+    zarn::RefCountedGuardedPtr<zarncom::Calibration> loaded;
     zarn::String why;
-    if (!definition || !readEmbeddedCalibration(*definition, bytes, &why))
-        return fail(zarn::translate(u"Failed to load calibration data.").str() + (why.empty() ? u"" : u" " + why));
-    return true;
+    bool incorrect = false;
+    if (!definition)
+        why = zarn::translate(u"No ECU definition is installed for %0.")
+                  .arg(zarn::fromUtf8(ecuIdentity().displayName()))
+                  .str();
+    else if (readEmbeddedCalibration(definition, loaded, &why, &incorrect)) {
+        calibration_ = loaded;
+        return true;
+    }
+    if (incorrect)
+        return fail(zarn::translate(u"The calibration data is not for the correct ECU type (%0).")
+                        .arg(zarn::fromUtf8(ecuIdentity().displayName()))
+                        .str());
+    return fail(zarn::translate(u"Failed to load calibration data.").str() + (why.empty() ? u"" : u" " + why));
+}
+
+bool File::readCalibration(const zarncom::DataRef& ref, zarncom::EcuRaw& out)
+{
+    return calibration_ && calibration_->readRaw(ref, out, true);
 }
 
 } // namespace qmr::stf

@@ -1,5 +1,7 @@
 #include "qmr/testing/RecordingHost.h"
 
+#include "zarncom/definition/Zin.h"
+
 #include <algorithm>
 
 namespace qmr::testing {
@@ -68,6 +70,13 @@ zarn::String RecordingHost::getFilePath()
 {
     calls.emplace_back("getFilePath");
     return filePath;
+}
+
+zarn::RefCountedGuardedPtr<zarncom::Zin> RecordingHost::openZin(const zarncom::EcuIdentity& identity)
+{
+    calls.emplace_back("openZin");
+    lastIdentity = identity;
+    return zin;
 }
 
 } // namespace qmr::testing

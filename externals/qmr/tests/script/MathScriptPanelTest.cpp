@@ -425,6 +425,16 @@ TEST_F(MathScriptPanelTest, FunctionHintsShowEveryOverloadOnHover)
     EXPECT_EQ(panel_->hintAt(5), zarn::String(u"sin(x)\n\nSine of x.\n"));
     EXPECT_EQ(panel_->hintAt(13), zarn::String());
 
+    // The owner's hints come first and go with clearHints.
+    panel_->addHint(4, 3, u"own");
+    panel_->addHint(10, 1, u"comma");
+    ASSERT_EQ(panel_->hints().size(), 2u);
+    EXPECT_EQ(panel_->hintAt(5), zarn::String(u"own\n\nsin(x)\n\nSine of x.\n"));
+    EXPECT_EQ(panel_->hintAt(10), zarn::String(u"comma"));
+    panel_->clearHints();
+    EXPECT_TRUE(panel_->hints().empty());
+    EXPECT_EQ(panel_->hintAt(10), zarn::String());
+
     wxStyledTextEvent hover(wxEVT_STC_DWELLSTART, editor_->GetId());
     hover.SetEventObject(editor_);
     hover.SetPosition(1);

@@ -592,6 +592,10 @@ TEST(LogDataSourceTest, BaseBehavioursOfTheKindOperations)
     EXPECT_FALSE(source->isEcuLogFile());
     zarn::String error;
     EXPECT_FALSE(source->loadCalibration(0, &error));
+    zarncom::EcuIdentity identity;
+    ASSERT_TRUE(identity.parse(R"({"Name":"M150"})"));
+    source->ecuIdentity(identity);
+    EXPECT_TRUE(identity.empty());
     EXPECT_EQ(source->accessControl(), nullptr);
 }
 

@@ -11,6 +11,9 @@
 #include "zarn/base/Exception.h"
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
+#include "zarncom/calibration/Calibration.h"
+#include "zarncom/kinds/Region.h"
+#include "zarncom/objects/EcuRaw.h"
 
 namespace {
 
@@ -103,34 +106,123 @@ TEST(StfEcuTest, TheProviderGivesTheDefinitionAndOnlyAnAbortStopsTheLoad)
     }
 }
 
-TEST(StfEcuTest, TheEmbeddedCalibrationIsDecipheredAndInflated)
+const std::string kKey = "{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
+
+// Compressed, padded to whole blocks and enciphered, as loggers store it.
+std::vector<uint8_t> packStream(const std::vector<uint8_t>& plain)
 {
-    const std::string key = "{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
-    const std::vector<uint8_t> calibration = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     zarn::ByteBuffer packed;
-    ASSERT_TRUE(zarn::zlibDeflate(calibration.data(), uint32_t(calibration.size()), packed));
+    EXPECT_TRUE(zarn::zlibDeflate(plain.data(), uint32_t(plain.size()), packed));
     std::vector<uint8_t> stream(packed.data(), packed.data() + packed.size());
     stream.resize((stream.size() + 7) / 8 * 8, 0);
     zarn::Blowfish cipher;
     const std::array<uint8_t, 8> vector{};
-    cipher.setKey(reinterpret_cast<const uint8_t*>(key.data()), vector.data());
+    cipher.setKey(reinterpret_cast<const uint8_t*>(kKey.data()), vector.data());
     cipher.encryptEcb(stream.data(), stream.size());
+    return stream;
+}
 
+// A definition of one 16-byte region at 0x1000, without checksum.
+zarn::RefCountedGuardedPtr<zarncom::Zin> definitionOf(const char* name, const char* version = "1.02")
+{
+    zarn::RefCountedGuardedPtr<zarncom::Zin> zin(new zarncom::Zin());
+    zin->setEcuName(name);
+    zin->setEcuVersion(version);
+    auto region = std::make_unique<zarncom::Region>(zin.get(), zarncom::DataRef(0x1000, 16, 0), 0);
+    region->checksumKind = zarncom::Region::kNoChecksum;
+    zin->regions.append(std::move(region));
+    return zin;
+}
+
+// A calibration file of the definition whose region holds 1..16.
+std::vector<uint8_t> calibrationFileOf(const char* name)
+{
+    zarn::RefCountedGuardedPtr<zarncom::Calibration> calibration(new zarncom::Calibration(definitionOf(name)));
+    std::vector<uint8_t> bytes(16);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i + 1);
+    EXPECT_TRUE(calibration->writeBytes(zarncom::DataRef(0x1000, 16, 0), bytes.data(), 0));
+    std::vector<uint8_t> file;
+    EXPECT_EQ(calibration->saveToBuffer(file), zarncom::Calibration::Saved);
+    return file;
+}
+
+TEST(StfEcuTest, TheEmbeddedCalibrationIsDecipheredAndInflated)
+{
+    const std::vector<uint8_t> calibration = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::vector<uint8_t> stream = packStream(calibration);
     StfBuilder builder = ecuLog(&stream);
     OpenedStf opened(builder);
     ASSERT_TRUE(opened.loaded);
-    zarncom::Zin definition;
     zarn::ByteBuffer bytes;
     zarn::String why;
-    EXPECT_FALSE(opened.file.readEmbeddedCalibration(definition, bytes, &why));
+    EXPECT_TRUE(opened.file.readEmbeddedBytes(bytes, &why));
     EXPECT_EQ(std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size()), calibration);
-    EXPECT_EQ(why, u"Calibrations embedded in logs cannot be loaded yet.");
+
+    // Bytes that are no calibration file: no calibration, the definition untouched.
+    auto definition = definitionOf("M150");
+    zarn::RefCountedGuardedPtr<zarncom::Calibration> loaded;
+    EXPECT_FALSE(opened.file.readEmbeddedCalibration(definition, loaded, &why));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(definition->calibration(), nullptr);
+    EXPECT_FALSE(why.empty());
 
     // Another key: the stream reads as damaged.
     opened.file.setCalibrationKeyText(u"{00000000-0000-0000-0000-000000000000}");
-    EXPECT_FALSE(opened.file.readEmbeddedCalibration(definition, bytes, &why));
+    EXPECT_FALSE(opened.file.readEmbeddedBytes(bytes, &why));
     EXPECT_EQ(bytes.size(), 0u);
     EXPECT_EQ(why, u"The calibration data of the log file is damaged.");
+}
+
+TEST(StfEcuTest, TheEmbeddedCalibrationOpensForTheDefinitionAndIsAttached)
+{
+    const std::vector<uint8_t> stream = packStream(calibrationFileOf("M150"));
+    StfBuilder builder = ecuLog(&stream);
+    zarn::ByteBuffer image = builder.image();
+    qmr::stf::File file;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> given;
+    file.setZinProvider([&](const zarncom::EcuIdentity& identity) {
+        EXPECT_EQ(identity.getString("DefinitionType"), "zin");
+        given = definitionOf("M150");
+        return given;
+    });
+    ASSERT_TRUE(file.openFromMemory(image.data(), image.size()));
+    ASSERT_TRUE(file.calibration());
+    EXPECT_EQ(file.ecuDefinition().get(), given.get());
+    EXPECT_EQ(given->calibration(), file.calibration().get());
+    zarncom::EcuRaw raw;
+    ASSERT_TRUE(file.readCalibration(zarncom::DataRef(0x1003, 2, 0), raw));
+    EXPECT_EQ(raw.byteCount, 2u);
+    EXPECT_EQ(raw.bits, 0x0504u);
+    ASSERT_EQ(file.calibration()->images().size(), 1u);
+    const std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(file.calibration()->images()[0], expected);
+
+    // loadCalibration opens it again for the same definition.
+    zarn::String text;
+    EXPECT_TRUE(file.loadCalibration(&text));
+    ASSERT_TRUE(file.calibration());
+    EXPECT_EQ(file.calibration()->images().at(0), expected);
+    EXPECT_EQ(given->calibration(), file.calibration().get());
+}
+
+TEST(StfEcuTest, ACalibrationOfAnotherEcuIsRefusedAndTheDefinitionKeepsNone)
+{
+    const std::vector<uint8_t> stream = packStream(calibrationFileOf("OTHER"));
+    StfBuilder builder = ecuLog(&stream);
+    zarn::ByteBuffer image = builder.image();
+    qmr::stf::File file;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> given = definitionOf("M150");
+    file.setZinProvider([&](const zarncom::EcuIdentity&) { return given; });
+    ASSERT_TRUE(file.openFromMemory(image.data(), image.size()));
+    EXPECT_TRUE(file.ecuDefinition());
+    EXPECT_FALSE(file.calibration());
+    EXPECT_EQ(given->calibration(), nullptr);
+    zarn::String text;
+    EXPECT_FALSE(file.loadCalibration(&text));
+    EXPECT_EQ(text, zarn::String(u"The calibration data is not for the correct ECU type (") +
+                        zarn::fromUtf8(file.ecuIdentity().displayName()) + u").");
+    EXPECT_EQ(file.ecuIdentity().displayName(), "M150-1.02");
 }
 
 TEST(StfEcuTest, ADamagedOrMissingStreamLoadsTheLogWithoutCalibration)
@@ -139,16 +231,31 @@ TEST(StfEcuTest, ADamagedOrMissingStreamLoadsTheLogWithoutCalibration)
     StfBuilder withDamage = ecuLog(&damaged);
     OpenedStf opened(withDamage);
     ASSERT_TRUE(opened.loaded);
-    zarncom::Zin definition;
     zarn::ByteBuffer bytes;
     zarn::String why;
-    EXPECT_FALSE(opened.file.readEmbeddedCalibration(definition, bytes, &why));
+    EXPECT_FALSE(opened.file.readEmbeddedBytes(bytes, &why));
     EXPECT_EQ(why, u"The calibration data of the log file is damaged.");
     StfBuilder without = ecuLog();
     OpenedStf plain(without);
     ASSERT_TRUE(plain.loaded);
-    EXPECT_FALSE(plain.file.readEmbeddedCalibration(definition, bytes, &why));
+    EXPECT_FALSE(plain.file.readEmbeddedBytes(bytes, &why));
     EXPECT_EQ(why, u"The log file holds no calibration.");
+    auto definition = definitionOf("M150");
+    zarn::RefCountedGuardedPtr<zarncom::Calibration> loaded;
+    EXPECT_FALSE(plain.file.readEmbeddedCalibration(definition, loaded, &why));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(plain.file.calibration());
+}
+
+TEST(StfEcuTest, TheIdentityPassesEveryKeyThrough)
+{
+    StfBuilder builder(EQUIP_QL1);
+    OP5_ITEM ecu = StfBuilder::add(builder.main(), TID_ECU_NAME);
+    OP5_setUtf8(ecu, VID_LONG_VARSTR, R"({"Name":"M150","Version":"1.02","EPK":"E-77","DefinitionType":"zin"})");
+    OpenedStf opened(builder);
+    ASSERT_TRUE(opened.loaded);
+    EXPECT_EQ(opened.file.ecuIdentity().epk(), "E-77");
+    EXPECT_EQ(opened.file.ecuIdentity().version(), "1.02");
 }
 
 TEST(StfEcuTest, LoadCalibrationSaysWhyItFails)

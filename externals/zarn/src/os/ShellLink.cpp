@@ -29,44 +29,6 @@ namespace {
 
 constexpr std::string_view kDesktopGroup = "[Desktop Entry]";
 
-// Values of a desktop entry are one line: escape what would break it.
-std::string escapeValue(const std::string& value)
-{
-    std::string out;
-    for (char c : value) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
-        }
-    }
-    if (!out.empty() && out.front() == ' ')
-        out.replace(0, 1, "\\s");
-    return out;
-}
-
-std::string unescapeValue(const std::string& value)
-{
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += value[i];
-        }
-    }
-    return out;
-}
-
 std::string trimmed(const std::string& s)
 {
     const size_t a = s.find_first_not_of(" \t\r");
@@ -99,7 +61,7 @@ bool readDesktopEntry(const String& file, LinkData& data)
         if (!inGroup || eq == std::string::npos)
             continue;
         const std::string key = trimmed(line.substr(0, eq));
-        const std::string value = unescapeValue(trimmed(line.substr(eq + 1)));
+        const std::string value = unescapeDesktopEntryValue(trimmed(line.substr(eq + 1)));
         if (key == "Type")
             type = value;
         else if (key == "URL")
@@ -147,9 +109,9 @@ bool readLinkData(const String& file, LinkData& data)
 bool writeDesktopEntry(const String& file, const ShellPath& target, const String& description)
 {
     std::string text = std::string(kDesktopGroup) + "\nVersion=1.0\nType=Link\n";
-    text += "Name=" + escapeValue(toUtf8(target.displayName())) + "\n";
+    text += "Name=" + escapeDesktopEntryValue(toUtf8(target.displayName())) + "\n";
     if (!description.empty())
-        text += "Comment=" + escapeValue(toUtf8(description)) + "\n";
+        text += "Comment=" + escapeDesktopEntryValue(toUtf8(description)) + "\n";
     text += "URL=" + toUtf8(fileUrlFromPath(target.fileSystemPath())) + "\n";
     const std::optional<std::string> path = systemPath(file);
     if (!path)
@@ -268,6 +230,44 @@ void ShellLink::setTarget(const ShellPath& target) { d_->target = target; }
 const String& ShellLink::description() const { return d_->description; }
 void ShellLink::setDescription(const String& description) { d_->description = description; }
 const String& ShellLink::linkFile() const { return d_->linkFile; }
+
+// Values of a desktop entry are one line: escape what would break it.
+std::string escapeDesktopEntryValue(std::string_view value)
+{
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: out += c;
+        }
+    }
+    if (!out.empty() && out.front() == ' ')
+        out.replace(0, 1, "\\s");
+    return out;
+}
+
+std::string unescapeDesktopEntryValue(std::string_view value)
+{
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; out += value[i];
+        }
+    }
+    return out;
+}
 
 String resolveShellLink(const String& path)
 {

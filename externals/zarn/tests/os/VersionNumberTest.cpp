@@ -16,3 +16,21 @@ TEST(VersionNumber, PartsAreWrittenInDecimalWithoutPadding)
         EXPECT_EQ(c.number.toString(), String(c.text));
     }
 }
+namespace {
+
+TEST(VersionNumberTest, ParsesUpToFourPartsMissingOnesZero)
+{
+    struct Case {
+        const char16_t* text;
+        zarn::VersionNumber expected;
+    };
+    const Case cases[] = {
+        {u"1.0.12.7", {1, 0, 12, 7}}, {u"2.3", {2, 3, 0, 0}}, {u"x", {0, 0, 0, 0}},
+        {u"", {0, 0, 0, 0}},          {u"4.x.5", {4, 0, 0, 0}}, {u"9.8.7.6.5", {9, 8, 7, 6}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zarn::parseVersionNumber(c.text), c.expected) << zarn::toUtf8(zarn::String(c.text));
+    EXPECT_EQ(zarn::parseVersionNumber(u"1.0.12.7").toString(), u"1.0.12.7");
+}
+
+} // namespace

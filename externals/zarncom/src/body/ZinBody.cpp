@@ -127,7 +127,7 @@ void enumerationRecord(Enumeration& e, ZinArchive& a)
         e.writeLegacy(a);
 }
 
-bool hasUserUnits(const Zin& zin) { return zin.units && !zin.units->quantities().empty(); }
+bool hasUserUnits(const Zin& zin) { return zin.userUnits && !zin.userUnits->quantities().empty(); }
 
 } // namespace
 
@@ -234,11 +234,11 @@ bool Zin::readV315(ZinArchive& archive)
         zarn::String text;
         archive.serializeString(text);
         if (text.empty()) {
-            units.reset();
+            userUnits.reset();
         } else {
             auto model = std::make_shared<zarn::units::UnitsModel>();
             zarn::units::readUnitsDocument(*model, text);
-            units = std::move(model);
+            userUnits = std::move(model);
         }
     }
     return true;
@@ -349,7 +349,7 @@ bool Zin::writeCurrent(ZinArchive& archive)
     if (version >= kZinV333) {
         zarn::String text;
         if (hasUserUnits(*this))
-            zarn::units::writeUnitsDocument(*units, text);
+            zarn::units::writeUnitsDocument(*userUnits, text);
         archive.serializeString(text);
     } else if (hasUserUnits(*this)) {
         archive.warn(zarn::translate(u"User defined units can't be stored in ZIN file versions prior to 3.33"));

@@ -9,6 +9,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/io/ArchiveException.h"
 #include "zarn/markup/JsonTokenizer.h"
+#include "zarn/units/UnitSystem.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
 #include "zarncom/definition/Zin.h"
@@ -223,8 +224,24 @@ Parameter* Zin::analogInputParameter(int n) const
     return parameterByName(zarn::String(u"Analog ") + zarn::fromUtf8(digits));
 }
 
+void Zin::rebuildUnits()
+{
+    // The user-defined units stay as read, so a save writes them and nothing
+    // else; only the merged table is made anew.
+    zarn::units::UnitSystem system;
+    if (userUnits && !userUnits->quantities().empty()) {
+        try {
+            system.setUserUnits(zarn::units::UnitsModel(*userUnits));
+        } catch (const zarn::Exception&) {
+            // Units that do not convert leave the standard ones in force.
+        }
+    }
+    units = std::make_shared<const zarn::units::UnitsModel>(system.active());
+}
+
 void Zin::postLoadFixups()
 {
+    rebuildUnits();
     for (size_t i = 0; i < userScalars.size(); ++i)
         userScalarAt(int64_t(i))->invalidate();
     refreshIdentity();

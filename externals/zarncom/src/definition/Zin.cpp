@@ -86,7 +86,7 @@ Zin::Zin(const Zin& other)
       fileName(other.fileName), protocol(other.protocol), connectionProtocols(other.connectionProtocols),
       stringLists(other.stringLists), extraText2(other.extraText2), optionNamesEnabled(other.optionNamesEnabled),
       unsecurePages(other.unsecurePages), hasLogCodes(other.hasLogCodes), signatureBlock(other.signatureBlock),
-      units(other.units), ecuName_(other.ecuName_), ecuVersion_(other.ecuVersion_), identity_(other.identity_)
+      units(other.units), userUnits(other.userUnits), ecuName_(other.ecuName_), ecuVersion_(other.ecuVersion_), identity_(other.identity_)
 {
     const std::pair<ZinItemList Zin::*, const ZinItemList Zin::*> lists[] = {
         {&Zin::options, &Zin::options},         {&Zin::parameters, &Zin::parameters},

@@ -245,7 +245,7 @@ TEST(ZinBodyTest, WhatTheVersionCannotHoldIsWarnedAboutOnce)
         zin->categories.append(std::make_unique<Category>(zin.get(), u"Engine"));
         auto model = std::make_shared<zarn::units::UnitsModel>();
         model->addQuantity(u"boost", u"Boost");
-        zin->units = model;
+        zin->userUnits = model;
         ZinBodyFile file;
         const std::vector<std::string> warnings = file.write(*zin, c.version);
         for (const std::string& text : c.expected)
@@ -258,7 +258,7 @@ TEST(ZinBodyTest, WhatTheVersionCannotHoldIsWarnedAboutOnce)
         EXPECT_EQ(read->fixedStrings[5].length, c.version >= kZinV326 ? 4 : 0);
         EXPECT_EQ(read->loggingSize, c.version >= kZinV318 ? 4096u : 0u);
         EXPECT_EQ(read->categories.size(), c.version >= kZinV322 ? 1u : 0u);
-        EXPECT_EQ(read->units != nullptr && !read->units->quantities().empty(), c.version >= kZinV333);
+        EXPECT_EQ(read->userUnits != nullptr && !read->userUnits->quantities().empty(), c.version >= kZinV333);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "zarn/io/ArchiveException.h"
 #include "zarn/os/Files.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/units/UnitsDocument.h"
+#include "zarn/units/UnitsModel.h"
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/archive/ZinArchiveException.h"
 #include "zarncom/definition/Zin.h"
@@ -206,6 +208,57 @@ TEST(ZinDriver, FullReadRunsTheFixupsAndTheyAreIdempotent)
     EXPECT_EQ(read->identity().toJson(), identity);
     EXPECT_EQ(read->stringLists, lists);
     EXPECT_EQ(read->optionByName(u"MAP source")->defaultValues, (std::vector<uint8_t>{0, 5}));
+}
+
+// The objects convert with the standard units and the definition's own; a
+// save writes the definition's own only, so a definition read and written
+// again gives the same bytes.
+TEST(ZinDriver, TheUnitsTableMergesTheStandardUnitsAndSavesOnlyTheDefinitionsOwn)
+{
+    struct Case {
+        const char* label;
+        const char* document;
+        size_t userQuantities;
+    };
+    const Case cases[] = {
+        {"none", nullptr, 0},
+        {"a unit added to a standard quantity",
+         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?><units><quantity id="distance">)"
+         R"(<unit id="distance:half" m="0.5"/></quantity></units>)",
+         1},
+    };
+    for (const Case& c : cases) {
+        Zin zin;
+        zin.setEcuName("ECU1");
+        zin.setEcuVersion("1.00");
+        if (c.document) {
+            auto model = std::make_shared<zarn::units::UnitsModel>();
+            zarn::units::readUnitsDocument(*model, zarn::fromUtf8(c.document));
+            zin.userUnits = model;
+        }
+        // The first read adds the identity list; from then on a read and a
+        // write change nothing.
+        TempZin original;
+        original.write(zin, kZinV334);
+        TempZin file;
+        file.write(*original.read(), kZinV334);
+        const std::vector<uint8_t> first = file.bytes();
+        auto read = file.read();
+        ASSERT_NE(read->units, nullptr) << c.label;
+        EXPECT_NE(read->units->findUnit(zarn::units::UnitID(zarn::String(u"speed:km/h"))), nullptr) << c.label;
+        EXPECT_EQ(read->units->findUnit(zarn::units::UnitID(zarn::String(u"distance:half"))) != nullptr,
+                  c.document != nullptr)
+            << c.label;
+        EXPECT_EQ(read->userUnits ? read->userUnits->quantities().size() : 0u, c.userQuantities) << c.label;
+        const size_t merged = read->units->quantities().size();
+        EXPECT_EQ(merged, zarn::units::UnitsModel::builtIn().quantities().size()) << c.label;
+        read->postLoadFixups();
+        EXPECT_EQ(read->units->quantities().size(), merged) << c.label;
+
+        TempZin again;
+        again.write(*read, kZinV334);
+        EXPECT_EQ(again.bytes(), first) << c.label;
+    }
 }
 
 TEST(ZinDriver, FuelMapLinksByTheMapsNames)

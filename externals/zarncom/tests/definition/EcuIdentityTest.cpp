@@ -54,7 +54,7 @@ const MatchCase kMatchCases[] = {
      R"({"DefinitionType":"A2L","FileName":"f.a2l"})", true},
 };
 
-class IdentityMatch : public testing::TestWithParam<MatchCase> {};
+class IdentityMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(IdentityMatch, FollowsTheRule)
 {
@@ -63,7 +63,7 @@ TEST_P(IdentityMatch, FollowsTheRule)
     EXPECT_EQ(identityOf(c.b).matches(identityOf(c.a)), c.match) << c.what << " (other order)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IdentityMatch, testing::ValuesIn(kMatchCases));
+INSTANTIATE_TEST_SUITE_P(Table, IdentityMatch, ::testing::ValuesIn(kMatchCases));
 
 struct NameCase {
     const char* json;
@@ -83,14 +83,14 @@ const NameCase kNameCases[] = {
     {R"({"ECU":"Box","EPK":"X"})", "Box"},
 };
 
-class IdentityName : public testing::TestWithParam<NameCase> {};
+class IdentityName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(IdentityName, IsBuiltFromTheKeys)
 {
     EXPECT_EQ(identityOf(GetParam().json).displayName(), GetParam().display) << GetParam().json;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IdentityName, testing::ValuesIn(kNameCases));
+INSTANTIATE_TEST_SUITE_P(Table, IdentityName, ::testing::ValuesIn(kNameCases));
 
 TEST(EcuIdentity, ModuleTextFromTheProjectName)
 {

@@ -31,6 +31,9 @@ struct ScaledAnalogue {
     static ScaledAnalogue bit(std::string name, unsigned bitNumber);
 };
 
+// One predefined status channel of a display model.
+using PredefinedStatusChannel = ScaledAnalogue;
+
 struct LowSideDriverInfo {
     uint16_t id = 0;
     std::string name;

@@ -59,6 +59,10 @@ public:
     // Hover hints of the function names among the spans.
     void setReferences(const std::vector<MathSourceSpan>& spans);
     const std::vector<MathScriptHint>& functionHints() const noexcept { return functionHints_; }
+    // The hints the owner gives, shown before a function's own.
+    void clearHints() { hints_.clear(); }
+    void addHint(int32_t start, int32_t length, const zarn::String& text) { hints_.push_back({start, length, text}); }
+    const std::vector<MathScriptHint>& hints() const noexcept { return hints_; }
     // The hint text at a position of the script (UTF-16 units); empty for none.
     zarn::String hintAt(int32_t position) const;
 

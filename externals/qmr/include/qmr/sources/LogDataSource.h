@@ -32,6 +32,7 @@
 #include "zarn/text/DateTime.h"
 #include "zarn/thread/RwMutex.h"
 #include "zarn/units/UnitSystem.h"
+#include "zarncom/definition/EcuIdentity.h"
 
 namespace qmr {
 
@@ -134,6 +135,8 @@ public:
     virtual bool loadCalibration(int64_t value, zarn::String* error);
     // save (error, target) unless the kind has its own.
     virtual bool saveTo(const zarn::String& target, zarn::String* error);
+    // The ECU the log came from; empty unless the kind knows one.
+    virtual void ecuIdentity(zarncom::EcuIdentity& out);
     // Null when the file carries no access control.
     virtual SetupAclInterface* accessControl();
 

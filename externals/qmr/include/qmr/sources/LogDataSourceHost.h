@@ -6,7 +6,13 @@
 
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/channels/LogDataLapInfo.h"
+#include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
+#include "zarncom/definition/EcuIdentity.h"
+
+namespace zarncom {
+class Zin;
+}
 
 namespace qmr {
 
@@ -28,6 +34,9 @@ public:
     // The current laps; empty until the log is loaded.
     virtual LogDataLapInfo::Ptr getLapInfo() = 0;
     virtual zarn::String getFilePath() = 0;
+    // The ECU definition of an identity, asked for on the window thread; the
+    // worker that asks waits for it. Empty when none is installed.
+    virtual zarn::RefCountedGuardedPtr<zarncom::Zin> openZin(const zarncom::EcuIdentity& identity) = 0;
 };
 
 } // namespace qmr

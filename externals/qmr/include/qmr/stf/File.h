@@ -29,6 +29,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/markup/Dom.h"
 #include "zarn/markup/JsonValue.h"
+#include "zarncom/calibration/Calibration.h"
 #include "zarncom/definition/EcuIdentity.h"
 #include "zarncom/definition/Zin.h"
 
@@ -233,10 +234,21 @@ public:
     zarn::RefCountedGuardedPtr<zarncom::Zin> attachEcuDefinition();
     const zarn::RefCountedGuardedPtr<zarncom::Zin>& ecuDefinition() const noexcept { return zin_; }
     // The embedded calibration deciphered and inflated into bytes; false with
-    // the reason when there is none, it is damaged or cannot be loaded yet.
-    bool readEmbeddedCalibration(zarncom::Zin& definition, zarn::ByteBuffer& bytes, zarn::String* why = nullptr);
-    // False with the reason in errorText when given.
+    // the reason when there is none or it is damaged.
+    bool readEmbeddedBytes(zarn::ByteBuffer& bytes, zarn::String* why = nullptr);
+    // The embedded calibration opened for the definition and attached to it;
+    // false with the reason when there is none, it is damaged or belongs to
+    // another ECU (incorrect set then), the definition untouched.
+    bool readEmbeddedCalibration(const zarn::RefCountedGuardedPtr<zarncom::Zin>& definition,
+                                 zarn::RefCountedGuardedPtr<zarncom::Calibration>& calibration,
+                                 zarn::String* why = nullptr, bool* incorrect = nullptr);
+    // The embedded calibration becomes the file's; false with the reason in
+    // errorText when given.
     bool loadCalibration(zarn::String* errorText = nullptr);
+    const zarn::RefCountedGuardedPtr<zarncom::Calibration>& calibration() const noexcept { return calibration_; }
+    // Reads the bytes at ref from the attached calibration; false without one
+    // or when it does not hold them.
+    bool readCalibration(const zarncom::DataRef& ref, zarncom::EcuRaw& out);
     // The 38-character braced GUID that keys the embedded calibration (a setting).
     void setCalibrationKeyText(const zarn::String& text) { calibrationKey_ = text; }
 
@@ -322,6 +334,7 @@ private:
     zarn::JsonObject ecuIdentity_;
     ZinProvider zinProvider_;
     zarn::RefCountedGuardedPtr<zarncom::Zin> zin_;
+    zarn::RefCountedGuardedPtr<zarncom::Calibration> calibration_;
     zarn::String calibrationKey_ = u"{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
 };
 

@@ -4,6 +4,8 @@
 // also carry a description.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "zarn/os/ShellPath.h"
 #include "zarn/base/String.h"
@@ -38,6 +40,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// A desktop entry's value as one line ("\\n", "\\t", a leading "\\s" ...),
+// and back.
+std::string escapeDesktopEntryValue(std::string_view value);
+std::string unescapeDesktopEntryValue(std::string_view value);
 
 // The file-system path of a shortcut's target, or the text unchanged when it
 // names no shortcut that loads.

@@ -19,4 +19,8 @@ struct VersionNumber {
     friend bool operator==(const VersionNumber&, const VersionNumber&) = default;
 };
 
+// Up to four decimal parts separated by points ("%d.%d.%d.%d"); a part that
+// is missing or does not read stays 0: "2.3" is 2.3.0.0, "x" is 0.0.0.0.
+VersionNumber parseVersionNumber(const String& text);
+
 } // namespace zarn

@@ -157,6 +157,8 @@ public:
     bool serializeByVersion(ZinArchive& archive);
     // Each step gives the same definition when run again.
     void postLoadFixups();
+    // units made anew from the standard units and userUnits.
+    void rebuildUnits();
     // The identity and the "IDENTITY" text list brought into step.
     void refreshIdentity();
     void adoptIdentity(const EcuIdentity& identity);
@@ -240,7 +242,11 @@ public:
     std::vector<UnsecurePage> unsecurePages;
     bool hasLogCodes = false;
     std::array<uint8_t, 32> signatureBlock{};
+    // The merged table the objects convert with (the standard units with the
+    // user-defined ones over them), made by the post-load fix-ups; and the
+    // user-defined units alone, as the file stores them.
     std::shared_ptr<const zarn::units::UnitsModel> units;
+    std::shared_ptr<const zarn::units::UnitsModel> userUnits;
 
 private:
     bool writeFixedRecordBody(ZinArchive& archive, int32_t version);

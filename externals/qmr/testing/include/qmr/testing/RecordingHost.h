@@ -21,6 +21,8 @@ public:
     MathInfoRef cachedMathInfo;
     LogDataLapInfo::Ptr lapInfo;
     zarn::String filePath;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> zin;
+    zarncom::EcuIdentity lastIdentity;
 
     // Each call's name ("channelReset", ...), in order. Tests may append
     // their own entries to see the order of host calls among others.
@@ -43,6 +45,7 @@ public:
     MathInfoRef getCachedMathInfo() override;
     LogDataLapInfo::Ptr getLapInfo() override;
     zarn::String getFilePath() override;
+    zarn::RefCountedGuardedPtr<zarncom::Zin> openZin(const zarncom::EcuIdentity& identity) override;
 };
 
 } // namespace qmr::testing

@@ -1,4 +1,5 @@
 #include "zarn/gui/wx/notify/AppUpdater.h"
+#include "zarn/os/VersionNumber.h"
 
 #include <array>
 #include <cstdio>
@@ -154,10 +155,8 @@ void AppUpdater::onCheckFinished(const AppUpdateInfo& info)
 
 std::array<unsigned, 4> AppUpdater::versionParts(const String& text)
 {
-    std::array<unsigned, 4> parts{};
-    const std::string narrow = toUtf8(text);
-    std::sscanf(narrow.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
-    return parts;
+    const VersionNumber version = parseVersionNumber(text);
+    return {version.major, version.minor, version.release, version.build};
 }
 
 bool AppUpdater::isNewerVersion(const String& offered) const

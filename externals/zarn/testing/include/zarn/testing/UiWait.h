@@ -135,10 +135,13 @@ public:
             ++keyUps_;
         else if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP)
             ++buttonUps_;
+        else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+            ++leftDowns_;
         return Event_Skip;
     }
     int keyUps() const noexcept { return keyUps_; }
     int buttonUps() const noexcept { return buttonUps_; }
+    int leftDowns() const noexcept { return leftDowns_; }
 
     // Types a key with its modifiers and waits until all its releases arrived.
     bool type(wxUIActionSimulator& sim, int key, int modifiers = wxMOD_NONE,
@@ -159,10 +162,18 @@ public:
         sim.MouseUp();
         return waitUntil([&] { return buttonUps_ >= expected; }, limit);
     }
+    // Presses the left button and waits until the press arrived.
+    bool press(wxUIActionSimulator& sim, std::chrono::milliseconds limit = kUiWaitLimit)
+    {
+        const int expected = leftDowns_ + 1;
+        sim.MouseDown();
+        return waitUntil([&] { return leftDowns_ >= expected; }, limit);
+    }
 
 private:
     int keyUps_ = 0;
     int buttonUps_ = 0;
+    int leftDowns_ = 0;
 };
 
 } // namespace zarn::test

@@ -1,10 +1,10 @@
-#include "panels/docking/DockDragTracker.h"
+#include "panels/dragging/DockDragTracker.h"
 
 #include <wx/utils.h>
 
 #include "panels/docked/IDragDockSource.h"
 #include "panels/docking/DockPanel.h"
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockSite.h"
 #include "panels/docking/DockSplitter.h"
 #include "panels/docking/DummyHudDockComponent.h"
 #include "panels/docking/MainDockPanel.h"

@@ -1,4 +1,4 @@
-#include "panels/docking/DockSashHint.h"
+#include "panels/dragging/DockSashHint.h"
 
 namespace vantic::panels {
 

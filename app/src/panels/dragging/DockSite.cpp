@@ -1,8 +1,10 @@
-#include "panels/docking/DockSite.h"
+#include "panels/dragging/DockSite.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <wx/dcclient.h>
+#include <wx/module.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
@@ -35,10 +37,40 @@ wxBitmap bitmapOf(const zw::Icon& icon, const wxWindow* window)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<DockButtonImages>& theImages()
+{
+    static std::unique_ptr<DockButtonImages> images;
+    return images;
+}
+
+// The pictures come from the application's resources: they go with the
+// toolkit, so that a later start makes them again from its own.
+class DockButtonImagesModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override { DockButtonImages::release(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(DockButtonImagesModule);
+};
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(DockButtonImagesModule, wxModule);
+
 DockButtonImages& DockButtonImages::instance()
 {
-    static DockButtonImages images;
-    return images;
+    std::unique_ptr<DockButtonImages>& images = theImages();
+    if (!images)
+        images.reset(new DockButtonImages);
+    return *images;
+}
+
+void DockButtonImages::release()
+{
+    theImages().reset();
 }
 
 DockButtonImages::DockButtonImages()

@@ -21,7 +21,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include "FakeActionTable.h"
+#include "../actions/FakeActionTable.h"
 #include "FileDialogTestSupport.h"
 #include "actions/ActionConfigDialog.h"
 #include "actions/ActionSchemesConfigDialog.h"

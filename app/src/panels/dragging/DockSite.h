@@ -16,7 +16,8 @@ namespace vantic::panels {
 class DockComponent;
 class MainDockPanel;
 
-// The normal and hover picture of each dock button, made on first use.
+// The normal and hover picture of each dock button, made on first use and
+// kept while the toolkit runs.
 struct DockButtonImagePair {
     zarn::gui::wx::Icon normal;
     zarn::gui::wx::Icon hover;
@@ -27,6 +28,8 @@ public:
     static DockButtonImages& instance();
     // Throws std::out_of_range "Unable to locate dock button image" outside Top to Insert.
     const DockButtonImagePair& imagesFor(DockPosition position) const;
+    // At toolkit shutdown: the next use makes the set again.
+    static void release();
 
 private:
     DockButtonImages();
