@@ -6,6 +6,8 @@
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
+#include <channels/pages/ChannelEditor.h>
+#include "zarn/gui/wx/tabs/PageContainer.h"
 
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupFileTypes.h>
@@ -205,6 +207,33 @@ void DocumentProgramTest::showEveryPage(const std::function<void(const std::stri
             }
         }
     }
+}
+
+channels::ChannelEditor* DocumentProgramTest::editorOfAnOwnChannel()
+{
+    ConfigureTab& tab = *mainFrame_->configureTab();
+    tab.showPage(vantic::configure::kChannelsItem);
+    zarn::test::drainEvents();
+    auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(tab.currentPage());
+    if (channelsTab == nullptr || channelsTab->channelList()->model() == nullptr)
+        return nullptr;
+    channels::ChannelFilterModel* listed = channelsTab->channelList()->model();
+    channels::ChannelEditor* editor = channelsTab->channelEditor();
+    for (int row = 0; row < listed->rowCount(zarn::ModelIndex::invalid()); ++row) {
+        channelsTab->channelList()->selectChannels({listed->item(row)});
+        zarn::test::drainEvents();
+        if (editor->pageArea()->IsShownOnScreen() && editor->pageArea()->IsEnabled())
+            return editor;
+    }
+    return nullptr;
+}
+
+std::string DocumentProgramTest::faultList(const std::vector<std::string>& faults)
+{
+    std::string list = std::to_string(faults.size()) + " faults:\n";
+    for (const std::string& fault : faults)
+        list += fault + "\n";
+    return list;
 }
 
 zarn::String DocumentProgramTest::setupCheckText()

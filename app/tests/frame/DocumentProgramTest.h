@@ -20,6 +20,9 @@
 namespace vantic::settings {
 class UserSettings;
 }
+namespace channels {
+class ChannelEditor;
+}
 
 namespace document_test {
 
@@ -65,6 +68,12 @@ protected:
     // row of the channel, logic, notification and timer lists. After each,
     // check runs with the place's name.
     void showEveryPage(const std::function<void(const std::string& place)>& check, bool rows = true);
+
+    // The Channels page with the first of the user's own channels chosen,
+    // whose conversion shows and can be edited; null when the setup has none.
+    channels::ChannelEditor* editorOfAnOwnChannel();
+    // "N faults:" and one fault a line.
+    static std::string faultList(const std::vector<std::string>& faults);
 
     // The text of the status bar's setup check field, once it settled.
     zarn::String setupCheckText();

@@ -88,13 +88,7 @@ protected:
         std::replace(name.begin(), name.end(), ' ', '-');
         zarn::test::saveControlPng(*mainFrame_, wxString::FromUTF8(name));
     }
-    std::string faultList() const
-    {
-        std::string list = std::to_string(faults_.size()) + " faults:\n";
-        for (const std::string& fault : faults_)
-            list += fault + "\n";
-        return list;
-    }
+    std::string faultList() const { return DocumentProgramTest::faultList(faults_); }
 
     zarn::test::ScopedTheme theme_;
     std::vector<std::string> faults_;
@@ -122,22 +116,9 @@ class ConversionLayoutTest : public LayoutProgramTest {};
 TEST_P(ConversionLayoutTest, EveryConversionPageShowsItsControlsWhole)
 {
     openSetup(copyOfTestSetup(GetParam().demo));
-    vantic::configure::ConfigureTab& tab = *mainFrame_->configureTab();
-    tab.showPage(vantic::configure::kChannelsItem);
-    zarn::test::drainEvents();
-    auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(tab.currentPage());
-    ASSERT_NE(channelsTab, nullptr);
-    channels::ChannelFilterModel* listed = channelsTab->channelList()->model();
-    ASSERT_NE(listed, nullptr);
-    channels::ChannelEditor& editor = *channelsTab->channelEditor();
-    // The first of the user's own channels: its conversion is shown and editable.
-    bool editable = false;
-    for (int row = 0; !editable && row < listed->rowCount(zarn::ModelIndex::invalid()); ++row) {
-        channelsTab->channelList()->selectChannels({listed->item(row)});
-        zarn::test::drainEvents();
-        editable = editor.pageArea()->IsShownOnScreen() && editor.pageArea()->IsEnabled();
-    }
-    ASSERT_TRUE(editable) << "no channel of the demo shows its conversion";
+    channels::ChannelEditor* ownEditor = editorOfAnOwnChannel();
+    ASSERT_NE(ownEditor, nullptr) << "no channel of the demo shows its conversion";
+    channels::ChannelEditor& editor = *ownEditor;
     int shown = 0;
     for (auto type = uint32_t(ChannelSensorType::Linear); type <= uint32_t(ChannelSensorType::AudioControl); ++type) {
         if (editor.pageFor(ChannelSensorType(type)) == nullptr)

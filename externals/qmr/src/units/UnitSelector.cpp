@@ -16,16 +16,15 @@ namespace qmr {
 
 namespace {
 
-// The windows Tab visits under root, in order; the selector counts as one.
-void collectTabStops(wxWindow* root, const wxWindow* selector, std::vector<wxWindow*>& out)
+// The windows Tab visits under root, in order: the selector's text and its
+// "..." button are two, so the chooser is reached without a mouse.
+void collectTabStops(wxWindow* root, std::vector<wxWindow*>& out)
 {
     for (wxWindow* child : root->GetChildren()) {
         if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
             continue;
-        if (child == selector)
-            out.push_back(child);
-        else if (!child->GetChildren().empty())
-            collectTabStops(child, selector, out);
+        if (!child->GetChildren().empty())
+            collectTabStops(child, out);
         else if (child->CanAcceptFocusFromKeyboard())
             out.push_back(child);
     }
@@ -254,8 +253,8 @@ void UnitSelector::onKeyDown(wxKeyEvent& event)
 void UnitSelector::moveFocus(bool forward)
 {
     std::vector<wxWindow*> stops;
-    collectTabStops(wxGetTopLevelParent(this), this, stops);
-    const auto self = std::find(stops.begin(), stops.end(), this);
+    collectTabStops(wxGetTopLevelParent(this), stops);
+    const auto self = std::find(stops.begin(), stops.end(), &edit());
     if (self == stops.end() || stops.size() < 2)
         return;
     const std::size_t count = stops.size();

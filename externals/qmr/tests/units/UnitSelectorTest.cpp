@@ -225,9 +225,12 @@ TEST_F(UnitSelectorTest, TypingShowsSuggestionsAndTabMovesOn)
               (std::vector<String>{u"", u"speed:mph [mph, Miles per hour]", u"length:m [m, Metre]"}));
     EXPECT_TRUE(test::saveControlPng(*selector_, wxS("UnitSelector")));
 
+    // The "..." button is the next stop: its chooser is reached without a mouse.
+    ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+    ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == &selector_->button(); }));
+    EXPECT_FALSE(selector_->suggestionsShown());
     ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
     ASSERT_TRUE(test::waitUntil([&] { return wxWindow::FindFocus() == after_; }));
-    EXPECT_FALSE(selector_->suggestionsShown());
 
     ASSERT_TRUE(test::focus(selector_->edit()));
     ASSERT_TRUE(arrivals.type(sim, WXK_TAB, wxMOD_SHIFT));

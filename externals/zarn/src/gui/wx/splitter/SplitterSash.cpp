@@ -21,6 +21,10 @@ SplitterHint::SplitterHint(wxWindow* parent, const wxRect& screenRect)
 
 SplitterSash::SplitterSash(wxWindow* parent) : Panel(parent, wxS("zarnpanel"), wxBORDER_NONE)
 {
+    // Dragged with the mouse only: the focus, by Tab or by the splitter
+    // passing it on, goes to the panes, never to the bar between them.
+    setFocusPolicy(1);
+    SetCanFocus(false);
     Bind(wxEVT_LEFT_DOWN, &SplitterSash::onLeftDown, this);
     Bind(wxEVT_MOTION, &SplitterSash::onMotion, this);
     Bind(wxEVT_LEFT_UP, &SplitterSash::onLeftUp, this);

@@ -57,6 +57,10 @@ void PageContainer::setCurrentPage(wxWindow* page)
         current_->Show();
         forceFill(current_);
     }
+    // Pages added hidden left the container a focus stop of its own, where
+    // Tab stopped and went on past the page: with a page shown it passes on.
+    m_container.UpdateCanFocusChildren();
+    SetCanFocus(current_ == nullptr);
 }
 
 void PageContainer::setCurrentPageIndex(int index)
