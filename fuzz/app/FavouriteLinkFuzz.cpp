@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -16,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (link->target.empty() || link->target.front() != u'/' || link->target.find(u'\0') != zarn::String::npos)
         fuzz::fail("a link names a path that is not absolute");
-    const auto again = vantic::files::parseFavouriteLink(vantic::files::formatFavouriteLink(*link));
+    const std::string written = vantic::files::formatFavouriteLink(*link);
+    // Escaping may lengthen a line past the reader's limit: the writer refuses those.
+    if (!vantic::files::favouriteLinkFits(written))
+        return 0;
+    const auto again = vantic::files::parseFavouriteLink(written);
     if (!again || again->name != link->name || again->target != link->target)
         fuzz::fail("a link written again reads back differently");
     return 0;

@@ -127,6 +127,22 @@ std::string formatFavouriteLink(const FavouriteLinkData& data)
     return text;
 }
 
+bool favouriteLinkFits(std::string_view text)
+{
+    if (text.size() > kMaxFavouriteLinkBytes)
+        return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - start > kMaxFavouriteLinkLine)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::optional<FavouriteLinkData> readFavouriteLinkFile(const String& path, String* why)
 {
     const std::optional<std::string> utf8 = zarn::systemPath(path);
@@ -193,6 +209,11 @@ bool writeFavouriteLinkFile(const String& path, const FavouriteLinkData& data, S
         return false;
     }
     const std::string text = formatFavouriteLink(data);
+    // Written, it must read again at the next start.
+    if (!favouriteLinkFits(text)) {
+        why = u"the folder's path or the name is too long for a favourite";
+        return false;
+    }
     const int fd = ::open(utf8->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         why = zarn::systemErrorText(errno);

@@ -26,8 +26,10 @@ struct FavouriteLinkData {
 // The link's name and target; nothing, with why set, when the text is no
 // usable link.
 std::optional<FavouriteLinkData> parseFavouriteLink(std::string_view bytes, zarn::String* why = nullptr);
-// The file's text; parseFavouriteLink reads it back to the same data.
+// The file's text; parseFavouriteLink reads it back to the same data when
+// favouriteLinkFits says it is within the reader's limits.
 std::string formatFavouriteLink(const FavouriteLinkData& data);
+bool favouriteLinkFits(std::string_view text);
 
 // Reads a link file: a symbolic link names its target (made canonical), a
 // regular file is parsed. Nothing, with why set, for anything else.

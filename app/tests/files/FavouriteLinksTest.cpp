@@ -164,6 +164,19 @@ TEST_F(FavouriteLinksTest, AFavouriteThatCannotBeWrittenSaysWhyAndNamesTheFile)
     EXPECT_NE(error.find(u"Not a directory"), String::npos) << zarn::toUtf8(error);
 }
 
+// Escaped, a folder of many "[" grows past the reader's line: such a link
+// would be written and then lost at the next start, so it is refused.
+TEST(FavouriteLinkFileTest, ALinkTheReaderWouldRefuseIsNotWritten)
+{
+    zarn::test::TempDir dir("favourite-long");
+    const FavouriteLinkData data{u"Long", u"/" + String(2000, u'[')};
+    EXPECT_FALSE(vantic::files::favouriteLinkFits(vantic::files::formatFavouriteLink(data)));
+    String why;
+    EXPECT_FALSE(vantic::files::writeFavouriteLinkFile(dir.at("long.desktop"), data, why));
+    EXPECT_NE(why.find(u"too long"), String::npos) << zarn::toUtf8(why);
+    EXPECT_FALSE(fs::exists(dir.dir() / "long.desktop"));
+}
+
 // A link file turned into a folder with something in it cannot be deleted.
 TEST_F(FavouriteLinksTest, AFileThatCannotBeDeletedKeepsItsRow)
 {
