@@ -9,6 +9,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "ProgramResourcesTestSupport.h"
 #include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
@@ -42,17 +43,7 @@ protected:
     {
         zarn::test::WxAppTest<>::SetUpTestSuite();
         ASSERT_NE(gw::App::instance(), nullptr);
-        static const bool filed = [] {
-            std::size_t given = 0;
-            const std::size_t count = vantic::resources::fileResources(
-                gw::App::instance()->resourceProvider(),
-                {vantic::resources::iconResources(), vantic::resources::helpResources()}, &given);
-            for (const auto& row : vantic::resources::helpResources())
-                if (std::string_view(row.name) == "help-default.xml")
-                    gw::HelpIdRegistry::instance().load(reinterpret_cast<const char*>(row.data),
-                                                        reinterpret_cast<const char*>(row.data) + row.size);
-            return count == given;
-        }();
+        static const bool filed = frame_test::fileProgramResourcesAndHelp();
         ASSERT_TRUE(filed);
     }
     void SetUp() override
