@@ -18,7 +18,7 @@ constexpr uint8_t kLocked = 0x80;
 constexpr uint8_t kUnset = 0x40;
 constexpr uint8_t kStateWritten = 0xDF;
 
-Calibration::FunctionsBuilder gFunctionsBuilder = nullptr;
+Calibration::FunctionsBuilder gFunctionsBuilder = &makeCalibrationParts;
 
 uint64_t fullAddress(const DataRef& ref, uint32_t offset = 0)
 {

@@ -54,8 +54,11 @@ public:
     virtual bool inPinGroup(PinRole role, MetaObject& object) = 0;
 };
 
-// The parts the library gives every calibration.
+class RuntimeFunctions;
+
+// The parts the library gives every calibration, and their runtime functions.
 std::unique_ptr<CalibrationParts> makeCalibrationParts(Calibration& calibration);
+RuntimeFunctions* runtimeFunctionsOf(const Calibration& calibration);
 
 // Told of every item read, with whether it lies in a region.
 class ICalibrationReadListener {
