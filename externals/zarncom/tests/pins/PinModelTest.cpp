@@ -301,5 +301,34 @@ TEST_F(PinRoutingTest, ValuesWithAPinRoleShowAndReadThroughTheirModel)
     EXPECT_EQ(text, zarn::String(u"S12"));
 }
 
+TEST(PinRoutingCodeTest, ACodeThatNamesAChannelsMemoryRoutesToItsInput)
+{
+    FormulaCalibration f;
+    Option* source = f.definition().options.append(
+        std::make_unique<Option>(&f.definition(), u"Oil Source", DataRef(0x1100, 4, 0)));
+    source->setComCode(true);
+    source->prepare();
+    // A channel whose range reaches past the top of the 32-bit address space:
+    // it holds 0x1020 all the same.
+    pinModelParameter(f, u"Oil Channel", 0x1010, 0xFFFFFFF8);
+    pinModelParameter(f, u"Fuel Channel", 0x1030, 2);
+    f.addExtension(R"({"a2ds": [{"id": 2, "channel": "Oil Channel"}, {"id": 3, "channel": "Fuel Channel"}]})",
+                   u"codes.json");
+    Calibration& cal = f.calibrate();
+    ScalarValue code;
+    code.setComCode(EcuComCode::fromDataRef(DataRef(0x1020, 1)), 4);
+    ASSERT_TRUE(source->writeValue(code, kNoIndexes, 0, &cal));
+    EcuDefExtension::Pin oil;
+    oil.a2d = 2;
+    PinRouting routed;
+    routed.update(&cal, oil);
+    EXPECT_EQ(routed.routingText, zarn::String(u"Oil Source"));
+    EcuDefExtension::Pin fuel;
+    fuel.a2d = 3;
+    PinRouting apart;
+    apart.update(&cal, fuel);
+    EXPECT_TRUE(apart.routingText.empty());
+}
+
 } // namespace
 } // namespace zarncom
