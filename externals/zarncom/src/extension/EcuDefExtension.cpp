@@ -421,8 +421,11 @@ private:
         if (r_.matchKey("enable_if")) {
             EcuDefExtension::EnableIf& e = f.enableIf;
             objectBody([&] {
-                if (json::readStringField(r_, "option", e.option))
+                if (r_.matchKey("option")) {
+                    if (json::readExpression(r_, e.optionSource))
+                        e.option = e.optionSource.text;
                     return true;
+                }
                 if (r_.matchKey("expr")) {
                     json::readExpression(r_, e.expr);
                     return true;

@@ -42,10 +42,13 @@ RuntimeFunction::RuntimeFunction(RuntimeFunctions& owner, std::shared_ptr<const 
 {
     const EcuDefExtension::EnableIf& condition = function_->enableIf;
     std::string text;
-    if (!condition.expr.text.empty())
+    const Expression* source = &condition.expr;
+    if (!condition.expr.text.empty()) {
         text = condition.expr.text;
-    else if (!condition.option.empty())
+    } else if (!condition.option.empty()) {
         text = "option('" + condition.option + "')";
+        source = &condition.optionSource;
+    }
     if (!text.empty()) {
         formula_ = std::make_unique<EnablerFormula>();
         formula_->setCalibration(calibration);
@@ -53,7 +56,7 @@ RuntimeFunction::RuntimeFunction(RuntimeFunctions& owner, std::shared_ptr<const 
         // Extension files are UTF-8: names and expressions stay so.
         formula_->setText(zarn::fromUtf8(text));
         for (const zarn::parsers::ErrorInfo& message : formula_->messages())
-            reporter.report(runtimeMessageInFile(message, condition.expr));
+            reporter.report(runtimeMessageInFile(message, *source));
     }
     bind(calibration);
 }

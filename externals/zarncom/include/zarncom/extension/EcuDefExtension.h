@@ -151,6 +151,8 @@ public:
         Expression expr;
         std::string option;
         Exclude exclude;
+        // Where the option's name stands, for messages about it.
+        Expression optionSource;
     };
 
     struct Function {
