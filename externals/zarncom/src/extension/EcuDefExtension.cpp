@@ -68,6 +68,30 @@ void extensionFormatList(std::vector<std::string>& list, const boost::smatch& ma
         entry = extensionFormat(entry, match);
 }
 
+// Hands messages on, naming the document where the reader could not place
+// them (an empty text has no place to point at).
+class ExtensionDocumentReporter : public zarn::parsers::Reporter {
+public:
+    ExtensionDocumentReporter(zarn::parsers::Reporter& target, std::string name)
+        : target_(target), name_(std::move(name))
+    {
+    }
+    void report(const zarn::parsers::ErrorInfo& message) override
+    {
+        if (!message.location.fileName.empty()) {
+            target_.report(message);
+            return;
+        }
+        zarn::parsers::ErrorInfo named = message;
+        named.location.fileName = name_;
+        target_.report(named);
+    }
+
+private:
+    zarn::parsers::Reporter& target_;
+    std::string name_;
+};
+
 } // namespace
 
 // Reads one document into the extension; every loop consumes a token or
@@ -629,7 +653,8 @@ bool EcuDefExtension::load(std::string_view text, const std::string& name)
     sources_.push_back(files->add(std::vector<char>(text.begin(), text.end()), name));
     try {
         zarn::parsers::SourceStack stack(files);
-        JsonReader reader(stack, &reporter_);
+        ExtensionDocumentReporter named(reporter_, name);
+        JsonReader reader(stack, &named);
         EcuDefExtensionReader(*this, reader).readDocument();
     } catch (const zarn::parsers::ErrorException&) {
         // Already in the reporter.

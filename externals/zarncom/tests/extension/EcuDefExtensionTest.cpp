@@ -103,6 +103,8 @@ TEST(EcuDefExtensionTest, ValuesOfTheWrongKindStopTheDocument)
     };
     const Case cases[] = {
         {R"([1, 2])", 1, "Expected object at root of file"},
+        {"", 1, "Expected object at root of file"},
+        {"{\"connectors\": [", 1001, "Expected BeginObject"},
         {R"({"connectors": [5]})", 1001, "Unexpected symbol: IntegerLiteral \"5\". Expected BeginObject"},
         {R"({"connectors": {"id": "C", "sections": {"id": "S", "pins": {"id": "P", "pullup": true}}}})", 1001,
          "Unexpected symbol: True \"true\". Expected StringLiteralOrNumber"},
@@ -122,7 +124,9 @@ TEST(EcuDefExtensionTest, ValuesOfTheWrongKindStopTheDocument)
         EXPECT_EQ(info.code, c.code) << c.document;
         EXPECT_EQ(info.message.rfind(c.message, 0), 0u) << c.document << ": " << info.message;
         EXPECT_EQ(info.location.fileName, "doc1.json");
-        EXPECT_GT(info.location.line, 0u) << c.document;
+        if (*c.document != '\0') {
+            EXPECT_GT(info.location.line, 0u) << c.document;
+        }
         EXPECT_EQ(ext->ecuFamilies.size(), 2u) << c.document;
     }
 }
