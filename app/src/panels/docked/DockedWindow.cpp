@@ -296,6 +296,13 @@ void DockedWindow::onPinToggled(bool toggled)
     main->closeAutoHidePopup(true);
 }
 
+void DockedWindow::setPinned(bool pinned)
+{
+    const bool autoHidden = state() == DockState::AutoHide;
+    if (autoHidden == pinned)
+        onPinToggled(!pinned);
+}
+
 void DockedWindow::addDecorationSize(int& width, int& height) const
 {
     const int grow = panel_ == nullptr ? 2 : 0;

@@ -58,6 +58,9 @@ public:
     bool getShowTitleBar() const override { return showTitleBar_; }
     bool getShowBorder() const override { return showBorder_; }
     void raise() override;
+    // As the caption's pin button: pinned docks the window, unpinned sends it to
+    // its side's auto-hide strip. Nothing while the dock takes no auto-hide.
+    void setPinned(bool pinned);
     wxWindow* getPanel() override;
     DockedWindowInfo* findInfoByTitle(const zarn::String& title) override;
 
