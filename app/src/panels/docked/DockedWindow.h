@@ -14,6 +14,8 @@ class wxSizer;
 
 namespace vantic::panels {
 
+class DockTabStrip;
+
 class DockButton;
 class DockCaption;
 class DockedWindowPanel;
@@ -91,6 +93,7 @@ public:
     const DockedWindowTabs& tabs() const noexcept { return tabs_; }
     DockedWindowPanel* panel() const noexcept { return panel_; }
     DockCaption* caption() const noexcept { return caption_.get(); }
+    DockTabStrip* tabStrip() const noexcept { return tabStrip_.get(); }
     DockButton* closeButton() const noexcept { return closeButton_; }
     DockButton* pinButton() const noexcept { return pinButton_; }
     bool isActive() const noexcept { return isActive_; }
@@ -111,6 +114,7 @@ private:
 
     DockedWindowPanel* panel_ = nullptr;
     zarn::GuardedPtr<DockCaption> caption_;
+    zarn::GuardedPtr<DockTabStrip> tabStrip_;
     wxSizer* outerSizer_ = nullptr;
     wxSizer* contentSizer_ = nullptr;
     DockedWindowTabs tabs_;
