@@ -151,7 +151,8 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # (the values concern goes after archive), then the wire protocols (the
 # definition root holds a protocol reference), then the object classes, the
 # definition root and the typed values, which include each other.
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration)
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
+  formula)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
