@@ -172,6 +172,12 @@ protected:
         trim.setSigned(true);
         zarncom::Parameter& wide = definition_.parameter(u"Wide", 0x1000, 4);
         wide.setBitMask(0xFFFF0000);
+        zarncom::Parameter& table = definition_.parameter(u"Table", 0x1002, 2);
+        const int32_t raws[] = {0, 100, 0, 100};
+        const float reals[] = {0.0f, 1.0f, 0.0f, 1.0f};
+        table.setFunctionTable(zarn::RCPtr<zarncom::FunctionTable>(new zarncom::FunctionTable(2, raws, reals)));
+        zarncom::Parameter& lambda = definition_.parameter(u"Lambda", 0x1002, 4);
+        lambda.floatingPoint = true;
         setup_.setCalibration(definition_.calibration());
         setup_.build(32);
     }
@@ -223,8 +229,10 @@ TEST_F(EcuLoggerSetupTest, ParametersArePlacedInTheirSlot)
         {u"Trim", 0, 8, qmr::RawSampleLayout::kSigned, u"ECU Fast 2"},
         {u"Wide", 0, 16, qmr::RawSampleLayout::kUnsigned, u"ECU Fast 1"},
         {u"Wide.1", 0, 16, qmr::RawSampleLayout::kUnsigned, u"ECU Fast 2"},
+        {u"Table", 0, 16, qmr::RawSampleLayout::kUnsigned, u"ECU Fast 2"},
+        {u"Lambda", 0, 16, qmr::RawSampleLayout::kFloating, u"ECU Fast 2"},
     };
-    ASSERT_EQ(setup_.outputCount(), 5u);
+    ASSERT_EQ(setup_.outputCount(), 7u);
     for (const Case& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(zarn::String(c.name)));
         const LogChannelInfo::Ptr out = output(c.name);
@@ -240,10 +248,14 @@ TEST_F(EcuLoggerSetupTest, ParametersArePlacedInTheirSlot)
         ASSERT_TRUE(out->sensorInfo());
         EXPECT_EQ(out->sensorInfo()->name, c.name);
         EXPECT_EQ(out->sensorInfo()->byteSelect, 0);
-        EXPECT_TRUE(out->sensorInfo()->flags & qmr::LogSensorInfo::kScalar);
+        const bool table = zarn::String(c.name) == u"Table";
+        EXPECT_EQ((out->sensorInfo()->flags & qmr::LogSensorInfo::kScalar) != 0, !table);
+        EXPECT_EQ((out->sensorInfo()->flags & qmr::LogSensorInfo::kLookupTable) != 0, table);
     }
     EXPECT_TRUE(output(u"Trim")->sensorInfo()->isSigned());
-    EXPECT_EQ(setup_.scalars.rows().size(), 5u);
+    EXPECT_EQ(output(u"Table")->sensorInfo()->table.breakpoints().size(), 2u);
+    EXPECT_EQ(setup_.scalars.rows().size(), 7u);
+    EXPECT_EQ(setup_.scalarsByKind[2].rows().size(), 1u);
 }
 
 TEST_F(EcuLoggerSetupTest, ConversionsComposeTheParametersScalingAndTheCutOffBytes)

@@ -721,6 +721,25 @@ TEST_F(LoggerSetupTest, TenAdditionsPostOneNotification)
     EXPECT_EQ(delivered, 1);
 }
 
+TEST_F(LoggerSetupTest, TheFilesOwnChangeReachesTheSetupsListeners)
+{
+    auto setup = builtSetup(25);
+    int delivered = 0;
+    setup->mathInfoChanged.connect([&] { ++delivered; });
+    qmr::MathInfoRef info;
+    setup->getMathInfo(info);
+    setup->file()->mathInfoChanged.emit();
+    EXPECT_EQ(delivered, 1);
+    // The cached table is made again.
+    qmr::MathInfoRef fresh;
+    setup->getMathInfo(fresh);
+    EXPECT_NE(fresh.get(), info.get());
+    // A new build connects its new file.
+    setup->build(28);
+    setup->file()->mathInfoChanged.emit();
+    EXPECT_EQ(delivered, 2);
+}
+
 TEST_F(LoggerSetupTest, ASelectionInAnyListIsAnnounced)
 {
     auto setup = builtSetup(30);
