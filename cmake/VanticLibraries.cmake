@@ -162,7 +162,7 @@ vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf sources units script access)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf logger sources units script access)
 vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TESTS "" TESTING)
 
 # The setup document.

@@ -120,11 +120,12 @@ ComType::LegacyFields valueHead(const Record& r, int32_t version)
 
 bool hasTableFlag(const Record& r, int32_t version) { return version >= kZinV302 && r.flag(58); }
 
-// A V2.00 code: the two header bytes of a 13-bit frame, decoded by that
-// protocol; what does not decode stays as it comes (no address, no bytes).
+// A V2.00 code: the two header bytes of a 13-bit frame as the file holds
+// them (read here as a little-endian number), decoded by that protocol; what
+// does not decode stays as it comes (no address, no bytes).
 DataRef codeRef(uint16_t code)
 {
-    const uint8_t frame[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
+    const uint8_t frame[2] = {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
     ProtocolCommand command;
     IProtocolZarn13bit::instance().decodeReply(frame, command);
     return DataRef(command.address, command.size, 0);

@@ -707,6 +707,7 @@ void FormulaA2LCompiler::finishCall(const std::string& name, uint32_t arguments)
 bool FormulaA2LVM::compile(ICalibration* calibration, std::string_view text, zarn::parsers::Reporter& reporter)
 {
     context_ = calibration;
+    cache_.clear();
     program_.clear();
     objects_.clear();
     for (const Value& input : inputs_)

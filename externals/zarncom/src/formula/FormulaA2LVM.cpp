@@ -11,7 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "zarncom/calibration/Calibration.h"
 #include "zarncom/definition/ICalibration.h"
+#include "zarncom/definition/Zin.h"
 #include "zarncom/objects/MetaObject.h"
 
 namespace zarncom {
@@ -89,8 +91,34 @@ private:
         if (v.symbol == sym::Number)
             return v.operand.number;
         if (v.symbol == sym::ObjectReference && v.operand.object != nullptr)
-            return objectValue(*v.operand.object, raw);
+            return cachedValue(*v.operand.object, raw);
         return 0;
+    }
+    double cachedValue(MetaObject& object, bool raw)
+    {
+        for (const FormulaA2LVM::CachedValue& c : vm_.cache_)
+            if (c.object == &object && c.raw == raw)
+                return c.value;
+        const double value = objectValue(object, raw);
+        if (vm_.context_ != nullptr)
+            vm_.cache_.push_back({&object, raw, value});
+        return value;
+    }
+    // What the cached values were read under: the calibration's change
+    // counter and its definition's user-scalar revision.
+    void checkCache()
+    {
+        uint64_t key = 0;
+        if (ICalibration* cal = vm_.context_) {
+            key = uint64_t(uint32_t(cal->changeCounter())) << 32;
+            if (Calibration* calibration = cal->asCalibration())
+                if (const Zin* zin = calibration->definition())
+                    key |= uint32_t(zin->userScalarRevision);
+        }
+        if (key != vm_.cacheKey_ || vm_.context_ == nullptr) {
+            vm_.cache_.clear();
+            vm_.cacheKey_ = key;
+        }
     }
     double element(MetaObject& object, const IndexVector& at, bool raw)
     {
@@ -331,6 +359,7 @@ double FormulaA2LRunner::run()
         return std::numeric_limits<double>::quiet_NaN();
     stack.clear();
     vm_.pc_ = 0;
+    checkCache();
     while (vm_.pc_ < program.size()) {
         const FormulaA2LVM::Instruction& in = program[vm_.pc_];
         switch (in.symbol) {

@@ -396,6 +396,21 @@ TEST_F(FormulaA2LVMCalibrationTest, ObjectsAreListedOnceInOrder)
     EXPECT_EQ(object(std::unique_ptr<FormulaA2LVM>(), 0), nullptr);
 }
 
+TEST_F(FormulaA2LVMCalibrationTest, EachRunSeesTheCalibrationAsItIsNow)
+{
+    std::unique_ptr<FormulaA2LVM> vm;
+    zarn::parsers::ListReporter reporter;
+    ASSERT_TRUE(compileFormula(vm, "option('Mode') * 10 + max(table('Rising'))", cal, reporter));
+    EXPECT_EQ(runFormula(vm), 45);
+    EXPECT_EQ(runFormula(vm), 45);
+    f.setBytes(0x1000, {4});
+    EXPECT_EQ(runFormula(vm), 55);
+    f.setBytes(0x1013, {20});
+    EXPECT_EQ(runFormula(vm), 60);
+    f.definition().userScalarRevision++;
+    EXPECT_EQ(runFormula(vm), 60);
+}
+
 TEST_F(FormulaA2LVMCalibrationTest, InterpolatesOnRisingAndFallingAxes)
 {
     const struct {

@@ -275,7 +275,7 @@ TEST(ZarnProtocolsTest, EachReplyCheckBothWays)
     EXPECT_FALSE(IProtocolXcp::instance().protocol->replyCheck(IProtocolXcp::instance(), longRead));
 }
 
-TEST(ZarnProtocolsTest, LegacyCodesDecodeThroughThe13BitProtocol)
+TEST(ZarnProtocolsTest, TwoHeaderBytesDecodeAlone)
 {
     const struct {
         uint16_t code;

@@ -73,6 +73,17 @@ private:
     friend class FormulaA2LRunner;
     void addObject(MetaObject* object);
 
+    // The values of objects read since the calibration or its user scalars
+    // last changed: reading an object through the definition costs far more
+    // than running the formula.
+    struct CachedValue {
+        MetaObject* object;
+        bool raw;
+        double value;
+    };
+    std::vector<CachedValue> cache_;
+    uint64_t cacheKey_ = 0;
+
     ICalibration* context_ = nullptr;
     std::vector<Instruction> program_;
     std::vector<Value> stack_;
