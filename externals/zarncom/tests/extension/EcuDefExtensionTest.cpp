@@ -202,10 +202,14 @@ TEST(EcuDefExtensionTest, RefusedTemplatePatternsAreReportedOnce)
             "function_templates": [{"id": "A${[a-z]}"}, {"id": "X$?"}, {"id": "Q$%"}]})",
         R"({"ecu_family": "M"})",
     });
-    // Only the pattern with "$%" is refused: "${" passes the set, whose "$?"
-    // asks the regular expression for an optional dollar.
+    // "${" and "$%" are refused by the pattern set, each once although both
+    // documents end in a resolution; "$?" enters it, but its regular
+    // expression asks for an optional dollar, so "Xy" is not made.
     ASSERT_EQ(ext->reporter().messages().size(), 2u);
-    EXPECT_NE(ext->reporter().messages()[0].message.find("Unexpected character after '$'"), std::string::npos);
+    EXPECT_EQ(ext->reporter().messages()[0].message, "Unexpected character after '$' ({)");
+    EXPECT_EQ(ext->reporter().messages()[1].message, "Unexpected character after '$' (%)");
+    EXPECT_EQ(ext->reporter().messages()[1].location.fileName, "doc1.json");
+    EXPECT_EQ(ext->reporter().messages()[1].location.line, 2u);
     EXPECT_EQ(ext->allFunctions.size(), 1u);
 }
 
