@@ -4,7 +4,9 @@
 
 #include <opalite5/op5.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +76,20 @@ private:
     // The targets of the item's input references (slots up to 64), in record order.
     static std::vector<OP5_ITEM> walkTargets(OP5_ITEM item);
 
+    // The items a walk is inside; a reference back to one of them is a loop
+    // the walk does not follow.
+    class WalkStep {
+    public:
+        WalkStep(std::vector<OP5_ITEM>& path, OP5_ITEM item) : path_(path) { path_.push_back(item); }
+        ~WalkStep() { path_.pop_back(); }
+        WalkStep(const WalkStep&) = delete;
+        WalkStep& operator=(const WalkStep&) = delete;
+        bool onPath(OP5_ITEM item) const { return std::find(path_.begin(), path_.end(), item) != path_.end(); }
+
+    private:
+        std::vector<OP5_ITEM>& path_;
+    };
+
     // --- pages ---
     void addPages(const std::vector<DisplayLoggerOutput>& list, const zarn::String& baseTitle, bool minMax);
     void addLegend(OP5_ITEM page, const std::vector<DisplayLoggerOutput>& list);
@@ -89,6 +105,7 @@ private:
     const DisplayLoggerSettings& settings_;
     OP5_ITEM equipment_;
     std::unique_ptr<zarn::FreeTypeTextMeasure> measure_;
+    std::vector<OP5_ITEM> walking_;
 };
 
 // The keypad event of a page for a key, appended as generated pages carry

@@ -288,7 +288,10 @@ std::optional<uint8_t> DisplayLoggerSetupBuilder::Generation::canLogIndex(OP5_IT
 std::optional<uint8_t> DisplayLoggerSetupBuilder::Generation::propagateRate(OP5_ITEM item, uint8_t code)
 {
     std::optional<uint8_t> latest;
+    const WalkStep step(walking_, item);
     for (OP5_ITEM target : walkTargets(item)) {
+        if (step.onPath(target))
+            continue;
         uint8_t rate = 0;
         if (!readFixed(target, VID_ABS_RATE, rate) || rate > code) {
             rate = code;
@@ -412,7 +415,10 @@ void DisplayLoggerSetupBuilder::Generation::applyScalars()
 
 void DisplayLoggerSetupBuilder::Generation::collectLogInputs(OP5_ITEM item, uint32_t code, LogSchedule& schedule)
 {
+    const WalkStep step(walking_, item);
     for (OP5_ITEM target : walkTargets(item)) {
+        if (step.onPath(target))
+            continue;
         int32_t index = -1;
         const uint16_t tid = OP5_getTid(target, &index);
         uint8_t rate = 0;

@@ -733,15 +733,10 @@ TEST(DisplayLoggerBuilderTest, ABaseFragmentThatDoesNotOpenFailsTheSaveWithItsRe
 TEST(DisplayLoggerBuilderTest, CanSourcesBeyondTwoHundredFiftySixGetNoRepeatedIndex)
 {
     DisplayFragmentWriter fragment;
-    fragment.page(0, u"Main");
-    OP5_ITEM sum = fragment.output(u"can sum (ECU)");
-    for (uint32_t i = 0; i < 258; ++i) {
-        OP5_ITEM source = fragment.canSource(zarn::format(u"CAN %0").arg(uint64_t(i)).str());
-        // Inputs beyond slot 64 are no inputs: one output per source.
-        OP5_ITEM output = fragment.output(zarn::format(u"can %0 (ECU)").arg(uint64_t(i)).str(), source);
-        (void)output;
-    }
-    (void)sum;
+    fragment.gauge(fragment.page(0, u"Main"), u"LOGGER", 1);
+    for (uint32_t i = 0; i < 258; ++i)
+        fragment.output(zarn::format(u"can %0 (ECU)").arg(uint64_t(i)).str(),
+                        fragment.canSource(zarn::format(u"CAN %0").arg(uint64_t(i)).str()));
     BuildFixture f(std::move(fragment));
     OP5_ITEM equipment = f.build();
     ASSERT_TRUE(equipment);
@@ -760,6 +755,33 @@ TEST(DisplayLoggerBuilderTest, CanSourcesBeyondTwoHundredFiftySixGetNoRepeatedIn
     for (const zarn::String& text : f.messages)
         reports += text.find(u"No CAN log index left for CAN ") == 0;
     EXPECT_EQ(reports, 2u);
+    EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), zarn::String(u"Failed to get CAN log index")), 2);
+    // The schedule logs each index in two of its ten slots, none for a source without one.
+    OP5_ITEM logger = childNamed(pageWithId(equipment, 0), TID_GAUGE, u"LOGGER");
+    const uint32_t size = OP5_getValueSize(logger, OP5_VID_DATA);
+    std::vector<uint16_t> words(size / 2);
+    ASSERT_EQ(OP5_getValue(logger, OP5_VID_DATA, words.data(), size), size);
+    std::vector<int> logged(256, 0);
+    for (uint16_t word : words)
+        if (word >> 8 == 3)
+            ++logged[word & 0xFF];
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), 2), 256);
+}
+
+TEST(DisplayLoggerBuilderTest, OutputsReferringToEachOtherInALoopStillBuild)
+{
+    DisplayFragmentWriter fragment;
+    fragment.gauge(fragment.page(0, u"Main"), u"LOGGER", 1);
+    OP5_ITEM a = fragment.output(u"a (ECU)");
+    OP5_ITEM b = fragment.output(u"b (ECU)", a);
+    DisplayFragmentWriter::refer(a, 1, b);
+    DisplayFragmentWriter::refer(a, 2, a);
+    DisplayFragmentWriter::refer(b, 2, fragment.canSource(u"CAN b"));
+    BuildFixture f(std::move(fragment));
+    OP5_ITEM equipment = f.build();
+    ASSERT_TRUE(equipment);
+    EXPECT_EQ(valueOf<uint8_t>(childNamed(equipment, TID_SOURCE, u"CAN b"), VID_LOG_INDEX), 0);
+    EXPECT_EQ(valueOf<uint8_t>(childNamed(equipment, TID_OUTPUT, u"a (ECU)"), VID_LOG_INDEX), 0);
 }
 
 // A logger setup of a display logger writes its display setup when saved.
