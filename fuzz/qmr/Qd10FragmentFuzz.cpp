@@ -34,6 +34,13 @@ const std::filesystem::path& qd10FuzzFolder()
 
 } // namespace
 
+// The legends' font lookup keeps fontconfig's caches for the life of the
+// program; they are not the build's to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::filesystem::path& folder = qd10FuzzFolder();

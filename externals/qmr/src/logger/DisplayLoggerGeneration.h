@@ -30,8 +30,6 @@ void writeText(OP5_ITEM item, uint16_t vid, const zarn::String& text);
 // The new last child of the TID; null when the store refused it.
 OP5_ITEM appendChild(OP5_ITEM parent, uint16_t tid);
 bool sameNoCase(const zarn::String& a, const zarn::String& b);
-// The first TID_OUTPUT child named so without regard to case.
-OP5_ITEM findOutputByName(OP5_ITEM parent, const zarn::String& name);
 // The first child of the TID whose 16-bit VID_IDNUM is the id.
 OP5_ITEM childWithId(OP5_ITEM parent, uint16_t tid, uint16_t id);
 
@@ -39,7 +37,7 @@ OP5_ITEM childWithId(OP5_ITEM parent, uint16_t tid, uint16_t id);
 
 class DisplayLoggerSetupBuilder::Generation {
 public:
-    Generation(DisplayLoggerSetupBuilder& builder, OP5_ITEM equipment);
+    Generation(DisplayLoggerSetupBuilder& builder, Opalite5::LegacySession& session, OP5_ITEM equipment);
     ~Generation();
 
     void applyGearPosition();
@@ -65,6 +63,9 @@ public:
 
 private:
     OP5_ITEM itemOf(int32_t bookmark) const;
+    // The equipment item's output of the name, found as the session finds
+    // one (no regard to case); null when there is none.
+    OP5_ITEM outputNamed(const zarn::String& name) const;
     OP5_ITEM screenPageZero() const;
     OP5_ITEM loggerGauge() const;
     void setOutputRate(const zarn::String& name, uint8_t code);
@@ -102,6 +103,7 @@ private:
     int textWidth(const zarn::String& text);
 
     DisplayLoggerSetupBuilder& builder_;
+    Opalite5::LegacySession& session_;
     const DisplayLoggerSettings& settings_;
     OP5_ITEM equipment_;
     std::unique_ptr<zarn::FreeTypeTextMeasure> measure_;

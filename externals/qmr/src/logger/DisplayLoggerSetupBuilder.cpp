@@ -32,17 +32,6 @@ bool sameNoCase(const zarn::String& a, const zarn::String& b)
     return a.size() == b.size() && zarn::toLower(a) == zarn::toLower(b);
 }
 
-OP5_ITEM findOutputByName(OP5_ITEM parent, const zarn::String& name)
-{
-    const uint32_t count = OP5_getItemCount(parent, TID_OUTPUT);
-    for (uint32_t i = 0; i < count; ++i) {
-        OP5_ITEM output = OP5_getItem(parent, TID_OUTPUT, int32_t(i));
-        if (output && sameNoCase(readText(output, VID_NAME), name))
-            return output;
-    }
-    return nullptr;
-}
-
 OP5_ITEM childWithId(OP5_ITEM parent, uint16_t tid, uint16_t id)
 {
     const uint32_t count = OP5_getItemCount(parent, tid);
@@ -443,7 +432,7 @@ bool DisplayLoggerSetupBuilder::build(Opalite5::LegacySession& target)
         }
     }
 
-    Generation steps(*this, equipment);
+    Generation steps(*this, target, equipment);
     steps.applyGearPosition();
     steps.applyScreenSelection();
     steps.linkGauges();

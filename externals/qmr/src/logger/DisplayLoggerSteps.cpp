@@ -58,8 +58,9 @@ uint8_t displayLoggerRateCode(const zarn::String& lowerName)
     return found == table.end() ? 5 : found->second;
 }
 
-DisplayLoggerSetupBuilder::Generation::Generation(DisplayLoggerSetupBuilder& builder, OP5_ITEM equipment)
-    : builder_(builder), settings_(builder.settings_), equipment_(equipment)
+DisplayLoggerSetupBuilder::Generation::Generation(DisplayLoggerSetupBuilder& builder,
+                                                  Opalite5::LegacySession& session, OP5_ITEM equipment)
+    : builder_(builder), session_(session), settings_(builder.settings_), equipment_(equipment)
 {
 }
 
@@ -70,9 +71,18 @@ OP5_ITEM DisplayLoggerSetupBuilder::Generation::itemOf(int32_t bookmark) const
     return bookmark < 0 ? nullptr : OP5_getBookmark(OP5_getItemSession(equipment_), bookmark);
 }
 
+OP5_ITEM DisplayLoggerSetupBuilder::Generation::outputNamed(const zarn::String& name) const
+{
+    if (!equipment_)
+        return nullptr;
+    const Opalite5::CursorRestore restore(session_);
+    session_.setCurrentItem(equipment_);
+    return session_.findOutputByName(name) ? session_.currentItem() : nullptr;
+}
+
 int32_t DisplayLoggerSetupBuilder::Generation::bookmarkOutput(const zarn::String& name) const
 {
-    OP5_ITEM output = findOutputByName(equipment_, name);
+    OP5_ITEM output = outputNamed(name);
     return output ? OP5_createBookmark(output) : -1;
 }
 
@@ -170,7 +180,7 @@ void DisplayLoggerSetupBuilder::Generation::applyGearPosition()
             }
         }
         if (!remembered.empty())
-            if (OP5_ITEM output = findOutputByName(equipment_, u"gear"))
+            if (OP5_ITEM output = outputNamed(u"gear"))
                 if (OP5_ITEM target = itemOf(bookmarkOutput(remembered)))
                     OP5_createReference(output, 1, VID_NAME, target);
     }
@@ -254,7 +264,7 @@ void DisplayLoggerSetupBuilder::Generation::applyOutputRates()
 
 void DisplayLoggerSetupBuilder::Generation::setOutputRate(const zarn::String& name, uint8_t code)
 {
-    OP5_ITEM output = findOutputByName(equipment_, name);
+    OP5_ITEM output = outputNamed(name);
     if (!output)
         return;
     writeFixed(output, VID_ABS_RATE, code);
@@ -368,7 +378,7 @@ void DisplayLoggerSetupBuilder::Generation::applyAlarms()
             const auto threshold = settings_.thresholds.find(name);
             writeFixed(group, VID_DOUBLE, threshold == settings_.thresholds.end() ? 0.0 : threshold->second);
         }
-        OP5_ITEM output = findOutputByName(equipment_, name);
+        OP5_ITEM output = outputNamed(name);
         if (!output)
             return;
         if (sameNoCase(name, u"oil prs alarm")) {
