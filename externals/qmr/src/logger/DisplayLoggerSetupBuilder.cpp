@@ -453,75 +453,79 @@ void DisplayLoggerSetupBuilder::writeRecord(Opalite5::LegacySession& target)
 {
     OP5_ITEM root = target.root();
     OP5_ITEM record = appendChild(root, TID_QD10_SETUP);
-    if (record) {
-        if (base_.session)
-            dlbRecordSelection(record, TID_QD10_SETUP, base_);
-        if (serial_.session)
-            dlbRecordSelection(record, TID_SERIAL, serial_);
-        if (can_.session)
-            dlbRecordSelection(record, TID_CAN, can_);
-        for (FragmentSelection& aux : auxiliary_)
-            dlbRecordSelection(record, TID_CAN_AUX, aux);
-        if (OP5_ITEM configuration = appendChild(record, TID_CONFIGURATION)) {
-            const DisplayLoggerSettings& s = settings_;
-            OP5_ITEM rpm = appendChild(configuration, TID_GAUGE);
-            writeText(rpm, VID_NAME, u"rpm");
-            writeFixed(rpm, VID_MIN, s.rpmMinimum);
-            writeFixed(rpm, VID_MAX, s.rpmMaximum);
-            writeFixed<uint8_t>(rpm, VID_BOOL, s.rpmFlag ? 1 : 0);
-            writeFixed(rpm, VID_LIMITER_START, s.shiftStart);
-            writeFixed(rpm, VID_LIMITER_OFFSET, s.shiftEnd);
-            for (int32_t id : s.screenOrder) {
-                OP5_ITEM page = appendChild(configuration, TID_SCREEN_PAGES);
-                if (id >= 0)
-                    writeFixed(page, VID_IDNUM, uint16_t(id));
-            }
-            for (const FragmentAlarm& alarm : alarms_) {
-                OP5_ITEM item = appendChild(configuration, TID_ALARM);
-                writeText(item, VID_NAME, alarm.name);
-                const auto threshold = s.thresholds.find(alarm.name);
-                writeFixed(item, VID_DOUBLE, threshold == s.thresholds.end() ? 0.0 : threshold->second);
-            }
-            OP5_ITEM mode = appendChild(configuration, TID_RECORD);
-            writeFixed(mode, VID_WORD, s.logMode);
-            writeText(mode, VID_NAME, s.mode1StartChannel);
-            writeText(appendChild(configuration, TID_RECORD), VID_NAME, s.mode2StartChannel);
-            writeText(appendChild(configuration, TID_RECORD), VID_NAME, s.mode2StopChannel);
-            const auto scalar = [&](const char16_t* name) {
-                OP5_ITEM item = appendChild(configuration, TID_SCALAR);
-                writeText(item, VID_NAME, name);
-                return item;
-            };
-            OP5_ITEM throttle = scalar(u"throttle");
-            writeFixed(throttle, VID_POSX, uint16_t(s.throttleLow));
-            writeFixed(throttle, VID_POSY, uint16_t(s.throttleHigh));
-            OP5_ITEM steer = scalar(u"steer");
-            writeFixed(steer, VID_POSX, uint16_t(s.steerLow));
-            writeFixed(steer, VID_POSY, uint16_t(s.steerHigh));
-            writeFixed(scalar(u"rpm"), VID_COUNT, uint16_t(s.rpmPulses));
-            OP5_ITEM front = scalar(u"wheelf");
-            writeFixed(front, VID_COUNT, uint16_t(s.frontWheelPulses));
-            writeFixed(front, VID_DURATION, s.frontCircumference);
-            OP5_ITEM rear = scalar(u"wheelr");
-            writeFixed(rear, VID_COUNT, uint16_t(s.rearWheelPulses));
-            writeFixed(rear, VID_DURATION, s.rearCircumference);
-            OP5_ITEM gear = appendChild(configuration, TID_QL37_GEAR);
-            writeFixed<uint8_t>(gear, VID_ENABLED, s.gearFromChannel ? 1 : 0);
-            writeText(gear, VID_NAME, s.gearChannel);
-            for (size_t i = 0; i < s.gearValues.size(); ++i) {
-                OP5_ITEM slot = appendChild(gear, TID_QL37_GEAR);
-                writeFixed(slot, VID_WORD, uint16_t(s.gearValues[i]));
-                writeFixed<uint8_t>(slot, VID_BOOL, s.gearEnabled[i] ? 1 : 0);
-            }
-            for (const DisplayLoggerOutput& output : outputs_) {
-                OP5_ITEM item = appendChild(configuration, TID_OUTPUT);
-                writeText(item, VID_NAME, output.fullName);
-                writeFixed<uint8_t>(item, VID_VISIBLE, output.primary ? 1 : 0);
-                writeFixed<uint8_t>(item, VID_ENABLED, output.labelled ? 1 : 0);
-            }
-        }
-    }
+    if (base_.session)
+        dlbRecordSelection(record, TID_QD10_SETUP, base_);
+    if (serial_.session)
+        dlbRecordSelection(record, TID_SERIAL, serial_);
+    if (can_.session)
+        dlbRecordSelection(record, TID_CAN, can_);
+    for (FragmentSelection& aux : auxiliary_)
+        dlbRecordSelection(record, TID_CAN_AUX, aux);
+    OP5_ITEM configuration = appendChild(record, TID_CONFIGURATION);
+    if (!configuration)
+        return;
+    writeConfiguration(configuration);
     writeText(appendChild(root, TID_NOTES), VID_LONG_VARSTR, notes_);
+}
+
+void DisplayLoggerSetupBuilder::writeConfiguration(OP5_ITEM configuration) const
+{
+    const DisplayLoggerSettings& s = settings_;
+    OP5_ITEM rpm = appendChild(configuration, TID_GAUGE);
+    writeText(rpm, VID_NAME, u"rpm");
+    writeFixed(rpm, VID_MIN, s.rpmMinimum);
+    writeFixed(rpm, VID_MAX, s.rpmMaximum);
+    writeFixed<uint8_t>(rpm, VID_BOOL, s.rpmFlag ? 1 : 0);
+    writeFixed(rpm, VID_LIMITER_START, s.shiftStart);
+    writeFixed(rpm, VID_LIMITER_OFFSET, s.shiftEnd);
+    for (int32_t id : s.screenOrder) {
+        OP5_ITEM page = appendChild(configuration, TID_SCREEN_PAGES);
+        if (id >= 0)
+            writeFixed(page, VID_IDNUM, uint16_t(id));
+    }
+    for (const FragmentAlarm& alarm : alarms_) {
+        OP5_ITEM item = appendChild(configuration, TID_ALARM);
+        writeText(item, VID_NAME, alarm.name);
+        const auto threshold = s.thresholds.find(alarm.name);
+        writeFixed(item, VID_DOUBLE, threshold == s.thresholds.end() ? 0.0 : threshold->second);
+    }
+    OP5_ITEM mode = appendChild(configuration, TID_RECORD);
+    writeFixed(mode, VID_WORD, s.logMode);
+    writeText(mode, VID_NAME, s.mode1StartChannel);
+    writeText(appendChild(configuration, TID_RECORD), VID_NAME, s.mode2StartChannel);
+    writeText(appendChild(configuration, TID_RECORD), VID_NAME, s.mode2StopChannel);
+    const auto scalar = [&](const char16_t* name) {
+        OP5_ITEM item = appendChild(configuration, TID_SCALAR);
+        writeText(item, VID_NAME, name);
+        return item;
+    };
+    OP5_ITEM throttle = scalar(u"throttle");
+    writeFixed(throttle, VID_POSX, uint16_t(s.throttleLow));
+    writeFixed(throttle, VID_POSY, uint16_t(s.throttleHigh));
+    OP5_ITEM steer = scalar(u"steer");
+    writeFixed(steer, VID_POSX, uint16_t(s.steerLow));
+    writeFixed(steer, VID_POSY, uint16_t(s.steerHigh));
+    writeFixed(scalar(u"rpm"), VID_COUNT, uint16_t(s.rpmPulses));
+    OP5_ITEM front = scalar(u"wheelf");
+    writeFixed(front, VID_COUNT, uint16_t(s.frontWheelPulses));
+    writeFixed(front, VID_DURATION, s.frontCircumference);
+    OP5_ITEM rear = scalar(u"wheelr");
+    writeFixed(rear, VID_COUNT, uint16_t(s.rearWheelPulses));
+    writeFixed(rear, VID_DURATION, s.rearCircumference);
+    OP5_ITEM gear = appendChild(configuration, TID_QL37_GEAR);
+    writeFixed<uint8_t>(gear, VID_ENABLED, s.gearFromChannel ? 1 : 0);
+    writeText(gear, VID_NAME, s.gearChannel);
+    for (size_t i = 0; i < s.gearValues.size(); ++i) {
+        OP5_ITEM slot = appendChild(gear, TID_QL37_GEAR);
+        writeFixed(slot, VID_WORD, uint16_t(s.gearValues[i]));
+        writeFixed<uint8_t>(slot, VID_BOOL, s.gearEnabled[i] ? 1 : 0);
+    }
+    for (const DisplayLoggerOutput& output : outputs_) {
+        OP5_ITEM item = appendChild(configuration, TID_OUTPUT);
+        writeText(item, VID_NAME, output.fullName);
+        writeFixed<uint8_t>(item, VID_VISIBLE, output.primary ? 1 : 0);
+        writeFixed<uint8_t>(item, VID_ENABLED, output.labelled ? 1 : 0);
+    }
 }
 
 bool DisplayLoggerSetupBuilder::save(const zarn::String& path)

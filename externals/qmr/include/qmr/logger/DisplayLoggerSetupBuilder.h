@@ -186,6 +186,7 @@ private:
     void rebuildOutputs();
     void readChannels(FragmentSelection& selection, uint32_t kind, bool base);
     void writeRecord(Opalite5::LegacySession& target);
+    void writeConfiguration(OP5_ITEM configuration) const;
     bool save(const zarn::String& path);
 
     zarn::String path_;
