@@ -105,6 +105,8 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
 {
     ++openImplCalls;
     openImplUnderWriteLock = holdsWriteLock();
+    if (onOpen)
+        onOpen();
     switch (outcome) {
     case OpenOutcome::Throw:
         throw zarn::Exception(failureText);

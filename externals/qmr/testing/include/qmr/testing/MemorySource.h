@@ -4,6 +4,7 @@
 // set; it counts the calls the base makes of its kind operations.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // What the next opens put into the state, in order.
     std::vector<LogChannel::Ptr> channels;
     OpenOutcome outcome = OpenOutcome::Succeed;
+    // Called first by every open, on the opening thread.
+    std::function<void()> onOpen;
     // Written to the error text by a failing open; the message of a throwing one.
     zarn::String failureText = u"Cannot open the memory log.";
     // Handed to the new state by a successful open.

@@ -1,0 +1,19 @@
+// The one place that knows which data source reads which kind of log file.
+
+#include "qmr/sources/LogDataSourceStf.h"
+#include "qmr/sources/LogFileImpl.h"
+
+namespace qmr {
+
+LogDataSource::Ptr makeLogDataSource(LogFileType type, LogDataSourceHost* host)
+{
+    switch (type) {
+    case LogFileType::StfLog:
+    case LogFileType::StfLogOvk:
+        return LogDataSource::Ptr(new LogDataSourceStf(host));
+    default:
+        return {};
+    }
+}
+
+} // namespace qmr
