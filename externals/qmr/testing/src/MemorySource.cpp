@@ -134,6 +134,7 @@ void MemorySource::fileInfo(LogDataInfo& out)
     out.mathsCount = mathsDefinitions.size();
     out.duration = durationNs;
     out.lapBeaconCode = lapBeaconCode;
+    out.flag = infoFlag;
 }
 
 void MemorySource::closeImpl(const WriteLock&)

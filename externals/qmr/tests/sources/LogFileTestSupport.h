@@ -16,7 +16,9 @@
 #include "qmr/sources/LogFile.h"
 #include "qmr/sources/LogFileImpl.h"
 #include "qmr/stf/SetupAcl.h"
+#include "qmr/limits/LimitsQueue.h"
 #include "qmr/testing/LogFilePump.h"
+#include "qmr/testing/MemorySource.h"
 #include "qmr/testing/StfBuilder.h"
 #include "zarn/thread/Thread.h"
 
@@ -50,6 +52,47 @@ inline void writeLogTestStf(const std::filesystem::path& path, const std::vector
     builder.saveTo(zarn::String(path.u16string()));
 }
 
+inline constexpr int64_t kLogTestPeriod = 10000000;
+
+struct MemoryLogChannel {
+    zarn::String name;
+    std::vector<double> values;
+};
+
+// Options whose source is a memory log of the channels at 10 ms; its limits
+// jobs go to queue; adjust sets the rest before the open.
+inline LogFileOptions memoryLogOptions(std::vector<MemoryLogChannel> channels, LimitsQueue* queue,
+                                       std::function<void(MemorySource&)> adjust = {})
+{
+    LogFileOptions options;
+    options.makeSource = [channels, queue, adjust](LogDataSourceHost* host) {
+        auto* source = new MemorySource(host);
+        size_t longest = 0;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            LogChannelInfo::Ptr definition = LogChannelInfo::create();
+            definition->name = channels[i].name;
+            definition->rate = SampleRate::fromNanoseconds(kLogTestPeriod);
+            definition->sampleCount = channels[i].values.size();
+            definition->zeroTriggerIndex = -1;
+            // The source hands its samples over typed, as doubles.
+            definition->setFlag(ChannelSettings::kRawBitOps, false);
+            definition->rawLayout.storageType = int32_t(zarncom::ScalarValue::kDouble);
+            definition->rawLayout.sampleBytes = 8;
+            source->definitions.push_back(definition);
+            source->stored[i].values = channels[i].values;
+            for (size_t j = 0; j < channels[i].values.size(); ++j)
+                source->stored[i].times.push_back(int64_t(j) * kLogTestPeriod);
+            longest = std::max(longest, channels[i].values.size());
+        }
+        source->durationNs = int64_t(longest) * kLogTestPeriod;
+        source->setLimitsQueue(queue);
+        if (adjust)
+            adjust(*source);
+        return LogDataSource::Ptr(source);
+    };
+    return options;
+}
+
 class LogFileTestBase : public ::testing::Test {
 protected:
     LogFileTestBase()
@@ -77,6 +120,8 @@ protected:
         return pathOf(name);
     }
 
+    // Limits jobs of memory logs end here, doing nothing.
+    LimitsQueue queue_{1, [](LimitsThread&, LimitThreadTask&) {}};
     std::filesystem::path folder_;
 };
 

@@ -199,6 +199,8 @@ public:
     void queueAllChannels();
     // The host's path; empty without a host.
     zarn::String fileName() const override;
+    // The log file this source reports to; null for none.
+    LogDataSourceHost* host() const noexcept { return host_; }
     MathInfoRef mathInfo() const override;
     MathInfoRef cachedMathInfo() const;
     void notifyChannelListChanged();
@@ -309,8 +311,6 @@ protected:
     void publishState(StatePtr state);
 
     zarn::RwMutex& lock() const noexcept { return lock_; }
-    // The log file this source reports to; null for none.
-    LogDataSourceHost* host() const noexcept { return host_; }
     // For the kinds, with the write lock held (openImpl, fileInfo under readInfo).
     uint8_t lapBeaconLocked() const noexcept { return lapBeaconCode_; }
     void setLapBeaconLocked(uint8_t code) noexcept { lapBeaconCode_ = code; }

@@ -52,9 +52,11 @@ public:
     // The new state's distance channel; null for none.
     LogChannel::Ptr distance;
     // fileInfo writes the number of definitions (without any, of channels),
-    // this duration and the lap beacon code, and leaves the rest.
+    // this duration, the lap beacon code and the flag, and leaves the rest.
     int64_t durationNs = 0;
     uint8_t lapBeaconCode = 255;
+    // fileInfo's flag: 0 forbids maths on the log.
+    uint8_t infoFlag = 1;
     // Installed by a successful open before its channels, as a file's
     // markers are: the laps follow from them.
     LogDataMarkerList markers;
