@@ -19,7 +19,7 @@ using qmr::testing::pumpUntil;
 
 class LogFileNotifyTest : public qmr::testing::LogFileTestBase {
 protected:
-    // A memory log that has run its first service step: nothing more is due.
+    // A memory log that ran its first service step, its worker stopped.
     std::unique_ptr<OpenedLog> quietLog(qmr::LogFileOptions options = {})
     {
         if (!options.makeSource)
@@ -29,6 +29,10 @@ protected:
         EXPECT_TRUE(pumpUntil([&] {
             return log->recorder.count("CursorData") > 0 && log->recorder.count("LapDataChanged") > 0;
         }));
+        // The worker ends, so that only the test raises notifications; the
+        // delivery needs no worker.
+        log->file->stop();
+        pumpAll();
         log->recorder.calls.clear();
         log->recorder.changed.clear();
         log->recorder.peaks.clear();
