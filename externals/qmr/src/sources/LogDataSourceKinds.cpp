@@ -5,6 +5,7 @@
 
 namespace qmr {
 
+// Each kind of log a source reads has its one line here.
 LogDataSource::Ptr makeLogDataSource(LogFileType type, LogDataSourceHost* host)
 {
     switch (type) {
