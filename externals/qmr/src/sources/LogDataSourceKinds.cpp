@@ -1,5 +1,6 @@
 // The one place that knows which data source reads which kind of log file.
 
+#include "qmr/sources/LogDataSourceITLog.h"
 #include "qmr/sources/LogDataSourceStf.h"
 #include "qmr/sources/LogFileImpl.h"
 
@@ -12,6 +13,8 @@ LogDataSource::Ptr makeLogDataSource(LogFileType type, LogDataSourceHost* host)
     case LogFileType::StfLog:
     case LogFileType::StfLogOvk:
         return LogDataSource::Ptr(new LogDataSourceStf(host));
+    case LogFileType::ITLog:
+        return LogDataSource::Ptr(new LogDataSourceITLog(host));
     default:
         return {};
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "qmr/logger/LoggerSetupStu.h"
 #include "qmr/stf/StfChannelReader.h"
 #include "qmr/time/TimeValue.h"
 #include "zarn/base/Exception.h"
@@ -254,6 +255,8 @@ bool LogDataSourceStf::copySetupTo(stf::File& other)
     WriteLock held(lock());
     return file_.copySetupTo(other);
 }
+
+void LogDataSourceStf::loggerSetup(std::unique_ptr<LoggerSetup>& out) { out = loggerSetupOf(file_); }
 
 bool LogDataSourceStf::exportChannels(const ExportRequest& request, const ExportProgress& progress,
                                       std::atomic<uint8_t>& keepGoing)

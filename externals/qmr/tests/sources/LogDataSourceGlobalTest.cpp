@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qmr/channels/RawSampleBlock.h"
+#include "qmr/logger/LoggerSetup.h"
 #include "qmr/sources/LogDataSourceGlobal.h"
 #include "qmr/sources/LogFile.h"
 #include "qmr/stf/File.h"
@@ -60,6 +61,9 @@ TEST(LogDataSourceGlobalTest, EveryOperationAnswersItsNeutralValue)
 
     qmr::stf::File other;
     EXPECT_FALSE(source->copySetupTo(other));
+    std::unique_ptr<qmr::LoggerSetup> setup;
+    source->loggerSetup(setup);
+    EXPECT_FALSE(setup);
     std::atomic<uint8_t> keepGoing{1};
     EXPECT_FALSE(source->exportChannels({}, {}, keepGoing));
     text = u"x";

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "qmr/channels/ChannelCursor.h"
+#include "qmr/logger/LoggerSetup.h"
 #include "qmr/sources/LogDataSourceStf.h"
 
 namespace {
@@ -174,6 +175,15 @@ TEST_F(LogDataSourceStfTest, ASourceWithoutAPathHasNothingToSaveTo)
     zarn::String extension;
     source->fileExtension(extension);
     EXPECT_EQ(extension, u".stf");
+}
+
+TEST_F(LogDataSourceStfTest, TheLoggerSetupIsMadeForTheFilesLoggerType)
+{
+    auto source = opened(stfLog("setup.stf", {"RPM"}));
+    std::unique_ptr<qmr::LoggerSetup> setup;
+    source->loggerSetup(setup);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->loggerType(), EQUIP_QL1);
 }
 
 TEST_F(LogDataSourceStfTest, TheExtensionKeepsItsCase)

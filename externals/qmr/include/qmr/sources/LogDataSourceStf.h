@@ -39,8 +39,9 @@ public:
     bool storedLimits(LogChannel&, double&, double&) override { return false; }
     void duration(int64_t& time, LogChannel& channel) override;
     bool copySetupTo(stf::File& other) override;
-    // The tree has no logger setup of the stf kind yet: out stays empty.
-    void loggerSetup(std::unique_ptr<LoggerSetup>&) override {}
+    // The file's logger type with the embedded setup copied in when the
+    // file allows it ("extract_setup"); a failure to make one passes on.
+    void loggerSetup(std::unique_ptr<LoggerSetup>& out) override;
     bool exportChannels(const ExportRequest& request, const ExportProgress& progress,
                         std::atomic<uint8_t>& keepGoing) override;
     void fileExtension(zarn::String& text) override;
