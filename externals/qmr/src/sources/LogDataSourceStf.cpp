@@ -140,6 +140,7 @@ void LogDataSourceStf::setLoggerSerial(const zarn::String& text)
 
 bool LogDataSourceStf::save(zarn::String* error, const zarn::String& path)
 {
+    pointStoreTempFolder();
     WriteLock held(lock());
     zarn::String target = path.empty() ? file_.path() : path;
     try {
