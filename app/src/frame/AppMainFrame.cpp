@@ -49,6 +49,7 @@
 #include <channels/view/UnitPreferencesDialog.h>
 #include "frame/ProgramServices.h"
 #include "frame/StatusBar.h"
+#include "startup/LogFiles.h"
 #include "panels/AppPanelActions.h"
 #include "panels/PropertiesPanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
@@ -1055,6 +1056,8 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     saveWorkspace();
     saveUserActionScheme();
     saveSettings();
+    // The logs' workers end before the windows they report to.
+    vantic::startup::stopLogFiles();
     event.Skip();
 }
 
