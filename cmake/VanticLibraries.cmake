@@ -175,7 +175,7 @@ vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
   CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
-  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view catalogue designviews tags library)
+  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view +tags catalogue designviews library)
 # The LED bar and the LED rules: over channels and screens, yet neither.
 vantic_library(leds FOLDER leds TARGETS leds leds_gui_wx WX leds_gui_wx
   CONCERNS model rules copy view)
