@@ -200,7 +200,7 @@ vantic_library(app FOLDER app INCLUDE ""
   WX vantic_app vantic_program VanticStudio
   CONCERNS drop platform document help log settings actions startup audit
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
-           fonts
+           +fonts
            automation
            main)
 

@@ -55,6 +55,7 @@
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
 #include "panels/UndoHistoryPanel.h"
+#include "fonts/UniqueFontsDialog.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
@@ -299,6 +300,8 @@ AppMainFrame::AppMainFrame(const Options& options)
             field->setSetup(open);
         if (auto* list = vantic::checks::SetupCheckFrame::live())
             list->setSetup(open);
+        if (auto* fonts = dynamic_cast<vantic::fonts::UniqueFontsDialog*>(uniqueFontsDialog_.get()))
+            fonts->setSetup(open);
     });
     // Only the process's main frame takes the status text of other windows.
     if (mainFrameInstance() == this)
@@ -399,6 +402,7 @@ void AppMainFrame::buildActionTable()
          }},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/uniqueFonts", command([this] { showUniqueFonts(); })},
         {"actions/keyboardShortcuts", command([this] { showActionConfig(); })},
         {"actions/updateUseBetaChannel",
          [this](bool checked, gw::ActionEventArgs&) {
@@ -1027,6 +1031,21 @@ void AppMainFrame::showUnitPreferences()
     }
     unitPreferencesDialog_->Show();
     unitPreferencesDialog_->Raise();
+}
+
+wxDialog* AppMainFrame::showUniqueFonts()
+{
+    std::shared_ptr<Setup> open = currentSetup();
+    if (!open)
+        return nullptr;
+    if (!uniqueFontsDialog_) {
+        auto* dialog = new vantic::fonts::UniqueFontsDialog(this, std::move(open));
+        dialog->setDestroyOnClose(true);
+        uniqueFontsDialog_ = dialog;
+    }
+    uniqueFontsDialog_->Show();
+    uniqueFontsDialog_->Raise();
+    return uniqueFontsDialog_.get();
 }
 
 void AppMainFrame::onClose(wxCloseEvent& event)
