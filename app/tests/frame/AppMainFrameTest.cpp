@@ -1184,6 +1184,21 @@ TEST_F(AppMainFrameTest, UniqueFontsOpensOnceOverTheOpenSetup)
     EXPECT_EQ(frame_->uniqueFontsDialog(), nullptr);
 }
 
+// Edit > "History" with Ctrl+H opens the undo history.
+TEST_F(AppMainFrameTest, EditHistoryIsCtrlH)
+{
+    const wxMenuBar& bar = *frame_->GetMenuBar();
+    const int id = action("actions/undoHistory").id();
+    const wxMenu* edit = bar.GetMenu(bar.FindMenu("Edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->FindItem(id), nullptr);
+    EXPECT_EQ(wxMenuItem::GetLabelText(bar.GetLabel(id)), "History");
+    const wxAcceleratorEntry& shortcut = action("actions/undoHistory").accelerator();
+    EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(shortcut.GetKeyCode(), 'H');
+    EXPECT_TRUE(bar.IsEnabled(id));
+}
+
 TEST_F(AppMainFrameTest, UnitPreferencesNeedASetup)
 {
     frame_->showUnitPreferences();
