@@ -10,6 +10,7 @@
 TagFilterItemTraits::TagFilterItemTraits()
 {
     addNameColumn();
+    addCountColumn();
 }
 
 const char16_t* TagFilterItemTraits::iconName(const TagFilterItem& item)

@@ -27,8 +27,8 @@ public:
 
 using TagFilterItemPtr = zarn::RCPtr<TagFilterItem>;
 
-// The name column (tick, name, icon by kind; the count drawn by the pop-up's
-// renderer) and the count column (decimal, empty for 0).
+// The name column (tick, name, icon by kind) and the count column (decimal,
+// empty for 0).
 struct TagFilterItemTraits : zarn::ModelTraits<TagFilterItemPtr> {
     TagFilterItemTraits();
     void addNameColumn();

@@ -14,6 +14,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/model/DequeModel.h"
+#include "zarn/model/ModelSelection.h"
 #include "zarn/model/ModelTraits.h"
 
 #include <cstdint>
@@ -79,7 +80,10 @@ public:
     TagDefinitionsModel(SetupModel& setup, Paths paths);
     ~TagDefinitionsModel() override;
 
+    // The rows mirror the definitions: they go through remove, never the list.
     bool insertRow(int, const zarn::ModelIndex&) override { return false; }
+    bool removeRow(int, const zarn::ModelIndex&) override { return false; }
+    bool removeRows(const zarn::ModelSelection&) override { return false; }
 
     bool contains(const zarn::String& name) const;
     // The row of the name, or null.
