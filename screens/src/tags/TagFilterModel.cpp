@@ -102,15 +102,8 @@ int TagFilterModel::tagPosition(const zarn::String& name) const
 
 TagFilterItem* TagFilterModel::findTag(const zarn::String& name) const
 {
-    const int count = static_cast<int>(rows().size());
-    for (int row = tagPosition(name); row < count; ++row) {
-        TagFilterItem& item = *rows()[static_cast<size_t>(row)];
-        if (item.name == name)
-            return &item;
-        if (zarn::compareNamesNoCase(item.name, name) != 0)
-            break;
-    }
-    return nullptr;
+    const auto found = byName_.find(name);
+    return found != byName_.end() ? found->second : nullptr;
 }
 
 TagFilterItem* TagFilterModel::insertTag(const zarn::String& name, int32_t count)
@@ -123,6 +116,7 @@ TagFilterItem* TagFilterModel::insertTag(const zarn::String& name, int32_t count
     TagFilterItemPtr item(new TagFilterItem(name, TagFilterItem::kTag));
     item->count = count;
     rows().insert(rows().begin() + row, item);
+    byName_.emplace(name, item.get());
     notifyRowsInserted(zarn::ModelIndex::invalid(), row, row);
     return item.get();
 }

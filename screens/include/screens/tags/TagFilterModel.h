@@ -13,6 +13,8 @@
 #include "zarn/model/ModelTraits.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 class TagFilterItem : public zarn::thread::RCObjectBase {
 public:
@@ -81,6 +83,8 @@ private:
 
     TagFilterItemPtr untagged_;
     TagFilterItemPtr favourites_;
+    // The tag rows by exact name: counting a library looks each part up.
+    std::unordered_map<std::u16string, TagFilterItem*> byName_;
     TagFilterMode mode_ = TagFilterMode::Any;
     bool enabled_ = false;
 };
