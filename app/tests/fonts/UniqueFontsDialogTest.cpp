@@ -121,17 +121,10 @@ protected:
         dialog_->Layout();
         zarn::test::drainEvents();
     }
-    // A press and release of the left button in the middle of the button.
     void clickButton(wxWindow& button)
     {
         const zarn::test::UiInputLock lock;
-        wxUIActionSimulator sim;
-        const wxPoint middle = button.ClientToScreen(wxPoint(button.GetSize().x / 2, button.GetSize().y / 2));
-        ASSERT_TRUE(zarn::test::movePointer(sim, middle));
-        zarn::test::InputArrivals arrivals;
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-        zarn::test::drainEvents();
+        zarn::test::clickWindow(button);
     }
     void selectRow(int row)
     {

@@ -169,13 +169,7 @@ protected:
     void clickWindow(wxWindow& window)
     {
         const zarn::test::UiInputLock lock;
-        wxUIActionSimulator sim;
-        const wxPoint middle = window.ClientToScreen(wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
-        ASSERT_TRUE(zarn::test::movePointer(sim, middle));
-        zarn::test::InputArrivals arrivals;
-        sim.MouseDown();
-        ASSERT_TRUE(arrivals.release(sim));
-        zarn::test::drainEvents();
+        zarn::test::clickWindow(window);
     }
 
     zarn::CommandHistory history_;

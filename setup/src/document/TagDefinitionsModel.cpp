@@ -231,10 +231,15 @@ void TagDefinitionsModel::define(const zarn::String& name)
         SetupUndoScope scope(setup_, zarn::translate(u"Define Tag: %0").arg(name));
         setupPart_.append(name);
     }
+    finishChange(userFileWritable_ && user_.define(name));
+}
+
+void TagDefinitionsModel::finishChange(bool userFileChanged)
+{
+    // The list shows the setup's part of the change also when the file fails.
     zarn::GuardedPtr<zarn::Model> alive(this);
-    const bool added = userFileWritable_ && user_.define(name);
     try {
-        if (added)
+        if (userFileChanged)
             writeUserFile();
     } catch (...) {
         if (alive)
@@ -273,18 +278,8 @@ void TagDefinitionsModel::remove(const zarn::String& name)
             item->remove();
         }
     }
-    if (!alive)
-        return;
-    try {
-        if ((flags & TagDefinition::kUserFile) != 0 && user_.remove(name))
-            writeUserFile();
-    } catch (...) {
-        if (alive)
-            updateList();
-        throw;
-    }
     if (alive)
-        updateList();
+        finishChange((flags & TagDefinition::kUserFile) != 0 && user_.remove(name));
 }
 
 bool TagDefinitionsModel::isUsed(const zarn::String& name, std::vector<zarn::String>* users) const

@@ -112,6 +112,8 @@ private:
     // Removes the tag from the tag text of every item of the setup.
     void removeReferences(const zarn::String& name);
     void writeUserFile();
+    // Writes the user's file when it changed, then the list.
+    void finishChange(bool userFileChanged);
 
     SetupModel& setup_;
     Paths paths_;
