@@ -386,7 +386,11 @@ TEST_F(TagsEditorTest, FilterSelectorTextPopupAndTicks)
     popup->dismiss();
 }
 
-TEST(TagsFilterPopupTest, Heights)
+namespace {
+class TagsFilterPopupTest : public zarn::test::WxAppTest<> {};
+} // namespace
+
+TEST_F(TagsFilterPopupTest, Heights)
 {
     const int row = TagsFilterPopup::heightFor(1) / 4;
     ASSERT_GT(row, 8);
