@@ -314,8 +314,8 @@ TEST_F(ScreenPageTest, TheOnChangeTriggerRowNamesTheSetupForItsEditor)
     EXPECT_EQ(history.entryCount(), 0u);
 }
 
-// The tags row reads "{tags}" and hands its editor the page's item; typed
-// text never writes it.
+// The tags row reads the page's tag text and hands its editor the page's
+// item; typed text never writes it.
 TEST_F(ScreenPageTest, TheTagsRowNamesThePageItemForItsEditor)
 {
     open(2);
@@ -324,7 +324,12 @@ TEST_F(ScreenPageTest, TheTagsRowNamesThePageItemForItsEditor)
     auto* typed = dynamic_cast<Row*>(row.get());
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->policy().item.get(), page(3).item().get());
-    EXPECT_EQ(zarn::toUtf8(row->valueText()), "{tags}");
+    {
+        SetupUndoScope scope(*model, String(u"tags"));
+        page(3).item()->setUtf16(VID_TAGS, u"wet;dry");
+    }
+    history.clear();
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "wet;dry");
     row->setValueText(u"typed");
     EXPECT_EQ(history.entryCount(), 0u);
 }

@@ -12,7 +12,8 @@
 #include <setup/document/SetupUndoScope.h>
 #include <setup/document/TagDefinitionsModel.h>
 
-#include "../library/LibraryViewTestSupport.h"
+#include "vantic/resources/FileResources.h"
+#include "vantic/resources/iconResources.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -21,6 +22,7 @@
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/resource/AppObject.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
@@ -104,7 +106,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_GT(librarytest::fileProgramIcons(), 0u);
+        ASSERT_GT(vantic::resources::fileResources(zarn::getResourceProvider(), {vantic::resources::iconResources()}), 0u);
         zarn::Settings::setDefaultPath(at("user/user_settings.xml"));
         setup_ = SetupModel::createNew(12);
         page_ = setup_->rootItem()->insertItem(TID_SCREEN_PAGES, -1);

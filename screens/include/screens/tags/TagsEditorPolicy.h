@@ -1,6 +1,7 @@
 #pragma once
-// The type of a screen page's "tags" row: shown as "{tags}" and edited with
-// the tags editor over the page's item, which writes its own undo steps.
+// The type of a screen page's "tags" row: edited with the tags editor over
+// the page's item, which writes its own undo steps. Its text stays the tag
+// text itself, which the setup exchange writes and reads.
 
 #include <setup/document/SetupNode.h>
 
@@ -12,7 +13,7 @@
 struct TagsEditorPolicy : zarn::PropertyPolicyBase {
     zarn::RCPtr<SetupItem> item;
 
-    static zarn::String text(const zarn::String&) { return zarn::String(u"{tags}"); }
+    static zarn::String text(const zarn::String& value) { return value; }
     static bool parse(const zarn::String&, zarn::String&) { return false; }
     static zarn::Variant toVariant(const zarn::String& value) { return zarn::Variant(value); }
     static bool fromVariant(const zarn::Variant&, zarn::String&) { return false; }
