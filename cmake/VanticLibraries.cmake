@@ -152,7 +152,7 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # definition root holds a protocol reference), then the object classes, the
 # definition root and the typed values, which include each other.
 vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
-  formula)
+  formula extension pins)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
