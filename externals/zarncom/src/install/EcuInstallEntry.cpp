@@ -227,20 +227,25 @@ void EcuInstallManifest::readEntries(zarn::ArchiveXmlDoc& archive)
     }
 }
 
+void EcuInstallManifest::readRevision(zarn::ArchiveXmlDoc& archive)
+{
+    std::string text;
+    zarn::serializeAttribute(archive, L"revision", text);
+    if (text.empty())
+        renew();
+    else if (text.size() != 32 || !installEntryIsHex(text))
+        throw zarn::Exception(u"Invalid packed uuid string");
+    else
+        zarn::uuidFromPacked(revision, text);
+}
+
 void EcuInstallManifest::serializeManifest(zarn::ArchiveXmlDoc& archive)
 {
     if (archive.isReading()) {
         zarn::ArchiveElementScope root(archive, L"installations");
         if (!root)
             return;
-        std::string text;
-        zarn::serializeAttribute(archive, L"revision", text);
-        if (text.empty())
-            renew();
-        else if (text.size() != 32 || !installEntryIsHex(text))
-            throw zarn::Exception(u"Invalid packed uuid string");
-        else
-            zarn::uuidFromPacked(revision, text);
+        readRevision(archive);
         readEntries(archive);
         return;
     }
@@ -293,6 +298,17 @@ void EcuInstallManifest::fromXml(const void* bytes, size_t size)
     revision = read.revision;
     byName = std::move(read.byName);
     aliases = std::move(read.aliases);
+}
+
+zarn::Uuid EcuInstallManifest::revisionOf(const void* bytes, size_t size)
+{
+    zarn::ArchiveXmlDoc archive(zarn::archiveflags::kRead);
+    archive.parse(bytes, size);
+    EcuInstallManifest read;
+    zarn::ArchiveElementScope root(archive, L"installations");
+    if (root)
+        read.readRevision(archive);
+    return read.revision;
 }
 
 } // namespace zarncom

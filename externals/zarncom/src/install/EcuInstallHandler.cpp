@@ -292,18 +292,20 @@ void EcuInstallHandler::commit(const std::function<bool(EcuInstallManifest&)>& c
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            EcuInstallManifest written;
+            // Read back: another writer that ignores the lock shows by its revision.
+            zarn::Uuid written;
             try {
                 std::vector<uint8_t> back;
                 zarn::readFileBytes(manifestPath_, back);
-                readManifestBytes(back, written);
+                written = EcuInstallManifest::revisionOf(back.data(), back.size());
             } catch (const zarn::Exception&) {
+                manifestDigest_.clear();
                 continue;
             }
-            if (written.revision == revision)
+            if (written == revision)
                 break;
             // Someone else wrote in between: start again from theirs.
-            manifest_ = std::move(written);
+            manifestDigest_.clear();
         }
     } catch (...) {
         // The manifest in memory is read again, as the file holds it.

@@ -416,6 +416,47 @@ TEST_F(InstallTest, AnOldStyleOrigpathGivesANamedZinIdentity)
     EXPECT_FALSE(handler().isInstalledFile(query)) << "its file is missing";
 }
 
+struct LookupCase {
+    const char* what;
+    // The identity asked for, as JSON; "@" stands for the installed file's path.
+    const char* query;
+    bool found;
+};
+
+class Lookups : public InstallTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(Lookups, FindTheInstalledDefinitionOfAnIdentity)
+{
+    install(zinSource("M150.ZIN", "M150", "1.02"));
+    const EcuInstallEntry other = install(zinSource("ECU1.ZIN", "ECU1", "1.00a"));
+    std::string json = GetParam().query;
+    if (const size_t at = json.find('@'); at != std::string::npos)
+        json.replace(at, 1, zarn::toUtf8(handler().entryPath(other)));
+    EcuIdentity query;
+    ASSERT_TRUE(query.parse(json));
+
+    EcuInstallEntry entry;
+    EXPECT_EQ(handler().findEntry(query, entry), GetParam().found);
+    EXPECT_EQ(handler().isInstalledFile(query), GetParam().found);
+    EXPECT_EQ(handler().installedPathFor(query).empty(), !GetParam().found);
+    if (GetParam().found) {
+        EXPECT_TRUE(zarn::pathExists(handler().installedPathFor(query)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, Lookups,
+    ::testing::Values(LookupCase{"log identity", R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})", true},
+                      LookupCase{"name with blanks", R"({"Name":"M150  ","Version":"1.02","DefinitionType":"zin"})",
+                                 true},
+                      LookupCase{"five characters", R"({"Name":"ECU1","Version":"1.00a","DefinitionType":"zin"})",
+                                 true},
+                      LookupCase{"another version", R"({"Name":"M150","Version":"2.00","DefinitionType":"zin"})",
+                                 false},
+                      LookupCase{"another ECU", R"({"Name":"M400","Version":"1.02","DefinitionType":"zin"})", false},
+                      LookupCase{"by the installed file", R"({"InstallPath":"@"})", true},
+                      LookupCase{"empty", "{}", false}));
+
 TEST_F(InstallTest, ANameWithBlanksIsFoundByItsTrimmedAlias)
 {
     dir.put("config/ZARN/v4_00/ecu_installations.xml",

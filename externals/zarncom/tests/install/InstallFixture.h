@@ -19,27 +19,12 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/text/NumberText.h"
 #include "zarn/thread/MessageDelegateServer.h"
-#include "zarncom/archive/ZinArchive.h"
-#include "zarncom/archive/ZinVersion.h"
-#include "zarncom/definition/Zin.h"
 #include "zarncom/install/EcuInstallHandler.h"
+#include "zarncom/testing/TestDefinitions.h"
 
 namespace zarncom::test {
 
-// Writes a V3.34 ZIN file of that name and version; note changes the bytes only.
-inline void writeTestZin(const zarn::String& path, const std::string& name, const std::string& version,
-                         const std::string& note = {})
-{
-    Zin zin;
-    zin.setEcuName(name);
-    zin.setEcuVersion(version);
-    if (!note.empty())
-        zin.stringLists = {{u"NOTE", zarn::fromUtf8(note)}};
-    ZinArchive archive(path, ZinArchive::Write);
-    archive.setVersion(kZinV334);
-    zin.serialize(archive);
-    archive.finish();
-}
+using zarncom::testing::writeTestZin;
 
 inline std::string sha1Of(const zarn::String& path)
 {

@@ -74,6 +74,8 @@ public:
     std::string toXml() const;
     // Parses a whole document; throws zarn::Exception when it is no manifest.
     void fromXml(const void* bytes, size_t size);
+    // The revision of a whole document alone, read as fromXml reads it.
+    static zarn::Uuid revisionOf(const void* bytes, size_t size);
 
     void renew() { zarn::uuidCreate(revision); }
     size_t entryCount() const;
@@ -87,6 +89,7 @@ public:
 private:
     bool versionMatches(const EcuInstallEntry& stored, const EcuIdentity& identity) const;
     const EcuInstallEntry* searchVersions(const Versions& versions, const EcuIdentity& identity) const;
+    void readRevision(zarn::ArchiveXmlDoc& archive);
     void readEntries(zarn::ArchiveXmlDoc& archive);
     void writeManifest(zarn::ArchiveXmlDoc& archive) const;
 };
