@@ -242,6 +242,22 @@ TEST_F(TextGaugesTest, LeftEdgeGaugesKeepTheirAnchorWhenTheTextGrows)
     }
 }
 
+// A gauge whose item holds no justification shows its default, whatever it
+// showed before.
+TEST_F(TextGaugesTest, AGaugeWithoutAJustificationLoadsItsDefault)
+{
+    TextInputGauge& gauge = add<TextInputGauge>({100, 10, 30, 30});
+    gauge.setJustify(zarn::GaugeJustify::Right);
+    ASSERT_EQ(gauge.justify(), zarn::GaugeJustify::Right);
+    ASSERT_TRUE(gauge.item()->deleteValue(VID_JUSTIFY));
+    gauge.load();
+    EXPECT_EQ(gauge.justify(), zarn::GaugeJustify::Left);
+    const uint8_t centre = 1;
+    ASSERT_TRUE(gauge.item()->setValue(VID_JUSTIFY, &centre, sizeof centre));
+    gauge.load();
+    EXPECT_EQ(gauge.justify(), zarn::GaugeJustify::Centre);
+}
+
 TEST_F(TextGaugesTest, JustificationKeepsTheDrawnTextInPlace)
 {
     TextInputGauge& gauge = add<TextInputGauge>({100, 10, 30, 30});

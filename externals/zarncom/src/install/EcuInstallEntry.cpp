@@ -196,9 +196,9 @@ void EcuInstallManifest::readEntries(zarn::ArchiveXmlDoc& archive)
         EcuInstallEntry entry;
         zarn::String name;
         zarn::String version;
-        zarn::serializeElement(archive, L"name", name);
-        zarn::serializeElement(archive, L"version", version);
-        zarn::serializeElement(archive, L"filename", entry.fileName);
+        zarn::ArchiveXmlDoc::serializeNamed(archive, L"name", name);
+        zarn::ArchiveXmlDoc::serializeNamed(archive, L"version", version);
+        zarn::ArchiveXmlDoc::serializeNamed(archive, L"filename", entry.fileName);
         zarn::serializeAttribute(archive, L"origpath", entry.originText);
         zarn::serializeAttribute(archive, L"check_updates", entry.checkUpdates);
         const auto nameAndVersion = [&] {
@@ -267,12 +267,12 @@ void EcuInstallManifest::writeManifest(zarn::ArchiveXmlDoc& archive) const
             zarn::String versionText = zarn::fromUtf8(stored.identity.versionText());
             if (!(nameText.empty() && versionText.empty()))
                 versionText = version;
-            zarn::serializeElement(archive, L"name", nameText);
-            zarn::serializeElement(archive, L"version", versionText);
+            zarn::ArchiveXmlDoc::serializeNamed(archive, L"name", nameText);
+            zarn::ArchiveXmlDoc::serializeNamed(archive, L"version", versionText);
             zarn::String fileName = stored.fileName;
             std::string originText = stored.originText;
             bool checkUpdates = stored.checkUpdates;
-            zarn::serializeElement(archive, L"filename", fileName);
+            zarn::ArchiveXmlDoc::serializeNamed(archive, L"filename", fileName);
             zarn::serializeAttribute(archive, L"origpath", originText);
             zarn::serializeAttribute(archive, L"check_updates", checkUpdates);
         }

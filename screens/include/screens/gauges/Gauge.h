@@ -221,6 +221,17 @@ public:
         writeVidValue([&](ValueInterface& item) { item.insertValueT<T>(vid, value); });
         notifyChanged();
     }
+    // Reads the one-byte justification into the member, or the member's
+    // default (the text-like gauges each give their own) when the item lacks
+    // it; true when the item held it.
+    template <class T, class S>
+    bool getJustify(VidProperty<VID_JUSTIFY, T, S>& m)
+    {
+        if (item_)
+            return m.load(*item_);
+        m.value = m.defaultValue;
+        return false;
+    }
     // Reads the line colour into the member (opaque), or its default when the
     // item lacks it; true when the item held it.
     template <class T, class S>
