@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/os/Files.h"
+#include "zarn/os/Path.h"
 #include "zarncom/calibration/CalibrationException.h"
 
 namespace zarncom {
@@ -53,7 +55,10 @@ void ManifestFileLock::acquire()
     if (depth_++ > 0)
         return;
     const std::string path = zarn::toUtf8(path_);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A folder removed while the program runs is made again.
+    if (fd < 0 && errno == ENOENT && zarn::createDirectories(zarn::parentPath(path_)))
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     int result = fd < 0 ? -1 : 0;
     if (result == 0) {
         do

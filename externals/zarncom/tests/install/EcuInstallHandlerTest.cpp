@@ -568,10 +568,21 @@ TEST(EcuInstallHandlerFolders, FollowTheUsersConfigurationAndDataFolders)
     EXPECT_EQ(EcuInstallHandler::defaultManifestPath(), dir.at("cfg/ZARN/v4_00/ecu_installations.xml"));
     EXPECT_EQ(EcuInstallHandler::defaultDefinitionsFolder(), dir.at("share/ZARN/ZIN"));
     EXPECT_TRUE(zarn::isDirectory(dir.at("share/ZARN/ZIN")));
+    EcuInstallHandler handler(EcuInstallHandler::defaultManifestPath(), EcuInstallHandler::defaultDefinitionsFolder());
     EcuIdentity identity;
     identity.setName("ECU1");
-    EXPECT_FALSE(EcuInstallHandler::instance().isInstalledFile(identity));
+    EXPECT_FALSE(handler.isInstalledFile(identity));
     EXPECT_TRUE(zarn::pathExists(dir.at("cfg/ZARN/v4_00/ecu_installations.xml")));
+    zarn::MessageDelegateServer::instance().clearPending();
+}
+
+TEST_F(InstallTest, AManifestFolderRemovedWhileRunningIsMadeAgain)
+{
+    install(zinSource("ECU1.ZIN", "ECU1", "1.00a"));
+    std::filesystem::remove_all(dir.dir() / "config");
+    install(zinSource("ECU2.ZIN", "ECU2", "2.00a"));
+    EXPECT_TRUE(zarn::pathExists(manifestPath()));
+    EXPECT_EQ(handler().manifest().entryCount(), 1u);
 }
 
 // --- the lock ---
