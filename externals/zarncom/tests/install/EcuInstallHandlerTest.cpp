@@ -609,15 +609,17 @@ TEST(EcuInstallLockTest, IsRecursiveAndBalancedWhenAnExceptionLeaves)
     EXPECT_TRUE(taken);
 }
 
-TEST(ManifestFileLockTest, AFolderThatIsMissingIsToldWithTheReason)
+TEST(ManifestFileLockTest, AFolderThatCannotBeMadeIsToldWithTheReason)
 {
-    ManifestFileLock lock(u"/nonexistent-folder/ecu_installations.xml.lock");
+    zarn::test::TempDir dir("manifest-lock");
+    const zarn::String path = dir.put("file") + u"/v4_00/ecu_installations.xml.lock";
+    ManifestFileLock lock(path);
     try {
         lock.acquire();
         ADD_FAILURE() << "locked";
     } catch (const SetupFailure& e) {
-        EXPECT_EQ(zarn::toUtf8(e.message()), "Could not lock the ECU installations file "
-                                             "/nonexistent-folder/ecu_installations.xml.lock: No such file or directory");
+        EXPECT_EQ(zarn::toUtf8(e.message()),
+                  "Could not lock the ECU installations file " + zarn::toUtf8(path) + ": Not a directory");
     }
     EXPECT_FALSE(lock.held());
 }
