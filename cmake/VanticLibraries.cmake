@@ -153,7 +153,7 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # definition root and the typed values, which include each other; the
 # installations of definition files last.
 vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
-  formula install)
+  formula extension pins install)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
