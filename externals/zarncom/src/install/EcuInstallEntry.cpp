@@ -1,5 +1,7 @@
 #include "zarncom/install/EcuInstallEntry.h"
 
+#include <sys/stat.h>
+
 #include "zarn/base/Exception.h"
 #include "zarn/io/Archive.h"
 #include "zarn/os/FileHash.h"
@@ -127,31 +129,42 @@ const EcuInstallManifest::Versions* EcuInstallManifest::versionsOf(const zarn::S
     return nullptr;
 }
 
-bool EcuInstallManifest::versionMatches(const EcuInstallEntry& stored, const EcuIdentity& identity) const
+std::optional<EcuInstallManifest::FileId> EcuInstallManifest::fileIdOf(const zarn::String& path)
 {
-    const std::string installPath = identity.getString("InstallPath");
-    if (!installPath.empty() && zarn::isSameFile(fullPath(stored, folder), zarn::fromUtf8(installPath)))
+    struct stat st {};
+    if (path.empty() || ::stat(zarn::toUtf8(path).c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+bool EcuInstallManifest::versionMatches(const EcuInstallEntry& stored, const EcuIdentity& identity,
+                                        const std::optional<FileId>& installed) const
+{
+    if (installed && fileIdOf(fullPath(stored, folder)) == installed)
         return true;
     return EcuIdentity::matches(stored.identity, identity);
 }
 
-const EcuInstallEntry* EcuInstallManifest::searchVersions(const Versions& versions, const EcuIdentity& identity) const
+const EcuInstallEntry* EcuInstallManifest::searchVersions(const Versions& versions, const EcuIdentity& identity,
+                                                          const std::optional<FileId>& installed) const
 {
     for (const auto& [version, entry] : versions)
-        if (versionMatches(entry, identity))
+        if (versionMatches(entry, identity, installed))
             return &entry;
     return nullptr;
 }
 
 const EcuInstallEntry* EcuInstallManifest::find(const EcuIdentity& identity) const
 {
+    // Asked once: the same file (device and inode) as the identity's "InstallPath".
+    const std::optional<FileId> installed = fileIdOf(zarn::fromUtf8(identity.getString("InstallPath")));
     const zarn::String name = zarn::fromUtf8(identity.nameRaw());
     if (!name.empty()) {
         if (const Versions* versions = versionsOf(name))
-            return searchVersions(*versions, identity);
+            return searchVersions(*versions, identity, installed);
     }
     for (const auto& [stored, versions] : byName)
-        if (const EcuInstallEntry* entry = searchVersions(versions, identity))
+        if (const EcuInstallEntry* entry = searchVersions(versions, identity, installed))
             return entry;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "zarncom/install/EcuInstallHandler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -231,10 +234,16 @@ void EcuInstallHandler::reload()
     ManifestFileLock::Guard fileGuard(fileLock_);
     std::vector<uint8_t> bytes;
     try {
-        if (!zarn::pathExists(manifestPath_))
+        std::optional<FileStamp> stamp = stampOf(manifestPath_);
+        if (stamp && !manifestDigest_.empty() && stamp == manifestStamp_)
+            return;
+        if (!stamp) {
             writeEmptyManifest();
+            stamp = stampOf(manifestPath_);
+        }
         zarn::readFileBytes(manifestPath_, bytes);
         const std::string digest = installBytesSha1(bytes.data(), bytes.size());
+        manifestStamp_ = stamp;
         if (digest == manifestDigest_)
             return;
         EcuInstallManifest fresh;
@@ -282,6 +291,8 @@ void EcuInstallHandler::commit(const std::function<bool(EcuInstallManifest&)>& c
                 zarn::replaceFile(zarn::toUtf8(temporary), zarn::toUtf8(manifestPath_));
             } catch (const zarn::FileReplaceError& e) {
                 zarn::deleteFile(temporary);
+                // The file still holds what it held: read it again.
+                manifestDigest_.clear();
                 // Another program may hold the file for a moment; one that
                 // keeps it (or a file we may not replace) ends the install.
                 if (++failedMoves >= kManifestMoveAttempts)
@@ -292,11 +303,17 @@ void EcuInstallHandler::commit(const std::function<bool(EcuInstallManifest&)>& c
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            // Read back: another writer that ignores the lock shows by its revision.
+            // Read back: another writer that ignores the lock shows by its
+            // revision; the bytes we wrote are ours without a parse.
             zarn::Uuid written;
             try {
+                const std::optional<FileStamp> stamp = stampOf(manifestPath_);
                 std::vector<uint8_t> back;
                 zarn::readFileBytes(manifestPath_, back);
+                if (back.size() == bytes.size() && std::equal(back.begin(), back.end(), bytes.begin())) {
+                    manifestStamp_ = stamp;
+                    break;
+                }
                 written = EcuInstallManifest::revisionOf(back.data(), back.size());
             } catch (const zarn::Exception&) {
                 manifestDigest_.clear();
@@ -316,6 +333,15 @@ void EcuInstallHandler::commit(const std::function<bool(EcuInstallManifest&)>& c
     }
     if (wrote)
         postChanged();
+}
+
+std::optional<EcuInstallHandler::FileStamp> EcuInstallHandler::stampOf(const zarn::String& path)
+{
+    struct stat st {};
+    if (::stat(zarn::toUtf8(path).c_str(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                     int64_t(st.st_mtim.tv_nsec)};
 }
 
 // --- lookups ---

@@ -87,8 +87,17 @@ public:
     zarn::String folder;
 
 private:
-    bool versionMatches(const EcuInstallEntry& stored, const EcuIdentity& identity) const;
-    const EcuInstallEntry* searchVersions(const Versions& versions, const EcuIdentity& identity) const;
+    // The file an identity's "InstallPath" names, as device and inode; none
+    // when it names none (a target not copied yet can be no entry's file).
+    struct FileId {
+        uint64_t device = 0, inode = 0;
+        friend bool operator==(const FileId&, const FileId&) = default;
+    };
+    static std::optional<FileId> fileIdOf(const zarn::String& path);
+    bool versionMatches(const EcuInstallEntry& stored, const EcuIdentity& identity,
+                        const std::optional<FileId>& installed) const;
+    const EcuInstallEntry* searchVersions(const Versions& versions, const EcuIdentity& identity,
+                                          const std::optional<FileId>& installed) const;
     void readRevision(zarn::ArchiveXmlDoc& archive);
     void readEntries(zarn::ArchiveXmlDoc& archive);
     void writeManifest(zarn::ArchiveXmlDoc& archive) const;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,18 @@ private:
     void postChanged();
     void logLine(const zarn::String& text) const;
 
+    // What identifies the manifest file as last read or written: every
+    // writer puts a new file in place, so an unchanged one needs no new digest.
+    struct FileStamp {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t seconds = 0, nanoseconds = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static std::optional<FileStamp> stampOf(const zarn::String& path);
+
     zarn::String manifestPath_;
     std::string manifestDigest_;
+    std::optional<FileStamp> manifestStamp_;
     EcuInstallManifest manifest_;
     zarn::String definitionsFolder_;
     ManifestFileLock fileLock_;
