@@ -277,9 +277,9 @@ void EcuInstallManifest::writeManifest(zarn::ArchiveXmlDoc& archive) const
             zarn::ArchiveElementScope ecu(archive, L"ecu");
             zarn::String nameText = name;
             // An entry keyed by its file keeps its real (empty) version.
-            zarn::String versionText = zarn::fromUtf8(stored.identity.versionText());
-            if (!(nameText.empty() && versionText.empty()))
-                versionText = version;
+            zarn::String versionText = version;
+            if (nameText.empty() && stored.identity.versionText().empty())
+                versionText.clear();
             zarn::ArchiveXmlDoc::serializeNamed(archive, L"name", nameText);
             zarn::ArchiveXmlDoc::serializeNamed(archive, L"version", versionText);
             zarn::String fileName = stored.fileName;
