@@ -65,6 +65,10 @@ void SimCanBridge::sendToCanPort(zarn::CanPort& port, const SimCanFrame& frame)
 
 void SimCanBridge::drainPorts()
 {
+    if (input_)
+        for (int index = 0; index < 2; ++index)
+            for (const zarn::CanFrame& frame : input_->take(size_t(index)))
+                queueFromPort(index, frame);
     for (int index = 0; index < 2; ++index) {
         const SimCanPortBinding& binding = ports_[size_t(index)];
         zarn::CanPort* port = binding.port.get();

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/canports/CanPort.h"
 #include "simulator/device/SimCanFeed.h"
+#include "simulator/device/SimCanInputQueue.h"
 #include "simulator/link/SimCanFrame.h"
 #include "zarn/base/GuardedObject.h"
 
@@ -41,8 +44,12 @@ public:
     // A frame the simulated display sent: ports 0 and 1 are delivered.
     void onDeviceFrame(const SimCanFrame& frame);
     void deliverFrame(const SimCanFrame& frame);
-    // Moves what the bound adapters received to their simulated ports.
+    // Moves what the input queue holds and what the bound adapters received
+    // to their simulated ports.
     void drainPorts();
+    // Frames other threads send to the simulated ports; none when null.
+    void setInputQueue(std::shared_ptr<SimCanInputQueue> queue) { input_ = std::move(queue); }
+    const std::shared_ptr<SimCanInputQueue>& inputQueue() const noexcept { return input_; }
     void queueFromPort(int port, const zarn::CanFrame& frame);
 
     void markAllDue() { feed_.markAllDirty(); }
@@ -56,6 +63,7 @@ private:
     void sendToCanPort(zarn::CanPort& port, const SimCanFrame& frame);
 
     std::array<SimCanPortBinding, 2> ports_;
+    std::shared_ptr<SimCanInputQueue> input_;
     SimCanFeed feed_;
 };
 
