@@ -27,6 +27,7 @@
 #include "export/FileInfoTab.h"
 #include "graphics/GraphicSelectorPanel.h"
 #include "setuptab/SetupTab.h"
+#include "simulator/SimulatorTab.h"
 #include "timers/TimersTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
@@ -94,6 +95,7 @@ ConfigurePages defaultConfigurePages()
     ConfigurePages pages;
     pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
+    pages[kSimulatorItem - 1] = [](wxWindow* parent) -> wxWindow* { return new simtab::SimulatorTab(parent); };
     pages[kChannelsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new channeltab::ChannelsTab(parent); };
     pages[kLogicItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logictab::LogicChannelsTab(parent); };
     pages[kNotificationsItem - 1] = [](wxWindow* parent) -> wxWindow* {

@@ -30,6 +30,10 @@ namespace vantic::setuptab {
 class SetupTab;
 }
 
+namespace vantic::simtab {
+class SimulatorTab;
+}
+
 namespace vantic::graphics {
 class GraphicBitmapPanel;
 }
@@ -137,6 +141,8 @@ public:
     setuptab::SetupTab* setupTab() const noexcept { return setupTab_.page; }
     design::ScreensTab* screensTab() const noexcept { return screensTab_.page; }
     graphics::GraphicBitmapPanel* imagesPage() const noexcept { return graphicBitmapPanel_.page; }
+    // The Simulator page once it was made; null before.
+    simtab::SimulatorTab* simulatorTab() const noexcept { return simulatorTab_.page; }
 
 private:
     template <class T>
@@ -162,7 +168,7 @@ private:
     // The page classes land one by one: until then a handle holds the window.
     ConfigurePageRef<design::ScreensTab> screensTab_;
     ConfigurePageRef<design::ScreensTabPanel> screensTabPanel_;
-    ConfigurePageRef<wxWindow> simulatorTab_;
+    ConfigurePageRef<simtab::SimulatorTab> simulatorTab_;
     ConfigurePageRef<wxWindow> channelsTab_;
     ConfigurePageRef<wxWindow> logicChannelsTab_;
     ConfigurePageRef<wxWindow> notificationsTab_;

@@ -21,7 +21,10 @@ namespace simulator {
 struct SimCanPortBinding {
     zarn::RefCountedGuardedPtr<zarn::CanPort> port;
     uint64_t bitRate = 0;
+    // Frames the adapter receives go to the firmware.
     bool enabled = true;
+    // Frames the firmware sends go out on the adapter.
+    bool transmit = true;
 };
 
 class SimCanBridge {
@@ -35,7 +38,8 @@ public:
     void reset(const SetupModel& setup) { feed_.rebuild(setup); }
     // Binds simulated port 0 or 1 here and for the next run; others throw
     // zarn::Exception "Invalid CAN port ID".
-    void setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate);
+    void setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate, bool transmit = true,
+                 bool receive = true);
     const SimCanPortBinding& portBinding(int port) const { return ports_.at(size_t(port)); }
     static SimCanPortBinding lastBinding(int port);
     // Forgets the bindings kept for the next run.
