@@ -531,8 +531,11 @@ TEST_F(SimulatorTabTest, PicturesRunningAndStoppedInBothThemes)
     for (const bool dark : {false, true}) {
         zarn::test::ScopedTheme theme(dark);
         makeTab();
+        tab_->usedOnlyBox()->SetValue(false);
+        tab_->channelsPanel()->setUsedOnly(false);
         const wxString suffix = dark ? "-dark" : "-light";
         EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-stopped" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*tab_->channelsPanel(), "simulator-tab-channels" + suffix));
         ASSERT_TRUE(startByClick());
         simulator::SimulatorScreen& screen = *tab_->screen()->screen();
         ASSERT_TRUE(zarn::test::waitUntil([&] { return screen.hitAreas().size() == 2 && (screen.copyFrame() || screen.frameBitmap().IsOk()); }));

@@ -41,7 +41,6 @@ SimChannelsPanel::SimChannelsPanel(wxWindow* parent, zarn::ISettings* settings)
     sorted_->setSource(model_.get());
     sorted_->setSort(0, zarn::ModelSortMode::Ascending);
     grid_ = new gw::ModelGridAuto(this);
-    gw::GridHeader::create(*grid_);
     grid_->setMinColumnWidth(static_cast<float>(gw::scaleByDpi(grid_, kSimMinColumnWidth)));
     grid_->setAlternateRows(true);
     const wxColour alternate = gw::SmartColour(String(u"Preferences/AltRowColour")).colour();
@@ -49,6 +48,8 @@ SimChannelsPanel::SimChannelsPanel(wxWindow* parent, zarn::ISettings* settings)
         grid_->setAlternateRowColour(gw::SmartColour(alternate));
     grid_->setCellRenderer(model_->createRenderer());
     grid_->setModel(sorted_.get());
+    grid_->setEditorFactory(model_.get());
+    gw::GridHeader::create(*grid_);
     model_->traits().setDefaultColumnWidths(*grid_);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -65,6 +66,7 @@ SimChannelsPanel::~SimChannelsPanel()
     model_->selectionChanged.disconnectReceiver(this);
     if (Simulator* simulator = simulator_.get())
         simulator->channelValuesChanged.disconnectReceiver(this);
+    grid_->setEditorFactory(nullptr);
     grid_->setModel(nullptr);
 }
 
