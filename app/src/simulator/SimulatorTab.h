@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "panels/AppPanel.h"
 #include "setup/document/Setup.h"
@@ -15,6 +16,7 @@
 #include "simulator/host/SimPluginScanner.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/String.h"
+#include "zarn/value/Variant.h"
 
 class SetupModel;
 class wxIdleEvent;
@@ -156,5 +158,16 @@ private:
     zarn::GuardedPtr<simulator::AscFileSenderDialog> ascDialog_;
     uint64_t lastChangeCount_ = 0;
 };
+
+// Binds the simulated display's CAN bus (0 or 1) to the port an automation
+// client names by its identifier (the XML form) or by its shown name; an
+// empty identifier unbinds the bus of a running simulator. Throws
+// zarn::Exception "Port not found", "Failed to create port", and what
+// SimulatorTab::bindCanPort throws.
+void createCanPortFromId(SimulatorTab& tab, int bus, const std::string& id, bool transmit, bool receive);
+
+// A value as automation hands it, as a number: booleans 0 or 1, text read
+// as a number (0 when it is none), other kinds 0.
+double automationChannelValue(const zarn::Variant& value);
 
 } // namespace vantic::simtab

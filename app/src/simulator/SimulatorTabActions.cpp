@@ -21,6 +21,7 @@
 #include "simulator/view/AscFileSenderDialog.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/domain/CanPortIDModel.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -234,6 +235,62 @@ void SimulatorTab::sendAscFile()
     auto* dialog = new simulator::AscFileSenderDialog(simActiveParent(this), std::move(file), std::move(proxy));
     ascDialog_ = dialog;
     dialog->Show();
+}
+
+void createCanPortFromId(SimulatorTab& tab, int bus, const std::string& id, bool transmit, bool receive)
+{
+    const uint16_t flags = uint16_t((transmit ? 0x0001 : 0) | (receive ? 0x0100 : 0));
+    if (id.empty()) {
+        if (tab.simulator())
+            tab.bindCanPort(bus, {}, flags);
+        return;
+    }
+    zarn::CanPortIDModel ports;
+    ports.refresh();
+    const zarn::CanPortID wanted = zarn::CanPortID::fromXmlText(id);
+    const zarn::CanPortID* found = nullptr;
+    for (const zarn::CanPortID& port : ports.rows())
+        if (port.type == wanted.type && port.dev == wanted.dev) {
+            found = &port;
+            break;
+        }
+    if (!found) {
+        const String name = zarn::fromUtf8(id);
+        for (const zarn::CanPortID& port : ports.rows())
+            if (port.name == name) {
+                found = &port;
+                break;
+            }
+    }
+    if (!found)
+        throw zarn::Exception(zarn::translate(u"Port not found").str());
+    zarn::RefCountedGuardedPtr<zarn::CanPort> port = found->createPort();
+    if (!port)
+        throw zarn::Exception(zarn::translate(u"Failed to create port").str());
+    tab.bindCanPort(bus, std::move(port), flags);
+}
+
+double automationChannelValue(const zarn::Variant& value)
+{
+    switch (value.type()) {
+    case zarn::Variant::TypeBool:
+        return value.toBool() ? 1 : 0;
+    case zarn::Variant::TypeInt:
+    case zarn::Variant::TypeUInt:
+    case zarn::Variant::TypeInt64:
+    case zarn::Variant::TypeUInt64:
+    case zarn::Variant::TypeDouble:
+    case zarn::Variant::TypeFloat:
+        return value.toDouble();
+    case zarn::Variant::TypeString:
+    case zarn::Variant::TypeUtf8: {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        return ok ? number : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 } // namespace vantic::simtab

@@ -20,6 +20,8 @@
 #include <setup/document/SetupUndoScope.h>
 
 #include "platform/can/VirtualCanBus.h"
+#include "platform/canports/CanPortUDP.h"
+#include "zarn/domain/CanPortID.h"
 #include "platform/canports/PCanPort.h"
 #include "simulator/SimulatorTab.h"
 #include "simulator/device/SimCanPortProxy.h"
@@ -398,8 +400,9 @@ TEST_F(SimulatorTabTest, CanRatesFollowThePortsConnectionCode)
         changeSetup(uint8_t(c.connection));
         zarn::test::MessageBoxAnswers answers(c.warned ? std::vector<int>{wxID_OK} : std::vector<int>{});
         EXPECT_EQ(tab_->canBitRate(0), c.rate) << c.connection;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(answers.texts, std::vector<std::string>{"CAN rate not supported, using 1Mbit/sec"});
+        }
     }
 }
 
@@ -443,6 +446,47 @@ TEST_F(SimulatorTabTest, BindingNeedsARunAndAPortThatOpens)
     EXPECT_FALSE(binding.enabled);
     // An empty port unbinds.
     tab_->bindCanPort(1, {}, 0x0101);
+    EXPECT_EQ(tab_->simulator()->device().canBridge().portBinding(1).port.get(), nullptr);
+}
+
+TEST_F(SimulatorTabTest, APortNamedByAutomationIsFoundByItsIdOrItsName)
+{
+    addPlugin(displayName_ + ".1-0.so");
+    makeTab();
+    // An empty identifier is no error, run or not.
+    vantic::simtab::createCanPortFromId(*tab_, 0, "", true, true);
+    try {
+        vantic::simtab::createCanPortFromId(*tab_, 0, "CAN over UDP", true, true);
+        ADD_FAILURE() << "bound without a run";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "Simulator is not running - start it first");
+    }
+    ASSERT_TRUE(startByClick());
+    const zarn::CanPortID udp(u"CAN over UDP", static_cast<int>(zarn::CanPortType::zCAN_UDP), 0);
+    struct Case {
+        std::string id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {udp.description, ""},
+        {"CAN over UDP", ""},
+        {"No Such Adapter", "Port not found"},
+        {"<port><name>x</name><type>PCAN</type><dev>81</dev></port>", "Port not found"},
+    };
+    for (const Case& c : cases) {
+        tab_->bindCanPort(1, {}, 0x0101);
+        try {
+            vantic::simtab::createCanPortFromId(*tab_, 1, c.id, true, false);
+            EXPECT_STREQ(c.error, "") << c.id;
+            const simulator::SimCanPortBinding& bound = tab_->simulator()->device().canBridge().portBinding(1);
+            EXPECT_NE(dynamic_cast<zarn::CanPortUDP*>(bound.port.get()), nullptr) << c.id;
+            EXPECT_TRUE(bound.transmit);
+            EXPECT_FALSE(bound.enabled);
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(zarn::toUtf8(e.message()), c.error) << c.id;
+        }
+    }
+    vantic::simtab::createCanPortFromId(*tab_, 1, "", true, true);
     EXPECT_EQ(tab_->simulator()->device().canBridge().portBinding(1).port.get(), nullptr);
 }
 
