@@ -509,9 +509,28 @@ std::vector<uint64_t> beaconStates(const std::string& recordPath)
     return states;
 }
 
+// Counts the frames the simulated display sends out on the bus it is bound to.
+class SimEchoPort : public zarn::CanPort {
+public:
+    bool isOpen() const override { return true; }
+    uint64_t nearestBitRate(uint64_t rate) const override { return rate; }
+    zarn::CanStatus open(uint64_t) override { return zarn::canstatus::kOk; }
+    void close() override {}
+    zarn::CanStatus reset() override { return zarn::canstatus::kOk; }
+    zarn::CanStatus status() override { return zarn::canstatus::kOk; }
+    zarn::CanStatus read(zarn::CanFrame*, uint64_t*, uint32_t) override { return zarn::canstatus::kReceiveEmpty; }
+    zarn::CanStatus write(const zarn::CanFrame&) override
+    {
+        ++written;
+        return zarn::canstatus::kOk;
+    }
+    void interruptRead() override {}
+    int written = 0;
+};
+
 TEST_F(SimulatorTabTest, TheBeaconButtonHoldsThePinAndAPulseLetsGoLater)
 {
-    addPlugin(displayName_ + ".1-0.so");
+    addPlugin(displayName_ + ".1-0.so", {"echo"});
     const std::string record = folder_.file("record-1.txt");
     makeTab();
     ASSERT_TRUE(startByClick());
@@ -532,11 +551,15 @@ TEST_F(SimulatorTabTest, TheBeaconButtonHoldsThePinAndAPulseLetsGoLater)
     tab_->channelsPanel()->applyChannelValues(&values);
     EXPECT_TRUE(tab_->beaconPending());
     ASSERT_TRUE(zarn::test::waitUntil([this] { return !tab_->beaconPending(); }));
-    // What was sent reaches the host before it is asked to end.
-    ASSERT_TRUE(zarn::test::waitUntil([this] {
-        tab_->simulator()->serviceIo();
-        return tab_->simulator()->link() && tab_->simulator()->link()->writeQueueEmpty();
-    }));
+    // A frame sent after them comes back once the host has read everything
+    // before it: only then is it asked to end.
+    zarn::RefCountedGuardedPtr<SimEchoPort> echo(new SimEchoPort);
+    tab_->bindCanPort(0, zarn::RefCountedGuardedPtr<zarn::CanPort>(echo), 0x0001);
+    zarn::CanFrame marker;
+    marker.identifier = 0x321;
+    marker.length = 1;
+    tab_->canInput()->push(0, marker);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return echo->written > 0; }, std::chrono::seconds(20)));
     tab_->stopSimulator();
     ASSERT_TRUE(zarn::test::waitUntil(
         [&] {
