@@ -151,7 +151,8 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # (the values concern goes after archive), then the wire protocols (the
 # definition root holds a protocol reference), then the object classes, the
 # definition root and the typed values, which include each other.
-vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration)
+vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
+  formula)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
@@ -161,7 +162,7 @@ vantic_library(zarncom_testing FOLDER externals/zarncom/testing INCLUDE zarncom/
 vantic_library(opalite FOLDER opalite)
 
 # The maths language: its headless core by concern, then the unit selector.
-vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf sources units script access)
+vantic_library(qmr FOLDER externals/qmr TARGETS qmr_core qmr_gui_wx WX qmr_gui_wx CONCERNS time grammar setupmaths legacy channels limits program stf logger sources units script access)
 vantic_library(qmr_testing FOLDER externals/qmr/testing INCLUDE qmr/testing TESTS "" TESTING)
 
 # The setup document.

@@ -1,7 +1,8 @@
 // The ECU library's value pipeline: 1,000,000 raw U16 values through a
 // 64-breakpoint table, the scaling 2x + 1 and the display mask "#.##".
 //
-//   ours: FunctionTable::lookup, RationalFunction::evaluate and
+//   ours: FunctionTable::lookup through its prepared search (as the log
+//         model converts blocks), RationalFunction::evaluate and
 //         ValueFormat::format, all in ScalarValue's arithmetic
 //   peer: GSL's linear gsl_interp_eval with a gsl_interp_accel over the same
 //         breakpoints as doubles, 2x + 1 in doubles, and the same rounding to
@@ -92,12 +93,14 @@ struct ValuesBenchOurs {
             table.breakpoints().push_back({ScalarValue::fromUnsigned(uint64_t(valuesBenchRaws()[i]), ScalarValue::kU16),
                                            ScalarValue::fromDouble(valuesBenchReals()[i])});
         table.updateEnds();
+        search = table.prepareSearch();
     }
     zarn::String text(uint16_t raw) const
     {
-        return format.format(function.evaluate(table.lookup(ScalarValue::fromUnsigned(raw, ScalarValue::kU16))));
+        return format.format(function.evaluate(table.lookup(ScalarValue::fromUnsigned(raw, ScalarValue::kU16), search)));
     }
     zarncom::FunctionTable table;
+    zarncom::FunctionTable::Search search;
     zarncom::RationalFunction function;
     zarncom::ValueFormat format;
 };

@@ -4,8 +4,10 @@
 // the channel reader, the logger configuration is set back, every sample
 // width is copied in both byte orders from the same bytes, and the file
 // flushes its sources, outputs, conversions, maths channels and
-// configuration into a memory image that opens again. A refusal must
-// come with its text; nothing may crash or read past a buffer.
+// configuration into a memory image that opens again, with as many CAN
+// transmit messages, signals and sub-signals as it had. A logger setup is
+// then made from the file and its sources sorted into the setup's lists. A
+// refusal must come with its text; nothing may crash or read past a buffer.
 
 #include <atomic>
 #include <cstddef>
@@ -14,12 +16,14 @@
 #include <exception>
 
 #include "opalite5/Identifiers.h"
+#include "qmr/logger/LoggerSetupStu.h"
 #include "qmr/stf/BufferCpy.h"
 #include "qmr/stf/StfChannelReader.h"
 #include "qmr/stf/File.h"
 #include "qmr/stf/StfRate.h"
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/Exception.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
 
@@ -61,6 +65,48 @@ void stfFuzzCopies(const uint8_t* data, size_t size)
     qmr::stf::copyTaggedDoubles(data, data + size, tagged, 0, 1);
 }
 
+// Messages, signals and sub-signals of the section, and every text shown of them.
+size_t stfFuzzCanTxCount(const qmr::CanTxSetup& section)
+{
+    size_t count = 0;
+    for (const auto& [bus, channel] : section.channels) {
+        if (channel->bus != bus)
+            std::abort();
+        for (const auto& message : channel->messages.rows()) {
+            ++count;
+            for (const auto& signal : message->signals.rows()) {
+                ++count;
+                count += signal->subSignals.rows().size();
+                static_cast<void>(signal->subSignalsText());
+            }
+        }
+        for (int row = 0; row < channel->messages.rowCount(zarn::ModelIndex::invalid()); ++row)
+            static_cast<void>(channel->messages.text(channel->messages.index(row, 0, zarn::ModelIndex::invalid()),
+                                                     zarn::kDisplayRole));
+    }
+    return count;
+}
+
+// A logger setup made from the file, its lists filled from the file's own channels.
+void stfFuzzLoggerSetup(qmr::stf::File& file)
+{
+    try {
+        auto setup = qmr::loggerSetupOf(file);
+        setup->rebuildLists();
+        static_cast<void>(setup->description());
+        static_cast<void>(setup->dataRate());
+        qmr::MathInfoRef info;
+        setup->getMathInfo(info);
+    } catch (const zarn::Exception& error) {
+        // a second master CAN identifier, an ECU logger without calibration
+        if (error.message().empty())
+            std::abort();
+    } catch (const std::exception&) {
+        // a rate the file cannot order (a zero denominator): refused with its text
+    }
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,5 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qmr::stf::File reread;
     if (!reread.openFromMemory(image.data(), image.size()) && !reread.mainItem())
         std::abort();
+    if (stfFuzzCanTxCount(reread.canTxSetup()) != stfFuzzCanTxCount(file.canTxSetup()))
+        std::abort();
+    stfFuzzLoggerSetup(reread);
     return 0;
 }

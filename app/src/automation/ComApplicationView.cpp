@@ -5,16 +5,28 @@
 #include "automation/ScreenShot.h"
 #include "configure/ConfigPageSidebar.h"
 #include "files/BrowseSetupDialog.h"
+#include "files/PreferencesDialog.h"
 #include "panels/docked/DockedWindow.h"
 #include "panels/docked/DockedWindowPanel.h"
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
 #include "panels/AppPanel.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/FileBrowseEdit.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/AbstractTreeGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/tabs/TabControl.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/markup/JsonWriter.h"
 #include "zarn/model/ModelIndex.h"
+#include "zarn/model/ModelSelection.h"
+#include "zarn/os/Path.h"
 #include "zarn/os/Folders.h"
 #include "zarn/property/Property.h"
 #include "zarn/property/PropertyModel.h"
@@ -63,6 +75,40 @@ vantic::configure::ConfigPageSidebar* sidebarOf(AppMainFrame& frame)
     return tab ? tab->sidebar() : nullptr;
 }
 
+// The docked window that holds the window, or null.
+vantic::panels::DockedWindow* dockedWindowOf(wxWindow* window)
+{
+    for (wxWindow* w = window; w != nullptr; w = w->GetParent())
+        if (auto* panel = dynamic_cast<vantic::panels::DockedWindowPanel*>(w))
+            return panel->owner();
+    return nullptr;
+}
+
+// The page of a tab control or page container whose window has the id.
+wxWindow* pageWithId(wxWindow* holder, int id)
+{
+    if (auto* tabs = dynamic_cast<zarn::gui::wx::TabControl*>(holder)) {
+        for (int i = 0; i < tabs->pageCount(); ++i)
+            if (wxWindow* page = tabs->pageKeyAt(i).asWindow(); page != nullptr && page->GetId() == id)
+                return page;
+    } else if (auto* pages = dynamic_cast<zarn::gui::wx::PageContainer*>(holder)) {
+        for (int i = 0; i < pages->pageCount(); ++i)
+            if (wxWindow* page = pages->pageAt(i); page != nullptr && page->GetId() == id)
+                return page;
+    }
+    return nullptr;
+}
+
+// Trailing white space off, as a grid's find compares cell texts.
+zarn::String withoutTrailingSpace(const zarn::String& text)
+{
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r' ||
+                       text[end - 1] == u'\n'))
+        --end;
+    return text.mid(0, end);
+}
+
 } // namespace
 
 std::vector<pa::Arg> ComApplication::getViewProperty(const pa::Call& call)
@@ -97,6 +143,31 @@ std::vector<pa::Arg> ComApplication::getViewProperty(const pa::Call& call)
             if (key == u"lock_sidebar")
                 return {Arg(zarn::Variant(sidebar->isLocked()))};
         }
+    if (auto* grid = dynamic_cast<zarn::gui::wx::AbstractGrid*>(window)) {
+        const int row = options.readInt("row", 0);
+        const int column = options.readInt("col", 0);
+        if (key == u"cell_x" || key == u"cell_y" || key == u"cell_w" || key == u"cell_h") {
+            // Viewport coordinates; the viewport sits beside the headers in the grid window.
+            wxRect cell = grid->cellRect(row, column);
+            if (const wxWindow* viewport = grid->viewport())
+                cell.Offset(viewport->GetPosition());
+            const int value = key == u"cell_x" ? cell.x : key == u"cell_y" ? cell.y : key == u"cell_w" ? cell.width
+                                                                                                  : cell.height;
+            return {Arg(zarn::Variant(static_cast<long long>(value)))};
+        }
+        if (key == u"gridFindText") {
+            const zarn::String wanted = options.readString("text");
+            const int rows = grid->rowAxis().count();
+            for (int r = std::max(row, 0); r < rows; ++r) {
+                if (zarn::compareNamesNoCase(withoutTrailingSpace(grid->cellText(r, column)), wanted) != 0)
+                    continue;
+                zarn::ModelSelection found;
+                found.setCurrent(grid->index(r, column));
+                return {Arg(zarn::Variant(zarn::fromUtf8(found.toText(grid->model()))))};
+            }
+            return {Arg(zarn::Variant(zarn::String()))};
+        }
+    }
     fail(ErrorCode::InvalidArg, zarn::format(u"The window has no view property \"%0\".").arg(key).str());
 }
 
@@ -131,23 +202,65 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
             fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be an integer.").arg(key).str());
         return i;
     };
-    if (key == u"path" || key == u"name_filter") {
-        auto* dialog = dynamic_cast<vantic::files::BrowseSetupDialog*>(window);
-        if (!dialog)
+    if (key == u"pinned") {
+        if (!dynamic_cast<vantic::panels::AppPanel*>(window))
             wrongWindow();
-        if (key == u"path")
-            dialog->setPath(value.toString());
-        else
-            dialog->setNameFilter(value.toString());
+        // A panel outside the docks has nothing to pin.
+        if (vantic::panels::DockedWindow* docked = dockedWindowOf(window))
+            docked->setPinned(asBool());
         return {};
     }
-    if (key == u"expand_all" || key == u"float" || key == u"pinned") {
-        // Only tree grids, docked panels and browse dialogs take these; others are left alone.
+    if (key == u"selection") {
+        if (auto* grid = dynamic_cast<zarn::gui::wx::AbstractModelGrid*>(window)) {
+            zarn::Model* model = grid->model();
+            zarn::ModelSelection selection;
+            const zarn::Variant::Type type = value.type();
+            if (type == zarn::Variant::TypeBool || type == zarn::Variant::TypeInt || type == zarn::Variant::TypeUInt ||
+                type == zarn::Variant::TypeInt64 || type == zarn::Variant::TypeUInt64) {
+                const int row = asInt();
+                const int columns = model ? model->columnCount(zarn::ModelIndex::invalid()) : 0;
+                selection.selectRectangle(zarn::ModelIndex(row, 0), zarn::ModelIndex(row, std::max(columns - 1, 0)));
+            } else {
+                zarn::ModelSelection::TextResult result;
+                try {
+                    result = selection.fromText(zarn::toUtf8(value.toString()), model);
+                } catch (const zarn::Exception& e) {
+                    result.success = false;
+                    result.message = e.message();
+                }
+                if (!result.success)
+                    fail(ErrorCode::InvalidArg,
+                         zarn::format(u"The selection text cannot be read: %0").arg(result.message).str());
+            }
+            grid->select(selection);
+            grid->ensureFirstVisible(grid->secondarySelection());
+            return {};
+        }
+        if (auto* combo = dynamic_cast<zarn::gui::wx::ComboBox*>(window)) {
+            const zarn::Variant::Type type = value.type();
+            if (type != zarn::Variant::TypeBool && type != zarn::Variant::TypeInt && type != zarn::Variant::TypeUInt &&
+                type != zarn::Variant::TypeInt64 && type != zarn::Variant::TypeUInt64 &&
+                type != zarn::Variant::TypeDouble && type != zarn::Variant::TypeFloat)
+                fail(ErrorCode::InvalidArg, u"The selection of a combo box is the number of an entry.");
+            combo->setSelection(std::max(asInt(), -1));
+            return {};
+        }
+        wrongWindow();
+    }
+    if (key == u"expand_all") {
+        if (auto* tree = dynamic_cast<zarn::gui::wx::AbstractTreeGrid*>(window))
+            tree->expandAll(asBool());
         return {};
     }
     if (key == u"scroll_x" || key == u"scroll_y") {
-        const int orientation = key == u"scroll_x" ? wxHORIZONTAL : wxVERTICAL;
-        window->SetScrollPos(orientation, asInt());
+        const bool horizontal = key == u"scroll_x";
+        if (auto* grid = dynamic_cast<zarn::gui::wx::AbstractGrid*>(window)) {
+            wxPoint start = grid->viewStartPixels();
+            (horizontal ? start.x : start.y) = asInt();
+            grid->scrollTo(start);
+        } else {
+            window->SetScrollPos(horizontal ? wxHORIZONTAL : wxVERTICAL, asInt());
+        }
         window->Refresh();
         window->Update();
         return {};
@@ -160,10 +273,14 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
         return {};
     }
     if (key == u"checked") {
-        auto* box = dynamic_cast<wxCheckBox*>(window);
-        if (!box)
+        if (auto* box = dynamic_cast<wxCheckBox*>(window)) {
+            box->SetValue(asBool());
+            return {};
+        }
+        auto* toggle = dynamic_cast<zarn::gui::wx::BitmapToggleButton*>(window);
+        if (!toggle)
             wrongWindow();
-        box->SetValue(asBool());
+        toggle->setValue(asInt());
         return {};
     }
     if (key == u"maximized") {
@@ -201,6 +318,49 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
             (key.starts_with(u"pos_x") ? pos.x : pos.y) = amount;
             window->Move(pos);
         }
+        return {};
+    }
+    if (key == u"path") {
+        const zarn::String path = value.toString();
+        if (auto* dialog = dynamic_cast<vantic::files::BrowseSetupDialog*>(window)) {
+            dialog->setPath(path);
+        } else if (auto* edit = dynamic_cast<zarn::gui::wx::AbstractFileBrowseEdit*>(window)) {
+            edit->setPath(path);
+            // Committed as a typed path is, so a bound property takes it too.
+            edit->edit().valueChanged.emit(edit->path());
+        } else if (auto* files = dynamic_cast<zarn::gui::wx::FileDialog*>(window)) {
+            files->SetDirectory(zarn::gui::wx::toWx(zarn::parentPath(path)));
+            files->SetFilename(zarn::gui::wx::toWx(zarn::fileName(path)));
+        }
+        return {};
+    }
+    if (key == u"name_filter") {
+        if (auto* dialog = dynamic_cast<vantic::files::BrowseSetupDialog*>(window))
+            dialog->setNameFilter(value.toString());
+        return {};
+    }
+    if (key == u"current_tab_id") {
+        const bool holder = dynamic_cast<zarn::gui::wx::TabControl*>(window) != nullptr ||
+                            dynamic_cast<zarn::gui::wx::PageContainer*>(window) != nullptr;
+        if (!holder)
+            return {};
+        wxWindow* page = pageWithId(window, asInt());
+        if (!page)
+            fail(ErrorCode::InvalidArg, zarn::format(u"No page has the window identifier %0.").arg(asInt()).str());
+        if (auto* tabs = dynamic_cast<zarn::gui::wx::TabControl*>(window))
+            tabs->selectPage(page);
+        else
+            static_cast<zarn::gui::wx::PageContainer*>(window)->setCurrentPage(page);
+        return {};
+    }
+    if (key == u"preferences_page_id") {
+        auto* dialog = dynamic_cast<vantic::files::PreferencesDialog*>(window);
+        if (!dialog)
+            return {};
+        wxWindow* page = pageWithId(&dialog->pages(), asInt());
+        if (!page)
+            fail(ErrorCode::InvalidArg, zarn::format(u"No page has the window identifier %0.").arg(asInt()).str());
+        dialog->showPage(page);
         return {};
     }
     if (key == u"value") {

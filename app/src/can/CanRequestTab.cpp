@@ -82,6 +82,8 @@ CanRequestTab::CanRequestTab(wxWindow* parent)
     requestsPane_->SetSizer(paneSizer);
     // What is right of the page's work stays empty.
     rest_ = new gw::Panel(this, wxS("rest"));
+    // Nothing there to use: Tab passes it by.
+    rest_->setFocusPolicy(1);
     splitter_->split(requestsPane_, rest_);
     splitter_->setPaneSizes(gw::scaleByDpi(this, kRequestsPane), -1);
     splitter_->relayout();

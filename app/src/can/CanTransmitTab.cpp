@@ -111,6 +111,8 @@ CanTransmitTab::CanTransmitTab(wxWindow* parent)
     buildSignalsSection(this);
     // What is right of the page's work stays empty.
     rest_ = new gw::Panel(this, wxS("rest"));
+    // Nothing there to use: Tab passes it by.
+    rest_->setFocusPolicy(1);
 
     auto* layoutBox = new wxBoxSizer(wxVERTICAL);
     layoutBox->Add(layoutPane_, 1, wxEXPAND);

@@ -110,7 +110,9 @@ std::optional<FavouriteLinkData> parseFavouriteLink(std::string_view bytes, Stri
         setWhy(why, u"its URL names no local file");
         return std::nullopt;
     }
-    const String target = zarn::pathFromFileUrl(urlText);
+    // The writer's URL is of the normal form ("/p//t" and "/p/./t" name "/p/t"),
+    // so the link reads as that form too and reads back the same once written.
+    const String target = zarn::absolutePath(zarn::pathFromFileUrl(urlText));
     // "%00" in the URL would make a path that names another file.
     if (target.empty() || target.front() != u'/' || target.find(u'\0') != String::npos) {
         setWhy(why, u"its URL names no local file");

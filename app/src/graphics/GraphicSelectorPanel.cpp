@@ -33,7 +33,10 @@ GraphicSelectorPanel::GraphicSelectorPanel(wxWindow* parent) : AppPanel(parent, 
     list_->hideShowPredefined();
     list_->setNewChannelKind(kSelectorKind);
     editor_ = new GraphicSelectorEditor(this);
-    empty_ = new gw::Panel(this);
+    auto* empty = new gw::Panel(this);
+    // Nothing there to use: Tab passes it by.
+    empty->setFocusPolicy(1);
+    empty_ = empty;
 
     editorSplitter_->split(editor_, empty_);
     mainSplitter_->split(list_, editorSplitter_, true);

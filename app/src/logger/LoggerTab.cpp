@@ -201,6 +201,8 @@ void LoggerTab::buildControls()
     splitter_ = new gw::Splitter(this);
     main_ = new gw::Panel(splitter_, wxS("main"));
     rest_ = new gw::Panel(splitter_, wxS("rest"));
+    // Nothing there to use: Tab passes it by.
+    rest_->setFocusPolicy(1);
     const int gap = gw::standardSpacing();
 
     warning_ = new gw::IconLabel(main_, resourceIcon(u"warning.png"),

@@ -25,6 +25,7 @@
 #include "devices/factories/FakeDriverFactory.h"
 #include "devices/service/Job.h"
 #include "qmr/channels/LogChannel.h"
+#include "qmr/logger/LoggerSetupStu.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -305,6 +306,8 @@ void App::createMainWindow()
     // The data store keeps its scratch files in this instance's folder too.
     if (const zarn::String temp = vantic::files::tempFolderPath(); !temp.empty())
         OP5_setGlobalTempDir(temp.c_str());
+    // Logger setups saved through the store put their scratch files there as well.
+    qmr::setLoggerSetupTempFolderSource([] { return vantic::files::tempFolderPath(); });
     vantic::files::setTempFolderPromptSplashCloser([this] { abortSplash(); });
     // It stays up its minimum time, then fades out on its own.
     closeSplash();

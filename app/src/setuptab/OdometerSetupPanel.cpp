@@ -137,9 +137,7 @@ OdometerSetupPanel::OdometerSetupPanel(wxWindow* parent) : SetupPanel(parent, "O
     across(13, pageArea_, wxEXPAND);
     grid->AddGrowableCol(1);
     grid->AddGrowableRow(13);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 1, wxEXPAND | wxALL, gw::standardSpacing());
-    SetSizer(sizer);
+    applyLayout(grid);
 
     for (channels::ChannelPicker* fixed : {speed_, odometer_})
         fixed->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>&) { onSpeedOrOdometerChanged(); });

@@ -109,6 +109,13 @@ void SetupPanel::showFailed(bool failed)
     Refresh();
 }
 
+void SetupPanel::applyLayout(wxSizer* layout)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(layout, 1, wxEXPAND | wxALL, zarn::gui::wx::standardSpacing());
+    SetSizer(sizer);
+}
+
 void SetupPanel::stackControls(wxWindow* title, wxWindow* explanation, wxWindow* control)
 {
     const int spacing = zarn::gui::wx::standardSpacing();

@@ -92,6 +92,9 @@ protected:
         bool frozen_ = false;
     };
 
+    // The layout in a sizer of its own, with the standard spacing all round,
+    // as the panel's sizer.
+    void applyLayout(wxSizer* layout);
     // The usual page: a title and an explanation across the panel, the
     // control below them at its own width, free space under them.
     void stackControls(wxWindow* title, wxWindow* explanation, wxWindow* control);

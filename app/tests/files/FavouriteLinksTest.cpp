@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,10 @@ TEST(FavouriteLinkFileTest, ParsesOnlySoundLinks)
         {"no name", "[Desktop Entry]\nType=Link\nURL=file:///tmp\n", true, "", "/tmp"},
         {"keys of another group", "[Other]\nURL=file:///etc\n[Desktop Entry]\nType=Link\nURL=file:///tmp\n", true, "",
          "/tmp"},
+        {"doubled slashes", "[Desktop Entry]\nType=Link\nURL=file:/p//t\n", true, "", "/p/t"},
+        {"dot segments", "[Desktop Entry]\nType=Link\nURL=file:///a/./b/../c\n", true, "", "/a/c"},
+        {"first of a key", "[Desktop Entry]\nType=Link\nName=A\nURL=file:///a\nName=B\nURL=file:///b\n", true, "A",
+         "/a"},
         {"no url", "[Desktop Entry]\nType=Link\nName=x\n", false, "", ""},
         {"web url", "[Desktop Entry]\nType=Link\nURL=https://example.com/\n", false, "", ""},
         {"bare path", "[Desktop Entry]\nType=Link\nURL=/tmp\n", false, "", ""},
@@ -83,6 +88,27 @@ TEST(FavouriteLinkFileTest, WrittenTextReadsBack)
     }
 }
 
+// What the reader takes from any file, written again, reads back the same:
+// otherwise a favourite would change under the user at the next start.
+TEST(FavouriteLinkFileTest, AReadLinkWrittenAgainReadsTheSame)
+{
+    const char* const texts[] = {
+        "[Desktop Entry]\nType=Link\nURL=file:/p//t\nName=x\nType=Link\nName=S\n",
+        "[Desktop Entry]\nVersion=1.0\nType=Link\nName=Setups\nURL=file:///home/us[///mocumentDesktop Entry]\n"
+        "Version=s/Setu2.0\nType=Link\nName=/sr/\nURL=httrs://eps\n",
+        "[Desktop Entry]\nType=Link\nURL=file://localhost/a/../../b/\nName=\\s\\n\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const auto data = parseFavouriteLink(text);
+        ASSERT_TRUE(data.has_value());
+        const auto again = parseFavouriteLink(vantic::files::formatFavouriteLink(*data));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->name, data->name);
+        EXPECT_EQ(again->target, data->target);
+    }
+}
+
 class FavouriteLinksTest : public zarn::test::TempDirTest {
 protected:
     FavouriteLinksTest() : TempDirTest("favourite-links") {}
@@ -115,6 +141,21 @@ TEST_F(FavouriteLinksTest, AddedFavouritesAreThereAfterReloading)
     for (int row = 0; row < 3; ++row)
         same += again.item(row).name == u"Same" ? 1 : 0;
     EXPECT_EQ(same, 2);
+}
+
+TEST_F(FavouriteLinksTest, ASortingViewOrdersRowsByTheirDisplayText)
+{
+    FavouriteLinks links;
+    links.load(favourites());
+    String error;
+    ASSERT_TRUE(links.add(folder("x"), u"beta", error));
+    ASSERT_TRUE(links.add(folder("Alpha"), u"", error));
+    ASSERT_TRUE(links.add(folder("y"), u"Gamma", error));
+    std::deque<int> rows{0, 1, 2};
+    links.sort(nullptr, zarn::ModelSortRows(rows), 0, zarn::ModelSortMode::Ascending);
+    EXPECT_EQ(rows, (std::deque<int>{1, 0, 2}));
+    links.sort(nullptr, zarn::ModelSortRows(rows), 0, zarn::ModelSortMode::Descending);
+    EXPECT_EQ(rows, (std::deque<int>{2, 0, 1}));
 }
 
 TEST_F(FavouriteLinksTest, RemoveDeletesTheFileAndTheRow)

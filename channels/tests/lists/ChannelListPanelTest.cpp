@@ -14,6 +14,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
@@ -29,6 +30,7 @@
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -381,6 +383,34 @@ TEST_F(ChannelListPanelTest, TypingSelectsTheNextMatchingRow)
     EXPECT_EQ(selectedNames(), Names{"bravo"});
     EXPECT_TRUE(find.handleKey('R', 9000));
     EXPECT_EQ(selectedNames(), Names{"Rpm"});
+}
+
+// Tab walks from the list to the box under it and on to both buttons, the
+// way a keyboard user leaves the list.
+TEST_F(ChannelListPanelTest, TabGoesFromTheListToShowPredefinedAndTheButtons)
+{
+    openDocument();
+    panel_->selectChannels(handles({u"Charlie"}));
+    zarn::test::drainEvents();
+    ASSERT_TRUE(panel_->removeButton()->IsEnabled());
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    panel_->grid()->viewport()->SetFocus();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == panel_->grid()->viewport(); }));
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    std::vector<wxWindow*> reached;
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+        zarn::test::drainEvents();
+        reached.push_back(wxWindow::FindFocus());
+    }
+    const std::vector<wxWindow*> expected = {panel_->showPredefinedBox(), panel_->addButton(), panel_->removeButton()};
+    EXPECT_EQ(reached, expected) << [&] {
+        std::string text;
+        for (wxWindow* w : reached)
+            text += (w != nullptr ? zarn::test::describeWindow(*w) : std::string("nothing")) + "; ";
+        return text;
+    }();
 }
 
 TEST_F(ChannelListPanelTest, PicturesInBothThemes)

@@ -722,7 +722,7 @@ bool SetupModel::forward(const char* what, Op&& op)
 
 OP5_ITEM SetupModel::appendItem(SetupItemImpl& node, uint16_t tid)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     OP5_ITEM parent = node.storeItem();
     if (!parent || OP5_isItemDetached(parent) || OP5_getItemSession(parent) != proxy_.session().handle())
@@ -733,7 +733,7 @@ OP5_ITEM SetupModel::appendItem(SetupItemImpl& node, uint16_t tid)
 
 zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM source)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     OP5_ITEM parent = node.storeItem();
     if (!source || !parent || OP5_isItemDetached(source))
@@ -749,7 +749,7 @@ zarn::RCPtr<SetupItem> SetupModel::appendCopyOf(SetupItemImpl& node, OP5_ITEM so
 
 void SetupModel::appendCopiesOf(SetupItemImpl& node, OP5_ITEM sourceParent, uint16_t tid, int first)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     OP5_ITEM parent = node.storeItem();
     if (!sourceParent || !parent || OP5_isItemDetached(sourceParent))
@@ -766,7 +766,7 @@ void SetupModel::appendCopiesOf(SetupItemImpl& node, OP5_ITEM sourceParent, uint
 
 bool SetupModel::deleteItemsFrom(SetupItemImpl& node, uint16_t tid, int first)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     auto* group = static_cast<SetupGroupImpl*>(node.group(tid, 1).get());
     if (first < 0 || first >= group->size())
@@ -779,21 +779,21 @@ bool SetupModel::deleteItemsFrom(SetupItemImpl& node, uint16_t tid, int first)
 
 bool SetupModel::deleteItems(SetupItemImpl& node, uint16_t tid)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::deleteItems", [&] { return proxy_.deleteAllItems(node.storeItem(), tid); });
 }
 
 bool SetupModel::deleteItem(SetupItemImpl& node, uint16_t tid, int index)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::deleteItem", [&] { return proxy_.deleteItem(node.storeItem(), tid, index); });
 }
 
 bool SetupModel::moveItem(OP5_ITEM item, int index)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     OP5_ITEM parent = item && !OP5_isItemDetached(item) ? OP5_getParent(item) : nullptr;
     int32_t from = -1;
@@ -807,21 +807,21 @@ bool SetupModel::moveItem(OP5_ITEM item, int index)
 
 bool SetupModel::deleteValue(SetupItemImpl& node, uint16_t vid)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::deleteValue", [&] { return proxy_.deleteValue(node.storeItem(), vid); });
 }
 
 bool SetupModel::setValue(SetupItemImpl& node, uint16_t vid, const void* bytes, uint32_t size)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::setValue", [&] { return proxy_.setValue(node.storeItem(), vid, bytes, size); });
 }
 
 bool SetupModel::setData(SetupItemImpl& node, uint32_t size, const void* bytes)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     if (size != 0 && !bytes)
         return false;
@@ -830,7 +830,7 @@ bool SetupModel::setData(SetupItemImpl& node, uint32_t size, const void* bytes)
 
 bool SetupModel::setUtf16(SetupItemImpl& node, uint16_t vid, const char16_t* text)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::setUtf16",
                    [&] { return proxy_.setUtf16(node.storeItem(), vid, std::u16string(text ? text : u"")); });
@@ -838,7 +838,7 @@ bool SetupModel::setUtf16(SetupItemImpl& node, uint16_t vid, const char16_t* tex
 
 bool SetupModel::setUtf8(SetupItemImpl& node, uint16_t vid, const char* text)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::setUtf8",
                    [&] { return proxy_.setUtf8(node.storeItem(), vid, std::string(text ? text : "")); });
@@ -846,7 +846,7 @@ bool SetupModel::setUtf8(SetupItemImpl& node, uint16_t vid, const char* text)
 
 bool SetupModel::setRawString(SetupItemImpl& node, uint16_t vid, const char* text)
 {
-    OnExit seen([this] { lastSeen_ = proxy_.revision(); });
+    OnExit seen([this] { markRevisionSaved(); });
     warnWithoutMacro();
     return forward("SetupModel::setRawString",
                    [&] { return proxy_.setRawString(node.storeItem(), vid, std::string(text ? text : "")); });

@@ -128,7 +128,7 @@ void SetupModel::validate()
     // Validation's own writes are not edits.
     struct Seen {
         SetupModel& model;
-        ~Seen() { model.lastSeen_ = model.proxy_.revision(); }
+        ~Seen() { model.markRevisionSaved(); }
     } seen{*this};
     if (setupKindTid_ == kTidLockedSetup && checkModel_)
         checkModel_->setEnabled(false);
@@ -555,7 +555,7 @@ zarn::GuardedPtr<setupparts::GraphicSourceBase> SetupModel::graphicForName(const
         return found;
     struct Seen {
         SetupModel& model;
-        ~Seen() { model.lastSeen_ = model.proxy_.revision(); }
+        ~Seen() { model.markRevisionSaved(); }
     } seen{*this};
     beginInsert();
     zarn::GuardedPtr<setupparts::GraphicSourceBase> made;

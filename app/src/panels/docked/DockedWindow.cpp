@@ -1,4 +1,5 @@
 #include "panels/docked/DockedWindow.h"
+#include "panels/docked/DockTabStrip.h"
 
 #include <algorithm>
 #include <optional>
@@ -166,6 +167,9 @@ void DockedWindow::buildDecorations()
     contentSizer_->Add(window, 1, wxEXPAND);
     auto* inner = new wxBoxSizer(wxVERTICAL);
     inner->Add(contentSizer_, 1, wxEXPAND | wxALL, 1);
+    auto* strip = new DockTabStrip(panel_, tabs_, this);
+    tabStrip_ = strip;
+    inner->Add(strip, 0, wxEXPAND);
     outerSizer_ = new wxBoxSizer(wxVERTICAL);
     outerSizer_->Add(inner, 1, wxEXPAND, 0);
     window->Show();
@@ -296,6 +300,13 @@ void DockedWindow::onPinToggled(bool toggled)
     main->closeAutoHidePopup(true);
 }
 
+void DockedWindow::setPinned(bool pinned)
+{
+    const bool autoHidden = state() == DockState::AutoHide;
+    if (autoHidden == pinned)
+        onPinToggled(!pinned);
+}
+
 void DockedWindow::addDecorationSize(int& width, int& height) const
 {
     const int grow = panel_ == nullptr ? 2 : 0;
@@ -414,6 +425,8 @@ void DockedWindow::mergeInside(IDragDockSource* source)
         if (other == nullptr || other == this)
             continue;
         other->activate();
+        if (DockTabStrip* strip = tabStrip_.get())
+            strip->forgetDragged();
         DockedWindowTabs moved;
         other->collectWindowInfos(moved);
         adoptTabWindows(moved);
@@ -528,6 +541,8 @@ void DockedWindow::setInfoTitle(DockedWindowInfo* info, const zarn::String& titl
     if (info == tabs_.active().get())
         if (DockCaption* caption = caption_.get())
             caption->setTitle(title);
+    if (DockTabStrip* strip = tabStrip_.get())
+        strip->Refresh();
     notifyLayoutChanged();
 }
 
@@ -631,6 +646,10 @@ bool DockedWindow::wantsTabStrip() const
 
 void DockedWindow::updateTabStrip()
 {
+    if (DockTabStrip* strip = tabStrip_.get()) {
+        strip->Show(wantsTabStrip());
+        strip->Refresh();
+    }
     if (panel_ != nullptr && outerSizer_ != nullptr)
         panel_->Layout();
 }

@@ -14,6 +14,8 @@ class wxSizer;
 
 namespace vantic::panels {
 
+class DockTabStrip;
+
 class DockButton;
 class DockCaption;
 class DockedWindowPanel;
@@ -58,6 +60,9 @@ public:
     bool getShowTitleBar() const override { return showTitleBar_; }
     bool getShowBorder() const override { return showBorder_; }
     void raise() override;
+    // As the caption's pin button: pinned docks the window, unpinned sends it to
+    // its side's auto-hide strip. Nothing while the dock takes no auto-hide.
+    void setPinned(bool pinned);
     wxWindow* getPanel() override;
     DockedWindowInfo* findInfoByTitle(const zarn::String& title) override;
 
@@ -88,6 +93,7 @@ public:
     const DockedWindowTabs& tabs() const noexcept { return tabs_; }
     DockedWindowPanel* panel() const noexcept { return panel_; }
     DockCaption* caption() const noexcept { return caption_.get(); }
+    DockTabStrip* tabStrip() const noexcept { return tabStrip_.get(); }
     DockButton* closeButton() const noexcept { return closeButton_; }
     DockButton* pinButton() const noexcept { return pinButton_; }
     bool isActive() const noexcept { return isActive_; }
@@ -108,6 +114,7 @@ private:
 
     DockedWindowPanel* panel_ = nullptr;
     zarn::GuardedPtr<DockCaption> caption_;
+    zarn::GuardedPtr<DockTabStrip> tabStrip_;
     wxSizer* outerSizer_ = nullptr;
     wxSizer* contentSizer_ = nullptr;
     DockedWindowTabs tabs_;

@@ -1,6 +1,7 @@
 #include "panels/dragging/DockPalette.h"
 
 #include "panels/docking/DockComponent.h"
+#include "zarn/gui/wx/core/App.h"
 
 namespace vantic::panels {
 
@@ -17,6 +18,22 @@ DockPalette::DockPalette()
       activeAccent(wxColour(255, 200, 60)), activeEdge(wxColour(230, 139, 44)), text(zw::SystemColour::ButtonText),
       inactiveText(zw::SystemColour::ButtonText)
 {
+}
+
+wxColour DockPalette::activeFillShown() const
+{
+    return zw::isDarkTheme() ? zw::systemColour(zw::SystemColour::Window) : activeFill.colour();
+}
+
+wxColour DockPalette::inactiveTopShown() const
+{
+    return zw::isDarkTheme() ? zw::systemColour(zw::SystemColour::ButtonFace).ChangeLightness(120)
+                             : inactiveTop.colour();
+}
+
+wxColour DockPalette::inactiveBottomShown() const
+{
+    return zw::isDarkTheme() ? zw::systemColour(zw::SystemColour::ButtonFace) : inactiveBottom.colour();
 }
 
 const DockPalette& DockPalette::instance()

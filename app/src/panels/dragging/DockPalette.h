@@ -21,6 +21,13 @@ struct DockPalette {
 
     static const DockPalette& instance();
 
+    // The tabs' fills for the running theme: the light fills above on a light
+    // theme; on a dark one the window and face colours, which the text colours
+    // (the theme's button text) stay readable on.
+    wxColour activeFillShown() const;
+    wxColour inactiveTopShown() const;
+    wxColour inactiveBottomShown() const;
+
 private:
     DockPalette();
 };

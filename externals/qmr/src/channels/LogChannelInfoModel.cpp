@@ -11,6 +11,11 @@ LogChannelInfoModelTraits::LogChannelInfoModelTraits()
     columns.push_back(name);
 }
 
+LogChannelInfoModel::LogChannelInfoModel(const LogChannelInfoModel& other)
+{
+    rows_ = other.rows_;
+}
+
 LogSensorInfoModelTraits::LogSensorInfoModelTraits()
 {
     Column name;

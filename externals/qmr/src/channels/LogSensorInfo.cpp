@@ -371,7 +371,7 @@ public:
         : sensor_(sensor), inDoubles_(sensor.conversion.doubleCoefficients(doubles_))
     {
         if (tabled)
-            search_ = sensor.table.prepareDoubleSearch();
+            search_ = sensor.table.prepareSearch();
     }
 
     ScalarValue evaluate(const ScalarValue& x) const noexcept
@@ -387,7 +387,7 @@ private:
     const LogSensorInfo& sensor_;
     zarncom::RationalFunction::Doubles doubles_{};
     bool inDoubles_;
-    zarncom::FunctionTable::DoubleSearch search_;
+    zarncom::FunctionTable::Search search_;
 };
 
 // The per-block choices of the integer loop, fixed at compile time.

@@ -47,10 +47,14 @@ File::File()
     setLoggerType(kDefaultLoggerType);
 }
 
-File::~File() = default;
+File::~File()
+{
+    canTx_.unbindAll();
+}
 
 void File::newSession()
 {
+    canTx_.unbindAll();
     session_ = std::make_unique<Opalite5::LegacySession>();
     mainItem_ = nullptr;
 }
@@ -188,6 +192,7 @@ bool File::loadStructure()
     readMathChannels();
     readChannels();
     readConfiguration();
+    canTx_.load(mainItem_);
     comment_.clear();
     notesText_.clear();
     initNotes();
@@ -274,6 +279,7 @@ void File::flush()
     writeOutputs();
     writeMathChannels();
     writeConfiguration();
+    canTx_.save(mainItem_);
     writeComment();
 }
 
@@ -395,6 +401,7 @@ bool File::saveSessionToBuffer(zarn::ByteBuffer& buffer)
 
 void File::close()
 {
+    canTx_.unbindAll();
     outputs_.clear();
     sources_.clear();
     timeSources_.clear();

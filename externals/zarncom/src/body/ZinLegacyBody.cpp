@@ -11,6 +11,7 @@
 #include "zarncom/archive/ZinArchiveException.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
+#include "zarncom/protocol/Protocol.h"
 
 namespace zarncom {
 
@@ -119,8 +120,16 @@ ComType::LegacyFields valueHead(const Record& r, int32_t version)
 
 bool hasTableFlag(const Record& r, int32_t version) { return version >= kZinV302 && r.flag(58); }
 
-// A V2.00 code: the address bytes of the 13-bit protocol's legacy form.
-DataRef codeRef(uint16_t code) { return DataRef(code, 1, 0); }
+// A V2.00 code: the two header bytes of a 13-bit frame as the file holds
+// them (read here as a little-endian number), decoded by that protocol; what
+// does not decode stays as it comes (no address, no bytes).
+DataRef codeRef(uint16_t code)
+{
+    const uint8_t frame[2] = {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    ProtocolCommand command;
+    IProtocolZarn13bit::instance().decodeReply(frame, command);
+    return DataRef(command.address, command.size, 0);
+}
 
 // The string record of V3.06 and later bodies before V3.15: name, data
 // reference, read-only flag and the 16-bit length at 78, in 80 bytes (124

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "zarn/io/Crc16.h"
 
 namespace zarncom {
 
@@ -61,61 +60,7 @@ void encode32(std::vector<uint8_t>& out, const ProtocolCommand& command)
     out.push_back(x);
 }
 
-bool echoes(std::span<const uint8_t> q, std::span<const uint8_t> r, size_t n)
-{
-    return q.size() >= n && r.size() >= n && std::equal(q.begin(), q.begin() + n, r.begin());
-}
-
-bool sum8Trailer(std::span<const uint8_t>, std::span<const uint8_t> r)
-{
-    return !r.empty() && frameSum8(r.data(), r.size() - 1) == r.back();
-}
-
-bool crc8Trailer(std::span<const uint8_t>, std::span<const uint8_t> r)
-{
-    return !r.empty() && static_cast<uint8_t>(frameCrc16(r.data(), r.size() - 1)) == r.back();
-}
-
-bool crc16Trailer(std::span<const uint8_t>, std::span<const uint8_t> r)
-{
-    if (r.size() < 2)
-        return false;
-    const uint16_t stored = static_cast<uint16_t>(r[r.size() - 2] << 8 | r.back());
-    return frameCrc16(r.data(), r.size() - 2) == stored;
-}
-
 } // namespace
-
-uint32_t checksumWidth(uint8_t checkMode) noexcept
-{
-    return checkMode == 2 || checkMode == 3 ? 1 : checkMode == 4 ? 2 : 0;
-}
-
-uint8_t frameSum8(const uint8_t* bytes, size_t length) noexcept
-{
-    uint8_t sum = 0;
-    for (size_t i = 0; i < length; ++i)
-        sum = static_cast<uint8_t>(sum + bytes[i]);
-    return sum;
-}
-
-uint16_t frameCrc16(const uint8_t* bytes, size_t length) noexcept
-{
-    return zarn::crc16Ccitt(bytes, static_cast<uint32_t>(length));
-}
-
-void appendChecksum(std::vector<uint8_t>& frame, uint8_t checkMode)
-{
-    if (checkMode == 2) {
-        frame.push_back(frameSum8(frame.data(), frame.size()));
-    } else if (checkMode == 3) {
-        frame.push_back(static_cast<uint8_t>(frameCrc16(frame.data(), frame.size())));
-    } else if (checkMode == 4) {
-        const uint16_t crc = frameCrc16(frame.data(), frame.size());
-        frame.push_back(static_cast<uint8_t>(crc >> 8));
-        frame.push_back(static_cast<uint8_t>(crc));
-    }
-}
 
 void encodeCommand(std::vector<uint8_t>& out, const ProtocolCommand& command)
 {
@@ -289,31 +234,10 @@ ReplyCheck genericReplyCheck(const ProtocolCommand& command) noexcept
     case 5: case 8: case 9: case 10:
         return ReplyCheck(&replyCheckNotError);
     case 13: case 14: case 18:
-        switch (command.checkMode) {
-        case 2:
-            return ReplyCheck(&sum8Trailer);
-        case 3:
-            return ReplyCheck(&crc8Trailer);
-        case 4:
-            return ReplyCheck(&crc16Trailer);
-        default:
-            return {};
-        }
+        return checksumTrailerCheck(command.checkMode);
     default:
         return {};
     }
-}
-
-bool replyCheckNotError(std::span<const uint8_t>, std::span<const uint8_t> r)
-{
-    return !(r.size() == 4 && r[0] == 0xFF && r[1] == 0xFF && r[2] == 0xFF && r[3] == 0xFF);
-}
-
-bool replyCheckEchoFirstByte(std::span<const uint8_t> q, std::span<const uint8_t> r) { return echoes(q, r, 1); }
-bool replyCheckEchoHeader(std::span<const uint8_t> q, std::span<const uint8_t> r) { return echoes(q, r, 2); }
-bool replyCheckEchoAll(std::span<const uint8_t> q, std::span<const uint8_t> r)
-{
-    return q.size() == r.size() && std::equal(q.begin(), q.end(), r.begin());
 }
 
 uint32_t decodeLetterReply(std::span<const uint8_t> frame, ProtocolCommand* command, std::vector<uint8_t>* data)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include <opalite5/Identifiers.h>
 
@@ -75,49 +76,103 @@ ScalarValue FunctionTable::lookup(const ScalarValue& raw) const noexcept
     return outside(breakpoints_.back().real);
 }
 
-FunctionTable::DoubleSearch FunctionTable::prepareDoubleSearch() const
+namespace {
+
+// The raw as lookup's integer comparisons see it, when it is an integer that
+// int64 holds with the same order and equality: signed kinds, and unsigned
+// ones (bool among them) below 2^63.
+std::optional<int64_t> integerKey(const ScalarValue& raw) noexcept
 {
-    DoubleSearch search;
+    const uint32_t code = raw.code();
+    const uint32_t size = code & ScalarValue::kSizeBits;
+    const bool integer = (code & ~(ScalarValue::kSignedBit | ScalarValue::kSizeBits)) == 0 && size != 0 &&
+                         (size <= 4 || size == 8);
+    if (!integer && code != ScalarValue::kBool)
+        return std::nullopt;
+    if (!raw.isSigned() && raw.payload() >= (uint64_t(1) << 63))
+        return std::nullopt;
+    return static_cast<int64_t>(raw.payload());
+}
+
+} // namespace
+
+FunctionTable::Search FunctionTable::prepareSearch() const
+{
+    Search search;
     if (breakpoints_.empty())
         return search;
+    search.falling = breakpoints_.back().raw.lessThan(breakpoints_.front().raw);
+
+    bool doubles = true;
+    bool integers = true;
     for (const Breakpoint& point : breakpoints_) {
         if ((point.raw.code() & ScalarValue::kComCodeBit) != 0 || std::isnan(point.raw.toDouble()))
-            return search;
+            doubles = false;
+        if (!integerKey(point.raw))
+            integers = false;
     }
-    search.first = breakpoints_.front().raw.toDouble();
-    search.falling = breakpoints_.back().raw.lessThan(breakpoints_.front().raw);
-    search.bounds.reserve(breakpoints_.size() - 1);
-    for (size_t i = 1; i < breakpoints_.size(); ++i) {
-        const double at = breakpoints_[i].raw.toDouble();
-        if (search.bounds.empty())
-            search.bounds.push_back(at);
-        else
-            search.bounds.push_back(search.falling ? std::min(search.bounds.back(), at)
-                                                   : std::max(search.bounds.back(), at));
+    if (doubles) {
+        search.first = breakpoints_.front().raw.toDouble();
+        search.bounds.reserve(breakpoints_.size() - 1);
+        for (size_t i = 1; i < breakpoints_.size(); ++i) {
+            const double at = breakpoints_[i].raw.toDouble();
+            search.bounds.push_back(search.bounds.empty() ? at
+                                    : search.falling     ? std::min(search.bounds.back(), at)
+                                                         : std::max(search.bounds.back(), at));
+        }
+        search.usable = true;
     }
-    search.usable = true;
+    if (integers) {
+        search.integerFirst = *integerKey(breakpoints_.front().raw);
+        search.integerBounds.reserve(breakpoints_.size() - 1);
+        for (size_t i = 1; i < breakpoints_.size(); ++i) {
+            const int64_t at = *integerKey(breakpoints_[i].raw);
+            search.integerBounds.push_back(search.integerBounds.empty() ? at
+                                           : search.falling ? std::min(search.integerBounds.back(), at)
+                                                            : std::max(search.integerBounds.back(), at));
+        }
+        search.integersUsable = true;
+    }
     return search;
 }
 
-ScalarValue FunctionTable::lookup(const ScalarValue& raw, const DoubleSearch& search) const noexcept
+ScalarValue FunctionTable::lookup(const ScalarValue& raw, const Search& search) const noexcept
 {
-    if (!search.usable || raw.code() != ScalarValue::kDouble || breakpoints_.size() != search.bounds.size() + 1)
-        return lookup(raw);
-    const double x = raw.toDouble();
-    if (x == search.first)
-        return breakpoints_.front().real;
-    // No comparison with NaN holds: the linear search ends past the last breakpoint.
-    if (std::isnan(x))
-        return outside(breakpoints_.back().real);
-    if (search.falling ? x > search.first : x < search.first)
-        return outside(breakpoints_.front().real);
-    const auto& bounds = search.bounds;
-    const auto found = search.falling
-                           ? std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at > x; })
-                           : std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at < x; });
-    if (found == bounds.end())
-        return outside(breakpoints_.back().real);
-    return between(size_t(found - bounds.begin()) + 1, raw);
+    if (raw.code() == ScalarValue::kDouble && search.usable && breakpoints_.size() == search.bounds.size() + 1) {
+        const double x = raw.toDouble();
+        if (x == search.first)
+            return breakpoints_.front().real;
+        // No comparison with NaN holds: the linear search ends past the last breakpoint.
+        if (std::isnan(x))
+            return outside(breakpoints_.back().real);
+        if (search.falling ? x > search.first : x < search.first)
+            return outside(breakpoints_.front().real);
+        const auto& bounds = search.bounds;
+        const auto found = search.falling
+                               ? std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at > x; })
+                               : std::partition_point(bounds.begin(), bounds.end(), [x](double at) { return at < x; });
+        if (found == bounds.end())
+            return outside(breakpoints_.back().real);
+        return between(size_t(found - bounds.begin()) + 1, raw);
+    }
+    if (search.integersUsable && breakpoints_.size() == search.integerBounds.size() + 1) {
+        if (const std::optional<int64_t> key = integerKey(raw)) {
+            const int64_t x = *key;
+            if (x == search.integerFirst)
+                return breakpoints_.front().real;
+            if (search.falling ? x > search.integerFirst : x < search.integerFirst)
+                return outside(breakpoints_.front().real);
+            const auto& bounds = search.integerBounds;
+            const auto found =
+                search.falling
+                    ? std::partition_point(bounds.begin(), bounds.end(), [x](int64_t at) { return at > x; })
+                    : std::partition_point(bounds.begin(), bounds.end(), [x](int64_t at) { return at < x; });
+            if (found == bounds.end())
+                return outside(breakpoints_.back().real);
+            return between(size_t(found - bounds.begin()) + 1, raw);
+        }
+    }
+    return lookup(raw);
 }
 
 ScalarValue FunctionTable::map(const ScalarValue& real) const noexcept

@@ -2,6 +2,7 @@
 
 #include "zarncom/values/ValueFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -24,10 +25,15 @@ uint64_t wholePart(double value)
 // Padded on the left to width, never cut.
 void appendPadded(zarn::String& text, uint64_t number, int32_t width)
 {
-    zarn::String digits(std::to_string(number));
-    if (width > 0 && digits.size() < static_cast<size_t>(width))
-        zarn::padString(digits, width, u'0');
-    text += digits;
+    // Digits written straight into the text: values are formatted a block of
+    // samples at a time, and a narrow string converted per value showed.
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const auto count = static_cast<size_t>(end - digits);
+    if (width > 0 && count < static_cast<size_t>(width))
+        text.append(static_cast<size_t>(width) - count, u'0');
+    for (const char* p = digits; p != end; ++p)
+        text.push_back(static_cast<char16_t>(*p));
 }
 
 } // namespace
@@ -116,15 +122,29 @@ zarn::String ValueFormat::format(const ScalarValue& value) const
         return zarn::String(scale < 0 ? u"-inf" : u"+inf");
 
     ScalarValue v = value;
-    const bool negative = v.lessThan(ScalarValue::fromSigned(0, ScalarValue::kS32));
-    if (negative)
-        v = v * ScalarValue::fromSigned(-1, ScalarValue::kS32);
-    if (scale != 1.0)
-        v = v * ScalarValue::fromDouble(scale);
-    if (v.isFloating())
-        v = v + ScalarValue::fromDouble(0.5);
-    if (v.isFloating())
+    bool negative = false;
+    if (value.code() == ScalarValue::kDouble) {
+        // The steps below as they come out for a double, without the kind
+        // dispatch of each.
+        double x = value.toDouble();
+        negative = x < 0.0;
+        if (negative)
+            x = x * -1.0;
+        if (scale != 1.0)
+            x = x * scale;
+        v = ScalarValue::fromDouble(x + 0.5);
         v.convertTo(ScalarValue::kS64);
+    } else {
+        negative = v.lessThan(ScalarValue::fromSigned(0, ScalarValue::kS32));
+        if (negative)
+            v = v * ScalarValue::fromSigned(-1, ScalarValue::kS32);
+        if (scale != 1.0)
+            v = v * ScalarValue::fromDouble(scale);
+        if (v.isFloating())
+            v = v + ScalarValue::fromDouble(0.5);
+        if (v.isFloating())
+            v.convertTo(ScalarValue::kS64);
+    }
     // The sign is already taken off, so the payload reads as unsigned.
     const uint64_t n = v.payload();
 

@@ -289,6 +289,23 @@ TEST(ZinDriver, SixteenBitWritesOnlyForThe13BitProtocol)
     EXPECT_EQ(zin.protocol.maxWriteBlock, 1u);
 }
 
+TEST(ZinDriver, AFileThatStoresProtocolIndexTwoLoadsAnXcpDefinition)
+{
+    TempZin file;
+    Zin zin;
+    zin.protocol = IProtocolXcp::instance();
+    zin.protocol.maxReadBlock = 64;
+    zin.protocol.maxWriteBlock = 32;
+    file.write(zin, kZinV334);
+    const auto read = file.read();
+    EXPECT_EQ(read->protocol.index(), 2);
+    EXPECT_EQ(read->protocol.protocol, &IProtocolXcp::object());
+    EXPECT_EQ(read->protocol.maxReadBlock, 64u);
+    EXPECT_EQ(read->protocol.maxWriteBlock, 32u);
+    EXPECT_TRUE(read->protocol.shortFramesAllowed);
+    EXPECT_EQ(read->protocol.protocol->highestAddress(), 0xFFFFFFFFu);
+}
+
 TEST(ZinDriver, AnalogInputsByTwoDigitNames)
 {
     Zin zin;

@@ -236,6 +236,21 @@ TEST(ZinLegacyBody, V200HasOneRegionEvenWithoutObjects)
     EXPECT_EQ(identity->identity().name(), "V2ECU");
 }
 
+// The two-byte codes of V2.00 are the header bytes of 13-bit frames, in frame order.
+TEST(ZinLegacyBody, V200CodesDecodeAs13BitFrames)
+{
+    Bytes b;
+    b.text("V2ECU", 8).text("0.1", 5).zeros(7);
+    // The frame bytes F2 34, C0 05, 01 01, 81 00 as the file holds them.
+    b.u16(0x34F2).u16(0x05C0).u16(0x0101).u16(0x0081).u16(0x0300).zeros(6).u16(0x0400);
+    b.u16(0x0500).zeros(20).u16(0x0600).u8(0).u8(0).u16(0).u16(0).u16(0).u8(0).u8(0x02).zeros(6);
+    auto zin = readFile(header("ZARN INI File V2.00") + b.str());
+    EXPECT_EQ(zin->registers[0].dataRef(), DataRef(0x1234, 2, 0)) << "a two-byte read";
+    EXPECT_EQ(zin->registers[1].dataRef(), DataRef(0x0005, 1, 0));
+    EXPECT_EQ(zin->registers[2].dataRef().address, DataRef::kNoAddress) << "no frame: taken as it comes";
+    EXPECT_EQ(zin->logBuffer.dataRef(), DataRef(0x0100, 1, 0));
+}
+
 } // namespace
 } // namespace zarncom
 

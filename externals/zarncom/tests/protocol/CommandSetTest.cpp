@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ProtocolFixtures.h"
 #include "zarncom/protocol/ZarnCommsCommands.h"
 
 namespace zarncom {
@@ -10,16 +11,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-ProtocolCommand commandOf(uint16_t kind, uint32_t address = ProtocolCommand::kNoAddress, uint32_t size = 0,
-                          Bytes data = {})
-{
-    ProtocolCommand c;
-    c.kind = kind;
-    c.address = address;
-    c.size = size;
-    c.data.assign(data.data(), data.size());
-    return c;
-}
+using test::commandOf;
 
 Bytes encoded(const ProtocolCommand& c)
 {
@@ -179,19 +171,19 @@ TEST(CommandSetTest, ThirtyTwoBitFrames)
 
 TEST(CommandSetTest, EmptyAndShortFramesDecodeAsNothing)
 {
-    for (const ProtocolRef* ref :
-         {&IProtocolZarn13bit::instance(), &IProtocolZarnExtended::instance(), &IProtocolXcp::instance()}) {
-        for (const Bytes& frame : {Bytes{}, Bytes{0x08}, Bytes{0x09, 1, 2}, Bytes{0x90}, Bytes{0x02}}) {
+    for (const ProtocolRef* ref : {&IProtocolZarn13bit::instance(), &IProtocolZarnExtended::instance()}) {
+        for (const Bytes& frame : {Bytes{}, Bytes{0x08}, Bytes{0x09, 1, 2}, Bytes{0x10}}) {
             ProtocolCommand command = commandOf(5);
-            const uint32_t length = ref->decodeReply(frame, command);
-            if (frame.size() == 1 && frame[0] == 0x02 && ref->index() == 1) {
-                EXPECT_EQ(command.kind, 22);
-                continue;
-            }
-            EXPECT_EQ(length, 0u) << ref->index() << " " << frame.size();
+            EXPECT_EQ(ref->decodeReply(frame, command), 0u) << ref->index() << " " << frame.size();
             EXPECT_EQ(command.kind, 0) << ref->index() << " " << frame.size();
         }
     }
+    ProtocolCommand command = commandOf(5);
+    EXPECT_EQ(IProtocolZarnExtended::instance().decodeReply(Bytes{0x02}, command), 6u) << "a 32-bit frame's start";
+    EXPECT_EQ(command.kind, 22);
+    command = commandOf(5);
+    EXPECT_EQ(IProtocolXcp::instance().decodeReply(Bytes{0x46, 0, 0, 0}, command), 0u);
+    EXPECT_EQ(command.kind, 5) << "XCP changes nothing";
 }
 
 TEST(CommandSetTest, CollectReplyAndTheMissingCount)
@@ -207,9 +199,9 @@ TEST(CommandSetTest, CollectReplyAndTheMissingCount)
     uint32_t missing = 0;
     ProtocolCommand read = commandOf(13, 0, 16);
     read.checkMode = 2;
-    EXPECT_TRUE(ref.protocol->replyIncomplete(ref, read, 10, missing));
+    EXPECT_TRUE(ref.protocol->replyIncomplete(ref, read, Bytes(10, 0x47), missing));
     EXPECT_EQ(missing, 7u);
-    EXPECT_FALSE(ref.protocol->replyIncomplete(ref, read, 17, missing));
+    EXPECT_FALSE(ref.protocol->replyIncomplete(ref, read, Bytes(17, 0x47), missing));
     EXPECT_EQ(missing, 0u);
     EXPECT_TRUE(progress(5, 2, missing));
     EXPECT_EQ(missing, 3u);

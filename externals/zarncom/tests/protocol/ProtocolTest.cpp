@@ -52,7 +52,7 @@ TEST(ProtocolTest, TheInvalidProtocolAnswersNothing)
     p.encodeRequest(ref, out, command);
     EXPECT_EQ(out.size(), 2u);
     uint32_t missing = 77;
-    EXPECT_FALSE(p.replyIncomplete(ref, command, 0, missing));
+    EXPECT_FALSE(p.replyIncomplete(ref, command, {}, missing));
     EXPECT_EQ(missing, 77u);
     EXPECT_EQ(p.replyLength(ref, command), 0u);
     EXPECT_FALSE(p.replyCheck(ref, command));

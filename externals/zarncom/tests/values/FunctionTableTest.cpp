@@ -494,6 +494,18 @@ std::vector<SV> searchInputs(const std::vector<Breakpoint>& points)
         for (double x : {at, std::nextafter(at, inf), std::nextafter(at, -inf), at + 1.0, at - 1.0, at * 2.0})
             out.push_back(d(x));
         out.push_back(points[i].raw);
+        // Integers beside each raw, of every width and signedness.
+        const SV raw = points[i].raw;
+        if (!raw.isFloating() && (raw.code() & SV::kComCodeBit) == 0) {
+            const auto key = static_cast<int64_t>(raw.payload());
+            for (int64_t delta : {-2, -1, 1, 2}) {
+                const int64_t near = int64_t(uint64_t(key) + uint64_t(delta));
+                out.push_back(s64(near));
+                out.push_back(SV::fromSigned(near, SV::kS16));
+                out.push_back(SV(uint64_t(near), SV::kU64));
+                out.push_back(SV(uint64_t(near) & 0xFFFF, SV::kU16));
+            }
+        }
         if (i + 1 < points.size()) {
             const double next = points[i + 1].raw.toDouble();
             for (int k = 1; k < 8; ++k)
@@ -504,13 +516,19 @@ std::vector<SV> searchInputs(const std::vector<Breakpoint>& points)
     for (int i = 0; i < 500; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         out.push_back(d(double(int64_t(state)) / double(int64_t(1) << (i % 63))));
+        out.push_back(s64(int64_t(state) >> (i % 63)));
+        out.push_back(SV(state >> 48, SV::kU16));
+        out.push_back(SV(state >> (i % 64), SV::kU64));
     }
+    out.push_back(SV(1, SV::kBool));
+    out.push_back(SV(uint64_t(1) << 63, SV::kU64));
+    out.push_back(s64(std::numeric_limits<int64_t>::min()));
     return out;
 }
 
 // The prepared search must give lookup's own result, code and payload, for
 // every raw, in and out of the table, of whatever kind.
-TEST(FunctionTableTest, DoubleSearchGivesWhatLookupGives)
+TEST(FunctionTableTest, APreparedSearchGivesWhatLookupGives)
 {
     for (const SearchTable& c : searchTables()) {
         FunctionTable t = table(c.points);
@@ -518,7 +536,7 @@ TEST(FunctionTableTest, DoubleSearchGivesWhatLookupGives)
         t.setErrorText(c.errorText);
         t.setErrorValue(c.errorValue);
         t.updateEnds();
-        const FunctionTable::DoubleSearch search = t.prepareDoubleSearch();
+        const FunctionTable::Search search = t.prepareSearch();
         EXPECT_EQ(search.usable, c.usable) << c.what;
         for (const SV& input : searchInputs(c.points))
             expectSame(t.lookup(input, search), t.lookup(input), std::string(c.what) + " at " + shown(input));
@@ -526,12 +544,33 @@ TEST(FunctionTableTest, DoubleSearchGivesWhatLookupGives)
 }
 
 // A search prepared for other breakpoints is not used.
-TEST(FunctionTableTest, DoubleSearchOfAnotherTableIsIgnored)
+TEST(FunctionTableTest, APreparedSearchOfAnotherTableIsIgnored)
 {
     FunctionTable t = table({{s32(0), d(1.0)}, {s32(10), d(2.0)}});
-    const FunctionTable::DoubleSearch search = t.prepareDoubleSearch();
+    const FunctionTable::Search search = t.prepareSearch();
     t.breakpoints().push_back({s32(20), d(3.0)});
     expectSame(t.lookup(d(15.0), search), t.lookup(d(15.0)));
+    expectSame(t.lookup(s32(15), search), t.lookup(s32(15)));
+}
+
+// Integer raws are searched by halves only where every breakpoint raw is an
+// integer that int64 holds in lookup's order.
+TEST(FunctionTableTest, AnIntegerSearchNeedsIntegerRawsWithinInt64)
+{
+    const struct {
+        const char* what;
+        std::vector<Breakpoint> points;
+        bool integers;
+    } cases[] = {
+        {"signed", {{s32(-5), d(1.0)}, {s32(5), d(2.0)}}, true},
+        {"unsigned and bool", {{SV(0, SV::kBool), d(1.0)}, {SV(70000, SV::kU32), d(2.0)}}, true},
+        {"an unsigned raw from 2^63", {{u64(0), d(1.0)}, {u64(uint64_t(1) << 63), d(2.0)}}, false},
+        {"a floating raw", {{s32(0), d(1.0)}, {d(2.5), d(2.0)}}, false},
+        {"a communication code", {{s32(0), d(1.0)}, {SV(0x1234, SV::kComCode16), d(2.0)}}, false},
+        {"no breakpoints", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table(c.points).prepareSearch().integersUsable, c.integers) << c.what;
 }
 
 } // namespace function_table_test

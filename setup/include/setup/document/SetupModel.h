@@ -138,6 +138,9 @@ public:
     // The node layer's name for the same lookup.
     zarn::RCPtr<SetupItem> itemFor(OP5_ITEM handle) const { return itemForHandle(handle); }
     uint64_t changeCount() const override { return lastSeen_; }
+    // The session's revision becomes the recorded one: what load, save and
+    // the checks write themselves is not the user's edit.
+    void markRevisionSaved() noexcept { lastSeen_ = proxy_.revision(); }
 
     // Runs the edit so that, when it throws part-way, every store change it
     // made is taken back whole (the node tree following) before the error

@@ -162,6 +162,16 @@ protected:
     void buildChannels(ChannelsStateImpl& state);
     // Set only by the global maths layer's kind.
     void setGlobal(bool global) noexcept { global_ = global; }
+    // For openImpl, with the write lock held: a passive request leaves the
+    // opened source inactive, so nothing is queued for it.
+    void deactivateWhenPassive() noexcept
+    {
+        if (passive_)
+            active_.exchange(false, std::memory_order_acq_rel);
+    }
+    // The lap beacon code, with the write lock held.
+    uint8_t lapBeaconHeld() const noexcept { return lapBeaconCode_; }
+    void setLapBeaconHeld(uint8_t code) noexcept { lapBeaconCode_ = code; }
     // For openImpl, before it builds channels and laps: markers as the
     // source's markers (in that order), their times computed, then the laps
     // rebuilt. Called with the write lock held.

@@ -16,6 +16,7 @@
 #include "opalite/Session.h"
 #include "qmr/channels/LogSensorInfo.h"
 #include "qmr/grammar/MathInfo.h"
+#include "qmr/stf/CanTxSetup.h"
 #include "qmr/program/MathLibrary.h"
 #include "qmr/stf/LapMark.h"
 #include "qmr/stf/LoggerConfiguration.h"
@@ -157,6 +158,11 @@ public:
     std::shared_ptr<Channel> findChannelByReference(OP5_ITEM item) const;
     std::shared_ptr<Channel> findChannelObject(const LogChannelInfo::Ptr& definition) const;
 
+    // The CAN transmit section of the main item: loaded with the structure,
+    // written by every flush, unlinked before the session goes.
+    CanTxSetup& canTxSetup() noexcept { return canTx_; }
+    const CanTxSetup& canTxSetup() const noexcept { return canTx_; }
+
     const LoggerConfiguration& loggerConfiguration() const noexcept { return configuration_; }
     void setLoggerConfiguration(const LoggerConfiguration& configuration);
 
@@ -181,6 +187,7 @@ public:
     std::string containerKey() const;
     // The container was opened protected; saves keep it so.
     bool isProtectedContainer() const noexcept { return protectedContainer_; }
+    void setProtectedContainer(bool on) noexcept { protectedContainer_ = on; }
 
     // The objects of the ECU definition of an ECU log, in list order; the
     // owner gives it, the file asks it while it reads its outputs.
@@ -320,6 +327,7 @@ private:
     std::string appAccessKey_;
     LogChannelInfo::Ptr beacon_;
     LoggerConfiguration configuration_;
+    CanTxSetup canTx_;
     LogNotes notes_;
     // As last read from or written to the file.
     zarn::String notesText_;

@@ -110,10 +110,11 @@ public:
                                   std::span<const uint8_t> reply) const = 0;
     virtual uint32_t decodeResponse(const ProtocolRef& ref, std::span<const uint8_t> frame, ProtocolCommand* command,
                                     std::vector<uint8_t>* data) const = 0;
-    virtual bool replyIncomplete(const ProtocolRef& ref, const ProtocolCommand& command, uint32_t received,
-                                 uint32_t& missing) const = 0;
-    virtual bool requestIncomplete(const ProtocolRef& ref, const ProtocolCommand& command, uint32_t received,
-                                   uint32_t& missing) const = 0;
+    // Whether more bytes are to come after those received, and how many.
+    virtual bool replyIncomplete(const ProtocolRef& ref, const ProtocolCommand& command,
+                                 std::span<const uint8_t> received, uint32_t& missing) const = 0;
+    virtual bool requestIncomplete(const ProtocolRef& ref, const ProtocolCommand& command,
+                                   std::span<const uint8_t> received, uint32_t& missing) const = 0;
     virtual uint32_t replyLength(const ProtocolRef& ref, const ProtocolCommand& command) const = 0;
     virtual uint32_t requestLengthFor(const ProtocolRef& ref, const ProtocolCommand& command,
                                       uint32_t dataLength) const = 0;
@@ -140,11 +141,13 @@ public:
     {
         return 0;
     }
-    bool replyIncomplete(const ProtocolRef&, const ProtocolCommand&, uint32_t, uint32_t&) const override
+    bool replyIncomplete(const ProtocolRef&, const ProtocolCommand&, std::span<const uint8_t>,
+                         uint32_t&) const override
     {
         return false;
     }
-    bool requestIncomplete(const ProtocolRef&, const ProtocolCommand&, uint32_t, uint32_t&) const override
+    bool requestIncomplete(const ProtocolRef&, const ProtocolCommand&, std::span<const uint8_t>,
+                           uint32_t&) const override
     {
         return false;
     }
@@ -165,10 +168,10 @@ public:
                           std::span<const uint8_t> reply) const override;                                           \
     uint32_t decodeResponse(const ProtocolRef& ref, std::span<const uint8_t> frame, ProtocolCommand* command,       \
                             std::vector<uint8_t>* data) const override;                                             \
-    bool replyIncomplete(const ProtocolRef& ref, const ProtocolCommand& command, uint32_t received,                 \
+    bool replyIncomplete(const ProtocolRef& ref, const ProtocolCommand& command, std::span<const uint8_t> received, \
                          uint32_t& missing) const override;                                                         \
-    bool requestIncomplete(const ProtocolRef& ref, const ProtocolCommand& command, uint32_t received,               \
-                           uint32_t& missing) const override;                                                       \
+    bool requestIncomplete(const ProtocolRef& ref, const ProtocolCommand& command,                                  \
+                           std::span<const uint8_t> received, uint32_t& missing) const override;                    \
     uint32_t replyLength(const ProtocolRef& ref, const ProtocolCommand& command) const override;                    \
     uint32_t requestLengthFor(const ProtocolRef& ref, const ProtocolCommand& command,                               \
                               uint32_t dataLength) const override;                                                  \
@@ -178,24 +181,43 @@ public:
     bool usesLongFrame(const ProtocolRef& ref, const ProtocolCommand& command) const override;                      \
     uint32_t highestAddress() const override;
 
-// The two ZarnComms protocols share the command set (ZarnCommsCommands.h);
-// reads and writes are frames of their own, and those answer kind 0,
-// length 0 until they are built.
+// The two ZarnComms protocols share the command set (ZarnCommsCommands.h)
+// and build their reads and writes themselves. The 13-bit protocol: 13-bit
+// addresses, one or two bytes in fixed frames (2-byte read requests, 4-byte
+// writes and replies), FF FF FF FF the error reply.
 class IProtocolZarn13bit final : public IProtocol {
 public:
+    static constexpr uint32_t kHighestAddress = 0x1FFF;
+
     static const ProtocolRef& instance() noexcept;
     static const IProtocolZarn13bit& object() noexcept;
     ZARNCOM_PROTOCOL_SLOTS
+
+    // The short frames, which the extended protocol sends too.
+    static void encodeShortFrame(std::vector<uint8_t>& out, const ProtocolCommand& command);
+    // The frames whose first byte is at least 0x80.
+    static uint32_t decodeShortFrame(std::span<const uint8_t> frame, ProtocolCommand* command,
+                                     std::vector<uint8_t>* data);
+    static void limitShortFrameSize(const ProtocolRef& ref, ProtocolCommand& command) noexcept;
 };
 
+// The extended protocol: long frames with 16-bit addresses and blocks of a
+// power of two bytes with an XOR byte, the short frames for small reads of
+// low addresses when the reference allows them, and the 32-bit frames.
 class IProtocolZarnExtended final : public IProtocol {
 public:
+    static constexpr uint32_t kHighestAddress = 0xFFFF;
+
     static const ProtocolRef& instance() noexcept;
     static const IProtocolZarnExtended& object() noexcept;
     ZARNCOM_PROTOCOL_SLOTS
+
+    static uint32_t decodeLongFrame(std::span<const uint8_t> frame, ProtocolCommand* command,
+                                    std::vector<uint8_t>* data);
 };
 
-// Named, without frames of its own yet: it answers as the invalid protocol does.
+// Named in definitions (index 2) without frames: it encodes and decodes
+// nothing and reaches the whole 32-bit address space.
 class IProtocolXcp final : public IProtocol {
 public:
     static const ProtocolRef& instance() noexcept;

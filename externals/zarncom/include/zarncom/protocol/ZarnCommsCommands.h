@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "zarncom/protocol/FrameChecks.h"
 #include "zarncom/protocol/Protocol.h"
 
 namespace zarncom {
@@ -48,17 +49,5 @@ uint32_t collectReplyShared(const IProtocol& protocol, const ProtocolRef& ref, P
                             std::span<const uint8_t> reply);
 // True, with the missing count, while fewer than expected bytes arrived.
 bool progress(uint32_t expected, uint32_t received, uint32_t& missing) noexcept;
-
-// The checksums of data blocks.
-uint8_t frameSum8(const uint8_t* bytes, size_t length) noexcept;
-uint16_t frameCrc16(const uint8_t* bytes, size_t length) noexcept;
-// 2: the 8-bit sum, 3: the CRC's low byte, 4: the CRC high byte first.
-void appendChecksum(std::vector<uint8_t>& frame, uint8_t checkMode);
-uint32_t checksumWidth(uint8_t checkMode) noexcept;
-
-bool replyCheckNotError(std::span<const uint8_t> request, std::span<const uint8_t> reply);
-bool replyCheckEchoFirstByte(std::span<const uint8_t> request, std::span<const uint8_t> reply);
-bool replyCheckEchoHeader(std::span<const uint8_t> request, std::span<const uint8_t> reply);
-bool replyCheckEchoAll(std::span<const uint8_t> request, std::span<const uint8_t> reply);
 
 } // namespace zarncom

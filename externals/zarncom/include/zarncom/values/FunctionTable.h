@@ -37,21 +37,28 @@ public:
     // nearer end's real (highReal for an empty table).
     ScalarValue lookup(const ScalarValue& raw) const noexcept;
 
-    // The breakpoints' raws as doubles, prepared once for many lookups of
-    // double raws, which lookup compares as these doubles: bounds holds the
+    // The breakpoints' raws prepared once for many lookups, which search them
+    // by halves where lookup's comparisons are plain ones: bounds hold the
     // running maximum of raws 1 to n-1 (minimum for a falling table), so that
-    // halving it finds the breakpoint the linear search finds, in any order.
-    struct DoubleSearch {
+    // halving them finds the breakpoint the linear search finds, in any order.
+    struct Search {
+        // For double raws, which lookup compares as doubles.
         std::vector<double> bounds;
         double first = 0.0;
         bool falling = false;
         // False when some comparison would not be one of doubles: no
         // breakpoints, a communication-code raw, or a NaN raw.
         bool usable = false;
+        // For integer raws, when every breakpoint raw is an integer within
+        // int64 (unsigned ones below 2^63): lookup compares those exactly.
+        std::vector<int64_t> integerBounds;
+        int64_t integerFirst = 0;
+        bool integersUsable = false;
     };
-    DoubleSearch prepareDoubleSearch() const;
-    // lookup(raw) exactly; a double raw is searched by halves when search is usable.
-    ScalarValue lookup(const ScalarValue& raw, const DoubleSearch& search) const noexcept;
+    Search prepareSearch() const;
+    // lookup(raw) exactly; a double raw, or an integer one, is searched by
+    // halves when the search was prepared for that kind.
+    ScalarValue lookup(const ScalarValue& raw, const Search& search) const noexcept;
     // Real to raw; outside the reals the nearer end's raw.
     ScalarValue map(const ScalarValue& real) const noexcept;
     ScalarValue realMinimum() const noexcept;

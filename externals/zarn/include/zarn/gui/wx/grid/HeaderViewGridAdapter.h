@@ -12,10 +12,11 @@
 
 namespace zarn::gui::wx {
 
-// The panel that holds the header view; nothing of its own.
+// The panel that holds the header view; nothing of its own. The header is
+// worked by the pointer: Tab goes past it from the grid to what follows.
 class HeaderViewGridAdapterPanel : public Panel {
 public:
-    explicit HeaderViewGridAdapterPanel(wxWindow* grid) : Panel(grid, 0) {}
+    explicit HeaderViewGridAdapterPanel(wxWindow* grid) : Panel(grid, 0) { setFocusPolicy(1); }
 };
 
 class HeaderViewGridAdapter : public GridHeader {
