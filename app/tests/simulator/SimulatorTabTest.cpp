@@ -601,14 +601,22 @@ TEST_F(SimulatorTabTest, PicturesRunningAndStoppedInBothThemes)
         tab_->usedOnlyBox()->SetValue(false);
         tab_->channelsPanel()->setUsedOnly(false);
         const wxString suffix = dark ? "-dark" : "-light";
-        EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-stopped" + suffix));
-        EXPECT_TRUE(zarn::test::saveControlPng(*tab_->channelsPanel(), "simulator-tab-channels" + suffix));
         ASSERT_TRUE(startByClick());
         simulator::SimulatorScreen& screen = *tab_->screen()->screen();
-        ASSERT_TRUE(zarn::test::waitUntil([&] { return screen.hitAreas().size() == 2 && (screen.copyFrame() || screen.frameBitmap().IsOk()); }));
-        screen.Refresh();
+        ASSERT_TRUE(zarn::test::waitUntil(
+            [&] { return screen.hitAreas().size() == 2 && (screen.copyFrame() || screen.frameBitmap().IsOk()); }));
+        tab_->Refresh();
+        tab_->Update();
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-running" + suffix));
+        // Stopped, after the page has long been drawn whole.
+        ASSERT_TRUE(click(*tab_->stopButton()));
+        ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }));
+        tab_->Refresh();
+        tab_->Update();
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-stopped" + suffix));
+        EXPECT_TRUE(zarn::test::saveControlPng(*tab_->channelsPanel(), "simulator-tab-channels" + suffix));
         tab_->setSetup(nullptr);
         tab_->Destroy();
         tab_ = nullptr;
