@@ -87,7 +87,6 @@ wxWindow* stopOf(wxWindow* focus, const std::vector<wxWindow*>& stops)
 // Faults Tab still has, each as the walk reports it: a new fault fails the
 // test, and so does one of these once mended (take its line out then).
 const std::vector<std::string> kPageFaultsLeft = {
-    "screens: zarn::gui::wx::ModelGrid in ScreenLibraryPanel reached 0 times",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
