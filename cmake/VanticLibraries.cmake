@@ -201,7 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
   CONCERNS drop platform document help log settings actions startup audit
-           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
+           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +simulator +checks +configure +frame
            +fonts
            automation
            main)
