@@ -150,9 +150,10 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # The ECU library: the ZIN archive, then the values of the ECU object model
 # (the values concern goes after archive), then the wire protocols (the
 # definition root holds a protocol reference), then the object classes, the
-# definition root and the typed values, which include each other.
+# definition root and the typed values, which include each other; the
+# installations of definition files last.
 vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
-  formula extension pins)
+  formula extension pins install)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
@@ -176,7 +177,7 @@ vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
   CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
-  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view catalogue designviews library)
+  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view +tags catalogue designviews library)
 # The LED bar and the LED rules: over channels and screens, yet neither.
 vantic_library(leds FOLDER leds TARGETS leds leds_gui_wx WX leds_gui_wx
   CONCERNS model rules copy view)
@@ -200,8 +201,8 @@ vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
   CONCERNS drop platform document help log settings actions startup audit
-           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
-           fonts
+           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +simulator +checks +configure +frame
+           +fonts
            automation
            main)
 

@@ -37,6 +37,16 @@ bool takesInput(const wxWindow& window)
            type != "zarn::gui::wx::Panel";
 }
 
+// A choice whose pop-up was made holds it as a child window of its own: it
+// is still one control.
+bool hasInnerChildren(const wxWindow& window)
+{
+    for (const wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel())
+            return true;
+    return false;
+}
+
 // Tab reaches one button of a group of radio buttons, the arrows the others.
 wxWindow* radioGroupOf(wxWindow* window)
 {
@@ -55,7 +65,7 @@ void collectStops(wxWindow& window, std::vector<wxWindow*>& stops)
     for (wxWindow* child : window.GetChildren()) {
         if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled())
             continue;
-        if (isWholeStop(*child) || (child->GetChildren().empty() && takesInput(*child))) {
+        if (isWholeStop(*child) || (!hasInnerChildren(*child) && takesInput(*child))) {
             wxWindow* stop = radioGroupOf(child);
             if (std::find(stops.begin(), stops.end(), stop) == stops.end())
                 stops.push_back(stop);
@@ -77,7 +87,6 @@ wxWindow* stopOf(wxWindow* focus, const std::vector<wxWindow*>& stops)
 // Faults Tab still has, each as the walk reports it: a new fault fails the
 // test, and so does one of these once mended (take its line out then).
 const std::vector<std::string> kPageFaultsLeft = {
-    "screens: zarn::gui::wx::ModelGrid in ScreenLibraryPanel reached 0 times",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
     "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
