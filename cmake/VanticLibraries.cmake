@@ -152,7 +152,7 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # definition root holds a protocol reference), then the object classes, the
 # definition root and the typed values, which include each other.
 vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
-  formula)
+  formula extension pins)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
@@ -176,7 +176,7 @@ vantic_library(can FOLDER can TARGETS can can_gui_wx WX can_gui_wx
   CONCERNS dbc records layout import view)
 vantic_library(can_testing FOLDER can/testing INCLUDE can/testing TESTS "" TESTING)
 vantic_library(screens FOLDER screens TARGETS screens screens_gui_wx WX screens_gui_wx
-  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view catalogue designviews library)
+  CONCERNS format colours zoom gauges +pages +fonts +selection +tachos +charts +pictures +graphics +view +tags catalogue designviews library)
 # The LED bar and the LED rules: over channels and screens, yet neither.
 vantic_library(leds FOLDER leds TARGETS leds leds_gui_wx WX leds_gui_wx
   CONCERNS model rules copy view)
@@ -201,7 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   WX vantic_app vantic_program VanticStudio
   CONCERNS drop platform document help log settings actions startup audit
            files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
-           fonts
+           +fonts
            automation
            main)
 

@@ -5,7 +5,7 @@
 # and submenu opened, every dialog a menu entry opens (then cancelled), each
 # page of the configure tab and of the Setup tab, a gauge dragged on the
 # Design page, the upload dialog with the simulated display listed, and the
-# XML exchange's report forms. Each view is saved as a PNG named after it in
+# XML exchange's report forms, the tags editor and the tag filter. Each view is saved as a PNG named after it in
 # build/tour/light/ and build/tour/dark/.
 # The same walk is the test app_tour_tests, which fails when a dialog does
 # not open or close or the program does not end cleanly; the pictures of
@@ -51,6 +51,18 @@ for form in ImportedWithWarnings:imported-with-warnings FailedWithErrors:import-
   cp "$build/control-png/SetupExchange${form%%:*}Light.png" "$out/light/file-xml-exchange-report-${form#*:}.png"
   cp "$build/control-png/SetupExchange${form%%:*}Dark.png" "$out/dark/file-xml-exchange-report-${form#*:}.png"
 done
+# The tags row's editor, the tag definitions and the library's tag filter:
+# their window test draws them with tags in place.
+cmake --build "$build" --target screens_gui_tests
+HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/screens/tests/screens_gui_tests" \
+  --gtest_filter='TagsEditorTest.PicturesInBothThemes' >/dev/null
+for picture in tags-editor:screen-page-tags-editor tag-definitions:screen-page-tag-definitions \
+               tag-filter:screen-library-tag-filter; do
+  for theme in light dark; do
+    cp "$build/control-png/${picture%%:*}-$theme.png" "$out/$theme/${picture#*:}.png"
+  done
+done
 echo "tour: $(find "$out" -name '*.png' | wc -l) pictures in $out"
 
 [ "$docs" -eq 1 ] || exit 0
@@ -74,6 +86,9 @@ pictures=(
   file-export-compiled-locked-setup:export-locked
   file-upload-to-display:upload-dialog
   tools-track-database:track-database
+  tools-unique-fonts:unique-fonts
+  screen-page-tags-editor:tags-editor
+  screen-library-tag-filter:tag-filter
   setup-tab-setup-name:setup-tab
   configure-preferences:preferences
 )

@@ -168,6 +168,9 @@ private:
     // for the GUI thread: then the rows are the last request's.
     void waitForRows(int resetsBefore)
     {
+        // The listing thread may go idle without a further post: the wait
+        // for a post is short and the minute counts over all of them.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (true) {
             const uint64_t seen = server().postGeneration();
             const std::size_t ran = server().manualDispatcher().pump();
@@ -176,8 +179,9 @@ private:
                 return;
             if (ran != 0)
                 continue;
-            vantic::bench::require(server().waitForPost(seen, std::chrono::seconds(60)),
-                                   "the file list model announced no listing within a minute");
+            if (!server().waitForPost(seen, std::chrono::milliseconds(20)))
+                vantic::bench::require(std::chrono::steady_clock::now() < deadline,
+                                       "the file list model announced no listing within a minute");
         }
     }
 

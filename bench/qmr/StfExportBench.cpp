@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "StfBenchLog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,17 +80,7 @@ struct ExportFixture {
         first = uint64_t(request.start / 1000000);
         last = uint64_t(request.end / 1000000);
 
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> image{std::istreambuf_iterator<char>(in), {}};
-        for (size_t c = 0; c < kExportChannels; c += 2) {
-            uint32_t head[16];
-            for (uint64_t i = 0; i < 16; ++i)
-                head[i] = exportSampleValue(c, i);
-            const auto found = std::search(image.begin(), image.end(), reinterpret_cast<const char*>(head),
-                                           reinterpret_cast<const char*>(head) + sizeof head);
-            require(found != image.end(), "the samples of a channel lie in one range of the file");
-            offsets.push_back(uint64_t(found - image.begin()));
-        }
+        offsets = vantic::bench::stflog::sampleOffsets(path, kExportChannels, 2, exportSampleValue);
         fd = ::open(path.c_str(), O_RDONLY);
         require(fd >= 0, "the peer opens the file");
         peerPath = folder / "peer.bin";

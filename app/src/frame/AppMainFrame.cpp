@@ -49,12 +49,14 @@
 #include <channels/view/UnitPreferencesDialog.h>
 #include "frame/ProgramServices.h"
 #include "frame/StatusBar.h"
+#include "startup/LogFiles.h"
 #include "panels/AppPanelActions.h"
 #include "panels/PropertiesPanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
 #include "panels/docking/DockDocument.h"
 #include "panels/docked/DockedWindow.h"
 #include "panels/UndoHistoryPanel.h"
+#include "fonts/UniqueFontsDialog.h"
 #include "panels/docking/MainDockPanelDocking.h"
 #include "configure/ConfigureTab.h"
 #include "configure/ConfigureItem.h"
@@ -299,6 +301,8 @@ AppMainFrame::AppMainFrame(const Options& options)
             field->setSetup(open);
         if (auto* list = vantic::checks::SetupCheckFrame::live())
             list->setSetup(open);
+        if (auto* fonts = dynamic_cast<vantic::fonts::UniqueFontsDialog*>(uniqueFontsDialog_.get()))
+            fonts->setSetup(open);
     });
     // Only the process's main frame takes the status text of other windows.
     if (mainFrameInstance() == this)
@@ -399,6 +403,7 @@ void AppMainFrame::buildActionTable()
          }},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
+        {"actions/uniqueFonts", command([this] { showUniqueFonts(); })},
         {"actions/keyboardShortcuts", command([this] { showActionConfig(); })},
         {"actions/updateUseBetaChannel",
          [this](bool checked, gw::ActionEventArgs&) {
@@ -1029,6 +1034,21 @@ void AppMainFrame::showUnitPreferences()
     unitPreferencesDialog_->Raise();
 }
 
+wxDialog* AppMainFrame::showUniqueFonts()
+{
+    std::shared_ptr<Setup> open = currentSetup();
+    if (!open)
+        return nullptr;
+    if (!uniqueFontsDialog_) {
+        auto* dialog = new vantic::fonts::UniqueFontsDialog(this, std::move(open));
+        dialog->setDestroyOnClose(true);
+        uniqueFontsDialog_ = dialog;
+    }
+    uniqueFontsDialog_->Show();
+    uniqueFontsDialog_->Raise();
+    return uniqueFontsDialog_.get();
+}
+
 void AppMainFrame::onClose(wxCloseEvent& event)
 {
     zarn::logging::info("AppMainFrame::onClose");
@@ -1055,6 +1075,8 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     saveWorkspace();
     saveUserActionScheme();
     saveSettings();
+    // The logs' workers end before the windows they report to.
+    vantic::startup::stopLogFiles();
     event.Skip();
 }
 

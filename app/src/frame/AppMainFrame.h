@@ -127,6 +127,9 @@ public:
     ActionConfigDialog* showActionConfig();
     ActionConfigDialog* actionConfigDialog() const { return actionConfigDialog_.get(); }
     wxDialog* unitPreferencesDialog() const { return unitPreferencesDialog_.get(); }
+    // Tools > "Unique Fonts...": one dialog over the open setup, none without one.
+    wxDialog* showUniqueFonts();
+    wxDialog* uniqueFontsDialog() const { return uniqueFontsDialog_.get(); }
 
     // The start-up splash becomes the frame's until destroySplash.
     void handOverSplash(zarn::gui::wx::SplashFrame* splash);
@@ -286,6 +289,7 @@ private:
     zarn::SignalConnection hexCanIdsChanged_;
     wxWeakRef<tracks::TrackDbDialog> trackDbDialog_;
     wxWeakRef<wxDialog> unitPreferencesDialog_;
+    wxWeakRef<wxDialog> uniqueFontsDialog_;
     wxWeakRef<ActionConfigDialog> actionConfigDialog_;
     wxWeakRef<wxDialog> programClockDialog_;
     wxWeakRef<wxDialog> uploadFirmwareDialog_;

@@ -10,6 +10,7 @@
 #include "startup/CrashHandler.h"
 #include "startup/GuiEventPump.h"
 #include "startup/HelpGeneration.h"
+#include "startup/LogFiles.h"
 #include "frame/ProgramServices.h"
 #include "startup/SplashImage.h"
 #include "startup/StartupTheme.h"
@@ -228,6 +229,8 @@ bool App::OnInit()
         zarn::Thread::setMainThread();
         dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
         dispatcher_->install();
+        // The open logs' registry; a protected log prompts over the main window.
+        vantic::startup::initLogFiles();
         // A device job waited for on this thread gets its completions through
         // the dispatcher's events.
         Job::setGuiEventPump(&pumpGuiEvents);
@@ -399,6 +402,8 @@ int App::OnExit()
     Display::setDriverEnumerator(nullptr);
     // Its thread posts to the dispatcher: it ends first.
     zarn::EthernetDiscoveryServicePrivate::instance().worker().stop();
+    // Log workers post to the dispatcher too.
+    vantic::startup::stopLogFiles();
     vantic::exporting::releaseAutoSaveLockedSetupService();
     vantic::automation::ComApplicationFactory::instance().shutdown();
     updater_.reset();

@@ -24,6 +24,7 @@
 #include "files/ISetupFileCommands.h"
 #include "../files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
+#include "fonts/UniqueFontsDialog.h"
 #include "frame/HexCanIdsSetting.h"
 #include "configure/ConfigureTab.h"
 #include "export/FileInfoTab.h"
@@ -446,7 +447,8 @@ TEST_F(AppMainFrameTest, MenusAndToolsShowTheStatesAtOnce)
                                    MenuStateCase{"actions/trackDB", true}, MenuStateCase{"actions/fileNew", true},
                                    MenuStateCase{"actions/fileOpen", true}, MenuStateCase{"actions/fileSave", false},
                                    MenuStateCase{"actions/undo", false}, MenuStateCase{"actions/editCut", false},
-                                   MenuStateCase{"actions/preferences", true}}) {
+                                   MenuStateCase{"actions/preferences", true},
+                                   MenuStateCase{"actions/uniqueFonts", true}}) {
         SCOPED_TRACE(c.key);
         const int id = action(c.key).id();
         EXPECT_EQ(action(c.key).isEnabled(), c.enabled);
@@ -1152,6 +1154,49 @@ TEST_F(AppMainFrameTest, PreferencesWindowIsMadeOnceAndShownAgain)
     frame_->displayPreferences();
     EXPECT_EQ(wxWindow::FindWindowByName("PreferencesDialog"), first);
     EXPECT_TRUE(first->IsShown());
+}
+
+// Tools > "Unique Fonts...": nothing without a setup, then one dialog over
+// the open setup, re-pointed when another opens.
+TEST_F(AppMainFrameTest, UniqueFontsOpensOnceOverTheOpenSetup)
+{
+    EXPECT_EQ(frame_->showUniqueFonts(), nullptr);
+    zarn::test::TempDir dir("frame-unique-fonts");
+    const zarn::String path = dir.at("race.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(frame_->openSetupFile(path));
+    const auto& bar = *frame_->GetMenuBar();
+    const int id = action("actions/uniqueFonts").id();
+    EXPECT_EQ(bar.GetLabel(id), "Unique Fonts...");
+    wxCommandEvent choose(wxEVT_MENU, id);
+    frame_->ProcessWindowEvent(choose);
+    auto* dialog = dynamic_cast<vantic::fonts::UniqueFontsDialog*>(frame_->uniqueFontsDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->setup(), frame_->currentSetup());
+    EXPECT_EQ(frame_->showUniqueFonts(), dialog);
+    const zarn::String other = dir.at("other.ovkvx7.zvs");
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(other));
+    ASSERT_TRUE(frame_->openSetupFile(other));
+    EXPECT_EQ(dialog->setup(), frame_->currentSetup());
+    dialog->Close();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(frame_->uniqueFontsDialog(), nullptr);
+}
+
+// Edit > "History" with Ctrl+H opens the undo history.
+TEST_F(AppMainFrameTest, EditHistoryIsCtrlH)
+{
+    const wxMenuBar& bar = *frame_->GetMenuBar();
+    const int id = action("actions/undoHistory").id();
+    const wxMenu* edit = bar.GetMenu(bar.FindMenu("Edit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit->FindItem(id), nullptr);
+    EXPECT_EQ(wxMenuItem::GetLabelText(bar.GetLabel(id)), "History");
+    const wxAcceleratorEntry& shortcut = action("actions/undoHistory").accelerator();
+    EXPECT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(shortcut.GetKeyCode(), 'H');
+    EXPECT_TRUE(bar.IsEnabled(id));
 }
 
 TEST_F(AppMainFrameTest, UnitPreferencesNeedASetup)

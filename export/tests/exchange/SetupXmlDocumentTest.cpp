@@ -317,7 +317,7 @@ TEST_F(SetupXmlDocumentTest, DocumentTypesAreRefusedAndUnknownEntitiesFail)
 // built still ends in the log, and no setup comes back.
 class FailingParts : public screens::ScreenPartsFactory {
 public:
-    std::unique_ptr<setupparts::TagDefinitionsModel> makeTagDefinitionsModel(SetupModel&) override
+    std::unique_ptr<setupparts::AlarmTriggerModel> makeAlarmTriggerModel(SetupModel&) override
     {
         throw std::bad_alloc();
     }

@@ -179,6 +179,7 @@ constexpr IdentifierRecord kRecords[] = {
     {290, "TID_LED_GROUP"},
     {291, "TID_LED_RULE"},
     {292, "TID_VALUE_OUT_OF_RANGE"},
+    {293, "TID_TAG"},
     {295, "TID_INDEXED_COLOUR_LUT"},
     {1000, "VID_MOD_DATE"},
     {1001, "VID_CREATE_DATE"},
@@ -517,7 +518,7 @@ constexpr IdentifierRecord kRecords[] = {
     {13531, "VID_LED_GROUP_MASK_3"},
 };
 
-constexpr size_t kTypeRecordCount = 169;
+constexpr size_t kTypeRecordCount = 170;
 
 constexpr bool isSorted()
 {

@@ -8,6 +8,7 @@
 #include <screens/charts/MenuGaugeItemsEditor.h>
 #include <screens/gauges/ShapeGauge.h>
 #include <screens/pictures/CameraGauge.h>
+#include <screens/tags/TagsEditor.h>
 
 #include <channels/events/OnChangeTriggerEditor.h>
 #include <channels/events/AlarmTriggerModelEditor.h>
@@ -40,6 +41,8 @@ void registerGaugePropertyEditors()
     registerGaugeFontPropertyEditor();
     // The bit gauge's "Items" row.
     registerBitGaugeItemsEditor();
+    // A screen page's "tags" row.
+    registerTagsEditor();
     gw::registerPolicyEditor<zarn::TextColourMode, zarn::EnumChoicePolicy<zarn::TextColourMode>>();
     gw::registerPolicyEditor<zarn::ValueColourMode, zarn::EnumChoicePolicy<zarn::ValueColourMode>>();
     gw::registerPolicyEditor<ShapeGaugeShape, zarn::ChoicePolicy<ShapeGaugeShape>>();

@@ -166,6 +166,8 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
         add(hideDuplicates_);
         add(hideFullSetups_);
         row->AddStretchSpacer();
+        if (tagFilter_ != nullptr)
+            row->Add(tagFilter_, wxSizerFlags().CentreVertical());
         header->SetSizer(row);
         sizer->Add(header, wxSizerFlags().Expand().Border(wxALL, gap));
     }
@@ -181,6 +183,11 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
     for (gw::CheckBox* box : {hideDuplicates_, hideFullSetups_, hideDefaultPages_})
         if (box != nullptr)
             box->clicked.connect(this, [this](bool) { onFilterChanged(); });
+    if (tagFilter_ != nullptr)
+        tagFilter_->changed.connect(this, [this] {
+            tagMatcher_ = TagFilter(tagFilter_->state());
+            onFilterChanged();
+        });
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     Bind(wxEVT_UPDATE_UI, &ScreenLibraryPanel::onUpdateUi, this);
     model_.aboutToReset.connect(this, &ScreenLibraryPanel::onModelAboutToReset);
@@ -218,6 +225,9 @@ void ScreenLibraryPanel::buildHeader(wxWindow* header, int flags)
         hideDefaultPages_->SetValue(false);
         zarn::AssignHelpId(gw::helpId("ScreenLibraryPanel/hideDefaultPages"), hideDefaultPages_);
     }
+    tagFilter_ = new TagsFilterSelector(header);
+    tagFilter_->SetName(wxS("ScreenLibraryPanel/tagFilter"));
+    tagFilter_->SetMinSize(wxSize(gw::scaleByDpi(header, 160), -1));
 }
 
 void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
@@ -261,7 +271,14 @@ void ScreenLibraryPanel::reload()
 
 void ScreenLibraryPanel::refreshTagList()
 {
-    // The panel has no tag filter yet: nothing lists the tags.
+    if (tagFilter_ == nullptr)
+        return;
+    TagFilterModel counts;
+    const int rows = model_.rowCount();
+    for (int row = 0; row < rows; ++row)
+        if (const std::shared_ptr<ScreenLibraryItem> item = model_.item(row))
+            counts.countEntry(item->pageEntry().tags, item->pageEntry().favourite);
+    tagFilter_->mergeCounts(counts);
 }
 
 void ScreenLibraryPanel::selectItem(const std::shared_ptr<ScreenLibraryItem>& item)
@@ -310,13 +327,20 @@ bool ScreenLibraryPanel::acceptsRow(int row) const
         return false;
     if (hidesDefaultPages() && item->isDefaultContent())
         return false;
+    if (filtersByTag() && !tagMatcher_.matches(item->pageEntry().tags, item->pageEntry().favourite))
+        return false;
     return true;
+}
+
+bool ScreenLibraryPanel::filtersByTag() const
+{
+    return tagFilter_ != nullptr && tagMatcher_.enabled;
 }
 
 void ScreenLibraryPanel::onFilterChanged()
 {
-    const bool filtering =
-        hidesDuplicates() || (hideFullSetups_ != nullptr && hideFullSetups_->GetValue()) || hidesDefaultPages();
+    const bool filtering = hidesDuplicates() || (hideFullSetups_ != nullptr && hideFullSetups_->GetValue()) ||
+                           hidesDefaultPages() || filtersByTag();
     // Refilters either way; with no option the proxy shows every row unasked.
     hide_.setEnabled(filtering);
 }
@@ -472,4 +496,13 @@ void ScreenLibraryPanel::serializeState(zarn::Archive& archive)
     box(hideDuplicates_, L"hide_duplicates");
     box(hideFullSetups_, L"hide_full_setups");
     box(hideDefaultPages_, L"hide_default_pages");
+    if (tagFilter_ != nullptr) {
+        TagFilterState state = tagFilter_->state();
+        const zarn::ArchiveElementScope scope(archive, L"filter");
+        if (scope) {
+            zarn::serializeScreenLibraryFilter(archive, state);
+            if (reading)
+                tagFilter_->setState(state);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <screens/pages/ScreenNames.h>
 
 #include <channels/events/OnChangeTriggerEditorPolicy.h>
+#include <screens/tags/TagsEditorPolicy.h>
 #include <channels/events/AlarmTriggerModel.h>
 
 #include <setup/document/SetupModel.h>
@@ -145,7 +146,11 @@ void ScreenPage::buildProperties()
     if (supportsEnable())
         set.addAccessorProperty([this] { return isEnabled(); }, [this](const bool& value) { setEnabled(value); },
                                 zarn::BoolPropertyPolicy(), screenPropInfo(kPropEnabled));
-    readOnlyText(kPropTags, [this] { return tagsText(); });
+    {
+        TagsEditorPolicy tags;
+        tags.item = item_;
+        readOnlyText(kPropTags, [this] { return tagsText(); }, tags);
+    }
     set.addAccessorProperty([this] { return isFavourite(); }, [this](const bool& value) { setFavourite(value); },
                             zarn::BoolPropertyPolicy(), screenPropInfo(kPropFavourite));
     if (pageId_ == screenids::kSplashScreen) {

@@ -382,7 +382,9 @@ TEST_F(ScreenLibraryPanelTest, StateRoundTrip)
     EXPECT_NE(text.find(u"<hide_duplicates>"), zarn::String::npos) << zarn::toUtf8(text);
     EXPECT_NE(text.find(u"<hide_full_setups>"), zarn::String::npos) << zarn::toUtf8(text);
     EXPECT_NE(text.find(u"<hide_default_pages>"), zarn::String::npos) << zarn::toUtf8(text);
-    EXPECT_EQ(text.find(u"filter"), zarn::String::npos) << "no tag filter yet";
+    EXPECT_NE(text.find(u"<filter enabled=\"false\" untagged=\"true\" favourites=\"true\" mode=\"Any\""),
+              zarn::String::npos)
+        << zarn::toUtf8(text);
 
     frame_->DestroyChildren();
     frame_->SetSizer(nullptr);
@@ -415,6 +417,69 @@ TEST_F(ScreenLibraryPanelTest, StateRoundTrip)
         second->serializeState(odd);
     }
     EXPECT_EQ(second->sortSelector()->value(), ScreenLibrarySortMode::FileNameAsc);
+}
+
+// The header's tag filter counts the entries' tags, filters the rows by its
+// state and keeps that state as "filter".
+TEST_F(ScreenLibraryPanelTest, TheTagFilterCountsFiltersAndIsKept)
+{
+    ScreenLibraryPanel* panel = makePanel(1);
+    ASSERT_NE(panel->tagFilter(), nullptr);
+    auto source = numbered(4);
+    const char16_t* tags[] = {u"wet", u"dry", u"", u"wet;dry"};
+    for (size_t i = 0; i < 4; ++i) {
+        source->items[i]->entry.tags = zarn::String(tags[i]);
+        source->items[i]->path = u"/x.zvsscreen";
+    }
+    source->items[1]->entry.favourite = true;
+    panel->setSource(source);
+    EXPECT_EQ(zarn::toUtf8(panel->tagFilter()->text()), "(None)");
+    ASSERT_NE(panel->tagFilter()->model().findTag(zarn::String(u"wet")), nullptr);
+    EXPECT_EQ(panel->tagFilter()->model().findTag(zarn::String(u"wet"))->count, 2);
+    EXPECT_EQ(panel->tagFilter()->model().untaggedRow().count, 1);
+    EXPECT_EQ(panel->tagFilter()->model().favouritesRow().count, 1);
+    EXPECT_EQ(shownPages(*panel), (std::vector<int>{1, 2, 3, 4}));
+
+    struct Case {
+        TagFilterMode mode;
+        bool untagged;
+        bool favourites;
+        std::set<zarn::String> tags;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {TagFilterMode::All, false, false, {zarn::String(u"wet"), zarn::String(u"dry")}, {4}},
+        {TagFilterMode::Any, false, false, {zarn::String(u"wet")}, {1, 4}},
+        {TagFilterMode::Any, true, true, {}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        TagFilterState state;
+        state.enabled = true;
+        state.mode = c.mode;
+        state.untagged = c.untagged;
+        state.favourites = c.favourites;
+        state.tags = c.tags;
+        panel->tagFilter()->setState(state);
+        EXPECT_EQ(shownPages(*panel), c.pages) << zarn::toUtf8(state.describe());
+    }
+    zarn::ArchiveXml writer(zarn::archiveflags::kWrite);
+    {
+        zarn::ArchiveElementScope scope(writer, L"library");
+        panel->serializeState(writer);
+    }
+    zarn::String text;
+    writer.write(&text, false);
+    TagFilterState off;
+    panel->tagFilter()->setState(off);
+    EXPECT_EQ(shownPages(*panel), (std::vector<int>{1, 2, 3, 4}));
+    zarn::ArchiveXml reader(zarn::archiveflags::kRead);
+    reader.parse(text);
+    {
+        zarn::ArchiveElementScope scope(reader, L"library");
+        panel->serializeState(reader);
+    }
+    EXPECT_EQ(zarn::toUtf8(panel->tagFilter()->text()), "Any Of: Untagged, Favourites");
+    EXPECT_EQ(shownPages(*panel), (std::vector<int>{2, 3}));
 }
 
 TEST_F(ScreenLibraryPanelTest, PictureOfThePanelLightAndDark)

@@ -7,6 +7,7 @@
 #include <screens/pages/ScreenNames.h>
 
 #include <channels/events/OnChangeTriggerEditorPolicy.h>
+#include <screens/tags/TagsEditorPolicy.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -309,6 +310,26 @@ TEST_F(ScreenPageTest, TheOnChangeTriggerRowNamesTheSetupForItsEditor)
     EXPECT_EQ(typed->policy().setup, model.get());
     EXPECT_EQ(typed->policy().editorStyle, zarn::kEditorBorderNone);
     EXPECT_EQ(row->valueText(), property(6, u"screen/screenId")->valueText());
+    row->setValueText(u"typed");
+    EXPECT_EQ(history.entryCount(), 0u);
+}
+
+// The tags row reads the page's tag text and hands its editor the page's
+// item; typed text never writes it.
+TEST_F(ScreenPageTest, TheTagsRowNamesThePageItemForItsEditor)
+{
+    open(2);
+    zarn::PropertyPtr row = property(3, u"screen/tags");
+    using Row = zarn::PropertyBase2<zarn::IntToType<1>, String, zarn::UndoPropertyPolicy<TagsEditorPolicy>>;
+    auto* typed = dynamic_cast<Row*>(row.get());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->policy().item.get(), page(3).item().get());
+    {
+        SetupUndoScope scope(*model, String(u"tags"));
+        page(3).item()->setUtf16(VID_TAGS, u"wet;dry");
+    }
+    history.clear();
+    EXPECT_EQ(zarn::toUtf8(row->valueText()), "wet;dry");
     row->setValueText(u"typed");
     EXPECT_EQ(history.entryCount(), 0u);
 }

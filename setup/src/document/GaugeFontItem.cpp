@@ -8,14 +8,14 @@
 
 namespace {
 
-void deleteIfPresent(SetupItem& item, uint16_t vid)
+void deleteIfPresent(ValueInterface& item, uint16_t vid)
 {
     if (item.hasValue(vid))
         item.deleteValue(vid);
 }
 
 template <class T>
-void setOrDelete(SetupItem& item, uint16_t vid, T value)
+void setOrDelete(ValueInterface& item, uint16_t vid, T value)
 {
     if (value != T{})
         item.setValueT(vid, value);
@@ -23,7 +23,7 @@ void setOrDelete(SetupItem& item, uint16_t vid, T value)
         deleteIfPresent(item, vid);
 }
 
-void setText(SetupItem& item, uint16_t vid, const zarn::String& text)
+void setText(ValueInterface& item, uint16_t vid, const zarn::String& text)
 {
     std::u16string stored;
     if (item.hasValue(vid) && item.getUtf16(vid, stored) && stored == std::u16string_view(text))
@@ -33,7 +33,7 @@ void setText(SetupItem& item, uint16_t vid, const zarn::String& text)
 
 } // namespace
 
-void writeGaugeFont(const zarn::GaugeFont& font, SetupItem& item)
+void writeGaugeFont(const zarn::GaugeFont& font, ValueInterface& item)
 {
     setText(item, VID_FONT, font.faceName);
     item.setValueT<uint16_t>(VID_FONT_POINT_SIZE, font.size);

@@ -4,6 +4,7 @@
 #include <opalite/OpaliteUndoCmd.h>
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
+#include <setup/document/TagDefinitionsModel.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -210,6 +211,8 @@ SetupModel::~SetupModel()
         // listener list it leaves still lives.
         parts_->leds.reset();
         parts_->screen.reset();
+        // It listens to the setup's tag group.
+        parts_->tags.reset();
         logFailures("SetupModel: clearing the models", [this] {
             if (parts_->channels)
                 parts_->channels->clear();
@@ -318,9 +321,6 @@ void SetupModel::init()
         parts_->alarms = factory.makeAlarmTriggerModel(*this);
         if (!parts_->tools)
             parts_->tools = factory.makeDocumentTools(*this);
-        if (!preview) {
-            parts_->tags = factory.makeTagDefinitionsModel(*this);
-        }
         if (checkModel_->isEnabled()) {
             zarn::logging::info("SetupModel: Run startup setup checks");
             checkModel_->runStartupChecks();

@@ -9,6 +9,7 @@
 #include <setup/document/SetupGroupImpl.h>
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupModel.h>
+#include <setup/document/TagDefinitionsModel.h>
 
 #include "document/CurrentFailure.h"
 #include "document/SetupIds.h"

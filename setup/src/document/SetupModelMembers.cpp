@@ -4,6 +4,7 @@
 
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupItemVisitor.h>
+#include <setup/document/TagDefinitionsModel.h>
 
 #include <opalite/ValueAccessors.h>
 #include <setup/document/EmbeddedFontFace.h>

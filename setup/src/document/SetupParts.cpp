@@ -1,6 +1,7 @@
 #include <setup/channels/MasterChannelModel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupParts.h>
+#include <setup/document/TagDefinitionsModel.h>
 
 #include "zarn/base/Exception.h"
 
@@ -34,7 +35,6 @@ UnitPreferencesModel::~UnitPreferencesModel() = default;
 UnifiedChannelModel::~UnifiedChannelModel() = default;
 LEDSetup::~LEDSetup() = default;
 AlarmTriggerModel::~AlarmTriggerModel() = default;
-TagDefinitionsModel::~TagDefinitionsModel() = default;
 StructureBuilder::~StructureBuilder() = default;
 EmbeddedFonts::~EmbeddedFonts() = default;
 LapTiming::~LapTiming() = default;
@@ -44,6 +44,11 @@ SetupPartsFactory::~SetupPartsFactory() = default;
 std::unique_ptr<UnifiedChannelModel> SetupPartsFactory::makeChannelModel(SetupModel& setup)
 {
     return std::make_unique<MasterChannelModel>(setup);
+}
+
+std::unique_ptr<TagDefinitionsModel> SetupPartsFactory::makeTagDefinitionsModel(SetupModel& setup)
+{
+    return std::make_unique<TagDefinitionsModel>(setup, TagDefinitionsModel::defaultPaths());
 }
 
 // The empty models refuse what they cannot do rather than pretend.

@@ -175,6 +175,7 @@ inline constexpr uint16_t TID_RATIONAL = 288;
 inline constexpr uint16_t TID_LED_GROUP = 290;
 inline constexpr uint16_t TID_LED_RULE = 291;
 inline constexpr uint16_t TID_VALUE_OUT_OF_RANGE = 292;
+inline constexpr uint16_t TID_TAG = 293;
 inline constexpr uint16_t TID_INDEXED_COLOUR_LUT = 295;
 
 inline constexpr uint16_t VID_MOD_DATE = 1000;

@@ -174,4 +174,16 @@ void PublishedDistanceMap::exchange(DistanceMap& map)
     map_.swap(map);
 }
 
+double PublishedDistanceMap::distanceAtTime(int64_t time)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return map_.distanceAtTime(time);
+}
+
+int64_t PublishedDistanceMap::timeAtDistance(double metres)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return map_.timeAtDistance(metres);
+}
+
 } // namespace qmr

@@ -46,6 +46,8 @@ void setLoggerSetupTempFolderSource(std::function<zarn::String()> source)
     loggerSetupTempFolderSource() = std::move(source);
 }
 
+void pointStoreTempFolder() { loggerSetupPointTempFolder(); }
+
 // --- construction ---
 
 LoggerSetupStu::LoggerSetupStu()

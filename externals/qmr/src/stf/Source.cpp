@@ -130,4 +130,11 @@ bool Source::loadData(OP5_SESSION session)
     return true;
 }
 
+void Source::freeCache()
+{
+    if (cache_.size() != 0 && memory_ == cache_.data())
+        memory_ = nullptr;
+    cache_ = zarn::ByteBuffer();
+}
+
 } // namespace qmr::stf

@@ -105,6 +105,8 @@ bool MemorySource::openImpl(const zarn::String&, zarn::String* error, ChannelsSt
 {
     ++openImplCalls;
     openImplUnderWriteLock = holdsWriteLock();
+    if (onOpen)
+        onOpen();
     switch (outcome) {
     case OpenOutcome::Throw:
         throw zarn::Exception(failureText);
@@ -132,6 +134,7 @@ void MemorySource::fileInfo(LogDataInfo& out)
     out.mathsCount = mathsDefinitions.size();
     out.duration = durationNs;
     out.lapBeaconCode = lapBeaconCode;
+    out.flag = infoFlag;
 }
 
 void MemorySource::closeImpl(const WriteLock&)

@@ -291,6 +291,38 @@ void JsonReader::reportAt(const Token& token, const std::string& message)
     syntaxErrorAtOffset(token.range.first(), message.c_str());
 }
 
+void JsonReader::reportAt(const Token& token, const std::string& message, int32_t code)
+{
+    raiseError(parsers::ErrorInfo(ParserBase::locate(token.range.first()), message, code));
+}
+
+JsonReader::Bookmark JsonReader::bookmark() const
+{
+    Bookmark mark;
+    mark.position = chPosition();
+    mark.current = current();
+    mark.lookahead = lookahead();
+    mark.last = *last_;
+    mark.location = ParserBase::locate(current().range.first());
+    mark.scopes = scopes_;
+    mark.keyPending = keyPending_;
+    mark.started = started_;
+    return mark;
+}
+
+void JsonReader::restore(const Bookmark& mark)
+{
+    if (!ok() || mark.position == nullptr)
+        return;
+    rewindTo(mark.position);
+    previous() = mark.current;
+    token() = mark.lookahead;
+    *last_ = mark.last;
+    scopes_ = mark.scopes;
+    keyPending_ = mark.keyPending;
+    started_ = mark.started;
+}
+
 void JsonReader::raiseUnexpected(const Token& token)
 {
     raiseUnexpectedSymbol(token.kind, token.range, ParserBase::locate(token.range.first()));

@@ -18,7 +18,7 @@ constexpr uint8_t kLocked = 0x80;
 constexpr uint8_t kUnset = 0x40;
 constexpr uint8_t kStateWritten = 0xDF;
 
-Calibration::FunctionsBuilder gFunctionsBuilder = nullptr;
+Calibration::FunctionsBuilder gFunctionsBuilder = &makeCalibrationParts;
 
 uint64_t fullAddress(const DataRef& ref, uint32_t offset = 0)
 {
@@ -103,6 +103,9 @@ Calibration::Calibration(const Calibration& other)
 
 Calibration::~Calibration()
 {
+    // The runtime functions enable again what they disabled, while the
+    // definition is still here.
+    parts_.reset();
     if (aspect_ != nullptr)
         aspect_->calibration_ = nullptr;
     if (Zin* zin = definition_.get(); zin != nullptr && zin->calibration() == this)
@@ -383,6 +386,9 @@ void Calibration::flush()
         memoryDataChanged.emit(changes);
         anyDataChanged.emit(changes);
     }
+    // Objects the runtime functions switched are changes of their own.
+    if (parts_ && parts_->update(pendingRegionChanges_) && !pendingRegionChanges_.empty())
+        flush();
 }
 
 void Calibration::notifyAllRegionsChanged()
@@ -698,6 +704,8 @@ void Calibration::rebuildConstants()
         if (const std::vector<zarn::String>* list = zin->systemConstantsList())
             for (size_t i = 1; i + 1 < list->size(); i += 2)
                 constants_[zarn::toUtf8((*list)[i])] = zarn::toUtf8((*list)[i + 1]);
+    if (parts_)
+        parts_->addConstants(constants_);
 }
 
 const std::string* Calibration::findConstant(const std::string& name) const
@@ -708,10 +716,26 @@ const std::string* Calibration::findConstant(const std::string& name) const
 
 void Calibration::rebuildFunctions()
 {
-    rebuildConstants();
-    if (gFunctionsBuilder != nullptr)
-        gFunctionsBuilder(*this);
+    if (!parts_ && gFunctionsBuilder != nullptr)
+        parts_ = gFunctionsBuilder(*this);
+    if (parts_) {
+        parts_->rebuild(*this);
+        // What the new functions switch joins the pending changes.
+        if (parts_->update(pendingRegionChanges_) && updateDepth_ == 0)
+            flush();
+    } else {
+        rebuildConstants();
+    }
     functionsRebuilt.emit();
+}
+
+EcuDefExtension* Calibration::definitionExtension() { return parts_ ? parts_->extension() : nullptr; }
+
+PinTexts* Calibration::pinTexts(PinRole role) { return parts_ ? parts_->pinTexts(role) : nullptr; }
+
+bool Calibration::inPinGroup(PinRole role, MetaObject& object)
+{
+    return parts_ && parts_->inPinGroup(role, object);
 }
 
 std::string Calibration::sha256Hex() const

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "zarn/base/Format.h"
+#include "zarn/text/NumberText.h"
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/comtype/ComTypeConverters.h"
 #include "zarncom/comtype/EcuComCodeResolver.h"
@@ -142,6 +144,62 @@ EcuObject* ComType::referencedObject(ICalibration* cal)
     return found;
 }
 
+namespace {
+
+// A raw value as the pin number it selects; floating values truncated.
+int32_t comTypePinNumber(const ScalarValue& raw)
+{
+    if (raw.isFloating()) {
+        const double value = raw.toDouble();
+        if (!(value > -2147483648.0))
+            return value < 0 ? std::numeric_limits<int32_t>::min() : 0;
+        return value >= 2147483647.0 ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(raw.payload()));
+}
+
+} // namespace
+
+ICalibration* ComType::pinCalibration(ICalibration* cal) const
+{
+    Zin* root = definition();
+    ICalibration* attached = root != nullptr ? root->calibration() : nullptr;
+    return attached != nullptr ? attached : cal;
+}
+
+bool ComType::hasPinRole(PinRole role, ICalibration* cal)
+{
+    int32_t& cached = pinRoles_[size_t(role)];
+    if (cached >= 0)
+        return cached == 1;
+    static const char16_t* const kKeys[] = {u"swt_in", u"pwm_sel", u"out_pin", u"a2d_in"};
+    const zarn::String key = kKeys[size_t(role)];
+    bool answer = false;
+    if (hasAttribute(key)) {
+        const zarn::String& text = attribute(key);
+        bool read = false;
+        answer = !text.empty() && zarn::stringToBool(text, &read) && read;
+    } else if (ICalibration* owner = pinCalibration(cal)) {
+        answer = owner->inPinGroup(role, *this);
+    } else {
+        // Asked again once there is a calibration to ask.
+        return false;
+    }
+    cached = answer ? 1 : 0;
+    return answer;
+}
+
+PinTexts* ComType::pinModel(ICalibration* cal)
+{
+    ICalibration* target = cal != nullptr ? cal : pinCalibration(nullptr);
+    if (target == nullptr)
+        return nullptr;
+    for (PinRole role : {PinRole::SwitchInput, PinRole::PwmSelection, PinRole::OutPin, PinRole::A2DInput})
+        if (hasPinRole(role, target))
+            return target->pinTexts(role);
+    return nullptr;
+}
+
 void ComType::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx, int precision,
                         ICalibration* cal)
 {
@@ -188,6 +246,10 @@ void ComType::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexV
                 return;
             }
         }
+    }
+    if (PinTexts* pins = pinModel(cal)) {
+        text = pins->inputText(comTypePinNumber(raw));
+        return;
     }
     const ScalarValue engineering = rawToEngineering(raw, idx, cal);
     if (engineering.code() == ScalarValue::kEmpty) {
@@ -295,6 +357,16 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
         result.setComCode(EcuComCode::fromDataRef(object->dataRef()), dataRef().size);
         return result;
     }
+    if (PinTexts* pins = pinModel(cal)) {
+        int32_t value = pins->valueOfText(text);
+        if (value == 0) {
+            bool read = false;
+            value = text.toInt(&read);
+            if (!read)
+                value = 0;
+        }
+        return ScalarValue::fromSigned(value, ScalarValue::kS32);
+    }
     if (startsWithPrefix(text, u'x') || startsWithPrefix(text, u'b')) {
         const int base = startsWithPrefix(text, u'x') ? 16 : 2;
         const ScalarValue value = ScalarValue::parse(text, unsignedOfSize(size == 0 ? 8 : size), base);
@@ -316,7 +388,7 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
 void ComType::formatValue(zarn::String& text, const ScalarValue& engineering, const IndexVector& idx, int precision,
                           ICalibration* cal)
 {
-    if (enumerationIndex_ < 0 && isComCode_ == 0) {
+    if (enumerationIndex_ < 0 && isComCode_ == 0 && pinModel(cal) == nullptr) {
         if (UserScalar* scalar = enabledUserScalar(cal)) {
             const zarn::String own = scalar->formatText(cal);
             if (!own.empty()) {

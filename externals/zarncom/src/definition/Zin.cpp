@@ -84,7 +84,7 @@ Zin::Zin(const Zin& other)
       fixedStrings(other.fixedStrings), securityPresent(other.securityPresent),
       securityChars(other.securityChars), loggingSize(other.loggingSize), userScalarRevision(1),
       fileName(other.fileName), protocol(other.protocol), connectionProtocols(other.connectionProtocols),
-      stringLists(other.stringLists), extraText2(other.extraText2), optionNamesEnabled(other.optionNamesEnabled),
+      stringLists(other.stringLists), packages(other.packages), extraText2(other.extraText2), optionNamesEnabled(other.optionNamesEnabled),
       unsecurePages(other.unsecurePages), hasLogCodes(other.hasLogCodes), signatureBlock(other.signatureBlock),
       units(other.units), userUnits(other.userUnits), ecuName_(other.ecuName_), ecuVersion_(other.ecuVersion_), identity_(other.identity_)
 {

@@ -75,6 +75,12 @@ void FormulaCalibration::addConstant(const std::string& name, const std::string&
     zin_->stringLists.push_back({u"SYSTEM_CONSTANTS", zarn::fromUtf8(name.c_str()), zarn::fromUtf8(text.c_str())});
 }
 
+void FormulaCalibration::addExtension(const std::string& json, const zarn::String& path)
+{
+    zin_->packages.push_back(
+        std::make_shared<ExtensionFileSource>("", path, std::vector<uint8_t>(json.begin(), json.end())));
+}
+
 Calibration& FormulaCalibration::calibrate()
 {
     calibration_ = zarn::RefCountedGuardedPtr<Calibration>(new Calibration(zin_));

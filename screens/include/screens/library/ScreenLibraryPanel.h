@@ -11,6 +11,8 @@
 #include <screens/library/ScreenLibraryModel.h>
 #include <screens/library/ScreenLibraryModelRenderer.h>
 #include <screens/library/ScreenLibrarySource.h>
+#include <screens/tags/TagFilter.h>
+#include <screens/tags/TagsFilterSelector.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
@@ -87,6 +89,8 @@ public:
     zarn::gui::wx::CheckBox* hideDuplicatesBox() const noexcept { return hideDuplicates_; }
     zarn::gui::wx::CheckBox* hideFullSetupsBox() const noexcept { return hideFullSetups_; }
     zarn::gui::wx::CheckBox* hideDefaultPagesBox() const noexcept { return hideDefaultPages_; }
+    // The tag filter, with the header; its state is kept as "filter".
+    TagsFilterSelector* tagFilter() const noexcept { return tagFilter_; }
     int minColumnWidth() const noexcept { return minColumnWidth_; }
 
     void onSortModeSelected();
@@ -97,6 +101,7 @@ private:
     bool acceptsRow(int row) const;
     bool hidesDuplicates() const;
     bool hidesDefaultPages() const;
+    bool filtersByTag() const;
     void onFilterChanged();
     void refreshTagList();
     // Shows "Hide default pages" for long lists only; true when that changed
@@ -122,6 +127,9 @@ private:
     zarn::gui::wx::CheckBox* hideDuplicates_ = nullptr;
     zarn::gui::wx::CheckBox* hideFullSetups_ = nullptr;
     zarn::gui::wx::CheckBox* hideDefaultPages_ = nullptr;
+    TagsFilterSelector* tagFilter_ = nullptr;
+    // The selector's state, asked for each entry.
+    TagFilter tagMatcher_;
     bool forceHideDuplicates_ = false;
     bool forceHideDefaultPages_ = false;
     zarn::gui::wx::ModelGrid* grid_ = nullptr;

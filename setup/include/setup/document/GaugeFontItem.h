@@ -5,9 +5,10 @@
 
 #include "zarn/domain/GaugeFont.h"
 
-class SetupItem;
+class ValueInterface;
 
 // Zero offsets, crops, style and grey threshold are stored as absent values;
 // the logical-font flag is stored inverted (absent means it is used); the
-// embedded-font values exist only for an anti-aliased font.
-void writeGaugeFont(const zarn::GaugeFont& font, SetupItem& item);
+// embedded-font values exist only for an anti-aliased font. Any item's
+// values: a document node or a bare store item (SetupItemAdaptor).
+void writeGaugeFont(const zarn::GaugeFont& font, ValueInterface& item);

@@ -3,7 +3,8 @@
 // graphics, channels and unit preferences, LEDs, alarms, tags, the structure
 // builder, embedded fonts and lap timing. The layers that know them register
 // a SetupPartsFactory; until then the document gets the empty ones below,
-// which hold nothing and change nothing.
+// which hold nothing and change nothing, and the document's own channel list
+// and tag definitions.
 
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupNode.h>
@@ -163,10 +164,8 @@ public:
     virtual ~AlarmTriggerModel();
 };
 
-class TagDefinitionsModel {
-public:
-    virtual ~TagDefinitionsModel();
-};
+// The merged tag definitions (setup/document/TagDefinitionsModel.h).
+class TagDefinitionsModel;
 
 // Builds a setup's default items: `create` makes the setup item and all of
 // them, `ensure` adds those a setup lacks.
@@ -232,10 +231,8 @@ public:
     {
         return std::make_unique<AlarmTriggerModel>();
     }
-    virtual std::unique_ptr<TagDefinitionsModel> makeTagDefinitionsModel(SetupModel&)
-    {
-        return std::make_unique<TagDefinitionsModel>();
-    }
+    // Over the user's and the shared "tags.xml" of defaultPaths().
+    virtual std::unique_ptr<TagDefinitionsModel> makeTagDefinitionsModel(SetupModel& setup);
     virtual std::unique_ptr<StructureBuilder> makeStructureBuilder() { return std::make_unique<StructureBuilder>(); }
     virtual std::unique_ptr<EmbeddedFonts> makeEmbeddedFonts(SetupModel&) { return std::make_unique<EmbeddedFonts>(); }
     virtual std::unique_ptr<LapTiming> makeLapTiming(SetupModel&) { return std::make_unique<LapTiming>(); }

@@ -67,6 +67,9 @@ private:
 class PublishedDistanceMap {
 public:
     void exchange(DistanceMap& map);
+    // The published map's conversions, under the mutex.
+    double distanceAtTime(int64_t time);
+    int64_t timeAtDistance(double metres);
 
 private:
     std::mutex mutex_;

@@ -190,5 +190,8 @@ private:
 // Where saves point the data store's scratch files: the program's temporary
 // folder (empty: leave the store's choice).
 void setLoggerSetupTempFolderSource(std::function<zarn::String()> source);
+// Points the data store's scratch files at that folder, when one is given;
+// stf logs saved through their data source do it too.
+void pointStoreTempFolder();
 
 } // namespace qmr

@@ -209,6 +209,8 @@ public:
     void queueAllChannels();
     // The host's path; empty without a host.
     zarn::String fileName() const override;
+    // The log file this source reports to; null for none.
+    LogDataSourceHost* host() const noexcept { return host_; }
     MathInfoRef mathInfo() const override;
     MathInfoRef cachedMathInfo() const;
     void notifyChannelListChanged();
@@ -319,6 +321,15 @@ protected:
     void publishState(StatePtr state);
 
     zarn::RwMutex& lock() const noexcept { return lock_; }
+    // For the kinds, with the write lock held (openImpl, fileInfo under readInfo).
+    uint8_t lapBeaconLocked() const noexcept { return lapBeaconCode_; }
+    void setLapBeaconLocked(uint8_t code) noexcept { lapBeaconCode_ = code; }
+    // The passive switch as the log file last set it; under the write lock.
+    bool passiveLocked() const noexcept { return passive_; }
+    bool keepOnDiskLocked() const noexcept { return keepOnDisk_; }
+    bool openLocked() const noexcept { return open_; }
+    // Clears the active flag; the previous value.
+    bool clearActive() noexcept { return active_.exchange(false, std::memory_order_acq_rel); }
 
 private:
     // Called with the write lock held.

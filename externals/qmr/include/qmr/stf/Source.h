@@ -40,6 +40,10 @@ public:
                    OP5_SESSION session) const;
     // The whole data into the cache, read from then on in memory.
     bool loadData(OP5_SESSION session);
+    // Frees what loadData read; reads go to the store again.
+    void freeCache();
+    // Bytes loadData holds; 0 when nothing is loaded.
+    uint64_t cachedSize() const noexcept { return cache_.size(); }
 
     uint64_t dataSize() const noexcept { return dataSize_; }
     const uint8_t* memory() const noexcept { return memory_; }

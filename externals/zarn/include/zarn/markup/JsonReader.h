@@ -77,7 +77,27 @@ public:
     // The value parser's own checks: code 1000 with the message at the
     // token's place (a number it cannot read), or code 1001 naming the token.
     void reportAt(const Token& token, const std::string& message);
+    // The same with a code of the caller's.
+    void reportAt(const Token& token, const std::string& message, int32_t code);
     void raiseUnexpected(const Token& token);
+    // The expected-symbol error (code 1001) at the token the reader stands on.
+    void raiseExpected(Symbol expected);
+
+    // A place to come back to within one text: the scanner's position, the
+    // tokens, the open containers and the key flag. Going back after an
+    // error changes nothing.
+    struct Bookmark {
+        const char* position = nullptr;
+        Token current;
+        Token lookahead;
+        Token last;
+        parsers::SourceLocation location;
+        std::vector<bool> scopes;
+        bool keyPending = false;
+        bool started = false;
+    };
+    Bookmark bookmark() const;
+    void restore(const Bookmark& mark);
 
 private:
     // The current token and the one after it are the lexer's previous and
@@ -89,7 +109,6 @@ private:
     bool openScope(Symbol opener);
     bool closeScope(Symbol closer);
     void acceptKey();
-    void raiseExpected(Symbol expected);
 
     bool started_ = false;
     bool keyPending_ = false;

@@ -21,6 +21,7 @@
 #include "zarn/base/String.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/value/Variant.h"
+#include "zarncom/definition/ExtensionFileSource.h"
 #include "zarncom/definition/ICalibration.h"
 #include "zarncom/kinds/StringPairs.h"
 
@@ -30,13 +31,34 @@ class CalibrationAspect;
 class CalibrationFileReader;
 class Zin;
 
-// An ECU definition extension file that travels in a calibration file.
-struct ExtensionFileSource {
-    zarn::String fileName;
-    std::string digest;
-    std::vector<uint8_t> contents;
-    friend bool operator==(const ExtensionFileSource&, const ExtensionFileSource&) = default;
+class A2DPinModel;
+class OutPinModel;
+class PwmPinModel;
+class SwitchModel;
+
+// What the libraries above a calibration build for it: the definition
+// extension with its system constants, the runtime functions that enable
+// and disable objects, and the pin models.
+class CalibrationParts {
+public:
+    virtual ~CalibrationParts() = default;
+    // A new extension from the definition's packages and the calibration's
+    // extension files, then new runtime functions.
+    virtual void rebuild(Calibration& calibration) = 0;
+    virtual void addConstants(std::unordered_map<std::string, std::string>& constants) = 0;
+    // The runtime functions' answer to a batch of region changes; true when
+    // they switched objects (their references appended to changes).
+    virtual bool update(std::vector<ChangeDetail>& changes) = 0;
+    virtual EcuDefExtension* extension() = 0;
+    virtual PinTexts* pinTexts(PinRole role) = 0;
+    virtual bool inPinGroup(PinRole role, MetaObject& object) = 0;
 };
+
+class RuntimeFunctions;
+
+// The parts the library gives every calibration, and their runtime functions.
+std::unique_ptr<CalibrationParts> makeCalibrationParts(Calibration& calibration);
+RuntimeFunctions* runtimeFunctionsOf(const Calibration& calibration);
 
 // Told of every item read, with whether it lies in a region.
 class ICalibrationReadListener {
@@ -183,11 +205,25 @@ public:
     const std::vector<DataRef>& regionRanges() const noexcept { return regionRanges_; }
     int32_t regionIndexOf(const DataRef& ref) const;
 
-    // What rebuilds the definition extension and the runtime functions of a
-    // calibration, installed by the library that holds them; none by default.
-    using FunctionsBuilder = void (*)(Calibration&);
+    // What makes the parts of a calibration (makeCalibrationParts unless
+    // replaced; none: calibrations without extension).
+    using FunctionsBuilder = std::unique_ptr<CalibrationParts> (*)(Calibration&);
     static void setFunctionsBuilder(FunctionsBuilder builder) noexcept;
+    // New extension, option pin roles forgotten, constants, new runtime
+    // functions; then functionsRebuilt.
     void rebuildFunctions();
+    // The definition's "SYSTEM_CONSTANTS", then the extension's.
+    void rebuildConstants();
+
+    EcuDefExtension* definitionExtension() override;
+    PinTexts* pinTexts(PinRole role) override;
+    bool inPinGroup(PinRole role, MetaObject& object) override;
+    CalibrationParts* parts() const noexcept { return parts_.get(); }
+    // The pin models, each made on first request and owned here.
+    SwitchModel* switchModel();
+    PwmPinModel* pwmPinModel();
+    OutPinModel* outPinModel();
+    A2DPinModel* a2dPinModel();
 
 private:
     Calibration(const Calibration& other);
@@ -200,7 +236,7 @@ private:
     void sizeImages();
     void rebuildRegionRanges();
     void buildUserScalarStates();
-    void rebuildConstants();
+
     void flush();
     void notifyTextChanged();
     bool memoryAllowed(const DataRef& ref) const;
@@ -232,6 +268,7 @@ private:
     std::unordered_map<std::string, std::string> constants_;
     std::vector<std::shared_ptr<ExtensionFileSource>> extensionSources_;
     mutable std::string digestCache_;
+    std::unique_ptr<CalibrationParts> parts_;
 
     friend class CalibrationAspect;
 };

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "zarn/base/RCPtr.h"
+#include "zarncom/definition/ICalibration.h"
 #include "zarncom/objects/EcuObject.h"
 #include "zarncom/values/FunctionTable.h"
 #include "zarncom/values/ValueFormat.h"
@@ -200,6 +201,19 @@ public:
     void setFunctionTable(zarn::RCPtr<FunctionTable> table);
     const zarn::RCPtr<FunctionTable>& sharedFunctionTable() const noexcept { return functionTable_; }
     bool hasFunctionTable() const noexcept { return functionTable_.get() != nullptr; }
+
+    // Pin roles: the resource kind the value's number selects, from the
+    // attribute ("out_pin", "a2d_in", "pwm_sel", "swt_in") or else the
+    // extension's option groups; cached until resetPinRoles.
+    bool isOutPin(ICalibration* cal = nullptr) { return hasPinRole(PinRole::OutPin, cal); }
+    bool isA2DInput(ICalibration* cal = nullptr) { return hasPinRole(PinRole::A2DInput, cal); }
+    bool isPwmSelection(ICalibration* cal = nullptr) { return hasPinRole(PinRole::PwmSelection, cal); }
+    bool isSwitchInput(ICalibration* cal = nullptr) { return hasPinRole(PinRole::SwitchInput, cal); }
+    void resetPinRoles() noexcept { pinRoles_.fill(-1); }
+    // The calibration's pin model of the value's role (switch input, PWM
+    // selection, output pin, A2D input, tested in that order); none without
+    // a role or a calibration.
+    PinTexts* pinModel(ICalibration* cal = nullptr);
     void setUnits(const zarn::units::UnitID& units);
     void setUserScalarIndex(int32_t index);
     int32_t userScalarIndex() const noexcept { return userScalarIndex_; }
@@ -337,6 +351,11 @@ private:
     ScalarValue chosenHighest_;
     double chosenLowestD_ = 0;
     double chosenHighestD_ = 0;
+    // By PinRole: -1 unknown, else 0 or 1.
+    std::array<int32_t, 4> pinRoles_{-1, -1, -1, -1};
+
+    bool hasPinRole(PinRole role, ICalibration* cal);
+    ICalibration* pinCalibration(ICalibration* cal) const;
 };
 
 } // namespace zarncom

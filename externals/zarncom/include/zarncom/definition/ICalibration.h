@@ -11,6 +11,7 @@
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
+#include "zarn/base/String.h"
 #include "zarncom/objects/EcuAddressRange.h"
 #include "zarncom/objects/EcuRaw.h"
 #include "zarncom/values/IndexVector.h"
@@ -19,8 +20,24 @@
 namespace zarncom {
 
 class Calibration;
+class EcuDefExtension;
 class LogMap;
 class MetaObject;
+
+// Which numbered resource of the ECU a value selects.
+enum class PinRole : int32_t { SwitchInput = 0, PwmSelection = 1, OutPin = 2, A2DInput = 3 };
+
+// How a value with a pin role shows its number and reads it back: the
+// calibration's pin model of the role.
+class PinTexts {
+public:
+    virtual zarn::String inputText(int32_t value) const = 0;
+    // 0 for a text that names no row.
+    virtual int32_t valueOfText(const zarn::String& text) const = 0;
+
+protected:
+    ~PinTexts() = default;
+};
 
 // One changed range, as the change signals carry it.
 using ChangeDetail = DataRef;
@@ -76,6 +93,13 @@ public:
     {
         return false;
     }
+
+    // The definition extension built for the calibration; the pin model of a
+    // role (made on first request); whether the extension's option group of
+    // a role lists an object. None and false without an extension.
+    virtual EcuDefExtension* definitionExtension() { return nullptr; }
+    virtual PinTexts* pinTexts(PinRole) { return nullptr; }
+    virtual bool inPinGroup(PinRole, MetaObject&) { return false; }
 
     void setCallback(WriteHook hook) { hook_ = std::move(hook); }
     const WriteHook& callback() const noexcept { return hook_; }

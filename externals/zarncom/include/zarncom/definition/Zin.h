@@ -17,6 +17,7 @@
 #include "zarn/base/String.h"
 #include "zarncom/body/AccessControlList.h"
 #include "zarncom/definition/EcuIdentity.h"
+#include "zarncom/definition/ExtensionFileSource.h"
 #include "zarncom/objects/Enumeration.h"
 #include "zarncom/objects/ObjectKinds.h"
 #include "zarncom/objects/ZinItemList.h"
@@ -237,6 +238,9 @@ public:
     ProtocolRef protocol = IProtocolZarn13bit::instance();
     std::vector<ConnectionRecord> connectionProtocols;
     std::vector<std::vector<zarn::String>> stringLists;
+    // The extension documents the definition carries, read before a
+    // calibration's own.
+    std::vector<std::shared_ptr<ExtensionFileSource>> packages;
     zarn::String extraText2;
     bool optionNamesEnabled = true;
     std::vector<UnsecurePage> unsecurePages;

@@ -4,6 +4,7 @@
 // set; it counts the calls the base makes of its kind operations.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // What the next opens put into the state, in order.
     std::vector<LogChannel::Ptr> channels;
     OpenOutcome outcome = OpenOutcome::Succeed;
+    // Called first by every open, on the opening thread.
+    std::function<void()> onOpen;
     // Written to the error text by a failing open; the message of a throwing one.
     zarn::String failureText = u"Cannot open the memory log.";
     // Handed to the new state by a successful open.
@@ -49,9 +52,11 @@ public:
     // The new state's distance channel; null for none.
     LogChannel::Ptr distance;
     // fileInfo writes the number of definitions (without any, of channels),
-    // this duration and the lap beacon code, and leaves the rest.
+    // this duration, the lap beacon code and the flag, and leaves the rest.
     int64_t durationNs = 0;
     uint8_t lapBeaconCode = 255;
+    // fileInfo's flag: 0 forbids maths on the log.
+    uint8_t infoFlag = 1;
     // Installed by a successful open before its channels, as a file's
     // markers are: the laps follow from them.
     LogDataMarkerList markers;

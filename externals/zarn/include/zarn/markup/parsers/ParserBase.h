@@ -109,6 +109,14 @@ protected:
     const char* textEnd() const { return end_; }
 
     SourceStack& source() const { return *source_; }
+    // Scans on from a position of the text being read, as if it had advanced
+    // there (readers that go back to a saved place).
+    void rewindTo(const char* position)
+    {
+        next_ = textBegin_ = end_ = nullptr;
+        source_->seekTop(position);
+        loadFromSource();
+    }
 
 private:
     bool advanceSlowly();

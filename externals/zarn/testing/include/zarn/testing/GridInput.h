@@ -36,6 +36,19 @@ inline void clickCell(gui::wx::AbstractGrid& grid, int row, int column)
     drainEvents();
 }
 
+// Press and release of the left button in the middle of a window (a button,
+// a check box); returns once the release has been handled.
+inline void clickWindow(wxWindow& window)
+{
+    wxUIActionSimulator sim;
+    const wxPoint middle = window.ClientToScreen(wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
+    ASSERT_TRUE(movePointer(sim, middle));
+    InputArrivals arrivals;
+    sim.MouseDown();
+    ASSERT_TRUE(arrivals.release(sim));
+    drainEvents();
+}
+
 // Each character as its own key press (capitals with Shift); returns once
 // the last release has been handled.
 inline void typeKeys(const std::string& text)

@@ -1,7 +1,8 @@
 #pragma once
 // A definition with one region at 0x1000 (4096 bytes) and a calibration of
 // it, for formulas that read objects: options and parameters of one byte,
-// tables and maps of one-byte cells over fixed axes, system constants.
+// tables and maps of one-byte cells over fixed axes, system constants and
+// extension documents.
 // Objects and constants are added before calibrate().
 
 #include <initializer_list>
@@ -31,6 +32,9 @@ public:
     Map* addMap(const zarn::String& name, uint32_t address, uint32_t xCount, double xStart, double xStep,
                 uint32_t yCount, double yStart, double yStep);
     void addConstant(const std::string& name, const std::string& text);
+    // An extension document the definition carries, read before the
+    // calibration's own.
+    void addExtension(const std::string& json, const zarn::String& path);
 
     // Makes the calibration; the definition is the calibration's from then on.
     Calibration& calibrate();
