@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -91,7 +92,7 @@ private:
         if (wxWindow::FindFocus() != button)
             return;
         const wxColour ink =
-            button->bar_.isLocked() ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+            button->bar_.isLocked() ? *wxBLACK : gw::systemColour(gw::SystemColour::WindowText);
         dc.SetPen(wxPen(ink, 1, wxPENSTYLE_DOT));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(wxRect(button->GetClientSize()).Deflate(button->FromDIP(3)));
@@ -105,7 +106,7 @@ private:
 LayoutLockedWarning::LayoutLockedWarning(wxWindow* parent, gw::Action* lockAction)
     : Panel(parent, wxS("LayoutLockedWarning"), wxTAB_TRAVERSAL | wxNO_BORDER), action_(lockAction)
 {
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+    SetBackgroundColour(gw::systemColour(gw::SystemColour::AppWorkspace));
     lockButton_ = new LayoutLockButton(*this, [this] { toggleLock(); });
     lockButton_->SetCursor(wxCursor(wxCURSOR_HAND));
     label_ = new wxStaticText(this, wxID_ANY, gw::toWx(zarn::translate(u"The layout is locked.").str()));

@@ -8,6 +8,7 @@
 #include "design/LayoutLockedWarning.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/testing/DarkTheme.h"
 
 namespace designtest {
 namespace {
@@ -90,9 +91,16 @@ TEST_F(LayoutLockedWarningTest, TwoPressesOfTheButtonReturnToTheStart)
     EXPECT_EQ(changes_, 2);
 }
 
-// The lock button is a button to the keyboard too: Tab reaches it, it shows
-// that it has the focus, and Space and Enter press it.
-TEST_F(LayoutLockedWarningTest, TheKeyboardReachesAndPressesTheButton)
+// The lock button is a button to the keyboard too, in either theme: Tab
+// reaches it, it shows that it has the focus, and Space and Enter press it.
+class LayoutLockedWarningKeysTest : public LayoutLockedWarningTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LayoutLockedWarningKeysTest() : theme_(GetParam()) {}
+    std::string picture(const char* name) const { return std::string(name) + (GetParam() ? "-dark" : "-light"); }
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(LayoutLockedWarningKeysTest, TheKeyboardReachesAndPressesTheButton)
 {
     LayoutLockedWarning& bar = *makeBar();
     wxWindow& button = *bar.lockButton();
@@ -107,18 +115,21 @@ TEST_F(LayoutLockedWarningTest, TheKeyboardReachesAndPressesTheButton)
     ASSERT_TRUE(focused.IsOk() && unfocused.IsOk());
     EXPECT_NE(0, memcmp(focused.GetData(), unfocused.GetData(), size_t(focused.GetWidth()) * focused.GetHeight() * 3))
         << "the focused button looks as it did without the focus";
-    EXPECT_TRUE(zarn::test::saveControlPng(bar, "LayoutLockedWarning-focused"));
+    EXPECT_TRUE(zarn::test::saveControlPng(bar, picture("LayoutLockedWarning-focused")));
     ASSERT_TRUE(arrivals.type(sim, WXK_SPACE));
     zarn::test::drainEvents();
     EXPECT_TRUE(lock_.isChecked());
     EXPECT_TRUE(bar.isLocked());
-    EXPECT_TRUE(zarn::test::saveControlPng(bar, "LayoutLockedWarning-locked-focused"));
+    EXPECT_TRUE(zarn::test::saveControlPng(bar, picture("LayoutLockedWarning-locked-focused")));
     ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
     zarn::test::drainEvents();
     EXPECT_FALSE(lock_.isChecked());
     EXPECT_EQ(changes_, 2);
     EXPECT_EQ(wxWindow::FindFocus(), &button);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, LayoutLockedWarningKeysTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 } // namespace
 } // namespace designtest
