@@ -150,9 +150,10 @@ vantic_library(zarn_testing FOLDER externals/zarn/testing INCLUDE zarn/testing T
 # The ECU library: the ZIN archive, then the values of the ECU object model
 # (the values concern goes after archive), then the wire protocols (the
 # definition root holds a protocol reference), then the object classes, the
-# definition root and the typed values, which include each other.
+# definition root and the typed values, which include each other; the
+# installations of definition files last.
 vantic_library(zarncom FOLDER externals/zarncom CONCERNS archive values protocol objects +definition +comtype +kinds +body calibration
-  formula extension pins)
+  formula extension pins install)
 
 # The ECU library's test doubles: a calibration held in memory, a user scalar
 # the test sets.
@@ -200,7 +201,7 @@ vantic_library(app FOLDER app INCLUDE ""
   TARGETS vantic_app_core vantic_app_settings vantic_app vantic_program VanticStudio
   WX vantic_app vantic_program VanticStudio
   CONCERNS drop platform document help log settings actions startup audit
-           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +checks +configure +frame
+           files +panels +setuptab +channels +can +logic +design +events +pdu +timers +logger +graphics +export +simulator +checks +configure +frame
            +fonts
            automation
            main)

@@ -8,7 +8,7 @@ PACKAGES=(
   libboost1.81-dev libboost-filesystem1.81-dev libboost-regex1.81-dev
   libboost-thread1.81-dev libboost-date-time1.81-dev libboost-container1.81-dev
   libboost-stacktrace1.81-dev
-  libsqlite3-dev libfreetype-dev libfontconfig-dev libagg-dev fonts-dejavu-core
+  libsqlite3-dev libfreetype-dev libfontconfig-dev libagg-dev fonts-dejavu-core fonts-liberation2
   zlib1g-dev libminizip-dev liblzma-dev libgif-dev libpng-dev libjpeg-dev
   libxxhash-dev libssl-dev libcurl4-openssl-dev
   libusb-1.0-0-dev libftdi1-dev libudev-dev

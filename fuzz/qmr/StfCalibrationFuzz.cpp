@@ -17,6 +17,7 @@
 #include "qmr/testing/StfBuilder.h"
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
+#include "zarncom/testing/TestDefinitions.h"
 
 namespace {
 
@@ -39,6 +40,13 @@ std::vector<uint8_t> packed(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A log's definition is asked for only when it is installed.
+    static const bool installed = [] {
+        zarncom::testing::installTestDefinition(zarn::fromUtf8(fuzz::scratchFolder("stf-calibration").string()),
+                                                "ECU1", "1.00a");
+        return true;
+    }();
+    (void)installed;
     static const zarn::RefCountedGuardedPtr<zarncom::Zin> zin = fuzz::calibrationDefinition();
     const std::vector<uint8_t> stream = packed(data, size);
     if (stream.empty())

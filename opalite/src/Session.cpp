@@ -1,6 +1,7 @@
 #include <opalite/Session.h>
 
 #include <opalite/ValueAccessors.h>
+#include <opalite5/Identifiers.h>
 
 #include <utility>
 
@@ -187,6 +188,30 @@ bool LegacySession::enterLastItem(uint16_t tid)
         return false;
     current_ = child;
     return true;
+}
+
+bool LegacySession::findOutputByName(const zarn::String& name)
+{
+    const zarn::String wanted = zarn::toLower(name);
+    const uint32_t count = OP5_getItemCount(current_, TID_OUTPUT);
+    for (uint32_t i = 0; i < count; ++i) {
+        OP5_ITEM output = OP5_getItem(current_, TID_OUTPUT, static_cast<int32_t>(i));
+        std::u16string text;
+        if (!output || !Opalite5::getUtf16(output, VID_NAME, text) || text.size() != name.size())
+            continue;
+        if (zarn::toLower(zarn::String(text)) == wanted) {
+            current_ = output;
+            return true;
+        }
+    }
+    return false;
+}
+
+zarn::String LegacySession::currentName() const
+{
+    std::u16string text;
+    getUtf16(VID_NAME, text);
+    return zarn::String(text);
 }
 
 uint32_t LegacySession::vidSize(uint16_t vid, uint32_t flags) const noexcept

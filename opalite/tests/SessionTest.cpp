@@ -1,5 +1,6 @@
 #include <opalite/Session.h>
 
+#include "opalite5/Identifiers.h"
 #include "zarn/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,42 @@ TEST(SessionTest, LegacySessionWalksItsCurrentItem)
     EXPECT_EQ(session.currentItem(), OP5_getItem(session.root(), kTid, 1));
     session.close();
     EXPECT_EQ(session.currentItem(), nullptr);
+}
+
+TEST(SessionTest, FindOutputByNameIgnoresCaseAndTheCursorComesBack)
+{
+    LegacySession session;
+    OP5_ITEM parent = session.root();
+    for (const char16_t* name : {u"rpm (ECU)", u"Oil Prs", u"oil prs (ecu)"}) {
+        OP5_appendItems(parent, TID_OUTPUT, 1);
+        OP5_setUtf16(OP5_getItem(parent, TID_OUTPUT, int32_t(OP5_getItemCount(parent, TID_OUTPUT)) - 1), VID_NAME,
+                     name);
+    }
+    struct Case {
+        const char16_t* name;
+        int index;
+    };
+    const Case cases[] = {{u"RPM (ecu)", 0}, {u"oil prs", 1}, {u"OIL PRS (ECU)", 2}, {u"oil", -1}, {u"", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(zarn::String(c.name)));
+        session.setCurrentItem(parent);
+        {
+            Opalite5::CursorRestore restore(session);
+            EXPECT_EQ(session.findOutputByName(c.name), c.index >= 0);
+            EXPECT_EQ(session.currentItem(), c.index >= 0 ? OP5_getItem(parent, TID_OUTPUT, c.index) : parent);
+            if (c.index >= 0) {
+                EXPECT_EQ(zarn::toLower(session.currentName()), zarn::toLower(zarn::String(c.name)));
+            }
+        }
+        EXPECT_EQ(session.currentItem(), parent);
+    }
+    // A cursor whose item went stays where the walk left it.
+    OP5_ITEM output = OP5_getItem(parent, TID_OUTPUT, 0);
+    session.setCurrentItem(output);
+    {
+        Opalite5::CursorRestore restore(session);
+        session.setCurrentItem(parent);
+        OP5_deleteItem(output);
+    }
+    EXPECT_EQ(session.currentItem(), parent);
 }

@@ -14,6 +14,8 @@
 #include "files/SetupFileCommands.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
+#include "panels/docking/DockPanel.h"
+#include "simulator/SimulatorTab.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -125,6 +127,16 @@ vantic::configure::ConfigureTab& requireConfigureTab(AppMainFrame& frame)
     fail(ErrorCode::Pointer, u"The main window has no configure tab.");
 }
 
+// The Simulator page, made when it was not yet.
+vantic::simtab::SimulatorTab& requireSimulatorTab(AppMainFrame& frame)
+{
+    vantic::configure::ConfigureTab& tab = requireConfigureTab(frame);
+    tab.ensureItem(vantic::configure::kSimulatorItem);
+    if (vantic::simtab::SimulatorTab* simulator = tab.simulatorTab())
+        return *simulator;
+    fail(ErrorCode::Pointer, u"The main window has no simulator page.");
+}
+
 template <class T>
 T* findChild(wxWindow* root)
 {
@@ -185,8 +197,8 @@ pa::Arg ComApplication::get(const pa::Call& call)
     if (m == "CurrentSubTabID")
         return Arg(zarn::Variant(requireConfigureTab(main).currentSubPageKey()));
     // SimulatorRunning
-    requireConfigureTab(main);
-    fail(ErrorCode::Pointer, u"The simulator is not available in this version.");
+    vantic::simtab::SimulatorTab& simulator = requireSimulatorTab(main);
+    return Arg(zarn::Variant(simulator.isRunning() ? 1 : 0));
 }
 
 void ComApplication::put(const pa::Call& call, const pa::Arg& value)
@@ -222,8 +234,17 @@ void ComApplication::put(const pa::Call& call, const pa::Arg& value)
         requireConfigureTab(main).showSubPageByKey(value.value.toString());
         return;
     }
-    requireConfigureTab(main);
-    fail(ErrorCode::Pointer, u"The simulator is not available in this version.");
+    // SimulatorRunning
+    vantic::simtab::SimulatorTab& simulator = requireSimulatorTab(main);
+    if (truthy(value)) {
+        if (!simulator.isRunning())
+            simulator.restartSimulator();
+    } else {
+        simulator.stopSimulator();
+        simulator.updateButtons();
+    }
+    if (!msgbox::automationLastError().empty())
+        fail(ErrorCode::Fail);
 }
 
 std::vector<pa::Arg> ComApplication::dispatch(const pa::Call& call)
@@ -382,6 +403,8 @@ std::vector<pa::Arg> ComApplication::closeWindow(const pa::Call& call)
         else
             dialog->endDialog(code);
         closed = true;
+    } else if (auto* panel = dynamic_cast<vantic::panels::AppPanel*>(window)) {
+        closed = vantic::panels::closeDockedPanel(*panel);
     } else if (window->IsTopLevel()) {
         window->Close(false);
         closed = true;
@@ -590,14 +613,24 @@ std::vector<pa::Arg> ComApplication::importCanDbc(const pa::Call& call)
 std::vector<pa::Arg> ComApplication::simulatorMember(const pa::Call& call)
 {
     AppMainFrame& main = requireMainFrame();
-    requireConfigureTab(main);
-    if (call.member == "BindSimuatorCANPort") {
-        const Options options(call.args.at(2), call, {"enable_tx", "enable_rx"}, "BindSimuatorCANPort");
-        options.readBool("enable_tx", true);
-        options.readBool("enable_rx", true);
-        fail(ErrorCode::Pointer, u"The simulator is not available in this version.");
+    if (call.member == "SetSimulationChannel") {
+        // Without the page nothing receives the value: it is not made for it.
+        if (vantic::simtab::SimulatorTab* simulator = requireConfigureTab(main).simulatorTab())
+            simulator->setChannelValue(call.args.at(0).value.toString(),
+                                       vantic::simtab::automationChannelValue(call.args.at(1).value));
+        return {};
     }
-    // Without a simulator nothing receives the value.
+    // BindSimuatorCANPort
+    vantic::simtab::SimulatorTab& simulator = requireSimulatorTab(main);
+    const Options options(call.args.at(2), call, {"enable_tx", "enable_rx"}, "BindSimuatorCANPort");
+    const bool transmit = options.readBool("enable_tx", true);
+    const bool receive = options.readBool("enable_rx", true);
+    try {
+        vantic::simtab::createCanPortFromId(simulator, call.args.at(0).value.toInt(),
+                                            zarn::toUtf8(call.args.at(1).value.toString()), transmit, receive);
+    } catch (const zarn::Exception& e) {
+        fail(ErrorCode::Fail, e.message());
+    }
     return {};
 }
 

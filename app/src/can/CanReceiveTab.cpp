@@ -914,10 +914,9 @@ void CanReceiveTab::showCurrentInChannelsTab()
     const zarn::GuardedPtr<UnifiedChannel> unified = current_.channel()->unifiedChannel();
     const zarn::RCPtr<SetupItem> item = current_.channelItem();
     configure::ConfigureTab* configure = configure::ConfigureTab::instance();
-    if (!unified.isValid() || configure == nullptr || !configure->showPageByKey(u"channels"))
+    if (!unified.isValid() || configure == nullptr || !configure->isItemVisible(configure::kChannelsItem))
         return;
-    if (auto* page = dynamic_cast<panels::AppPanel*>(configure->currentPage()))
-        page->navigateTo(item);
+    configure->showInChannelsTab(item);
 }
 
 void CanReceiveTab::onGridContextMenu()

@@ -49,11 +49,8 @@ ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTa
     // "Show in CAN tab": the CAN page shows the signal behind the channel.
     list_->showInCanTabRequested.connect(this, [](const zarn::RCPtr<SetupItem>& item) {
         configure::ConfigureTab* configure = configure::ConfigureTab::instance();
-        configure::ConfigureItem* can = configure != nullptr ? configure->ensureItem(configure::kCanItem) : nullptr;
-        if (can == nullptr || can->panel == nullptr || !configure->isItemVisible(configure::kCanItem))
-            return;
-        if (can->panel->navigateTo(item))
-            configure->showPage(configure::kCanItem);
+        if (configure != nullptr && configure->isItemVisible(configure::kCanItem))
+            configure->showInCanTab(item);
     });
     // The editor's units button opens the program's unit preferences.
     editor_->unitPreferencesRequested.connect(this, [] {

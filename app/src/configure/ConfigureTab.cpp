@@ -27,6 +27,7 @@
 #include "export/FileInfoTab.h"
 #include "graphics/GraphicSelectorPanel.h"
 #include "setuptab/SetupTab.h"
+#include "simulator/SimulatorTab.h"
 #include "timers/TimersTab.h"
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
@@ -94,6 +95,7 @@ ConfigurePages defaultConfigurePages()
     ConfigurePages pages;
     pages[kScreensItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTab(parent); };
     pages[kDesignItem - 1] = [](wxWindow* parent) -> wxWindow* { return new design::ScreensTabPanel(parent); };
+    pages[kSimulatorItem - 1] = [](wxWindow* parent) -> wxWindow* { return new simtab::SimulatorTab(parent); };
     pages[kChannelsItem - 1] = [](wxWindow* parent) -> wxWindow* { return new channeltab::ChannelsTab(parent); };
     pages[kLogicItem - 1] = [](wxWindow* parent) -> wxWindow* { return new logictab::LogicChannelsTab(parent); };
     pages[kNotificationsItem - 1] = [](wxWindow* parent) -> wxWindow* {
@@ -445,7 +447,42 @@ bool ConfigureTab::showSubPageByKey(const String& key)
     return page != nullptr && page->showPageByKey(key);
 }
 
-void ConfigureTab::setLoggerState(bool state)
+cantab::CanTab* ConfigureTab::canTab()
+{
+    ensureItem(kCanItem);
+    return dynamic_cast<cantab::CanTab*>(canTab_.page);
+}
+
+bool ConfigureTab::showInPage(int id, const zarn::RCPtr<SetupItem>& item)
+{
+    ConfigureItem* row = ensureItem(id);
+    if (row == nullptr || row->page == nullptr)
+        return false;
+    if (!item || !item->isValid())
+        return true;
+    if (row->panel == nullptr || !row->panel->navigateTo(item))
+        return false;
+    selectAndFocus(*row);
+    return true;
+}
+
+bool ConfigureTab::showInChannelsTab(const zarn::RCPtr<SetupItem>& item)
+{
+    return showInPage(kChannelsItem, item);
+}
+
+bool ConfigureTab::showInCanTab(const zarn::RCPtr<SetupItem>& item)
+{
+    return showInPage(kCanItem, item);
+}
+
+void ConfigureTab::showEventsPage()
+{
+    if (isItemVisible(kEventsItem))
+        showPage(kEventsItem);
+}
+
+void ConfigureTab::setLoggerFlag(bool state)
 {
     loggerState_ = state;
     if (ConfigureItem* logger = itemById(kLoggerItem)) {

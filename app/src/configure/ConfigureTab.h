@@ -30,6 +30,14 @@ namespace vantic::setuptab {
 class SetupTab;
 }
 
+namespace vantic::cantab {
+class CanTab;
+}
+
+namespace vantic::simtab {
+class SimulatorTab;
+}
+
 namespace vantic::graphics {
 class GraphicBitmapPanel;
 }
@@ -126,8 +134,18 @@ public:
     bool showPageContaining(wxWindow* window);
     ConfigureItem* findItemForWindow(wxWindow* window);
     wxWindow* currentPage() const;
-    void setLoggerState(bool state);
+    // Marks the Logger row while logging is not supported and tells the page.
+    void setLoggerFlag(bool flag);
     bool loggerState() const noexcept { return loggerState_; }
+    // The CAN page, made if needed; null where the program has none.
+    cantab::CanTab* canTab();
+    // The Channels (CAN) page shows the object, made current and focused;
+    // true also for no object or one no longer valid, false when the page
+    // is missing or declines it.
+    bool showInChannelsTab(const zarn::RCPtr<SetupItem>& item);
+    bool showInCanTab(const zarn::RCPtr<SetupItem>& item);
+    // The Events page, where the open setup offers it, current and focused.
+    void showEventsPage();
 
     const ConfigureCapabilities& capabilities() const noexcept { return capabilities_; }
     ConfigPageSidebar* sidebar() const noexcept { return sidebar_; }
@@ -137,6 +155,8 @@ public:
     setuptab::SetupTab* setupTab() const noexcept { return setupTab_.page; }
     design::ScreensTab* screensTab() const noexcept { return screensTab_.page; }
     graphics::GraphicBitmapPanel* imagesPage() const noexcept { return graphicBitmapPanel_.page; }
+    // The Simulator page once it was made; null before.
+    simtab::SimulatorTab* simulatorTab() const noexcept { return simulatorTab_.page; }
 
 private:
     template <class T>
@@ -159,10 +179,12 @@ private:
 
     ConfigurePages pages_;
     ConfigureItemModel model_;
+    bool showInPage(int id, const zarn::RCPtr<SetupItem>& item);
+
     // The page classes land one by one: until then a handle holds the window.
     ConfigurePageRef<design::ScreensTab> screensTab_;
     ConfigurePageRef<design::ScreensTabPanel> screensTabPanel_;
-    ConfigurePageRef<wxWindow> simulatorTab_;
+    ConfigurePageRef<simtab::SimulatorTab> simulatorTab_;
     ConfigurePageRef<wxWindow> channelsTab_;
     ConfigurePageRef<wxWindow> logicChannelsTab_;
     ConfigurePageRef<wxWindow> notificationsTab_;

@@ -44,9 +44,8 @@ void installProgramServices()
     // to the Events page, when the configure tab offers it.
     vantic::events::installTriggerScreensList();
     channels::ChannelEditorPageFreeze::setEventsPageOpener([] {
-        vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance();
-        if (tab && tab->isItemVisible(vantic::configure::kEventsItem))
-            tab->showPage(vantic::configure::kEventsItem);
+        if (vantic::configure::ConfigureTab* tab = vantic::configure::ConfigureTab::instance())
+            tab->showEventsPage();
     });
     // Gauges' channel events are edited in their trigger rows.
     channels::registerChannelEventPropertyEditor();

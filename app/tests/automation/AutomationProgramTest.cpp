@@ -275,7 +275,31 @@ TEST_F(AutomationProgramTest, BadRequestsChangeNothing)
     EXPECT_EQ(call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string(), title);
     const Reply tabs = get("Tabs");
     EXPECT_EQ(tabs.errorName, "ZarnVanticStudio.Error.NotImpl");
-    EXPECT_EQ(get("SimulatorRunning").errorName, "ZarnVanticStudio.Error.Pointer");
+}
+
+// The simulator through automation: its state, a start without firmware
+// (refused with the page's message), values by channel name and the CAN
+// binding's errors; an empty port binds nothing and is no error.
+TEST_F(AutomationProgramTest, TheSimulatorAnswersItsStateAndRefusesWhatItCannotDo)
+{
+    const Reply running = get("SimulatorRunning");
+    ASSERT_TRUE(running.ok()) << running.message;
+    EXPECT_EQ(running.text(), "(<0>,)");
+    const Reply start = set("SimulatorRunning", g_variant_new_int32(1));
+    EXPECT_EQ(start.errorName, "ZarnVanticStudio.Error.Fail");
+    EXPECT_EQ(get("LastErrorString").string(), "No simulator firmware found");
+    EXPECT_EQ(get("SimulatorRunning").text(), "(<0>,)");
+    ASSERT_TRUE(set("SimulatorRunning", g_variant_new_int32(0)).ok());
+    EXPECT_TRUE(call("SetSimulationChannel", "('rpm', <4500.0>)").ok());
+    EXPECT_TRUE(call("SetSimulationChannel", "('rpm', <'not a number'>)").ok());
+    EXPECT_TRUE(call("BindSimuatorCANPort", "(0, '', <@a{sv} {}>)").ok());
+    const Reply missing = call("BindSimuatorCANPort", "(0, 'No Such Adapter', <@a{sv} {}>)");
+    EXPECT_EQ(missing.errorName, "ZarnVanticStudio.Error.Fail");
+    EXPECT_EQ(get("LastErrorString").string(), "Port not found");
+    // The UDP port is always listed: found by its name, it needs a running simulator.
+    const Reply stopped = call("BindSimuatorCANPort", "(1, 'CAN over UDP', <{'enable_rx': <false>}>)");
+    EXPECT_EQ(stopped.errorName, "ZarnVanticStudio.Error.Fail");
+    EXPECT_EQ(get("LastErrorString").string(), "Simulator is not running - start it first");
 }
 
 TEST_F(AutomationProgramTest, ViewPropertiesAndTabs)

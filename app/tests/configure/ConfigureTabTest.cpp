@@ -24,6 +24,7 @@
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/SetupModel.h"
 #include "setuptab/SetupTab.h"
+#include "simulator/SimulatorTab.h"
 #include "can/view/CanPortPanel.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/core/WindowClassRegistry.h"
@@ -260,13 +261,13 @@ TEST_F(ConfigureTabTest, ProcessPointerFollowsTheTab)
 TEST_F(ConfigureTabTest, LoggerStateMarksTheLoggerRow)
 {
     ConfigureTab* tab = makeTab(countingPages());
-    tab->setLoggerState(false);
+    tab->setLoggerFlag(false);
     EXPECT_FALSE(tab->loggerState());
     EXPECT_TRUE(tab->ensureItem(kLoggerItem)->warning);
     EXPECT_TRUE(tab->pageModel().value(tab->pageModel().index(kLoggerItem - 1, 0, zarn::ModelIndex::invalid()),
                                        zarn::kCheckStateRole)
                     .toBool());
-    tab->setLoggerState(true);
+    tab->setLoggerFlag(true);
     EXPECT_FALSE(tab->ensureItem(kLoggerItem)->warning);
 }
 
@@ -362,6 +363,70 @@ TEST_F(ConfigureTabNavigationTest, ScreensAndGaugesGoToTheDesignPageFirst)
     EXPECT_EQ(tab->currentPageKey(), u"design");
 }
 
+// "Show in Channels tab" and "Show in CAN tab": the page made, asked, made
+// current; no object, or one gone, answers true and moves nothing.
+TEST_F(ConfigureTabNavigationTest, ShowInChannelsAndCanAskOnlyTheirPage)
+{
+    struct Case {
+        bool can;
+        bool accepts;
+        bool object;
+        bool answer;
+        std::vector<int> asked;
+        const char16_t* current;
+    };
+    const Case cases[] = {
+        {false, true, true, true, {kChannelsItem}, u"channels"},
+        {false, false, true, false, {kChannelsItem}, u"screens"},
+        {false, true, false, true, {}, u"screens"},
+        {true, true, true, true, {kCanItem}, u"can"},
+        {true, false, true, false, {kCanItem}, u"screens"},
+        {true, true, false, true, {}, u"screens"},
+    };
+    for (const Case& c : cases) {
+        bool accepts = c.accepts;
+        ConfigureTab* tab = makeTab(navigatingPages([&accepts](int) { return accepts; }));
+        std::shared_ptr<::Setup> setup = SetupModel::createNew(kLoggerAndEvents);
+        tab->setSetup(setup);
+        tab->showPageByKey(u"screens");
+        asked_.clear();
+        const zarn::RCPtr<SetupItem> item = c.object ? setup->rootItem() : zarn::RCPtr<SetupItem>();
+        EXPECT_EQ(c.can ? tab->showInCanTab(item) : tab->showInChannelsTab(item), c.answer) << c.can << c.accepts;
+        EXPECT_EQ(asked_, c.asked);
+        EXPECT_EQ(tab->currentPageKey(), String(c.current));
+        EXPECT_NE(tab->ensureItem(c.can ? kCanItem : kChannelsItem)->page, nullptr) << "the page is made";
+        tab->setSetup(nullptr);
+        tab->Destroy();
+    }
+}
+
+TEST_F(ConfigureTabTest, TheEventsPageShowsWhereTheDisplayOffersIt)
+{
+    ConfigureTab* tab = makeTab(countingPages());
+    tab->setSetup(SetupModel::createNew(kNeitherLoggerNorEvents));
+    const String before = tab->currentPageKey();
+    tab->showEventsPage();
+    EXPECT_EQ(tab->currentPageKey(), before);
+    tab->setSetup(SetupModel::createNew(kLoggerAndEvents));
+    tab->showEventsPage();
+    EXPECT_EQ(tab->currentPageKey(), u"events");
+    tab->setSetup(nullptr);
+}
+
+TEST_F(ConfigureTabTest, TheSimulatorPageIsListedAndItsTabMadeOnFirstUse)
+{
+    ConfigureTab* tab = makeTab(defaultConfigurePages());
+    tab->setSetup(SetupModel::createNew(kLoggerAndEvents));
+    const std::vector<int> ids = listedIds(*tab);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), int(kSimulatorItem)), ids.end());
+    EXPECT_EQ(tab->simulatorTab(), nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"simulator"));
+    ASSERT_NE(tab->simulatorTab(), nullptr);
+    EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->simulatorTab()));
+    EXPECT_EQ(tab->simulatorTab()->setup(), tab->setup());
+    tab->setSetup(nullptr);
+}
+
 TEST_F(ConfigureTabTest, CanRowsPortPanelChangesBitRateAndTerminationOneStepEach)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
@@ -405,7 +470,7 @@ TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
 {
     ConfigureTab* tab = makeTab(defaultConfigurePages());
     EXPECT_EQ(listedIds(*tab),
-              (std::vector<int>{kScreensItem, kDesignItem, kChannelsItem, kLogicItem, kNotificationsItem, kTimersItem,
+              (std::vector<int>{kScreensItem, kDesignItem, kSimulatorItem, kChannelsItem, kLogicItem, kNotificationsItem, kTimersItem,
                                 kCanItem, kLoggerItem, kImagesItem, kImageSelectorsItem, kSetupItem, kEventsItem}));
     EXPECT_EQ(tab->setupTab(), nullptr);
     ASSERT_NE(tab->screensTab(), nullptr) << "made at once";

@@ -37,6 +37,16 @@ bool takesInput(const wxWindow& window)
            type != "zarn::gui::wx::Panel";
 }
 
+// A choice whose pop-up was made holds it as a child window of its own: it
+// is still one control.
+bool hasInnerChildren(const wxWindow& window)
+{
+    for (const wxWindow* child : window.GetChildren())
+        if (!child->IsTopLevel())
+            return true;
+    return false;
+}
+
 // Tab reaches one button of a group of radio buttons, the arrows the others.
 wxWindow* radioGroupOf(wxWindow* window)
 {
@@ -55,7 +65,7 @@ void collectStops(wxWindow& window, std::vector<wxWindow*>& stops)
     for (wxWindow* child : window.GetChildren()) {
         if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled())
             continue;
-        if (isWholeStop(*child) || (child->GetChildren().empty() && takesInput(*child))) {
+        if (isWholeStop(*child) || (!hasInnerChildren(*child) && takesInput(*child))) {
             wxWindow* stop = radioGroupOf(child);
             if (std::find(stops.begin(), stops.end(), stop) == stops.end())
                 stops.push_back(stop);

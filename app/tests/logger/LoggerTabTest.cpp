@@ -467,13 +467,13 @@ TEST_F(LoggerTabTest, TheConfigureTabsLoggerStateShowsTheWarningLine)
     EXPECT_TRUE(tab_->loggingSupported());
     EXPECT_FALSE(tab_->warningLine()->IsShown());
     const int rows = model().rowCount();
-    mainFrame_->configureTab()->setLoggerState(false);
+    mainFrame_->configureTab()->setLoggerFlag(false);
     settle();
     EXPECT_FALSE(tab_->loggingSupported());
     EXPECT_TRUE(tab_->warningLine()->IsShown());
     EXPECT_EQ(tab_->warningLine()->label()->GetLabel(), "The attached display does not support logging");
     EXPECT_EQ(model().rowCount(), rows) << "the warning disables nothing";
-    mainFrame_->configureTab()->setLoggerState(true);
+    mainFrame_->configureTab()->setLoggerFlag(true);
     settle();
     EXPECT_FALSE(tab_->warningLine()->IsShown());
 }
@@ -503,10 +503,10 @@ TEST_P(LoggerTabPictureTest, RatesAndTheWarningLine)
     selectRows({1});
     settle();
     EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "LoggerTab" + theme));
-    mainFrame_->configureTab()->setLoggerState(false);
+    mainFrame_->configureTab()->setLoggerFlag(false);
     settle();
     EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "LoggerTab-warning" + theme));
-    mainFrame_->configureTab()->setLoggerState(true);
+    mainFrame_->configureTab()->setLoggerFlag(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, LoggerTabPictureTest, testing::Values(false, true));

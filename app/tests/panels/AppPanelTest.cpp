@@ -197,6 +197,19 @@ TEST_F(AppPanelTest, ADockedWindowAnnouncingThePanelTakesItsTitleAndPriorities)
     EXPECT_EQ(other->title(), zarn::String(u"Given title"));
 }
 
+TEST_F(AppPanelTest, ClosingADockedPanelClosesItsTabOnly)
+{
+    DockedWindow* docked = nullptr;
+    AppPanel* panel = dockedPanel(&docked);
+    EXPECT_FALSE(vantic::panels::closeDockedPanel(*inner_)) << "a panel in no docked window";
+    const wxWeakRef<AppPanel> watched(panel);
+    const size_t before = docked->tabs().tabs().size();
+    ASSERT_EQ(before, 1u);
+    EXPECT_TRUE(vantic::panels::closeDockedPanel(*panel));
+    zarn::test::drainEvents();
+    EXPECT_FALSE(watched) << "the panel went with its tab";
+}
+
 struct RenameCase {
     const char* typed;
     int answer;

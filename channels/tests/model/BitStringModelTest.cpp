@@ -422,4 +422,66 @@ TEST_F(BitStringModelTest, AnEditThatFailsPartWayIsTakenBackWhole)
     EXPECT_FALSE(first->hasValue(VID_LONG_BITMASK) && first->getValueTP(VID_LONG_BITMASK, &low) && low == 3);
 }
 
+// The mask that orders an item: its 64-bit mask when not zero, else its
+// 32-bit one, else its 16-bit one. Every mask is read before anything moves,
+// so that a broken one fails the step with nothing reordered.
+TEST_F(BitStringModelTest, PrioritisingOrdersByTheFirstNonZeroMaskReadBeforeAnythingMoves)
+{
+    const auto itemsInStore = [this] {
+        std::vector<RCPtr<SetupItem>> items;
+        for (int i = 0;; ++i) {
+            RCPtr<SetupItem> item = sensor->item(TID_GROUP, i);
+            if (!item)
+                return items;
+            items.push_back(item);
+        }
+    };
+    const auto prioritiesInStore = [&] {
+        std::vector<uint16_t> out;
+        for (const RCPtr<SetupItem>& item : itemsInStore()) {
+            uint16_t priority = 0xFFFF;
+            item->getValueTP<uint16_t>(VID_PRIORITY, &priority);
+            out.push_back(priority);
+        }
+        return out;
+    };
+    const struct Case {
+        const char* what;
+        // Written over the first item's 64-bit mask of 0: VID_LONG_BITMASK, then VID_BITMASK (0 leaves it out).
+        uint32_t longMask;
+        uint16_t shortMask;
+        std::vector<uint16_t> priorities;
+    } cases[] = {
+        {"32-bit mask", 0x10, 0, {1, 2}},
+        {"16-bit mask", 0, 0x10, {1, 2}},
+        {"no mask", 0, 0, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopenGear({{0, 0, "a"}, {0, 5, "b"}});
+        const RCPtr<SetupItem> first = itemsInStore().at(0);
+        if (c.longMask) {
+            ASSERT_TRUE(first->setValue(VID_LONG_BITMASK, &c.longMask, sizeof c.longMask));
+        }
+        if (c.shortMask) {
+            ASSERT_TRUE(first->setValue(VID_BITMASK, &c.shortMask, sizeof c.shortMask));
+        }
+        BitStringModel::prioritize(sensor);
+        EXPECT_EQ(prioritiesInStore(), c.priorities);
+    }
+
+    reopenGear({{0, 1, "a"}, {0, 9, "b"}, {0, 5, "c"}});
+    const uint8_t odd[3] = {1, 2, 3};
+    ASSERT_TRUE(itemsInStore().at(2)->setValue(VID_BITMASK_64, odd, sizeof odd));
+    const int position = history.position();
+    try {
+        BitStringModel::prioritize(sensor);
+        ADD_FAILURE() << "no fault";
+    } catch (const zarn::InternalException& e) {
+        EXPECT_EQ(e.message(), u"ValueInterface::getValueTP: incorrect sizeof");
+    }
+    EXPECT_EQ(history.position(), position);
+    EXPECT_EQ(prioritiesInStore(), (std::vector<uint16_t>{0, 0, 0}));
+}
+
 } // namespace bitstringmodel_test

@@ -231,8 +231,12 @@ bool DownloadSetupDialog::saveDownloadedSetup()
 
     // The store writes beside the target, verifies and renames: a failure
     // never leaves a half-written file in the user's place.
-    if (session.saveToFile(request.chosenPath) != 0) {
-        zarn::logging::error("DownloadSetupDialog: save failed: ", session.lastErrorString());
+    if (const auto status = session.saveToFile(request.chosenPath); status != 0) {
+        if (zarn::logging::Logger* logger = zarn::logging::getLogger()) {
+            logger->writeLevel(int(zarn::logging::Level::Error),
+                               zarn::String(u"File save error: ") + zarn::String::number(status));
+            logger->flush();
+        }
         throw zarn::Exception(
             zarn::translate(u"Failed to save downloaded file - is the target file read-only?").str());
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -250,6 +251,34 @@ TEST_F(DriverControllerTest, QuestionsReachTheDelegateWithTheTaskAndItsAnswerCom
               (std::vector<std::string>{"erase @Erase log", "type7 @Erase log", "offer VX24 @Erase log",
                                         "require VX24 @Erase log", "memory 10/5 @Erase log",
                                         "scan scan.obdiilog @Erase log"}));
+}
+
+// The order the firmware list offers its files in: larger first numbers,
+// then larger second numbers, an "x" separator before another at equal
+// numbers, and files without a readable version last.
+TEST_F(DriverControllerTest, FirmwareVersionsOrderNewestFirst)
+{
+    const struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"dots, x and a name",
+         {"VX24_01.05.bin", "VX24_01x05.bin", "VX24_02.00.bin", "VX24_ab.xy.bin"},
+         {"VX24_02.00.bin", "VX24_01x05.bin", "VX24_01.05.bin", "VX24_ab.xy.bin"}},
+        {"second numbers", {"VX24_01.02.bin", "VX24_01.10.bin", "VX24_01.09.bin"},
+         {"VX24_01.10.bin", "VX24_01.09.bin", "VX24_01.02.bin"}},
+        {"upper-case X", {"VX24_03A01.bin", "VX24_03X01.bin"}, {"VX24_03X01.bin", "VX24_03A01.bin"}},
+    };
+    const DeviceInfo record = device(vx24, "VX24    01B05");
+    auto task = controller->createTask(u"Upload firmware");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(std::filesystem::path(zarn::toUtf8(at("ZARN/VanticStudio/Firmware"))));
+        for (const char* name : c.files)
+            install(name);
+        EXPECT_EQ(names(controller->firmwareFiles(*task, record, 0)), c.offered);
+    }
 }
 
 TEST_F(DriverControllerTest, FirmwareFilesAreTheModelsBinFilesNewestFirst)

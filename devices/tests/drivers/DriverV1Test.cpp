@@ -483,6 +483,26 @@ TEST(DriverV1TcpTest, AnInterruptEndsAReadThatWaitsForASilentDisplay)
     EXPECT_TRUE(version.empty());
 }
 
+// The long wait for the device raises the port's time-out for itself only:
+// the port's own comes back also when the wait fails.
+TEST(DriverV1TcpTest, AFailedWaitForTheDevicePutsThePortsTimeOutBack)
+{
+    auto display = std::make_shared<SimDisplay>();
+    auto link = Display::simdisplay::makeLink("tcp", display);
+    auto driver = link->open(std::make_shared<V1TestModel>());
+    ASSERT_TRUE(driver);
+    auto v1 = std::dynamic_pointer_cast<DriverV1>(driver);
+    ASSERT_TRUE(v1);
+    driver->port()->setTimeoutLocked(300);
+    SimFaults faults;
+    faults.silent = true;
+    display->setFaults(faults);
+    display->setOnInput([driver](uint64_t) { driver->interrupt(); });
+    EXPECT_EQ(v1->waitForDeviceReady().code, Error::Aborted);
+    display->setOnInput({});
+    EXPECT_EQ(driver->port()->timeoutLocked(), 300u);
+}
+
 TEST(DriverV1UsbTest, AUsbDisplayIsReachedOnItsEndpoints)
 {
     const auto model = std::make_shared<V1TestModel>();

@@ -40,6 +40,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/settings/ISettings.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -511,11 +512,22 @@ TEST_F(DeviceTaskDialogTest, AFailedDownloadSaveLeavesTheChosenFileAsItWas)
     }
     std::filesystem::create_directories(dir_ / "folder" / "inside");
     target = at("folder");
-    try {
-        dialog->saveDownloadedSetup();
-        ADD_FAILURE() << "saving over a folder succeeded";
-    } catch (const zarn::Exception& e) {
-        EXPECT_EQ(e.message(), u"Failed to save downloaded file - is the target file read-only?");
+    {
+        zarn::test::ScopedMemoryLogger log;
+        try {
+            dialog->saveDownloadedSetup();
+            ADD_FAILURE() << "saving over a folder succeeded";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(e.message(), u"Failed to save downloaded file - is the target file read-only?");
+        }
+        // The store's status code goes to the log, which is flushed at once.
+        std::vector<std::string> saveErrors;
+        for (const std::string& line : log.lines())
+            if (line.find("File save error: ") != std::string::npos)
+                saveErrors.push_back(line);
+        ASSERT_EQ(saveErrors.size(), 1u);
+        EXPECT_EQ(saveErrors[0].find("File save error: 0"), std::string::npos) << saveErrors[0];
+        EXPECT_GE(log.flushes(), 1);
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder" / "inside"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "download.tmp"));

@@ -86,6 +86,12 @@ public:
     bool appendItem(uint16_t tid);
     // Makes the last child of the TID current; false (unchanged) when none.
     bool enterLastItem(uint16_t tid);
+    // Makes current the first output child of the current item whose name
+    // equals the text without regard to case (and has its length); false,
+    // unchanged, when there is none.
+    bool findOutputByName(const zarn::String& name);
+    // The current item's name; empty when it has none.
+    zarn::String currentName() const;
 
     // Value operations on the current item, as the typed helpers of the mixin
     // use them.
@@ -100,6 +106,24 @@ public:
 
 private:
     OP5_ITEM current_ = nullptr;
+};
+
+// Puts the session's current item back when it leaves scope, unless that
+// item is detached by then.
+class CursorRestore {
+public:
+    explicit CursorRestore(LegacySession& session) noexcept : session_(session), saved_(session.currentItem()) {}
+    ~CursorRestore()
+    {
+        if (saved_ && !OP5_isItemDetached(saved_))
+            session_.setCurrentItem(saved_);
+    }
+    CursorRestore(const CursorRestore&) = delete;
+    CursorRestore& operator=(const CursorRestore&) = delete;
+
+private:
+    LegacySession& session_;
+    OP5_ITEM saved_;
 };
 
 } // namespace Opalite5

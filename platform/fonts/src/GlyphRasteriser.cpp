@@ -2,10 +2,11 @@
 
 #include "platform/fonts/FreeTypeFace.h"
 
+#include "FaceMatch.h"
+
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -16,55 +17,9 @@
 
 namespace zarn {
 
-namespace {
-
-struct GlyphMatch {
-    std::string file;
-    int index = 0;
-    bool emboldenMissing = false;
-    bool slantMissing = false;
-};
-
-// fontconfig always answers with a face, as the system's font mapper would
-// substitute one for a family it lacks.
-bool glyphFindFace(const GlyphRasteriser::Request& request, GlyphMatch& found)
-{
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return false;
-    const std::string family = request.family.empty() ? std::string("sans-serif") : toUtf8(request.family);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* file = nullptr;
-    const bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
-    if (ok) {
-        found.file = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &found.index);
-        int weight = FC_WEIGHT_REGULAR;
-        int slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        found.emboldenMissing = request.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
-        found.slantMissing = request.italic && slant == FC_SLANT_ROMAN;
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
-} // namespace
-
 struct GlyphRasteriser::Impl {
     Request request;
-    GlyphMatch match;
+    fonts::FaceMatch match;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int ascent = 0;
@@ -97,7 +52,7 @@ struct GlyphRasteriser::Impl {
 GlyphRasteriser::GlyphRasteriser(const Request& request) : impl_(std::make_unique<Impl>())
 {
     impl_->request = request;
-    if (!glyphFindFace(request, impl_->match))
+    if (!fonts::findFace(toUtf8(request.family), request.weight, request.italic, impl_->match))
         throw Exception(translate(u"No font face for %0").arg(request.family));
     if (const FT_Error error = FT_Init_FreeType(&impl_->library))
         FreeTypeFace::throwError(error);

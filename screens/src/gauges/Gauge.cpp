@@ -23,6 +23,7 @@
 #include "zarn/property/StringPropertyPolicy.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <typeinfo>
 #include <stdexcept>
@@ -109,6 +110,34 @@ void Gauge::endUpdate()
         throw std::logic_error("Gauge::endUpdate() mismatch");
     if (--updateDepth_ == 0 && changePending_)
         notifyChanged();
+}
+
+Gauge::UpdateScope::UpdateScope(Gauge& gauge)
+    : gauge_(gauge), document_(gauge.setup()), exceptions_(std::uncaught_exceptions())
+{
+    if (document_)
+        document_->beginInsert();
+    gauge_.beginUpdate();
+}
+
+Gauge::UpdateScope::~UpdateScope() noexcept(false)
+{
+    std::exception_ptr failure;
+    try {
+        gauge_.endUpdate();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (document_) {
+        try {
+            document_->endInsert();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure && std::uncaught_exceptions() == exceptions_)
+        std::rethrow_exception(failure);
 }
 
 void Gauge::notifyChanged()
@@ -295,16 +324,10 @@ bool Gauge::storeSizeIfChanged()
         singleSize_ ? item_->hasValue(VID_SIZE) : item_->hasValue(VID_SIZEX) && item_->hasValue(VID_SIZEY);
     if (present && storedSize() == size())
         return false;
-    SetupModel* document = setup();
-    document->beginInsert();
-    beginUpdate();
-    {
-        SetupUndoScope scope = openUndoScope();
-        storeSize();
-        scope.close();
-    }
-    endUpdate();
-    document->endInsert();
+    const UpdateScope update(*this);
+    SetupUndoScope scope = openUndoScope();
+    storeSize();
+    scope.close();
     return true;
 }
 
@@ -318,19 +341,13 @@ bool Gauge::storePosition()
     const bool yDiffers = storedY != y_.value || !item_->hasValue(VID_POSY);
     if (storedX == x_.value && storedY == y_.value)
         return false;
-    SetupModel* document = setup();
-    document->beginInsert();
-    beginUpdate();
-    {
-        SetupUndoScope scope = openUndoScope();
-        if (xDiffers)
-            item_->insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x_.value));
-        if (yDiffers)
-            item_->insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y_.value));
-        scope.close();
-    }
-    endUpdate();
-    document->endInsert();
+    const UpdateScope update(*this);
+    SetupUndoScope scope = openUndoScope();
+    if (xDiffers)
+        item_->insertValueT<uint16_t>(VID_POSX, static_cast<uint16_t>(x_.value));
+    if (yDiffers)
+        item_->insertValueT<uint16_t>(VID_POSY, static_cast<uint16_t>(y_.value));
+    scope.close();
     return true;
 }
 

@@ -112,7 +112,7 @@ void TextBaseGauge::loadFromSetup()
     // An absent direction is the default one: undo of a first direction
     // change takes the value away again, and the gauge must follow.
     direction_.load(*item());
-    justify_.load(*item());
+    getJustify(justify_);
     font_ = readGaugeFont(item().get());
 }
 

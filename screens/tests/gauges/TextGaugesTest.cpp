@@ -242,6 +242,45 @@ TEST_F(TextGaugesTest, LeftEdgeGaugesKeepTheirAnchorWhenTheTextGrows)
     }
 }
 
+// A gauge whose item holds no justification shows its default, whatever it
+// showed before.
+// A gauge's update scope closes its brackets whether its block ends or an
+// exception leaves it, and a change made inside is told once, at the end.
+TEST_F(TextGaugesTest, TheUpdateScopeClosesItsBracketsOnAnException)
+{
+    TextInputGauge& gauge = add<TextInputGauge>({100, 10, 30, 30});
+    ASSERT_TRUE(gauge.setup());
+    const bool inserting = gauge.setup()->isInserting();
+    try {
+        const Gauge::UpdateScope outer(gauge);
+        const Gauge::UpdateScope inner(gauge);
+        EXPECT_EQ(gauge.updateDepth(), 2);
+        EXPECT_TRUE(gauge.setup()->isInserting());
+        throw std::runtime_error("edit failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(gauge.updateDepth(), 0);
+    EXPECT_EQ(gauge.setup()->isInserting(), inserting);
+    {
+        const Gauge::UpdateScope scope(gauge);
+    }
+    EXPECT_EQ(gauge.updateDepth(), 0);
+}
+
+TEST_F(TextGaugesTest, AGaugeWithoutAJustificationLoadsItsDefault)
+{
+    TextInputGauge& gauge = add<TextInputGauge>({100, 10, 30, 30});
+    gauge.setJustify(zarn::GaugeJustify::Right);
+    ASSERT_EQ(gauge.justify(), zarn::GaugeJustify::Right);
+    ASSERT_TRUE(gauge.item()->deleteValue(VID_JUSTIFY));
+    gauge.load();
+    EXPECT_EQ(gauge.justify(), zarn::GaugeJustify::Left);
+    const uint8_t centre = 1;
+    ASSERT_TRUE(gauge.item()->setValue(VID_JUSTIFY, &centre, sizeof centre));
+    gauge.load();
+    EXPECT_EQ(gauge.justify(), zarn::GaugeJustify::Centre);
+}
+
 TEST_F(TextGaugesTest, JustificationKeepsTheDrawnTextInPlace)
 {
     TextInputGauge& gauge = add<TextInputGauge>({100, 10, 30, 30});

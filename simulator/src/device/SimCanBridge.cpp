@@ -28,11 +28,12 @@ void SimCanBridge::clearLastBindings()
     lastBindings() = {};
 }
 
-void SimCanBridge::setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate)
+void SimCanBridge::setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate,
+                           bool transmit, bool receive)
 {
     if (port < 0 || port > 1)
         throw zarn::Exception(zarn::String(u"Invalid CAN port ID"));
-    SimCanPortBinding entry{std::move(binding), bitRate, true};
+    SimCanPortBinding entry{std::move(binding), bitRate, receive, transmit};
     ports_[size_t(port)] = entry;
     lastBindings()[size_t(port)] = entry;
 }
@@ -48,7 +49,7 @@ void SimCanBridge::deliverFrame(const SimCanFrame& frame)
     SimCanBus& bus = feed_.bus(frame.port);
     if (bus.obd)
         bus.obd->handleRequest(frame);
-    if (zarn::CanPort* port = ports_[frame.port].port.get())
+    if (zarn::CanPort* port = ports_[frame.port].port.get(); port && ports_[frame.port].transmit)
         sendToCanPort(*port, frame);
 }
 
@@ -65,6 +66,10 @@ void SimCanBridge::sendToCanPort(zarn::CanPort& port, const SimCanFrame& frame)
 
 void SimCanBridge::drainPorts()
 {
+    if (input_)
+        for (int index = 0; index < 2; ++index)
+            for (const zarn::CanFrame& frame : input_->take(size_t(index)))
+                queueFromPort(index, frame);
     for (int index = 0; index < 2; ++index) {
         const SimCanPortBinding& binding = ports_[size_t(index)];
         zarn::CanPort* port = binding.port.get();

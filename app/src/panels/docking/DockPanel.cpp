@@ -384,6 +384,17 @@ DockComponent* findDockComponentAbove(const wxWindow* window)
     return nullptr;
 }
 
+bool closeDockedPanel(AppPanel& panel)
+{
+    for (wxWindow* window = &panel; window != nullptr; window = window->GetParent()) {
+        if (auto* docked = dynamic_cast<DockedWindow*>(findDockComponent(window))) {
+            docked->closeWindow(&panel);
+            return true;
+        }
+    }
+    return false;
+}
+
 MainDockPanel* DockComponent::getMainDockPanel() const
 {
     DockPanel* panel = getHostPanel();

@@ -14,6 +14,7 @@
 
 namespace vantic::panels {
 
+class AppPanel;
 class DockWxSizerAdapter;
 class MainDockPanel;
 
@@ -109,6 +110,11 @@ private:
 DockComponent* findDockComponent(const wxWindow* window);
 // The same for the window or the nearest of its parents that one shows.
 DockComponent* findDockComponentAbove(const wxWindow* window);
+
+// Closes the docked window's tab that holds the panel (the panel docked in a
+// window with several tabs loses only its own); false when no docked window
+// holds it.
+bool closeDockedPanel(AppPanel& panel);
 
 // The dock component classes a layout names: "DockDocument", "DockedWindow"
 // and "DockSplitter". Every dock panel makes sure of them.

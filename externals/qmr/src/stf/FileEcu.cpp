@@ -13,6 +13,7 @@
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
 #include "zarncom/calibration/CalibrationException.h"
+#include "zarncom/install/EcuInstallHandler.h"
 
 namespace qmr::stf {
 
@@ -54,6 +55,9 @@ zarn::RefCountedGuardedPtr<zarncom::Zin> File::attachEcuDefinition()
         return zin_;
     try {
         const zarncom::EcuIdentity identity = ecuIdentity();
+        // Only a definition installed on this machine is asked for.
+        if (!zarncom::EcuInstallHandler::instance().isInstalledFile(identity))
+            return zin_;
         zin_ = zinProvider_ ? zinProvider_(identity) : zarncom::requestZinForIdentity(identity);
     } catch (const zarn::OperationAbortedException&) {
         throw;

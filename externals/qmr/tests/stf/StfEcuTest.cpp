@@ -11,9 +11,11 @@
 #include "zarn/base/Exception.h"
 #include "zarn/crypto/Blowfish.h"
 #include "zarn/io/Zlib.h"
+#include "zarn/testing/TestSupport.h"
 #include "zarncom/calibration/Calibration.h"
 #include "zarncom/kinds/Region.h"
 #include "zarncom/objects/EcuRaw.h"
+#include "zarncom/testing/TestDefinitions.h"
 
 namespace {
 
@@ -26,8 +28,20 @@ std::string member(const zarn::JsonObject& object, const char* name)
     return value ? value->asString() : "<none>";
 }
 
+// The definition of the logs' ECU, installed once per process.
+void installM150()
+{
+    static zarn::test::TempDir folder("stf-ecu-install");
+    static const bool installed = [] {
+        zarncom::testing::installTestDefinition(folder.root(), "M150", "1.02");
+        return true;
+    }();
+    (void)installed;
+}
+
 TEST(StfEcuTest, TheIdentityComesFromJsonOrTheOlderNameAndVersion)
 {
+    installM150();
     struct Case {
         const char* label;
         std::string json;
@@ -62,11 +76,13 @@ TEST(StfEcuTest, TheIdentityComesFromJsonOrTheOlderNameAndVersion)
 }
 
 // A log of an ECU with the JSON identity, and a calibration stream when given.
-StfBuilder ecuLog(const std::vector<uint8_t>* stream = nullptr)
+StfBuilder ecuLog(const std::vector<uint8_t>* stream = nullptr, const char* name = "M150")
 {
+    installM150();
     StfBuilder builder(EQUIP_QL1);
     OP5_ITEM ecu = StfBuilder::add(builder.main(), TID_ECU_NAME);
-    OP5_setUtf8(ecu, VID_LONG_VARSTR, R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})");
+    const std::string json = std::string(R"({"Name":")") + name + R"(","Version":"1.02","DefinitionType":"zin"})";
+    OP5_setUtf8(ecu, VID_LONG_VARSTR, json.c_str());
     if (stream)
         Opalite5::insertData(StfBuilder::add(builder.root(), TID_DATASTREAM), uint32_t(stream->size()),
                              stream->data());
@@ -104,6 +120,23 @@ TEST(StfEcuTest, TheProviderGivesTheDefinitionAndOnlyAnAbortStopsTheLoad)
         });
         EXPECT_THROW(file.openFromMemory(image.data(), image.size()), zarn::OperationAbortedException);
     }
+}
+
+TEST(StfEcuTest, ALogWhoseDefinitionIsNotInstalledAsksNoProviderAndLoads)
+{
+    StfBuilder builder = ecuLog(nullptr, "M400");
+    zarn::ByteBuffer image = builder.image();
+    int asked = 0;
+    qmr::stf::File file;
+    file.setZinProvider([&](const zarncom::EcuIdentity&) {
+        ++asked;
+        return zarn::RefCountedGuardedPtr<zarncom::Zin>(new zarncom::Zin);
+    });
+    ASSERT_TRUE(file.openFromMemory(image.data(), image.size()));
+    EXPECT_TRUE(file.hasEcuIdentity());
+    EXPECT_FALSE(file.ecuDefinition());
+    EXPECT_FALSE(file.calibration());
+    EXPECT_EQ(asked, 0);
 }
 
 const std::string kKey = "{3F9A6C21-8D4B-4E17-B05A-C72E19D846B3}";
@@ -249,6 +282,7 @@ TEST(StfEcuTest, ADamagedOrMissingStreamLoadsTheLogWithoutCalibration)
 
 TEST(StfEcuTest, TheIdentityPassesEveryKeyThrough)
 {
+    installM150();
     StfBuilder builder(EQUIP_QL1);
     OP5_ITEM ecu = StfBuilder::add(builder.main(), TID_ECU_NAME);
     OP5_setUtf8(ecu, VID_LONG_VARSTR, R"({"Name":"M150","Version":"1.02","EPK":"E-77","DefinitionType":"zin"})");

@@ -21,4 +21,18 @@ void CanPortID::serialize(Archive& archive)
     serializeElement(archive, L"dev", dev);
 }
 
+CanPortID CanPortID::fromXmlText(std::string_view text)
+{
+    CanPortID port;
+    try {
+        ArchiveXmlDoc document(archiveflags::kRead);
+        document.parse(text);
+        if (!serializeElement(document, L"port", port))
+            return CanPortID();
+    } catch (const std::exception&) {
+        return CanPortID();
+    }
+    return port;
+}
+
 } // namespace zarn

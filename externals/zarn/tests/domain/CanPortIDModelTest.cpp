@@ -285,3 +285,31 @@ TEST(CanPortIDModelTest, ASecondRefreshReplacesTheRows)
     EXPECT_EQ(canPortRows(model), (std::vector<std::string>{"PCAN-USB FD 6 81", "CAN over UDP 12 0"}));
     EXPECT_EQ(events, (std::vector<std::tuple<char, int, int>>{{'r', 0, 2}, {'i', 0, 1}, {'r', 0, 1}, {'i', 0, 1}}));
 }
+
+TEST(CanPortIDTest, FromXmlTextReadsThePortElementAndClearsOnAnythingElse)
+{
+    struct Case {
+        const char* text;
+        const char16_t* name;
+        int type;
+        int dev;
+    };
+    const Case cases[] = {
+        {"<port><name>PCAN 1</name><type>PCAN</type><dev>81</dev></port>", u"PCAN 1", 6, 81},
+        {"<port><name>UDP</name><type>zCAN_UDP</type><dev>0</dev></port>", u"UDP", 12, 0},
+        {"<port><name>K</name><type>kvasercan</type><dev>3</dev></port>", u"K", 11, 3},
+        {"<port><name>X</name><type>NoSuchKind</type><dev>3</dev></port>", u"X", -1, 3},
+        {"<other><name>PCAN 1</name></other>", u"", -1, -1},
+        {"<port><name>PCAN 1</name>", u"", -1, -1},
+        {"not xml at all", u"", -1, -1},
+        {"", u"", -1, -1},
+        {"<port><name>P</name><type>PCAN</type><dev>many</dev></port>", u"P", 6, -1},
+    };
+    for (const Case& c : cases) {
+        const CanPortID port = CanPortID::fromXmlText(c.text);
+        EXPECT_EQ(port.name, String(c.name)) << c.text;
+        EXPECT_EQ(port.type, c.type) << c.text;
+        EXPECT_EQ(port.dev, c.dev) << c.text;
+        EXPECT_TRUE(port.detail.empty()) << c.text;
+    }
+}

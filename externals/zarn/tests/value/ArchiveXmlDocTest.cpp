@@ -195,6 +195,40 @@ TEST(ArchiveXmlDoc, EveryValueTypeRoundTrips)
     }
 }
 
+// A named value reads from its child element when there is one; a missing
+// one leaves the value and the level as they were, so the next one reads.
+TEST(ArchiveXmlDoc, SerializeNamedReadsAChildElementOrLeavesTheValue)
+{
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope root(writer, L"layout");
+        String title(u"Main");
+        uint32_t width = 640;
+        EXPECT_TRUE(ArchiveXmlDoc::serializeNamed(writer, L"title", title));
+        EXPECT_TRUE(ArchiveXmlDoc::serializeNamed(writer, L"width", width));
+    }
+    std::string text;
+    writer.toString(text);
+
+    ArchiveXmlDoc reader(kRead);
+    reader.parse(text);
+    ArchiveElementScope root(reader, L"layout");
+    ASSERT_TRUE(root);
+    const struct Case {
+        const wchar_t* name;
+        bool present;
+        uint32_t value;
+    } cases[] = {{L"height", false, 7}, {L"width", true, 640}, {L"missing", false, 7}};
+    for (const Case& c : cases) {
+        uint32_t value = 7;
+        EXPECT_EQ(ArchiveXmlDoc::serializeNamed(reader, c.name, value), c.present);
+        EXPECT_EQ(value, c.value);
+    }
+    String title;
+    EXPECT_TRUE(ArchiveXmlDoc::serializeNamed(reader, L"title", title));
+    EXPECT_EQ(title, u"Main");
+}
+
 TEST(ArchiveXmlDoc, EveryCharRoundTrips)
 {
     ArchiveXmlDoc writer(kWrite);

@@ -140,6 +140,22 @@ public:
     void beginUpdate();
     // std::logic_error "Gauge::endUpdate() mismatch" without a matching begin.
     void endUpdate();
+    int updateDepth() const noexcept { return updateDepth_; }
+    // The document's insert bracket and the gauge's update bracket for a
+    // block: both close when it ends, also when an exception leaves it (a
+    // failure to close then gives way to that exception).
+    class UpdateScope {
+    public:
+        explicit UpdateScope(Gauge& gauge);
+        ~UpdateScope() noexcept(false);
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        Gauge& gauge_;
+        SetupModel* document_;
+        int exceptions_;
+    };
     void notifyChanged();
     // The undo step of gauge edits, "Gauge Property Change", unless one is
     // open or undo runs.
@@ -220,6 +236,17 @@ public:
     {
         writeVidValue([&](ValueInterface& item) { item.insertValueT<T>(vid, value); });
         notifyChanged();
+    }
+    // Reads the one-byte justification into the member, or the member's
+    // default (the text-like gauges each give their own) when the item lacks
+    // it; true when the item held it.
+    template <class T, class S>
+    bool getJustify(VidProperty<VID_JUSTIFY, T, S>& m)
+    {
+        if (item_)
+            return m.load(*item_);
+        m.value = m.defaultValue;
+        return false;
     }
     // Reads the line colour into the member (opaque), or its default when the
     // item lacks it; true when the item held it.

@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/canports/CanPort.h"
 #include "simulator/device/SimCanFeed.h"
+#include "simulator/device/SimCanInputQueue.h"
 #include "simulator/link/SimCanFrame.h"
 #include "zarn/base/GuardedObject.h"
 
@@ -18,7 +21,10 @@ namespace simulator {
 struct SimCanPortBinding {
     zarn::RefCountedGuardedPtr<zarn::CanPort> port;
     uint64_t bitRate = 0;
+    // Frames the adapter receives go to the firmware.
     bool enabled = true;
+    // Frames the firmware sends go out on the adapter.
+    bool transmit = true;
 };
 
 class SimCanBridge {
@@ -32,7 +38,8 @@ public:
     void reset(const SetupModel& setup) { feed_.rebuild(setup); }
     // Binds simulated port 0 or 1 here and for the next run; others throw
     // zarn::Exception "Invalid CAN port ID".
-    void setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate);
+    void setPort(int port, zarn::RefCountedGuardedPtr<zarn::CanPort> binding, uint64_t bitRate, bool transmit = true,
+                 bool receive = true);
     const SimCanPortBinding& portBinding(int port) const { return ports_.at(size_t(port)); }
     static SimCanPortBinding lastBinding(int port);
     // Forgets the bindings kept for the next run.
@@ -41,8 +48,12 @@ public:
     // A frame the simulated display sent: ports 0 and 1 are delivered.
     void onDeviceFrame(const SimCanFrame& frame);
     void deliverFrame(const SimCanFrame& frame);
-    // Moves what the bound adapters received to their simulated ports.
+    // Moves what the input queue holds and what the bound adapters received
+    // to their simulated ports.
     void drainPorts();
+    // Frames other threads send to the simulated ports; none when null.
+    void setInputQueue(std::shared_ptr<SimCanInputQueue> queue) { input_ = std::move(queue); }
+    const std::shared_ptr<SimCanInputQueue>& inputQueue() const noexcept { return input_; }
     void queueFromPort(int port, const zarn::CanFrame& frame);
 
     void markAllDue() { feed_.markAllDirty(); }
@@ -56,6 +67,7 @@ private:
     void sendToCanPort(zarn::CanPort& port, const SimCanFrame& frame);
 
     std::array<SimCanPortBinding, 2> ports_;
+    std::shared_ptr<SimCanInputQueue> input_;
     SimCanFeed feed_;
 };
 

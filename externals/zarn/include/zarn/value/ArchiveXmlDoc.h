@@ -215,6 +215,14 @@ public:
     {
         return zarn::serializeAttribute(archive, name, value);
     }
+    // A value inside the named child element: false, the value unchanged,
+    // when reading and there is none. The element level is closed again
+    // either way, so the next named value reads beside it.
+    template <typename T>
+    static bool serializeNamed(Archive& archive, const wchar_t* name, T& value)
+    {
+        return zarn::serializeElement(archive, name, value);
+    }
     // A String as the text of a named child element.
     static bool serializeObject(Archive& archive, const wchar_t* name, String& value)
     {

@@ -95,6 +95,7 @@ TEST_F(ScrolledWindowTest, BarsFollowTheContent)
     EXPECT_EQ(window->verticalBar()->GetRect(), wxRect(200 - b, 0, b, 150 - a));
     EXPECT_EQ(window->horizontalBar()->GetRect(), wxRect(0, 150 - a, 200 - b, a));
     EXPECT_EQ(window->cornerPanel()->GetRect(), wxRect(200 - b, 150 - a, b, a));
+    EXPECT_FALSE(window->cornerPanel()->CanAcceptFocusFromKeyboard()) << "Tab passes the corner by";
     EXPECT_EQ(window->GetScrollRange(wxVERTICAL), 200);
     EXPECT_EQ(window->GetScrollThumb(wxVERTICAL), (150 - a) / 10);
     EXPECT_EQ(window->HitTest(200 - b + 1, 5), wxHT_WINDOW_VERT_SCROLLBAR);

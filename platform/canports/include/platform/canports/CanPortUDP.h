@@ -24,6 +24,7 @@ public:
 
     explicit CanPortUDP(std::string remoteHost, const TimerClock& clock = systemTimerClock());
     ~CanPortUDP() override;
+    const std::string& remoteHost() const noexcept { return remoteHost_; }
 
     bool isOpen() const override;
     // A UDP link has no bit rate.

@@ -6,6 +6,7 @@
 #include "zarn/base/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,27 @@ public:
     // FreeType's own words for the code ("broken table"); the number when
     // it has none.
     static String errorText(int code);
+};
+
+// Widths of texts in the installed face fontconfig matches to a family (normal
+// weight, upright), at a point size on a 96-dpi screen: the sum of the
+// glyphs' hinted advances, as a screen device context measures a line.
+class FreeTypeTextMeasure {
+public:
+    // Exception "No font face for %0" when fontconfig finds none; a
+    // FreeTypeError when the face cannot be loaded.
+    FreeTypeTextMeasure(const String& family, int pointSize);
+    ~FreeTypeTextMeasure();
+    FreeTypeTextMeasure(const FreeTypeTextMeasure&) = delete;
+    FreeTypeTextMeasure& operator=(const FreeTypeTextMeasure&) = delete;
+
+    int width(const String& text);
+    // The file the family was matched to.
+    const std::string& faceFile() const noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Every face and named instance of the file, in file order; a FreeType

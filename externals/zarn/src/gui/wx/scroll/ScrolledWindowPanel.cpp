@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/scroll/ScrolledWindowPanel.h"
 
+#include "zarn/gui/wx/core/Panel.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -316,9 +318,11 @@ void ScrolledWindowPanel::layoutScrollbars()
     }
     if (verticalBar_ != nullptr && horizontalBar_ != nullptr) {
         if (cornerPanel_ == nullptr) {
-            cornerPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxTAB_TRAVERSAL | wxBORDER_NONE, wxASCII_STR("scrollCorner"));
-            cornerPanel_->SetBackgroundColour(WindowScrollBar::trackColour());
+            auto* corner = new Panel(this, wxASCII_STR("scrollCorner"), wxBORDER_NONE);
+            // Nothing there to use: Tab passes it by.
+            corner->setFocusPolicy(1);
+            corner->SetBackgroundColour(WindowScrollBar::trackColour());
+            cornerPanel_ = corner;
         }
         cornerPanel_->SetSize(verticalBar_->GetPosition().x, horizontalBar_->GetPosition().y, b, a,
                               wxSIZE_ALLOW_MINUS_ONE);
