@@ -195,7 +195,7 @@ pa::Arg ComApplication::get(const pa::Call& call)
     if (m == "CurrentTabID")
         return Arg(zarn::Variant(requireConfigureTab(main).currentPageKey()));
     if (m == "CurrentSubTabID")
-        return Arg(zarn::Variant(requireConfigureTab(main).currentSubPageKey()));
+        return Arg(zarn::Variant(requireConfigureTab(main).currentSubTabId()));
     // SimulatorRunning
     vantic::simtab::SimulatorTab& simulator = requireSimulatorTab(main);
     return Arg(zarn::Variant(simulator.isRunning() ? 1 : 0));
@@ -231,7 +231,7 @@ void ComApplication::put(const pa::Call& call, const pa::Arg& value)
         return;
     }
     if (m == "CurrentSubTabID") {
-        requireConfigureTab(main).showSubPageByKey(value.value.toString());
+        requireConfigureTab(main).setCurrentSubTabId(value.value.toString());
         return;
     }
     // SimulatorRunning

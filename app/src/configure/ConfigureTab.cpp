@@ -435,13 +435,13 @@ bool ConfigureTab::showPageByKey(const String& key)
     return false;
 }
 
-String ConfigureTab::currentSubPageKey()
+String ConfigureTab::currentSubTabId()
 {
     auto* page = dynamic_cast<panels::AppPanel*>(currentPage());
     return page != nullptr ? page->currentPageKey() : String();
 }
 
-bool ConfigureTab::showSubPageByKey(const String& key)
+bool ConfigureTab::setCurrentSubTabId(const String& key)
 {
     auto* page = dynamic_cast<panels::AppPanel*>(currentPage());
     return page != nullptr && page->showPageByKey(key);

@@ -121,9 +121,10 @@ public:
     zarn::String currentPageKey() override;
     // Shows the listed page of exactly that key.
     bool showPageByKey(const zarn::String& key) override;
-    // The same asked of the current page.
-    zarn::String currentSubPageKey();
-    bool showSubPageByKey(const zarn::String& key);
+    // The same asked of the current page, when it is a panel of the program
+    // (automation's "CurrentSubTabID"); empty, or false, for any other page.
+    zarn::String currentSubTabId();
+    bool setCurrentSubTabId(const zarn::String& key);
 
     bool isItemVisible(int id) const;
     // The row after its page was made; null for an unknown id.

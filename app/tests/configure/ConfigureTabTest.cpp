@@ -482,7 +482,7 @@ TEST_F(ConfigureTabTest, SetupPageIsTheProgramsSetupTab)
     ASSERT_NE(tab->setupTab(), nullptr);
     EXPECT_EQ(tab->currentPage(), static_cast<wxWindow*>(tab->setupTab()));
     EXPECT_EQ(tab->currentPageKey(), u"setup");
-    EXPECT_EQ(tab->currentSubPageKey(), tab->setupTab()->currentPageKey());
+    EXPECT_EQ(tab->currentSubTabId(), tab->setupTab()->currentPageKey());
 }
 
 TEST_F(ConfigureTabTest, AnActivatedScreenTileOpensItsPageOnTheDesignPage)
