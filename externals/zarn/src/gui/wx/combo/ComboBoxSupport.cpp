@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <wx/combo.h>
 #include <wx/event.h>
@@ -78,8 +79,26 @@ void activateOrMoveOn(const Signal0& activated, wxWindow& window)
 void navigateFrom(wxWindow& window, bool forward)
 {
     // GTK's own focus chain stops on the inner parts of a combo (its drop
-    // button): step on until the focus has left the window, as Tab from its
-    // last part does. A few steps do; a window alone in its frame keeps it.
+    // button). The next sibling that takes the keyboard, in the direction of
+    // travel, is where Tab goes within the parent.
+    if (wxWindow* parent = window.GetParent()) {
+        const std::vector<wxWindow*> siblings(parent->GetChildren().begin(), parent->GetChildren().end());
+        const auto self = std::find(siblings.begin(), siblings.end(), &window);
+        if (self != siblings.end()) {
+            const long at = long(self - siblings.begin());
+            for (long i = at + (forward ? 1 : -1); i >= 0 && i < long(siblings.size()); i += forward ? 1 : -1) {
+                wxWindow* candidate = siblings[size_t(i)];
+                if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
+                    candidate->CanAcceptFocusFromKeyboard()) {
+                    candidate->SetFocusFromKbd();
+                    return;
+                }
+            }
+        }
+    }
+    // The last one of its parent: step on until the focus has left the
+    // window, as Tab from its last part does. A few steps do; a window alone
+    // in its frame keeps it.
     const auto inside = [&window] {
         for (const wxWindow* at = wxWindow::FindFocus(); at != nullptr; at = at->GetParent())
             if (at == &window)
