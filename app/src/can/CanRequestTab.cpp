@@ -71,6 +71,11 @@ CanRequestTab::CanRequestTab(wxWindow* parent)
         buttons->Insert(3, gap, 0);
         buttons->Insert(4, delayEdit_, 0, wxALIGN_CENTER_VERTICAL);
     }
+    // The keyboard takes the row from the left, as it reads.
+    if (wxWindow* first = editor_.button(gw::GenericModelEditor::Add))
+        for (wxWindow* before : {static_cast<wxWindow*>(clear_), static_cast<wxWindow*>(delayLabel_),
+                                 static_cast<wxWindow*>(delayEdit_)})
+            before->MoveBeforeInTabOrder(first);
     gridPane_->SetSizer(grid);
     auto* hexRow = new wxBoxSizer(wxHORIZONTAL);
     hexRow->AddSpacer(gap);

@@ -216,6 +216,14 @@ void CanTransmitTab::buildPortSection(wxWindow* parent)
         buttons->Insert(1, gap, 0);
         buttons->Insert(2, gpsi_, 0, wxALIGN_CENTER_VERTICAL);
     }
+    // The keyboard takes the section as it reads: the grid, its row of
+    // buttons from the left, then the check box below them.
+    if (wxWindow* first = messagesEditor_.button(gw::GenericModelEditor::Add)) {
+        clear_->MoveBeforeInTabOrder(first);
+        gpsi_->MoveBeforeInTabOrder(first);
+    }
+    if (wxWindow* last = messagesEditor_.button(gw::GenericModelEditor::Remove))
+        hexBox_->MoveAfterInTabOrder(last);
     auto* hexRow = new wxBoxSizer(wxHORIZONTAL);
     hexRow->AddSpacer(gap);
     hexRow->Add(hexBox_, 0, wxALIGN_CENTER_VERTICAL);

@@ -1,12 +1,15 @@
 #include "design/LayoutLockedWarning.h"
 
+#include <functional>
+
+#include <wx/dc.h>
 #include <wx/hyperlink.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -25,25 +28,92 @@ wxBitmapBundle layoutLockPicture(bool locked)
 
 } // namespace
 
+// The lock button: the lock's picture, which a click, or Space or Enter
+// while it has the keyboard, presses. With the keyboard it shows a dotted
+// frame in the margin around the picture, dark on the amber, in the text
+// colour otherwise.
+class LayoutLockButton : public gw::Panel {
+public:
+    LayoutLockButton(LayoutLockedWarning& bar, std::function<void()> press)
+        : Panel(&bar, wxS("lockButton"), wxNO_BORDER), bar_(bar), press_(std::move(press))
+    {
+        setFocusPolicy(0);
+        setPaintCallback(this, &LayoutLockButton::paint);
+        setPicture(layoutLockPicture(true));
+        Bind(wxEVT_KEY_DOWN, &LayoutLockButton::onKey, this);
+        // Space and Enter would come again as characters: they are used already.
+        Bind(wxEVT_CHAR, [](wxKeyEvent& event) {
+            if (!isPressKey(event))
+                event.Skip();
+        });
+        const auto repaint = [this](wxFocusEvent& event) {
+            Refresh();
+            event.Skip();
+        };
+        Bind(wxEVT_SET_FOCUS, repaint);
+        Bind(wxEVT_KILL_FOCUS, repaint);
+    }
+
+    void setPicture(const wxBitmapBundle& picture)
+    {
+        picture_ = picture;
+        const wxSize margin(2 * FromDIP(kMargin), 2 * FromDIP(kMargin));
+        SetMinSize(picture_.GetPreferredBitmapSizeFor(this) + margin);
+        Refresh();
+    }
+
+private:
+    static constexpr int kMargin = 8;
+
+    static bool isPressKey(const wxKeyEvent& event)
+    {
+        const int key = event.GetKeyCode();
+        return !event.HasAnyModifiers() &&
+               (key == WXK_SPACE || key == WXK_NUMPAD_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER);
+    }
+    void onKey(wxKeyEvent& event)
+    {
+        if (isPressKey(event))
+            press_();
+        else
+            event.Skip();
+    }
+    static void paint(void* object, wxDC& dc)
+    {
+        auto* button = static_cast<LayoutLockButton*>(object);
+        dc.SetBackground(wxBrush(button->GetBackgroundColour()));
+        dc.Clear();
+        const wxBitmap picture = button->picture_.GetBitmapFor(button);
+        if (picture.IsOk()) {
+            const wxSize room = button->GetClientSize();
+            dc.DrawBitmap(picture, (room.x - picture.GetLogicalWidth()) / 2, (room.y - picture.GetLogicalHeight()) / 2,
+                          true);
+        }
+        if (wxWindow::FindFocus() != button)
+            return;
+        const wxColour ink =
+            button->bar_.isLocked() ? *wxBLACK : gw::systemColour(gw::SystemColour::WindowText);
+        dc.SetPen(wxPen(ink, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(button->GetClientSize()).Deflate(button->FromDIP(3)));
+    }
+
+    LayoutLockedWarning& bar_;
+    std::function<void()> press_;
+    wxBitmapBundle picture_;
+};
+
 LayoutLockedWarning::LayoutLockedWarning(wxWindow* parent, gw::Action* lockAction)
     : Panel(parent, wxS("LayoutLockedWarning"), wxTAB_TRAVERSAL | wxNO_BORDER), action_(lockAction)
 {
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
-    lockButton_ = new gw::Panel(this, wxS("lockButton"), wxNO_BORDER);
-    lockImage_ = new wxStaticBitmap(lockButton_, wxID_ANY, layoutLockPicture(true));
+    SetBackgroundColour(gw::systemColour(gw::SystemColour::AppWorkspace));
+    lockButton_ = new LayoutLockButton(*this, [this] { toggleLock(); });
     lockButton_->SetCursor(wxCursor(wxCURSOR_HAND));
-    lockImage_->SetCursor(wxCursor(wxCURSOR_HAND));
     label_ = new wxStaticText(this, wxID_ANY, gw::toWx(zarn::translate(u"The layout is locked.").str()));
     unlockLink_ = new wxHyperlinkCtrl(this, wxID_ANY, gw::toWx(zarn::translate(u"Unlock Layout").str()), wxS(""));
 
     lockButton_->SetBackgroundColour(lockedColour());
-    lockImage_->SetBackgroundColour(lockedColour());
     gw::setHelpId("LayoutLockedWarning/lockButton", lockButton_);
-    gw::setHelpId("LayoutLockedWarning/lockButton", lockImage_);
-
-    auto* inside = new wxBoxSizer(wxHORIZONTAL);
-    inside->Add(lockImage_, 1, wxEXPAND | wxALL, FromDIP(8));
-    lockButton_->SetSizer(inside);
 
     const int border = FromDIP(5);
     messageGroup_ = new wxBoxSizer(wxHORIZONTAL);
@@ -56,14 +126,17 @@ LayoutLockedWarning::LayoutLockedWarning(wxWindow* parent, gw::Action* lockActio
 
     auto press = [this](wxMouseEvent&) { toggleLock(); };
     lockButton_->Bind(wxEVT_LEFT_DOWN, press);
-    lockImage_->Bind(wxEVT_LEFT_DOWN, press);
     // A quick second press arrives as a double click.
     lockButton_->Bind(wxEVT_LEFT_DCLICK, press);
-    lockImage_->Bind(wxEVT_LEFT_DCLICK, press);
     unlockLink_->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { unlock(); });
 
     locked_ = true;
     setLocked(action_ != nullptr && action_->isChecked());
+}
+
+wxWindow* LayoutLockedWarning::lockButton() const noexcept
+{
+    return lockButton_;
 }
 
 void LayoutLockedWarning::toggleLock()
@@ -85,8 +158,7 @@ void LayoutLockedWarning::setLocked(bool locked)
     messageGroup_->ShowItems(locked);
     const wxColour background = locked ? lockedColour() : GetBackgroundColour();
     lockButton_->SetBackgroundColour(background);
-    lockImage_->SetBackgroundColour(background);
-    lockImage_->SetBitmap(layoutLockPicture(locked));
+    lockButton_->setPicture(layoutLockPicture(locked));
     Layout();
     if (GetParent() != nullptr)
         GetParent()->Layout();

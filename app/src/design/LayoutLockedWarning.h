@@ -6,7 +6,6 @@
 #include "zarn/gui/wx/core/Panel.h"
 
 class wxHyperlinkCtrl;
-class wxStaticBitmap;
 class wxStaticText;
 class wxSizer;
 
@@ -15,6 +14,8 @@ class Action;
 }
 
 namespace vantic::design {
+
+class LayoutLockButton;
 
 class LayoutLockedWarning : public zarn::gui::wx::Panel {
 public:
@@ -31,15 +32,13 @@ public:
     // What a click on the link does.
     void unlock();
 
-    wxWindow* lockButton() const noexcept { return lockButton_; }
-    wxStaticBitmap* lockImage() const noexcept { return lockImage_; }
+    wxWindow* lockButton() const noexcept;
     wxStaticText* label() const noexcept { return label_; }
     wxHyperlinkCtrl* unlockLink() const noexcept { return unlockLink_; }
 
 private:
     zarn::gui::wx::Action* action_ = nullptr;
-    zarn::gui::wx::Panel* lockButton_ = nullptr;
-    wxStaticBitmap* lockImage_ = nullptr;
+    LayoutLockButton* lockButton_ = nullptr;
     wxSizer* messageGroup_ = nullptr;
     wxStaticText* label_ = nullptr;
     wxHyperlinkCtrl* unlockLink_ = nullptr;

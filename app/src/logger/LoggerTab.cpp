@@ -268,6 +268,8 @@ void LoggerTab::buildControls()
         shown->setAlternateRowColour(gw::SmartColour(alternate));
 
     runTimePanel_ = new gw::Panel(main_, wxS("runTime"));
+    // It only shows a text: Tab passes it by.
+    runTimePanel_->setFocusPolicy(1);
     runTime_ = new gw::Label(runTimePanel_, zarn::translate(u"Run Time"));
     auto* runTimeSizer = new wxBoxSizer(wxHORIZONTAL);
     runTimeSizer->Add(runTime_, 1, wxALIGN_CENTER_VERTICAL);

@@ -30,6 +30,8 @@
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace designtest {
@@ -438,6 +440,52 @@ TEST_F(DesignProgramTest, TheGaugeTreeKeepsRoomForItsNames)
         EXPECT_LE(tree.namesWidth(), tree.grid()->viewport()->GetClientSize().x);
     }
 }
+
+// In a window barely wide enough, in either theme, the form of whichever
+// gauge is selected shows every row whole, its "..." buttons and check
+// boxes too: the canvas, which scrolls, gives way.
+class DesignNarrowFormTest : public DesignProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DesignNarrowFormTest() : theme_(GetParam()) {}
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(DesignNarrowFormTest, TheFormShowsEveryRowWhole)
+{
+    zarn::test::TempDir dir("design-narrow-form");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    mainFrame_->SetSize(wxSize(1150, 800));
+    zarn::test::drainEvents();
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    zarn::gui::wx::PropertyForm& form = *tab->propertyForm();
+    std::vector<std::string> faults;
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges()) {
+        const std::string name = zarn::toUtf8(gauge->name());
+        clickGauge(canvas, *gauge);
+        zarn::test::drainEvents();
+        for (const auto& group : form.groups())
+            for (const auto& row : group->rows)
+                row->editor.get();
+        zarn::test::drainEvents();
+        for (const std::string& cut : zarn::test::cutControls(*mainFrame_))
+            faults.push_back(name + ": " + cut);
+        // The form lies whole in the frame's client area.
+        const wxRect client(mainFrame_->ClientToScreen(wxPoint(0, 0)), mainFrame_->GetClientSize());
+        if (!client.Contains(wxRect(form.GetScreenPosition(), form.GetSize())))
+            faults.push_back(name + ": the form reaches past the frame's edge");
+        if (form.GetSize().x < form.GetMinSize().x)
+            faults.push_back(name + ": the form is narrower than its rows need");
+        if (name == "VT Bar") {
+            EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, GetParam() ? "DesignProgram-narrow-bar-form-dark"
+                                                                           : "DesignProgram-narrow-bar-form"));
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DesignNarrowFormTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
 {

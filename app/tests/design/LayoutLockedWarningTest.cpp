@@ -2,10 +2,13 @@
 
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "design/LayoutLockedWarning.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/testing/DarkTheme.h"
 
 namespace designtest {
 namespace {
@@ -26,11 +29,14 @@ protected:
             return false;
         });
     }
+    // A text field before the bar, where the keyboard comes from.
     LayoutLockedWarning* makeBar()
     {
         auto* holder = new wxPanel(frame_);
+        before_ = new wxTextCtrl(holder, wxID_ANY);
         bar_ = new LayoutLockedWarning(holder, &lock_);
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(before_, 0);
         sizer->Add(bar_, 0);
         holder->SetSizer(sizer);
         place(holder);
@@ -39,6 +45,7 @@ protected:
     }
 
     gw::Action lock_;
+    wxTextCtrl* before_ = nullptr;
     LayoutLockedWarning* bar_ = nullptr;
     int changes_ = 0;
 };
@@ -83,6 +90,46 @@ TEST_F(LayoutLockedWarningTest, TwoPressesOfTheButtonReturnToTheStart)
     EXPECT_FALSE(bar.isLocked());
     EXPECT_EQ(changes_, 2);
 }
+
+// The lock button is a button to the keyboard too, in either theme: Tab
+// reaches it, it shows that it has the focus, and Space and Enter press it.
+class LayoutLockedWarningKeysTest : public LayoutLockedWarningTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LayoutLockedWarningKeysTest() : theme_(GetParam()) {}
+    std::string picture(const char* name) const { return std::string(name) + (GetParam() ? "-dark" : "-light"); }
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(LayoutLockedWarningKeysTest, TheKeyboardReachesAndPressesTheButton)
+{
+    LayoutLockedWarning& bar = *makeBar();
+    wxWindow& button = *bar.lockButton();
+    const wxImage unfocused = zarn::test::controlBitmap(button).ConvertToImage();
+    ASSERT_TRUE(zarn::test::focus(*before_));
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_TAB));
+    zarn::test::drainEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), &button);
+    const wxImage focused = zarn::test::controlBitmap(button).ConvertToImage();
+    ASSERT_TRUE(focused.IsOk() && unfocused.IsOk());
+    EXPECT_NE(0, memcmp(focused.GetData(), unfocused.GetData(), size_t(focused.GetWidth()) * focused.GetHeight() * 3))
+        << "the focused button looks as it did without the focus";
+    EXPECT_TRUE(zarn::test::saveControlPng(bar, picture("LayoutLockedWarning-focused")));
+    ASSERT_TRUE(arrivals.type(sim, WXK_SPACE));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(lock_.isChecked());
+    EXPECT_TRUE(bar.isLocked());
+    EXPECT_TRUE(zarn::test::saveControlPng(bar, picture("LayoutLockedWarning-locked-focused")));
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+    EXPECT_FALSE(lock_.isChecked());
+    EXPECT_EQ(changes_, 2);
+    EXPECT_EQ(wxWindow::FindFocus(), &button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LayoutLockedWarningKeysTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 } // namespace
 } // namespace designtest

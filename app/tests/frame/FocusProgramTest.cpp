@@ -84,32 +84,6 @@ wxWindow* stopOf(wxWindow* focus, const std::vector<wxWindow*>& stops)
     return nullptr;
 }
 
-// Faults Tab still has, each as the walk reports it: a new fault fails the
-// test, and so does one of these once mended (take its line out then).
-const std::vector<std::string> kPageFaultsLeft = {
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "design: zarn::gui::wx::BitmapToggleButton comes after zarn::gui::wx::Button \"...\" out of reading order",
-    "can/can_request: zarn::gui::wx::Button \"Clear\" comes after zarn::gui::wx::Button \"&Remove\" out of reading order",
-    "can/can_tx: zarn::gui::wx::ModelGrid comes after zarn::gui::wx::CheckBox \"Show CAN IDs in Hexadecimal\" out of reading order",
-    "can/can_tx: zarn::gui::wx::Button \"Clear\" comes after zarn::gui::wx::Button \"&Remove\" out of reading order",
-    "logger: Tab rests on zarn::gui::wx::Panel, which takes no input",
-    "images: Tab rests on wxPanel, which takes no input",
-};
-const std::vector<std::string> kEditorFaultsLeft = {
-    "channels/editor: zarn::gui::wx::ModelGrid in zarn::gui::wx::Panel reached 0 times",
-    "channels/editor: zarn::gui::wx::Button \"&Add\" in zarn::gui::wx::Panel reached 0 times",
-    "channels/editor: zarn::gui::wx::Button \"&Remove\" in zarn::gui::wx::Panel reached 0 times",
-    "channels/editor: zarn::gui::wx::Button \"&Up\" in zarn::gui::wx::Panel reached 0 times",
-    "channels/editor: zarn::gui::wx::Button \"&Down\" in zarn::gui::wx::Panel reached 0 times",
-    "channels/editor: zarn::gui::wx::CheckBox \"Advanced\" in zarn::gui::wx::Panel reached 0 times",
-};
-
 class FocusProgramTest : public DocumentProgramTest {
 protected:
     FocusProgramTest() { frameSize_ = wxSize(1131, 800); }
@@ -184,7 +158,7 @@ TEST_F(FocusProgramTest, TabReachesEveryControlOfEveryPageOnceInReadingOrder)
         },
         false);
     EXPECT_GT(walked, 5);
-    EXPECT_EQ(faults_, kPageFaultsLeft) << faultList(faults_);
+    EXPECT_TRUE(faults_.empty()) << faultList(faults_);
 }
 
 // The channel editor of one of the user's own channels, whose units and
@@ -205,7 +179,7 @@ TEST_F(FocusProgramTest, TabReachesTheChannelEditorsChooserButtons)
         choosers += stop->GetLabel() == wxS("...") || stop->GetLabel() == wxString::FromUTF8("\u2026");
     EXPECT_GE(choosers, 2) << "the units' and the filter's choosers are shown";
     tabThrough(editor, "channels/editor");
-    EXPECT_EQ(faults_, kEditorFaultsLeft) << faultList(faults_);
+    EXPECT_TRUE(faults_.empty()) << faultList(faults_);
 }
 
 } // namespace

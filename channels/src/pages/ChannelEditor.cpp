@@ -37,6 +37,7 @@
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/UpdateGuards.h"
+#include "zarn/gui/wx/core/WindowTree.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/text/RichTextEdit.h"
@@ -451,6 +452,8 @@ void ChannelEditor::updateAll()
     updateUnits();
     updateConversion();
     updateSharedStatus();
+    // Parts enabled or shown for this channel join the keyboard's order.
+    gw::refreshKeyboardOrder(*this);
 }
 
 void ChannelEditor::updateCapabilities()

@@ -20,10 +20,14 @@
 #include "zarn/property/PropertyCategory.h"
 #include "zarn/property/PropertyDescription.h"
 #include "zarn/property/PropertyPolicies.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/property/UndoPropertyPolicy.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include "zarn/command/UndoHandler.h"
+
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -133,6 +137,213 @@ zarn::ChoicePolicy<uint8_t> logicChoices()
         choices.push_back({channels::logicOperationName(code), code});
     return borderless(zarn::ChoicePolicy<uint8_t>(std::move(choices), 0));
 }
+
+zarn::ChoicePolicy<uint8_t> patternModeChoices()
+{
+    return borderless(
+        zarn::ChoicePolicy<uint8_t>::translated({{u"None", 0}, {u"Interpolate", 1}, {u"Bit Pattern", 2}}, 0));
+}
+
+// The archive form of conditions, read and written straight from the items:
+// the elements, order, texts, undo steps and warnings of the condition's
+// properties, without defining a property model per condition.
+class ConditionArchive {
+public:
+    explicit ConditionArchive(SetupModel& setup) : setup_(setup)
+    {
+        channels_.setup = &setup;
+        channels_.channelType = kInputChannelTypes;
+    }
+
+    void write(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& condition) const
+    {
+        for (const Field& field : kFields) {
+            if (field.kind == Kind::Choice && conditionValue<uint8_t>(*condition, field.id) == 0)
+                continue;  // a choice at its default is left out
+            zarn::ArchiveElementScope element(archive, field.element);
+            if (!element)
+                continue;
+            if (field.kind == Kind::States)
+                LEDStatesPropertyPolicy().serializeStates(archive, condition);
+            else
+                zarn::Property::writeValueText(archive, archiveText(field, *condition));
+        }
+    }
+
+    // A value the setup cannot take is left out with a warning; the rest is read.
+    void read(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& condition)
+    {
+        for (const Field& field : kFields) {
+            zarn::ArchiveElementScope element(archive, field.element);
+            if (!element)
+                continue;
+            try {
+                readField(archive, field, condition);
+            } catch (const zarn::Exception& e) {
+                archive.warning(e.message());
+            }
+        }
+    }
+
+private:
+    enum class Kind : uint8_t { Channel, Choice, Real, Flag, States };
+    enum Choices : uint8_t { kComparators, kLogic, kPatternModes };
+    struct Field {
+        const wchar_t* element;
+        Kind kind;
+        uint16_t id;  // the reference of a channel, else the value
+        const char16_t* label;
+        uint8_t choices;
+    };
+    // The order of the condition's form.
+    static constexpr Field kFields[] = {
+        {L"channel_a", Kind::Channel, kChannelA, u"Channel A", 0},
+        {L"comparator_a", Kind::Choice, VID_COMPARATOR, u"Comparator A", kComparators},
+        {L"value_a", Kind::Real, VID_DOUBLE, u"Value A", 0},
+        {L"logic", Kind::Choice, VID_LOGIC, u"Logic", kLogic},
+        {L"channel_b", Kind::Channel, kChannelB, u"Channel B", 0},
+        {L"comparator_b", Kind::Choice, VID_COMPARATOR2, u"Comparator B", kComparators},
+        {L"value_b", Kind::Real, VID_DOUBLE2, u"Value B", 0},
+        {L"leds", Kind::States, 0, u"LEDs", 0},
+        {L"pattern_mode", Kind::Choice, VID_INTERPOLATE, u"Pattern Mode", kPatternModes},
+        {L"right_to_left", Kind::Flag, VID_DIRECTION, u"Right to Left", 0},
+        {L"interpolation_channel", Kind::Channel, kInterpolationChannel, u"Channel", 0},
+        {L"from", Kind::Real, VID_MIN, u"From", 0},
+        {L"to", Kind::Real, VID_MAX, u"To", 0},
+    };
+    using ChannelValue = zarn::GuardedPtr<SetupChannel>;
+
+    static ChannelValue channelOf(const SetupItem& condition, uint16_t rid)
+    {
+        const zarn::RCPtr<SetupItem> target = condition.getReference(rid);
+        return ChannelValue(target ? target->channel() : nullptr);
+    }
+
+    const zarn::ChoicePolicy<uint8_t>& choices(uint8_t which) const
+    {
+        if (!choices_[which])
+            choices_[which] = which == kComparators ? comparatorChoices()
+                              : which == kLogic     ? logicChoices()
+                                                    : patternModeChoices();
+        return *choices_[which];
+    }
+
+    zarn::String archiveText(const Field& field, const SetupItem& condition) const
+    {
+        switch (field.kind) {
+        case Kind::Channel:
+            return channels_.text(channelOf(condition, field.id));
+        case Kind::Choice:
+            return choices(field.choices).archiveText(conditionValue<uint8_t>(condition, field.id));
+        case Kind::Real:
+            return zarn::RealPropertyPolicy{}.text(conditionValue<double>(condition, field.id));
+        case Kind::Flag:
+            return zarn::BoolPropertyPolicy::text(conditionValue<uint8_t>(condition, field.id) != 0);
+        case Kind::States:
+            break;
+        }
+        return zarn::String();
+    }
+
+    // The text the field's property shows, which names its undo step.
+    zarn::String shownText(const Field& field, const SetupItem& condition) const
+    {
+        if (field.kind == Kind::Choice)
+            return choices(field.choices).text(conditionValue<uint8_t>(condition, field.id));
+        return archiveText(field, condition);
+    }
+
+    void readField(zarn::ArchiveXmlDoc& archive, const Field& field, const zarn::RCPtr<SetupItem>& condition)
+    {
+        SetupItem& item = *condition;
+        if (field.kind == Kind::States) {
+            LEDStatesPropertyPolicy().serializeStates(archive, condition);
+            return;
+        }
+        zarn::String text;
+        if (!zarn::Property::readValueText(archive, text))
+            return;
+        switch (field.kind) {
+        case Kind::Channel: {
+            ChannelValue channel;
+            if (!channels_.parse(text, channel) || channel == channelOf(item, field.id))
+                return;
+            store(field, item, [&] {
+                const zarn::RCPtr<SetupItem> target = channel ? channel->item() : nullptr;
+                if (!target)
+                    item.removeReference(field.id);
+                else if (item.getReference(field.id).get() != target.get())
+                    item.setReference(field.id, VID_NAME, target);
+            });
+            return;
+        }
+        case Kind::Choice: {
+            uint8_t value = 0;
+            if (!choices(field.choices).parseArchiveText(text, value) ||
+                value == conditionValue<uint8_t>(item, field.id))
+                return;
+            store(field, item, [&] {
+                if (field.id == VID_INTERPOLATE) {
+                    if (value == 255)
+                        return;
+                    SetupUndoScope scope(condition, zarn::translate(u"Set LED pattern mode"));
+                    item.setValue(field.id, &value, sizeof value);
+                } else {
+                    item.setValue(field.id, &value, sizeof value);
+                }
+            });
+            return;
+        }
+        case Kind::Real: {
+            double value = 0.0;
+            if (!zarn::RealPropertyPolicy{}.parse(text, value) || value == conditionValue<double>(item, field.id))
+                return;
+            store(field, item, [&] { item.setValue(field.id, &value, sizeof value); });
+            return;
+        }
+        case Kind::Flag: {
+            bool on = false;
+            if (!zarn::BoolPropertyPolicy{}.parse(text, on) || on == (conditionValue<uint8_t>(item, field.id) != 0))
+                return;
+            store(field, item, [&] {
+                const uint8_t value = on ? 1 : 0;
+                item.setValue(field.id, &value, sizeof value);
+            });
+            return;
+        }
+        case Kind::States:
+            break;
+        }
+    }
+
+    // One undo step per value, as a property write makes it: named after the
+    // field and the value it ended with, a failure reported, never thrown.
+    template <class Write>
+    void store(const Field& field, const SetupItem& item, Write write)
+    {
+        const auto written = [&] {
+            try {
+                write();
+            } catch (const std::exception& error) {
+                zarn::showExceptionMessage(error);
+            }
+        };
+        // Inside an open step (an import, a paste) a step of its own would
+        // melt into it, name and all: the write joins it directly.
+        const zarn::UndoHandler* handler = setup_.undoHandler();
+        if (handler && handler->isUndoMacroOpen()) {
+            written();
+            return;
+        }
+        SetupUndoScope step(setup_, zarn::String());
+        written();
+        step.setName(zarn::propertyUndoLabel(zarn::translate(field.label), shownText(field, item)));
+    }
+
+    SetupModel& setup_;
+    InputChannelPolicy channels_;
+    mutable std::optional<zarn::ChoicePolicy<uint8_t>> choices_[3];
+};
 
 } // namespace
 
@@ -340,8 +551,6 @@ zarn::PropertyPtr LEDRuleConditionsModel::createLogicProperty(const zarn::RCPtr<
 zarn::PropertyPtr LEDRuleConditionsModel::createPatternModeProperty(const zarn::RCPtr<SetupItem>& condition)
 {
     using zarn::translate;
-    auto policy = zarn::ChoicePolicy<uint8_t>::translated(
-        {{u"None", 0}, {u"Interpolate", 1}, {u"Bit Pattern", 2}}, 0);
     ItemAccessor<uint8_t> accessor = byteAccessor(condition, VID_INTERPOLATE);
     accessor.setter = [](SetupItem& item, const uint8_t& mode) {
         if (mode == 255)
@@ -350,7 +559,7 @@ zarn::PropertyPtr LEDRuleConditionsModel::createPatternModeProperty(const zarn::
         item.setValue(VID_INTERPOLATE, &mode, sizeof mode);
     };
     return keep(makeItemProperty<uint8_t>(u"pattern_mode", translate(u"Pattern Mode"), translate(u"LED pattern mode"),
-                                          borderless(policy), setup_.get(), std::move(accessor)));
+                                          patternModeChoices(), setup_.get(), std::move(accessor)));
 }
 
 zarn::PropertyPtr LEDRuleConditionsModel::createBoolProperty(const zarn::RCPtr<SetupItem>& condition, uint16_t vid)
@@ -369,45 +578,18 @@ zarn::PropertyPtr LEDRuleConditionsModel::createBoolProperty(const zarn::RCPtr<S
 
 void LEDRuleConditionsModel::serializeConditions(zarn::ArchiveXmlDoc& archive)
 {
+    ConditionArchive form(*setup_);
     if (archive.isReading()) {
         zarn::ArchiveItemIterator elements(archive, L"condition");
-        while (elements.next()) {
-            const zarn::RCPtr<SetupItem> condition = appendItem();
-            readProperties(archive, propertiesFor(condition));
-        }
+        while (elements.next())
+            form.read(archive, appendItem());
         return;
     }
-    for (const zarn::RCPtr<SetupItem>& condition : group() ? group()->items() : std::vector<zarn::RCPtr<SetupItem>>{}) {
+    if (!group())
+        return;
+    for (const zarn::RCPtr<SetupItem>& condition : group()->items()) {
         zarn::ArchiveElementScope element(archive, L"condition");
-        propertiesFor(condition).serialize(archive);
-    }
-}
-
-void LEDRuleConditionsModel::readProperties(zarn::ArchiveXmlDoc& archive, zarn::PropertyModel& properties)
-{
-    // Rules come from other setups: a value this one cannot take (a channel
-    // it lacks) is left out and reported, and the rest is still read.
-    std::vector<zarn::RCPtr<zarn::PropertyNode>> pending(properties.root()->children.rbegin(),
-                                                         properties.root()->children.rend());
-    while (!pending.empty()) {
-        const zarn::RCPtr<zarn::PropertyNode> node = pending.back();
-        pending.pop_back();
-        zarn::Property* property = node->property.get();
-        if (!property)
-            continue;
-        if (property->isCategory()) {
-            pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
-            continue;
-        }
-        const std::wstring name = zarn::toStdWString(property->key());
-        zarn::ArchiveElementScope element(archive, name.c_str());
-        if (!element)
-            continue;
-        try {
-            property->serialize(archive);
-        } catch (const zarn::Exception& e) {
-            archive.warning(e.message());
-        }
+        form.write(archive, condition);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
         c->setValue(vid, &value, sizeof value);
     }
     std::unique_ptr<leds::LEDRuleConditionsModel> conditions;
+    using LedRulesDocumentTest::model;
+    using LedRulesDocumentTest::nameOf;
 };
 
 TEST_F(LEDRuleConditionsModelTest, ConditionTexts)
@@ -204,6 +207,196 @@ TEST_F(LEDRuleConditionsModelTest, TheLogicChoiceOffersNoNot)
 std::string writtenConditions(leds::LEDRuleConditionsModel& model)
 {
     return ledstest::archived(L"conditions", [&](zarn::ArchiveXmlDoc& out) { model.serializeConditions(out); });
+}
+
+// Every kind of condition the form can hold, and some it cannot offer (the
+// LED states are archived in LEDStatesModelTest, whose display has LEDs).
+void buildRichConditions(LEDRuleConditionsModelTest& t)
+{
+    using T = LEDRuleConditionsModelTest;
+    t.addCondition();
+    const RCPtr<SetupItem> one = t.addCondition();
+    t.link(one, 1, "Speed");
+    T::put<uint8_t>(one, VID_COMPARATOR, 2);
+    T::put(one, VID_DOUBLE, 100.5);
+    const RCPtr<SetupItem> two = t.addCondition();
+    t.link(two, 1, "Speed");
+    T::put<uint8_t>(two, VID_COMPARATOR, 1);
+    T::put(two, VID_DOUBLE, -3.25);
+    T::put<uint8_t>(two, VID_LOGIC, 1);
+    t.link(two, 2, "Gear");
+    T::put<uint8_t>(two, VID_COMPARATOR2, 3);
+    T::put(two, VID_DOUBLE2, 2.0);
+    // NOT is kept when stored but not offered.
+    const RCPtr<SetupItem> negated = t.addCondition();
+    t.link(negated, 1, "Rpm");
+    T::put<uint8_t>(negated, VID_LOGIC, 5);
+    t.link(negated, 2, "Gear");
+    T::put<uint8_t>(negated, VID_COMPARATOR2, 6);
+    T::put(negated, VID_DOUBLE2, 1e-7);
+    const RCPtr<SetupItem> onlyB = t.addCondition();
+    t.link(onlyB, 2, "Gear");
+    T::put<uint8_t>(onlyB, VID_COMPARATOR2, 4);
+    T::put(onlyB, VID_DOUBLE2, 7.0);
+    const RCPtr<SetupItem> interpolated = t.addCondition();
+    T::put<uint8_t>(interpolated, VID_INTERPOLATE, 1);
+    t.link(interpolated, 3, "Rpm");
+    T::put(interpolated, VID_MIN, 4000.0);
+    T::put(interpolated, VID_MAX, 7000.0);
+    T::put<uint8_t>(interpolated, VID_DIRECTION, 1);
+    const RCPtr<SetupItem> bits = t.addCondition();
+    T::put<uint8_t>(bits, VID_INTERPOLATE, 2);
+    t.link(bits, 3, "Speed");
+    T::put(bits, VID_MIN, 1.0);
+    T::put(bits, VID_MAX, 255.0);
+    T::put<uint8_t>(bits, VID_DIRECTION, 0);
+    const RCPtr<SetupItem> noPattern = t.addCondition();
+    T::put<uint8_t>(noPattern, VID_INTERPOLATE, 0);
+    T::put(noPattern, VID_MIN, 12.5);
+    T::put(noPattern, VID_MAX, 99.0);
+    const RCPtr<SetupItem> noChannel = t.addCondition();
+    T::put<uint8_t>(noChannel, VID_COMPARATOR, 2);
+    T::put(noChannel, VID_DOUBLE, 5.0);
+    // Codes no list offers.
+    const RCPtr<SetupItem> unknown = t.addCondition();
+    T::put<uint8_t>(unknown, VID_INTERPOLATE, 3);
+    T::put<uint8_t>(unknown, VID_COMPARATOR, 9);
+    const RCPtr<SetupItem> gear = t.addCondition();
+    t.link(gear, 1, "Gear");
+    T::put<uint8_t>(gear, VID_COMPARATOR, 3);
+    T::put(gear, VID_DOUBLE, 6.0);
+    t.model->flushNodeNotifications();
+}
+
+// The archive as the rule dialog's properties of each condition write it.
+std::string conditionsThroughProperties(leds::LEDRuleConditionsModel& model)
+{
+    return ledstest::archived(L"conditions", [&](zarn::ArchiveXmlDoc& out) {
+        for (const RCPtr<SetupItem>& condition : model.rule()->group(TID_CONDITION, 1)->items()) {
+            zarn::ArchiveElementScope element(out, L"condition");
+            model.propertiesFor(condition).serialize(out);
+        }
+    });
+}
+
+// Read as each condition's properties read: in the form's order, a value
+// that fails left out with a warning.
+void readThroughProperties(leds::LEDRuleConditionsModel& model, zarn::ArchiveXmlDoc& in)
+{
+    zarn::ArchiveItemIterator elements(in, L"condition");
+    while (elements.next()) {
+        zarn::PropertyModel& properties = model.propertiesFor(model.appendItem());
+        for (const auto& category : properties.root()->children)
+            for (const auto& node : category->children) {
+                const std::wstring name = zarn::toStdWString(node->property->key());
+                zarn::ArchiveElementScope element(in, name.c_str());
+                if (!element)
+                    continue;
+                try {
+                    node->property->serialize(in);
+                } catch (const zarn::Exception& e) {
+                    in.warning(e.message());
+                }
+            }
+    }
+}
+
+// What a rule's conditions store, value by value, present or not.
+std::vector<std::string> storedConditions(const RCPtr<SetupItem>& rule)
+{
+    std::vector<std::string> lines;
+    for (const RCPtr<SetupItem>& c : rule->group(TID_CONDITION, 1)->items()) {
+        std::string line;
+        for (const uint16_t vid : {VID_COMPARATOR, VID_COMPARATOR2, VID_LOGIC, VID_INTERPOLATE, VID_DIRECTION}) {
+            uint8_t value = 0;
+            line += c->getValue(vid, &value, sizeof value) ? std::to_string(value) + " " : "- ";
+        }
+        for (const uint16_t vid : {VID_DOUBLE, VID_DOUBLE2, VID_MIN, VID_MAX}) {
+            double value = 0;
+            line += c->getValue(vid, &value, sizeof value) ? std::to_string(value) + " " : "- ";
+        }
+        for (const uint16_t rid : {1, 2, 3})
+            line += "[" + LEDRuleConditionsModelTest::nameOf(c->getReference(rid)) + "]";
+        line += " leds " + std::to_string(c->itemCount(TID_STATE));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(LEDRuleConditionsModelTest, TheArchiveIsWhatTheConditionsPropertiesWrite)
+{
+    buildRichConditions(*this);
+    const std::string text = writtenConditions(*conditions);
+    leds::LEDRuleConditionsModel form(rule(1, 0));
+    EXPECT_EQ(text, conditionsThroughProperties(form));
+    EXPECT_NE(text.find("<pattern_mode value=\"Bit Pattern\"/>"), std::string::npos) << text;
+}
+
+TEST_F(LEDRuleConditionsModelTest, ReadingTheArchiveStoresWhatTheConditionsPropertiesStore)
+{
+    buildRichConditions(*this);
+    std::string text = writtenConditions(*conditions);
+    // Hand-written values, ones the setup cannot take and ones no list has.
+    text.insert(text.rfind("</conditions>"),
+                "<condition><channel_a value=\"Nope\"/><comparator_a value=\"&gt;\"/><value_a><value>3.5</value>"
+                "</value_a><logic value=\"NOT\"/><channel_b value=\"Rpm\"/><value_b value=\"abc\"/>"
+                "<pattern_mode value=\"Interpolate\"/><right_to_left value=\"1\"/>"
+                "<interpolation_channel value=\"Missing\"/><to value=\"-8\"/></condition>");
+    struct Read {
+        std::vector<std::string> stored, warnings, steps;
+        std::string rewritten;
+    };
+    const auto read = [&](const std::function<void(leds::LEDRuleConditionsModel&, zarn::ArchiveXmlDoc&)>& how,
+                          bool inOneStep) {
+        const RCPtr<SetupItem> target = group(1)->insertItem(TID_LED_RULE, -1);
+        model->flushNodeNotifications();
+        const size_t before = history.entryCount();
+        Read result;
+        {
+            leds::LEDRuleConditionsModel reader(target);
+            zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+            in.parse(text);
+            zarn::GuardedObject owner;
+            in.warningSignal.connect(&owner, [&](const zarn::String& w) { result.warnings.push_back(zarn::toUtf8(w)); });
+            zarn::ArchiveElementScope element(in, L"conditions");
+            EXPECT_TRUE(element);
+            std::optional<SetupUndoScope> step;
+            if (inOneStep)
+                step.emplace(*model, zarn::String(u"Import LED Rules"));
+            how(reader, in);
+        }
+        model->flushNodeNotifications();
+        for (size_t n = before; n < history.entryCount(); ++n)
+            result.steps.push_back(zarn::toUtf8(history.entryCommand(n)->text()));
+        result.stored = storedConditions(target);
+        leds::LEDRuleConditionsModel written(target);
+        result.rewritten = writtenConditions(written);
+        return result;
+    };
+    const auto direct = [](leds::LEDRuleConditionsModel& m, zarn::ArchiveXmlDoc& in) { m.serializeConditions(in); };
+    for (const bool inOneStep : {false, true}) {
+        SCOPED_TRACE(inOneStep ? "in one step" : "a step per value");
+        const Read expected = read(readThroughProperties, inOneStep);
+        const Read actual = read(direct, inOneStep);
+        EXPECT_EQ(actual.stored, expected.stored);
+        EXPECT_EQ(actual.warnings, expected.warnings);
+        EXPECT_EQ(actual.steps, expected.steps);
+        EXPECT_EQ(actual.rewritten, expected.rewritten);
+        EXPECT_EQ(actual.stored.size(), 12u);
+        EXPECT_EQ(actual.warnings, (std::vector<std::string>{"No channel named \"Nope\" can be chosen here.",
+                                                             "No channel named \"Missing\" can be chosen here."}));
+        EXPECT_EQ(actual.steps.size(), inOneStep ? 1u : 51u) << ::testing::PrintToString(actual.steps);
+    }
+    // What was written reads back as it was, but for codes no list offers.
+    text = writtenConditions(*conditions);
+    std::string expected = text;
+    for (const std::string unknown : {"\t\t<logic value=\"\"/>\n", "\t\t<comparator_a value=\"\"/>\n",
+                                      "\t\t<pattern_mode value=\"\"/>\n"}) {
+        const size_t at = expected.find(unknown);
+        ASSERT_NE(at, std::string::npos) << unknown;
+        expected.erase(at, unknown.size());
+    }
+    EXPECT_EQ(read(direct, true).rewritten, expected);
 }
 
 TEST_F(LEDRuleConditionsModelTest, TheArchiveAppendsWhatItReads)

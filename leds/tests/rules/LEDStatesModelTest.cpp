@@ -251,6 +251,14 @@ TEST_F(LEDStatesModelTest, TheConditionsArchiveCarriesEachConditionsLeds)
     leds::LEDRuleConditionsModel conditions(rule);
     const std::string text = archivedConditions(conditions);
     EXPECT_NE(text.find("<leds>"), std::string::npos) << text;
+    // As each condition's properties write it.
+    leds::LEDRuleConditionsModel form(rule);
+    EXPECT_EQ(text, ledstest::archived(L"conditions", [&](zarn::ArchiveXmlDoc& out) {
+                  for (const RCPtr<SetupItem>& c : rule->group(TID_CONDITION, 1)->items()) {
+                      zarn::ArchiveElementScope element(out, L"condition");
+                      form.propertiesFor(c).serialize(out);
+                  }
+              }));
 
     const RCPtr<SetupItem> target = newCondition()->parentItem();
     target->removeItem(TID_CONDITION, 0);

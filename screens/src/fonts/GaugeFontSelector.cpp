@@ -75,11 +75,12 @@ GaugeFontSelector::GaugeFontSelector(wxWindow* parent, const String& title, cons
     setBackgroundColour(gw::SmartColour(gw::SystemColour::Window));
     faceEdit_ = new gw::TextEdit(this, String(), wxTE_PROCESS_ENTER);
     faceEdit_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    dialogButton_ = new gw::Button(this, String(u"..."), wxBU_EXACTFIT);
+    // Made in the row's order, which is the keyboard's.
     bold_ = new gw::BitmapToggleButton(this);
     gw::applyToggleButtonColours(*bold_, u"format-bold.png");
     italic_ = new gw::BitmapToggleButton(this);
     gw::applyToggleButtonColours(*italic_, u"format-italic.png");
+    dialogButton_ = new gw::Button(this, String(u"..."), wxBU_EXACTFIT);
     sizeBox_ = new gw::SpinBox(this, kMinSize, kMaxSize, 14);
 
     const std::unique_ptr<wxScreenDC> dc = gw::createGuiFontScreenDC();

@@ -805,13 +805,13 @@ namespace {
 bool gaugeSameProperties(const MultiProperties& shown, const MultiProperties& fresh)
 {
     const auto& a = shown.flatList().rows();
-    const auto& b = fresh.flatList().rows();
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        if (!x->description || !y->description || !x->property || !y->property)
+    const std::vector<zarn::FlatProperty>& b = fresh.notedShape();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const zarn::FlatProperty& y) {
+        if (!x->description || !x->property)
             return false;
         const zarn::Property& px = *x->property;
-        const zarn::Property& py = *y->property;
-        return x->description->key == y->description->key && typeid(px) == typeid(py) && !px.isExpired();
+        const zarn::Property& py = *y.property;
+        return x->description->key == y.description->key && typeid(px) == typeid(py) && !px.isExpired();
     });
 }
 
@@ -831,7 +831,9 @@ void Gauge::refreshProperties()
         propertySet_.clearProperties();
         return;
     }
+    // Only the shape of a fresh set is needed to know whether to rebuild.
     MultiProperties fresh(propertySet_.setup());
+    fresh.noteShapeOnly();
     if (!item_ || item_->isValid())
         defineProperties(fresh);
     if (gaugeSameProperties(propertySet_, fresh)) {

@@ -42,6 +42,9 @@ bool MultiProperties::hasName(const zarn::String& key) const
     for (const std::shared_ptr<zarn::FlatProperty>& row : flatList().rows())
         if (row->description && row->description->key == key)
             return true;
+    for (const zarn::FlatProperty& noted : notedShape())
+        if (noted.description->key == key)
+            return true;
     return false;
 }
 

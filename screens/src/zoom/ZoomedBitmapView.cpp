@@ -12,10 +12,24 @@ namespace screens::zoom {
 
 namespace gw = zarn::gui::wx;
 
+namespace {
+
+// The picture takes no keys (its zoom controls and scroll bars do the
+// work): Tab passes it by.
+class ZoomedBitmapCanvas : public wxPanel {
+public:
+    explicit ZoomedBitmapCanvas(wxWindow* parent)
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL, wxS("panel"))
+    {
+    }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
+} // namespace
+
 ZoomedBitmapView::ZoomedBitmapView(wxWindow* parent, long style) : ZoomedWindow(parent, style)
 {
-    canvas_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL,
-                          wxS("panel"));
+    canvas_ = new ZoomedBitmapCanvas(this);
     canvas_->SetBackgroundStyle(wxBG_STYLE_PAINT);
     setTarget(canvas_);
     SetScrollRate(16, 16);

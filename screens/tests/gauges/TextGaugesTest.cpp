@@ -443,6 +443,49 @@ TEST_F(TextGaugesTest, ColourModesSwitchWithTheirValues)
     EXPECT_EQ(gauge.textColourMode(), zarn::TextColourMode::Logic);
 }
 
+// A panel shows the set: a value written through it keeps the shown rows
+// (the same properties, told the new value) and asks for no rebuild; a mode
+// that changes the form rebuilds the rows.
+TEST_F(TextGaugesTest, AValueKeepsTheShownRowsAndAModeRebuildsThem)
+{
+    ASSERT_TRUE(firstChannel(TextBaseGauge::kColourInputFilter));
+    TextGauge& gauge = add<TextGauge>({10, 10, 30, 30});
+    MultiProperties& shown = gauge.properties();
+    int rebuilt = 0;
+    [[maybe_unused]] const zarn::SignalConnectionTemporary panel = shown.changed.connect([&] { ++rebuilt; });
+    const auto rows = [&] {
+        std::vector<zarn::Property*> list;
+        for (const auto& row : shown.flatList().rows())
+            list.push_back(row->property.get());
+        return list;
+    };
+    const auto row = [&](const char* key) {
+        for (const auto& r : shown.flatList().rows())
+            if (textGaugeU8(r->description->key) == key)
+                return r->property;
+        return zarn::PropertyPtr();
+    };
+    const std::vector<zarn::Property*> before = rows();
+    const zarn::PropertyPtr left = row("gauge/left");
+    ASSERT_TRUE(left);
+    left->setValueText(zarn::String(u"25"));
+    EXPECT_EQ(lastStep(), "Set Left to 25");
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(left->isExpired());
+    EXPECT_EQ(textGaugeU8(left->valueText()), "25");
+
+    const zarn::PropertyPtr mode = row("gauge/colourMode");
+    ASSERT_TRUE(mode);
+    mode->setValueText(zarn::String(u"Logic"));
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_NE(rows(), before);
+    EXPECT_TRUE(row("gauge/colourModeInput"));
+    const zarn::PropertyPtr leftAgain = row("gauge/left");
+    ASSERT_TRUE(leftAgain);
+    EXPECT_EQ(textGaugeU8(leftAgain->valueText()), "25");
+}
+
 // A panel shows a gauge's set while undo takes its colour mode back: the
 // mode's input goes with the reference it stood on, and the shown set is
 // rebuilt without its row (nothing else about the gauge changed).

@@ -10,12 +10,18 @@ Properties::~Properties()
         if (Property* property = row->property.get())
             property->expire();
     }
+    for (const FlatProperty& noted : shape_)
+        noted.property->expire();
 }
 
 PropertyPtr Properties::addProperty(const PropertyPtr& property, const PropInfoPtr& description)
 {
     if (!property || !description)
         throw InternalException(String(u"Properties::addProperty: no property or description"));
+    if (shapeOnly_) {
+        shape_.emplace_back(description, property);
+        return property;
+    }
     flat_.append(std::make_shared<FlatProperty>(description, property));
     PropertyCategory* category = tree_.category(description->categoryKey, description->categoryLabel);
     tree_.addProperty(property, category);

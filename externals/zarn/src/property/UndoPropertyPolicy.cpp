@@ -17,10 +17,14 @@ String propertyUndoLabel(const Property* property)
 {
     if (property == nullptr)
         return translate(u"Property Change").str();
-    String value = property->valueText();
-    if (value.size() > kUndoValueLimit)
-        value = value.substr(0, kUndoValueKept) + String(u"\u2026");
-    return translate(u"Set %0 to %1").arg(property->label()).arg(value).str();
+    return propertyUndoLabel(property->label(), property->valueText());
+}
+
+String propertyUndoLabel(const String& label, String valueText)
+{
+    if (valueText.size() > kUndoValueLimit)
+        valueText = valueText.substr(0, kUndoValueKept) + String(u"\u2026");
+    return translate(u"Set %0 to %1").arg(label).arg(valueText).str();
 }
 
 void checkPropertyUndoHost(const PropertyUndoHost* host)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PropertyTestSupport.h"
+#include "zarn/property/PropertyPolicies.h"
 #include "zarn/testing/ModelSignalRecorder.h"
 
 namespace {
@@ -109,6 +110,30 @@ TEST(PropertiesTest, APropertyOutlivingItsSetIsExpired)
     EXPECT_TRUE(kept->isExpired());
     EXPECT_THROW(dynamic_cast<proptest::IntBase*>(kept.get())->value(), zarn::ObjectExpiredException);
     EXPECT_EQ(kept->listenerNodeCount(), 0u);
+}
+
+// A set that only notes its shape files nothing, keeps what was added in
+// order, and expires it with itself like a set that files.
+TEST(PropertiesTest, ASetThatNotesItsShapeFilesNothing)
+{
+    int v = 0;
+    PropertyPtr first, second;
+    {
+        Properties set;
+        set.noteShapeOnly();
+        first = set.addProperty(over(v, info("colour", "appearance", u"Appearance")), info("colour"));
+        second = set.addAccessorProperty([&v] { return v; }, [&v](const int& n) { v = n; }, zarn::SignedIntPolicy{},
+                                         info("left", "layout", u"Layout"));
+        EXPECT_TRUE(set.flatList().rows().empty());
+        EXPECT_EQ(set.tree().rowCount(ModelIndex::invalid()), 0);
+        ASSERT_EQ(set.notedShape().size(), 2u);
+        EXPECT_EQ(set.notedShape()[0].property.get(), first.get());
+        EXPECT_EQ(set.notedShape()[1].description->key, u"left");
+        EXPECT_EQ(set.notedShape()[1].property.get(), second.get());
+        EXPECT_FALSE(second->isExpired());
+    }
+    EXPECT_TRUE(first->isExpired());
+    EXPECT_TRUE(second->isExpired());
 }
 
 } // namespace

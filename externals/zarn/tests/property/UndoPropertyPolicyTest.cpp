@@ -69,6 +69,18 @@ TEST(UndoPropertyPolicyTest, LongValuesAreCutInTheLabel)
     }
 }
 
+// A value written without a property is named as its property would name it.
+TEST(UndoPropertyPolicyTest, ALabelAndValueTextNameTheStepAsThePropertyWould)
+{
+    for (const char16_t* value : {u"new", u"twenty characters!!!", u""}) {
+        RecordingHost host;
+        String stored = u"x";
+        PropertyPtr property = undoableText(stored, &host);
+        property->setStringValue(value);
+        EXPECT_EQ(zarn::propertyUndoLabel(property->label(), String(value)), zarn::propertyUndoLabel(property.get()));
+    }
+}
+
 TEST(UndoPropertyPolicyTest, WithoutASetupNothingChanges)
 {
     String stored = u"kept";

@@ -111,7 +111,6 @@ public:
 
 private:
     void defineProperties(zarn::PropertyModel& model, const zarn::RCPtr<SetupItem>& condition);
-    void readProperties(zarn::ArchiveXmlDoc& archive, zarn::PropertyModel& properties);
     zarn::PropertyPtr keep(zarn::PropertyPtr property);
     void refreshProperties();
 

@@ -115,6 +115,12 @@ public:
     // Every property re-reads its value and tells its editors and listeners.
     void refresh();
 
+    // A set that files nothing: it notes each property added and its
+    // description, in order, to learn the shape a set would have without
+    // building its tree and list. The noted properties expire with the set.
+    void noteShapeOnly() noexcept { shapeOnly_ = true; }
+    const std::vector<FlatProperty>& notedShape() const noexcept { return shape_; }
+
     PropertyModel& tree() noexcept { return tree_; }
     const PropertyModel& tree() const noexcept { return tree_; }
     FlatPropertyList& flatList() noexcept { return flat_; }
@@ -127,6 +133,8 @@ private:
     FlatPropertyList flat_;
     uint32_t editorStyle_ = static_cast<uint32_t>(kEditorBorderTheme);
     PropertyUndoHost* setup_ = nullptr;
+    bool shapeOnly_ = false;
+    std::vector<FlatProperty> shape_;
 };
 
 } // namespace zarn

@@ -142,16 +142,17 @@ public:
     // Entries in the listener list, cleared ones included.
     std::size_t listenerNodeCount() const noexcept;
 
+    // The value text of an archive element; false, and `text` untouched,
+    // when the element holds none. Also for owners that archive a value
+    // the way its property would.
+    static bool readValueText(ArchiveXmlDoc& doc, String& text);
+    static void writeValueText(ArchiveXmlDoc& doc, const String& text);
+
 protected:
     // A counted handle on this property while some handle counts it, so that a
     // listener dropping the last other reference cannot pull it away mid-call;
     // null for a property nobody counts.
     PropertyPtr keepAlive();
-
-    // The value text of an archive element; false, and `text` untouched,
-    // when the element holds none.
-    static bool readValueText(ArchiveXmlDoc& doc, String& text);
-    static void writeValueText(ArchiveXmlDoc& doc, const String& text);
 
 private:
     void unlinkClearedEntries() noexcept;

@@ -13,6 +13,9 @@ namespace zarn {
 // "Set <label> to <value>" (translated), a value text of more than 16
 // characters cut to 13 and "…"; "Property Change" for a property that is gone.
 String propertyUndoLabel(const Property* property);
+// The same for a value written without a property: its label and the text
+// of the value it ended with.
+String propertyUndoLabel(const String& label, String valueText);
 
 // Throws InternalException "No setup object for undo scope." without a host.
 void checkPropertyUndoHost(const PropertyUndoHost* host);

@@ -67,6 +67,9 @@ ColourPicker::ColourPicker(wxWindow* parent, long style) : Panel(parent, style |
     swatch_->SetInitialSize(square);
     swatch_->SetMinSize(square);
     swatch_->setPaintCallback(this, &ColourPicker::paintSwatch);
+    // The text field takes the picker's keys (F4 opens the dialog); the
+    // swatch only shows the colour.
+    swatch_->setFocusPolicy(1);
     text_ = new TextEdit(this, String(), wxBORDER_NONE | wxWANTS_CHARS);
     text_->SetMinSize(wxSize(-1, h + 2));
     button_ = new Button(this, translate(u"..."));

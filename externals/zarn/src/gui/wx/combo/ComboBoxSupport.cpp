@@ -77,25 +77,22 @@ void activateOrMoveOn(const Signal0& activated, wxWindow& window)
 
 void navigateFrom(wxWindow& window, bool forward)
 {
-    // GTK's own focus chain would stop on the inner parts of a combo (its
-    // drop button): step between the parent's children instead.
-    wxWindow* parent = window.GetParent();
-    if (parent == nullptr)
-        return;
-    const std::vector<wxWindow*> siblings(parent->GetChildren().begin(), parent->GetChildren().end());
-    const auto self = std::find(siblings.begin(), siblings.end(), &window);
-    if (self == siblings.end())
-        return;
-    const long n = long(siblings.size());
-    const long at = long(self - siblings.begin());
-    for (long step = 1; step < n; ++step) {
-        wxWindow* candidate = siblings[size_t(((at + (forward ? step : -step)) % n + n) % n)];
-        if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
-            candidate->CanAcceptFocusFromKeyboard()) {
-            candidate->SetFocusFromKbd();
+    // GTK's own focus chain stops on the inner parts of a combo (its drop
+    // button): step on until the focus has left the window, as Tab from its
+    // last part does. A few steps do; a window alone in its frame keeps it.
+    const auto inside = [&window] {
+        for (const wxWindow* at = wxWindow::FindFocus(); at != nullptr; at = at->GetParent())
+            if (at == &window)
+                return true;
+        return false;
+    };
+    if (!inside())
+        window.SetFocus();
+    const int flags = forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward;
+    constexpr int kSteps = 4;
+    for (int step = 0; step < kSteps && inside(); ++step)
+        if (!window.Navigate(flags))
             return;
-        }
-    }
 }
 
 unsigned comboStateFlags(const wxWindow& combo, bool popupShown)

@@ -1,7 +1,13 @@
 #include "zarn/gui/wx/core/WindowTree.h"
 
+#include <wx/app.h>
+#include <wx/panel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include <utility>
 #include <vector>
@@ -37,6 +43,40 @@ void broadcast(wxWindow* root, wxEvent& event)
         event.StopPropagation();
         live->GetEventHandler()->ProcessEvent(event);
     }
+}
+
+void refreshKeyboardOrder(wxWindow& root)
+{
+#ifdef __WXGTK__
+    std::vector<wxWindow*> stack{&root};
+    while (!stack.empty()) {
+        wxWindow* window = stack.back();
+        stack.pop_back();
+        window->m_dirtyTabOrder = true;
+        bool childTakesKeys = false;
+        for (wxWindow* child : window->GetChildren()) {
+            if (child->IsTopLevel())
+                continue;
+            stack.push_back(child);
+            childTakesKeys = childTakesKeys || child->CanAcceptFocusFromKeyboard();
+        }
+        // A panel whose children could not take the keyboard when it was
+        // last counted took it itself; now they can, Tab goes into them. A
+        // window that asks for every key is a control, not a container.
+        if (childTakesKeys && dynamic_cast<wxPanel*>(window) != nullptr && !window->HasFlag(wxWANTS_CHARS) &&
+            window->GetHandle() != nullptr &&
+            gtk_widget_get_can_focus(window->GetHandle()) && !window->HasFocus())
+            window->SetCanFocus(false);
+    }
+    for (wxWindow* parent = root.GetParent(); parent != nullptr && !root.IsTopLevel(); parent = parent->GetParent()) {
+        parent->m_dirtyTabOrder = true;
+        if (parent->IsTopLevel())
+            break;
+    }
+    wxWakeUpIdle();
+#else
+    (void)root;
+#endif
 }
 
 } // namespace zarn::gui::wx

@@ -169,7 +169,9 @@ void SplitterLayout::layoutItems()
     if (size.x == 0 || size.y <= 0)
         return;
     const auto place = [](wxSizerItem* item, const wxRect& rect) {
-        if (item->GetRect() == rect)
+        // A sizer in its old place still lays its items out again: one of
+        // them may have a new least size (a nested layout's pane).
+        if (item->GetRect() == rect && item->GetSizer() == nullptr)
             return;
         item->SetDimension(rect.GetPosition(), rect.GetSize());
         if (wxWindow* window = item->GetWindow())

@@ -33,6 +33,7 @@ void PageContainer::addPage(wxPanel* panel)
         panel->Show();
         if (sized_)
             panel->SetSize(wxRect(GetClientSize()), wxSIZE_AUTO);
+        passFocusToPage();
     }
     InvalidateBestSize();
 }
@@ -57,6 +58,11 @@ void PageContainer::setCurrentPage(wxWindow* page)
         current_->Show();
         forceFill(current_);
     }
+    passFocusToPage();
+}
+
+void PageContainer::passFocusToPage()
+{
     // Pages added hidden left the container a focus stop of its own, where
     // Tab stopped and went on past the page: with a page shown it passes on.
     m_container.UpdateCanFocusChildren();

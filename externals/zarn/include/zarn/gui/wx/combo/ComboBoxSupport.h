@@ -64,8 +64,8 @@ void emitSelectionSignals(Combo& combo, int index)
     combo.selected().emit(combo.text(), combo.clientObject(combo.selection()));
 }
 
-// Moves the focus to the next (or previous) sibling that takes the
-// keyboard, wrapping, as Tab from window would.
+// Moves the focus to the next (or previous) control that takes the
+// keyboard, as Tab from window would: in the parent, then past it.
 void navigateFrom(wxWindow& window, bool forward);
 
 } // namespace zarn::gui::wx

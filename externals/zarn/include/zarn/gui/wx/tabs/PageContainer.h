@@ -32,6 +32,8 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    // The shown page, not the container, takes the keyboard.
+    void passFocusToPage();
     void onSize(wxSizeEvent& event);
     // Some pages only settle when sized again once the size event is over.
     void resizeWorkaround();
