@@ -6,6 +6,7 @@
 
 #include <setup/channels/Channel.h>
 #include <setup/channels/SetupChannel.h>
+#include <setup/channels/UnifiedChannel.h>
 #include <setup/checks/SetupCheckSupport.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>

@@ -9,6 +9,7 @@
 #include <screens/gauges/GaugeModel.h>
 
 #include <setup/document/Setup.h>
+#include <setup/document/SetupModel.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"

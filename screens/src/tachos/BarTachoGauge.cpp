@@ -4,6 +4,7 @@
 #include <screens/gauges/PropDescriptors.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/domain/DomainPolicies.h"
 #include "zarn/property/PropertyError.h"
 #include "zarn/property/PropertyPolicies.h"
 

@@ -9,6 +9,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/GuardedObject.h"
+#include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/Settings.h"
 #include "zarn/value/Variant.h"

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "qmr/logger/LoggerSetupStu.h"
+#include "qmr/sources/LogDataSourceHost.h"
 #include "qmr/stf/StfChannelReader.h"
 #include "qmr/time/TimeValue.h"
 #include "zarn/base/Exception.h"

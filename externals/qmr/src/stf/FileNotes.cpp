@@ -2,6 +2,7 @@
 // values the file itself knows (dates, logger, run time, samples) are kept
 // up to date in it.
 
+#include "opalite5/Identifiers.h"
 #include "qmr/stf/File.h"
 #include "zarn/base/Format.h"
 #include "zarn/text/DateTime.h"

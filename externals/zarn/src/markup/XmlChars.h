@@ -120,7 +120,7 @@ inline bool sameBytes(std::string_view a, std::string_view b) noexcept
 
 // The first byte of [p, end) that is one of the given ones, or end: eight
 // bytes at a time, as the runs between markup are mostly short.
-namespace detail {
+namespace bytescan {
 inline constexpr uint64_t kOnes = 0x0101010101010101ull;
 inline constexpr uint64_t kHighs = 0x8080808080808080ull;
 // The high bit of each byte of w that equals the byte of pattern; the
@@ -130,7 +130,7 @@ inline uint64_t matches(uint64_t w, uint64_t pattern) noexcept
     const uint64_t x = w ^ pattern;
     return (x - kOnes) & ~x & kHighs;
 }
-} // namespace detail
+} // namespace bytescan
 
 template <char... Cs>
 inline const char* findFirstOf(const char* p, const char* end) noexcept
@@ -138,7 +138,7 @@ inline const char* findFirstOf(const char* p, const char* end) noexcept
     while (end - p >= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        const uint64_t hit = (detail::matches(w, detail::kOnes * static_cast<uint8_t>(Cs)) | ...);
+        const uint64_t hit = (bytescan::matches(w, bytescan::kOnes * static_cast<uint8_t>(Cs)) | ...);
         if (hit != 0)
             return p + (std::countr_zero(hit) >> 3);
         p += 8;

@@ -3,6 +3,7 @@
 // ranges of one address space overlap or touch), with insertion, subtraction
 // and an overlap test; the memory an object and its dependencies read.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
@@ -36,7 +37,7 @@ public:
 
     // The ranges in order of their keys.
     std::vector<Range> ranges() const;
-    size_t size() const noexcept { return ends_.size(); }
+    std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }
     void clear() noexcept { ends_.clear(); }
 
