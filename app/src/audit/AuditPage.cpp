@@ -16,8 +16,11 @@
 #include "setup/document/Setup.h"
 #include "setup/document/SetupNode.h"
 #include "zarn/base/Exception.h"
+
 #include "zarn/base/Format.h"
 #include "zarn/base/SystemPath.h"
+#include "zarn/io/Stream.h"
+#include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/ISettings.h"
 
@@ -275,36 +278,13 @@ String writeAuditPage(const Setup& setup, const String& documentsFolder, const A
     std::filesystem::create_directories(*folderBytes, ec);
     if (ec)
         fail(u"Failed to create \"%0\": %1", folder, ec.value());
-    // A temporary file beside the page, moved over it once complete, so a
+    // Through a temporary file moved over the page once complete, so a
     // failed write leaves the older page as it was.
-    std::string temporary = *pathBytes + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        fail(u"Failed to write \"%0\": %1", path, errno);
-    size_t done = 0;
-    int err = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (err == 0 && ::fchmod(fd, 0644) != 0)
-        err = errno;
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temporary.c_str(), pathBytes->c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(temporary.c_str());
-        fail(u"Failed to write \"%0\": %1", path, err);
-    }
+    zarn::writeFileAtomically(
+        path, [&](zarn::TStream& out) { out.write(text.data(), text.size()); },
+        [&](zarn::AtomicWriteStep, const zarn::Exception& e) {
+            throw zarn::Exception(zarn::translate(u"Failed to write \"%0\": %1").arg(path).arg(e.message()));
+        });
     return path;
 }
 
