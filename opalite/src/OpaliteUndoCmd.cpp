@@ -302,7 +302,7 @@ OpaliteUndoCmd::Change OpaliteUndoCmdAppendItem::applyUndo()
     if (!item)
         throw zarn::InternalException(
             zarn::translate(u"OpaliteUndoCmdAppendItem: Unexpected item count for %0").arg(static_cast<unsigned>(tid_)));
-    if (OP5_getValueList(item, nullptr, 0) != 0 || OP5_getTypeList(item, nullptr, 0) != 0) {
+    if (keepContent_ && (OP5_getValueList(item, nullptr, 0) != 0 || OP5_getTypeList(item, nullptr, 0) != 0)) {
         proxy()->dropLocation();
         proxy()->setCurrentItem(item);
         saveCurrentItem();

@@ -174,10 +174,14 @@ OP5_ITEM OpaliteUndoProxy::appendItem(OP5_ITEM parent, uint16_t tid)
         ++revision_;
         return OP5_getItem(parent, tid, count);
     }
-    if (!run(std::make_unique<OpaliteUndoCmdAppendItem>(*this, tid), false))
+    auto command = std::make_unique<OpaliteUndoCmdAppendItem>(*this, tid);
+    const bool isNew = newItemsHold();
+    if (isNew)
+        command->keepContent();
+    if (!run(std::move(command), false))
         return nullptr;
     OP5_ITEM item = OP5_getItem(parent, tid, count);
-    if (item && newItemsHold())
+    if (item && isNew)
         newItems_.insert(item);
     return item;
 }

@@ -249,14 +249,15 @@ private:
 };
 
 // Appends one child of the TID under the current item; OpaliteError when the
-// store refuses. An item that holds something when its append is undone (what
-// was written in it unrecorded, as new to its step) is kept as an image, and
-// redo puts it back as it was.
+// store refuses.
 class OpaliteUndoCmdAppendItem : public OpaliteUndoCmdSerialized {
 public:
     OpaliteUndoCmdAppendItem(OpaliteUndoProxy& proxy, uint16_t tid);
     zarn::String text() const override;
     uint16_t tid() const noexcept { return tid_; }
+    // An item new to its step: what was written in it unrecorded is kept as
+    // an image when the append is undone, and redo puts it back as it was.
+    void keepContent() noexcept { keepContent_ = true; }
 
 protected:
     Change applyRedo() override;
@@ -264,6 +265,7 @@ protected:
 
 private:
     uint16_t tid_;
+    bool keepContent_ = false;
 };
 
 // Appends a copy of an item (of any session) under the current item.
