@@ -165,6 +165,17 @@ zarn::RCPtr<SetupItem> InputModifierChain::lastModifier() const
     return list.empty() ? nullptr : list.back();
 }
 
+zarn::RCPtr<SetupItem> InputModifierChain::firstModifierFailing(
+    const std::function<bool(const SetupChannel&)>& test) const
+{
+    for (const zarn::RCPtr<SetupItem>& item : modifiers()) {
+        const SetupChannel* channel = item->channel();
+        if (!channel || !test(*channel))
+            return item;
+    }
+    return nullptr;
+}
+
 bool InputModifierChain::hasNoModifiers() const
 {
     const zarn::RCPtr<SetupItem> first = head();

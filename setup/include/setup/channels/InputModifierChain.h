@@ -11,6 +11,7 @@
 #include "zarn/base/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SetupChannel;
@@ -50,6 +51,13 @@ public:
     zarn::GuardedPtr<SetupChannel> sourceChannel() const;
     // The modifier nearest the source.
     zarn::RCPtr<SetupItem> lastModifier() const;
+    // The first modifier, from the head, whose channel fails the test; one
+    // without a live channel fails it. Null when none fails.
+    zarn::RCPtr<SetupItem> firstModifierFailing(const std::function<bool(const SetupChannel&)>& test) const;
+    bool everyModifierPasses(const std::function<bool(const SetupChannel&)>& test) const
+    {
+        return !firstModifierFailing(test);
+    }
     bool hasNoSource() const { return !sourceItem(); }
     bool hasNoModifiers() const;
     zarn::RCPtr<SetupItem> scalingModifier() const;
