@@ -64,9 +64,14 @@ public:
     zarn::RCPtr<SetupItem> colourGradientModifier() const;
     zarn::RCPtr<SetupItem> firstFilter() const;
     // Empty without filters, "Multiple Filters" with several, else the one
-    // filter's type name.
+    // filter's type name (summary) or its full description (details).
     zarn::String filterSummary() const;
     zarn::String filterDetails() const;
+    // Names one filter modifier, by its type or in full. The channel layer
+    // installs its filter-type registry's; without one a filter is named by
+    // its sensor kind.
+    using FilterNamer = std::function<zarn::String(const zarn::RCPtr<SetupItem>& filter, bool details)>;
+    static void setFilterNamer(FilterNamer namer);
     // Where a new modifier of the type goes: the element it will read.
     zarn::RCPtr<SetupItem> insertionPoint(uint8_t type) const;
     // The name a new modifier of this reader gets.
