@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -129,7 +130,39 @@ double vmOpRound(double x)
 double vmOpDegToRad(double x) { return x * 0.017453292519943295; }
 double vmOpRadToDeg(double x) { return x * 180.0 / 3.141592653589793; }
 double vmOpAtan2(double y, double x) { return std::atan2(y, x); }
-double vmOpPow(double x, double y) { return std::pow(x, y); }
+// x * x - product exactly (Dekker's product, for |x| within 2^±450): every
+// step is exact, so no fused form of it can differ either.
+double vmOpSquareError(double x, double product) noexcept
+{
+    const double split = 134217729.0 * x;
+    const double high = split - (split - x);
+    const double low = x - high;
+    return ((high * high - product) + 2.0 * high * low) + low * low;
+}
+
+// x ** 2 as std::pow gives it, mostly without calling it. x * x is the
+// square rounded to nearest; where the exact square lies within 7/16 of a
+// unit in the last place of it, a pow whose error stays below 9/16 of a unit
+// (glibc bounds its own by 0.54) can return nothing else. Nearer the middle
+// between two doubles pow decides: it does not always round as x * x does.
+double vmOpSquareAsPow(double x) noexcept
+{
+    const double magnitude = std::fabs(x);
+    // Inside these bounds the square, its error and each part of it are
+    // normal or exact.
+    if (magnitude >= 0x1p-450 && magnitude <= 0x1p450) {
+        const double product = x * x;
+        const double error = vmOpSquareError(x, product);
+        // The spacing below the product: the smaller one at a power of two.
+        const double spacing = product - std::bit_cast<double>(std::bit_cast<uint64_t>(product) - 1);
+        if (std::fabs(error) <= 0.4375 * spacing)
+            return product;
+    }
+    // Read at run time: with a constant 2 the compiler puts x * x in pow's place.
+    static volatile const double two = 2.0;
+    return std::pow(x, two);
+}
+double vmOpPow(double x, double y) { return y == 2.0 ? vmOpSquareAsPow(x) : std::pow(x, y); }
 
 struct VmOpBuiltin {
     const char16_t* name;
@@ -524,7 +557,7 @@ void MathVM::opDivide(MathValueBlock& left, MathValueBlock& right)
 
 void MathVM::opPower(MathValueBlock& left, MathValueBlock& right)
 {
-    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(std::pow(l, r)); });
+    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(vmOpPow(l, r)); });
 }
 
 void MathVM::opShiftLeft(MathValueBlock& left, MathValueBlock& right)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,67 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MathProgramEvalAgreement,
                                            "'speed' << 65", "-('speed' * 2) >> 1", "!'speed' || 'gear' && 0.5",
                                            "$v = 'speed' * 2; $v + 'rpm' * $v", "$w = 'speed'; $w + 'rpm'", "'speed' & 0x7 | 'gear'", "$x = 1; $x += 'speed'; $x",
                                            "2 + 3 * 4 + 'speed'", "sqrt('rpm') + floor('speed') - ceil('gear')"));
+
+// A square is what std::pow gives, bit for bit, over every magnitude: the
+// edges of the product's fast path, exact and near midpoints, subnormals,
+// overflow, zeros, infinities and NaN, either sign; and an exponent that is
+// 2 in some samples only.
+TEST(MathProgramEval, ASquareIsWhatPowGivesBitForBit)
+{
+    std::vector<double> x = {0.0, 1.0, 2.0, 0.5, 3.0, 0.1, std::sqrt(2.0), std::nextafter(std::sqrt(2.0), 2.0),
+                             std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 0x1p-500, std::nextafter(0x1p-500, 0.0),
+                             0x1p500, std::nextafter(0x1p500, 1e300), 0x1p-450, std::nextafter(0x1p-450, 0.0),
+                             0x1p450, std::nextafter(0x1p450, 1e300), 0x1p-537, 0x1p-538, 0x1.8p-530, 0x1p511,
+                             0x1p512, 1e154, 1e155, 1e-300};
+    // (2^27 - k)^2 for odd k is a midpoint of two doubles, or next to one.
+    for (uint64_t k = 1; k < 40; k += 2)
+        for (const int shift : {-26, -27, 0, 100, -400})
+            x.push_back(std::ldexp(double((uint64_t(1) << 27) - k), shift));
+    std::mt19937_64 random(146);
+    for (int i = 0; i < 4000; ++i)
+        x.push_back(std::bit_cast<double>(random()));
+    for (int i = 0; i < 4000; ++i)
+        x.push_back(std::bit_cast<double>((random() & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull));
+    // Around the fast path's bounds, where the square's error would underflow.
+    for (int exponent = -560; exponent <= -400; ++exponent)
+        for (int i = 0; i < 20; ++i)
+            x.push_back(std::ldexp(std::bit_cast<double>((random() & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull),
+                                   exponent));
+    for (int exponent = 440; exponent <= 520; ++exponent)
+        x.push_back(std::ldexp(1.0 + double(exponent) / 1024.0, exponent));
+    const size_t plain = x.size();
+    for (size_t i = 0; i < plain; ++i)
+        x.push_back(-x[i]);
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = i % 3 == 0 ? 0.5 : 2.0;
+
+    EvalLog log;
+    log.add(u"x", 10, x);
+    log.add(u"y", 10, y);
+    log.open();
+    const auto count = int64_t(x.size());
+    for (const char* script : {"'x' ** 2", "pow('x', 2)", "'x' ** 'y'", "pow('x', 'y')"}) {
+        SCOPED_TRACE(script);
+        std::unique_ptr<MathProgram> program = prepared(script, log);
+        ASSERT_EQ(program->sampleCount(), count);
+        for (const int64_t length : {int64_t(64), int64_t(1)}) {
+            SCOPED_TRACE(length);
+            const std::vector<MathValue> values = run(*program, length, count);
+            ASSERT_EQ(values.size(), x.size());
+            for (size_t i = 0; i < x.size(); ++i) {
+                const double exponent = std::string(script).find("'y'") != std::string::npos ? y[i] : 2.0;
+                const double expected = std::pow(x[i], exponent);
+                ASSERT_EQ(values[i].kind, MathOp::Real) << i;
+                EXPECT_EQ(values[i].payload, std::bit_cast<uint64_t>(expected))
+                    << std::hexfloat << x[i] << " ** " << exponent << " gave " << values[i].asReal() << " not "
+                    << expected;
+            }
+        }
+    }
+}
 
 TEST(MathProgramEval, ConstantsFoldAndZeroDivisorsDoNotTrap)
 {
