@@ -103,7 +103,8 @@ protected:
     {
         SetupTabWindowTest::SetUp();
         zarn::setAppUserSettingsSource([this] { return &settings_; });
-        frame_->SetSize(wxRect(zarn::test::kInputArea, frame_->FromDIP(wxSize(640, 520))));
+        const wxSize size = frame_->FromDIP(wxSize(640, 520));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(size), size));
         ++gw::messageBoxSuppressCount();
         msgbox::clearAutomationLastError();
     }
