@@ -41,6 +41,16 @@ public:
         if (info.dc == nullptr)
             return;
         wxDC& dc = *info.dc;
+        const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
+        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
+            !model_.item(row)->gauge) {
+            // The last row's spare places hold no kind: no button is drawn there.
+            const wxColour background = info.window != nullptr ? info.window->GetBackgroundColour() : dc.GetBackground().GetColour();
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(background));
+            dc.DrawRectangle(info.cellRect);
+            return;
+        }
         if (info.selected()) {
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
@@ -49,10 +59,6 @@ public:
             dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
         }
         dc.DrawRectangle(info.cellRect);
-        const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
-        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
-            !model_.item(row)->gauge)
-            return;
         const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);
         const wxBitmap icon = zarn::findThemedResource(zarn::fromUtf8(name.c_str())).bitmapBundle().GetBitmapFor(info.window);
         if (!icon.IsOk())

@@ -210,12 +210,14 @@ TEST_F(GaugeListPanelTest, CellsShowTheirStateAndTheKindsIcon)
     selectCell(0);
     zarn::test::drainEvents();
     const int cell = palette_->cellSize();
-    wxBitmap sheet(cell * 2, cell, 24);
+    // Two kinds in a row of four: the two places after them hold no kind.
+    ASSERT_EQ(palette_->reflow().columnCount(zarn::ModelIndex::invalid()), 4);
+    wxBitmap sheet(cell * 4, cell, 24);
     {
         wxMemoryDC dc(sheet);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 0; column < 4; ++column) {
             gw::GridCellRenderInfo info(palette_->grid(), &dc);
             info.row = 0;
             info.column = column;
@@ -240,6 +242,12 @@ TEST_F(GaugeListPanelTest, CellsShowTheirStateAndTheKindsIcon)
     EXPECT_TRUE(same(colourAt(2, 2), highlight));
     EXPECT_TRUE(same(colourAt(cell, 0), workspace));
     EXPECT_TRUE(same(colourAt(cell + 2, 2), face));
+    // No empty button in the places without a kind, only the palette's background.
+    const wxColour background = palette_->grid()->GetBackgroundColour();
+    for (int column = 2; column < 4; ++column)
+        for (const wxPoint at : {wxPoint(column * cell, 0), wxPoint(column * cell + 2, 2),
+                                 wxPoint(column * cell + cell / 2, cell / 2), wxPoint(column * cell + cell - 1, cell - 1)})
+            EXPECT_TRUE(same(colourAt(at.x, at.y), background)) << column << " at " << at.x << "," << at.y;
     // The icon in the middle of each cell.
     for (int column = 0; column < 2; ++column) {
         const wxColour fill = column == 0 ? highlight : face;
