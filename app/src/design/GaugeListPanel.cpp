@@ -5,7 +5,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <screens/gauges/Gauge.h>
@@ -53,10 +52,10 @@ public:
         }
         if (info.selected()) {
             dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+            dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::Highlight)));
         } else {
-            dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+            dc.SetPen(wxPen(gw::systemColour(gw::SystemColour::AppWorkspace)));
+            dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
         }
         dc.DrawRectangle(info.cellRect);
         const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);

@@ -11,12 +11,14 @@
 
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
+#include "zarn/gui/wx/core/SmartColour.h"
 #include <wx/uiaction.h>
 
 #include "design/GaugeListPanel.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 
 namespace designtest {
@@ -113,6 +115,29 @@ TEST_F(GaugeListPanelTest, OneCellPerKindOfTheDisplay)
     palette_->setSetup(nullptr);
     EXPECT_TRUE(paletteKinds(*palette_).empty());
     EXPECT_EQ(palette_->reflow().rowCount(zarn::ModelIndex::invalid()), 0);
+}
+
+// The palette as the user sees it, light and dark: kinds only, the rest of
+// its last row the palette's own background.
+TEST_F(GaugeListPanelTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* palette = new GaugeListPanel(frame_);
+        palette->setSetup(setup_);
+        showFrame();
+        const int width = palette->cellSize() * 9;
+        palette->SetSize(0, 0, width, palette->layoutForWidth(width));
+        palette->Raise();
+        palette->Refresh();
+        palette->Update();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*palette); }));
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*palette, dark ? "GaugeListPanel-dark" : "GaugeListPanel-light"));
+        palette->setSetup(nullptr);
+        palette->Destroy();
+        zarn::test::drainEvents();
+    }
 }
 
 TEST_F(GaugeListPanelTest, ListedCodesGiveCellsInTheirOrder)
@@ -235,9 +260,9 @@ TEST_F(GaugeListPanelTest, CellsShowTheirStateAndTheKindsIcon)
         return std::abs(a.Red() - b.Red()) <= 1 && std::abs(a.Green() - b.Green()) <= 1 &&
                std::abs(a.Blue() - b.Blue()) <= 1;
     };
-    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour highlight = gw::systemColour(gw::SystemColour::Highlight);
+    const wxColour workspace = gw::systemColour(gw::SystemColour::AppWorkspace);
+    const wxColour face = gw::systemColour(gw::SystemColour::ButtonFace);
     EXPECT_TRUE(same(colourAt(0, 0), highlight));
     EXPECT_TRUE(same(colourAt(2, 2), highlight));
     EXPECT_TRUE(same(colourAt(cell, 0), workspace));
