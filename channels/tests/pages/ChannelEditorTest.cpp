@@ -722,16 +722,20 @@ TEST_F(ChannelEditorTest, TheUnitsModeLetsGoOfItsHighlightWhenTheFocusLeaves)
         long to = 0;
         entry->GetSelection(&from, &to);
         EXPECT_EQ(from, to) << (dark ? "dark" : "light");
-        const wxImage picture = zarn::test::controlBitmap(mode).ConvertToImage();
-        EXPECT_TRUE(zarn::test::saveControlPng(mode, (name + "-left").c_str()));
         const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-        int lit = 0;
-        for (int y = 0; y < picture.GetHeight(); ++y)
-            for (int x = 0; x < picture.GetWidth(); ++x)
-                lit += std::abs(picture.GetRed(x, y) - highlight.Red()) < 12 &&
-                       std::abs(picture.GetGreen(x, y) - highlight.Green()) < 12 &&
-                       std::abs(picture.GetBlue(x, y) - highlight.Blue()) < 12;
-        EXPECT_LT(lit, 20) << (dark ? "dark" : "light");
+        const auto lit = [&mode, &highlight] {
+            const wxImage picture = zarn::test::controlBitmap(mode).ConvertToImage();
+            int count = 0;
+            for (int y = 0; y < picture.GetHeight(); ++y)
+                for (int x = 0; x < picture.GetWidth(); ++x)
+                    count += std::abs(picture.GetRed(x, y) - highlight.Red()) < 12 &&
+                             std::abs(picture.GetGreen(x, y) - highlight.Green()) < 12 &&
+                             std::abs(picture.GetBlue(x, y) - highlight.Blue()) < 12;
+            return count;
+        };
+        // Once GTK has drawn the field again.
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return lit() < 20; })) << (dark ? "dark " : "light ") << lit();
+        EXPECT_TRUE(zarn::test::saveControlPng(mode, (name + "-left").c_str()));
         frame->Destroy();
         zarn::test::drainEvents();
     }
