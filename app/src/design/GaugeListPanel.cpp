@@ -5,7 +5,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <screens/gauges/Gauge.h>
@@ -41,18 +40,24 @@ public:
         if (info.dc == nullptr)
             return;
         wxDC& dc = *info.dc;
-        if (info.selected()) {
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
-        } else {
-            dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
-            dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-        }
-        dc.DrawRectangle(info.cellRect);
         const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
         if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
-            !model_.item(row)->gauge)
+            !model_.item(row)->gauge) {
+            // The last row's spare places hold no kind: no button is drawn there.
+            const wxColour background = info.window != nullptr ? info.window->GetBackgroundColour() : dc.GetBackground().GetColour();
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(background));
+            dc.DrawRectangle(info.cellRect);
             return;
+        }
+        if (info.selected()) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::Highlight)));
+        } else {
+            dc.SetPen(wxPen(gw::systemColour(gw::SystemColour::AppWorkspace)));
+            dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
+        }
+        dc.DrawRectangle(info.cellRect);
         const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);
         const wxBitmap icon = zarn::findThemedResource(zarn::fromUtf8(name.c_str())).bitmapBundle().GetBitmapFor(info.window);
         if (!icon.IsOk())

@@ -299,6 +299,8 @@ void GraphicBitmapPanel::updateButtons()
     replace_->Enable(n == 1);
     export_->Enable(n > 0);
     merge_->Enable(n > 1);
+    // With no graphic selected there is nothing to dither.
+    dither_->Enable(n > 0);
     deleteUnused_->Enable(model_ != nullptr && model_->rowCount(zarn::ModelIndex()) > 0);
 }
 

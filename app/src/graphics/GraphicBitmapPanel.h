@@ -102,6 +102,7 @@ public:
     zarn::gui::wx::Button* exportButton() const noexcept { return export_; }
     zarn::gui::wx::Button* deleteUnusedButton() const noexcept { return deleteUnused_; }
     screens::zoom::ZoomedBitmapView* preview() const noexcept { return preview_; }
+    screens::zoom::ZoomControls* zoomControls() const noexcept { return zoom_; }
 
 private:
     void buildControls();

@@ -11,12 +11,14 @@
 
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
+#include "zarn/gui/wx/core/SmartColour.h"
 #include <wx/uiaction.h>
 
 #include "design/GaugeListPanel.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 
 namespace designtest {
@@ -115,6 +117,29 @@ TEST_F(GaugeListPanelTest, OneCellPerKindOfTheDisplay)
     EXPECT_EQ(palette_->reflow().rowCount(zarn::ModelIndex::invalid()), 0);
 }
 
+// The palette as the user sees it, light and dark: kinds only, the rest of
+// its last row the palette's own background.
+TEST_F(GaugeListPanelTest, PicturesInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* palette = new GaugeListPanel(frame_);
+        palette->setSetup(setup_);
+        showFrame();
+        const int width = palette->cellSize() * 9;
+        palette->SetSize(0, 0, width, palette->layoutForWidth(width));
+        palette->Raise();
+        palette->Refresh();
+        palette->Update();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*palette); }));
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*palette, dark ? "GaugeListPanel-dark" : "GaugeListPanel-light"));
+        palette->setSetup(nullptr);
+        palette->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
 TEST_F(GaugeListPanelTest, ListedCodesGiveCellsInTheirOrder)
 {
     struct Case {
@@ -210,12 +235,14 @@ TEST_F(GaugeListPanelTest, CellsShowTheirStateAndTheKindsIcon)
     selectCell(0);
     zarn::test::drainEvents();
     const int cell = palette_->cellSize();
-    wxBitmap sheet(cell * 2, cell, 24);
+    // Two kinds in a row of four: the two places after them hold no kind.
+    ASSERT_EQ(palette_->reflow().columnCount(zarn::ModelIndex::invalid()), 4);
+    wxBitmap sheet(cell * 4, cell, 24);
     {
         wxMemoryDC dc(sheet);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 0; column < 4; ++column) {
             gw::GridCellRenderInfo info(palette_->grid(), &dc);
             info.row = 0;
             info.column = column;
@@ -233,13 +260,19 @@ TEST_F(GaugeListPanelTest, CellsShowTheirStateAndTheKindsIcon)
         return std::abs(a.Red() - b.Red()) <= 1 && std::abs(a.Green() - b.Green()) <= 1 &&
                std::abs(a.Blue() - b.Blue()) <= 1;
     };
-    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour highlight = gw::systemColour(gw::SystemColour::Highlight);
+    const wxColour workspace = gw::systemColour(gw::SystemColour::AppWorkspace);
+    const wxColour face = gw::systemColour(gw::SystemColour::ButtonFace);
     EXPECT_TRUE(same(colourAt(0, 0), highlight));
     EXPECT_TRUE(same(colourAt(2, 2), highlight));
     EXPECT_TRUE(same(colourAt(cell, 0), workspace));
     EXPECT_TRUE(same(colourAt(cell + 2, 2), face));
+    // No empty button in the places without a kind, only the palette's background.
+    const wxColour background = palette_->grid()->GetBackgroundColour();
+    for (int column = 2; column < 4; ++column)
+        for (const wxPoint at : {wxPoint(column * cell, 0), wxPoint(column * cell + 2, 2),
+                                 wxPoint(column * cell + cell / 2, cell / 2), wxPoint(column * cell + cell - 1, cell - 1)})
+            EXPECT_TRUE(same(colourAt(at.x, at.y), background)) << column << " at " << at.x << "," << at.y;
     // The icon in the middle of each cell.
     for (int column = 0; column < 2; ++column) {
         const wxColour fill = column == 0 ? highlight : face;

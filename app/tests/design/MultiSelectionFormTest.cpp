@@ -109,6 +109,21 @@ protected:
         ADD_FAILURE() << "no font row";
         return 0;
     }
+    // Every row the form shows is as tall as the others, whatever its editor.
+    void expectEvenRows() const
+    {
+        std::vector<int> heights;
+        std::string what;
+        for (const auto& group : tab_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (wxWindow* editor = row->editor.ifMade(); editor != nullptr && editor->IsShown()) {
+                    heights.push_back(editor->GetSize().y);
+                    what += zarn::toUtf8(row->property->key()) + " " + std::to_string(heights.back()) + "; ";
+                }
+        ASSERT_GT(heights.size(), 3u);
+        for (const int height : heights)
+            EXPECT_EQ(height, heights.front()) << what;
+    }
     void picture(const std::string& name)
     {
         tab_->propertyForm()->ScrollWindow(0, 0);
@@ -162,6 +177,7 @@ TEST_F(MultiSelectionFormTest, AValueAndATextGaugeShareTheirRowsAndOneFontEditWr
         EXPECT_FALSE(fonts->hasSingleValue());
         EXPECT_EQ(selector->faceEdit()->text(), zarn::translate(u"{Multiple}").str());
         picture(std::string("value-and-text") + (dark ? "-dark" : "-light"));
+        expectEvenRows();
 
         // One font for both, as the row's editor commits it: one step.
         const size_t steps = history_.entryCount();
@@ -220,6 +236,7 @@ TEST_F(MultiSelectionFormTest, ABarAndANeedleGaugeShareTheirInputRows)
         for (const std::string& key : formKeys())
             EXPECT_TRUE(hasOwnRow(*gauges[0], key.c_str()) && hasOwnRow(*gauges[1], key.c_str())) << key;
         picture(std::string("bar-and-needle") + (dark ? "-dark" : "-light"));
+        expectEvenRows();
         closeTab();
     }
 }

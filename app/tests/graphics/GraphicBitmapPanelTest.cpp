@@ -11,6 +11,7 @@
 #include <screens/graphics/GraphicPickerDialog.h>
 #include <screens/graphics/GraphicSource.h>
 #include <screens/pages/Screen.h>
+#include <screens/zoom/ZoomControls.h>
 #include <screens/zoom/ZoomedBitmapView.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -27,6 +28,8 @@
 #include "FileDialogTestSupport.h"
 #include "configure/ConfigureTab.h"
 #include "graphics/GraphicBitmapPanel.h"
+#include "zarn/gui/wx/button/BitmapButton.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -34,7 +37,9 @@
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/text/LabelSelectable.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/values/Slider.h"
 #include "zarn/image/ImageReaders.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Path.h"
@@ -103,7 +108,8 @@ protected:
     {
         SetupTabWindowTest::SetUp();
         zarn::setAppUserSettingsSource([this] { return &settings_; });
-        frame_->SetSize(wxRect(zarn::test::kInputArea, frame_->FromDIP(wxSize(640, 520))));
+        const wxSize size = frame_->FromDIP(wxSize(640, 520));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(size), size));
         ++gw::messageBoxSuppressCount();
         msgbox::clearAutomationLastError();
     }
@@ -234,6 +240,8 @@ TEST_F(GraphicBitmapPanelTest, WithNothingSelectedTheDetailsAreEmptyAndOnlyDelet
     EXPECT_EQ(label(page.sizeLabel()), u"");
     EXPECT_EQ(label(page.whereUsedLabel()), u"[unused]");
     EXPECT_EQ(page.ditherBox()->Get3StateValue(), wxCHK_CHECKED);
+    // With no graphic to dither the box offers nothing.
+    EXPECT_FALSE(page.ditherBox()->IsEnabled());
     EXPECT_FALSE(page.preview()->bitmap().IsOk());
     EXPECT_FALSE(page.deleteButton()->IsEnabled());
     EXPECT_FALSE(page.replaceButton()->IsEnabled());
@@ -241,6 +249,24 @@ TEST_F(GraphicBitmapPanelTest, WithNothingSelectedTheDetailsAreEmptyAndOnlyDelet
     EXPECT_FALSE(page.mergeButton()->IsEnabled());
     EXPECT_TRUE(page.importButton()->IsEnabled());
     EXPECT_TRUE(page.deleteUnusedButton()->IsEnabled());
+    // A selected graphic offers it again.
+    select({0});
+    EXPECT_TRUE(page.ditherBox()->IsEnabled());
+    select({});
+    EXPECT_FALSE(page.ditherBox()->IsEnabled());
+}
+
+// The zoom row keeps its buttons and text at their own width; the slider takes the rest.
+TEST_F(GraphicBitmapPanelTest, TheZoomSliderTakesTheWidthTheButtonsKeepTheirs)
+{
+    GraphicBitmapPanel& page = open();
+    screens::zoom::ZoomControls& zoom = *page.zoomControls();
+    for (wxWindow* control : {static_cast<wxWindow*>(zoom.fitButton()), static_cast<wxWindow*>(zoom.zoomText()),
+                              static_cast<wxWindow*>(zoom.zoomOutButton()), static_cast<wxWindow*>(zoom.zoomInButton())})
+        EXPECT_LE(control->GetSize().x, control->GetBestSize().x) << control->GetName();
+    for (wxWindow* button : {static_cast<wxWindow*>(zoom.fitButton()), static_cast<wxWindow*>(zoom.zoomOutButton()),
+                             static_cast<wxWindow*>(zoom.zoomInButton())})
+        EXPECT_GT(zoom.zoomSlider()->GetSize().x, 2 * button->GetSize().x);
 }
 
 TEST_F(GraphicBitmapPanelTest, ClickedThumbnailsShowTheirDetailsMergedAndTheButtonsFollow)
@@ -740,6 +766,13 @@ TEST_F(GraphicBitmapPanelTest, PicturesInBothThemes)
         zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() >= settled; });
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(page, dark ? "GraphicBitmapPanel-dark" : "GraphicBitmapPanel-light"));
+        // And with nothing selected.
+        select({});
+        frame_->Refresh();
+        frame_->Update();
+        zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() >= settled + std::chrono::milliseconds(500); });
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(page, dark ? "GraphicBitmapPanel-none-dark" : "GraphicBitmapPanel-none-light"));
     }
 }
 

@@ -29,6 +29,8 @@
 #include <qmr/units/UnitSelector.h>
 
 #include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
@@ -43,11 +45,14 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/ToggleButton.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -679,6 +684,61 @@ TEST_F(ChannelEditorTest, ACopiedConversionPastesOntoAnotherChannelAsOneStep)
     EXPECT_EQ(unified(u"Oil").sensor()->tid(), TID_FUNCTION);
     EXPECT_NE(unified(u"Oil").sensor().get(), unified(u"Water").sensor().get()) << "a copy, not a share";
     EXPECT_FALSE(unified(u"Water").isSensorShared());
+}
+
+// The units mode's text is selected while it has the keyboard, as GTK does
+// for an entry it focuses; once the focus moves on, nothing of it stays
+// highlighted, so only one field looks focused.
+TEST_F(ChannelEditorTest, TheUnitsModeLetsGoOfItsHighlightWhenTheFocusLeaves)
+{
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", zarn::test::inputAreaFor(wxSize(600, 300)), wxSize(600, 300));
+        auto* editor = new ChannelEditor(frame, 0);
+        editor->setChannelModel(list_);
+        editor->setSetup(model);
+        editor->setSelection(rowsOf({u"Oil"}));
+        ASSERT_TRUE(zarn::test::activate(*frame));
+        auto& mode = *editor->unitsModeBox();
+        wxTextCtrl* entry = mode.GetTextCtrl();
+        ASSERT_NE(entry, nullptr);
+        mode.SetFocus();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == entry || wxWindow::FindFocus() == &mode; }))
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : wxString("none"));
+        zarn::test::drainEvents();
+        const std::string name = std::string("ChannelEditor-unitsMode") + (dark ? "-dark" : "-light");
+        EXPECT_TRUE(zarn::test::saveControlPng(mode, (name + "-focused").c_str()));
+        // Tab takes the keyboard on, as the user leaves the field.
+        {
+            const zarn::test::UiInputLock lock;
+            zarn::test::pressKey(WXK_TAB);
+        }
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            const wxWindow* focused = wxWindow::FindFocus();
+            return focused != nullptr && focused != entry && focused != &mode;
+        }));
+        zarn::test::drainEvents();
+        long from = 0;
+        long to = 0;
+        entry->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << (dark ? "dark" : "light");
+        const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+        const auto lit = [&mode, &highlight] {
+            const wxImage picture = zarn::test::controlBitmap(mode).ConvertToImage();
+            int count = 0;
+            for (int y = 0; y < picture.GetHeight(); ++y)
+                for (int x = 0; x < picture.GetWidth(); ++x)
+                    count += std::abs(picture.GetRed(x, y) - highlight.Red()) < 12 &&
+                             std::abs(picture.GetGreen(x, y) - highlight.Green()) < 12 &&
+                             std::abs(picture.GetBlue(x, y) - highlight.Blue()) < 12;
+            return count;
+        };
+        // Once GTK has drawn the field again.
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return lit() < 20; })) << (dark ? "dark " : "light ") << lit();
+        EXPECT_TRUE(zarn::test::saveControlPng(mode, (name + "-left").c_str()));
+        frame->Destroy();
+        zarn::test::drainEvents();
+    }
 }
 
 TEST_F(ChannelEditorTest, PicturesInBothThemes)

@@ -8,6 +8,8 @@
 #include "InputPagesSupport.h"
 #include "../tables/UserInput.h"
 
+#include <algorithm>
+
 #include <channels/model/CellEditorHooks.h>
 #include <channels/model/LEDSetup.h>
 #include <channels/pages/LogicEditorPageChannel.h>
@@ -29,6 +31,7 @@
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -159,7 +162,26 @@ TEST_F(LogicEditorPageChannelTest, ADisabledBoxLooksDisabledInBothThemes)
             ASSERT_FALSE(box->IsEnabled());
             EXPECT_EQ(box->GetForegroundColour(), greyed) << box->GetLabel() << (dark ? " dark" : " light");
         }
+        // The reset picker's text greys with its label: GTK would keep drawing
+        // the page's colour on the disabled field.
+        zarn::gui::wx::TextEdit& reset = *page_->resetPicker()->textEdit();
+        ASSERT_FALSE(reset.IsEnabled());
+        EXPECT_EQ(reset.GetForegroundColour(), greyed) << (dark ? "dark" : "light");
+        // On the screen too, once GTK has drawn it again: no ink darker than the grey.
+        const auto darkestInk = [&reset] {
+            const wxImage field = zarn::test::controlBitmap(reset).ConvertToImage();
+            int darkest = 255 * 3;
+            for (int y = 0; y < field.GetHeight(); ++y)
+                for (int x = 0; x < field.GetWidth(); ++x)
+                    darkest = std::min(darkest, field.GetRed(x, y) + field.GetGreen(x, y) + field.GetBlue(x, y));
+            return darkest;
+        };
+        const int grey = greyed.Red() + greyed.Green() + greyed.Blue();
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return darkestInk() + 24 >= grey; }))
+            << (dark ? "dark " : "light ") << darkestInk() << " against " << grey;
         zarn::test::saveControlPng(*page_, dark ? "logic-page-disabled-boxes-dark" : "logic-page-disabled-boxes-light");
+        page_->resetPicker()->Enable(true);
+        EXPECT_NE(reset.GetForegroundColour(), greyed) << (dark ? "dark" : "light");
         page_->leftLedBox()->Enable();
         EXPECT_NE(page_->leftLedBox()->GetForegroundColour(), greyed) << (dark ? "dark" : "light");
         TearDown();

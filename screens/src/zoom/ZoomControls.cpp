@@ -63,7 +63,8 @@ ZoomControls::ZoomControls(wxWindow* parent) : Panel(parent)
     for (wxWindow* control : {static_cast<wxWindow*>(fitButton_), static_cast<wxWindow*>(zoomText_),
                               static_cast<wxWindow*>(zoomOutButton_), static_cast<wxWindow*>(zoomSlider_),
                               static_cast<wxWindow*>(zoomInButton_)})
-        row->Add(control, 1, wxEXPAND);
+        // The slider takes the spare width; the buttons and the text keep theirs.
+        row->Add(control, control == zoomSlider_ ? 1 : 0, wxEXPAND);
     auto* frame = new wxBoxSizer(wxHORIZONTAL);
     frame->Add(row, 1, wxEXPAND | wxALL, gw::standardSpacing());
     SetSizer(frame);

@@ -197,21 +197,22 @@ TEST_F(Chart2DTest, LayoutStacksOneBottomAndOneLeftAxisAroundThePlot)
 
     const ChartAxisLayout& bottom = *chart.bottomAxes[0];
     const ChartAxisLayout& left = *chart.leftAxes[0];
-    // Labels "100" (21 x 14) and "10" (14 x 14), a space (7) for the gap.
+    // Labels "100" (21 x 14) and, on the plot's own ticks, "10.0" (28 x 14),
+    // a space (7) for the gap.
     EXPECT_EQ(bottom.labelExtent, wxSize(21, 14));
-    EXPECT_EQ(left.labelExtent, wxSize(14, 14));
+    EXPECT_EQ(left.labelExtent, wxSize(28, 14));
     EXPECT_EQ(bottom.labelGap, 7);
     EXPECT_EQ(bottom.titleExtent, wxSize(0, 0));
 
     // A "0000" margin (28) stays at the top and right.
-    EXPECT_EQ(chart.plot, wxRect(33, 28, 339, 239));
-    EXPECT_EQ(bottom.band, wxRect(33, 266, 339, 26));
-    EXPECT_EQ(left.band, wxRect(6, 28, 26, 239));
+    EXPECT_EQ(chart.plot, wxRect(47, 28, 325, 239));
+    EXPECT_EQ(bottom.band, wxRect(47, 266, 325, 26));
+    EXPECT_EQ(left.band, wxRect(6, 28, 40, 239));
     EXPECT_EQ(bottom.bounds, bottom.band.Union(bottom.titleRect));
 
-    // The final ticks use the plot's length: 339 pixels step by 20, 239 by 5.
+    // The final ticks use the plot's length: 325 pixels step by 20, 239 by 5.
     EXPECT_DOUBLE_EQ(bottom.ticks.majorStep, 20.0);
-    EXPECT_EQ(bottom.ticks.pixelLength, 339);
+    EXPECT_EQ(bottom.ticks.pixelLength, 325);
     EXPECT_DOUBLE_EQ(left.ticks.majorStep, 5.0);
     EXPECT_TRUE(bottom.ticks.autoPrecision);
 
@@ -219,11 +220,11 @@ TEST_F(Chart2DTest, LayoutStacksOneBottomAndOneLeftAxisAroundThePlot)
     const Rgba axisColour = chart.colours.axis;
     const auto lines = renderer.with("line", axisColour);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0].p1, wxPoint(33, 267));
+    EXPECT_EQ(lines[0].p1, wxPoint(47, 267));
     EXPECT_EQ(lines[0].p2, wxPoint(372, 267));
     const auto border = renderer.with("strokeRect", chart.colours.border);
     ASSERT_EQ(border.size(), 1u);
-    EXPECT_EQ(border[0].rect, wxRect(32, 27, 341, 241));
+    EXPECT_EQ(border[0].rect, wxRect(46, 27, 327, 241));
 
     // Bottom labels sit below the ticks and a gap, centred on them; left
     // labels end a gap and a tick before the axis line.
@@ -232,14 +233,16 @@ TEST_F(Chart2DTest, LayoutStacksOneBottomAndOneLeftAxisAroundThePlot)
     EXPECT_EQ(zero->colour, chart.colours.text);
     const FakeRenderer::Call* twenty = renderer.text(u"20");
     ASSERT_NE(twenty, nullptr);
-    const int x20 = 33 + bottom.ticks.pixel(bottom.ticks.firstMajorIndex + bottom.ticks.minorPerMajor);
+    const int x20 = 47 + bottom.ticks.pixel(bottom.ticks.firstMajorIndex + bottom.ticks.minorPerMajor);
     EXPECT_DOUBLE_EQ(twenty->position.m_x, x20 - 7);
     EXPECT_DOUBLE_EQ(twenty->position.m_y, 267 + 5 + 7 - 2);
     EXPECT_NE(renderer.text(u"100"), nullptr) << "the range's end keeps its tick and label";
-    // 0, 5 and 10: with only two majors needing no decimals, one is shown.
+    // 0, 5 and 10: with only two majors needing no decimals, one is shown;
+    // the widest label starts at the band's edge, inside the chart.
     const FakeRenderer::Call* ten = renderer.text(u"10.0");
     ASSERT_NE(ten, nullptr);
-    EXPECT_DOUBLE_EQ(ten->position.m_x, 32 - 7 - 28 - 5);
+    EXPECT_DOUBLE_EQ(ten->position.m_x, 46 - 7 - 28 - 5);
+    EXPECT_DOUBLE_EQ(ten->position.m_x, left.band.x);
     const int y10 = 28 + 239 - left.ticks.pixel(10) - 1;
     EXPECT_DOUBLE_EQ(ten->position.m_y, y10 - 7 - 2);
 }
@@ -271,6 +274,44 @@ TEST_F(Chart2DTest, TitlesAreCentredAlongThePlotAndRotatedWhenAsked)
     EXPECT_EQ(output->op, "rotated");
     EXPECT_NEAR(output->angle, std::numbers::pi / 2, 1e-12);
     EXPECT_DOUBLE_EQ(output->position.m_y, left.titleRect.y + left.titleRect.height - 1);
+}
+
+// The left axis's labels stay clear of its rotated title whatever the range,
+// also when the chart is laid out again at another size (a resized window),
+// which gives other ticks with longer labels than the first layout measured.
+TEST_F(Chart2DTest, TheLeftLabelsStayClearOfTheVerticalTitleAtEverySize)
+{
+    struct Case {
+        double minimum;
+        double maximum;
+        int firstHeight;
+        int height;
+    };
+    const Case cases[] = {{0.0, 2.0, 300, 300}, {0.0, 2.0, 1000, 140}, {0.0, 2.0, 60, 300}, {0.0, 10.0, 900, 120},
+                          {-1.0, 1.0, 1000, 100}, {0.0, 0.2, 40, 500}, {0.0, 12.5, 700, 90}, {0.0, 1.0, 2000, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " " << c.firstHeight << " then " << c.height);
+        Chart2D chart;
+        auto x = makeAxis(true, 0.0, 10.0);
+        auto y = makeAxis(false, c.minimum, c.maximum);
+        y->title = u"Oil";
+        y->verticalTitle = true;
+        chart.addLayer(makeLine(x, y));
+        chart.layout(wxRect(0, 0, 400, c.firstHeight), renderer);
+        renderer.calls.clear();
+        chart.layout(wxRect(0, 0, 400, c.height), renderer);
+        chart.draw(renderer);
+        const ChartAxisLayout& left = *chart.leftAxes[0];
+        const int titleEnd = left.titleRect.x + left.titleExtent.x;
+        int labels = 0;
+        for (const FakeRenderer::Call& call : renderer.calls) {
+            if (call.op != "text" || call.position.m_x >= chart.plot.x)
+                continue;
+            ++labels;
+            EXPECT_GE(call.position.m_x, titleEnd) << zarn::toUtf8(call.text);
+        }
+        EXPECT_GT(labels, 0);
+    }
 }
 
 TEST_F(Chart2DTest, AnAxisWithItsOwnLabelTextsLabelsItsTicksWithThemAndMeasuresThem)

@@ -234,6 +234,30 @@ TEST_F(ToolTipServiceTest, EscapeHidesAShownTip)
     EXPECT_TRUE(tipShown());
 }
 
+// A click (the one that opens a pop-up menu or a dialog) and a move of the
+// window take a shown tip away: it would stay on the screen over the menu or
+// where the window was. It stays away until the pointer moves again.
+TEST_F(ToolTipServiceTest, AClickOrAWindowMoveHidesTheTipUntilThePointerMoves)
+{
+    ASSERT_TRUE(pointTo(first_));
+    tickAt(clock_.ms + 600);
+    ASSERT_TRUE(tipShown());
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.press(sim_));
+    EXPECT_FALSE(tipShown()) << "the pressed button hides it";
+    ASSERT_TRUE(arrivals.release(sim_));
+    tickAt(clock_.ms + 100);
+    EXPECT_FALSE(tipShown()) << "and it stays away";
+
+    ASSERT_TRUE(pointTo(first_, wxPoint(30, 30)));
+    tickAt(clock_.ms + 600);
+    ASSERT_TRUE(tipShown());
+    frame_->Move(frame_->GetPosition() + wxPoint(-40, -30));
+    ASSERT_TRUE(test::waitUntil([&] { return !tipShown(); })) << "a moved window takes it along";
+    tickAt(clock_.ms + 100);
+    EXPECT_FALSE(tipShown());
+}
+
 TEST_F(ToolTipServiceTest, ItFollowsThePointerAndTextChanges)
 {
     ASSERT_TRUE(pointTo(first_));

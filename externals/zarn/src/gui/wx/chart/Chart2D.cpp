@@ -226,6 +226,27 @@ void Chart2D::stackSide(std::vector<std::unique_ptr<ChartAxisLayout>>& side, int
 
 void Chart2D::layoutAxes()
 {
+    // The labels were measured on the ticks of another length; the ticks of
+    // the plot's own may bring longer ones, which would run into the titles:
+    // measured again, the axes are stacked once more while a label grew.
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        stackAxes();
+        bool grew = false;
+        for (ChartAxisLayout* axis : allAxes) {
+            const wxSize before = axis->labelExtent;
+            measureAxis(*axis);
+            axis->labelExtent = wxSize(std::max(before.x, axis->labelExtent.x), std::max(before.y, axis->labelExtent.y));
+            grew = grew || axis->labelExtent != before;
+        }
+        if (!grew)
+            return;
+    }
+    stackAxes();
+}
+
+void Chart2D::stackAxes()
+{
     plot = area;
     if (renderer_ == nullptr)
         throw InternalException(String(u"Chart2D: no renderer to measure with"));

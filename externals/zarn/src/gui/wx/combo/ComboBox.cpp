@@ -71,6 +71,7 @@ void ComboBox::initialise()
     Bind(wxEVT_CHAR_HOOK, &ComboBox::onCharHook, this);
     Bind(wxEVT_MOUSEWHEEL, &ComboBox::onMouseWheel, this);
     Bind(wxEVT_LEAVE_WINDOW, &ComboBox::onLeaveWindow, this);
+    dropSelectionOnFocusLoss(*this);
     if (wxTextCtrl* entry = GetTextCtrl()) {
         entry->Bind(wxEVT_MOUSEWHEEL, &ComboBox::onMouseWheel, this);
         entry->Bind(wxEVT_LEAVE_WINDOW, &ComboBox::onLeaveWindow, this);

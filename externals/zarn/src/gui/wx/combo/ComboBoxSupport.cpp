@@ -7,6 +7,7 @@
 #include <wx/combo.h>
 #include <wx/event.h>
 #include <wx/renderer.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -128,6 +129,22 @@ unsigned comboStateFlags(const wxWindow& combo, bool popupShown)
         }
     }
     return flags;
+}
+
+void dropSelectionOnFocusLoss(wxComboCtrl& combo)
+{
+    wxTextCtrl* entry = combo.GetTextCtrl();
+    if (entry == nullptr)
+        return;
+    entry->Bind(wxEVT_KILL_FOCUS, [entry, &combo](wxFocusEvent& event) {
+        event.Skip();
+        long from = 0;
+        long to = 0;
+        entry->GetSelection(&from, &to);
+        if (from != to)
+            entry->SetSelection(entry->GetInsertionPoint(), entry->GetInsertionPoint());
+        combo.Refresh();
+    });
 }
 
 bool applyDarkComboColours(wxComboCtrl& combo)

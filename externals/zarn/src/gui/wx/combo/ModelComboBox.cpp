@@ -56,6 +56,7 @@ ModelComboBoxBase::ModelComboBoxBase(wxWindow* parent, long style)
     // before the frame's accelerators.
     Bind(wxEVT_CHAR_HOOK, &ModelComboBoxBase::onCharHook, this);
     Bind(wxEVT_MOUSEWHEEL, &ModelComboBoxBase::onMouseWheel, this);
+    dropSelectionOnFocusLoss(*this);
     if (wxTextCtrl* entry = GetTextCtrl())
         entry->Bind(wxEVT_MOUSEWHEEL, &ModelComboBoxBase::onMouseWheel, this);
     Refresh();

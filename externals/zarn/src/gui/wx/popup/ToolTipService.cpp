@@ -168,6 +168,19 @@ int ToolTipService::filterEvent(wxEvent& event)
             return -1;
         // The tip stays until its time runs out or the pointer enters another window.
         window_ = nullptr;
+    } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+               type == wxEVT_CONTEXT_MENU || type == wxEVT_MENU_OPEN || type == wxEVT_MOUSEWHEEL) {
+        // A click may open a pop-up menu or a dialog, which the tip would
+        // cover: it goes, and stays away until the pointer moves again.
+        escaped_ = true;
+        hide();
+    } else if (type == wxEVT_MOVE || (type == wxEVT_ACTIVATE && !static_cast<wxActivateEvent&>(event).GetActive())) {
+        // The window moved on or gave way to another: the tip would stay behind.
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (w != nullptr && w->IsTopLevel() && w != toolTip_.get() && !isOnTip(w)) {
+            escaped_ = true;
+            hide();
+        }
     } else if (type == wxEVT_KEY_DOWN || type == wxEVT_CHAR) {
         const ToolTip* tip = toolTip_.get();
         auto* key = dynamic_cast<wxKeyEvent*>(&event);

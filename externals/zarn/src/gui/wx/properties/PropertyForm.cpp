@@ -325,9 +325,24 @@ int PropertyForm::linePixels() const
 int PropertyForm::reservedHeightOf(const Property& property) const
 {
     const auto learnt = heights_.find(std::type_index(typeid(property)));
-    if (learnt != heights_.end())
-        return learnt->second;
-    return defaultHeight_ > 0 ? defaultHeight_ : std::max(linePixels(), 1);
+    const int height = learnt != heights_.end() ? learnt->second
+                       : defaultHeight_ > 0     ? defaultHeight_
+                                                : std::max(linePixels(), 1);
+    return isOneLineHeight(height) ? std::max(height, rowHeight_) : height;
+}
+
+bool PropertyForm::isOneLineHeight(int height) const
+{
+    // A tag list or a text area is taller than a line and a half: it keeps its height.
+    return 2 * height <= 3 * std::max(linePixels(), 1);
+}
+
+void PropertyForm::evenRowHeight(wxWindow& editor) const
+{
+    const wxSize least = editor.GetMinSize();
+    const int natural = editor.GetEffectiveMinSize().y;
+    if (rowHeight_ > 0 && natural < rowHeight_ && isOneLineHeight(natural))
+        editor.SetMinSize(wxSize(least.x, rowHeight_));
 }
 
 void PropertyForm::learnHeight(const PropertyRow& row)
@@ -345,6 +360,8 @@ void PropertyForm::learnHeight(const PropertyRow& row)
     heights_[std::type_index(typeid(*property))] = height;
     if (defaultHeight_ <= 0)
         defaultHeight_ = height;
+    if (isOneLineHeight(height))
+        rowHeight_ = std::max(rowHeight_, height);
 }
 
 size_t PropertyForm::madeRows() const noexcept
@@ -657,8 +674,14 @@ void PropertyForm::layoutGroups()
             wxWindow* editor = r->editor.ifMade();
             if (label == nullptr && editor == nullptr)
                 continue;
+            if (editor != nullptr)
+                evenRowHeight(*editor);
             if (label != nullptr) {
-                place(label, row, 0, 1, wxALIGN_RIGHT | wxTOP, labelBorder);
+                // Beside a one-line editor the label sits on its middle; beside a taller one, at its top.
+                if (editor != nullptr && isOneLineHeight(editor->GetEffectiveMinSize().y))
+                    place(label, row, 0, 1, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, 0);
+                else
+                    place(label, row, 0, 1, wxALIGN_RIGHT | wxTOP, labelBorder);
                 if (editor != nullptr)
                     place(editor, row, 1, 1, wxEXPAND | wxRIGHT, border);
             } else {

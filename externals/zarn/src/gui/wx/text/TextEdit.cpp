@@ -41,8 +41,16 @@ TextEdit::TextEdit(wxWindow* parent, const String& text, long style) : previousT
     Bind(wxEVT_KEY_DOWN, &TextEdit::onKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &TextEdit::onCharHook, this);
     Bind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
+    g_signal_connect(m_widget, "state-flags-changed", G_CALLBACK(&TextEdit::onStateFlagsChanged), this);
     // Once laid out at its final size, scroll the text afresh to the caret.
     CallAfter(&TextEdit::resetScroll);
+}
+
+void TextEdit::onStateFlagsChanged(void* widget, int, void* self)
+{
+    // Also when a parent is disabled or enabled, which wx does not report.
+    auto* edit = static_cast<TextEdit*>(self);
+    edit->disabledText_.apply(*edit, gtk_widget_is_sensitive(static_cast<GtkWidget*>(widget)) != FALSE);
 }
 
 TextEdit::~TextEdit()
@@ -50,6 +58,8 @@ TextEdit::~TextEdit()
     // From here on the subclasses are gone: the destroy event that the base
     // destructor sends for a plain delete must not reach this edit.
     Unbind(wxEVT_DESTROY, &TextEdit::onDestroy, this);
+    if (m_widget != nullptr)
+        g_signal_handlers_disconnect_by_func(m_widget, reinterpret_cast<void*>(&TextEdit::onStateFlagsChanged), this);
     if (ScrollBar* bar = scrollBar_) {
         unbindOwnBar(false);
         bar->Destroy();

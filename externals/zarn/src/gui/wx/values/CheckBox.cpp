@@ -1,6 +1,5 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 
-#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
 namespace zarn::gui::wx {
@@ -34,17 +33,7 @@ void CheckBox::DoSet3StateValue(wxCheckBoxState state)
 void CheckBox::DoEnable(bool enable)
 {
     wxCheckBox::DoEnable(enable);
-    // A colour given to the label (a themed page passes its own on) holds in
-    // every state, so a disabled box would look enabled: it is greyed here.
-    if (!enable && !greyed_) {
-        hadColour_ = UseForegroundColour();
-        enabledColour_ = GetForegroundColour();
-        greyed_ = true;
-        SetForegroundColour(systemColour(SystemColour::GreyText));
-    } else if (enable && greyed_) {
-        greyed_ = false;
-        SetForegroundColour(hadColour_ ? enabledColour_ : wxColour());
-    }
+    disabledLabel_.apply(*this, enable);
 }
 
 void CheckBox::applyState(wxCheckBoxState state)

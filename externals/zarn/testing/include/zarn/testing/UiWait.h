@@ -4,6 +4,7 @@
 // it expects, within a generous bound, instead of yielding a fixed number of
 // times, so that load slows it down but does not fail it.
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -70,10 +71,21 @@ inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono
 }
 
 // Puts the pointer in the screen's far corner, where no test opens a window.
+// The corner is the screen's own: the server keeps the pointer on the screen.
 inline bool parkPointer()
 {
     wxUIActionSimulator sim;
-    return movePointer(sim, wxPoint(1900, 1060));
+    const wxSize screen = wxGetDisplaySize();
+    return movePointer(sim, wxPoint(std::max(0, screen.x - 20), std::max(0, screen.y - 20)));
+}
+
+// Where a window of this size opens in the input area: kInputArea, moved up
+// and left as far as needed to keep it whole on a smaller screen.
+inline wxPoint inputAreaFor(const wxSize& size)
+{
+    const wxSize screen = wxGetDisplaySize();
+    return wxPoint(std::max(0, std::min(kInputArea.x, screen.x - size.x - 40)),
+                   std::max(0, std::min(kInputArea.y, screen.y - size.y - 40)));
 }
 
 // Shows a top-level window, gives it the keyboard and waits until the toolkit

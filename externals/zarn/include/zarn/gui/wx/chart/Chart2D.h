@@ -97,6 +97,8 @@ protected:
     void setupTicks(ChartAxisLayout& axis, int pixelLength);
     void drawGrid(ChartRenderer& renderer, ChartAxisLayout& axis, bool major);
     void stackSide(std::vector<std::unique_ptr<ChartAxisLayout>>& side, int sideKind, int emptyMargin);
+    // One placement of the axes around the plot with the extents measured.
+    void stackAxes();
     wxSize textExtentIn(const wxFont& textFont, const String& text);
     // The longest label of the axis's labelled ticks, by the axis's own texts when it has them.
     String longestLabel(ChartAxisLayout& layout);

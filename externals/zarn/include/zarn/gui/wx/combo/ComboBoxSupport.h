@@ -45,6 +45,11 @@ unsigned comboStateFlags(const wxWindow& combo, bool popupShown);
 // light theme changes nothing and answers false.
 bool applyDarkComboColours(wxComboCtrl& combo);
 
+// GTK keeps an entry's selection, drawn highlighted, after the focus has
+// moved on, so the combo's field would look focused beside the one that
+// is: the selection is given up when the field loses the keyboard.
+void dropSelectionOnFocusLoss(wxComboCtrl& combo);
+
 // Enter where a text field ends editing: activated when someone listens,
 // otherwise the focus moves on.
 void activateOrMoveOn(const Signal0& activated, wxWindow& window);

@@ -153,6 +153,8 @@ private:
     void makeRowsBesideFocus(wxWindow* focused);
     // The new row's controls take their place in the keyboard order.
     void placeInTabOrder(const CategoryGroup& group, const PropertyRow& row);
+    bool isOneLineHeight(int height) const;
+    void evenRowHeight(wxWindow& editor) const;
     int reservedHeightOf(const Property& property) const;
     // The scroll step: a line of the form.
     int linePixels() const;
@@ -190,6 +192,9 @@ private:
     // Row heights by property kind, learnt from rows made.
     std::unordered_map<std::type_index, int> heights_;
     int defaultHeight_ = 0;
+    // Every one-line row is as tall as the tallest one-line editor made, so
+    // that rows of different editors line up in one rhythm.
+    int rowHeight_ = 0;
 };
 
 template <class T>

@@ -11,6 +11,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/support/DisabledForeground.h"
 #include "zarn/gui/wx/text/TextEditMargins.h"
 #include "zarn/gui/wx/text/Validator.h"
 #include "zarn/text/TextEditHistory.h"
@@ -122,6 +123,8 @@ private:
     void unbindOwnBar(bool restoreNativeBars);
     void setNativeBars(bool shown);
     static void onAdjustmentChanged(void* adjustment, void* self);
+    // GTK's state change: greys the text while the edit is insensitive.
+    static void onStateFlagsChanged(void* widget, int previous, void* self);
     void onCharHook(wxKeyEvent& event);
     void onDestroy(wxWindowDestroyEvent& event);
     void writeText(const wxString& value);
@@ -146,6 +149,7 @@ private:
     // A change now belongs to the user action of the change before it.
     bool actionOpen_ = false;
     bool showingTypedState_ = false;
+    DisabledForeground disabledText_;
 };
 
 // Gives the keyboard focus to the window itself: a panel would hand it on to

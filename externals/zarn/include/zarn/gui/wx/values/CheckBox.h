@@ -8,6 +8,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarn/gui/wx/support/DisabledForeground.h"
 
 namespace zarn::gui::wx {
 
@@ -33,10 +34,7 @@ private:
 
     // While the toolkit's own setters run, which call one another.
     bool settingState_ = false;
-    // The colour the label had before it was greyed, while it is greyed.
-    bool greyed_ = false;
-    bool hadColour_ = false;
-    wxColour enabledColour_;
+    DisabledForeground disabledLabel_;
 };
 
 } // namespace zarn::gui::wx
