@@ -407,6 +407,7 @@ private:
     bool selectFoundRow(int row, int column);
     // The key that opened the editor, typed over the editor's whole text.
     void typeIntoEditor(const wxKeyEvent& event);
+    void focusEditor();
     void watchEditorEscape();
     void forgetEditorEscape();
     void pendCell(int row, int column);
