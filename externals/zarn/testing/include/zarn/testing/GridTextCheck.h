@@ -4,6 +4,7 @@
 // window check (LayoutCheck.h) cannot see these: the grid itself fits its
 // parent, only what it draws inside is cut.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
