@@ -172,7 +172,7 @@ int GaugeTreePanel::namesWidth() const
     // The column's title stays whole too, beside the list's scroll bar.
     if (grid_->model() != nullptr) {
         const wxString title = gw::toWx(grid_->model()->columnHeaderText(0, zarn::ModelIndex::invalid()));
-        width = std::max(width, dc.GetTextExtent(title).x + FromDIP(2 * 4 + 8) +
+        width = std::max(width, dc.GetTextExtent(title).x + FromDIP(2 * 4) +
                                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     }
     return width;
