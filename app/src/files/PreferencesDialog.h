@@ -1,5 +1,5 @@
 #pragma once
-// The preferences dialog: one page per category (for now "General", the
+// The preferences dialog: one page per category (its one, "General", the
 // preference properties in a property grid), with live changes, Apply, OK
 // and a Cancel that gives back the settings as they were when the dialog was
 // shown or last applied. Modeless; the main frame keeps one and shows it again.

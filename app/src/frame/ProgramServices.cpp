@@ -4,6 +4,7 @@
 #include "checks/SetupCheckRegistry.h"
 #include "channels/events/ChannelEventPropertyEditor.h"
 #include "channels/filters/ChannelFilterEditors.h"
+#include "channels/filters/ChannelFilterTypeModel.h"
 #include "channels/pages/BitStringColumnEditors.h"
 #include "channels/pages/ChannelEditorPageFreeze.h"
 #include "channels/pages/ConversionPages.h"
@@ -51,6 +52,8 @@ void installProgramServices()
     channels::registerChannelEventPropertyEditor();
     // Input filters are edited by their chain's picker, list cells by the filter picker.
     ChannelFilter::registerChannelFilterEditors();
+    // Modifier chains name their filters as the filter lists do.
+    ChannelFilter::installFilterNames();
     // A CAN import asks the user about duplicate names with its task dialog.
     can::ImportCan::setDefaultConflictHandler(can::askDuplicateResolution);
     // Text channels format inserted values as the display does.

@@ -14,6 +14,10 @@
 #include <channels/events/KeypadEvents.h>
 #include <channels/events/UserEvents.h>
 
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
+
 #include <screens/library/ScreenLibraryItem.h>
 #include <screens/library/ScreenLibraryModel.h>
 
@@ -258,6 +262,44 @@ TEST_F(EventsTabTest, ThreeEffectsChosenInTheDialogAreOneStepThatUndoTakesBackAt
     history_.redo();
     zarn::test::drainEvents();
     EXPECT_EQ(texts(tab_->selectedModel()), chosen);
+}
+
+// The chosen effects are listed by ascending priority, whatever order the
+// page holds them in.
+TEST_F(EventsTabTest, TheChosenEffectsAreListedByAscendingPriority)
+{
+    makeTab();
+    selectAction("Select long click");
+    const std::vector<std::string> chosen = offered(3);
+    ASSERT_EQ(chosen.size(), 3u);
+    {
+        AddEffectAnswerer answer(chosen, true);
+        press(zarn::gui::wx::GenericModelEditor::Add);
+    }
+    ASSERT_EQ(texts(tab_->selectedModel()), chosen);
+    const std::vector<zarn::RCPtr<SetupItem>> stored = channels::keypadEventsOf(setup_->pageItem(0));
+    ASSERT_EQ(stored.size(), 3u);
+    const struct Case {
+        std::vector<uint16_t> priorities;
+        std::vector<size_t> listed;
+    } cases[] = {
+        {{3, 1, 2}, {1, 2, 0}},
+        {{3, 0, 1}, {1, 2, 0}},
+        {{0, 2, 1}, {0, 2, 1}},
+        {{9, 5, 7}, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.priorities));
+        SetupUndoStep::run(*setup_, zarn::String(u"Priorities"), [&](SetupUndoScope&) {
+            for (size_t i = 0; i < stored.size(); ++i)
+                stored[i]->setValueT<uint16_t>(VID_PRIORITY, c.priorities[i]);
+        });
+        zarn::test::drainEvents();
+        std::vector<std::string> expected;
+        for (const size_t i : c.listed)
+            expected.push_back(chosen[i]);
+        EXPECT_EQ(texts(tab_->selectedModel()), expected);
+    }
 }
 
 TEST_F(EventsTabTest, CancelOrNothingChosenAddsNothing)

@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "devices/controller/DriverController.h"
 #include "devices/drivers/DriverInfo.h"
+#include "devices/service/Task.h"
+#include "frame/ControllerUserDelegate.h"
 #include "settings/UserSettings.h"
 #include "setup/document/SetupFileTypes.h"
 #include "setup/document/SetupModel.h"
@@ -280,6 +283,47 @@ TEST_F(UserTaskDelegateTest, FirmwarePromptsNameVersionsExceptForALegacyBootload
     EXPECT_NE(shown_[2].content.find("legacy bootloader"), std::string::npos);
     EXPECT_EQ(std::get<1>(shown_[2].elements[0]), "Update VX24 Firmware to 01x07");
     EXPECT_EQ(std::get<2>(shown_[2].elements[0]), "") << "no version to name";
+}
+
+// The update a display is offered is the first of its model's firmware
+// files, which the driver layer lists newest first: larger numbers first,
+// an "x" before another separator at equal numbers, no readable version last.
+TEST_F(UserTaskDelegateTest, TheOfferedUpdateIsTheNewestFirmwareFileOfTheModel)
+{
+    class FirmwareDriverInfo : public TestDriverInfo {
+    public:
+        std::vector<String> firmwarePrefixes() const override { return {u"VX24_"}; }
+    };
+    const struct Case {
+        std::vector<const char*> files;
+        std::string offered;
+    } cases[] = {
+        {{"VX24_01.05.bin", "VX24_01x05.bin", "VX24_02.00.bin", "VX24_ab.xy.bin"}, "02.00"},
+        {{"VX24_01.05.bin", "VX24_ab.xy.bin", "VX24_01x05.bin"}, "01x05"},
+        {{"VX24_ab.xy.bin", "VX24_01.05.bin"}, "01.05"},
+        {{"VX24_01.09.bin", "VX24_01.10.bin", "VX24_01.02.bin"}, "01.10"},
+    };
+    vantic::frame::ControllerUserDelegate bridge(*delegate_);
+    Display::DriverController controller(nullptr, &bridge);
+    const std::shared_ptr<Display::Task> running = controller.createTask(u"Upload Setup");
+    Display::DeviceInfo display;
+    display.identity = "VX24    00.01";
+    display.firmwareVersion = "00.01";
+    display.driverInfo = std::make_shared<FirmwareDriverInfo>();
+    const std::filesystem::path folder(zarn::toUtf8(Display::DriverController::firmwareFolder()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* name : c.files)
+            zarn::test::writeFile(folder / name, std::string("firmware ") + name);
+        answer({{wxID_IGNORE}});
+        EXPECT_EQ(controller.offerFirmwareUpdate(*running, display, controller.newerFirmware(display)),
+                  static_cast<int>(Result::Skip));
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].instruction, "Firmware update available");
+        EXPECT_EQ(std::get<1>(shown_[0].elements[0]), "Update VX24 Firmware to " + c.offered);
+    }
 }
 
 TEST_F(UserTaskDelegateTest, MemoryPromptShowsBinarySizes)

@@ -25,6 +25,9 @@
 
 #include <opalite5/Identifiers.h>
 
+#include <setup/document/SetupUndoScope.h>
+#include <setup/leds/LEDRulesCompiler.h>
+
 #include "setuptab/LEDRulesSetup.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
@@ -37,6 +40,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
 
 namespace {
 
@@ -557,6 +561,46 @@ TEST_F(LEDRulesSetupTest, TheHeaderSortsByNameWithRulesBelowTheirGroups)
     EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Pit", "Limiter", "Shift", "S2", "Z1"}));
     panel_->sortProxy().setSort(leds::LEDRulesModel::kNameColumn, zarn::ModelSortMode::None);
     EXPECT_EQ(shown(), (std::vector<std::string>{"All Screens", "Rev", "Shift", "Z1", "S2", "Pit", "Limiter"}));
+}
+
+// Saving the setup compiles the page's rules for the display highest
+// priority first; a rule without a priority counts as 0.
+TEST_F(LEDRulesSetupTest, SavingCompilesThePagesRulesHighestPriorityFirst)
+{
+    addRules();
+    const std::vector<zarn::RCPtr<SetupItem>> rules{rule(0, 0), rule(1, 0), rule(1, 1), rule(2, 0)};
+    SetupUndoStep::run(*setup_, zarn::String(u"Conditions"), [&](SetupUndoScope&) {
+        for (const zarn::RCPtr<SetupItem>& made : rules)
+            made->appendChild(TID_CONDITION);
+    });
+    const struct Case {
+        std::vector<int> priorities; // -1: none stored
+        std::vector<std::string> compiled;
+    } cases[] = {
+        {{1, 5, 3, 7}, {"Limiter", "S1", "S2", "Rev"}},
+        {{-1, 3, 1, 2}, {"S1", "Limiter", "S2", "Rev"}},
+        {{9, 0, 65535, 8}, {"S2", "Rev", "Limiter", "S1"}},
+    };
+    zarn::test::TempDir dir("led-rule-order");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.priorities));
+        SetupUndoStep::run(*setup_, zarn::String(u"Priorities"), [&](SetupUndoScope&) {
+            for (size_t i = 0; i < rules.size(); ++i) {
+                if (c.priorities[i] < 0)
+                    rules[i]->deleteValue(VID_PRIORITY);
+                else
+                    rules[i]->setValueT<uint16_t>(VID_PRIORITY, static_cast<uint16_t>(c.priorities[i]));
+            }
+        });
+        ASSERT_TRUE(setup_->saveAs(dir.at("rules.") + setup_->displayExtension()));
+        const zarn::RCPtr<SetupItem> gauge = LEDRulesCompiler::rulesGauge(*setup_);
+        ASSERT_TRUE(gauge);
+        std::vector<std::string> compiled;
+        for (int i = 0; i < gauge->itemCount(TID_GROUP); ++i)
+            if (const zarn::RCPtr<SetupItem> record = gauge->item(TID_GROUP, i); record->hasValue(VID_RULE_INDEX))
+                compiled.push_back(nameOf(record));
+        EXPECT_EQ(compiled, c.compiled);
+    }
 }
 
 TEST_F(LEDRulesSetupTest, ARulesTreeThatCannotBeBuiltIsReportedAndLeavesThePageEmpty)

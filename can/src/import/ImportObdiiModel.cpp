@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <variant>
 
 namespace can {
@@ -271,6 +272,17 @@ ImportObdiiModel::Node* ImportObdiiModel::addPortNode(ObdiiPortRecord* port, con
 
 // --- the database walk ---
 
+ImportObdiiModel::Node* ImportObdiiModel::insertByLabel(Node* parent, const ImportObdiiNode& value)
+{
+    const auto& siblings = parent->children();
+    const std::u16string_view label(value.label);
+    const auto at = std::upper_bound(siblings.begin(), siblings.end(), label,
+                                     [](std::u16string_view text, const NodePtr& node) {
+                                         return text < std::u16string_view(node->value.label);
+                                     });
+    return insertNode(parent, static_cast<int>(at - siblings.begin()), NodePtr(new Node(value)));
+}
+
 void ImportObdiiModel::addDatabaseEntry(const ImportDbcModel::Node& entry)
 {
     // Each entry before its children, without recursion.
@@ -355,7 +367,7 @@ ImportObdiiModel::Node* ImportObdiiModel::addEcu(const std::string& name, uint32
     ImportObdiiNode value(ImportObdiiNode::Ecu, utf8Text(display));
     value.ecu = record.get();
     port.ecus.push_back(std::move(record));
-    return appendChild(currentPortNode_, value);
+    return insertByLabel(currentPortNode_, value);
 }
 
 void ImportObdiiModel::addDatabasePid(const sdb::frame& frame)
@@ -377,7 +389,7 @@ void ImportObdiiModel::addDatabasePid(const sdb::frame& frame)
         return;
     ImportObdiiNode value(ImportObdiiNode::Pid, utf8Text(currentPidName_));
     value.pidInfo = currentPidInfo_;
-    appendChild(currentEcuNode_, value);
+    insertByLabel(currentEcuNode_, value);
 }
 
 // --- definitions ---

@@ -244,13 +244,14 @@ TEST_F(ImportObdiiModelTest, DatabaseGivesOnePortOfItsEcusAndPids)
     EXPECT_TRUE(model.hasDefinitions());
     EXPECT_EQ(rows(model), (std::vector<std::string>{
                                "OBDII [1]",
-                               // The placeholder node is named after its identifier.
-                               "  ECU 0x7E9 [1]",
-                               "    Timing [1]",
+                               // By their own labels: the placeholder node is
+                               // named after its identifier.
                                "  ECM [1]",
                                "    CoolantTemp [1]",
                                "    EngineSpeed [1]",
                                "    VehicleSpeed [1]",
+                               "  ECU 0x7E9 [1]",
+                               "    Timing [1]",
                                "  TCM [1]",
                                "    FuelLevel [1]",
                                "    Gear [1]",

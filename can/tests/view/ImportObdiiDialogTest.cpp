@@ -187,6 +187,49 @@ TEST_F(ImportObdiiDialogTest, TheScanLogsTreeWithStatesAndIcons)
     EXPECT_EQ(history.entryCount(), 0u) << "ticking writes nothing to the setup";
 }
 
+// A database's ECUs and PIDs are listed by the names the tree shows, code
+// unit by code unit, not in the order of the DBC tree below them (which
+// names the placeholder node "Default Node" and sorts frames by their own
+// names).
+TEST_F(ImportObdiiDialogTest, TheDatabaseTreeListsEcusAndPidsByTheirOwnNames)
+{
+    const struct Case {
+        const char* what;
+        const char* nodes;
+        const char* frames;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"the placeholder ECU after a node the DBC tree puts behind it", "Dyno Vector__XXX",
+         "BO_ 14 Timing: 8 Vector__XXX\n SG_ Timing : 24|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
+         "BO_ 15 Load: 8 Dyno\n SG_ Load : 24|8@1+ (1,0) [0|255] \"\" Dyno\n",
+         {"OBDII", "Dyno", "Load", "ECU 0x7E9", "Timing"}},
+        {"a PID name before the longer name it starts", "Zeta",
+         "BO_ 13 Zeta2: 8 Zeta\n SG_ Z2 : 24|8@1+ (1,0) [0|255] \"\" Zeta\n"
+         "BO_ 2060 Zeta_OBDXX_M22_L1: 8 Zeta\n SG_ Z : 24|8@1+ (1,0) [0|255] \"\" Zeta\n",
+         {"OBDII", "Zeta", "Zeta", "Zeta2"}},
+        {"capitals before small letters", "beta Zulu",
+         "BO_ 12 speed: 8 beta\n SG_ S : 24|8@1+ (1,0) [0|255] \"\" beta\n"
+         "BO_ 16 Speed: 8 beta\n SG_ T : 24|8@1+ (1,0) [0|255] \"\" beta\n"
+         "BO_ 17 Rpm: 8 Zulu\n SG_ R : 24|8@1+ (1,0) [0|255] \"\" Zulu\n",
+         {"OBDII", "Zulu", "Rpm", "beta", "Speed", "speed"}},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("VERSION \"\"\nBU_: ") + c.nodes + "\n" + c.frames +
+                                 "BA_DEF_ BU_ \"ECU_ADDRESS\" INT 0 2147483647;\n"
+                                 "BA_ \"ECU_ADDRESS\" BU_ Vector__XXX 2025;\n";
+        auto tree = ImportObdiiModel::openDatabase(put("order.obdbc", text), -1,
+                                                   ImportObdiiDialog::errorReporter(frame_),
+                                                   ImportObdiiDialog::modelFactory());
+        ASSERT_TRUE(tree) << lastError();
+        openDialog(std::move(tree));
+        EXPECT_EQ(rowTexts(), c.rows);
+        dialog_->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
 TEST_F(ImportObdiiDialogTest, OkImportsAsOneStepWithoutAQuestionForAnEmptyPort)
 {
     open();

@@ -1,5 +1,7 @@
 #include <channels/filters/ChannelFilterTypeModel.h>
 
+#include <setup/channels/InputModifierChain.h>
+
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupNode.h>
@@ -341,6 +343,22 @@ zarn::String describeFilter(const zarn::RCPtr<SetupItem>& filter)
     const Params params = Params::of(filter);
     types.updateForItem(params);
     return types.describe(params);
+}
+
+zarn::String filterTypeName(const zarn::RCPtr<SetupItem>& filter)
+{
+    const Params params = Params::of(filter);
+    TypeModel& types = TypeModel::instance();
+    types.updateForItem(params);
+    const Type* type = types.typeAt(types.find(params));
+    return type ? type->name : types.describe(params);
+}
+
+void installFilterNames()
+{
+    InputModifierChain::setFilterNamer([](const zarn::RCPtr<SetupItem>& filter, bool details) {
+        return details ? describeFilter(filter) : filterTypeName(filter);
+    });
 }
 
 zarn::String filterHelpText(const zarn::RCPtr<SetupItem>& filter)

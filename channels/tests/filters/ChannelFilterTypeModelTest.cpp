@@ -6,6 +6,8 @@
 #include <channels/filters/ChannelFilterParams.h>
 #include <channels/filters/ChannelFilterTypeModel.h>
 
+#include <setup/channels/InputModifierChain.h>
+
 #include <setup/channels/ChannelPolicies.h>
 #include <setup/document/SetupUndoScope.h>
 
@@ -168,6 +170,38 @@ TEST_F(ChannelFilterTypeModelTest, TheSharedModelIsFilledForTheFilterFirst)
               u"A filter that outputs the minimum channel value seen since the last memory reset.");
     EXPECT_TRUE(ChannelFilter::TypeModel::instance().containsKind(TID_VALUE_OUT_OF_RANGE));
     EXPECT_EQ(ChannelFilter::describeFilter(nullptr), u"Unknown");
+}
+
+// A modifier chain with one filter names it by the registry once the
+// channel layer installs it: its type name, or in full.
+TEST_F(ChannelFilterTypeModelTest, ModifierChainsNameTheirFilterByTheRegistry)
+{
+    open([](FileBuilder& f) {
+        filtersDocument(f);
+        for (const char* name : {"Hold", "Smooth"}) {
+            f.set(name, VID_AUTO, uint8_t{1});
+            f.set(name, VID_HX_MOD_TYPE, uint8_t{1});
+        }
+        f.output("Oil");
+        f.link("Reset", 1, "Hold");
+        f.link("Oil", 1, "Smooth");
+    });
+    ChannelFilter::installFilterNames();
+    const struct Case {
+        const char* owner;
+        const char16_t* summary;
+        const char16_t* details;
+    } cases[] = {
+        {"Reset", u"Input Timeout Fallback", u"Timeout: 500ms => 1.5"},
+        {"Oil", u"Rolling Average", u"Rolling Average"},
+    };
+    for (const Case& c : cases) {
+        const InputModifierChain chain(item(c.owner), 1);
+        ASSERT_EQ(chain.filters().size(), 1u) << c.owner;
+        EXPECT_EQ(chain.filterSummary(), String(c.summary)) << c.owner;
+        EXPECT_EQ(chain.filterDetails(), String(c.details)) << c.owner;
+    }
+    InputModifierChain::setFilterNamer({});
 }
 
 TEST_F(ChannelFilterTypeModelTest, DefaultsAndWhatIsLoaded)

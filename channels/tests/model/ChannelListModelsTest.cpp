@@ -584,6 +584,15 @@ protected:
     std::vector<std::string> events;
 };
 
+TEST(ChannelModelTest, ANewListHasTheChannelColumnAndNoRows)
+{
+    const channels::ChannelModel list;
+    EXPECT_EQ(list.rowCount(zarn::ModelIndex::invalid()), 0);
+    EXPECT_EQ(list.columnCount(zarn::ModelIndex::invalid()), 1);
+    EXPECT_EQ(zarn::toUtf8(list.columnHeaderText(0, zarn::ModelIndex::invalid())), "Channel");
+    EXPECT_TRUE(list.channels().empty());
+}
+
 TEST_F(ChannelModelListTest, AppendReportsTheNewRowThenTheChange)
 {
     openList();

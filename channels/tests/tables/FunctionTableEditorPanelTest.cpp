@@ -296,6 +296,32 @@ TEST_F(FunctionTableEditorPanelTest, TheTableIsRebuiltSortedOnlyAfterAChange)
     EXPECT_TRUE(changed->interpolate());
 }
 
+// Points typed in with inputs of different stored types come out in the
+// order of their numbers, not of their types.
+TEST_F(FunctionTableEditorPanelTest, PointsOfMixedTypesAreSortedByTheirNumbers)
+{
+    const struct Case {
+        std::vector<const char*> typed;
+        std::vector<size_t> sorted;
+    } cases[] = {
+        {{"0x20", "5", "@2i:-5", "1.5"}, {2, 3, 1, 0}},
+        {{"0x10", "15.5", "16.5"}, {1, 0, 2}},
+        {{"281474976710656", "0x1FFFFFFFF", "10"}, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.front());
+        panel_->setTable(tableOf({}));
+        for (const char* text : c.typed)
+            ASSERT_NE(typeInto(pointCount(), 0, text), nullptr) << text;
+        const std::vector<Entry> typed = rows();
+        ASSERT_EQ(typed.size(), c.typed.size());
+        std::vector<Entry> expected;
+        for (const size_t i : c.sorted)
+            expected.push_back(typed[i]);
+        EXPECT_EQ(panel_->table()->entries(), expected);
+    }
+}
+
 TEST_F(FunctionTableEditorPanelTest, SetTableTakesTheOptionsAndKeepsTheModifiedState)
 {
     FunctionTable table = tableOf({point(1, 1.0)});

@@ -116,7 +116,7 @@ zarn::RCPtr<zarn::gui::wx::GradientGridCellRenderer> colourRenderer(std::shared_
 
 void installLEDModelEditors()
 {
-    // The rule conditions' pattern picker comes with the LED bar's editors.
+    // The rule conditions' pattern picker is installed with the LED bar's editors.
     installLEDStatesPicker();
     zarn::registerPropertyEditor(typeid(LEDColourProperty), &buildColourPropertyEditor);
     setLEDColourEditor([](const LEDColourEditorRequest& request) -> wxWindow* {

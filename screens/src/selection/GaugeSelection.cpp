@@ -1,5 +1,7 @@
 #include <screens/selection/GaugeSelection.h>
 
+#include "GaugeSelectionNotifyScope.h"
+
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeModel.h>
@@ -208,31 +210,6 @@ zarn::String GaugeSelectionUndoCommand::text() const
 }
 
 // --- notify scopes ---
-
-class GaugeSelection::NotifyScope {
-public:
-    explicit NotifyScope(GaugeSelection& selection) : selection_(&selection) { selection.beginNotifyScope(); }
-    NotifyScope(const NotifyScope&) = delete;
-    NotifyScope& operator=(const NotifyScope&) = delete;
-    ~NotifyScope() noexcept
-    {
-        if (!selection_)
-            return;
-        try {
-            selection_->endNotifyScope();
-        } catch (const std::exception& e) {
-            zarn::logging::error("GaugeSelection: ", e.what());
-        }
-    }
-    void close()
-    {
-        GaugeSelection* selection = std::exchange(selection_, nullptr);
-        selection->endNotifyScope();
-    }
-
-private:
-    GaugeSelection* selection_;
-};
 
 GaugeSelection::GaugeSelection() = default;
 

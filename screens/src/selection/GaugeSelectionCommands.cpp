@@ -3,6 +3,8 @@
 
 #include <screens/selection/GaugeSelection.h>
 
+#include "GaugeSelectionNotifyScope.h"
+
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeCopyData.h>
 #include <screens/gauges/GaugeGroup.h>
@@ -14,35 +16,16 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 
-namespace {
-
-// Closes the selection's notify scope on every exit.
-class GaugeSelectionCommandsNotify {
-public:
-    explicit GaugeSelectionCommandsNotify(GaugeSelection& selection) : selection_(selection)
-    {
-        selection_.beginNotifyScope();
-    }
-    GaugeSelectionCommandsNotify(const GaugeSelectionCommandsNotify&) = delete;
-    GaugeSelectionCommandsNotify& operator=(const GaugeSelectionCommandsNotify&) = delete;
-    ~GaugeSelectionCommandsNotify() { selection_.endNotifyScope(); }
-
-private:
-    GaugeSelection& selection_;
-};
-
-} // namespace
-
 bool GaugeSelection::deleteSelected()
 {
     GaugeModel* page = model();
     if (!page || selected_.empty())
         return false;
     const GaugeList gauges = selected_;
-    GaugeSelectionCommandsNotify outer(*this);
+    NotifyScope outer(*this);
     GaugeModel::EditStep step(*page, zarn::translate(gauges.size() == 1 ? u"Delete Gauge" : u"Delete Gauges").str());
     {
-        GaugeSelectionCommandsNotify inner(*this);
+        NotifyScope inner(*this);
         const bool record = recordingAllowed();
         if (record)
             GaugeSelectionUndo::begin(this);
@@ -63,8 +46,10 @@ bool GaugeSelection::deleteSelected()
         }
         if (record)
             endSelectionUndo();
+        inner.close();
     }
     step.commit();
+    outer.close();
     return true;
 }
 
@@ -231,7 +216,7 @@ bool GaugeSelection::ungroupSelection()
     GaugeModel* page = model();
     if (!page || selected_.empty())
         return false;
-    GaugeSelectionCommandsNotify outer(*this);
+    NotifyScope outer(*this);
     GaugeModel::EditStep step(*page, zarn::translate(u"Ungroup Gauges").str());
     const GaugeList gauges = selected_;
     GaugeList kept;

@@ -31,6 +31,19 @@ SetupModel& tagsEditorSetup(const zarn::RCPtr<SetupItem>& item)
     return *setup;
 }
 
+// The tags' wrapping row takes the width it is given and says it did not
+// change its minimum: the box above it keeps its layout instead of asking
+// for the wrapped height again while it lays out.
+class WrapSizerWorkaround : public wxWrapSizer {
+public:
+    using wxWrapSizer::wxWrapSizer;
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override
+    {
+        wxWrapSizer::InformFirstDirection(direction, size, availableOtherDir);
+        return false;
+    }
+};
+
 } // namespace
 
 TagsEditor::TagsEditor(wxWindow* parent, zarn::RCPtr<SetupItem> item) : gw::Panel(parent), item_(std::move(item))
@@ -42,7 +55,7 @@ TagsEditor::TagsEditor(wxWindow* parent, zarn::RCPtr<SetupItem> item) : gw::Pane
     picker_ = new TagPicker(this, setup);
     picker_->SetName(wxS("TagsEditor/tagPicker"));
     picker_->setModel(definitions_);
-    wrap_ = new wxWrapSizer(wxHORIZONTAL);
+    wrap_ = new WrapSizerWorkaround(wxHORIZONTAL);
     const int spacing = gw::standardSpacing();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(picker_, 0, wxEXPAND | wxALL, spacing);

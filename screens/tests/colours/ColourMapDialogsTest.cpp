@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -599,16 +600,19 @@ TEST_F(ColourMapDialogsTest, CancelYesDiscardsANewPresetSoThatNoRedoBringsItBack
     ASSERT_EQ(presetCount(), before + 1);
     ASSERT_EQ(history_.position(), 1);
 
-    std::vector<bool> redoShown;
-    const zarn::SignalConnection heard =
-        history_.positionChanged.connect([&](const zarn::ModelSelection&) { redoShown.push_back(history_.canRedo()); });
+    // Shared with the slot: the connection outlives this test's body, and
+    // the history still speaks when the fixture ends.
+    const auto redoShown = std::make_shared<std::vector<bool>>();
+    zarn::SignalConnection heard = history_.positionChanged.connect(
+        [redoShown, this](const zarn::ModelSelection&) { redoShown->push_back(history_.canRedo()); });
     wxTEST_DIALOG(click(*d->cancelButton()), wxExpectModal<wxMessageDialog>(wxYES));
+    heard.disconnect();
     EXPECT_TRUE(d->hasEnded());
     EXPECT_EQ(presetCount(), before);
     EXPECT_EQ(history_.position(), 0);
     EXPECT_FALSE(history_.canRedo());
-    ASSERT_FALSE(redoShown.empty());
-    EXPECT_FALSE(redoShown.back());
+    ASSERT_FALSE(redoShown->empty());
+    EXPECT_FALSE(redoShown->back());
 
     history_.redo();
     EXPECT_EQ(presetCount(), before);

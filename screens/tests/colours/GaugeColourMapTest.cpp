@@ -91,6 +91,14 @@ TEST(GaugeColourMap, UnboundRefusesWritesAndReadsOff)
         EXPECT_EQ(e.message(), zarn::String(u"GaugeColourMap::setValue gauge_ is null"));
     }
     EXPECT_EQ(unbound.value().style, colourmapstyle::None);
+    // A new map: the range 0 to 100, no preset, no colours.
+    const GaugeColourMap fresh;
+    EXPECT_EQ(fresh.gauge(), nullptr);
+    GaugeColourMap unread;
+    EXPECT_EQ(unread.value().start, 0.0);
+    EXPECT_EQ(unread.value().end, 100.0);
+    EXPECT_TRUE(unread.value().preset.empty());
+    EXPECT_TRUE(unread.value().breakpoints.empty());
 }
 
 TEST_F(GaugeColourMapTest, AWriteGoesIntoTheChainAsOneStepAndOneSignal)

@@ -221,6 +221,21 @@ TEST_F(GaugeTreeModelTest, OneResetPerBracket)
     EXPECT_EQ(events, (std::vector<std::string>{"about", "reset"}));
 }
 
+// An edit that fails inside the model's bracket still closes it: nothing is
+// left open and the next bracket resets the views once.
+TEST_F(GaugeTreeModelTest, AFailedEditClosesItsBracket)
+{
+    const std::shared_ptr<Gauge> d = named(*page, "D").shared_from_this();
+    GaugeGroup& h = *named(*page, "H").asGroup();
+    EXPECT_THROW(page->insertInto(d, h, 99), zarn::Exception) << "a gauge still in the tree";
+    page->detach(*d);
+    EXPECT_THROW(page->insertInto(d, h, 99), zarn::Exception) << "past the end";
+    EXPECT_THROW(page->endUpdate(), zarn::InternalException) << "no bracket left open";
+    events.clear();
+    page->insertInto(d, h, 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "reset"), 1);
+}
+
 TEST_F(GaugeTreeModelTest, ChangesInABracketAreOneNoticePerGauge)
 {
     Gauge& a = named(*page, "A");

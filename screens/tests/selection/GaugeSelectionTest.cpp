@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gaugetest;
@@ -115,6 +116,26 @@ TEST_F(GaugeSelectionTest, AnUnbalancedScopeIsAnError)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Unexpected: GaugeSelection::endNotifyScope() unbalanced");
     }
+}
+
+// A slot that fails when a delete's selection change is told gets its error
+// back, as at any other change, and the delete's scopes are closed: the next
+// change signals at once.
+TEST_F(GaugeSelectionTest, AFailingSlotAfterADeleteLeavesTheScopesClosed)
+{
+    bool fail = false;
+    selection->selectionChanged.connect([&fail](const zarn::ModelSelection&) {
+        if (std::exchange(fail, false))
+            throw std::runtime_error("the view failed");
+    });
+    EXPECT_TRUE(selection->select(g("A")));
+    fail = true;
+    EXPECT_THROW(selection->deleteSelected(), std::runtime_error);
+    EXPECT_FALSE(fail) << "the slot was told";
+    const int before = signals;
+    EXPECT_TRUE(selection->select(g("D")));
+    EXPECT_EQ(signals, before + 1) << "no scope left open";
+    EXPECT_THROW(selection->endNotifyScope(), std::runtime_error);
 }
 
 TEST_F(GaugeSelectionTest, OnlyRealChangesAreRecorded)

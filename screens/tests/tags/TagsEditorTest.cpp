@@ -205,6 +205,18 @@ TEST_F(TagsEditorTest, ADefinedTagIsAddedInOneStep)
     EXPECT_EQ(tagsU8(editor->picker()->text()), "");
 }
 
+// The tags' wrapping row hears the width it is laid out in and reports no
+// change of its minimum, whichever way it is told.
+TEST_F(TagsEditorTest, TheWrappingRowReportsNoChangeOfItsMinimum)
+{
+    TagsEditor* editor = makeEditor();
+    wxSizerItem* row = editor->GetSizer()->GetItem(static_cast<size_t>(1));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetSizer(), nullptr);
+    for (const int direction : {wxHORIZONTAL, wxVERTICAL})
+        EXPECT_FALSE(row->GetSizer()->InformFirstDirection(direction, 200, 100)) << direction;
+}
+
 TEST_F(TagsEditorTest, AnUnknownNameIsOfferedForDefinition)
 {
     TagsEditor* editor = makeEditor();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -165,6 +166,17 @@ zarn::RCPtr<SetupItem> InputModifierChain::lastModifier() const
     return list.empty() ? nullptr : list.back();
 }
 
+zarn::RCPtr<SetupItem> InputModifierChain::firstModifierFailing(
+    const std::function<bool(const SetupChannel&)>& test) const
+{
+    for (const zarn::RCPtr<SetupItem>& item : modifiers()) {
+        const SetupChannel* channel = item->channel();
+        if (!channel || !test(*channel))
+            return item;
+    }
+    return nullptr;
+}
+
 bool InputModifierChain::hasNoModifiers() const
 {
     const zarn::RCPtr<SetupItem> first = head();
@@ -195,20 +207,40 @@ zarn::RCPtr<SetupItem> InputModifierChain::firstFilter() const
     return nullptr;
 }
 
+namespace {
+
+InputModifierChain::FilterNamer& chainFilterNamer()
+{
+    static InputModifierChain::FilterNamer namer;
+    return namer;
+}
+
+zarn::String chainFilterText(const Items& filters, bool details)
+{
+    if (filters.empty())
+        return {};
+    if (filters.size() > 1)
+        return zarn::translate(u"Multiple Filters").str();
+    if (const InputModifierChain::FilterNamer& namer = chainFilterNamer())
+        return namer(filters.front(), details);
+    return ChannelTypeInfo::fromTid(sensorKind(*filters.front())).name;
+}
+
+} // namespace
+
+void InputModifierChain::setFilterNamer(FilterNamer namer)
+{
+    chainFilterNamer() = std::move(namer);
+}
+
 zarn::String InputModifierChain::filterSummary() const
 {
-    const Items list = filters();
-    if (list.empty())
-        return {};
-    if (list.size() > 1)
-        return zarn::translate(u"Multiple Filters").str();
-    // The filter-type registry's names until it exists: the kind's type name.
-    return ChannelTypeInfo::fromTid(sensorKind(*list.front())).name;
+    return chainFilterText(filters(), false);
 }
 
 zarn::String InputModifierChain::filterDetails() const
 {
-    return filterSummary();
+    return chainFilterText(filters(), true);
 }
 
 zarn::RCPtr<SetupItem> InputModifierChain::insertionPoint(uint8_t type) const

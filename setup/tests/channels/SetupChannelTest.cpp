@@ -1090,6 +1090,39 @@ TEST_F(SetupChannelTest, ModifiersInsideAGaugeAreNamedAfterTheGauge)
     EXPECT_EQ(chain.sourceItem(), ch("Oil").item());
 }
 
+// The check walks the modifiers from the reader's side and gives the first
+// whose channel fails the test; the query on it holds when none fails.
+TEST_F(SetupChannelTest, TheModifierCheckGivesTheFirstModifierWhoseChannelFails)
+{
+    open();
+    InputModifierChain chain(ch("Oil").item(), 1);
+    const auto named = [](std::u16string_view name) {
+        return [name](const SetupChannel& c) { return std::u16string_view(c.name()) != name; };
+    };
+    EXPECT_FALSE(chain.firstModifierFailing([](const SetupChannel&) { return false; })) << "no modifiers";
+    EXPECT_TRUE(chain.everyModifierPasses([](const SetupChannel&) { return false; }));
+    const RCPtr<SetupItem> scaling = chain.addModifier(16);
+    const RCPtr<SetupItem> filter = chain.addModifier(12);
+    settle();
+    ASSERT_EQ(chain.modifiers(), (std::vector<RCPtr<SetupItem>>{filter, scaling}));
+    const struct Case {
+        const char* what;
+        std::function<bool(const SetupChannel&)> test;
+        RCPtr<SetupItem> failing;
+    } cases[] = {
+        {"all pass", [](const SetupChannel&) { return true; }, nullptr},
+        {"all fail: the head", [](const SetupChannel&) { return false; }, filter},
+        {"only the scaling step fails", named(u"Oil:Modifier.1"), scaling},
+        {"only the filter fails", named(u"Oil:Modifier.2"), filter},
+        {"the source is no modifier", named(u"AN1"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(chain.firstModifierFailing(c.test), c.failing);
+        EXPECT_EQ(chain.everyModifierPasses(c.test), c.failing == nullptr);
+    }
+}
+
 TEST_F(SetupChannelTest, SwapsTakeNeighboursOnly)
 {
     open();

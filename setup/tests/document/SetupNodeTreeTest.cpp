@@ -454,6 +454,53 @@ TEST_F(SetupNodeTreeTest, AListenerMayLeaveWhileItIsCalled)
     leaver.item->removeListener(&after);
 }
 
+// Nodes are counted: one removed while the removal of another is being told
+// stays whole for everyone still holding it, the event being delivered
+// included, and goes with the last holder.
+TEST_F(SetupNodeTreeTest, AnItemRemovedWhileARemovalIsToldStaysWholeForItsHolders)
+{
+    struct Remover : SetupNodeListener {
+        RCPtr<SetupGroup> group;
+        std::vector<std::string> seen;
+        void onSetupNodeEvent(const SetupNodeEvent& event) override
+        {
+            const RCPtr<SetupItem> item = event.item();
+            if (!item)
+                return;
+            item->removeListener(this);
+            seen.push_back(utf8(*item) + (item->isValid() ? " valid " : " gone ") + std::to_string(item->index()));
+            // The first of the group goes while the removal of the middle one is told.
+            if (group->size() == 2)
+                group->item(0)->remove();
+        }
+    };
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "at once");
+        model = SetupModel::create(writeSetupFile(*this, batched ? "batched.zvs" : "once.zvs"));
+        setup = model->rootItem();
+        channels = setup->group(kChannelTid, 0);
+        ASSERT_TRUE(channels);
+        Remover remover;
+        remover.group = channels;
+        const RCPtr<SetupItem> first = channels->item(0);
+        first->addListener(&remover);
+        // Only the group holds the middle item.
+        channels->item(1)->addListener(&remover);
+        if (batched)
+            model->beginInsert();
+        channels->item(1)->remove();
+        if (batched)
+            model->endInsert();
+        // A removed node reads as absent, its name included.
+        EXPECT_EQ(remover.seen, (std::vector<std::string>{" gone -1", " gone -1"})) << "both told";
+        EXPECT_EQ(channelNames(), "c");
+        EXPECT_TRUE(mirrorsStore(*model->storeRootItem()));
+        EXPECT_FALSE(first->isValid());
+        EXPECT_EQ(first->index(), -1);
+        EXPECT_FALSE(first->setUtf8(kNameVid, "x"));
+    }
+}
+
 TEST_F(SetupNodeTreeTest, EventsOfADetachedItemStillClimbToItsGroup)
 {
     EventLog onItem, onGroup;

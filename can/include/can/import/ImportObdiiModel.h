@@ -228,6 +228,9 @@ private:
     // Takes definitions and indexes their frames.
     void adoptDefinitions(std::unique_ptr<ImportDbcModel> definitions);
     Node* addPortNode(ObdiiPortRecord* port, const zarn::String& label);
+    // A database row goes among its siblings by its label, code unit by code
+    // unit, after those of an equal label.
+    Node* insertByLabel(Node* parent, const ImportObdiiNode& value);
 
     std::unique_ptr<ImportDbcModel> definitions_;
     // The 16-bit identifiers of the visible definition frames, and the name

@@ -157,6 +157,11 @@ private:
 // Fills the process-wide model for the filter's setup, then describes it.
 zarn::String describeFilter(const zarn::RCPtr<SetupItem>& filter);
 zarn::String filterHelpText(const zarn::RCPtr<SetupItem>& filter);
+// The filter's type name: the timeout without its values; an entry of no
+// known kind as describeFilter names it.
+zarn::String filterTypeName(const zarn::RCPtr<SetupItem>& filter);
+// Modifier chains name their filters by this registry.
+void installFilterNames();
 
 // An entry of a channel's filter chain: a filter item, or the chain's own item.
 class Item : public zarn::thread::RCObjectBase {

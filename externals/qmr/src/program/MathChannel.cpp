@@ -165,7 +165,11 @@ MathParseResult MathChannel::compileStatus()
                 if (!program->layerMode()) {
                     if (MathLayerSource* source = layerSourceOf(*this)) {
                         layers.clear();
-                        layers.emplace_back(*source, dynamic_cast<zarn::thread::RCObjectBase*>(dataSource()));
+                        // Not counted: the source owns this channel, and a
+                        // count here would keep both alive for ever. Once
+                        // the source goes the channel is detached and reads
+                        // nothing.
+                        layers.emplace_back(*source, nullptr);
                         mode = 0;
                     }
                 }

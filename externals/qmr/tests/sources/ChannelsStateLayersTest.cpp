@@ -218,6 +218,53 @@ TEST_F(ChannelsStateLayerReplace, EnabledDefinitionsGetMathsChannelsWithTheState
     EXPECT_FALSE(source->findChannelByName(u"Off"));
 }
 
+// A source whose maths channels read it through their layer must still go
+// when the last pointer to it goes, closed or not: a channel counting its
+// own source would keep both alive for ever.
+TEST(ChannelsStateLayerRelease, ASourceWithMathsChannelsIsFreedWithItsLastPointer)
+{
+    struct CountedSource : MemorySource {
+        explicit CountedSource(bool& gone) : gone_(gone) {}
+        ~CountedSource() override { gone_ = true; }
+        bool& gone_;
+    };
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed first" : "released open");
+        LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
+        bool gone = false;
+        LogChannel::Ptr kept;
+        {
+            zarn::RCPtr<CountedSource> source{new CountedSource(gone)};
+            source->definitions = {fileDefinition(u"Data", 4)};
+            source->stored[0].values = {1.0, 2.0, 3.0, 4.0};
+            source->stored[0].times = {0, 10 * kLayerMs, 20 * kLayerMs, 30 * kLayerMs};
+            source->setLimitsQueue(&queue);
+            ASSERT_TRUE(source->open(u"release.mem", nullptr));
+            ASSERT_TRUE(setLayer(*source, 2, libraryOf({mathsDefinition(u"Twice", u"'Data' * 2")})));
+            kept = source->findChannelByName(u"Twice");
+            ASSERT_TRUE(kept);
+            // Compiling binds the script to the layer of its own source.
+            kept->status();
+            RawSampleBlock first;
+            first.resizeFor(4, true);
+            first.start = 0;
+            first.count = 4;
+            uint64_t read = 0;
+            EXPECT_EQ(kept->readBlock(first, read), 4u);
+            if (closed)
+                source->close();
+        }
+        EXPECT_TRUE(gone);
+        // The channel a viewer still holds reads nothing once its source is gone.
+        RawSampleBlock block;
+        block.resizeFor(4, true);
+        block.start = 0;
+        block.count = 4;
+        uint64_t next = 0;
+        EXPECT_EQ(kept->readBlock(block, next), 0u);
+    }
+}
+
 struct LayerEditCase {
     const char* description;
     std::function<void(std::vector<LogChannelInfo::Ptr>&)> edit;

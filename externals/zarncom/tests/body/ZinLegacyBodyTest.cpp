@@ -133,8 +133,9 @@ TEST(ZinLegacyBody, V300IgnoresTheFunctionTableFlagAtOffset58)
 TEST(ZinLegacyBody, V302ReadsTheFunctionTableItsFlagAnnounces)
 {
     zarn::test::TempDir dir("zin-legacy-table");
-    const int32_t raws[] = {0, 100, 200};
-    const float reals[] = {0.0f, 1.5f, 4.0f};
+    // The two ends, then three breakpoints.
+    const int32_t raws[] = {0, 200, 0, 100, 200};
+    const float reals[] = {0.0f, 4.0f, 0.0f, 1.5f, 4.0f};
     FunctionTable table(3, raws, reals);
     std::string tableRecord;
     {

@@ -41,9 +41,9 @@ TEST_F(EnablerFormulaTest, EvaluatesWhenSetAndOnOverlappingChangesOnly)
 
     // One batch over the option twice evaluates once.
     cal->beginUpdate();
-    uint8_t b = 3;
-    cal->writeBytes(DataRef(0x0FFF, 2, 0), &b, 0);
-    cal->writeBytes(DataRef(0x1000, 1, 0), &b, 0);
+    const uint8_t b[2] = {3, 3};
+    cal->writeBytes(DataRef(0x0FFF, 2, 0), b, 0);
+    cal->writeBytes(DataRef(0x1000, 1, 0), b, 0);
     cal->endUpdate();
     EXPECT_EQ(values, (std::vector<bool>{false, true, false}));
 

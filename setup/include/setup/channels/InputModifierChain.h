@@ -11,6 +11,7 @@
 #include "zarn/base/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SetupChannel;
@@ -50,15 +51,27 @@ public:
     zarn::GuardedPtr<SetupChannel> sourceChannel() const;
     // The modifier nearest the source.
     zarn::RCPtr<SetupItem> lastModifier() const;
+    // The first modifier, from the head, whose channel fails the test; one
+    // without a live channel fails it. Null when none fails.
+    zarn::RCPtr<SetupItem> firstModifierFailing(const std::function<bool(const SetupChannel&)>& test) const;
+    bool everyModifierPasses(const std::function<bool(const SetupChannel&)>& test) const
+    {
+        return !firstModifierFailing(test);
+    }
     bool hasNoSource() const { return !sourceItem(); }
     bool hasNoModifiers() const;
     zarn::RCPtr<SetupItem> scalingModifier() const;
     zarn::RCPtr<SetupItem> colourGradientModifier() const;
     zarn::RCPtr<SetupItem> firstFilter() const;
     // Empty without filters, "Multiple Filters" with several, else the one
-    // filter's type name.
+    // filter's type name (summary) or its full description (details).
     zarn::String filterSummary() const;
     zarn::String filterDetails() const;
+    // Names one filter modifier, by its type or in full. The channel layer
+    // installs its filter-type registry's; without one a filter is named by
+    // its sensor kind.
+    using FilterNamer = std::function<zarn::String(const zarn::RCPtr<SetupItem>& filter, bool details)>;
+    static void setFilterNamer(FilterNamer namer);
     // Where a new modifier of the type goes: the element it will read.
     zarn::RCPtr<SetupItem> insertionPoint(uint8_t type) const;
     // The name a new modifier of this reader gets.

@@ -14,8 +14,8 @@ bool isFilterSensorKind(uint16_t kind) noexcept;
 bool isFilterWithResetKind(uint16_t kind) noexcept;
 // Timer kinds (stopwatch, count-down timer, performance timer).
 bool isTimerSensorKind(uint16_t kind) noexcept;
-// Kinds that make an input modifier. Until the filter-type registry exists,
-// the filter kinds.
+// Kinds that make an input modifier: those the filter-type registry lists,
+// which are the filter kinds.
 bool isModifierKind(uint16_t kind) noexcept;
 // Kinds whose channels give text.
 bool isTextSensorKind(uint16_t kind) noexcept;
