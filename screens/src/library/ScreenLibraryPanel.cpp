@@ -163,10 +163,7 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
         };
         add(sortingLabel_);
         add(sortSelector_);
-        // It shows once a long list has loaded: its place is kept meanwhile,
-        // so that the boxes beside it stay where the user aims.
-        if (hideDefaultPages_ != nullptr)
-            row->Add(hideDefaultPages_, wxSizerFlags().CentreVertical().Border(wxRIGHT, gap).ReserveSpaceEvenIfHidden());
+        add(hideDefaultPages_);
         add(hideDuplicates_);
         add(hideFullSetups_);
         row->AddStretchSpacer();

@@ -124,27 +124,6 @@ TEST_F(ScreenLibraryPanelTest, TheDefaultPagesBoxFollowsASourceThatGrowsAfterItW
     EXPECT_EQ(shownPages(*panel).size(), 16u);
 }
 
-// The boxes beside "Hide default pages" keep their place when it appears:
-// a click aimed at one lands on it.
-TEST_F(ScreenLibraryPanelTest, TheHeaderBoxesStayWhereTheyAreWhenTheDefaultPagesBoxAppears)
-{
-    ScreenLibraryPanel* panel = makePanel(ScreenLibraryPanel::kHideDuplicates | ScreenLibraryPanel::kHideFullSetups |
-                                          ScreenLibraryPanel::kHideDefaultPages);
-    auto source = numbered(0);
-    panel->setSource(source);
-    ASSERT_FALSE(panel->hideDefaultPagesBox()->IsShown());
-    frame_->Layout();
-    const wxRect duplicates = panel->hideDuplicatesBox()->GetRect();
-    const wxRect fullSetups = panel->hideFullSetupsBox()->GetRect();
-    for (uint16_t page = 1; page <= 17; ++page)
-        source->add(page, u"Screen");
-    source->load();
-    ASSERT_TRUE(panel->hideDefaultPagesBox()->IsShown());
-    frame_->Layout();
-    EXPECT_EQ(panel->hideDuplicatesBox()->GetRect(), duplicates);
-    EXPECT_EQ(panel->hideFullSetupsBox()->GetRect(), fullSetups);
-}
-
 // A folder's background load shows how far it has come: the count of files
 // and a bar, until every file is read; pictured in both themes.
 class ProgressLibrarySource : public FakeLibrarySource {
