@@ -64,7 +64,8 @@ constexpr std::array<Script, 20> kScripts = {{
     {"(('x' + 'y') * ('y' + 1) * (1 + 'x')) / (('x' * 'y') + 100)", "((x + y) * (y + 1) * (1 + x)) / ((x * y) + 100)"},
 }};
 
-// A script with a variable runs one sample per block.
+// A script with a variable, assigned before it is read in every sample: it
+// runs whole blocks as the others do (the label keeps its first name).
 constexpr Script kVariableScript = {"$a = 'x' * 2; $a + 'y' * $a", "x * 2 + y * (x * 2)"};
 
 size_t sampleCount() { return vantic::bench::scaled<size_t>(1000000, 5000); }

@@ -44,6 +44,8 @@ void OpaliteUndoCmd::undo()
 
 void OpaliteUndoCmd::step(bool redo)
 {
+    // Undo and redo can take back part of a step: nothing is new to it any more.
+    proxy_->forgetNewItems();
     // A failure passes before the counter, the end signal or any listener.
     proxy_->beginChange.emit();
     proxy_->setLocation(location_);
@@ -276,32 +278,39 @@ void OpaliteUndoCmdInsertStringUTF16::write(const std::u16string& text)
 // --- items ---
 
 OpaliteUndoCmdAppendItem::OpaliteUndoCmdAppendItem(OpaliteUndoProxy& proxy, uint16_t tid)
-    : OpaliteUndoCmd(proxy), tid_(tid)
+    : OpaliteUndoCmdSerialized(proxy), tid_(tid)
 {
-    if (OP5_appendItems(current(), tid_, count_) != 0)
+    if (OP5_appendItems(current(), tid_, 1) != 0)
         throw OpaliteError(proxy.session());
 }
 
 OpaliteUndoCmd::Change OpaliteUndoCmdAppendItem::applyRedo()
 {
-    if (OP5_appendItems(current(), tid_, count_) != 0)
+    if (!image().empty())
+        restoreImage();
+    else if (OP5_appendItems(current(), tid_, 1) != 0)
         throw OpaliteError(proxy()->session());
     const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
-    return Change::items(Change::Inserted, tid_, n - count_, n - 1);
+    return Change::items(Change::Inserted, tid_, n - 1, n - 1);
 }
 
 OpaliteUndoCmd::Change OpaliteUndoCmdAppendItem::applyUndo()
 {
-    const auto n = static_cast<int32_t>(OP5_getItemCount(current(), tid_));
-    if (n < count_)
+    OP5_ITEM parent = current();
+    const auto n = static_cast<int32_t>(OP5_getItemCount(parent, tid_));
+    OP5_ITEM item = n > 0 ? OP5_getItem(parent, tid_, n - 1) : nullptr;
+    if (!item)
         throw zarn::InternalException(
             zarn::translate(u"OpaliteUndoCmdAppendItem: Unexpected item count for %0").arg(static_cast<unsigned>(tid_)));
-    for (int32_t index = n - 1; index >= n - count_; --index) {
-        OP5_ITEM item = OP5_getItem(current(), tid_, index);
-        if (!item || OP5_deleteItem(item) != 0)
-            logCouldNotDeleteItem(zarn::String::number(tid_), index);
+    if (keepContent_ && (OP5_getValueList(item, nullptr, 0) != 0 || OP5_getTypeList(item, nullptr, 0) != 0)) {
+        proxy()->dropLocation();
+        proxy()->setCurrentItem(item);
+        saveCurrentItem();
+        proxy()->setCurrentItem(parent);
     }
-    return Change::items(Change::Removed, tid_, n - count_, n - 1);
+    if (OP5_deleteItem(item) != 0)
+        logCouldNotDeleteItem(zarn::String::number(tid_), n - 1);
+    return Change::items(Change::Removed, tid_, n - 1, n - 1);
 }
 
 zarn::String OpaliteUndoCmdAppendItem::text() const

@@ -10,6 +10,7 @@
 #include "zarn/base/Logger.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 OpaliteUndoListener::~OpaliteUndoListener() = default;
@@ -55,6 +56,7 @@ bool OpaliteUndoProxy::openFile(const zarn::String& path)
     const OP5_PARAMS params = Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str()));
     // Whatever the outcome, the session is a new one: nothing cached holds.
     location_.reset();
+    forgetNewItems();
     return session_.open(&params) == 0;
 }
 
@@ -65,6 +67,7 @@ bool OpaliteUndoProxy::saveFile(const zarn::String& path)
 
 void OpaliteUndoProxy::close()
 {
+    forgetNewItems();
     session_.close();
     location_.reset();
     locations_ = OpaliteLocationTable();
@@ -103,31 +106,53 @@ bool OpaliteUndoProxy::setValue(OP5_ITEM item, uint16_t vid, const void* data, u
     if (!data || size == 0)
         throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::setValue: no value given"));
     enter(item, "setValue");
-    return run(std::make_unique<OpaliteUndoCmdInsertValue>(*this, vid, data, size));
+    if (withinNewItem(item)) {
+        // The store's value as it is: an unchanged one counts for nothing.
+        if (OP5_getValueSize(item, vid) == size) {
+            uint8_t small[64];
+            std::vector<uint8_t> large;
+            uint8_t* held = small;
+            if (size > sizeof small) {
+                large.resize(size);
+                held = large.data();
+            }
+            if (OP5_getValue(item, vid, held, size) == size && std::memcmp(held, data, size) == 0)
+                return true;
+        }
+        if (OP5_setValue(item, vid, data, size) != 0)
+            throw OpaliteError(zarn::translate(u"OpaliteUndoCmdInsertValue: failed"), session_);
+        ++revision_;
+        return true;
+    }
+    return run(std::make_unique<OpaliteUndoCmdInsertValue>(*this, vid, data, size), false);
 }
 
 bool OpaliteUndoProxy::deleteValue(OP5_ITEM item, uint16_t vid)
 {
     enter(item, "deleteValue");
-    return run(std::make_unique<OpaliteUndoCmdDeleteValue>(*this, vid));
+    const bool unrecorded = withinNewItem(item);
+    return run(std::make_unique<OpaliteUndoCmdDeleteValue>(*this, vid), unrecorded);
 }
 
 bool OpaliteUndoProxy::setUtf16(OP5_ITEM item, uint16_t vid, const std::u16string& text)
 {
     enter(item, "setUtf16");
-    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF16>(*this, vid, text));
+    const bool unrecorded = withinNewItem(item);
+    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF16>(*this, vid, text), unrecorded);
 }
 
 bool OpaliteUndoProxy::setUtf8(OP5_ITEM item, uint16_t vid, const std::string& text)
 {
     enter(item, "setUtf8");
-    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF8>(*this, vid, text));
+    const bool unrecorded = withinNewItem(item);
+    return run(std::make_unique<OpaliteUndoCmdInsertStringUTF8>(*this, vid, text), unrecorded);
 }
 
 bool OpaliteUndoProxy::setRawString(OP5_ITEM item, uint16_t vid, const std::string& text)
 {
     enter(item, "setRawString");
-    return run(std::make_unique<OpaliteUndoCmdInsertStringRaw>(*this, vid, text));
+    const bool unrecorded = withinNewItem(item);
+    return run(std::make_unique<OpaliteUndoCmdInsertStringRaw>(*this, vid, text), unrecorded);
 }
 
 bool OpaliteUndoProxy::insertData(OP5_ITEM item, uint32_t size, const void* data)
@@ -135,16 +160,30 @@ bool OpaliteUndoProxy::insertData(OP5_ITEM item, uint32_t size, const void* data
     if (size != 0 && !data)
         throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::insertData: no data given"));
     enter(item, "insertData");
-    return run(std::make_unique<OpaliteUndoCmdInsertData>(*this, size, data));
+    const bool unrecorded = withinNewItem(item);
+    return run(std::make_unique<OpaliteUndoCmdInsertData>(*this, size, data), unrecorded);
 }
 
 OP5_ITEM OpaliteUndoProxy::appendItem(OP5_ITEM parent, uint16_t tid)
 {
     enter(parent, "appendItem");
     const auto count = static_cast<int32_t>(OP5_getItemCount(parent, tid));
-    if (!run(std::make_unique<OpaliteUndoCmdAppendItem>(*this, tid)))
+    if (withinNewItem(parent)) {
+        if (OP5_appendItems(parent, tid, 1) != 0)
+            throw OpaliteError(session_);
+        ++revision_;
+        return OP5_getItem(parent, tid, count);
+    }
+    auto command = std::make_unique<OpaliteUndoCmdAppendItem>(*this, tid);
+    const bool isNew = newItemsHold();
+    if (isNew)
+        command->keepContent();
+    if (!run(std::move(command), false))
         return nullptr;
-    return OP5_getItem(parent, tid, count);
+    OP5_ITEM item = OP5_getItem(parent, tid, count);
+    if (item && isNew)
+        newItems_.insert(item);
+    return item;
 }
 
 bool OpaliteUndoProxy::appendCopyOf(OP5_ITEM parent, OP5_ITEM source)
@@ -152,7 +191,8 @@ bool OpaliteUndoProxy::appendCopyOf(OP5_ITEM parent, OP5_ITEM source)
     if (!source || OP5_isItemDetached(source))
         throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::appendCopyOf: the source is not a live item"));
     enter(parent, "appendCopyOf");
-    return run(std::make_unique<OpaliteUndoCmdInsertItemFrom>(*this, source));
+    const bool unrecorded = withinNewItem(parent);
+    return run(std::make_unique<OpaliteUndoCmdInsertItemFrom>(*this, source), unrecorded);
 }
 
 int32_t OpaliteUndoProxy::appendCopiesOf(OP5_ITEM parent, OP5_ITEM sourceParent, uint16_t tid, int32_t first)
@@ -160,9 +200,10 @@ int32_t OpaliteUndoProxy::appendCopiesOf(OP5_ITEM parent, OP5_ITEM sourceParent,
     if (!sourceParent || OP5_isItemDetached(sourceParent))
         throw zarn::InternalException(zarn::String(u"OpaliteUndoProxy::appendCopiesOf: the source is not a live item"));
     enter(parent, "appendCopiesOf");
+    const bool unrecorded = withinNewItem(parent);
     auto command = std::make_unique<OpaliteUndoCmdInsertItemsFrom>(*this, sourceParent, tid, first);
     const int32_t count = command->count();
-    return run(std::move(command)) ? count : -1;
+    return run(std::move(command), unrecorded) ? count : -1;
 }
 
 bool OpaliteUndoProxy::moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int32_t to)
@@ -178,8 +219,13 @@ bool OpaliteUndoProxy::moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int
                                           .arg(count));
     if (from == to)
         return true;
+    const bool unrecorded = withinNewItem(parent);
+    if (!unrecorded)
+        recordedStructure();
+    lastWithinNew_ = nullptr;
     return run(std::make_unique<OpaliteUndoCmdMoveItem>(*this, tid, static_cast<uint16_t>(from),
-                                                        static_cast<uint16_t>(to)));
+                                                        static_cast<uint16_t>(to)),
+               unrecorded);
 }
 
 bool OpaliteUndoProxy::moveCurrentItem(OP5_ITEM item, int32_t to)
@@ -200,7 +246,12 @@ bool OpaliteUndoProxy::deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index)
     // Nothing there is nothing done, not a success.
     if (!Opalite5::childAt(parent, tid, index))
         return false;
-    return run(std::make_unique<OpaliteUndoCmdDeleteItem>(*this, tid, index));
+    const bool unrecorded = withinNewItem(parent);
+    if (!unrecorded)
+        recordedStructure();
+    // The handle of a removed item may come back as another item's.
+    lastWithinNew_ = nullptr;
+    return run(std::make_unique<OpaliteUndoCmdDeleteItem>(*this, tid, index), unrecorded);
 }
 
 bool OpaliteUndoProxy::deleteAllItems(OP5_ITEM parent, uint16_t tid)
@@ -213,6 +264,12 @@ bool OpaliteUndoProxy::deleteItemsFrom(OP5_ITEM parent, uint16_t tid, int32_t fi
     enter(parent, "deleteAllItems");
     if (first < 0 || static_cast<int64_t>(OP5_getItemCount(parent, tid)) <= first)
         return true;
+    const bool unrecorded = withinNewItem(parent);
+    if (!unrecorded)
+        recordedStructure();
+    lastWithinNew_ = nullptr;
+    if (unrecorded)
+        return run(std::make_unique<OpaliteUndoCmdDeleteItems>(*this, tid, first), true);
     // One command for the lot: one image, however many children there are.
     // The macro gives the step its name where its commands can go.
     const bool macro = history_ && recording_ && !history_->isExecuting();
@@ -267,11 +324,21 @@ private:
 
 bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
 {
+    return run(std::move(command), false);
+}
+
+bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command, bool unrecorded)
+{
     const uint64_t before = revision_;
     std::unique_ptr<zarn::Command> held;
     try {
         if (!command || !command->hasEffect())
             return true;
+        if (unrecorded) {
+            // Below an item new to the step: the step keeps the item whole.
+            ++revision_;
+            return true;
+        }
         if (!journals_.empty()) {
             held = std::move(command);
             journals_.back()->add(std::move(held));
@@ -309,13 +376,68 @@ bool OpaliteUndoProxy::run(std::unique_ptr<OpaliteUndoCmd> command)
     return true;
 }
 
+OpaliteUndoProxy::NewItemsScope::NewItemsScope(OpaliteUndoProxy& proxy) : proxy_(proxy)
+{
+    if (proxy_.newItemsDepth_++ > 0)
+        return;
+    proxy_.forgetNewItems();
+    proxy_.newItemsJournal_ = proxy_.journals_.empty() ? nullptr : proxy_.journals_.back().get();
+    proxy_.newItemsState_ = proxy_.history_ ? proxy_.history_->stateId() : 0;
+}
+
+OpaliteUndoProxy::NewItemsScope::~NewItemsScope()
+{
+    if (--proxy_.newItemsDepth_ == 0)
+        proxy_.forgetNewItems();
+}
+
+void OpaliteUndoProxy::forgetNewItems() noexcept
+{
+    newItems_.clear();
+    lastWithinNew_ = nullptr;
+}
+
+bool OpaliteUndoProxy::newItemsHold() const noexcept
+{
+    if (newItemsDepth_ == 0)
+        return false;
+    const zarn::MacroCommand* journal = journals_.empty() ? nullptr : journals_.back().get();
+    if (journal != newItemsJournal_)
+        return false;
+    if (journal)
+        return true;
+    // Into the step the scope began in, and only there.
+    return history_ && recording_ && !history_->isExecuting() && history_->isUndoMacroOpen() &&
+           history_->stateId() == newItemsState_;
+}
+
+bool OpaliteUndoProxy::withinNewItem(OP5_ITEM item)
+{
+    if (newItems_.empty())
+        return false;
+    if (!newItemsHold()) {
+        forgetNewItems();
+        return false;
+    }
+    if (item == lastWithinNew_)
+        return true;
+    for (OP5_ITEM at = item; at; at = OP5_getParent(at))
+        if (newItems_.contains(at)) {
+            lastWithinNew_ = item;
+            return true;
+        }
+    return false;
+}
+
 void OpaliteUndoProxy::openJournal()
 {
+    forgetNewItems();
     journals_.push_back(std::make_unique<zarn::MacroCommand>());
 }
 
 void OpaliteUndoProxy::keepJournal()
 {
+    forgetNewItems();
     if (journals_.empty())
         return;
     std::unique_ptr<zarn::MacroCommand> journal = std::move(journals_.back());
@@ -346,6 +468,7 @@ void OpaliteUndoProxy::keepJournal()
 
 void OpaliteUndoProxy::dropJournal() noexcept
 {
+    forgetNewItems();
     if (journals_.empty())
         return;
     std::unique_ptr<zarn::MacroCommand> journal = std::move(journals_.back());

@@ -8,6 +8,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/command/MacroCommand.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -402,4 +403,153 @@ TEST_F(OpaliteUndoProxyTest, AppendCopyOfAnAncestorCopiesItOnce)
     EXPECT_EQ(OP5_getItemCount(OP5_getItem(copy, TID_STATE, 0), TID_STATE), 0u);
     history.undo();
     EXPECT_EQ(OP5_getItemCount(inner, TID_STATE), 0u);
+}
+
+namespace {
+
+// What the store holds below the root's TID_STATE children, as text: each
+// child's id and name, and the ids of its own TID_STATE children.
+std::string statesOf(OP5_ITEM root)
+{
+    std::string text;
+    for (uint32_t i = 0; i < OP5_getItemCount(root, TID_STATE); ++i) {
+        OP5_ITEM item = OP5_getItem(root, TID_STATE, static_cast<int32_t>(i));
+        uint32_t id = 0;
+        OP5_getValue(item, VID_IDNUM, &id, sizeof id);
+        text += std::to_string(id) + ":" + utf8Of(item, VID_NAME) + "[";
+        for (uint32_t j = 0; j < OP5_getItemCount(item, TID_STATE); ++j) {
+            uint32_t inner = 0;
+            OP5_getValue(OP5_getItem(item, TID_STATE, static_cast<int32_t>(j)), VID_IDNUM, &inner, sizeof inner);
+            text += (j ? " " : "") + std::to_string(inner);
+        }
+        text += "] ";
+    }
+    return text;
+}
+
+size_t commandsOfLastStep(const zarn::CommandHistory& history)
+{
+    const auto* step = dynamic_cast<const zarn::MacroCommand*>(history.entryCommand(history.entryCount() - 1));
+    return step ? step->children().size() : 1;
+}
+
+} // namespace
+
+TEST_F(OpaliteUndoProxyTest, ItemsNewToAStepAreUndoneAndRedoneWithWhatWasWrittenInThem)
+{
+    makeThree();
+    const std::string before = statesOf(root());
+    const auto put = [&](OP5_ITEM item, uint32_t id) { EXPECT_TRUE(proxy.setValue(item, VID_IDNUM, &id, sizeof id)); };
+    history.beginUndoMacro(zarn::String(u"Import"));
+    {
+        OpaliteUndoProxy::NewItemsScope newItems(proxy);
+        OP5_ITEM first = proxy.appendItem(root(), TID_STATE);
+        put(first, 7);
+        EXPECT_TRUE(proxy.setUtf8(first, VID_NAME, "seven"));
+        put(proxy.appendItem(first, TID_STATE), 71);
+        OP5_ITEM second = proxy.appendItem(root(), TID_STATE);
+        put(second, 8);
+        put(proxy.appendItem(second, TID_STATE), 81);
+        OP5_ITEM gone = proxy.appendItem(second, TID_STATE);
+        put(gone, 82);
+        EXPECT_TRUE(proxy.deleteItem(second, TID_STATE, 1));
+        // An item that was there before is recorded as ever.
+        put(OP5_getItem(root(), TID_STATE, 0), 10);
+        EXPECT_EQ(proxy.newItemCount(), 2u);
+    }
+    EXPECT_EQ(proxy.newItemCount(), 0u);
+    history.endUndoMacro();
+    const std::string after = statesOf(root());
+    EXPECT_EQ(after, "10:[] 2:[] 3:[] 7:seven[71] 8:[81] ");
+    ASSERT_EQ(history.entryCount(), 1u);
+    // One command per new item, one for the old item's value.
+    EXPECT_EQ(commandsOfLastStep(history), 3u);
+    for (int round = 0; round < 2; ++round) {
+        history.undo();
+        EXPECT_EQ(statesOf(root()), before) << round;
+        history.redo();
+        EXPECT_EQ(statesOf(root()), after) << round;
+    }
+}
+
+// Newness ends wherever part of the step could be taken back alone, or an
+// item outside the new ones moves: the edits after that are recorded, and
+// undo still gives back exactly what was there.
+TEST_F(OpaliteUndoProxyTest, ItemsStopBeingNewWhenPartOfTheStepCouldGoAlone)
+{
+    const struct {
+        const char* what;
+        std::function<void(OpaliteUndoProxy&, OP5_ITEM)> between;
+        std::string after;
+    } cases[] = {
+        {"an item outside removed",
+         [](OpaliteUndoProxy& p, OP5_ITEM root) { EXPECT_TRUE(p.deleteItem(root, TID_STATE, 0)); }, "2:[] 3:[] 5:five[] "},
+        {"an item outside moved",
+         [](OpaliteUndoProxy& p, OP5_ITEM root) { EXPECT_TRUE(p.moveItem(root, TID_STATE, 0, 2)); },
+         "2:[] 3:[] 1:[] 5:five[] "},
+        {"a journal kept",
+         [](OpaliteUndoProxy& p, OP5_ITEM) {
+             p.openJournal();
+             p.keepJournal();
+         },
+         "1:[] 2:[] 3:[] 5:five[] "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpaliteUndoProxy proxy;
+        zarn::CommandHistory history;
+        proxy.setUndoHandler(&history);
+        for (uint32_t id = 1; id <= 3; ++id) {
+            OP5_ITEM item = proxy.appendItem(proxy.root(), TID_STATE);
+            proxy.setValue(item, VID_IDNUM, &id, sizeof id);
+        }
+        const std::string before = statesOf(proxy.root());
+        history.beginUndoMacro(zarn::String(u"Import"));
+        {
+            OpaliteUndoProxy::NewItemsScope newItems(proxy);
+            OP5_ITEM added = proxy.appendItem(proxy.root(), TID_STATE);
+            EXPECT_EQ(proxy.newItemCount(), 1u);
+            c.between(proxy, proxy.root());
+            EXPECT_EQ(proxy.newItemCount(), 0u);
+            const uint32_t id = 5;
+            proxy.setValue(added, VID_IDNUM, &id, sizeof id);
+            proxy.setUtf8(added, VID_NAME, "five");
+        }
+        history.endUndoMacro();
+        EXPECT_EQ(statesOf(proxy.root()), c.after);
+        for (int round = 0; round < 2; ++round) {
+            history.undo();
+            EXPECT_EQ(statesOf(proxy.root()), before) << round;
+            history.redo();
+            EXPECT_EQ(statesOf(proxy.root()), c.after) << round;
+        }
+    }
+}
+
+TEST_F(OpaliteUndoProxyTest, AJournalDroppedTakesBackItsEditsOfANewItem)
+{
+    history.beginUndoMacro(zarn::String(u"Import"));
+    OpaliteUndoProxy::NewItemsScope newItems(proxy);
+    OP5_ITEM added = proxy.appendItem(root(), TID_STATE);
+    const uint32_t kept = 4;
+    proxy.setValue(added, VID_IDNUM, &kept, sizeof kept);
+    proxy.openJournal();
+    const uint32_t dropped = 9;
+    proxy.setValue(added, VID_IDNUM, &dropped, sizeof dropped);
+    proxy.appendItem(added, TID_STATE);
+    proxy.dropJournal();
+    EXPECT_EQ(statesOf(root()), "4:[] ");
+    history.endUndoMacro();
+}
+
+TEST_F(OpaliteUndoProxyTest, OutsideAStepNewItemsScopeChangesNothing)
+{
+    OpaliteUndoProxy::NewItemsScope newItems(proxy);
+    OP5_ITEM added = proxy.appendItem(root(), TID_STATE);
+    EXPECT_EQ(proxy.newItemCount(), 0u);
+    const uint32_t id = 3;
+    proxy.setValue(added, VID_IDNUM, &id, sizeof id);
+    EXPECT_EQ(history.entryCount(), 2u);
+    history.undo();
+    EXPECT_EQ(statesOf(root()), "0:[] ");
 }

@@ -7,7 +7,9 @@
 #include "GaugePanelsTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <typeinfo>
 
 #include <screens/gauges/GaugeModel.h>
 #include <screens/library/ScreenLibraryPanel.h>
@@ -30,7 +32,9 @@
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -444,11 +448,12 @@ TEST_F(DesignProgramTest, TheGaugeTreeKeepsRoomForItsNames)
 // In a window barely wide enough, in either theme, the form of whichever
 // gauge is selected shows every row whole, its "..." buttons and check
 // boxes too: the canvas, which scrolls, gives way.
-class DesignNarrowFormTest : public DesignProgramTest, public ::testing::WithParamInterface<bool> {
+class DesignThemedTest : public DesignProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
-    DesignNarrowFormTest() : theme_(GetParam()) {}
+    DesignThemedTest() : theme_(GetParam()) {}
     zarn::test::ScopedTheme theme_;
 };
+using DesignNarrowFormTest = DesignThemedTest;
 
 TEST_P(DesignNarrowFormTest, TheFormShowsEveryRowWhole)
 {
@@ -485,6 +490,102 @@ TEST_P(DesignNarrowFormTest, TheFormShowsEveryRowWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DesignNarrowFormTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
+// Another gauge of the same kind keeps the form: its rows and editors stay,
+// show that gauge's values, and edits go to it; a gauge of another kind
+// builds the form anew. In either theme.
+using DesignFormReuseTest = DesignThemedTest;
+
+TEST_P(DesignFormReuseTest, AGaugeOfTheSameKindKeepsTheFormAndItsEditors)
+{
+    zarn::test::TempDir dir("design-form-reuse");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    zarn::gui::wx::PropertyForm& form = *tab->propertyForm();
+    const std::vector<std::shared_ptr<Gauge>> gauges = canvas.page()->gaugeModel().gauges();
+    std::shared_ptr<Gauge> first;
+    std::shared_ptr<Gauge> second;
+    std::shared_ptr<Gauge> other;
+    for (size_t i = 0; i < gauges.size() && !second; ++i)
+        for (size_t j = i + 1; j < gauges.size() && !second; ++j)
+            if (typeid(*gauges[i]) == typeid(*gauges[j]) && gauges[i]->name() != gauges[j]->name()) {
+                first = gauges[i];
+                second = gauges[j];
+            }
+    ASSERT_NE(second, nullptr) << "the demo has no two gauges of one kind";
+    for (const auto& gauge : gauges)
+        if (typeid(*gauge) != typeid(*first))
+            other = gauge;
+    ASSERT_NE(other, nullptr);
+    // The value text of the gauge's property under the key. Asking a gauge
+    // for its properties defines them again: only before and after the form
+    // shows them.
+    const auto valueOf = [](Gauge& gauge, const zarn::String& key) {
+        for (const auto& row : gauge.properties().flatList().rows())
+            if (row->description && row->description->key == key && row->property)
+                return row->property->valueText();
+        return zarn::String(u"(none)");
+    };
+
+    clickGauge(canvas, *first);
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, GetParam() ? "DesignProgram-first-form-dark"
+                                                             : "DesignProgram-first-form"));
+    // A text row, the second gauge's text in it, and every editor made so far.
+    using Row = zarn::gui::wx::PropertyForm::PropertyRow;
+    Row* textRow = nullptr;
+    std::vector<Row*> made;
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows) {
+            wxWindow* editor = row->editor.get();
+            if (editor != nullptr)
+                made.push_back(row.get());
+            if (textRow == nullptr && editor != nullptr && typeid(*editor) == typeid(zarn::gui::wx::TextEdit))
+                textRow = row.get();
+        }
+    ASSERT_NE(textRow, nullptr);
+    const zarn::String key = textRow->property->key();
+    const zarn::String firstText = textRow->property->valueText();
+    wxWeakRef<wxWindow> kept = textRow->editor.ifMade();
+    const zarn::String secondText = valueOf(*second, key);
+
+    clickGauge(canvas, *second);
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().gauges(), std::vector<std::shared_ptr<Gauge>>{second});
+    // The same rows and the text row's editor, now showing the second gauge.
+    std::vector<const Row*> rows;
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            rows.push_back(row.get());
+    for (const Row* row : made)
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(textRow->editor.ifMade(), kept.get());
+    auto* edit = static_cast<zarn::gui::wx::TextEdit*>(kept.get());
+    EXPECT_EQ(zarn::toUtf8(edit->text()), zarn::toUtf8(secondText));
+    EXPECT_NE(secondText, firstText);
+    EXPECT_TRUE(zarn::test::cutControls(form).empty()) << ::testing::PrintToString(zarn::test::cutControls(form));
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab, GetParam() ? "DesignProgram-reused-form-dark"
+                                                             : "DesignProgram-reused-form"));
+
+    // Typed into the kept editor, the text goes to the second gauge.
+    zarn::test::clickWindow(*edit);
+    edit->SelectAll();
+    zarn::test::typeKeys("Renamed");
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(zarn::toUtf8(valueOf(*second, key)), "Renamed");
+    EXPECT_EQ(valueOf(*first, key), firstText);
+
+    // Another kind: the form is built again.
+    clickGauge(canvas, *other);
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().gauges(), std::vector<std::shared_ptr<Gauge>>{other});
+    EXPECT_FALSE(kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DesignFormReuseTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)

@@ -97,6 +97,8 @@ ExportResult SetupBinaryExporter::run()
     post(Level::Info, zarn::String(zarn::translate("Exporting setup: ")) + options_.sourcePath);
     ExportResult outcome = open();
     if (outcome.ok() && !locked_)
+        outcome = refuseWhatCannotFit();
+    if (outcome.ok() && !locked_)
         outcome = prepare();
     if (outcome.ok())
         outcome = write();
@@ -126,6 +128,16 @@ ExportResult SetupBinaryExporter::open()
     if (!exportItem_)
         return {2, zarn::translate("Failed to open setup \"%0\"").arg(options_.sourcePath)};
     displayType_.setType(ExportItems::number<uint16_t>(exportItem_, VID_DISPLAY_TYPE).value_or(0));
+    return {};
+}
+
+ExportResult SetupBinaryExporter::refuseWhatCannotFit() const
+{
+    try {
+        SetupFileWriter::checkReferencedChannels(channelsCertainlyReferenced());
+    } catch (const std::exception&) {
+        return {2, zarn::exceptionText(std::current_exception())};
+    }
     return {};
 }
 

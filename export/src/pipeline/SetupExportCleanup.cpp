@@ -6,9 +6,11 @@
 #include <export/pipeline/SetupBinaryExporter.h>
 
 #include <export/texts/ExportItems.h>
+#include <export/texts/FontUsageCheck.h>
 
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
+#include <opalite5/VidTable.h>
 
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/Format.h"
@@ -16,9 +18,11 @@
 #include "zarn/units/UnitsModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using zarn::logging::Level;
@@ -136,6 +140,94 @@ int32_t cleanupPosition(OP5_ITEM item)
         if (OP5_getItem(parent, tid, static_cast<int32_t>(i)) == item)
             return static_cast<int32_t>(i);
     return -1;
+}
+
+// Whether the reference entry's key stays as it is through the text
+// conversion, so that it still finds its target: a key the conversion leaves
+// alone, or a short text of ASCII characters, which it writes back unchanged.
+bool boundKeyKept(OP5_ITEM entry)
+{
+    for (uint16_t vid : Opalite5::valueList(entry)) {
+        if (vid == VID_RID || vid == VID_REF)
+            continue;
+        if (!TextConversion::isConvertedVid(vid))
+            return true;
+        if (op5::isLongTextVid(vid))
+            return false;
+        const std::vector<uint8_t> bytes = ExportItems::bytes(entry, vid);
+        // ASCII reads the same as UTF-8 and as the device's bytes.
+        const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+        return std::all_of(bytes.begin(), end, [](uint8_t byte) { return byte < 0x80; });
+    }
+    return false;
+}
+
+// An item that every step of the export keeps, under the same key: an output
+// that is enabled, not automatic (the merge may drop it for its twin) and not
+// computed by a maths source (removed once an input goes); no gauge, page,
+// entry, graphic stream or font table, which the export deletes or makes
+// again; nothing of a kind the sensor fix-up may copy in beside it.
+bool boundSurelyKept(OP5_ITEM item, const std::set<uint16_t>& copiedKinds)
+{
+    const uint16_t tid = ExportItems::tidOf(item);
+    if (copiedKinds.count(tid) != 0)
+        return false;
+    switch (tid) {
+    case TID_OUTPUT: {
+        if (cleanupByte(item, VID_ENABLED, 1) == 0 || cleanupIsAutomatic(item))
+            return false;
+        // A reference finds only items of the kind it names.
+        for (OP5_ITEM entry : ExportItems::children(item, TID_REFERENCE))
+            if (cleanupRid(entry) == 65 && ExportItems::number<uint16_t>(entry, VID_REF) == TID_MATHS)
+                return false;
+        return true;
+    }
+    case TID_GAUGE:
+    case TID_GROUP:
+    case TID_SCREEN_PAGES:
+    case TID_KEYPAD_EVENT:
+    case TID_REFERENCE:
+    case TID_GRAPHIC_STREAM:
+    case TID_FONT_TABLE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A value gauge showing "@name" or the like: its channel becomes a fixed text.
+bool boundIsPlaceholder(OP5_ITEM gauge)
+{
+    if (ExportItems::number<uint16_t>(gauge, VID_GAUGE) != 6)
+        return false;
+    const std::u16string format(Opalite5::getStringValue(gauge, VID_FORMAT));
+    return !format.empty() && format.front() == u'@';
+}
+
+// Reference entries under the item, itself included.
+size_t boundEntriesUnder(OP5_ITEM item)
+{
+    size_t count = 0;
+    std::vector<OP5_ITEM> open{item};
+    while (!open.empty()) {
+        OP5_ITEM current = open.back();
+        open.pop_back();
+        for (uint16_t tid : Opalite5::typeList(current)) {
+            const std::vector<OP5_ITEM> children = ExportItems::children(current, tid);
+            if (tid == TID_REFERENCE)
+                count += children.size();
+            else
+                open.insert(open.end(), children.begin(), children.end());
+        }
+    }
+    return count;
+}
+
+bool boundIsLogGauge(OP5_ITEM gauge)
+{
+    std::string name = ExportItems::utf8(gauge, VID_NAME);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name == "log";
 }
 
 } // namespace
@@ -331,4 +423,88 @@ void SetupBinaryExporter::cleanupScreens()
             const uint16_t page = above != firstFour.end() ? *above : firstFour.front();
             OP5_setValue(event, VID_COUNT, &page, sizeof page);
         }
+}
+
+size_t SetupBinaryExporter::channelsCertainlyReferenced() const
+{
+    if (!exportItem_ || locked_)
+        return 0;
+    // Each channel the writer numbers is the target of an entry of its own,
+    // one of the setup's or of a LOG gauge the log table adds (at most one
+    // per CAN channel and one per frame of them); when there are too few
+    // entries to pass the limit, the closer count is not needed.
+    size_t entries = boundEntriesUnder(session_.root());
+    if (options_.logging)
+        for (OP5_ITEM external : ExportItems::children(session_.root(), EQUIP_EXTERNAL))
+            entries += 2 * ExportItems::children(external, TID_SOURCE).size();
+    if (entries <= std::numeric_limits<uint16_t>::max())
+        return 0;
+    std::set<uint16_t> copiedKinds;
+    const std::vector<OP5_ITEM> displayOutputs = ExportItems::children(exportItem_, TID_OUTPUT);
+    for (OP5_ITEM output : displayOutputs) {
+        OP5_ITEM library = ExportItems::firstChild(output, TID_SENSOR_LIBRARY);
+        if (ExportItems::isAttached(library))
+            if (const auto tid = ExportItems::number<uint16_t>(library, VID_REF))
+                copiedKinds.insert(*tid);
+    }
+    // The writer's tables, each holding an item once; outputs holds whatever
+    // a gauge refers to, as the writer lists it.
+    std::unordered_set<OP5_ITEM> outputs;
+    std::unordered_set<OP5_ITEM> sources;
+    std::unordered_set<OP5_ITEM> flags;
+    std::vector<OP5_ITEM> open;
+    const auto listOutput = [&](OP5_ITEM target) {
+        if (target && boundSurelyKept(target, copiedKinds) && outputs.insert(target).second)
+            open.push_back(target);
+    };
+    for (OP5_ITEM page : ExportItems::children(exportItem_, TID_SCREEN_PAGES)) {
+        // A disabled page loses its gauges; the font page keeps only the
+        // gauges whose fonts are in use, which the font check decides.
+        if (cleanupByte(page, VID_ENABLED, 1) == 0 ||
+            ExportItems::number<uint16_t>(page, VID_IDNUM) == kEmbeddedFontPageId)
+            continue;
+        for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
+            // Disabled gauges go, placeholders lose their channel and the
+            // log table makes its LOG gauges again.
+            if (cleanupByte(gauge, VID_ENABLED, 1) == 0 || boundIsPlaceholder(gauge) || boundIsLogGauge(gauge))
+                continue;
+            for (OP5_ITEM entry : ExportItems::children(gauge, TID_REFERENCE)) {
+                const auto rid = cleanupRid(entry);
+                if (rid && boundKeyKept(entry))
+                    listOutput(ExportItems::reference(gauge, *rid));
+            }
+        }
+    }
+    // What the listed outputs use, as the writer collects it: other outputs
+    // always, sources and flags outside the source slot unless the output
+    // shows a text source.
+    while (!open.empty()) {
+        OP5_ITEM output = open.back();
+        open.pop_back();
+        if (ExportItems::tidOf(output) != TID_OUTPUT)
+            continue;
+        const std::vector<OP5_ITEM> entries = ExportItems::children(output, TID_REFERENCE);
+        const bool textSource = std::any_of(entries.begin(), entries.end(), [](OP5_ITEM entry) {
+            const auto ref = ExportItems::number<uint16_t>(entry, VID_REF);
+            return ref == TID_COMSTR || ref == TID_ERROR_STRING;
+        });
+        for (OP5_ITEM entry : entries) {
+            const auto rid = cleanupRid(entry);
+            const auto ref = ExportItems::number<uint16_t>(entry, VID_REF);
+            if (!rid || !ref || *rid == 65 || !boundKeyKept(entry))
+                continue;
+            OP5_ITEM target = ExportItems::reference(output, *rid);
+            if (!target)
+                continue;
+            if (*ref == TID_OUTPUT)
+                listOutput(target);
+            else if (textSource || !boundSurelyKept(target, copiedKinds))
+                continue;
+            else if (*ref == TID_SOURCE)
+                sources.insert(target);
+            else if (*ref == TID_FLAGS)
+                flags.insert(target);
+        }
+    }
+    return outputs.size() + sources.size() + flags.size();
 }

@@ -944,7 +944,7 @@ struct SetupFileWriter::Impl {
 
         collectReferences();
         const size_t entries = sources.size() + flags.size() + others.size() + outputs.size();
-        count16(entries, u"referenced channels");
+        checkReferencedChannels(entries);
         for (OP5_ITEM item : sources.items())
             writeSource(item);
         for (OP5_ITEM item : flags.items())
@@ -986,6 +986,11 @@ SetupFileWriter::SetupFileWriter(OP5_SESSION session, SetupBinaryOptions options
 }
 
 SetupFileWriter::~SetupFileWriter() = default;
+
+void SetupFileWriter::checkReferencedChannels(size_t count)
+{
+    Impl::count16(count, u"referenced channels");
+}
 
 std::optional<std::vector<uint8_t>> SetupFileWriter::build()
 {

@@ -132,6 +132,66 @@ TEST_F(SetupBinaryExporterTest, FailuresLeaveNoFile)
     }
 }
 
+// A setup past the device file's channel limit is refused before the
+// clean-up whenever the channels it certainly keeps are already too many;
+// channels the clean-up removes or merges never refuse a setup that fits.
+TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
+{
+    struct Case {
+        const char* name;
+        int chain;
+        int disabled;  // gauges showing a disabled channel each
+        int twins;     // gauges showing automatic channels that merge into one
+        int single;    // gauges showing an automatic channel of their own
+        bool fits;
+        bool early;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"at the limit", 65535, 0, 0, 0, true, false, ""},
+        {"one past the limit", 65536, 0, 0, 0, false, true, "65536"},
+        {"disabled channels go", 65535, 8, 0, 0, true, false, ""},
+        {"automatic twins merge", 65530, 0, 8, 0, true, false, ""},
+        // Automatic channels may merge: only the export's own count refuses
+        // (the channel and the one it reads).
+        {"past the limit through automatic channels", 65535, 0, 0, 1, false, false, "65537"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.lines.clear();
+        TestSetup setup;
+        addChannelChain(setup, c.chain);
+        OP5_ITEM source = setup.output("Source");
+        for (int i = 0; i < c.disabled; ++i) {
+            OP5_ITEM output = setup.output(("Disabled " + std::to_string(i)).c_str(), source);
+            set<uint8_t>(output, VID_ENABLED, 0);
+            refer(setup.gauge(0, "Off"), 1, output);
+        }
+        for (int i = 0; i < c.twins; ++i)
+            referOutput(setup.gauge(0, "Twin"), 1, automaticOutput(setup, ("Twin " + std::to_string(i)).c_str(), source));
+        for (int i = 0; i < c.single; ++i) {
+            OP5_ITEM output = automaticOutput(setup, ("Single " + std::to_string(i)).c_str(), source);
+            set<uint8_t>(output, VID_HX_MOD_TYPE, 3);
+            referOutput(setup.gauge(0, "Single"), 1, output);
+        }
+        const std::string path = save(setup, std::string(c.name) + ".vxs");
+        SetupBinaryExporter exporter(optionsFor(folder, path, &messages));
+        const ExportResult result = exporter.run();
+        EXPECT_EQ(result.ok(), c.fits) << zarn::toUtf8(result.message);
+        EXPECT_EQ(messages.has("Removing disabled channels..."), !c.early);
+        if (c.fits) {
+            const Frame frame = readFrame(readBytes(zarn::toUtf8(exporter.result().binaryPath)));
+            EXPECT_LE(frame.entries, 65535u);
+            EXPECT_GE(frame.entries, 65530u);
+        } else {
+            EXPECT_EQ(zarn::toUtf8(result.message),
+                      std::string("The setup has too many referenced channels for the device file: ") + c.count +
+                          " (at most 65535).");
+            EXPECT_TRUE(exporter.result().binaryPath.empty());
+        }
+    }
+}
+
 // The binary is written before the log setup; a failing log setup takes it along.
 TEST_F(SetupBinaryExporterTest, FailingLogSetupRemovesTheBinary)
 {

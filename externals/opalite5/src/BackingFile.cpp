@@ -8,6 +8,10 @@
 #include <unistd.h>
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
+#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+#define OP5_HASH_DISPATCH 1
+#include <xxh_x86dispatch.h>
+#endif
 
 #include "Error.h"
 
@@ -85,7 +89,13 @@ void BackingFile::readAt(uint64_t offset, void* out, size_t length) const
 
 uint64_t FileRef::blockHash(const uint8_t* bytes, size_t length) noexcept
 {
+#ifdef OP5_HASH_DISPATCH
+    // The same hash by the widest vector unit the processor has: every read
+    // block is checked with it.
+    return XXH3_64bits_dispatch(bytes, length);
+#else
     return XXH3_64bits(bytes, length);
+#endif
 }
 
 FileRef::FileRef(std::shared_ptr<BackingFile> file, uint64_t offset, uint32_t size, uint64_t hash, uint16_t vid,

@@ -619,8 +619,8 @@ bool LEDStatesPropertyPolicy::serializeStates(zarn::ArchiveXmlDoc& archive, cons
 {
     if (!condition || !condition->isValid())
         return true;
-    // Most conditions set no LED: nothing to write, and no model to make.
-    if (!archive.isReading() && condition->group(TID_STATE, 1)->size() == 0)
+    // Most conditions set no LED: nothing to write or read, and no model to make.
+    if (archive.isReading() ? !archive.hasElement(L"led") : condition->group(TID_STATE, 1)->size() == 0)
         return true;
     LEDStatesModel(condition).serialize(archive);
     return true;

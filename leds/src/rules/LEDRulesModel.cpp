@@ -321,6 +321,9 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
 {
     const zarn::RCPtr<SetupItem> setupRoot = setup_->rootItem();
     const zarn::RCPtr<SetupGroup> groups = root();
+    // The groups and rules read are new to the step: what is written in them
+    // is undone and redone with them, not value by value.
+    OpaliteUndoProxy::NewItemsScope newItems(setup_->proxy());
     // Rule names are unique across groups.
     std::set<std::string> ruleNames;
     for (const zarn::RCPtr<SetupItem>& group : groups->items())

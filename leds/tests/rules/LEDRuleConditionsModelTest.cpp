@@ -6,6 +6,7 @@
 #include "LedRulesDocument.h"
 
 #include <leds/rules/LEDRuleConditionsModel.h>
+#include <leds/rules/LEDRulesModel.h>
 
 #include <setup/document/SetupUndoScope.h>
 
@@ -439,6 +440,68 @@ TEST_F(LEDRuleConditionsModelTest, TheArchiveAppendsWhatItReads)
                                                u"Interpolate Rpm [4000...7000] RTL", u"Always Active"};
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(other.conditionText(other.itemAt(row)), expected[static_cast<size_t>(row)]) << row;
+}
+
+// The rules read as the exchange reads them, in one step: undone, the setup
+// holds the rules it had; redone, the rules read, conditions, channels and
+// all; and so again.
+TEST_F(LEDRuleConditionsModelTest, UndoAndRedoOfAReadTakeTheRulesReadWhole)
+{
+    buildRichConditions(*this);
+    // A rule of the predefined group: its copy joins that group.
+    const RCPtr<SetupItem> warn = group(0)->insertItem(TID_LED_RULE, -1);
+    warn->setUtf8(VID_NAME, "Warn");
+    const RCPtr<SetupItem> hot = warn->insertItem(TID_CONDITION, -1);
+    link(hot, 1, "Rpm");
+    put<uint8_t>(hot, VID_COMPARATOR, 2);
+    put(hot, VID_DOUBLE, 9000.0);
+    model->flushNodeNotifications();
+    leds::LEDRulesModel rules(model);
+    const auto written = [&] {
+        return ledstest::archived(L"led_rules", [&](zarn::ArchiveXmlDoc& out) { rules.serialize(out); });
+    };
+    const std::string before = written();
+    const int start = history.position();
+    {
+        SetupUndoScope step(*model, zarn::String(u"Import LED Rules"));
+        zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+        in.parse(before);
+        zarn::ArchiveElementScope element(in, L"led_rules");
+        ASSERT_TRUE(element);
+        rules.serialize(in);
+    }
+    model->flushNodeNotifications();
+    const std::string after = written();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(history.position(), start + 1);
+    EXPECT_EQ(lastStep(), "Import LED Rules");
+    EXPECT_EQ(model->proxy().newItemCount(), 0u);
+    // What the read stored, value by value (defaults and unknown codes are
+    // left out of the archive, so not the originals' values).
+    ASSERT_EQ(groups()->size(), 3);
+    EXPECT_EQ(nameOf(rule(2, 0)), "Green (1)");
+    EXPECT_EQ(nameOf(rule(0, 1)), "Warn (1)");
+    const std::vector<std::string> readGreen = storedConditions(rule(2, 0));
+    const std::vector<std::string> readWarn = storedConditions(rule(0, 1));
+    EXPECT_EQ(readGreen.size(), 11u);
+    EXPECT_EQ(readWarn, storedConditions(rule(0, 0)));
+    const auto copiesMatch = [&] {
+        ASSERT_EQ(groups()->size(), 3);
+        EXPECT_EQ(storedConditions(rule(2, 0)), readGreen);
+        EXPECT_EQ(storedConditions(rule(0, 1)), readWarn);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        history.undo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(groups()->size(), 2);
+        EXPECT_EQ(group(0)->itemCount(TID_LED_RULE), 1);
+        history.redo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(written(), after);
+        copiesMatch();
+    }
 }
 
 // Conditions come from other setups: a channel this one lacks is left out

@@ -230,23 +230,6 @@ protected:
     void write(const std::u16string& text) override;
 };
 
-// Appends one child of the TID under the current item; OpaliteError when the
-// store refuses.
-class OpaliteUndoCmdAppendItem : public OpaliteUndoCmd {
-public:
-    OpaliteUndoCmdAppendItem(OpaliteUndoProxy& proxy, uint16_t tid);
-    zarn::String text() const override;
-    uint16_t tid() const noexcept { return tid_; }
-
-protected:
-    Change applyRedo() override;
-    Change applyUndo() override;
-
-private:
-    uint16_t tid_;
-    uint16_t count_ = 1;
-};
-
 // Keeps one item, with everything under it, as a store image in memory.
 class OpaliteUndoCmdSerialized : public OpaliteUndoCmd {
 public:
@@ -263,6 +246,26 @@ protected:
 
 private:
     zarn::ByteBuffer image_;
+};
+
+// Appends one child of the TID under the current item; OpaliteError when the
+// store refuses.
+class OpaliteUndoCmdAppendItem : public OpaliteUndoCmdSerialized {
+public:
+    OpaliteUndoCmdAppendItem(OpaliteUndoProxy& proxy, uint16_t tid);
+    zarn::String text() const override;
+    uint16_t tid() const noexcept { return tid_; }
+    // An item new to its step: what was written in it unrecorded is kept as
+    // an image when the append is undone, and redo puts it back as it was.
+    void keepContent() noexcept { keepContent_ = true; }
+
+protected:
+    Change applyRedo() override;
+    Change applyUndo() override;
+
+private:
+    uint16_t tid_;
+    bool keepContent_ = false;
 };
 
 // Appends a copy of an item (of any session) under the current item.

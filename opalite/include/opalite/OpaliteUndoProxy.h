@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class OpaliteUndoCmd;
@@ -119,6 +120,28 @@ public:
     // The children of the TID from the index on, as one step; true when there are none.
     bool deleteItemsFrom(OP5_ITEM parent, uint16_t tid, int32_t first);
 
+    // While one is open inside a step, every item appended is new to the
+    // step: what is written below it afterwards makes no command of its own,
+    // and undoing the append keeps an image of the item with all that, which
+    // redo puts back. An import of thousands of items so records one command
+    // per item it adds. New items stop being new when the step's commands
+    // could stop going to one place (a journal opens or ends, undo or redo
+    // runs, the step closes) or an item outside them is removed or moved.
+    // Scopes nest; outside an open step or journal they change nothing.
+    class NewItemsScope {
+    public:
+        explicit NewItemsScope(OpaliteUndoProxy& proxy);
+        ~NewItemsScope();
+        NewItemsScope(const NewItemsScope&) = delete;
+        NewItemsScope& operator=(const NewItemsScope&) = delete;
+
+    private:
+        OpaliteUndoProxy& proxy_;
+    };
+    // Every item new to the step is from now on an item like any other.
+    void forgetNewItems() noexcept;
+    size_t newItemCount() const noexcept { return newItems_.size(); }
+
     void addListener(OpaliteUndoListener* listener) { listeners_.add(listener); }
     void removeListener(OpaliteUndoListener* listener) { listeners_.remove(listener); }
     void notifyValueChanged(const OpaliteLocationPtr& location, uint16_t vid);
@@ -133,6 +156,17 @@ public:
 private:
     // Makes the item current, or throws without touching anything.
     void enter(OP5_ITEM item, const char* operation);
+    // The commands of the step still go where they went when the new items
+    // began.
+    bool newItemsHold() const noexcept;
+    // The item is new to the step or lies below one: an edit there needs no
+    // command. Forgets the new items when they no longer hold.
+    bool withinNewItem(OP5_ITEM item);
+    // The edit at an item that is not new: one that removes or moves items
+    // ends what was new.
+    void recordedStructure() noexcept { forgetNewItems(); }
+
+    bool run(std::unique_ptr<OpaliteUndoCmd> command, bool unrecorded);
 
     Opalite5::LegacySession session_;
     zarn::UndoHandler* history_ = nullptr;
@@ -144,4 +178,9 @@ private:
     bool recording_ = true;
     std::vector<std::unique_ptr<zarn::MacroCommand>> journals_;
     int quiet_ = 0; // listeners hear nothing while above 0
+    int newItemsDepth_ = 0;
+    const zarn::MacroCommand* newItemsJournal_ = nullptr;
+    uint64_t newItemsState_ = 0;
+    std::unordered_set<OP5_ITEM> newItems_;
+    OP5_ITEM lastWithinNew_ = nullptr; // the last item found below a new one
 };

@@ -500,6 +500,9 @@ void SetupModel::endUndoMacro(const zarn::String& name)
             history_->endUndoMacro();
         else
             history_->endUndoMacro(name);
+        // The step is over: nothing is new to the next one.
+        if (!history_->isUndoMacroOpen())
+            proxy_.forgetNewItems();
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -74,10 +74,16 @@ public:
     void removeInvalidOutputs();
     void fixupSensors();
     void cleanupScreens();
+    // The referenced channels of the opened setup that the device file
+    // numbers whatever the clean-up does: never more than the writer counts;
+    // 0 when the setup holds too few references to pass the limit at all.
+    size_t channelsCertainlyReferenced() const;
 
 private:
     void post(zarn::logging::Level level, const zarn::String& text) const;
     ExportResult open();
+    // A setup that cannot fit the device file is refused before the work.
+    ExportResult refuseWhatCannotFit() const;
     ExportResult prepare();
     void cleanup();
     ExportResult write();

@@ -59,6 +59,10 @@ public:
     // the code-page reader's error for a malformed code-page definition.
     std::optional<std::vector<uint8_t>> build();
 
+    // Throws the writer's own refusal when the device file cannot number
+    // that many referenced channels.
+    static void checkReferencedChannels(size_t count);
+
     // The 16-bit 5-6-5 colour of a stored colour (red in bits 0-7).
     static uint16_t rgb565(uint32_t rgb) noexcept;
     // The device's kind code of an item type.

@@ -46,7 +46,11 @@ struct FixedElement {
     {
         if (i >= block.rawBytes.size() / N)
             return ScalarValue();
-        const uint8_t* bytes = block.rawBytes.data() + i * N;
+        return ScalarValue(apply(wordAt(block.rawBytes.data() + i * N)), Code);
+    }
+
+    static uint64_t wordAt(const uint8_t* bytes) noexcept
+    {
         // One load rather than a byte at a time; the host is little-endian.
         uint64_t word = 0;
         std::memcpy(&word, bytes, N);
@@ -54,7 +58,20 @@ struct FixedElement {
             const uint64_t sign = uint64_t(1) << (8 * N - 1);
             word = (word ^ sign) - sign;
         }
-        return ScalarValue(apply(word), Code);
+        return word;
+    }
+
+    // read of elements 0 to n - 1 into values, the bytes' place taken once:
+    // every write could change it otherwise.
+    template <typename Apply>
+    static void readAll(const RawSampleBlock& block, uint64_t n, FlaggedSample* values, const Apply& apply) noexcept
+    {
+        const uint8_t* const bytes = block.rawBytes.data();
+        const uint64_t held = std::min<uint64_t>(n, block.rawBytes.size() / N);
+        for (uint64_t i = 0; i < held; ++i)
+            values[i].set(ScalarValue(apply(wordAt(bytes + i * N)), Code));
+        for (uint64_t i = held; i < n; ++i)
+            values[i].set(ScalarValue());
     }
 };
 
@@ -177,8 +194,12 @@ void decodeElements(RawSampleBlock& block) noexcept
     FlaggedSample* values = block.values.data();
     visitMap(block.fieldMap, [&](const auto& apply) {
         if (block.fieldMap.finishKeepsValues()) {
-            for (uint64_t i = 0; i < n; ++i)
-                values[i].set(Element::read(block, i, apply));
+            if constexpr (requires { Element::readAll(block, n, values, apply); }) {
+                Element::readAll(block, n, values, apply);
+            } else {
+                for (uint64_t i = 0; i < n; ++i)
+                    values[i].set(Element::read(block, i, apply));
+            }
             return;
         }
         for (uint64_t i = 0; i < n; ++i) {

@@ -63,6 +63,7 @@ void MathProgram::begin()
     layerMode_ = false;
     usesFilters_ = false;
     sequential_ = false;
+    readsEarlierSamples_ = false;
 }
 
 void MathProgram::append(MathOp kind, uint64_t operand, uint64_t extra)
@@ -120,6 +121,8 @@ void MathProgram::addChannel(const zarn::String& name, int32_t, const MathInfoRe
 void MathProgram::addVariable(const zarn::String& name, int32_t, const MathInfoRef&)
 {
     append(MathOp::Variable, nameIndex(variables_, name));
+    // Until preparing shows otherwise.
+    readsEarlierSamples_ = true;
 }
 
 void MathProgram::addUnits(const zarn::String& units, int32_t position, const MathInfoRef& info)
@@ -460,6 +463,75 @@ void MathProgram::buildArgumentRanges()
     if (instructions_.size() > 1)
         argumentRanges_[&instructions_.front()] =
             ArgumentRange{&instructions_.front(), &instructions_[instructions_.size() - 2]};
+}
+
+bool MathProgram::assignsVariablesBeforeReading() const
+{
+    // The operand stack walked once: an entry pushed by a variable remembers
+    // whether the variable was assigned before the push. The VM reads a
+    // variable no earlier than it pushes it, and an assignment is never
+    // undone within a run, so a push after the assignment is a safe read.
+    struct Entry {
+        int64_t variable = -1;
+        bool assigned = false;
+    };
+    std::vector<Entry> stack;
+    std::vector<bool> assigned;
+    const auto isAssigned = [&](uint64_t index) { return index < assigned.size() && assigned[index]; };
+    const auto markAssigned = [&](uint64_t index) {
+        if (index >= assigned.size())
+            assigned.resize(static_cast<size_t>(index) + 1, false);
+        assigned[static_cast<size_t>(index)] = true;
+    };
+    // A consumed entry is read unless it is the target of a plain assignment.
+    const auto readIsSafe = [](const Entry& entry) { return entry.variable < 0 || entry.assigned; };
+    const auto popRead = [&](size_t n) {
+        if (stack.size() < n)
+            return false;
+        for (size_t i = stack.size() - n; i < stack.size(); ++i)
+            if (!readIsSafe(stack[i]))
+                return false;
+        stack.resize(stack.size() - n);
+        return true;
+    };
+    for (const MathInstruction& instruction : instructions_) {
+        const MathOp kind = instruction.kind;
+        const bool assignment = toInt(kind) >= toInt(MathOp::Assign) && toInt(kind) <= toInt(MathOp::BitXorAssign);
+        if (kind == MathOp::Variable) {
+            stack.push_back(Entry{static_cast<int64_t>(instruction.operand), isAssigned(instruction.operand)});
+        } else if (assignment) {
+            // The value is read, then a compound assignment reads its target.
+            if (!popRead(1) || stack.empty())
+                return false;
+            Entry& target = stack.back();
+            if (kind != MathOp::Assign && !readIsSafe(target))
+                return false;
+            // Any other target was read where it was made (an if() of
+            // variables, say): nothing is known assigned through it.
+            if (target.variable >= 0) {
+                markAssigned(static_cast<uint64_t>(target.variable));
+                target.assigned = true;
+            }
+        } else if (kind == MathOp::FunctionCall) {
+            const auto* function = instruction.pointerOperand<const MathFunction>();
+            if (function == nullptr || function->needs(MathFunction::Sequential) || !popRead(instruction.extra))
+                return false;
+            stack.push_back(Entry{});
+        } else if (kind == MathOp::End) {
+            // The result is read; what earlier statements left below it is not.
+            return stack.empty() || readIsSafe(stack.back());
+        } else {
+            // Layer expressions and unresolved units are not shown; errors
+            // and unknown kinds have no arity.
+            const bool layered = kind == MathOp::LayerBegin || kind == MathOp::LayerEnd || kind == MathOp::Units ||
+                                 kind == MathOp::ConvertUnitsPerLayer;
+            const int arity = arityOf(kind);
+            if (layered || arity < 0 || !popRead(static_cast<size_t>(arity)))
+                return false;
+            stack.push_back(Entry{});
+        }
+    }
+    return false;
 }
 
 bool MathProgram::usesFunction(const zarn::String& name) const

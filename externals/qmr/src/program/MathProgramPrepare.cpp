@@ -66,6 +66,9 @@ bool MathProgram::prepare(LogChannel* owner, const std::vector<LayerInfo>& layer
     optimise();
     linkHandlers();
     buildArgumentRanges();
+    readsEarlierSamples_ = std::any_of(instructions_.begin(), instructions_.end(),
+                                       [](const MathInstruction& i) { return i.kind == MathOp::Variable; }) &&
+                           !assignsVariablesBeforeReading();
     return true;
 }
 
@@ -379,6 +382,7 @@ std::unique_ptr<MathProgram> MathProgram::clone() const
     copy->layerMode_ = layerMode_;
     copy->usesFilters_ = usesFilters_;
     copy->sequential_ = sequential_;
+    copy->readsEarlierSamples_ = readsEarlierSamples_;
     copy->alignByDistance_ = alignByDistance_;
     copy->currentLayerIndex_ = currentLayerIndex_;
     copy->owner_ = owner_;

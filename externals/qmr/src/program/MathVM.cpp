@@ -232,11 +232,25 @@ const MathValueBlock& MathVM::bind(MathProgram& program, int64_t blockLength)
         if (!(this->*instruction.handler)())
             break;
     }
-    if (top_ <= 0)
+    if (top_ <= 0) {
+        keepLastSampleOfVariables();
         return empty;
+    }
     MathValueBlock& result = fromTop(1);
     load(result);
+    keepLastSampleOfVariables();
     return result;
+}
+
+void MathVM::keepLastSampleOfVariables() noexcept
+{
+    for (MathValueBlock& block : variables_) {
+        if (block.count <= 1 || block.count > MathValueBlock::kCapacity)
+            continue;
+        block.elements[0] = block.elements[block.count - 1];
+        block.count = 1;
+        block.uniform = true;
+    }
 }
 
 bool MathVM::run(const MathProgram::ArgumentRange& range, int64_t blockLength)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -129,7 +130,50 @@ double vmOpRound(double x)
 double vmOpDegToRad(double x) { return x * 0.017453292519943295; }
 double vmOpRadToDeg(double x) { return x * 180.0 / 3.141592653589793; }
 double vmOpAtan2(double y, double x) { return std::atan2(y, x); }
-double vmOpPow(double x, double y) { return std::pow(x, y); }
+// x * x - product exactly (Dekker's product, for |x| within 2^±450): every
+// step is exact, so no fused form of it can differ either.
+[[gnu::always_inline]] inline double vmOpSquareError(double x, double product) noexcept
+{
+    const double split = 134217729.0 * x;
+    const double high = split - (split - x);
+    const double low = x - high;
+    return ((high * high - product) + 2.0 * high * low) + low * low;
+}
+
+// x ** 2 as std::pow gives it, where that is x * x: false, square unsaid,
+// where pow must decide. x * x is the square rounded to nearest; where the
+// exact square lies within 7/16 of a unit in the last place of it, a pow
+// whose error stays below 9/16 of a unit (glibc bounds its own by 0.54) can
+// return nothing else. Nearer the middle between two doubles pow does not
+// always round as x * x does. No branch: blocks of squares run it in a row.
+[[gnu::always_inline]] inline bool vmOpSquareSettled(double x, double& square) noexcept
+{
+    const double magnitude = std::fabs(x);
+    // Inside these bounds the square, its error and each part of it are
+    // normal or exact.
+    const bool inside = (magnitude >= 0x1p-450) & (magnitude <= 0x1p450);
+    const double product = x * x;
+    const double error = vmOpSquareError(x, product);
+    // The spacing below the product: the smaller one at a power of two.
+    const double spacing = product - std::bit_cast<double>(std::bit_cast<uint64_t>(product) - 1);
+    square = product;
+    return inside & (std::fabs(error) <= 0.4375 * spacing);
+}
+
+// pow(x, 2) itself. Read at run time: with a constant 2 the compiler puts
+// x * x in pow's place.
+double vmOpPowOfTwo(double x) noexcept
+{
+    static volatile const double two = 2.0;
+    return std::pow(x, two);
+}
+
+double vmOpSquareAsPow(double x) noexcept
+{
+    double square = 0.0;
+    return vmOpSquareSettled(x, square) ? square : vmOpPowOfTwo(x);
+}
+double vmOpPow(double x, double y) { return y == 2.0 ? vmOpSquareAsPow(x) : std::pow(x, y); }
 
 struct VmOpBuiltin {
     const char16_t* name;
@@ -524,7 +568,29 @@ void MathVM::opDivide(MathValueBlock& left, MathValueBlock& right)
 
 void MathVM::opPower(MathValueBlock& left, MathValueBlock& right)
 {
-    vmOpRealPairs(*this, left, right, [](double l, double r) { return MathValue::real(std::pow(l, r)); });
+    castReal(left);
+    castReal(right);
+    // Squares in a row, then pow for the few near a midpoint, whose places
+    // and bases are noted on the way without a branch.
+    int64_t nearPlaces[MathValueBlock::kCapacity];
+    double nearBases[MathValueBlock::kCapacity];
+    int64_t near = 0;
+    for (int64_t i = 0; i < left.count; ++i) {
+        const double l = left.elements[i].asReal();
+        const double r = right.elements[i].asReal();
+        if (r != 2.0) {
+            left.elements[i] = MathValue::real(std::pow(l, r));
+            continue;
+        }
+        double square = 0.0;
+        const bool settled = vmOpSquareSettled(l, square);
+        left.elements[i] = MathValue::real(square);
+        nearPlaces[near] = i;
+        nearBases[near] = l;
+        near += settled ? 0 : 1;
+    }
+    for (int64_t k = 0; k < near; ++k)
+        left.elements[nearPlaces[k]] = MathValue::real(vmOpPowOfTwo(nearBases[k]));
 }
 
 void MathVM::opShiftLeft(MathValueBlock& left, MathValueBlock& right)

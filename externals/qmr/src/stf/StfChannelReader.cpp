@@ -81,6 +81,30 @@ uint64_t StfChannelReader::readBlock(RawSampleBlock& block, uint64_t startIndex,
         return 0;
     const uint64_t end = maximumCount > (total - offset) / width ? total : offset + maximumCount * width;
 
+    const int64_t period = definition.effectiveRate().periodNs();
+    const __int128 first = static_cast<__int128>(startIndex) * period;
+    const int64_t firstTime = first > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                                          : static_cast<int64_t>(first);
+    const uint64_t length = end - offset;
+    const uint64_t count = length / width;
+    // Native samples of the block's own width are read straight into its raw
+    // bytes: through the slot's buffer each block was copied a second time.
+    if (!memory_ && definition.rawLayout.storageType != stf::kTaggedDoubleType &&
+        !definition.hasFlag(ChannelSettings::kByteSwapped) && block.rawStride == width && length % width == 0 &&
+        block.rawBytes.size() >= length && (block.times.empty() || block.times.size() >= count)) {
+        if (!data_->readBytes(stream_, offset, block.rawBytes.data(), length, file_.session()))
+            return 0;
+        if (!block.times.empty()) {
+            int64_t time = firstTime;
+            for (uint64_t i = 0; i < count; ++i, time += period)
+                block.times[i] = time;
+            if (data_->timeSource())
+                data_->timeSource()->readTimes(startIndex, block.times.data(), count, stream_, file_.session());
+        }
+        outIndex += count;
+        return count;
+    }
+
     const uint8_t* begin = nullptr;
     if (memory_) {
         begin = memory_ + offset;
@@ -93,12 +117,7 @@ uint64_t StfChannelReader::readBlock(RawSampleBlock& block, uint64_t startIndex,
             return 0;
         begin = slot->buffer.data();
     }
-    const uint8_t* stop = begin + (end - offset);
-    const uint64_t count = (end - offset) / width;
-    const int64_t period = definition.effectiveRate().periodNs();
-    const __int128 first = static_cast<__int128>(startIndex) * period;
-    const int64_t firstTime = first > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
-                                                                          : static_cast<int64_t>(first);
+    const uint8_t* stop = begin + length;
     if (definition.rawLayout.storageType == stf::kTaggedDoubleType)
         stf::copyTaggedDoubles(begin, stop, block, firstTime, period);
     else if (definition.hasFlag(ChannelSettings::kByteSwapped))

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qmr/grammar/ConstMathFunctionModel.h"
@@ -187,6 +189,67 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MathProgramEvalAgreement,
                                            "$v = 'speed' * 2; $v + 'rpm' * $v", "$w = 'speed'; $w + 'rpm'", "'speed' & 0x7 | 'gear'", "$x = 1; $x += 'speed'; $x",
                                            "2 + 3 * 4 + 'speed'", "sqrt('rpm') + floor('speed') - ceil('gear')"));
 
+// A square is what std::pow gives, bit for bit, over every magnitude: the
+// edges of the product's fast path, exact and near midpoints, subnormals,
+// overflow, zeros, infinities and NaN, either sign; and an exponent that is
+// 2 in some samples only.
+TEST(MathProgramEval, ASquareIsWhatPowGivesBitForBit)
+{
+    std::vector<double> x = {0.0, 1.0, 2.0, 0.5, 3.0, 0.1, std::sqrt(2.0), std::nextafter(std::sqrt(2.0), 2.0),
+                             std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), 0x1p-500, std::nextafter(0x1p-500, 0.0),
+                             0x1p500, std::nextafter(0x1p500, 1e300), 0x1p-450, std::nextafter(0x1p-450, 0.0),
+                             0x1p450, std::nextafter(0x1p450, 1e300), 0x1p-537, 0x1p-538, 0x1.8p-530, 0x1p511,
+                             0x1p512, 1e154, 1e155, 1e-300};
+    // (2^27 - k)^2 for odd k is a midpoint of two doubles, or next to one.
+    for (uint64_t k = 1; k < 40; k += 2)
+        for (const int shift : {-26, -27, 0, 100, -400})
+            x.push_back(std::ldexp(double((uint64_t(1) << 27) - k), shift));
+    std::mt19937_64 random(146);
+    for (int i = 0; i < 4000; ++i)
+        x.push_back(std::bit_cast<double>(random()));
+    for (int i = 0; i < 4000; ++i)
+        x.push_back(std::bit_cast<double>((random() & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull));
+    // Around the fast path's bounds, where the square's error would underflow.
+    for (int exponent = -560; exponent <= -400; ++exponent)
+        for (int i = 0; i < 20; ++i)
+            x.push_back(std::ldexp(std::bit_cast<double>((random() & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull),
+                                   exponent));
+    for (int exponent = 440; exponent <= 520; ++exponent)
+        x.push_back(std::ldexp(1.0 + double(exponent) / 1024.0, exponent));
+    const size_t plain = x.size();
+    for (size_t i = 0; i < plain; ++i)
+        x.push_back(-x[i]);
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = i % 3 == 0 ? 0.5 : 2.0;
+
+    EvalLog log;
+    log.add(u"x", 10, x);
+    log.add(u"y", 10, y);
+    log.open();
+    const auto count = int64_t(x.size());
+    for (const char* script : {"'x' ** 2", "pow('x', 2)", "'x' ** 'y'", "pow('x', 'y')"}) {
+        SCOPED_TRACE(script);
+        std::unique_ptr<MathProgram> program = prepared(script, log);
+        ASSERT_EQ(program->sampleCount(), count);
+        for (const int64_t length : {int64_t(64), int64_t(1)}) {
+            SCOPED_TRACE(length);
+            const std::vector<MathValue> values = run(*program, length, count);
+            ASSERT_EQ(values.size(), x.size());
+            for (size_t i = 0; i < x.size(); ++i) {
+                const double exponent = std::string(script).find("'y'") != std::string::npos ? y[i] : 2.0;
+                const double expected = std::pow(x[i], exponent);
+                ASSERT_EQ(values[i].kind, MathOp::Real) << i;
+                EXPECT_EQ(values[i].payload, std::bit_cast<uint64_t>(expected))
+                    << std::hexfloat << x[i] << " ** " << exponent << " gave " << values[i].asReal() << " not "
+                    << expected;
+            }
+        }
+    }
+}
+
 TEST(MathProgramEval, ConstantsFoldAndZeroDivisorsDoNotTrap)
 {
     EvalLog log;
@@ -219,11 +282,112 @@ TEST(MathProgramEval, AVariableHoldingAChannelReadsItAtEachSample)
     log.add(u"speed", 10, speed);
     log.open();
     std::unique_ptr<MathProgram> program = prepared("$v = 'speed'; $v", log);
-    EXPECT_EQ(program->preferredBlockLength(), 1);
-    const std::vector<double> values = reals(run(*program, 1, 40));
-    ASSERT_EQ(values.size(), speed.size());
-    for (size_t i = 0; i < speed.size(); ++i)
-        EXPECT_EQ(values[i], speed[i]) << i;
+    EXPECT_EQ(program->preferredBlockLength(), 64);
+    for (const int64_t length : {int64_t(64), int64_t(1)}) {
+        SCOPED_TRACE(length);
+        const std::vector<double> values = reals(run(*program, length, 40));
+        ASSERT_EQ(values.size(), speed.size());
+        for (size_t i = 0; i < speed.size(); ++i)
+            EXPECT_EQ(values[i], speed[i]) << i;
+    }
+}
+
+// A script whose variables are assigned before they are read in every
+// sample runs full blocks; one that may read a variable first sees the
+// sample before and runs one sample at a time. Either way every sample is
+// what runs of one sample give, bit for bit and kind for kind.
+TEST(MathProgramEval, VariableScriptsRunWideOnlyWhereEachSampleAssignsBeforeReading)
+{
+    EvalLog log;
+    log.add(u"speed", 10, ramp(200, -4.0, 0.29));
+    log.add(u"rpm", 10, ramp(200, 800.0, 11.5));
+    log.add(u"slow", 100, ramp(20, 3.0, -0.4));
+    log.open();
+    struct Case {
+        const char* script;
+        int64_t length;
+    };
+    const Case cases[] = {
+        {"$a = 'speed' * 2; $a + 'rpm' * $a", 64},
+        {"$w = 'speed'; $w + 'rpm'", 64},
+        {"$x = 1; $x += 'speed'; $x", 64},
+        {"$s = 'speed'; $s *= 'rpm'; $s -= 1; $s /= 'slow'; $s", 64},
+        {"$a = 'speed'; $b = $a * 2; $b - $a", 64},
+        {"$i = int('speed' * 10); $i %= 7; $i <<= 2; $i | 1", 64},
+        {"$t = 'speed' > 1; $t && 'rpm' > 900", 64},
+        {"$u = uint('rpm'); $u & 0xff", 64},
+        {"$n = sqrt(abs('speed')) + 'slow'; max($n, 'rpm' / 100, 3)", 64},
+        {"($a = 'speed') * 2 + $a", 64},
+        // Assigned inside an argument of if(): every argument is evaluated.
+        {"if('speed' > 0, $a = 'rpm', 0); $a + 1", 64},
+        {"$c = if('speed' > 0, 'rpm', 'slow'); $c * $c", 64},
+        // Assigned and never read.
+        {"$q = 'speed'; 'rpm'", 64},
+        // Read before assignment: the selected element is the sample before's.
+        {"$p = if('speed' > 0, $a, -1); $a = 'speed' * 3; $p + $a", 1},
+        {"$b = if('speed' > 1, $a, 7); $a = 'rpm'; $b", 1},
+        // Read within the statement that assigns it: not shown, kept narrow.
+        {"$a + ($a = 'speed')", 1},
+        {"$a = 'speed'; $s = if('speed' > 0, $s, 0) + $a; $s", 1},
+        // A compound assignment reads its target.
+        {"$s = if('speed' > 0, $s, 0); $s += 'speed'; $s", 1},
+        // Calls evaluated at other samples run one sample at a time.
+        {"$a = 'speed' * 2; delta($a)", 1},
+        {"$a = 'speed'; prev($a) + $a", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::unique_ptr<MathProgram> program = prepared(c.script, log);
+        EXPECT_EQ(program->preferredBlockLength(), c.length);
+        EXPECT_EQ(program->clone()->preferredBlockLength(), c.length);
+        const int64_t count = program->sampleCount();
+        ASSERT_EQ(count, 200);
+        // A run that throws is told by its message, which must agree too.
+        const auto outcome = [&](int64_t length) {
+            try {
+                return std::pair(run(*program, length, count), std::string());
+            } catch (const MathVMException& e) {
+                return std::pair(std::vector<MathValue>(), zarn::toUtf8(e.message()));
+            }
+        };
+        const auto [own, ownError] = outcome(program->preferredBlockLength());
+        const auto [single, singleError] = outcome(1);
+        EXPECT_EQ(singleError, "");
+        EXPECT_EQ(ownError, singleError);
+        EXPECT_EQ(own.size(), single.size());
+        if (own.size() != single.size())
+            continue;
+        for (size_t i = 0; i < own.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(own[i].kind, single[i].kind);
+            EXPECT_EQ(own[i].payload, single[i].payload);
+        }
+    }
+}
+
+// A wide run leaves each variable as runs of one sample would: a script
+// that reads a variable it never assigns, run next on the same VM, sees the
+// last sample's value.
+TEST(MathProgramEval, AWideRunLeavesEachVariableAtItsLastSample)
+{
+    EvalLog log;
+    const std::vector<double> speed = ramp(100, 1.0, 0.75);
+    log.add(u"speed", 10, speed);
+    log.open();
+    std::unique_ptr<MathProgram> writer = prepared("$a = 'speed' * 2; $a", log);
+    std::unique_ptr<MathProgram> reader = prepared("$b + 1", log);
+    ASSERT_EQ(writer->preferredBlockLength(), 64);
+    ASSERT_EQ(reader->preferredBlockLength(), 1);
+    for (const int64_t length : {int64_t(64), int64_t(1)}) {
+        SCOPED_TRACE(length);
+        MathVM vm;
+        writer->seekTimeBase(10);
+        ASSERT_EQ(vm.bind(*writer, length).count, length);
+        reader->seekTimeBase(0);
+        const MathValueBlock& block = vm.bind(*reader, 1);
+        ASSERT_EQ(block.count, 1);
+        EXPECT_EQ(evalRealOf(block.elements[0]), speed[size_t(10 + length - 1)] * 2 + 1);
+    }
 }
 
 // One VM for a wide program and a script with a variable bound one sample
@@ -239,7 +403,6 @@ TEST(MathProgramEval, OneVmRunsWideBlocksAndSingleSamplesOfAVariableScript)
     log.open();
     std::unique_ptr<MathProgram> wide = prepared("'rpm' * 3.6 + 'speed'", log);
     std::unique_ptr<MathProgram> variable = prepared("$a = 'speed' * 2; $a + 'rpm' * $a", log);
-    ASSERT_EQ(variable->preferredBlockLength(), 1);
     MathVM vm;
     for (int64_t i = 0; i < int64_t(speed.size()); ++i) {
         SCOPED_TRACE(i);

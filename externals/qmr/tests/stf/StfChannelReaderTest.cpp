@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -118,6 +120,84 @@ TEST_F(StfChannelReaderTest, InMemoryAndStreamedReadTheSame)
         EXPECT_EQ(reader.stream() != nullptr, !inMemory);
         reader.release();
         pool_.discardFreeSlots();
+    }
+}
+
+// Streamed blocks are read straight into the block's raw bytes where the
+// samples need no turning round: what each read gives, counts, raw bytes,
+// stamps and refusals, must be what the same read of the data in memory gives.
+TEST_F(StfChannelReaderTest, StreamedBlocksReadAsInMemoryOnes)
+{
+    struct Case {
+        const char* what;
+        uint64_t first;
+        uint64_t chunk;
+        uint64_t rawSamples;
+        uint64_t stamps;
+        uint32_t stride;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"plain", 0, 1000, 1000, 0, 4, false},
+        {"with stamps", 17, 999, 999, 999, 4, false},
+        {"room to spare", 5, 100, 300, 200, 4, false},
+        {"the short last block", kSamples - 7, 100, 100, 100, 4, false},
+        {"turned round", 3, 500, 500, 500, 4, true},
+        {"past the end", kSamples, 10, 10, 10, 4, false},
+        {"raw bytes too few", 0, 100, 50, 0, 4, false},
+        {"stamps too few", 0, 100, 100, 40, 4, false},
+        {"another stride", 0, 100, 100, 0, 2, false},
+    };
+    qmr::stf::File memoryFile;
+    auto memorySource = openSource(memoryFile, true);
+    qmr::stf::File streamedFile;
+    auto streamedSource = openSource(streamedFile, false);
+    ASSERT_TRUE(streamedFile.isStreamed());
+    qmr::StfChannelReader inMemory(memoryFile, memorySource.get(), pool_, streamsAllowed_);
+    qmr::StfChannelReader streamed(streamedFile, streamedSource.get(), pool_, streamsAllowed_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto* source : {memorySource.get(), streamedSource.get()})
+            source->definition()->setFlag(qmr::ChannelSettings::kByteSwapped, c.swapped);
+        struct Outcome {
+            uint64_t count = 0;
+            uint64_t next = 0;
+            std::vector<uint8_t> raw;
+            std::vector<int64_t> stamps;
+            std::string error;
+        };
+        const auto read = [&](qmr::StfChannelReader& reader) {
+            qmr::RawSampleBlock block;
+            block.rawStride = c.stride;
+            block.rawBytes.resize(c.rawSamples * 4);
+            std::fill(block.rawBytes.begin(), block.rawBytes.end(), uint8_t(0xA5));
+            block.times.resize(c.stamps);
+            std::fill(block.times.begin(), block.times.end(), int64_t(-1));
+            Outcome out;
+            try {
+                out.count = reader.readBlock(block, c.first, c.chunk, out.next);
+            } catch (const zarn::Exception& error) {
+                out.error = error.what();
+            }
+            out.raw.assign(block.rawBytes.begin(), block.rawBytes.end());
+            out.stamps.assign(block.times.begin(), block.times.end());
+            return out;
+        };
+        const Outcome expected = read(inMemory);
+        const Outcome got = read(streamed);
+        EXPECT_EQ(got.error, expected.error);
+        EXPECT_EQ(got.count, expected.count);
+        EXPECT_EQ(got.next, expected.next);
+        EXPECT_EQ(got.stamps, expected.stamps);
+        ASSERT_EQ(got.raw.size(), expected.raw.size());
+        // Only the samples read count: a refused read leaves the rest unsaid.
+        const auto used = std::ptrdiff_t(expected.error.empty() ? expected.count * 4 : 0);
+        EXPECT_TRUE(std::equal(got.raw.begin(), got.raw.begin() + used, expected.raw.begin()));
+        if (expected.error.empty() && expected.count > 0) {
+            uint32_t value = 0;
+            std::memcpy(&value, got.raw.data(), 4);
+            EXPECT_EQ(value, c.swapped ? uint32_t(c.first) : __builtin_bswap32(uint32_t(c.first)));
+        }
     }
 }
 

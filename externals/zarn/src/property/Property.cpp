@@ -49,6 +49,16 @@ void Property::destroyEditor(Model*, wxWindow* editor)
     disposeWindowLater(editor);
 }
 
+bool Property::rebindEditor(const EditorContext&, wxWindow*, Property*)
+{
+    return false;
+}
+
+Property* Property::boundProperty()
+{
+    return this;
+}
+
 bool Property::isPersistent() const
 {
     return !isDefault();

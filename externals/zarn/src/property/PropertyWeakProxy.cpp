@@ -79,6 +79,18 @@ void PropertyWeakProxy::destroyEditor(Model* model, wxWindow* editor)
     disposeWindowLater(editor);
 }
 
+bool PropertyWeakProxy::rebindEditor(const EditorContext& context, wxWindow* editor, Property* previous)
+{
+    Property* t = forwardTarget();
+    return t != nullptr && t->rebindEditor(context, editor, previous);
+}
+
+Property* PropertyWeakProxy::boundProperty()
+{
+    Property* t = forwardTarget();
+    return t != nullptr ? t->boundProperty() : nullptr;
+}
+
 bool PropertyWeakProxy::isDefault() const
 {
     if (Property* t = forwardTarget())

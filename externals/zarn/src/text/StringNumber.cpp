@@ -27,6 +27,15 @@ namespace {
 // gives the value the stream extraction would, without a stream and a locale
 // per number; every other text, and every value at the edge of its type's
 // range, is left to the stream (false).
+// Every digit before the exponent is a zero.
+bool plainZeroMantissa(const char* text, size_t n)
+{
+    for (size_t i = 0; i < n && (text[i] | 0x20) != 'e'; ++i)
+        if (text[i] >= '1' && text[i] <= '9')
+            return false;
+    return true;
+}
+
 template <typename T>
 bool readPlain(const String& digits, int base, T& value)
 {
@@ -64,8 +73,9 @@ bool readPlain(const String& digits, int base, T& value)
         if (result.ec != std::errc() || result.ptr != narrow + n)
             return false;
         if constexpr (std::is_floating_point_v<T>)
-            // Zero may be an underflow, which the stream reports its own way.
-            if (!std::isnormal(parsed))
+            // Zero may be an underflow, which the stream reports its own way;
+            // a mantissa of zeros is a plain zero.
+            if (!std::isnormal(parsed) && (parsed != 0 || !plainZeroMantissa(narrow, n)))
                 return false;
         value = parsed;
         return true;

@@ -228,6 +228,7 @@ TEST(StringNumber, PlainAndOtherTextsReadAsTheStreamReadsThem)
                                  "-1.25e-3", "1e", "1e+", "e5", "1.2.3", "1e5e5", "inf", "nan", "-inf", "1e400",
                                  "1e-400", "4.9e-324", "2.2250738585072014e-308", "3.4028236e38", "1e-40",
                                  "0.1", "0.30000000000000004", "123456789012345678901234567890", "0.0", "-0.0",
+                                 "00", "0.000", "-0e0", "0e5", "0e-400", "0e999", "0e", "0.0e-3", "-.0",
                                  "ff", "FF", "-ff", "1f", "2", "10", "11"};
     for (const std::string& text : texts) {
         expectAsTheStream<int>(text, std::dec, [](const String& t, bool* ok) { return t.toInt(ok, 10); });

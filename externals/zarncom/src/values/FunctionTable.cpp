@@ -47,10 +47,37 @@ ScalarValue FunctionTable::outside(const ScalarValue& fallback) const noexcept
     return fallback;
 }
 
+namespace {
+
+// Whether fractionOf and interpolate take two ends in doubles: one is
+// floating, or neither is wider than 32 bits.
+bool tableDoublePair(const ScalarValue& a, const ScalarValue& b) noexcept
+{
+    return a.isFloating() || b.isFloating() ||
+           (ScalarValue::sizeOfType(a.code()) <= 4 && ScalarValue::sizeOfType(b.code()) <= 4);
+}
+
+} // namespace
+
 ScalarValue FunctionTable::between(size_t index, const ScalarValue& raw) const noexcept
 {
     const Breakpoint& start = breakpoints_[index - 1];
     const Breakpoint& end = breakpoints_[index];
+    // fractionOf and interpolate as they come out in doubles, without their
+    // kind dispatch, where no end is scaled down and the raws differ.
+    if (interpolate_ && tableDoublePair(start.raw, end.raw) && tableDoublePair(start.real, end.real)) {
+        const double low = start.raw.toDouble();
+        const double high = end.raw.toDouble();
+        const double from = start.real.toDouble();
+        const double to = end.real.toDouble();
+        if (!(high > 1e24) && high != low && !(to > 1e24)) {
+            const double real = from + (to - from) * ((raw.toDouble() - low) / (high - low));
+            // A NaN's sign depends on the order the compiler gave the
+            // operands: the steps below make it as they always did.
+            if (!std::isnan(real))
+                return ScalarValue::fromDouble(real);
+        }
+    }
     double fraction = ScalarValue::fractionOf(raw, start.raw, end.raw);
     if (!interpolate_)
         fraction = stepFraction(fraction);

@@ -64,6 +64,11 @@ RationalFunction RationalFunction::inverse() const noexcept
 
 ScalarValue RationalFunction::evaluate(const ScalarValue& x) const noexcept
 {
+    // Double coefficients make every step below a double one, whatever x.
+    if (a.code() == ScalarValue::kDouble && b.code() == ScalarValue::kDouble && c.code() == ScalarValue::kDouble &&
+        d.code() == ScalarValue::kDouble)
+        return ScalarValue::fromDouble(
+            Doubles{a.toDouble(), b.toDouble(), c.toDouble(), d.toDouble()}.evaluate(x.toDouble()));
     const ScalarValue denominator = c * x + d;
     if (denominator.equals(ScalarValue::fromSigned(0, ScalarValue::kS32)))
         return real(std::numeric_limits<double>::infinity());

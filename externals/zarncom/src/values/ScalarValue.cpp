@@ -40,13 +40,7 @@ uint64_t signExtend(uint64_t payload, unsigned bytes)
 // target the target's nearest limit.
 int64_t truncInt64(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= kTwo63)
-        return std::numeric_limits<int64_t>::max();
-    if (value < -kTwo63)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(value);
+    return ScalarValue::truncatedInt64(value);
 }
 
 int32_t truncInt32(double value)
@@ -62,11 +56,7 @@ int32_t truncInt32(double value)
 
 uint64_t truncUInt64(double value)
 {
-    if (std::isnan(value) || value <= -1.0)
-        return 0;
-    if (value >= kTwo64)
-        return std::numeric_limits<uint64_t>::max();
-    return static_cast<uint64_t>(value);
+    return ScalarValue::truncatedUInt64(value);
 }
 
 uint32_t truncUInt32(double value)

@@ -2,6 +2,7 @@
 
 #include "zarncom/values/ValueFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -17,23 +18,32 @@ constexpr double kSmallestScale = 0.0000001;
 // since a mask's scale can make it arbitrarily large.
 uint64_t wholePart(double value)
 {
-    ScalarValue whole = ScalarValue::fromDouble(value);
-    whole.convertTo(ScalarValue::kU64);
-    return whole.payload();
+    return ScalarValue::truncatedUInt64(value);
 }
 
-// Padded on the left to width, never cut.
-void appendPadded(zarn::String& text, uint64_t number, int32_t width)
+// The widest text written in place: a sign, two numbers of at most 20 digits
+// and a point, with the padding.
+constexpr int32_t kFormatPlacePadding = 40;
+
+// Padded on the left to width, never cut; at returns past the digits.
+char16_t* writePadded(char16_t* at, uint64_t number, int32_t width)
 {
-    // Digits written straight into the text: values are formatted a block of
-    // samples at a time, and a narrow string converted per value showed.
     char digits[24];
     const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    const auto count = static_cast<size_t>(end - digits);
-    if (width > 0 && count < static_cast<size_t>(width))
-        text.append(static_cast<size_t>(width) - count, u'0');
+    for (auto count = static_cast<int32_t>(end - digits); count < width; ++count)
+        *at++ = u'0';
     for (const char* p = digits; p != end; ++p)
-        text.push_back(static_cast<char16_t>(*p));
+        *at++ = static_cast<char16_t>(*p);
+    return at;
+}
+
+// The same appended to text, for paddings too wide to write in place.
+void appendPadded(zarn::String& text, uint64_t number, int32_t width)
+{
+    char16_t written[24 + kFormatPlacePadding];
+    const int32_t padding = std::max(0, width - kFormatPlacePadding);
+    text.append(static_cast<size_t>(padding), u'0');
+    text.append(written, writePadded(written, number, width - padding));
 }
 
 } // namespace
@@ -132,8 +142,7 @@ zarn::String ValueFormat::format(const ScalarValue& value) const
             x = x * -1.0;
         if (scale != 1.0)
             x = x * scale;
-        v = ScalarValue::fromDouble(x + 0.5);
-        v.convertTo(ScalarValue::kS64);
+        v = ScalarValue::fromSigned(ScalarValue::truncatedInt64(x + 0.5));
     } else {
         negative = v.lessThan(ScalarValue::fromSigned(0, ScalarValue::kS32));
         if (negative)
@@ -147,19 +156,33 @@ zarn::String ValueFormat::format(const ScalarValue& value) const
     }
     // The sign is already taken off, so the payload reads as unsigned.
     const uint64_t n = v.payload();
+    const uint64_t whole = wholePart(static_cast<double>(n) / scale + 0.00001);
+    // Leading "0" or "5" digits leave the scale without an integer part:
+    // nothing divides out a fraction then, so the decimals show as zeros.
+    const uint64_t divisor = hasPoint ? wholePart(scale) : 0;
+    const uint64_t fraction = divisor == 0 ? 0 : (n % divisor) * static_cast<uint64_t>(lastDigitStep);
+    const char16_t sign = negative ? u'-' : forceSign ? u'+' : u'\0';
 
+    // Written in place, the text made once: values are formatted a block of
+    // samples at a time.
+    if (zeroPadDigits <= kFormatPlacePadding && decimals <= kFormatPlacePadding) {
+        char16_t written[2 + 2 * (20 + kFormatPlacePadding)];
+        char16_t* at = written;
+        if (sign != u'\0')
+            *at++ = sign;
+        at = writePadded(at, whole, zeroPadDigits);
+        if (hasPoint) {
+            *at++ = u'.';
+            at = writePadded(at, fraction, decimals);
+        }
+        return zarn::String(written, at);
+    }
     zarn::String text;
-    if (negative)
-        text += u'-';
-    else if (forceSign)
-        text += u'+';
-    appendPadded(text, wholePart(static_cast<double>(n) / scale + 0.00001), zeroPadDigits);
+    if (sign != u'\0')
+        text += sign;
+    appendPadded(text, whole, zeroPadDigits);
     if (hasPoint) {
         text += u'.';
-        // Leading "0" or "5" digits leave the scale without an integer part:
-        // nothing divides out a fraction then, so the decimals show as zeros.
-        const uint64_t divisor = wholePart(scale);
-        const uint64_t fraction = divisor == 0 ? 0 : (n % divisor) * static_cast<uint64_t>(lastDigitStep);
         appendPadded(text, fraction, decimals);
     }
     return text;

@@ -543,6 +543,86 @@ TEST(FunctionTableTest, APreparedSearchGivesWhatLookupGives)
     }
 }
 
+// Between two breakpoints lookup gives what fractionOf and interpolate give,
+// code and payload, for ends of every width, signedness and kind, stepping or
+// not: the double steps it takes where it can must not differ.
+TEST(FunctionTableTest, BetweenBreakpointsIsFractionOfAndInterpolate)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<SV> ends = {
+        SV(3, SV::kU8),
+        SV(250, SV::kU8),
+        SV::fromSigned(-100, SV::kS8),
+        SV(65000, SV::kU16),
+        SV::fromSigned(-30000, SV::kS16),
+        SV(0x123456, SV::kU24),
+        SV::fromSigned(-0x400000, SV::kS24),
+        SV(4000000000u, SV::kU32),
+        s32(-2000000000),
+        s32(7),
+        u64(uint64_t(1) << 40),
+        u64(~uint64_t(0)),
+        s64(-(int64_t(1) << 50)),
+        SV(1, SV::kBool),
+        SV::fromFloat(-2.5f),
+        SV::fromFloat(1e30f),
+        d(-7.25),
+        d(0.1),
+        d(9e23),
+        d(2e24),
+        d(inf),
+        d(nan),
+        SV(0x1234, SV::kComCode16),
+    };
+    int between = 0;
+    int doubleSteps = 0;
+    for (const SV& low : ends) {
+        for (const SV& high : ends) {
+            if (low.equals(high) && low.code() == high.code())
+                continue;
+            const std::vector<SV> reals = {d(1.5), d(-1e300), SV::fromFloat(3.0f), s32(-9), u64(~uint64_t(0) - 5),
+                                           s64(int64_t(1) << 62), SV(200, SV::kU8), d(3e24), d(nan), low, high};
+            for (const SV& from : reals) {
+                for (const SV& to : {reals[0], reals[3], reals[4], reals[7], reals[8], high}) {
+                    for (const bool interpolate : {true, false}) {
+                        FunctionTable t = table({{low, from}, {high, to}});
+                        t.setInterpolate(interpolate);
+                        const bool falling = high.lessThan(low);
+                        const double a = low.toDouble();
+                        const double b = high.toDouble();
+                        std::vector<SV> inputs = {high, d(a + (b - a) / 3), d(a + (b - a) * 0.5), d(b),
+                                                  d(std::nextafter(b, a)), s64(int64_t(a + (b - a) / 4)),
+                                                  SV(uint64_t(std::fabs(a + (b - a) / 5)), SV::kU16),
+                                                  SV::fromFloat(float(a + (b - a) / 7))};
+                        for (const SV& raw : inputs) {
+                            if (raw.equals(low) || (falling ? raw.greaterThan(low) : raw.lessThan(low)) ||
+                                !(falling ? high.lessOrEqual(raw) : high.greaterOrEqual(raw)))
+                                continue;
+                            double fraction = SV::fractionOf(raw, low, high);
+                            if (!interpolate)
+                                fraction = zarncom::stepFraction(fraction);
+                            const SV expected = from.interpolate(to, fraction);
+                            const SV got = t.lookup(raw);
+                            if (got.code() != expected.code() || got.payload() != expected.payload())
+                                ADD_FAILURE() << shown(low) << " " << shown(from) << " to " << shown(high) << " "
+                                              << shown(to) << (interpolate ? "" : " stepping") << " at "
+                                              << shown(raw) << ": " << shown(got) << " for " << shown(expected)
+                                              << " (payloads " << got.payload() << ", " << expected.payload() << ")";
+                            ++between;
+                            if (interpolate && expected.code() == SV::kDouble)
+                                ++doubleSteps;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Enough of both kinds to mean something.
+    EXPECT_GT(between, 10000);
+    EXPECT_GT(doubleSteps, 5000);
+}
+
 // A search prepared for other breakpoints is not used.
 TEST(FunctionTableTest, APreparedSearchOfAnotherTableIsIgnored)
 {

@@ -225,6 +225,44 @@ TEST(RationalFunctionTest, DoubleCoefficientsEvaluateAsEvaluateDoes)
     }
 }
 
+// evaluate with four double coefficients takes the double steps at once:
+// it must give what ScalarValue's own steps give, code and payload, for an
+// argument of every kind and width. NaNs as above.
+TEST(RationalFunctionTest, DoubleCoefficientsEvaluateAsTheScalarStepsDo)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const RationalFunction functions[] = {
+        RationalFunction::identity(),       doubles(0.5, 10.0, 0.0, 1.0),  doubles(-3.25, 1e15, 0.0, 1.0),
+        doubles(1.0, 0.0, 1.0, 0.0),        doubles(0.0, 7.0, 1.0, 5.0),   doubles(2.0, -1.0, -1.0, 3.0),
+        doubles(1.0, 0.0, 0.0, 0.0),        doubles(1.0, 0.0, 0.0, -0.0),  doubles(inf, 0.0, 0.0, 1.0),
+        doubles(1.0, 0.0, 0.0, std::nan("")), doubles(3.0, 2.0, 0.5, 0.5), doubles(2.0, 1.0, 0.0, 1.0),
+    };
+    const auto steps = [](const RationalFunction& f, const ScalarValue& x) {
+        const ScalarValue denominator = f.c * x + f.d;
+        if (denominator.equals(ScalarValue::fromSigned(0, ScalarValue::kS32)))
+            return ScalarValue::fromDouble(inf);
+        const ScalarValue numerator = f.a * x + f.b;
+        if (denominator.equals(ScalarValue::fromSigned(1, ScalarValue::kS32)))
+            return numerator;
+        return numerator / denominator;
+    };
+    for (const RationalFunction& f : functions) {
+        for (const ScalarValue& x : everyKindOfArgument()) {
+            const std::string what = std::to_string(f.a.toDouble()) + " " + std::to_string(f.b.toDouble()) + " " +
+                                     std::to_string(f.c.toDouble()) + " " + std::to_string(f.d.toDouble()) +
+                                     " of code " + std::to_string(x.code()) + " payload " +
+                                     std::to_string(x.payload());
+            const ScalarValue expected = steps(f, x);
+            const ScalarValue got = f.evaluate(x);
+            EXPECT_EQ(got.code(), expected.code()) << what;
+            if (std::isnan(expected.toDouble()))
+                EXPECT_TRUE(std::isnan(got.toDouble())) << what;
+            else
+                EXPECT_EQ(got.payload(), expected.payload()) << what;
+        }
+    }
+}
+
 TEST(RationalFunctionTest, DoubleCoefficientsOnlyWhenAllFourAreDoubles)
 {
     struct Case {

@@ -291,11 +291,29 @@ TEST(ScalarValueConvertTest, FloatsBeyondTheIntermediateTakeItsLimit)
         {-1e10, SV::kS32, s32(std::numeric_limits<int32_t>::min())},
         {1e10, SV::kS8, s8(-1)},
         {INFINITY, SV::kS64, s64(std::numeric_limits<int64_t>::max())},
+        {-INFINITY, SV::kS64, s64(std::numeric_limits<int64_t>::min())},
+        {0x1p63, SV::kS64, s64(std::numeric_limits<int64_t>::max())},
+        {-0x1p63, SV::kS64, s64(std::numeric_limits<int64_t>::min())},
+        {0x1p63 - 1024, SV::kS64, s64(0x7FFFFFFFFFFFFC00)},
+        {1.99, SV::kS64, s64(1)},
+        {-1.99, SV::kS64, s64(-1)},
+        {-0.99, SV::kU64, u64(0)},
+        {-1.0, SV::kU64, u64(0)},
+        {0x1p64, SV::kU64, u64(~uint64_t(0))},
+        {0x1p64 - 2048, SV::kU64, u64(0xFFFFFFFFFFFFF800)},
+        {-INFINITY, SV::kU64, u64(0)},
     };
     for (const Case& c : cases) {
         SV value = dbl(c.from);
         value.convertTo(c.to);
         expectSame(value, c.expected, "limit");
+        // The inline truncations are convertTo's.
+        if (c.to == SV::kS64) {
+            EXPECT_EQ(uint64_t(SV::truncatedInt64(c.from)), c.expected.payload()) << c.from;
+        }
+        if (c.to == SV::kU64) {
+            EXPECT_EQ(SV::truncatedUInt64(c.from), c.expected.payload()) << c.from;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -64,6 +65,29 @@ TEST(ValueFormatTest, MasksFormatTheirValues)
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(formatText(c.mask, c.value), c.expected) << zarn::toUtf8(std::u16string_view(c.mask));
+}
+
+// Paddings of every width, short ones written in place and long ones
+// appended, and values at the limits of the rounding's truncation.
+TEST(ValueFormatTest, PaddingsOfEveryWidth)
+{
+    for (const int width : {1, 2, 19, 20, 21, 39, 40, 41, 42, 60}) {
+        SCOPED_TRACE(width);
+        const std::u16string whole = u"9" + std::u16string(size_t(width - 1), u'#');
+        const std::string zeros = std::string(size_t(std::max(0, width - 3)), '0');
+        EXPECT_EQ(formatText(whole, formatInt(123)), width >= 3 ? zeros + "123" : "123");
+        EXPECT_EQ(formatText(whole, ScalarValue::fromDouble(-123.4)), width >= 3 ? "-" + zeros + "123" : "-123");
+        EXPECT_EQ(formatText(u"-" + whole, ScalarValue(123, ScalarValue::kU16)), width >= 3 ? "+" + zeros + "123" : "+123");
+        // Decimals past 19 are scaled beyond 2^64 and show as zeros.
+        const std::u16string fraction = u"#." + std::u16string(size_t(width), u'#');
+        const std::string shown = zarn::toUtf8(ValueFormat(fraction).format(ScalarValue::fromDouble(0.5)));
+        EXPECT_EQ(shown.size(), size_t(width + 2)) << shown;
+        EXPECT_EQ(shown.substr(0, 2), "0.") << shown;
+    }
+    EXPECT_EQ(formatText(u"#.##", ScalarValue::fromDouble(std::numeric_limits<double>::infinity())),
+              "92233720368547760.07");
+    EXPECT_EQ(formatText(u"#.##", ScalarValue::fromDouble(std::numeric_limits<double>::quiet_NaN())), "0.00");
+    EXPECT_EQ(formatText(u"#", ScalarValue::fromDouble(-0.4)), "-0");
 }
 
 TEST(ValueFormatTest, FormattedGivesTheSameText)

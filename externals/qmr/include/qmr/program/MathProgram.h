@@ -276,8 +276,10 @@ public:
     bool seekTimeBase(int64_t sample);
     int64_t timeBaseTimeAt(int64_t sample) const;
     int64_t timeBaseIndexAt(int64_t time) const;
-    // 64 without variables, else 1.
-    int64_t preferredBlockLength() const noexcept { return variables_.empty() ? 64 : 1; }
+    // 64, or 1 where a variable may be read before its assignment in a
+    // sample: variables keep their value from one run to the next, so such a
+    // read sees the sample before, which only runs of one sample give.
+    int64_t preferredBlockLength() const noexcept { return readsEarlierSamples_ ? 1 : 64; }
 
     // --- inputs ---
     void inputChannels(std::vector<LogChannel::Ptr>& out) const;
@@ -292,6 +294,12 @@ public:
     void compile();
     // The re-run ranges of sequential calls and of the whole program.
     void buildArgumentRanges();
+    // Whether every variable read in a run is preceded, in that run, by its
+    // assignment, so that each element of a block sees its own sample's
+    // values only. False where that cannot be shown: a read that may come
+    // first, a compound assignment of an unassigned variable, a sequential
+    // call or a layer expression (both evaluate at other samples).
+    bool assignsVariablesBeforeReading() const;
 
     // --- queries ---
     // Operand count of a kind; a call's count is its own extra (0 here). Throws
@@ -380,6 +388,8 @@ private:
     bool sequential_ = false;
     bool alignByDistance_ = false;
     bool prepared_ = false;
+    // Runs of one sample each: see preferredBlockLength.
+    bool readsEarlierSamples_ = false;
     LogChannel* owner_ = nullptr;
     // Script spans of calls, by instruction index, for link errors; optimise
     // moves them with the calls it keeps.

@@ -392,6 +392,9 @@ private:
     static void checkBlockLength(int64_t blockLength);
     // Current sample and time from the time base.
     void refreshPosition();
+    // After a run of several samples each variable keeps its last sample's
+    // value alone, as runs of one sample each leave it.
+    void keepLastSampleOfVariables() noexcept;
     void ensureSlot();
     void loadCursorChannel(MathValueBlock& block);
     void loadChannelsByName(MathValueBlock& block);

@@ -69,6 +69,12 @@ public:
     virtual wxWindow* createEditor(const EditorContext& context);
     // Destroys the editor once the current event has been handled.
     virtual void destroyEditor(Model* model, wxWindow* editor);
+    // Moves an editor that a property of this kind made, bound to previous
+    // (null once that one died), over to this property: it shows this value
+    // and writes here from now on. False, the editor untouched, when it cannot.
+    virtual bool rebindEditor(const EditorContext& context, wxWindow* editor, Property* previous);
+    // The property that the editors made through this one are bound to.
+    virtual Property* boundProperty();
     virtual bool isDefault() const = 0;
     // Draws the value cell; by default the renderer draws it its own way.
     virtual void render(PropertyCellPainter& painter);

@@ -89,6 +89,10 @@ template <typename P, typename Self, typename T>
 concept HasEditor = requires(P& p, Model* m, Self* s, wxWindow* w, const T& v, long style) {
     { p.createEditor(m, s, w, v, style) } -> std::convertible_to<wxWindow*>;
 };
+template <typename P, typename Self>
+concept HasEditorRebind = requires(P& p, Model* m, Self* s, Property* previous, wxWindow* w) {
+    { p.rebindEditor(m, s, previous, w) } -> std::convertible_to<bool>;
+};
 
 // A NaN never equals anything, itself included.
 template <typename T>
@@ -161,6 +165,20 @@ public:
     wxWindow* createEditor(const EditorContext& context) override
     {
         return buildEditor(context.model, context.parent, context.inGrid ? kEditorBorderNone : kEditorBorderTheme);
+    }
+    bool rebindEditor(const EditorContext& context, wxWindow* editor, Property* previous) override
+    {
+        if (isExpired() || editor == nullptr)
+            return false;
+        if constexpr (detail::HasEditor<Policy, PropertyBase2, T>) {
+            if constexpr (detail::HasEditorRebind<Policy, PropertyBase2>)
+                return policy().rebindEditor(context.model, this, previous, editor);
+            else
+                return false;
+        } else {
+            const PropertyEditorRebinder rebinder = findPropertyEditorRebinder(typeid(PropertyBase2));
+            return rebinder != nullptr && rebinder(context.model, *this, previous, editor);
+        }
     }
     bool isDefault() const override
     {

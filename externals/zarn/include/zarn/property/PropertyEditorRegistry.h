@@ -18,9 +18,16 @@ class Property;
 // of exactly that class (or derived from it), so the builder may cast it.
 using PropertyEditorBuilder = wxWindow* (*)(Model* model, Property& property, wxWindow* parent, long style);
 
-// A second registration of the same class replaces the first.
-void registerPropertyEditor(std::type_index propertyClass, PropertyEditorBuilder builder);
+// Moves an editor the class's builder made for previous (null once it died)
+// over to the property; false, the editor untouched, when it cannot.
+using PropertyEditorRebinder = bool (*)(Model* model, Property& property, Property* previous, wxWindow* editor);
+
+// A second registration of the same class replaces the first; a class may
+// have no rebinder.
+void registerPropertyEditor(std::type_index propertyClass, PropertyEditorBuilder builder,
+                            PropertyEditorRebinder rebinder = nullptr);
 // Null when nothing is registered for the class.
 PropertyEditorBuilder findPropertyEditor(std::type_index propertyClass) noexcept;
+PropertyEditorRebinder findPropertyEditorRebinder(std::type_index propertyClass) noexcept;
 
 } // namespace zarn

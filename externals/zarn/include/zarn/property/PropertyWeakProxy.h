@@ -25,6 +25,8 @@ public:
     wxWindow* createEditor(Model* model, wxWindow* parent) override;
     wxWindow* createEditor(const EditorContext& context) override;
     void destroyEditor(Model* model, wxWindow* editor) override;
+    bool rebindEditor(const EditorContext& context, wxWindow* editor, Property* previous) override;
+    Property* boundProperty() override;
     bool isDefault() const override;
     bool isPersistent() const override;
     bool isEditable() const override;

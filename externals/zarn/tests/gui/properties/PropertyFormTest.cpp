@@ -213,29 +213,54 @@ TEST_F(PropertyFormTest, DisabledPropertiesAreGreyedNotRemoved)
     EXPECT_TRUE(row.editor->IsEnabled());
 }
 
-// Setting the same model again, or the model announcing a change, builds
-// every control anew; an edit made in the form is one undo step.
-TEST_F(PropertyFormTest, RebuildsOnEveryModelSwapAndChange)
+// A model with the same properties, set again, announcing a change or given
+// in place of the last, keeps the rows and their editors, which then show and
+// write the new properties; other properties build the form anew. An edit
+// made in the form is one undo step.
+TEST_F(PropertyFormTest, TheSamePropertiesKeepTheRowsAndOthersRebuild)
 {
     double gain = 1.0;
     PropertyModel model;
     model.addProperty(make<RealEditedBase>(gain, "gain", undoable(RealPropertyPolicy{}, &host_)));
     form_->setModel(&model);
-    // The old label is gone (a weak reference clears) and a new one stands.
-    wxWeakRef<gw::Label> before(form_->groups()[0]->rows.front()->label.get());
+    wxWeakRef<gw::Label> label(form_->groups()[0]->rows.front()->label.get());
+    wxWeakRef<wxWindow> editor(form_->groups()[0]->rows.front()->editor.get());
+    ASSERT_TRUE(label && editor);
     form_->setModel(&model);
-    EXPECT_FALSE(before);
-    wxWeakRef<gw::Label> again(form_->groups()[0]->rows.front()->label.get());
-    ASSERT_TRUE(again);
     model.changed.emit();
-    EXPECT_FALSE(again);
-    EXPECT_TRUE(form_->groups()[0]->rows.front()->label);
+    test::drainEvents();
+    EXPECT_TRUE(label && editor);
 
-    auto* edit = dynamic_cast<gw::DoubleEdit*>(form_->groups()[0]->rows.front()->editor.get());
+    // Another object's properties of the same kinds.
+    double otherGain = 7.0;
+    PropertyModel other;
+    other.addProperty(make<RealEditedBase>(otherGain, "gain", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&other);
+    test::drainEvents();
+    ASSERT_TRUE(label && editor);
+    EXPECT_EQ(form_->groups()[0]->rows.front()->editor.get(), editor.get());
+    auto* edit = dynamic_cast<gw::DoubleEdit*>(editor.get());
     ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), u"7");
     edit->valueChanged.emit(2.0);
-    EXPECT_DOUBLE_EQ(gain, 2.0);
+    EXPECT_DOUBLE_EQ(otherGain, 2.0);
+    EXPECT_DOUBLE_EQ(gain, 1.0);
     EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set gain to 2"}));
+    // The first object's value no longer reaches the editor.
+    form_->setModel(&model);
+    EXPECT_EQ(edit->text(), u"1");
+    edit->valueChanged.emit(3.0);
+    EXPECT_DOUBLE_EQ(gain, 3.0);
+    EXPECT_DOUBLE_EQ(otherGain, 2.0);
+
+    // Another name, another form.
+    PropertyModel renamed;
+    renamed.addProperty(make<RealEditedBase>(gain, "offset", undoable(RealPropertyPolicy{}, &host_)));
+    form_->setModel(&renamed);
+    test::drainEvents();
+    EXPECT_FALSE(label);
+    EXPECT_FALSE(editor);
+    EXPECT_TRUE(form_->groups()[0]->rows.front()->editor);
 }
 
 // The first live, editable editor takes the focus; read-only ones are passed over.
@@ -497,10 +522,10 @@ TEST_F(PropertyFormTest, RebuildReleasesTheOldEditors)
     EXPECT_FALSE(editor);
 }
 
-// Two change signals in a row rebuild twice from scratch and leave no window
-// of the first build; an editor that went with wxWidgets first is not
-// touched again when its row goes.
-TEST_F(PropertyFormTest, TwoChangesRebuildTwiceAndAnEditorGoneFirstIsLeftAlone)
+// A change signal keeps the rows; a row whose editor went with wxWidgets
+// first is made again without touching it, the others stay as they were,
+// and a second change leaves as many windows.
+TEST_F(PropertyFormTest, AChangeRemakesOnlyARowWhoseEditorWent)
 {
     double gain = 1.0;
     double bias = 2.0;
@@ -509,24 +534,22 @@ TEST_F(PropertyFormTest, TwoChangesRebuildTwiceAndAnEditorGoneFirstIsLeftAlone)
     model.addProperty(make<RealEditedBase>(bias, "bias", undoable(RealPropertyPolicy{}, &host_)));
     form_->setModel(&model);
     ASSERT_EQ(form_->groups().size(), 1u);
-    std::vector<wxWeakRef<wxWindow>> first;
-    for (const auto& row : form_->groups()[0]->rows) {
-        first.emplace_back(row->label.get());
-        first.emplace_back(row->editor.get());
-    }
+    wxWeakRef<wxWindow> goneLabel(form_->groups()[0]->rows.front()->label.get());
+    wxWeakRef<wxWindow> keptLabel(form_->groups()[0]->rows.back()->label.get());
+    wxWeakRef<wxWindow> keptEditor(form_->groups()[0]->rows.back()->editor.get());
     wxWindow* gone = form_->groups()[0]->rows.front()->editor.get();
     ASSERT_NE(gone, nullptr);
     delete gone;
-    EXPECT_FALSE(form_->groups()[0]->rows.front()->editor) << "the row notices";
+    EXPECT_FALSE(form_->groups()[0]->rows.front()->editor.ifMade()) << "the row notices";
 
     model.changed.emit();
     test::drainEvents();
-    for (const auto& window : first)
-        EXPECT_FALSE(window) << "nothing of the first build is left";
+    EXPECT_FALSE(goneLabel) << "the row is made again";
+    EXPECT_TRUE(keptLabel && keptEditor) << "the other row stays";
     const size_t children = form_->GetChildren().GetCount();
     model.changed.emit();
     test::drainEvents();
-    EXPECT_EQ(form_->GetChildren().GetCount(), children) << "the second build replaces the first";
+    EXPECT_EQ(form_->GetChildren().GetCount(), children);
     EXPECT_EQ(titles(), (std::vector<String>{u"General"}));
     ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
     for (const auto& row : form_->groups()[0]->rows)

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 
@@ -110,6 +111,27 @@ public:
         if (isSignedInteger(code_))
             return static_cast<double>(static_cast<int64_t>(payload_));
         return static_cast<double>(payload_);
+    }
+
+    // Truncations toward zero as convertTo makes them: NaN gives 0, a value
+    // beyond the target the target's nearest limit. Inline, as toDouble.
+    static int64_t truncatedInt64(double value) noexcept
+    {
+        if (value != value)
+            return 0;
+        if (value >= 0x1p63)
+            return std::numeric_limits<int64_t>::max();
+        if (value < -0x1p63)
+            return std::numeric_limits<int64_t>::min();
+        return static_cast<int64_t>(value);
+    }
+    static uint64_t truncatedUInt64(double value) noexcept
+    {
+        if (value != value || value <= -1.0)
+            return 0;
+        if (value >= 0x1p64)
+            return std::numeric_limits<uint64_t>::max();
+        return static_cast<uint64_t>(value);
     }
 
     // --- arithmetic: a floating operand makes the result floating (double

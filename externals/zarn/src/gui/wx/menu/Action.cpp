@@ -722,19 +722,19 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
     item.SetAccel(accelerator.GetKeyCode() != 0 ? &accelerator : nullptr);
     item.setKind(wxITEM_NORMAL);
     item.SetHelp(toWx(action.statusHelp()));
+    // The picture is drawn once, by the refresh below.
     if (action.isCheckable()) {
         item.setKind(wxITEM_CHECK);
-        item.setIcon(action.icon());
         if (!action.checkedIcon().isEmpty())
-            item.setCheckedIcon(action.checkedIcon());
+            item.setIcons(action.icon(), action.checkedIcon());
         else if (!action.icon().isEmpty())
-            item.setCheckedIcon(Icon(std::make_shared<IconSourceBackground>(action.icon().source(),
-                                                                            SmartColour(SystemColour::Highlight),
-                                                                            SmartColour(SystemColour::Highlight), 0)));
+            item.setIcons(action.icon(), Icon(std::make_shared<IconSourceBackground>(
+                                             action.icon().source(), SmartColour(SystemColour::Highlight),
+                                             SmartColour(SystemColour::Highlight), 0)));
         else
-            item.setCheckedIcon(Icon());
+            item.setIcons(action.icon(), Icon());
     } else {
-        item.setIcon(action.icon());
+        item.setIcons(action.icon(), item.checkedIcon());
     }
     if (menu != nullptr)
         menu->Insert(position, &item);

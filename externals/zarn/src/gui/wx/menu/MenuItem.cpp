@@ -1,6 +1,11 @@
 #include "zarn/gui/wx/menu/MenuItem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <wx/bmpbndl.h>
 
 namespace zarn::gui::wx {
 
@@ -17,6 +22,69 @@ wxBitmapBundle iconBitmapBundle(const Icon& icon)
             bitmaps.push_back(bitmap);
     }
     return wxBitmapBundle::FromBitmaps(bitmaps);
+}
+
+namespace {
+
+// Offers the display scales' sizes as a bundle of bitmaps would, and draws a
+// size the first time it is asked for.
+class LazyIconBundleImpl : public wxBitmapBundleImpl {
+public:
+    explicit LazyIconBundleImpl(Icon icon) : icon_(std::move(icon))
+    {
+        const wxBitmap base = bitmapAt(kDisplayScales[0]);
+        defaultSize_ = base.IsOk() ? base.GetSize() : wxSize(16, 16);
+    }
+
+    wxSize GetDefaultSize() const override { return defaultSize_; }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override { return DoGetPreferredSize(scale); }
+    wxBitmap GetBitmap(const wxSize& size) override
+    {
+        for (const int scale : kDisplayScales)
+            if (sizeAt(scale) == size)
+                return bitmapAt(scale);
+        // Between the scales: the next larger picture, fitted.
+        for (const int scale : kDisplayScales)
+            if (sizeAt(scale).x >= size.x && sizeAt(scale).y >= size.y)
+                return scaleBitmapInside(bitmapAt(scale), size);
+        return scaleBitmapInside(bitmapAt(kDisplayScales[std::size(kDisplayScales) - 1]), size);
+    }
+
+protected:
+    double GetNextAvailableScale(size_t& i) const override
+    {
+        return i < std::size(kDisplayScales) ? kDisplayScales[i++] / 100.0 : 0.0;
+    }
+
+private:
+    wxSize sizeAt(int scale) const
+    {
+        const auto drawn = drawn_.find(scale);
+        if (drawn != drawn_.end())
+            return drawn->second.GetSize();
+        return wxSize(static_cast<int>(std::lround(defaultSize_.x * scale / 100.0)),
+                      static_cast<int>(std::lround(defaultSize_.y * scale / 100.0)));
+    }
+    wxBitmap bitmapAt(int scale) const
+    {
+        auto drawn = drawn_.find(scale);
+        if (drawn == drawn_.end())
+            drawn = drawn_.emplace(scale, icon_.source()->bitmap(scale)).first;
+        return drawn->second;
+    }
+
+    Icon icon_;
+    wxSize defaultSize_;
+    mutable std::map<int, wxBitmap> drawn_;
+};
+
+} // namespace
+
+wxBitmapBundle lazyIconBitmapBundle(const Icon& icon)
+{
+    if (icon.isEmpty())
+        return {};
+    return wxBitmapBundle::FromImpl(new LazyIconBundleImpl(icon));
 }
 
 MenuItem::MenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help, wxItemKind kind,
@@ -47,11 +115,19 @@ void MenuItem::setCheckedIcon(const Icon& icon)
     refreshBitmap();
 }
 
+void MenuItem::setIcons(const Icon& icon, const Icon& checkedIcon)
+{
+    icon_ = icon;
+    disabledIcon_ = icon.disabled();
+    checkedIcon_ = checkedIcon;
+    disabledCheckedIcon_ = checkedIcon.disabled();
+}
+
 void MenuItem::refreshBitmap()
 {
     // GTK check items draw their own mark and take no picture.
     if (GetKind() == wxITEM_NORMAL && !IsSeparator())
-        SetBitmap(iconBitmapBundle(stateIcon()));
+        SetBitmap(lazyIconBitmapBundle(stateIcon()));
 }
 
 bool runItemHandler(wxMenuItem* item)

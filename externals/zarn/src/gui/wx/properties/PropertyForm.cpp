@@ -134,11 +134,13 @@ void PropertyForm::setModel(PropertyModel* model)
         Freeze();
     if (PropertyModel* old = model_.get())
         old->changed.disconnectReceiver(this);
-    destroyControls();
     model_ = model;
     if (model != nullptr)
         model->changed.connect(this, &PropertyForm::rebuildControls);
-    buildControls();
+    if (!reuseControls()) {
+        destroyControls();
+        buildControls();
+    }
     if (freeze)
         Thaw();
 }
@@ -146,9 +148,101 @@ void PropertyForm::setModel(PropertyModel* model)
 void PropertyForm::rebuildControls()
 {
     Freeze();
-    destroyControls();
-    buildControls();
+    if (!reuseControls()) {
+        destroyControls();
+        buildControls();
+    }
     Thaw();
+}
+
+std::vector<std::pair<PropertyNode*, PropertyCategory*>> PropertyForm::shownGroups(PropertyModel& model)
+{
+    std::vector<std::pair<PropertyNode*, PropertyCategory*>> shown;
+    PropertyNode* root = model.root();
+    if (root == nullptr)
+        return shown;
+    if (!rowProperties(*root).empty())
+        shown.emplace_back(root, nullptr);
+    for (const auto& child : root->children) {
+        Property* property = child->property.get();
+        PropertyCategory* category = property != nullptr ? property->asCategory() : nullptr;
+        if (category != nullptr && !child->children.empty())
+            shown.emplace_back(child.get(), category);
+    }
+    return shown;
+}
+
+std::vector<Property*> PropertyForm::rowProperties(PropertyNode& node)
+{
+    std::vector<Property*> rows;
+    for (const auto& child : node.children) {
+        Property* property = child->property.get();
+        if (property != nullptr && property->asCategory() == nullptr)
+            rows.push_back(property);
+    }
+    return rows;
+}
+
+bool PropertyForm::reuseControls()
+{
+    PropertyModel* model = model_.get();
+    if (building_ || model == nullptr || groups_.empty())
+        return false;
+    const auto shown = shownGroups(*model);
+    if (shown.size() != groups_.size())
+        return false;
+    std::vector<std::vector<Property*>> rows;
+    for (size_t g = 0; g < shown.size(); ++g) {
+        const auto& [node, category] = shown[g];
+        const CategoryGroup& group = *groups_[g];
+        if ((category != nullptr ? category->label() : String(u"General")) != group.titleText)
+            return false;
+        rows.push_back(rowProperties(*node));
+        if (rows.back().size() != group.rows.size())
+            return false;
+        for (size_t r = 0; r < group.rows.size(); ++r) {
+            const PropertyRow& row = *group.rows[r];
+            Property* property = rows.back()[r];
+            Property* bound = property->boundProperty();
+            if (bound == nullptr || std::type_index(typeid(*bound)) != row.boundClass || property->key() != row.key ||
+                property->label() != row.text)
+                return false;
+        }
+    }
+    PropertyFormBuildingScope scope(building_);
+    bool remade = false;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        CategoryGroup& group = *groups_[g];
+        group.model = model;
+        for (size_t r = 0; r < group.rows.size(); ++r) {
+            PropertyRow& row = *group.rows[r];
+            Property* property = rows[g][r];
+            wxWindow* editor = row.editor.ifMade();
+            const bool moved =
+                row.made && editor != nullptr &&
+                property->rebindEditor(EditorContext{model, this, false}, editor, row.bound.get());
+            if (row.made && !moved) {
+                destroyRowControls(row);
+                row.made = false;
+                row.textWidth = -1;
+                remade = true;
+            }
+            row.model = model;
+            row.property = property;
+            row.bound = property->boundProperty();
+            if (moved && property->description() != row.description) {
+                if (Label* label = row.label.ifMade())
+                    label->SetToolTip(toWx(property->description()));
+                if (row.formTip)
+                    editor->SetToolTip(toWx(property->description()));
+            }
+            row.description = property->description();
+        }
+    }
+    refreshRows();
+    if (remade)
+        layoutControls();
+    return true;
 }
 
 void PropertyForm::buildControls()
@@ -188,6 +282,7 @@ void PropertyForm::addGroup(PropertyNode* node, PropertyCategory* category)
     auto group = std::make_unique<CategoryGroup>();
     group->model = model_.get();
     const String title = category != nullptr ? category->label() : String(u"General");
+    group->titleText = title;
     group->title = new Label(this, title);
     group->title->SetFont(boldFont_);
     group->title->SetToolTip(toWx(title));
@@ -206,6 +301,11 @@ std::unique_ptr<PropertyForm::PropertyRow> PropertyForm::addRow(Property* proper
     row->form = this;
     row->model = model_.get();
     row->property = property;
+    row->key = property->key();
+    row->text = property->label();
+    row->description = property->description();
+    if (Property* bound = property->boundProperty())
+        row->boundClass = typeid(*bound);
     row->reservedHeight = reservedHeightOf(*property);
     return row;
 }
@@ -279,6 +379,7 @@ void PropertyForm::makeRow(PropertyRow& row)
         return;
     String labelText = property->label();
     wxWindow* editor = property->createEditor(EditorContext{model_.get(), this, false});
+    row.bound = property->boundProperty();
     // A check box shows its own text.
     const bool ownText = dynamic_cast<CheckBox*>(editor) != nullptr;
     if (ownText)
@@ -292,7 +393,8 @@ void PropertyForm::makeRow(PropertyRow& row)
         row.label = label;
     }
     if (editor != nullptr) {
-        if (editor->GetToolTip() == nullptr) {
+        row.formTip = editor->GetToolTip() == nullptr;
+        if (row.formTip) {
             editor->SetToolTip(toWx(property->description()));
             // Never so narrow that a check box cuts its own text.
             const int least = ownText ? std::max(100, editor->GetBestSize().x) : 100;
@@ -607,23 +709,8 @@ void PropertyForm::destroyControls()
 void PropertyForm::destroyAll()
 {
     for (const auto& group : groups_) {
-        for (const auto& row : group->rows) {
-            if (wxWindow* editor = row->editor.ifMade()) {
-                Property* property = row->property.get();
-                PropertyModel* model = row->model.get();
-                // Without a loop to defer to, a handed-over editor would stay
-                // until the form goes.
-                if (property != nullptr && model != nullptr && windowDisposer() != nullptr) {
-                    // The property may release its bindings before the editor goes.
-                    editor->Hide();
-                    property->destroyEditor(model, editor);
-                } else {
-                    editor->Destroy();
-                }
-            }
-            if (Label* label = row->label.ifMade())
-                label->Destroy();
-        }
+        for (const auto& row : group->rows)
+            destroyRowControls(*row);
         if (group->title != nullptr)
             group->title->Destroy();
         if (group->separator != nullptr)
@@ -632,6 +719,30 @@ void PropertyForm::destroyAll()
     groups_.clear();
     pendingRuns_.clear();
     placeholder_->Hide();
+}
+
+void PropertyForm::destroyRowControls(PropertyRow& row)
+{
+    if (wxWindow* editor = row.editor.ifMade()) {
+        propertyFormDetach(editor);
+        Property* property = row.property.get();
+        PropertyModel* model = row.model.get();
+        // Without a loop to defer to, a handed-over editor would stay
+        // until the form goes.
+        if (property != nullptr && model != nullptr && windowDisposer() != nullptr) {
+            // The property may release its bindings before the editor goes.
+            editor->Hide();
+            property->destroyEditor(model, editor);
+        } else {
+            editor->Destroy();
+        }
+    }
+    if (Label* label = row.label.ifMade()) {
+        propertyFormDetach(label);
+        label->Destroy();
+    }
+    row.editor = nullptr;
+    row.label = nullptr;
 }
 
 bool PropertyForm::Layout()

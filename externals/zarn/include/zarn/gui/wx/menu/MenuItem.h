@@ -18,6 +18,9 @@ namespace zarn::gui::wx {
 // The icon at every display scale, so menus and tools stay sharp; empty for
 // an empty icon.
 wxBitmapBundle iconBitmapBundle(const Icon& icon);
+// The same pictures, each drawn only when the toolkit first asks for its size:
+// a menu asks for the one its display needs, when it builds the item.
+wxBitmapBundle lazyIconBitmapBundle(const Icon& icon);
 
 class MenuItem : public wxMenuItem {
 public:
@@ -29,6 +32,8 @@ public:
     // Keeps the icon and its disabled form; an empty icon clears both.
     void setIcon(const Icon& icon);
     void setCheckedIcon(const Icon& icon);
+    // Both icons at once, shown by the next refreshBitmap().
+    void setIcons(const Icon& icon, const Icon& checkedIcon);
     const Icon& icon() const noexcept { return icon_; }
     const Icon& disabledIcon() const noexcept { return disabledIcon_; }
     const Icon& checkedIcon() const noexcept { return checkedIcon_; }

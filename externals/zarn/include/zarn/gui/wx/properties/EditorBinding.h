@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/property/RealPropertyEditorTarget.h"
+#include "zarn/property/StringPropertyPolicy.h"
 
 class wxWindow;
 
@@ -85,6 +87,34 @@ T cutToProperty(Wide value)
         else
             return static_cast<T>(std::min<uint64_t>(v, L::max()));
     }
+}
+
+// --- moving an editor to another property of its kind ---
+// Writers are connected with their property as the receiver, so that a
+// binding can be taken off its control again.
+
+// Takes the control off the property it was bound to: that property's
+// updater and the control's writer to it. False when previous is of another
+// class; a previous that died took its updater along, and its writer no
+// longer runs.
+template <typename P, typename Control, typename WriteSignal>
+bool releaseEditorBinding(Property* previous, Control& control, const WriteSignal& writes)
+{
+    if (previous == nullptr)
+        return true;
+    P* old = dynamic_cast<P*>(previous);
+    if (old == nullptr)
+        return false;
+    old->valueChanged.disconnectReceiver(&control);
+    writes.disconnectReceiver(old);
+    return true;
+}
+
+// The editor when it is exactly of the class a builder makes, else null.
+template <typename Control>
+Control* editorOfClass(wxWindow* editor)
+{
+    return editor != nullptr && typeid(*editor) == typeid(Control) ? static_cast<Control*>(editor) : nullptr;
 }
 
 // --- combo boxes over enumerations and choice lists ---
@@ -153,6 +183,9 @@ ComboBox* bindYesNoCombo(P* property, wxWindow* parent, bool value, long style)
 
 // --- check boxes ---
 
+template <typename P>
+void wireCheckBox(P* property, CheckBox* check);
+
 // A three-state check box labelled with the property's label: checked as the
 // value, the undetermined state while the selected objects disagree.
 template <typename P>
@@ -163,9 +196,32 @@ CheckBox* bindCheckBox(P* property, wxWindow* parent, bool value, long style)
         check->SetValue(value);
     else
         check->Set3StateValue(wxCHK_UNDETERMINED);
+    wireCheckBox(property, check);
+    return check;
+}
+
+template <typename P>
+bool rebindCheckBox(P* property, Property* previous, wxWindow* editor)
+{
+    auto* check = editorOfClass<CheckBox>(editor);
+    if (check == nullptr || !releaseEditorBinding<P>(previous, *check, check->clicked))
+        return false;
+    if (check->GetLabel() != toWx(property->label()))
+        check->SetLabel(toWx(property->label()));
+    if (property->hasSingleValue())
+        check->SetValue(property->value());
+    else
+        check->Set3StateValue(wxCHK_UNDETERMINED);
+    wireCheckBox(property, check);
+    return true;
+}
+
+template <typename P>
+void wireCheckBox(P* property, CheckBox* check)
+{
     GuardedPtr<P> handle(property);
     GuardedPtr<CheckBox> control(check);
-    check->clicked.connect([handle](bool on) { writeEditedValue(handle, on); });
+    check->clicked.connect(property, [handle](bool on) { writeEditedValue(handle, on); });
     property->valueChanged.connect(check, [handle, control](bool current) {
         P* p = handle.get();
         CheckBox* c = control.get();
@@ -176,7 +232,6 @@ CheckBox* bindCheckBox(P* property, wxWindow* parent, bool value, long style)
         else
             c->Set3StateValue(wxCHK_UNDETERMINED);
     });
-    return check;
 }
 
 // --- text edits ---
@@ -213,6 +268,9 @@ void connectTextEditUpdater(P* property, TextEdit* edit)
     });
 }
 
+template <typename P>
+void wireTextEdit(P* property, TextEdit* edit);
+
 // Free text: each committed change of the text is one write.
 template <typename P>
 TextEdit* bindTextEdit(P* property, wxWindow* parent, const String& value, long style)
@@ -220,10 +278,31 @@ TextEdit* bindTextEdit(P* property, wxWindow* parent, const String& value, long 
     auto* edit = new TextEdit(parent, value, style);
     if (!property->hasSingleValue())
         edit->showMultiple();
+    wireTextEdit(property, edit);
+    return edit;
+}
+
+template <typename P>
+void wireTextEdit(P* property, TextEdit* edit)
+{
     connectTextEditUpdater(property, edit);
     GuardedPtr<P> handle(property);
-    edit->valueChanged.connect([handle](const String& text) { writeEditedValue(handle, text); });
-    return edit;
+    edit->valueChanged.connect(property, [handle](const String& text) { writeEditedValue(handle, text); });
+}
+
+template <typename P>
+bool rebindTextEdit(P* property, Property* previous, wxWindow* editor)
+{
+    auto* edit = editorOfClass<TextEdit>(editor);
+    if (edit == nullptr || !releaseEditorBinding<P>(previous, *edit, edit->valueChanged))
+        return false;
+    edit->ChangeValue(toWx(property->valueText()));
+    if (property->hasSingleValue())
+        edit->SetHint(wxString());
+    else
+        edit->showMultiple();
+    wireTextEdit(property, edit);
+    return true;
 }
 
 // A text that is shown and never written: a bold, read-only edit in a panel
@@ -437,6 +516,9 @@ wxWindow* bindBoundedIntEditor(const BoundedIntPolicy& policy, P* property, wxWi
     return panel;
 }
 
+template <typename P>
+void wireDoubleEdit(P* property, DoubleEdit* edit);
+
 // A real number edit: empty text for NaN when the policy allows it.
 template <typename P>
 DoubleEdit* bindDoubleEdit(const RealPropertyPolicy& policy, P* property, wxWindow* parent, double value, long style,
@@ -447,13 +529,39 @@ DoubleEdit* bindDoubleEdit(const RealPropertyPolicy& policy, P* property, wxWind
     edit->setValue(value);
     if (!property->hasSingleValue())
         edit->showMultiple();
-    GuardedPtr<P> handle(property);
-    GuardedPtr<DoubleEdit> control(edit);
-    edit->valueChanged.connect([handle](double v) { writeEditedValue(handle, v); });
     edit->updateInsets();
     if (rangeProvider)
         edit->rangeProvider = std::move(rangeProvider);
     edit->setDisplayDecimals(policy.maxDecimals);
+    wireDoubleEdit(property, edit);
+    return edit;
+}
+
+// Only an edit made without a range of its own moves: its range came with it.
+template <typename P>
+bool rebindDoubleEdit(const RealPropertyPolicy& policy, P* property, Property* previous, wxWindow* editor)
+{
+    auto* edit = editorOfClass<DoubleEdit>(editor);
+    if (edit == nullptr || edit->rangeProvider || policy.hasKnob() ||
+        !releaseEditorBinding<P>(previous, *edit, edit->valueChanged))
+        return false;
+    edit->setDisplayDecimals(policy.maxDecimals);
+    edit->setAllowEmpty(policy.allowEmpty);
+    edit->setValue(property->value());
+    if (property->hasSingleValue())
+        edit->SetHint(wxString());
+    else
+        edit->showMultiple();
+    wireDoubleEdit(property, edit);
+    return true;
+}
+
+template <typename P>
+void wireDoubleEdit(P* property, DoubleEdit* edit)
+{
+    GuardedPtr<P> handle(property);
+    GuardedPtr<DoubleEdit> control(edit);
+    edit->valueChanged.connect(property, [handle](double v) { writeEditedValue(handle, v); });
     property->valueChanged.connect(edit, [handle, control] {
         P* p = handle.get();
         DoubleEdit* c = control.get();
@@ -464,7 +572,6 @@ DoubleEdit* bindDoubleEdit(const RealPropertyPolicy& policy, P* property, wxWind
         else
             c->showMultiple();
     });
-    return edit;
 }
 
 // The knob edit's value target over a real property.
@@ -658,6 +765,26 @@ wxWindow* createPolicyEditor(const Policy&, Model*, P* property, wxWindow* paren
     return bindEnumCombo(property, parent, value, style);
 }
 
+// Moving an editor the policy's builder made over to another property of the
+// same class. Only for exactly these policies: a policy derived from one may
+// build another editor.
+template <typename P, std::same_as<RealPropertyPolicy> Policy>
+bool rebindPolicyEditor(const Policy& policy, Model*, P* property, Property* previous, wxWindow* editor)
+{
+    return rebindDoubleEdit(policy, property, previous, editor);
+}
+template <typename P, std::same_as<StringPropertyPolicy> Policy>
+    requires(P::kEditableType)
+bool rebindPolicyEditor(const Policy&, Model*, P* property, Property* previous, wxWindow* editor)
+{
+    return rebindTextEdit(property, previous, editor);
+}
+template <typename P, std::same_as<BoolPropertyPolicy> Policy>
+bool rebindPolicyEditor(const Policy&, Model*, P* property, Property* previous, wxWindow* editor)
+{
+    return rebindCheckBox(property, previous, editor);
+}
+
 // A value policy that also builds the editor of its property, for
 // PropertyBase2 to find: EditorPolicy<RealPropertyPolicy>, or wrapped for undo
 // as UndoPropertyPolicy<EditorPolicy<...>>.
@@ -670,6 +797,14 @@ struct EditorPolicy : Core {
     wxWindow* createEditor(Model* model, P* property, wxWindow* parent, const T& value, long style) const
     {
         return createPolicyEditor(static_cast<const Core&>(*this), model, property, parent, value, style);
+    }
+    template <typename P>
+    bool rebindEditor(Model* model, P* property, Property* previous, wxWindow* editor) const
+    {
+        if constexpr (requires { rebindPolicyEditor(static_cast<const Core&>(*this), model, property, previous, editor); })
+            return rebindPolicyEditor(static_cast<const Core&>(*this), model, property, previous, editor);
+        else
+            return false;
     }
 };
 

@@ -7,6 +7,8 @@
 // get their editors here.
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <wx/fontenum.h>
@@ -126,6 +128,26 @@ wxWindow* buildRegisteredPolicyEditor(Model* model, Property& property, wxWindow
     return createPolicyEditor(corePolicyOf(typed.policy()), model, &typed, parent, typed.value(), style);
 }
 
+template <typename Base>
+bool rebindRegisteredPolicyEditor(Model* model, Property& property, Property* previous, wxWindow* editor)
+{
+    auto& typed = static_cast<Base&>(property);
+    return rebindPolicyEditor(corePolicyOf(typed.policy()), model, &typed, previous, editor);
+}
+
+// The rebinder of the class, when its policy's editor can move to another property.
+template <typename Base>
+constexpr PropertyEditorRebinder registeredPolicyRebinder()
+{
+    using Core = std::remove_cvref_t<decltype(corePolicyOf(std::declval<const Base&>().policy()))>;
+    if constexpr (requires(const Core& core, Base* typed, Property* previous, wxWindow* editor) {
+                      rebindPolicyEditor(core, static_cast<Model*>(nullptr), typed, previous, editor);
+                  })
+        return &rebindRegisteredPolicyEditor<Base>;
+    else
+        return nullptr;
+}
+
 // The properties over T and Policy, undoable or not, build their editors as
 // EditorPolicy<Policy> would.
 template <typename T, typename Policy>
@@ -133,8 +155,9 @@ void registerPolicyEditor()
 {
     using Plain = PropertyBase2<IntToType<1>, T, Policy>;
     using Undoable = PropertyBase2<IntToType<1>, T, UndoPropertyPolicy<Policy>>;
-    registerPropertyEditor(typeid(Plain), &buildRegisteredPolicyEditor<Plain>);
-    registerPropertyEditor(typeid(Undoable), &buildRegisteredPolicyEditor<Undoable>);
+    registerPropertyEditor(typeid(Plain), &buildRegisteredPolicyEditor<Plain>, registeredPolicyRebinder<Plain>());
+    registerPropertyEditor(typeid(Undoable), &buildRegisteredPolicyEditor<Undoable>,
+                           registeredPolicyRebinder<Undoable>());
 }
 
 // The editors of the value types and policies zarn itself declares: texts,

@@ -2,7 +2,9 @@
 // zarn::gui::wx::PropertyForm: the properties of a model as a scrolled form,
 // one live editor per property under its category heading, names on the left
 // and editors on the right. Panels embed a form and swap its model as their
-// selection changes; every swap rebuilds all controls. A row's label and
+// selection changes. A model that shows the same properties as the last
+// (another gauge of the same kind) keeps the rows: each editor moves over to
+// its new property where it can, and only the others are made again. A row's label and
 // editor are made when the row is first scrolled into view (or first asked
 // for): until then the row keeps the room its label's text and the height of
 // the last row of its kind take.
@@ -69,6 +71,15 @@ public:
         PropertyForm* form = nullptr;
         GuardedPtr<PropertyModel> model;
         GuardedPtr<Property> property;
+        // The property the editor is bound to (a proxy's target), and what
+        // the row showed of the property when it was added.
+        GuardedPtr<Property> bound;
+        std::type_index boundClass = typeid(void);
+        String key;
+        String text;
+        String description;
+        // The editor's tool tip is the property's description, set by the form.
+        bool formTip = false;
         RowControl<Label> label;
         RowControl<wxWindow> editor;
         wxColour editorColour;
@@ -83,6 +94,7 @@ public:
     };
     struct CategoryGroup {
         GuardedPtr<PropertyModel> model;
+        String titleText;
         Label* title = nullptr;
         CategorySeparator* separator = nullptr;
         std::vector<std::unique_ptr<PropertyRow>> rows;
@@ -123,6 +135,15 @@ protected:
 
 private:
     void addGroup(PropertyNode* node, PropertyCategory* category);
+    // The groups' nodes and categories the model shows, in order.
+    static std::vector<std::pair<PropertyNode*, PropertyCategory*>> shownGroups(PropertyModel& model);
+    // The rows of the group's node: the properties that are no categories.
+    static std::vector<Property*> rowProperties(PropertyNode& node);
+    // The model shows the same groups and rows as the form: its rows take
+    // the new properties, keeping the editors that can move over. False,
+    // and nothing changed, when the shapes differ.
+    bool reuseControls();
+    void destroyRowControls(PropertyRow& row);
     std::unique_ptr<PropertyRow> addRow(Property* property);
     void makeRow(PropertyRow& row);
     // Makes the rows in view (or, while the form is not on screen, as many
