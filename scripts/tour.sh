@@ -6,10 +6,13 @@
 # page of the configure tab and of the Setup tab, a gauge dragged on the
 # Design page, the upload dialog with the simulated display listed, and the
 # XML exchange's report forms, the tags editor and the tag filter. Each view is saved as a PNG named after it in
-# build/tour/light/ and build/tour/dark/.
+# build/tour/light/ and build/tour/dark/ at the frame's own size, and the walk
+# is taken again with the frame at 1024x700 and at 1600x1000, into
+# build/tour/<theme>-1024x700/ and build/tour/<theme>-1600x1000/.
 # The same walk is the test app_tour_tests, which fails when a dialog does
-# not open or close or the program does not end cleanly; the pictures of
-# docs/images come from here.
+# not open or close, shows a control or a grid text cut, or leaves the
+# screen, or the program does not end cleanly; the pictures of docs/images
+# come from the frame's own size.
 #
 #   scripts/tour.sh [--docs] [output folder]     (build/tour by default)
 #

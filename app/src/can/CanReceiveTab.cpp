@@ -73,7 +73,7 @@ constexpr char16_t kSignalsStateKey[] = u"CanReceiveTab/signals";
 constexpr int kTopPane = 200;
 constexpr int kMainPane = 400;
 constexpr int kOuterPane = 1200;
-constexpr int kFormMinWidth = 300;
+constexpr int kFormMinWidth = 260;
 constexpr int kSignalsOptions = gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton |
                                 gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy |
                                 gw::GenericModelEditor::kResizableColumns;
@@ -330,6 +330,8 @@ void CanReceiveTab::buildLayoutSection(wxWindow* parent)
     sizer->Add(messageView_, 1, wxEXPAND | wxTOP, gap);
     sizer->Add(row, 0, wxEXPAND | wxTOP, gap);
     layoutPane_->SetSizer(sizer);
+    // The splitter keeps the pane wide enough for the layout's bit numbers.
+    layoutPane_->SetMinSize(wxSize(messageView_->GetBestSize().x, -1));
 }
 
 void CanReceiveTab::buildGrids(wxWindow* parent)

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <span>
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "frame/ActionTable.h"
@@ -139,6 +140,7 @@ CanTransmitTab::CanTransmitTab(wxWindow* parent)
     signalsEditor_.setEditorFactory(&signals_);
     signalsEditor_.setModel(&signals_);
     signals_.traits().setDefaultColumnWidths(*signalsGrid());
+    fitPanesToColumns();
 
     runDialog_ = [](can::AddCanTransmitSignalDialog& dialog) { return dialog.ShowModal(); };
 
@@ -386,6 +388,22 @@ void CanTransmitTab::applyColumnSetForPort()
     messages_.setPortKind(uint16_t(kind));
     messages_.traits().setDefaultColumnWidths(*messagesGrid());
     messagesEditor_.setStateText(state);
+    fitPanesToColumns();
+}
+
+// The panes start wide enough for their grids' columns where the window
+// has the room: the empty area right of them gives way first.
+void CanTransmitTab::fitPanesToColumns()
+{
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 2 * gw::standardSpacing();
+    const int messages = static_cast<int>(messagesGrid()->columnAxis().totalSize()) + bar;
+    const int signalsWidth = static_cast<int>(signalsGrid()->columnAxis().totalSize()) + bar;
+    const int messagePane = std::max(gw::scaleByDpi(this, kMessagePane), messages);
+    const int outerPane = std::max(gw::scaleByDpi(this, kOuterPane), messagePane + gw::standardSpacing() + signalsWidth);
+    message_->setPaneSizes(messagePane, -1);
+    outer_->setPaneSizes(outerPane, -1);
+    message_->relayout();
+    outer_->relayout();
 }
 
 void CanTransmitTab::refreshSignals()

@@ -132,6 +132,7 @@ public:
     zarn::gui::wx::Button* removeSignalButton() const;
 
 private:
+    void fitPanesToColumns();
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
     static bool withinMessage(const SetupNodeEvent& event);
     void onUpdateUi(wxUpdateUIEvent& event);

@@ -58,16 +58,31 @@ public:
             dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
         }
         dc.DrawRectangle(info.cellRect);
-        const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);
-        const wxBitmap icon = zarn::findThemedResource(zarn::fromUtf8(name.c_str())).bitmapBundle().GetBitmapFor(info.window);
+        const wxBitmap icon = kindIcon(info);
         if (!icon.IsOk())
             return;
         const wxSize size = icon.GetLogicalSize();
         dc.DrawBitmap(icon, info.cellRect.x + (info.cellRect.width - size.x) / 2,
                       info.cellRect.y + (info.cellRect.height - size.y) / 2, true);
     }
+    // The icon alone fills the cell; the kind's name is its tool tip.
+    int bestWidth(gw::GridCellRenderInfo& info) override
+    {
+        const wxBitmap icon = kindIcon(info);
+        return (icon.IsOk() ? icon.GetLogicalWidth() : 0) + 2 * gw::standardSpacing();
+    }
 
 private:
+    wxBitmap kindIcon(const gw::GridCellRenderInfo& info) const
+    {
+        const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
+        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
+            !model_.item(row)->gauge)
+            return wxBitmap();
+        const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);
+        return zarn::findThemedResource(zarn::fromUtf8(name.c_str())).bitmapBundle().GetBitmapFor(info.window);
+    }
+
     const GaugeListModel& model_;
     const zarn::ModelProxyReflow& reflow_;
 };

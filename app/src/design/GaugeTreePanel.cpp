@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <screens/gauges/GaugeModel.h>
@@ -13,6 +14,7 @@
 #include <setup/document/SetupModel.h>
 
 #include "frame/ActionTable.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
@@ -166,6 +168,12 @@ int GaugeTreePanel::namesWidth() const
         const wxRect cell(0, 0, 10000, 20);
         const int start = grid_->textRect(grid_->contentRect(cell, zarn::ModelIndex(row, 0))).x;
         width = std::max(width, start + iconRoom + gw::cellTextWidth(dc, grid_->cellText(row, 0)));
+    }
+    // The column's title stays whole too, beside the list's scroll bar.
+    if (grid_->model() != nullptr) {
+        const wxString title = gw::toWx(grid_->model()->columnHeaderText(0, zarn::ModelIndex::invalid()));
+        width = std::max(width, dc.GetTextExtent(title).x + FromDIP(2 * 4) +
+                                    wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     }
     return width;
 }

@@ -7,12 +7,16 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/text/TextElide.h"
 #include "zarn/resource/AppObject.h"
 
 namespace vantic::frame {
 namespace {
 
 namespace gw = zarn::gui::wx;
+
+// A recent file's path in its menu entry, in characters: the menu stays on the screen.
+constexpr int kRecentFileLabelLength = 60;
 
 constexpr ActionRow kActionTableRows[] = {
     {"actions/fileNew", u"new.png", u"", u"File", wxID_NEW, false},
@@ -191,8 +195,13 @@ void ActionTable::updateRecentFiles(const std::vector<zarn::String>& paths)
         if (action == nullptr)
             continue;
         zarn::String label;
+        // A long path gives way in its middle: the file name and the root stay.
         if (index < paths.size() && !paths[index].empty())
-            label = zarn::FormatArg(zarn::String(u"&%1 %2")).arg(static_cast<int>(index + 1)).arg(paths[index]).str();
+            label = zarn::FormatArg(zarn::String(u"&%1 %2"))
+                        .arg(static_cast<int>(index + 1))
+                        .arg(gw::elidedPath(paths[index], kRecentFileLabelLength,
+                                            [](const zarn::String& text) { return static_cast<int>(text.size()); }))
+                        .str();
         action->setLabel(label);
         action->setEnabled(!label.empty() && hasHandler(action));
     }

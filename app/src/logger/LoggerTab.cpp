@@ -134,12 +134,7 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
     if (zarn::ModelProxySort* sorting = editor_.sortProxy())
         sorting->setSorter(&channels_);
     channels_.traits().setDefaultColumnWidths(*grid());
-    // The pane's 800 pixels hold the triggering panel and the grid's columns
-    // at the platform's larger font too.
-    const int columns = static_cast<int>(grid()->columnAxis().totalSize());
-    const int needed = triggering_->GetBestSize().x + columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
-                       4 * gw::standardSpacing();
-    splitter_->setSizes(std::max(gw::scaleByDpi(this, kMainPane), needed), -1);
+    splitter_->setSizes(std::max(gw::scaleByDpi(this, kMainPane), paneWidthNeeded(0)), -1);
 
     logAlways_->clicked.connect(this, [this](bool on) {
         if (!updatingControls_)
@@ -448,6 +443,17 @@ void LoggerTab::onIdle(wxIdleEvent& event)
         grid()->startEditing(0);
 }
 
+// The triggering panel beside the grid's columns, the first at least
+// firstColumn wide, at the platform's larger font too.
+int LoggerTab::paneWidthNeeded(int firstColumn) const
+{
+    const zarn::gui::GridAxis& axis = grid()->columnAxis();
+    const int columns = static_cast<int>(axis.totalSize()) +
+                        std::max(0, firstColumn - (axis.count() > 0 ? static_cast<int>(axis.itemSize(0)) : 0));
+    return triggering_->GetBestSize().x + columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
+           4 * gw::standardSpacing();
+}
+
 void LoggerTab::rebuildChannelList()
 {
     if (!setup())
@@ -474,8 +480,6 @@ void LoggerTab::rebuildChannelList()
     if (!kept.empty()) {
         channels_.rows().assign(kept.begin(), kept.end());
         channels_.notifyRowsInserted(zarn::ModelIndex::invalid(), 0, static_cast<int>(kept.size()) - 1);
-        // Names longer than the column's sample are shown whole.
-        shown->fitFirstColumn(static_cast<int>(shown->columnAxis().itemSize(0)));
     }
 
     int again = -1;
@@ -490,6 +494,18 @@ void LoggerTab::rebuildChannelList()
     else
         shown->clearSelection();
     shown->freezeUpdates(false);
+    if (shown->rowAxis().count() == 0)
+        return;
+    // Names longer than the column's sample are shown whole.
+    shown->fitFirstColumn(static_cast<int>(shown->columnAxis().itemSize(0)));
+    int names = 0;
+    for (int row = 0; row < shown->rowAxis().count(); ++row)
+        names = std::max(names, shown->cellContentWidth(row, 0));
+    // The first column stretches to the grid's width: the pane grows until
+    // the longest name fits, and never shrinks for a shorter one.
+    const int needed = paneWidthNeeded(names + 2 * gw::standardSpacing());
+    if (needed > splitter_->firstRequest())
+        splitter_->setSizes(needed, -1);
 }
 
 void LoggerTab::refreshControls()

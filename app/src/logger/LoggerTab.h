@@ -82,6 +82,7 @@ public:
 
     // The deferred work of the idle time, also run at once by tests.
     void rebuildChannelList();
+    int paneWidthNeeded(int firstColumn) const;
     void refreshControls();
     void updateRunTime();
     void onIdle(wxIdleEvent& event);

@@ -885,5 +885,56 @@ TEST_F(CanGridInputProgramTest, AnUndoWhileTheSpinBoxIsOpenShowsTheRestoredValue
     EXPECT_TRUE(history().canRedo());
 }
 
+
+// However a cell's editor opens, from a key or from the mouse, it takes the
+// keyboard at once: End goes to the end of its text, typed keys follow.
+TEST_F(CanGridInputProgramTest, AnEditorOpenedByKeyOrDoubleClickTakesTheKeyboard)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Opening {
+        const char* name;
+        std::function<void(gw::AbstractModelGrid&, int, int)> open;
+    };
+    const Opening openings[] = {
+        {"F2", [](gw::AbstractModelGrid&, int, int) { zarn::test::pressKey(WXK_F2); }},
+        {"Return", [](gw::AbstractModelGrid&, int, int) { zarn::test::pressKey(WXK_RETURN); }},
+        {"double click",
+         [](gw::AbstractModelGrid& g, int row, int column) {
+             wxUIActionSimulator sim;
+             ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(g, row, column)));
+             sim.MouseDblClick();
+             ASSERT_TRUE(zarn::test::waitUntil([&] { return g.editor() != nullptr; }));
+             zarn::test::drainEvents();
+         }},
+    };
+    for (const Opening& opening : openings)
+        for (const int column : {columnOf(T::kName), columnOf(T::kId), column_}) {
+            SCOPED_TRACE(std::string(opening.name) + ", column " + std::to_string(column));
+            grid().select(zarn::ModelSelection(grid().index(row_, column)));
+            ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
+            const std::string before = zarn::toUtf8(grid().cellText(row_, column));
+            opening.open(grid(), row_, column);
+            ASSERT_NE(grid().editor(), nullptr) << "the editor opens";
+            wxTextEntry* text = nullptr;
+            EXPECT_TRUE(zarn::test::waitUntil([&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                text = dynamic_cast<wxTextEntry*>(focus);
+                return text != nullptr && (focus == grid().editor() || grid().editor()->IsDescendant(focus));
+            })) << "the editor's text field has the focus";
+            ASSERT_NE(text, nullptr);
+            const std::string opened = zarn::toUtf8(zarn::gui::wx::fromWx(text->GetValue()));
+            zarn::test::pressKey(WXK_END);
+            zarn::test::typeKeys("7");
+            EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::fromWx(text->GetValue())), opened + "7")
+                << "End and the typed key reached the editor";
+            zarn::test::pressKey(WXK_ESCAPE);
+            grid().closeEditor(zarn::CloseEditorAction::Cancel);
+            zarn::test::drainEvents();
+            EXPECT_EQ(zarn::toUtf8(grid().cellText(row_, column)), before);
+        }
+}
+
+
 } // namespace
 } // namespace cantab_program_test

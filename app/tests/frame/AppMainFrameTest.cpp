@@ -505,6 +505,19 @@ TEST_F(AppMainFrameTest, RecentFilesMenuShowsTheListOnly)
     ASSERT_EQ(menu->GetMenuItemCount(), 1u);
     EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel(), "&1 /s/two.zvs");
     EXPECT_TRUE(frame_->actions().recentFileActions()[2]->label().empty());
+
+    // A long path is shortened in its middle: its root and file name stay.
+    const zarn::String deep = u"/home/driver/Documents/ZARN/VanticStudio/Setups/Season 2026/Round 07 Spa/"
+                              u"Qualifying/spa-quali-wet.zvs";
+    recent.paths = {deep};
+    frame_->updateRecentFilesMenu(true);
+    ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+    const std::string label = menu->FindItemByPosition(0)->GetItemLabel().utf8_string();
+    EXPECT_LT(label.size(), zarn::toUtf8(deep).size());
+    EXPECT_LE(label.size(), 3u + 60u + 2u) << label;
+    EXPECT_TRUE(label.starts_with("&1 /")) << label;
+    EXPECT_TRUE(label.ends_with("/spa-quali-wet.zvs")) << label;
+    EXPECT_NE(label.find("\u2026"), std::string::npos) << label;
     frame_->setRecentFileList(nullptr);
     EXPECT_EQ(menu->GetMenuItemCount(), 0u);
 }

@@ -6,8 +6,13 @@
 #include "DocumentProgramTest.h"
 
 #include <optional>
+
+#include <wx/dcclient.h>
 #include <tuple>
 
+#include <can/layout/CanMessageLayout.h>
+#include <can/view/CanMessagePainter.h>
+#include <can/view/CanMessageView.h>
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pages/ChannelEditor.h>
@@ -15,13 +20,16 @@
 #include <setup/channels/ChannelSensorType.h>
 
 #include "channels/ChannelsTab.h"
+#include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/tabs/TabBar.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 
@@ -49,7 +57,45 @@ protected:
     {
         for (const std::string& cut : zarn::test::cutControls(*mainFrame_))
             faults_.push_back(place + ": " + cut);
+        // The page list shows its titles when it slides out; collapsed, its icons alone.
+        const wxWindow* pageList = mainFrame_->configureTab()->sidebar()->list();
+        const auto collapsedList = [pageList](const wxWindow& window) { return &window == pageList; };
+        for (const std::string& cut : zarn::test::cutGridTexts(*mainFrame_, collapsedList))
+            faults_.push_back(place + ": " + cut);
         expectTabStripsInTheme(*mainFrame_, place);
+        expectCanLayoutTextsWhole(*mainFrame_, place);
+    }
+    // The CAN message layout draws its own grid: each row's label and each
+    // bit number fits its cell with the margins.
+    void expectCanLayoutTextsWhole(wxWindow& window, const std::string& place)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShownOnScreen())
+                continue;
+            if (auto* view = dynamic_cast<can::CanMessageView*>(child)) {
+                const can::CanMessageLayout& layout = view->layout();
+                wxClientDC dc(view);
+                dc.SetFont(view->GetFont());
+                const int margin = layout.smallMargin();
+                for (int row = 0; row < layout.rows(); ++row) {
+                    const can::CanMessageLayout::Rect label = layout.cellRect(0, row);
+                    if (label.y + label.height <= 0 || label.y >= view->GetClientSize().y)
+                        continue;
+                    const wxString shown = zarn::gui::wx::toWx(can::CanMessagePainter::shownRowLabel(dc, row, label.width, margin));
+                    if (dc.GetTextExtent(shown).x + 2 * margin > label.width)
+                        faults_.push_back(place + ": CAN layout row " + std::to_string(row) + " label \"" +
+                                          shown.utf8_string() + "\" cut to " + std::to_string(label.width));
+                    for (int column = 1; column < can::CanMessageLayout::kColumns; ++column) {
+                        const int bit = 8 * row + 8 - column;
+                        const int width = dc.GetTextExtent(wxString::Format(wxS("%d"), bit)).x;
+                        if (width + 2 * margin > layout.cellRect(column, row).width)
+                            faults_.push_back(place + ": CAN layout bit " + std::to_string(bit) + " cut to " +
+                                              std::to_string(layout.cellRect(column, row).width));
+                    }
+                }
+            }
+            expectCanLayoutTextsWhole(*child, place);
+        }
     }
     // Each shown tab strip is drawn in the theme's colours: its mean brightness
     // lies near the theme's window colour, not a light strip on a dark page.
@@ -140,7 +186,7 @@ std::vector<FrameCase> frameCases(std::vector<const char*> demos = {std::begin(k
 {
     std::vector<FrameCase> cases;
     for (const char* demo : demos)
-        for (const wxSize size : {wxSize(1131, 800), wxSize(1024, 700)})
+        for (const wxSize size : {wxSize(1131, 800), wxSize(1024, 700), wxSize(1600, 1000)})
             for (const bool dark : {false, true})
                 cases.push_back({demo, size, dark});
     return cases;

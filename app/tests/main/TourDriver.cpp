@@ -69,6 +69,8 @@
 #include "zarn/model/Model.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
+#include "zarn/testing/GridTextCheck.h"
+#include "zarn/testing/LayoutCheck.h"
 
 namespace tour {
 namespace {
@@ -498,6 +500,33 @@ private:
         return view;
     }
 
+    // The open dialog shows every control and every grid text whole and
+    // stands on the screen: each fault is a failure of the view.
+    Step checkDialogLayout(const std::string& view)
+    {
+        return act("checking the dialog's layout", [this, view] {
+            GtkWindow* window = innermostDialog();
+            wxTopLevelWindow* dialog = window != nullptr ? wxWindowOf(window) : nullptr;
+            // A toolkit window of its own (a file chooser) has no controls of ours.
+            if (dialog == nullptr)
+                return;
+            std::vector<std::string> faults = zarn::test::cutControls(*dialog);
+            for (std::string& cut : zarn::test::cutGridTexts(*dialog))
+                faults.push_back(std::move(cut));
+            const ScreenRect screen = screenArea();
+            const wxRect area(screen.x, screen.y, screen.width, screen.height);
+            if (!zarn::test::fitsOnScreen(*dialog, area)) {
+                const wxRect r = dialog->GetScreenRect();
+                faults.push_back("the window (" + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+                                 std::to_string(r.width) + "x" + std::to_string(r.height) + ") leaves the screen");
+            }
+            for (const std::string& fault : faults) {
+                note("FAIL " + view + ": " + fault);
+                ++failures_;
+            }
+        });
+    }
+
     // --- menus ---
 
     wxMenuBar& bar() const { return *frame_->GetMenuBar(); }
@@ -657,6 +686,7 @@ private:
         view.steps.push_back(pointerAside());
         view.steps.push_back(beforePicture(milliseconds(800), milliseconds(200)));
         view.steps.push_back(picture(name));
+        view.steps.push_back(checkDialogLayout(name));
         view.steps.push_back(cancelDialogs());
         view.steps.push_back(settle(milliseconds(200)));
         menuViews_.push_back(std::move(view));
@@ -984,6 +1014,15 @@ private:
     void plan()
     {
         View first{"Main window", {}};
+        // VANTIC_TOUR_SIZE ("1024x700") walks the program in a frame of that size.
+        if (const wxSize size = frameSize(); size != wxDefaultSize) {
+            first.steps.push_back(act("sizing the frame", [this, size] {
+                frame_->Maximize(false);
+                frame_->SetSize(size);
+            }));
+            first.steps.push_back(waitFor("the frame did not take its size",
+                                          [this, size] { return frame_->GetSize() == size; }));
+        }
         first.steps.push_back(waitFor("another window stayed over the main window",
                                       [this] { return openDialog() == nullptr && !anyPopupOpen(); }));
         first.steps.push_back(pointerAside());
@@ -1006,7 +1045,12 @@ private:
                 ++failures_;
             }
         }));
-        // Planned once the entries are enabled as the Design page has them.
+        // Planned once the entries are enabled as the Design page has them:
+        // the screen commands come on with its first update.
+        first.steps.push_back(waitFor("the Design page's screen commands did not come on", [this] {
+            frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return screenCommandsOn();
+        }, milliseconds(5000)));
         first.steps.push_back(act("planning the menus", [this] {
             menuViews_.clear();
             for (size_t index = 0; index < bar().GetMenuCount(); ++index)
@@ -1022,6 +1066,30 @@ private:
         planDrag();
         planExit();
         std::erase_if(views_, [](const View& view) { return !wanted(view); });
+    }
+
+    static wxSize frameSize()
+    {
+        const char* text = std::getenv("VANTIC_TOUR_SIZE");
+        int width = 0, height = 0;
+        if (text == nullptr || std::sscanf(text, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+            return wxDefaultSize;
+        return wxSize(width, height);
+    }
+
+    // Whether the Screen menu's entries that act on the shown screen are enabled.
+    bool screenCommandsOn() const
+    {
+        for (size_t index = 0; index < bar().GetMenuCount(); ++index) {
+            wxMenu* menu = bar().GetMenu(index);
+            for (size_t at = 0; at < menu->GetMenuItemCount(); ++at) {
+                const wxMenuItem* item = menu->FindItemByPosition(at);
+                if (utf8(item->GetItemLabelText()).rfind("Import Screen", 0) == 0)
+                    return item->IsEnabled();
+            }
+        }
+        // A menu bar without the entry has nothing to wait for.
+        return true;
     }
 
     // All views, or with VANTIC_TOUR_ONLY those whose names begin with it.

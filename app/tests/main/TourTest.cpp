@@ -5,8 +5,11 @@
 // with code 0, its log written and its instance lock released. The upload
 // dialog lists the simulated display that answers here.
 //
-// With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's
-// picture is kept in <folder>/<theme>/.
+// Each theme is walked in the frame's own size and at 1024x700 (and at
+// 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
+// texts whole and stand on the screen. With VANTIC_TOUR_PICTURES naming a
+// folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
+// for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -50,10 +53,13 @@ std::string fileText(const fs::path& path)
 }
 
 // The program's environment as a desktop gives it, in the private home.
-std::vector<std::string> tourEnvironment(const fs::path& home, const fs::path& report, const std::string& pictures)
+std::vector<std::string> tourEnvironment(const fs::path& home, const fs::path& report, const std::string& pictures,
+                                         const std::string& size)
 {
     std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
                                        "VANTIC_TOUR_REPORT=" + report.native()};
+    if (!size.empty())
+        variables.push_back("VANTIC_TOUR_SIZE=" + size);
     if (!pictures.empty())
         variables.push_back("VANTIC_TOUR_PICTURES=" + pictures);
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -66,7 +72,13 @@ std::vector<std::string> tourEnvironment(const fs::path& home, const fs::path& r
     return variables;
 }
 
-class TourTest : public testing::TestWithParam<const char*> {
+struct TourCase {
+    const char* theme;
+    // "1024x700"; empty for the frame's own size.
+    const char* size;
+};
+
+class TourTest : public testing::TestWithParam<TourCase> {
 protected:
     static void SetUpTestSuite()
     {
@@ -100,8 +112,10 @@ std::unique_ptr<Display::simdisplay::TcpAcceptor> TourTest::acceptor_;
 
 TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
 {
-    const std::string theme = GetParam();
-    zarn::test::TempDir scratch("vantic-tour-" + theme);
+    const std::string theme = GetParam().theme;
+    const std::string size = GetParam().size;
+    const std::string caseFolder = size.empty() ? theme : theme + "-" + size;
+    zarn::test::TempDir scratch("vantic-tour-" + caseFolder);
     const fs::path home = scratch.dir() / "home";
     const fs::path appFolder = home / ".config/ZARN/VanticStudio";
     fs::create_directories(appFolder);
@@ -117,14 +131,14 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup);
     std::string pictures;
     if (const char* folder = std::getenv("VANTIC_TOUR_PICTURES"); folder != nullptr && *folder != '\0') {
-        pictures = (fs::path(folder) / theme).native();
+        pictures = (fs::path(folder) / caseFolder).native();
         fs::remove_all(pictures);
         fs::create_directories(pictures);
     }
     const fs::path report = scratch.dir() / "tour-report.txt";
     const fs::path output = scratch.dir() / "program-output.txt";
 
-    std::vector<std::string> variables = tourEnvironment(home, report, pictures);
+    std::vector<std::string> variables = tourEnvironment(home, report, pictures, size);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
@@ -178,7 +192,27 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
         EXPECT_NE(entry.path().extension(), ".lock") << "the instance lock was left: " << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, TourTest, testing::Values("light", "dark"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+std::string tourCaseName(const testing::TestParamInfo<TourCase>& info)
+{
+    return std::string(info.param.theme) + info.param.size;
+}
+
+// One instantiation per size, so that each is a test entry of its own and
+// they run side by side. The narrow frame is what the layout checks need;
+// the wide one only makes pictures, so it is walked when pictures are asked
+// for (scripts/tour.sh).
+std::vector<TourCase> wideTourCases()
+{
+    const char* folder = std::getenv("VANTIC_TOUR_PICTURES");
+    if (folder == nullptr || *folder == '\0')
+        return {};
+    return {TourCase{"light", "1600x1000"}, TourCase{"dark", "1600x1000"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, TourTest, testing::Values(TourCase{"light", ""}, TourCase{"dark", ""}),
+                         tourCaseName);
+INSTANTIATE_TEST_SUITE_P(Narrow, TourTest,
+                         testing::Values(TourCase{"light", "1024x700"}, TourCase{"dark", "1024x700"}), tourCaseName);
+INSTANTIATE_TEST_SUITE_P(Wide, TourTest, testing::ValuesIn(wideTourCases()), tourCaseName);
 
 } // namespace

@@ -67,6 +67,14 @@ zarn::String CanMessagePainter::rowLabel(int row)
     return zarn::translate(u"Byte %0").arg(row).str();
 }
 
+zarn::String CanMessagePainter::shownRowLabel(wxDC& dc, int row, int width, int margin)
+{
+    const zarn::String whole = rowLabel(row);
+    if (dc.GetTextExtent(zarn::gui::wx::toWx(whole)).x + 2 * margin <= width)
+        return whole;
+    return zarn::String::number(row);
+}
+
 zarn::Rgba CanMessagePainter::Colours::selectedFill() const noexcept
 {
     const auto mix = [](int h, int a) { return static_cast<uint8_t>(h + (a - h) * 128 / 255); };
@@ -246,8 +254,10 @@ void CanMessagePainter::drawGrid()
             dc_.DrawLine(label.x, label.bottom(), right, label.bottom());
         if (!rowShown(label))
             continue;
-        drawText(gw::toWx(rowLabel(r)), label.x + (label.width - labelExtent_.x) / 2,
-                     label.y + (label.height - labelExtent_.y) / 2);
+        // Whole labels line up as row 0's would; a short one is centred on its own.
+        const wxString shown = gw::toWx(shownRowLabel(dc_, r, label.width, layout_.smallMargin()));
+        const int shownWidth = shown == gw::toWx(rowLabel(r)) ? labelExtent_.x : dc_.GetTextExtent(shown).x;
+        drawText(shown, label.x + (label.width - shownWidth) / 2, label.y + (label.height - labelExtent_.y) / 2);
         for (int k = 0; k < 8; ++k) {
             const Rect cell = cellRect(k + 1, r);
             const int bit = 8 * r + 7 - k;

@@ -83,6 +83,16 @@ void CanMessageView::clear()
     repaint();
 }
 
+wxSize CanMessageView::DoGetBestSize() const
+{
+    // Nine equal columns, each holding the widest bit number with its
+    // margins; the row labels shorten to the byte's number where they must.
+    const int margins = 2 * gw::scaleByDpi(this, 3);
+    const int widest = GetTextExtent(wxString::Format(wxS("%d"), 8 * layout_.rows() - 1)).x;
+    const int inner = CanMessageLayout::kColumns * (widest + margins);
+    return wxSize(inner + 2 + scrollBarWidth(), 8 * GetCharHeight() + 1);
+}
+
 int CanMessageView::scrollBarWidth() const
 {
     const int system = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/event.h>
+#include <wx/gauge.h>
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
@@ -171,6 +172,17 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
         header->SetSizer(row);
         sizer->Add(header, wxSizerFlags().Expand().Border(wxALL, gap));
     }
+    progressRow_ = new gw::Panel(this, wxS("progress"));
+    progressText_ = new gw::Label(progressRow_, zarn::String());
+    progressBar_ = new wxGauge(progressRow_, wxID_ANY, 1);
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(progressText_, wxSizerFlags().CentreVertical().Border(wxRIGHT, gw::standardSpacing()));
+        row->Add(progressBar_, wxSizerFlags(1).CentreVertical());
+        progressRow_->SetSizer(row);
+    }
+    progressRow_->Hide();
+    sizer->Add(progressRow_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gw::standardSpacing()));
     sizer->Add(grid_, wxSizerFlags(1).Expand());
     SetSizer(sizer);
 
@@ -233,8 +245,10 @@ void ScreenLibraryPanel::buildHeader(wxWindow* header, int flags)
 void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
 {
     grid_->clearSelection();
-    if (source_)
+    if (source_) {
         source_->reset.disconnectReceiver(this);
+        source_->progressChanged.disconnectReceiver(this);
+    }
     source_ = std::move(source);
     model_.setSource(source_);
     if (hideDefaultPages_ != nullptr && !updateDefaultPagesBox())
@@ -244,7 +258,30 @@ void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
             refreshTagList();
             updateDefaultPagesBox();
         });
+    if (source_)
+        source_->progressChanged.connect(this, &ScreenLibraryPanel::showProgress);
     refreshTagList();
+    showProgress();
+}
+
+void ScreenLibraryPanel::showProgress()
+{
+    const ScreenLibrarySource::Progress progress = source_ ? source_->progress() : ScreenLibrarySource::Progress{};
+    const bool shown = progress.loading();
+    if (shown) {
+        progressText_->SetLabel(gw::toWx(zarn::translate(u"Loading screens: %0 of %1 files")
+                                             .argULong(uint32_t(progress.done))
+                                             .argULong(uint32_t(progress.total))
+                                             .str()));
+        progressBar_->SetRange(int(std::min<size_t>(progress.total, 1u << 30)));
+        progressBar_->SetValue(int(std::min(progress.done, progress.total)));
+    }
+    if (progressRow_->IsShown() != shown) {
+        progressRow_->Show(shown);
+        Layout();
+    } else if (shown) {
+        progressRow_->Layout();
+    }
 }
 
 bool ScreenLibraryPanel::updateDefaultPagesBox()

@@ -36,6 +36,7 @@ ScreenLibrarySourceDir::ScreenLibrarySourceDir(CacheContext* cacheContext, const
 
 ScreenLibrarySourceDir::~ScreenLibrarySourceDir()
 {
+    filesAlive_->store(false);
     if (listingAlive_)
         listingAlive_->store(false);
     listingAlive_.reset();
@@ -81,6 +82,8 @@ void ScreenLibrarySourceDir::load()
 
 void ScreenLibrarySourceDir::onListed(std::vector<zarn::String> list)
 {
+    progress_ = Progress{0, list.size()};
+    progressChanged.emit();
     for (const zarn::String& path : list)
         loadFile(path);
     std::erase_if(placeholders_, [&](const SourcePlaceholder& placeholder) {
@@ -104,8 +107,10 @@ void ScreenLibrarySourceDir::loadFile(const zarn::String& path)
     const std::weak_ptr<ScreenLibrarySource> weakSelf = weak_from_this();
     screenLibraryService(context->secondaryService())
         ->asyncPostHandler(
-            [context, path, previousModified, previousGeneration, weakSelf]() {
+            [context, path, previousModified, previousGeneration, weakSelf, alive = filesAlive_]() {
                 SourcePlaceholder answer;
+                if (!alive->load())
+                    return answer;
                 answer.path = path;
                 try {
                     answer.modified = zarn::readFileTime(path);
@@ -123,10 +128,15 @@ void ScreenLibrarySourceDir::loadFile(const zarn::String& path)
                         if (self && file)
                             self->onFileRowChanged(file.get(), row);
                     });
+                    source->finished.connect([weakSelf]() {
+                        if (auto self = std::static_pointer_cast<ScreenLibrarySourceDir>(weakSelf.lock()))
+                            self->countDone();
+                    });
                     source->reset.connect([weakSelf]() {
                         if (auto self = std::static_pointer_cast<ScreenLibrarySourceDir>(weakSelf.lock()))
                             self->updateRowEnds();
                     });
+                    source->stopWith(alive);
                     source->load();
                     answer.source = std::move(source);
                 } catch (const std::exception&) {
@@ -137,8 +147,19 @@ void ScreenLibrarySourceDir::loadFile(const zarn::String& path)
             [this](SourcePlaceholder answer) { onPlaceholder(std::move(answer)); }, guard);
 }
 
+void ScreenLibrarySourceDir::countDone()
+{
+    if (progress_.done >= progress_.total)
+        return;
+    ++progress_.done;
+    progressChanged.emit();
+}
+
 void ScreenLibrarySourceDir::onPlaceholder(SourcePlaceholder answer)
 {
+    // A file left as it was, or one that could not be opened, is done at once.
+    if (answer.path.empty() || answer.failed)
+        countDone();
     auto found = std::find_if(placeholders_.begin(), placeholders_.end(),
                               [&](const SourcePlaceholder& placeholder) { return placeholder.path == answer.path; });
     if (found == placeholders_.end()) {

@@ -44,13 +44,24 @@ void ScreenLibrarySourceFile::load()
     ScreenLibrarySourceFile* self = this;
     screenLibraryService(context->secondaryService())
         ->asyncPostHandler(
-            [context, path = path_, guard, self]() -> Data {
+            [context, path = path_, guard, self, keepGoing = keepGoing_]() -> Data {
+                const auto stopped = [keepGoing] { return keepGoing && !keepGoing->load(); };
+                if (stopped())
+                    return {};
+                Data data;
                 try {
-                    Data data = threadLoadImpl(*context, path);
-                    const bool deliverVerified = !data;
+                    data = threadLoadImpl(*context, path);
+                } catch (...) {
+                    data = {};
+                }
+                // The check follows every load, so that each file's load ends.
+                const bool deliverVerified = !data;
+                try {
                     screenLibraryService(context->primaryService())
                         ->asyncPostHandler(
-                            [context, path, deliverVerified]() -> Data {
+                            [context, path, deliverVerified, stopped]() -> Data {
+                                if (stopped())
+                                    return {};
                                 try {
                                     return threadCheckSetupHash(*context, path, deliverVerified);
                                 } catch (...) {
@@ -58,10 +69,10 @@ void ScreenLibrarySourceFile::load()
                                 }
                             },
                             [self](Data checked) { self->onChecked(std::move(checked)); }, guard);
-                    return data;
                 } catch (...) {
-                    return {};
+                    // A stopped service: the program is closing.
                 }
+                return data;
             },
             [this](Data data) { onLoaded(std::move(data)); }, guard);
 }
@@ -90,10 +101,14 @@ void ScreenLibrarySourceFile::onLoaded(Data data)
 
 void ScreenLibrarySourceFile::onChecked(Data data)
 {
-    if (!data)
-        return;
-    checkedSinceLoad_ = true;
-    setCacheData(std::move(data));
+    const bool first = !checked_;
+    checked_ = true;
+    if (data) {
+        checkedSinceLoad_ = true;
+        setCacheData(std::move(data));
+    }
+    if (first)
+        finished.emit();
 }
 
 void ScreenLibrarySourceFile::setCacheData(Data data)

@@ -12,6 +12,7 @@
 #include "zarn/value/ArchiveXml.h"
 
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/sizer.h>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,52 @@ TEST_F(ScreenLibraryPanelTest, TheDefaultPagesBoxFollowsASourceThatGrowsAfterItW
     panel->hideDefaultPagesBox()->SetValue(true);
     panel->hideDefaultPagesBox()->clicked.emit(true);
     EXPECT_EQ(shownPages(*panel).size(), 16u);
+}
+
+// A folder's background load shows how far it has come: the count of files
+// and a bar, until every file is read; pictured in both themes.
+class ProgressLibrarySource : public FakeLibrarySource {
+public:
+    Progress progress() const override { return shown; }
+    void advance(size_t done, size_t total)
+    {
+        shown = Progress{done, total};
+        progressChanged.emit();
+    }
+    Progress shown;
+};
+
+TEST_F(ScreenLibraryPanelTest, AFoldersLoadShowsItsCountAndBarUntilDone)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        zarn::test::ScopedTheme theme(dark);
+        librarytest::fileLibraryColours(dark);
+        ScreenLibraryPanel* panel = makePanel(ScreenLibraryPanel::kHideDuplicates | ScreenLibraryPanel::kHideFullSetups |
+                                              ScreenLibraryPanel::kHideDefaultPages);
+        auto source = std::make_shared<ProgressLibrarySource>();
+        for (uint16_t page = 1; page <= 3; ++page)
+            source->add(page, u"Screen");
+        panel->setSource(source);
+        frame_->Show();
+        EXPECT_FALSE(panel->progressRow()->IsShown()) << "nothing loads";
+        source->advance(0, 5000);
+        ASSERT_TRUE(panel->progressRow()->IsShown());
+        source->advance(1172, 5000);
+        EXPECT_EQ(panel->progressText()->GetLabel(), wxS("Loading screens: 1172 of 5000 files"));
+        EXPECT_EQ(panel->progressBar()->GetRange(), 5000);
+        EXPECT_EQ(panel->progressBar()->GetValue(), 1172);
+        frame_->Layout();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*panel); }));
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? wxS("library-loading-dark") : wxS("library-loading-light")));
+        source->advance(5000, 5000);
+        EXPECT_FALSE(panel->progressRow()->IsShown()) << "gone once every file is read";
+        frame_->Hide();
+        frame_->DestroyChildren();
+        frame_->SetSizer(nullptr);
+    }
+    librarytest::fileLibraryColours(false);
 }
 
 TEST_F(ScreenLibraryPanelTest, TheHeaderBoxesFilterAsTheyAreClicked)

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -363,6 +364,89 @@ TEST_F(ScreenLibrarySourceDirTest, AnUnchangedFileKeepsItsSourceWhenListedAgain)
     ASSERT_TRUE(settle());
     EXPECT_NE(watched->source->placeholders()[0].source, kept);
     EXPECT_EQ(watched->source->count(), 2u);
+}
+
+
+// A folder of many setups: the progress counts every file once up to the
+// listing's total, and a source closed part way (the dialog closed) leaves
+// the files not yet begun unread.
+class ScreenLibraryManySetupsTest : public ScreenLibrarySourceDirTest {
+protected:
+    // count copies of one setup in the folder, each a file of its own.
+    std::vector<zarn::String> manySetups(const std::string& folder, int count)
+    {
+        const zarn::String seed = makeSetup("seed", {1});
+        fs::create_directories(dir() / folder);
+        std::vector<zarn::String> paths;
+        for (int i = 0; i < count; ++i) {
+            const fs::path copy = dir() / folder / ("setup-" + std::to_string(1000 + i) + ".zvs");
+            fs::copy_file(fs::path(zarn::toUtf8(seed)), copy);
+            paths.push_back(zarn::fromUtf8(copy.string()));
+        }
+        return paths;
+    }
+};
+
+TEST_F(ScreenLibraryManySetupsTest, TheProgressCountsEachFileUpToTheTotal)
+{
+    constexpr int kFiles = 40;
+    manySetups("many", kFiles);
+    auto source = std::make_shared<ScreenLibrarySourceDir>(&cache(), at("many"), false);
+    std::vector<ScreenLibrarySource::Progress> seen;
+    source->progressChanged.connect([&] { seen.push_back(source->progress()); });
+    EXPECT_FALSE(source->progress().loading()) << "nothing to load before the listing";
+    source->load();
+    ASSERT_TRUE(pumpUntil([&] { return source->progress().total == kFiles && !source->progress().loading(); }));
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().done, 0u);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].total, size_t(kFiles));
+        EXPECT_EQ(seen[i].done, seen[i - 1].done + 1) << "one step per file";
+    }
+    EXPECT_EQ(seen.back().done, size_t(kFiles));
+    EXPECT_EQ(source->count(), size_t(kFiles)) << "one page from each file";
+}
+
+TEST_F(ScreenLibraryManySetupsTest, ClosedPartWayTheFilesNotBegunAreNotRead)
+{
+    constexpr int kFiles = 60;
+    const std::vector<zarn::String> paths = manySetups("many", kFiles);
+    auto source = std::make_shared<ScreenLibrarySourceDir>(&cache(), at("many"), false);
+    source->load();
+    // The listing runs; its answer waits for the GUI thread.
+    for (int wait = 0; wait < 20000 && !cache().secondaryService()->isIdle(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cache().secondaryService()->isIdle());
+    // Each service's one worker is held, so that the files' loads queue behind it.
+    std::promise<void> release;
+    const std::shared_future<void> gate = release.get_future().share();
+    cache().secondaryService()->post([gate] { gate.wait(); });
+    cache().primaryService()->post([gate] { gate.wait(); });
+    deliver();
+    EXPECT_EQ(source->progress().total, size_t(kFiles));
+    EXPECT_EQ(source->progress().done, 0u);
+    // Closed, as the dialog is: then the workers go on.
+    source.reset();
+    release.set_value();
+    ASSERT_TRUE(settle());
+    int previewed = 0;
+    for (const zarn::String& path : paths)
+        previewed += cache().value(screenLibraryContentKey(path)).empty() ? 0 : 1;
+    EXPECT_EQ(previewed, 0) << "no file was read after the close";
+}
+
+// The program's cache context bounds its workers: a long load leaves
+// processors to the rest of the program.
+TEST_F(ScreenLibraryManySetupsTest, TheProgramsWorkersAreBounded)
+{
+    zarn::gui::wx::CacheContextDefault context(at("bounded-cache"));
+    const unsigned bound = zarn::gui::wx::CacheContextDefault::boundedWorkerCount();
+    EXPECT_GE(bound, 1u);
+    EXPECT_LE(bound, 4u);
+    EXPECT_LE(bound, std::max(1u, std::thread::hardware_concurrency() / 4));
+    EXPECT_EQ(context.primaryService()->threadCount(), bound);
+    EXPECT_EQ(context.secondaryService()->threadCount(), bound);
 }
 
 } // namespace

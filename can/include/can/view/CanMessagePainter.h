@@ -66,6 +66,9 @@ public:
     const Colours& colours() const noexcept { return colours_; }
     // "Byte %0" with the row, translated.
     static zarn::String rowLabel(int row);
+    // The label as a label cell width wide shows it: whole, or the byte's
+    // number alone where the whole label does not fit within the margins.
+    static zarn::String shownRowLabel(wxDC& dc, int row, int width, int margin);
 
 private:
     // The bitmap out of the DC and its pixels under the surface; false when

@@ -73,6 +73,10 @@ public:
     // font: a repaint writes hundreds of them.
     int bitNumberWidth(wxDC& dc, int number);
 
+protected:
+    // Wide enough for every bit number in its cell.
+    wxSize DoGetBestSize() const override;
+
 private:
     void scheduleLayout();
     void repaint();

@@ -28,6 +28,7 @@
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/model/ModelSortPolicy.h"
 
+class wxGauge;
 class wxKeyEvent;
 class wxSizeEvent;
 class wxUpdateUIEvent;
@@ -66,6 +67,10 @@ public:
     // -1 when nothing is selected.
     int firstSelectedPageNumber() const;
     bool isBusy() const noexcept { return busy_; }
+    // The load's progress row: shown while a folder's files are read.
+    wxWindow* progressRow() const noexcept { return progressRow_; }
+    zarn::gui::wx::Label* progressText() const noexcept { return progressText_; }
+    wxGauge* progressBar() const noexcept { return progressBar_; }
     void setBusy(bool busy);
     // "sort", "hide_duplicates", "hide_full_setups", "hide_default_pages" of
     // the controls that exist; loading applies them as the user would.
@@ -104,6 +109,7 @@ private:
     bool filtersByTag() const;
     void onFilterChanged();
     void refreshTagList();
+    void showProgress();
     // Shows "Hide default pages" for long lists only; true when that changed
     // (the rows were then filtered again).
     bool updateDefaultPagesBox();
@@ -133,6 +139,10 @@ private:
     bool forceHideDuplicates_ = false;
     bool forceHideDefaultPages_ = false;
     zarn::gui::wx::ModelGrid* grid_ = nullptr;
+    // How far a folder's background load has come; shown while it runs.
+    wxWindow* progressRow_ = nullptr;
+    zarn::gui::wx::Label* progressText_ = nullptr;
+    wxGauge* progressBar_ = nullptr;
     std::vector<std::shared_ptr<ScreenLibraryItem>> selectedItems_;
     zarn::RCPtr<ScreenLibraryModelRenderer> renderer_;
     std::unique_ptr<zarn::ModelSortPolicyGenericFixed> sortPolicy_;

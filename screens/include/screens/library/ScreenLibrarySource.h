@@ -39,10 +39,21 @@ public:
 
     zarn::gui::wx::CacheContext* cacheContext() const noexcept { return cacheContext_; }
 
+    // Files read so far of those the background load found; 0 of 0 for a
+    // source that loads nothing in the background.
+    struct Progress {
+        size_t done = 0;
+        size_t total = 0;
+        bool loading() const noexcept { return done < total; }
+    };
+    virtual Progress progress() const { return {}; }
+
     // The item list was rebuilt.
     zarn::Signal<> reset;
     // The item at the row changed.
     zarn::Signal<int> rowChanged;
+    // progress() changed.
+    zarn::Signal<> progressChanged;
 
 private:
     zarn::gui::wx::CacheContext* cacheContext_;

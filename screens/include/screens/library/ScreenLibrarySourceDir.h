@@ -42,6 +42,8 @@ public:
     int rowFromPageId(uint16_t pageId) const override;
     uint16_t pageIdFromRow(int row) const override;
     void collectTags(std::set<zarn::String>& tags) const override;
+    // The files of the last listing read so far.
+    Progress progress() const override { return progress_; }
 
     const zarn::String& folder() const noexcept { return folder_; }
     bool recursive() const noexcept { return recursive_; }
@@ -58,12 +60,16 @@ private:
     void onPlaceholder(SourcePlaceholder answer);
     void updateRowEnds();
     void onFileRowChanged(const ScreenLibrarySourceFile* source, int row);
+    void countDone();
+    Progress progress_;
 
     zarn::String folder_;
     bool recursive_;
     std::vector<SourcePlaceholder> placeholders_;
     std::vector<uint64_t> rowEnds_;
     std::shared_ptr<std::atomic<bool>> listingAlive_;
+    // False once the folder is closed: its files' loads not yet begun stop.
+    std::shared_ptr<std::atomic<bool>> filesAlive_ = std::make_shared<std::atomic<bool>>(true);
     std::unique_ptr<zarn::DirectoryWatcherThread> watcher_;
     zarn::SignalConnection watch_;
 };

@@ -4,6 +4,7 @@
 // when the file changed, and page pictures load from the disk cache.
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // file's content and delivers rebuilt data when it changed. Throws
     // zarn::Exception "AsyncService::post: service is stopped".
     void load() override;
+    // The background work of a load not yet begun is left undone once
+    // keepGoing turns false (the folder that holds the file is closed).
+    void stopWith(std::shared_ptr<const std::atomic<bool>> keepGoing) { keepGoing_ = std::move(keepGoing); }
     // Rebuilds the cache data in the background; throws as load.
     void asyncReload();
     // Replaces the items by one per page entry and emits reset.
@@ -45,6 +49,12 @@ public:
 
     const zarn::String& path() const noexcept { return path_; }
     const Data& data() const noexcept { return data_; }
+    // The file's pages were checked against the file, with or without a
+    // readable page among them: its load is over.
+    bool checked() const noexcept { return checked_; }
+
+    // Once the load is over (checked() turned true).
+    zarn::Signal<> finished;
     // The display's size; (640, 480) without data.
     wxSize screenSize() const;
     // Emits rowChanged with the item's row (-1 when it is gone).
@@ -68,6 +78,8 @@ private:
 
     void onLoaded(Data data);
     void onChecked(Data data);
+    bool checked_ = false;
+    std::shared_ptr<const std::atomic<bool>> keepGoing_;
 
     zarn::String path_;
     Data data_;

@@ -5,6 +5,7 @@
 // open, typing finds rows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include <wx/frame.h>
@@ -15,6 +16,7 @@
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/model/ModelEditorFactory.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kTextColumn = 0;
 constexpr int kSpinColumn = 1;
+constexpr int kCanIdColumn = 2;
 
 // Column 0 edits in a text edit, column 1 in a spin box; both write what the
 // user commits.
@@ -50,6 +53,10 @@ public:
                 target->setValue(index, kDisplayRole, Variant(ok ? number : -1));
             });
             return edit;
+        }
+        if (index.column() == kCanIdColumn) {
+            // A panel whose first child is a button, before its text field.
+            return new CanIdEdit(parent, CanId(model.value(index, kDisplayRole).toInt()), CanIdEdit::Options{});
         }
         auto* box = new SpinBox(parent, 0, 999, model.value(index, kDisplayRole).toInt(), wxBORDER_THEME);
         box->selectAll();
@@ -94,6 +101,8 @@ protected:
     {
         if (auto* box = dynamic_cast<SpinBox*>(grid_->editor()))
             return box->edit();
+        if (auto* id = dynamic_cast<CanIdEdit*>(grid_->editor()))
+            return &id->edit();
         return grid_->editor();
     }
     std::string editorText() const
@@ -103,7 +112,7 @@ protected:
     }
 
     zarn::test::UiInputLock lock_;
-    zarn::test::TableModel model_{2, {{12, 12}, {34, 34}, {56, 56}}};
+    zarn::test::TableModel model_{3, {{12, 12, 0x12}, {34, 34, 0x34}, {56, 56, 0x56}}};
     EditorFactory factory_;
     GridKbdFindController find_;
     wxFrame* frame_ = nullptr;
@@ -176,4 +185,47 @@ TEST_F(GridCellEditorInputTest, WithNoEditorOpenTypingFindsARow)
     EXPECT_EQ(grid_->editor(), nullptr);
     ASSERT_FALSE(grid_->selection().isEmpty());
     EXPECT_EQ(grid_->selection().first().row(), 2) << "the row whose text begins with 5";
+}
+
+// However the editor opens, from a key or from the mouse, it takes the
+// keyboard at once: End goes to the end of the text and the letters typed
+// then follow it.
+TEST_F(GridCellEditorInputTest, AnEditorOpenedByKeyOrDoubleClickTakesTheKeyboard)
+{
+    grid_->setEditTriggers(AbstractGrid::kEditOnKey | AbstractGrid::kEditOnDoubleClick);
+    struct Opening {
+        const char* name;
+        std::function<void(int row, int column)> open;
+    };
+    const Opening openings[] = {
+        {"F2", [](int, int) { zarn::test::pressKey(WXK_F2); }},
+        {"Return", [](int, int) { zarn::test::pressKey(WXK_RETURN); }},
+        {"double click",
+         [this](int row, int column) {
+             wxUIActionSimulator sim;
+             ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(*grid_, row, column)));
+             sim.MouseDblClick();
+             ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->editor() != nullptr; }));
+             zarn::test::drainEvents();
+         }},
+    };
+    const EditorKind kinds[] = {kEditorKinds[0], kEditorKinds[1], {"CAN identifier edit", kCanIdColumn}};
+    for (const Opening& opening : openings)
+        for (const EditorKind& kind : kinds) {
+            SCOPED_TRACE(std::string(opening.name) + ", " + kind.name);
+            const int value = model_.cell(0, kind.column);
+            selectCell(0, kind.column);
+            opening.open(0, kind.column);
+            ASSERT_NE(grid_->editor(), nullptr) << "the editor opens";
+            EXPECT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == editorField(); }))
+                << "the editor's text field has the focus";
+            const std::string opened = editorText();
+            zarn::test::pressKey(WXK_END);
+            zarn::test::typeKeys("7");
+            EXPECT_EQ(editorText(), opened + "7") << "End and the typed key reached the editor";
+            zarn::test::pressKey(WXK_ESCAPE);
+            grid_->closeEditor(CloseEditorAction::Cancel);
+            EXPECT_EQ(model_.cell(0, kind.column), value);
+            zarn::test::drainEvents();
+        }
 }

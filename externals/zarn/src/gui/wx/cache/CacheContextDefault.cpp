@@ -1,5 +1,8 @@
 #include "zarn/gui/wx/cache/CacheContextDefault.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -62,6 +65,11 @@ String CacheContextDefault::defaultFolder()
     return commonSubfolder(u"cache", false);
 }
 
+unsigned CacheContextDefault::boundedWorkerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);
+}
+
 CacheContextDefault::CacheContextDefault() : CacheContextDefault(defaultFolder()) {}
 
 CacheContextDefault::CacheContextDefault(const String& cacheFolder, unsigned queueThreads, unsigned serviceThreads)
@@ -71,14 +79,14 @@ CacheContextDefault::CacheContextDefault(const String& cacheFolder, unsigned que
       disk_(std::make_unique<DiskCache>(cacheFolder)),
       flusher_(std::make_unique<DiskCacheFlusher>(*disk_, diskMutex_)),
       resultsPending_(std::make_shared<std::atomic<bool>>(false)),
-      primary_(makeService(resultsPending_, serviceThreads)),
-      secondary_(makeService(resultsPending_, serviceThreads)),
+      primary_(makeService(resultsPending_, serviceThreads ? serviceThreads : boundedWorkerCount())),
+      secondary_(makeService(resultsPending_, serviceThreads ? serviceThreads : boundedWorkerCount())),
       touchQueue_(std::make_unique<AsyncDiskCacheQueue>(
           [this](AsyncDiskCacheRequest& request) { touch(request); },
-          queueThreads ? queueThreads : AsyncDiskCacheQueue::defaultThreadCount(), [this] { flushClocks(); })),
+          queueThreads ? queueThreads : boundedWorkerCount(), [this] { flushClocks(); })),
       loadQueue_(std::make_unique<AsyncDiskCacheQueue>(
           [this](AsyncDiskCacheRequest& request) { load(request); },
-          queueThreads ? queueThreads : AsyncDiskCacheQueue::defaultThreadCount()))
+          queueThreads ? queueThreads : boundedWorkerCount()))
 {
     // Workers decode PNG files: the handler must be there before any of them runs.
     ensurePngHandler();

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/weakref.h>
 
@@ -622,6 +624,23 @@ void AbstractGrid::cellAt(int x, int y, int& row, int& column) const
     const bool columnInside = column >= 0 && column < columns.count();
     while (columnInside && row >= 0 && row < rows.count() && rowSpan(row, column) == 0)
         --row;
+}
+
+int AbstractGrid::cellContentWidth(int row, int column) const
+{
+    if (cellText(row, column).empty())
+        return 0;
+    wxClientDC dc(viewport_);
+    dc.SetFont(viewport_->GetFont());
+    GridCellRenderInfo info;
+    fillRenderInfo(info, row, column);
+    info.dc = &dc;
+    info.paintCache = paintCache_.get();
+    info.cellText = cellText(row, column);
+    int width = currentRenderer_->bestWidth(info) - 2 * standardSpacing();
+    if ((info.state & kCellCheckBox) != 0)
+        width += wxRendererNative::Get().GetCheckBoxSize(viewport_).x + 2 * viewport_->FromDIP(5);
+    return width;
 }
 
 wxRect AbstractGrid::cellContentRect(int row, int column) const

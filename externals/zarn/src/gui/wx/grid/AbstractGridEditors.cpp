@@ -19,6 +19,21 @@ void forEachWindow(wxWindow& window, Visit&& visit)
         forEachWindow(*child, visit);
 }
 
+// The first text field of an editor that takes typing, parents first: a
+// panel's own focus would go to its first child, which can be a button.
+wxWindow* editorTextField(wxWindow& editor)
+{
+    wxWindow* found = nullptr;
+    forEachWindow(editor, [&found](wxWindow& window) {
+        if (found != nullptr || !window.IsShown() || !window.IsEnabled())
+            return;
+        const auto* text = dynamic_cast<const wxTextEntry*>(&window);
+        if (text != nullptr && text->IsEditable())
+            found = &window;
+    });
+    return found;
+}
+
 } // namespace
 
 void AbstractGrid::startEditing(int)
@@ -35,7 +50,7 @@ wxWindow* AbstractGrid::editCell(int row, int column, bool focus)
 {
     if (editor_ != nullptr && row == currentRow_ && column == currentColumn_) {
         if (focus)
-            editor_->SetFocus();
+            focusEditor();
         return editor_;
     }
     const GuardedPtr<AbstractGrid> alive(this);
@@ -71,12 +86,20 @@ bool AbstractGrid::setEditor(wxWindow* editor, int row, int column, bool focus)
         watchEditorEscape();
         repositionEditor();
         if (focus)
-            editor_->SetFocus();
+            focusEditor();
     }
     viewport_->Refresh();
     if (freeze)
         viewport_->Thaw();
     return true;
+}
+
+// The keyboard goes where the user types: the editor's text field when it
+// has one, else the editor itself.
+void AbstractGrid::focusEditor()
+{
+    wxWindow* field = editorTextField(*editor_);
+    (field != nullptr ? field : editor_)->SetFocus();
 }
 
 // Escape in a text field that the user typed into takes the typing back in

@@ -160,7 +160,7 @@ void AbstractGrid::onKeyDown(wxKeyEvent& event)
 
 void AbstractGrid::typeIntoEditor(const wxKeyEvent& event)
 {
-    editor_->SetFocus();
+    focusEditor();
     // The key goes where the editor put the focus: its own text field, also
     // the one inside a spin box or a channel picker.
     wxWindow* target = wxWindow::FindFocus();

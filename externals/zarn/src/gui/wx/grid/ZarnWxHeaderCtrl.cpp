@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -291,6 +293,31 @@ wxRect ZarnWxHeaderCtrl::itemRect(int index) const
     return wxRect(x, 0, entries_[static_cast<size_t>(index)].width, GetClientSize().y);
 }
 
+// About half a letter high.
+int ZarnWxHeaderCtrl::sortArrowHalf(const wxDC& dc) const
+{
+    return std::max(FromDIP(4), dc.GetCharHeight() / 3);
+}
+
+bool ZarnWxHeaderCtrl::IsItemTextShortened(int index) const
+{
+    if (!valid(index) || entries_[static_cast<size_t>(index)].text.empty())
+        return false;
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    wxClientDC dc(const_cast<ZarnWxHeaderCtrl*>(this));
+    dc.SetFont(GetFont());
+    int room = entry.width - 2 * FromDIP(4);
+    if (entry.sort != ZARNWX_HEADER_SORT_NONE)
+        room -= 2 * (sortArrowHalf(dc) + FromDIP(4));
+    if (images_ != nullptr && entry.showsImage && entry.image >= 0 && entry.image < images_->GetImageCount()) {
+        int iconWidth = 0;
+        int iconHeight = 0;
+        images_->GetSize(entry.image, iconWidth, iconHeight);
+        room -= iconWidth + 2;
+    }
+    return dc.GetTextExtent(wxString(entry.text)).x > room;
+}
+
 int ZarnWxHeaderCtrl::HitTest(const wxPoint& point) const
 {
     const int height = GetClientSize().y;
@@ -513,8 +540,7 @@ int ZarnWxHeaderCtrl::drawSortArrow(wxDC& dc, const wxRect& itemRect, ZarnWxHead
 {
     if (sort == ZARNWX_HEADER_SORT_NONE)
         return 0;
-    // About half a letter high.
-    const int half = std::max(FromDIP(4), dc.GetCharHeight() / 3);
+    const int half = sortArrowHalf(dc);
     const int margin = FromDIP(4);
     const int cx = itemRect.GetRight() - margin - half;
     const int cy = itemRect.y + (itemRect.height + (pressed ? 2 : 1)) / 2;

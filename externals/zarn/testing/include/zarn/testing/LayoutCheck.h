@@ -13,6 +13,8 @@
 
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/scrolwin.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>

@@ -26,7 +26,13 @@ public:
     // The folder "cache" in the per-user application folder of kind 3.
     static String defaultFolder();
 
-    // GUI thread: connects to the animation timer's tick.
+    // The workers of each service and each queue when none are asked for: a
+    // quarter of the processors, one to four, so that a long load (previews
+    // of a folder of thousands of setups) leaves the rest of the machine to
+    // the program and to the others.
+    static unsigned boundedWorkerCount();
+
+    // GUI thread: connects to the animation timer's tick. Threads 0: the bounded count.
     CacheContextDefault();
     explicit CacheContextDefault(const String& cacheFolder, unsigned queueThreads = 0,
                                  unsigned serviceThreads = 0);

@@ -225,6 +225,9 @@ public:
     // Column 0 as wide as its widest text needs, indent included, and never
     // narrower than atLeast; texts spanning further columns do not count.
     void fitFirstColumn(int atLeast = 0);
+    // The width the cell's text and icon take as its renderer draws them,
+    // without the room a fitted column keeps spare; 0 for an empty cell.
+    int cellContentWidth(int row, int column) const;
     void setEllipsize(bool on);
     void setHotTracking(bool on) { hotTracking_ = on; }
     void setHideUnfocusedSelection(bool on) { look_.hideUnfocusedSelection = on; }
@@ -407,6 +410,7 @@ private:
     bool selectFoundRow(int row, int column);
     // The key that opened the editor, typed over the editor's whole text.
     void typeIntoEditor(const wxKeyEvent& event);
+    void focusEditor();
     void watchEditorEscape();
     void forgetEditorEscape();
     void pendCell(int row, int column);

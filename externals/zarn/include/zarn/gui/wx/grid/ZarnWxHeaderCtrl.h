@@ -52,6 +52,9 @@ public:
     void SetScrollOffset(int pos);
     int GetScrollOffset() const noexcept { return -scrollOffset_; }
     int GetItemCount() const noexcept { return itemCount_; }
+    // Whether the item's title is shortened to its width as it is drawn,
+    // beside its image and sort arrow.
+    bool IsItemTextShortened(int index) const;
 
     wxVisualAttributes GetDefaultAttributes() const override;
     bool AcceptsFocus() const override { return false; }
@@ -98,6 +101,7 @@ private:
     // A solid sort arrow at the right end of the item, on the title's line;
     // returns the width it takes from the title.
     int drawSortArrow(wxDC& dc, const wxRect& itemRect, ZarnWxHeaderSort sort, const wxColour& colour, bool pressed);
+    int sortArrowHalf(const wxDC& dc) const;
 
     std::vector<Entry> entries_;
     int itemCount_ = 0;
