@@ -1,6 +1,9 @@
 #include "files/FileBrowserToolBar.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/settings.h>
 
 #include "files/FileBrowserPanel.h"
@@ -117,7 +120,7 @@ void FileBrowserToolBar::buildTools(const String& favouritesFolder)
     filterCombo_ = new gw::ComboBox(this, wxCB_READONLY);
     filterCombo_->SetName("fileBrowserFilter");
     filterCombo_->SetToolTip(gw::toWx(zarn::translate(u"Select File Filter").str()));
-    filterCombo_->SetMinSize(wxSize(FromDIP(220), comboHeight));
+    filterCombo_->SetMinSize(wxSize(FromDIP(kFilterComboWidth), comboHeight));
     filterCombo_->SetSize(filterCombo_->GetMinSize());
     AddControl(filterCombo_);
     AddSeparator();
@@ -157,7 +160,24 @@ void FileBrowserToolBar::setFilters(const String& filterText)
     filterCombo_->appendItems(descriptions);
     if (!descriptions.empty())
         filterCombo_->setSelection(0);
+    fitFilterCombo();
     applyFilter();
+}
+
+void FileBrowserToolBar::fitFilterCombo()
+{
+    // Some display types' locked-setup patterns are longer than the usual width.
+    const wxSize size(std::max(FromDIP(kFilterComboWidth), filterCombo_->bestComboSize().x),
+                      filterCombo_->GetMinSize().y);
+    if (size == filterCombo_->GetMinSize())
+        return;
+    filterCombo_->SetMinSize(size);
+    filterCombo_->SetSize(size);
+    if (wxAuiToolBarItem* item = FindTool(filterCombo_->GetId()))
+        item->SetMinSize(size);
+    Realize();
+    if (wxWindow* parent = GetParent())
+        parent->Layout();
 }
 
 void FileBrowserToolBar::applyFilter()

@@ -54,7 +54,11 @@ public:
     const zarn::String& filterText() const noexcept { return filterText_; }
 
 private:
+    static constexpr int kFilterComboWidth = 220;
+
     void showError(const zarn::String& message);
+    // Widens the type box to its longest entry.
+    void fitFilterCombo();
 
     zarn::gui::wx::ComboBox* filterCombo_ = nullptr;
     zarn::gui::wx::ModelComboBox* favouritesCombo_ = nullptr;

@@ -849,6 +849,41 @@ TEST_F(BrowseSetupDialogTest, ToolBarTheTypeFilterChoosesTheListedNames)
     EXPECT_TRUE(listShows(dialog, {u"one.zvs"}));
 }
 
+// The type box of "Save Locked Setup" is wide enough for its whole text, also
+// for the display whose locked-setup pattern is the longest.
+TEST_F(BrowseSetupDialogTest, ToolBarTheLockedSetupTypeIsShownWhole)
+{
+    uint16_t longest = 0;
+    size_t longestSize = 0;
+    for (const DisplayTypeRow& row : displayTypeTable())
+        if (const size_t size = setupPackageFilterFor(row.typeId).size(); size > longestSize) {
+            longest = row.typeId;
+            longestSize = size;
+        }
+    ASSERT_NE(longest, 0);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        BrowseSetupDialog dialog(frame_, u"Save Locked Setup", BrowseSetupDialog::kSaveDownloadedSetup,
+                                 folder_.root(), longest);
+        FileBrowserToolBar& bar = *dialog.toolBar();
+        zarn::gui::wx::ComboBox& combo = *bar.filterCombo();
+        ASSERT_GE(combo.count(), 1);
+        EXPECT_EQ(combo.text(), u"Locked Setup Files (" + setupPackageFilterFor(longest) + u")");
+        dialog.Show();
+        dialog.Update();
+        for (int i = 0; i < 5; ++i) {
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            wxTheApp->Yield();
+        }
+        EXPECT_GE(combo.GetSize().x, combo.bestComboSize().x) << zarn::toUtf8(combo.text());
+        const wxRect inBar = combo.GetRect();
+        EXPECT_LE(inBar.GetRight(), bar.GetClientSize().x - 1) << "the box lies within the tool bar";
+        EXPECT_TRUE(zarn::test::saveControlPng(bar, dark ? "locked-setup-toolbar-dark" : "locked-setup-toolbar-light"));
+        dialog.Hide();
+    }
+}
+
 // The name field typed key by key through the X server: a wildcard and Enter
 // filter the list and empty the field.
 TEST_F(BrowseSetupDialogTest, ToolBarAWildcardTypedIntoTheNameFieldFilters)

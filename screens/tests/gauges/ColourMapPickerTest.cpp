@@ -8,6 +8,7 @@
 #include "ColourMapHelpIndex.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -19,6 +20,7 @@
 #include "zarn/property/PropertyBase2.h"
 #include "zarn/property/PropertyEditorRegistry.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -171,6 +173,50 @@ TEST_F(ColourMapPickerTest, TheButtonOpensTheDialogAndOnlyAChangedMapIsHandedOn)
         EXPECT_EQ(dialogEnd, c.start.end) << c.name;
         EXPECT_EQ(emitted, c.emitted) << c.name;
         EXPECT_EQ(picker_->value().style, c.shown) << c.name;
+    }
+}
+
+// A gauge row near the screen's right edge (or its corner) still opens the
+// whole dialog on the screen, not centred over the row and cut by the edge.
+TEST_F(ColourMapPickerTest, TheDialogOpensWholeOnTheScreenFromARowNearItsEdge)
+{
+    const int display = wxDisplay::GetFromWindow(frame_);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxSize frameSize = frame_->GetSize();
+    const struct {
+        const char* name;
+        wxPoint at;
+    } cases[] = {
+        {"right edge", wxPoint(area.GetRight() + 1 - frameSize.x, area.y + area.height / 3)},
+        {"lower right corner", wxPoint(area.GetRight() + 1 - frameSize.x, area.GetBottom() + 1 - frameSize.y)},
+        // A window larger than a small screen reaches past its edge.
+        {"past the right edge", wxPoint(area.GetRight() + 1 - frameSize.x + 12, area.y + area.height / 3)},
+        {"past the lower right corner", wxPoint(area.GetRight() + 1 - frameSize.x + 12, area.GetBottom() + 1 - frameSize.y + 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame_->Move(c.at);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetScreenPosition() == c.at; }))
+            << "the frame reaches the edge";
+        ASSERT_GT(picker_->button()->GetScreenRect().GetRight(), area.GetRight() - frameSize.x / 2);
+        ASSERT_TRUE(picker_->button()->GetScreenRect().Intersects(area)) << "the button can be clicked";
+        wxRect opened;
+        bool shown = false;
+        picker_->showDialog = [&](ColourMapPickerDialog& dialog) {
+            dialog.Show();
+            shown = zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(dialog); });
+            opened = dialog.GetScreenRect();
+            EXPECT_TRUE(zarn::test::fitsOnScreen(dialog, area))
+                << "(" << opened.x << "," << opened.y << " " << opened.width << "x" << opened.height << ") outside ("
+                << area.x << "," << area.y << " " << area.width << "x" << area.height << ")";
+            dialog.Hide();
+            return int(wxID_CANCEL);
+        };
+        wxCommandEvent click(wxEVT_BUTTON, picker_->button()->GetId());
+        click.SetEventObject(picker_->button());
+        picker_->button()->ProcessWindowEvent(click);
+        EXPECT_TRUE(shown) << "the dialog was painted";
+        EXPECT_GE(opened.width, 1);
     }
 }
 
