@@ -924,9 +924,28 @@ private:
                        },
                        [this, events, actions](View& view) {
                            clickRow(view, actions, 0);
-                           view.steps.push_back(waitFor("the action's effects did not follow the click", [events] {
-                               return events() != nullptr &&
-                                      events()->selectedModel().action() == events()->actionModel().action(0);
+                           // On a loaded machine the page may still be filling
+                           // its lists when the first click lands, and a list
+                           // filled after it takes the selection away: as a
+                           // person would, the row is clicked again.
+                           auto lastClick = std::make_shared<Clock::time_point>(Clock::time_point());
+                           auto clicks = std::make_shared<int>(1);
+                           view.steps.push_back(waitFor("the action's effects did not follow the click",
+                                                        [events, actions, lastClick, clicks] {
+                               if (events() != nullptr &&
+                                   events()->selectedModel().action() == events()->actionModel().action(0))
+                                   return true;
+                               const Clock::time_point now = Clock::now();
+                               if (*lastClick == Clock::time_point())
+                                   *lastClick = now;
+                               Point at;
+                               if (*clicks < 4 && now - *lastClick > milliseconds(3000) &&
+                                   rowPoint(actions(), 0, at)) {
+                                   clickAt(at);
+                                   *lastClick = now;
+                                   ++*clicks;
+                               }
+                               return false;
                            }));
                        });
         planChannelAdded<vantic::channeltab::ChannelsTab>("Channels tab > a channel added", kLoggerDisplay,

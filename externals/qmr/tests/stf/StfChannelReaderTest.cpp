@@ -153,6 +153,12 @@ TEST_F(StfChannelReaderTest, StreamedBlocksReadAsInMemoryOnes)
     qmr::stf::File streamedFile;
     auto streamedSource = openSource(streamedFile, false);
     ASSERT_TRUE(streamedFile.isStreamed());
+    // The readers give their slots back first; the streams in them go
+    // before their file does, as the log source does it.
+    struct DiscardSlotsAfterTheReaders {
+        qmr::StfReaderPool& pool;
+        ~DiscardSlotsAfterTheReaders() { pool.discardFreeSlots(); }
+    } discard{pool_};
     qmr::StfChannelReader inMemory(memoryFile, memorySource.get(), pool_, streamsAllowed_);
     qmr::StfChannelReader streamed(streamedFile, streamedSource.get(), pool_, streamsAllowed_);
     for (const Case& c : cases) {
