@@ -23,6 +23,7 @@
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -63,7 +64,36 @@ protected:
         for (const std::string& cut : zarn::test::cutGridTexts(*mainFrame_, collapsedList))
             faults_.push_back(place + ": " + cut);
         expectTabStripsInTheme(*mainFrame_, place);
+        expectTabLabelsWhole(*mainFrame_, place);
         expectCanLayoutTextsWhole(*mainFrame_, place);
+    }
+    // Each shown tab of a tab strip is wide enough for its label with the
+    // margins the strip draws it with.
+    void expectTabLabelsWhole(wxWindow& window, const std::string& place)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShownOnScreen())
+                continue;
+            if (auto* bar = dynamic_cast<zarn::gui::wx::TabBar*>(child)) {
+                wxClientDC dc(bar);
+                dc.SetFont(bar->GetFont());
+                const int margins = 2 * zarn::gui::wx::scaleByDpi(bar, 4);
+                for (const zarn::gui::wx::TabItem* tab : bar->groupTabs()) {
+                    if (tab->hidden)
+                        continue;
+                    const wxString label = zarn::gui::wx::toWx(bar->tabLabel(*tab));
+                    const int needs = dc.GetTextExtent(label).x + margins;
+                    const int has = bar->tabRect(*tab).width;
+                    if (needs > has)
+                        faults_.push_back(place + ": tab \"" + label.utf8_string() + "\" of " +
+                                          zarn::test::describeWindow(*bar->GetParent()) + " needs " +
+                                          std::to_string(needs) + " of " + std::to_string(has) + " (natural " +
+                                          std::to_string(bar->naturalWidth(*tab)) + ", target " +
+                                          std::to_string(tab->targetWidth) + ")");
+                }
+            }
+            expectTabLabelsWhole(*child, place);
+        }
     }
     // The CAN message layout draws its own grid: each row's label and each
     // bit number fits its cell with the margins.

@@ -31,6 +31,7 @@
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -311,6 +312,70 @@ TEST_F(ImportDbcDialogTest, TheTreeShowsTheFileAndAClickCascades)
     EXPECT_EQ(history_.entryCount(), 0u) << "ticking writes nothing to the setup";
 }
 
+// A message whose name and comment are longer than the window is wide.
+constexpr const char* kLongCommentedDbc = R"(VERSION ""
+
+NS_ :
+
+BS_:
+
+BU_: ECU
+
+BO_ 200 Transmission_oil_temperature_and_pressure_of_the_rear_gearbox: 8 ECU
+ SG_ OilTemp : 0|8@1+ (1,-40) [-40|215] "C" Vector__XXX
+
+CM_ BO_ 200 "Rear gearbox oil";
+)";
+
+struct HoverTipCase {
+    const char* name;
+    const char* corpus; // a real file of the corpus, else the file text below
+    const char* text;
+    const char* row;
+    bool cut;        // the row's text is drawn cut at the window's first size
+    const char* tip; // what the pointer over the row shows
+};
+
+const HoverTipCase kHoverTipCases[] = {
+    {"WholeNameShowsItsComment", nullptr, kDbc, "Engine (0x064)", false, "Engine data"},
+    {"CutNameShowsInFull", "dbc__bmw_e9x_e8x.dbc", nullptr,
+     "Air_conditioning_control_SH_ZH_auxiliary_water_pump (0x2F4)", true,
+     "Air_conditioning_control_SH_ZH_auxiliary_water_pump (0x2F4)"},
+    {"CutNameShowsInFullAboveItsComment", nullptr, kLongCommentedDbc,
+     "Transmission_oil_temperature_and_pressure_of_the_rear_gearbox (0x0C8)", true,
+     "Transmission_oil_temperature_and_pressure_of_the_rear_gearbox (0x0C8)\nRear gearbox oil"},
+};
+
+void PrintTo(const HoverTipCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportDbcHoverTipTest : public ImportDbcDialogTest, public ::testing::WithParamInterface<HoverTipCase> {};
+
+// The pointer resting on a row shows its tip as the grid sets it.
+TEST_P(ImportDbcHoverTipTest, ThePointerOnARowShowsItsWholeName)
+{
+    const HoverTipCase& c = GetParam();
+    path_ = c.corpus != nullptr ? corpusFile(c.corpus) : dir_.put("hover.dbc", c.text);
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    zarn::gui::wx::TreeGridAuto& tree = *dialog.tree();
+    const int row = rowOf(c.row);
+    ASSERT_GE(row, 0) << c.row;
+    const wxPoint onRow = zarn::test::cellOnScreen(tree, row, 0);
+    EXPECT_EQ(tree.cellContentWidth(row, 0) > tree.cellRectangle(row, 0).width, c.cut)
+        << "needs " << tree.cellContentWidth(row, 0) << " of " << tree.cellRectangle(row, 0).width;
+    if (c.cut)
+        EXPECT_TRUE(zarn::test::saveControlPng(dialog, wxString::FromUTF8(std::string("ImportDbcDialog-") + c.name)));
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, onRow));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return tree.viewport()->GetToolTipText().utf8_string() == c.tip; }))
+        << "shows \"" << tree.viewport()->GetToolTipText().utf8_string() << "\"";
+    ASSERT_TRUE(zarn::test::parkPointer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImportDbcHoverTipTest, ::testing::ValuesIn(kHoverTipCases),
+                         [](const ::testing::TestParamInfo<HoverTipCase>& info) { return info.param.name; });
+
 TEST_F(ImportDbcDialogTest, OkImportsTheTickedSignalsAsOneStep)
 {
     openSetup();
@@ -540,6 +605,15 @@ TEST_F(ImportDbcDialogDarkTest, PictureInTheDarkTheme)
     ASSERT_TRUE(zarn::test::activate(dialog));
     clickCheck("Temp");
     EXPECT_TRUE(zarn::test::saveControlPng(dialog, "ImportDbcDialog-dark"));
+}
+
+TEST_F(ImportDbcDialogDarkTest, PictureOfLongNamesInTheDarkTheme)
+{
+    path_ = corpusFile("dbc__bmw_e9x_e8x.dbc");
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    EXPECT_TRUE(zarn::test::saveControlPng(dialog, "ImportDbcDialog-long-names-dark"));
 }
 
 } // namespace

@@ -42,6 +42,13 @@ protected:
         bar_ = new TabBar(frame_);
         bar_->SetSize(0, 0, 500, bar_->GetMinSize().y);
         bar_->setClock([this] { return now_; });
+        // Only a bar drawn on the screen animates.
+        frame_->Show();
+        ASSERT_TRUE(test::waitUntil([this] {
+            bar_->Refresh();
+            bar_->Update();
+            return bar_->painted();
+        })) << "the bar was never drawn";
         bar_->currentTabChanged.connect(&log_, [this](TabKey k) { log_.seen.push_back("current " + name(k)); });
         bar_->tabInserted.connect(&log_, [this](TabKey k) { log_.seen.push_back("inserted " + name(k)); });
         bar_->tabRemoved.connect(&log_, [this](TabKey k) { log_.seen.push_back("removed " + name(k)); });
@@ -97,6 +104,38 @@ TEST_F(TabBarTest, ANewTabGrowsFromThePreviousTabsEdge)
     EXPECT_EQ(second.width, bar_->naturalWidth(second));
     EXPECT_FALSE(bar_->holdsTimer());
     EXPECT_EQ(log_.seen, (std::vector<std::string>{"inserted 2"}));
+}
+
+// Tabs added or hidden while the bar is not on the screen, or before it was
+// ever drawn, stand whole at once: the first look shows no tab still growing.
+TEST_F(TabBarTest, ABarNotOnTheScreenPlacesItsTabsAtOnce)
+{
+    frame_->Hide();
+    add(1);
+    add(2);
+    bar_->setTabHidden(keyOf(1), true);
+    EXPECT_FALSE(bar_->animating());
+    EXPECT_FALSE(bar_->holdsTimer());
+    const TabItem& second = *bar_->groupTabs()[1];
+    EXPECT_EQ(bar_->groupTabs()[0]->width, 0);
+    EXPECT_EQ(second.x, bar_->tabArea().left);
+    EXPECT_EQ(second.width, bar_->naturalWidth(second));
+    bar_->setTabHidden(keyOf(1), false);
+    EXPECT_EQ(bar_->groupTabs()[0]->width, bar_->naturalWidth(*bar_->groupTabs()[0]));
+    EXPECT_FALSE(bar_->animating());
+}
+
+TEST_F(TabBarTest, ABarNotDrawnYetPlacesItsTabsAtOnce)
+{
+    // Made inside a window on the screen, as a page made when first shown.
+    auto* fresh = new TabBar(frame_);
+    fresh->SetSize(0, 20, 500, fresh->GetMinSize().y);
+    fresh->setClock([this] { return now_; });
+    ASSERT_TRUE(fresh->IsShownOnScreen());
+    fresh->insertTab(keyOf(1), ClientTabInfo(String(u"CAN Receive")), -1);
+    EXPECT_FALSE(fresh->animating());
+    const TabItem& tab = *fresh->groupTabs()[0];
+    EXPECT_EQ(tab.width, fresh->naturalWidth(tab));
 }
 
 TEST_F(TabBarTest, NaturalWidthsStayWithinTheLimits)

@@ -161,6 +161,18 @@ String AbstractGrid::tooltipText(int row, int column) const
     return cellText(row, column);
 }
 
+String AbstractGrid::hoverTipText(int row, int column) const
+{
+    String tip = tooltipText(row, column);
+    const wxRect cell = cellRectangle(row, column);
+    if (cell.width <= 0 || cellContentWidth(row, column) <= cell.width)
+        return tip;
+    String text = cellText(row, column);
+    if (tip.empty() || tip == text)
+        return text;
+    return text + String(u"\n") + tip;
+}
+
 int AbstractGrid::columnSpan(int, int column) const
 {
     return column >= 0 ? 1 : columnAxis().count();

@@ -81,7 +81,7 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
 
     if (cellTooltips_ && hitRow >= 0 && hitColumn >= 0 && (hitRow != hoverRow_ || hitColumn != hoverColumn_)) {
         viewport_->UnsetToolTip();
-        const String tip = tooltipText(hitRow, hitColumn);
+        const String tip = hoverTipText(hitRow, hitColumn);
         if (!tip.empty())
             viewport_->SetToolTip(toWx(tip));
     }

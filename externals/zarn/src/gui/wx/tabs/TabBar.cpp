@@ -285,6 +285,10 @@ void TabBar::layoutTabs(bool animate)
         return;
     }
     updateScrollLimit();
+    // Only a bar the user has seen moves: the tabs of a bar not drawn yet, or
+    // not on the screen, take their places at once, or its first look would
+    // show them cut while they grow.
+    animate = animate && painted_ && IsShownOnScreen();
     layoutAnimating_ = tablayout::layoutTabs(groupTabs(), naturalWidths(), firstVisible(), tabArea().left, animate);
     updateTimer();
     Refresh();
@@ -919,6 +923,7 @@ void TabBar::onEraseBackground(wxEraseEvent& event)
 
 void TabBar::onPaint(wxPaintEvent&)
 {
+    painted_ = true;
     // One buffer for every bar: only one paints at a time. Never freed, so
     // it cannot outlive the toolkit in a static destructor.
     static wxBitmap* const buffer = new wxBitmap;

@@ -123,6 +123,9 @@ public:
     // Contents, asked per cell. A span of 0 marks a cell covered by its neighbour.
     virtual String cellText(int row, int column) const override;
     virtual String tooltipText(int row, int column) const;
+    // The tip the pointer shows over a cell: a text drawn cut in full (the
+    // cell's own tip below it), else the cell's own tip.
+    String hoverTipText(int row, int column) const;
     virtual int columnSpan(int row, int column) const;
     virtual int rowSpan(int row, int column) const;
     // Borrowed: the caller keeps the header alive while the grid has it.

@@ -110,6 +110,8 @@ public:
     int maxTabWidth() const noexcept { return maxTabWidth_; }
     bool animating() const noexcept { return layoutAnimating_ || hoverAnimating_ || autoScroll_ != 0; }
     bool holdsTimer() const noexcept { return bool(timer_); }
+    // True once the bar has been drawn on the screen: only then do its tabs animate.
+    bool painted() const noexcept { return painted_; }
     int pressedButton() const noexcept { return pressedButton_; }
     TabShadowStrips& shadowStrips() noexcept { return shadows_; }
     static TabShadowStrips makeShadowStrips(int height, int tabHeight);
@@ -200,6 +202,7 @@ private:
     double autoScrollMs_ = 0;
 
     bool layoutAnimating_ = false;
+    bool painted_ = false;
     bool hoverAnimating_ = false;
     Clock clock_;
     double lastTick_ = 0;
