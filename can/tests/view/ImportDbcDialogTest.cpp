@@ -364,8 +364,9 @@ TEST_P(ImportDbcHoverTipTest, ThePointerOnARowShowsItsWholeName)
     const wxPoint onRow = zarn::test::cellOnScreen(tree, row, 0);
     EXPECT_EQ(tree.cellContentWidth(row, 0) > tree.cellRectangle(row, 0).width, c.cut)
         << "needs " << tree.cellContentWidth(row, 0) << " of " << tree.cellRectangle(row, 0).width;
-    if (c.cut)
+    if (c.cut) {
         EXPECT_TRUE(zarn::test::saveControlPng(dialog, wxString::FromUTF8(std::string("ImportDbcDialog-") + c.name)));
+    }
     wxUIActionSimulator sim;
     ASSERT_TRUE(zarn::test::movePointer(sim, onRow));
     EXPECT_TRUE(zarn::test::waitUntil([&] { return tree.viewport()->GetToolTipText().utf8_string() == c.tip; }))
