@@ -570,27 +570,41 @@ void MathVM::opPower(MathValueBlock& left, MathValueBlock& right)
 {
     castReal(left);
     castReal(right);
+    double bases[MathValueBlock::kCapacity];
+    double exponents[MathValueBlock::kCapacity];
+    const int64_t count = std::min<int64_t>(left.count, MathValueBlock::kCapacity);
+    for (int64_t i = 0; i < count; ++i) {
+        bases[i] = left.elements[i].asReal();
+        exponents[i] = right.elements[i].asReal();
+    }
+    realPowers(bases, exponents, bases, count);
+    for (int64_t i = 0; i < count; ++i)
+        left.elements[i] = MathValue::real(bases[i]);
+}
+
+void MathVM::realPowers(const double* base, const double* exponent, double* out, int64_t count) noexcept
+{
     // Squares in a row, then pow for the few near a midpoint, whose places
     // and bases are noted on the way without a branch.
     int64_t nearPlaces[MathValueBlock::kCapacity];
     double nearBases[MathValueBlock::kCapacity];
     int64_t near = 0;
-    for (int64_t i = 0; i < left.count; ++i) {
-        const double l = left.elements[i].asReal();
-        const double r = right.elements[i].asReal();
+    for (int64_t i = 0; i < count; ++i) {
+        const double l = base[i];
+        const double r = exponent[i];
         if (r != 2.0) {
-            left.elements[i] = MathValue::real(std::pow(l, r));
+            out[i] = std::pow(l, r);
             continue;
         }
         double square = 0.0;
         const bool settled = vmOpSquareSettled(l, square);
-        left.elements[i] = MathValue::real(square);
+        out[i] = square;
         nearPlaces[near] = i;
         nearBases[near] = l;
         near += settled ? 0 : 1;
     }
     for (int64_t k = 0; k < near; ++k)
-        left.elements[nearPlaces[k]] = MathValue::real(vmOpPowOfTwo(nearBases[k]));
+        out[nearPlaces[k]] = vmOpPowOfTwo(nearBases[k]);
 }
 
 void MathVM::opShiftLeft(MathValueBlock& left, MathValueBlock& right)
@@ -791,6 +805,66 @@ void MathVM::opBitNot(MathValueBlock& block)
     castUnsigned(block);
     for (int64_t i = 0; i < block.count; ++i)
         block.elements[i] = MathValue::unsignedValue(~block.elements[i].payload);
+}
+
+// --- the element-wise real functions by handler ---
+
+namespace {
+
+struct VmOpRealFunction {
+    MathVM::Handler handler;
+    MathVM::RealFunction function;
+};
+
+struct VmOpRealFunction2 {
+    MathVM::Handler handler;
+    MathVM::RealFunction2 function;
+};
+
+const VmOpRealFunction kVmOpRealFunctions[] = {
+    {&MathVM::handleRealFunction<&vmOpSin>, &vmOpSin},
+    {&MathVM::handleRealFunction<&vmOpCos>, &vmOpCos},
+    {&MathVM::handleRealFunction<&vmOpTan>, &vmOpTan},
+    {&MathVM::handleRealFunction<&vmOpAsin>, &vmOpAsin},
+    {&MathVM::handleRealFunction<&vmOpAcos>, &vmOpAcos},
+    {&MathVM::handleRealFunction<&vmOpAtan>, &vmOpAtan},
+    {&MathVM::handleRealFunction<&vmOpSinh>, &vmOpSinh},
+    {&MathVM::handleRealFunction<&vmOpCosh>, &vmOpCosh},
+    {&MathVM::handleRealFunction<&vmOpTanh>, &vmOpTanh},
+    {&MathVM::handleRealFunction<&vmOpExp>, &vmOpExp},
+    {&MathVM::handleRealFunction<&vmOpLn>, &vmOpLn},
+    {&MathVM::handleRealFunction<&vmOpLog10>, &vmOpLog10},
+    {&MathVM::handleRealFunction<&vmOpFloor>, &vmOpFloor},
+    {&MathVM::handleRealFunction<&vmOpCeil>, &vmOpCeil},
+    {&MathVM::handleRealFunction<&vmOpFrac>, &vmOpFrac},
+    {&MathVM::handleRealFunction<&vmOpSqr>, &vmOpSqr},
+    {&MathVM::handleRealFunction<&vmOpSqrt>, &vmOpSqrt},
+    {&MathVM::handleRealFunction<&vmOpRound>, &vmOpRound},
+    {&MathVM::handleRealFunction<&vmOpDegToRad>, &vmOpDegToRad},
+    {&MathVM::handleRealFunction<&vmOpRadToDeg>, &vmOpRadToDeg},
+};
+
+const VmOpRealFunction2 kVmOpRealFunctions2[] = {
+    {&MathVM::handleRealFunction2<&vmOpAtan2>, &vmOpAtan2},
+    {&MathVM::handleRealFunction2<&vmOpPow>, &vmOpPow},
+};
+
+} // namespace
+
+MathVM::RealFunction MathVM::realFunctionOf(Handler handler) noexcept
+{
+    for (const VmOpRealFunction& entry : kVmOpRealFunctions)
+        if (entry.handler == handler)
+            return entry.function;
+    return nullptr;
+}
+
+MathVM::RealFunction2 MathVM::realFunction2Of(Handler handler) noexcept
+{
+    for (const VmOpRealFunction2& entry : kVmOpRealFunctions2)
+        if (entry.handler == handler)
+            return entry.function;
+    return nullptr;
 }
 
 // --- the handler table ---
