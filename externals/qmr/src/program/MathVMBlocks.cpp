@@ -156,7 +156,7 @@ private:
     bool logicPair(BlockOp op) { return pair(op, &BlockCompiler::castBool, Kind::Integer); }
 
     // A real function of the top operand, or a constant fused with it.
-    bool realTop(BlockOp op, double constant, MathVM::RealFunction function, uint32_t instruction)
+    bool realTop(BlockOp op, double constant, MathBlockPlan::RealFunction function, uint32_t instruction)
     {
         if (stack_.empty())
             return false;
@@ -256,9 +256,9 @@ private:
 
     bool call(const MathInstruction& instruction, uint32_t index)
     {
-        if (const MathVM::RealFunction function = MathVM::realFunctionOf(instruction.handler))
+        if (const MathBlockPlan::RealFunction function = MathVM::realFunctionOf(instruction.handler))
             return realTop(BlockOp::Function, 0.0, function, index);
-        const MathVM::RealFunction2 function2 = MathVM::realFunction2Of(instruction.handler);
+        const MathBlockPlan::RealFunction2 function2 = MathVM::realFunction2Of(instruction.handler);
         if (function2 == nullptr || !realPair(BlockOp::Function2, false))
             return false;
         plan_->steps.back().function2 = function2;
@@ -486,12 +486,10 @@ const MathValueBlock& MathVM::runBlockPlan(const MathBlockPlan& plan, const std:
             break;
         }
         case BlockOp::Function:
-            for (int64_t i = 0; i < count; ++i)
-                real[i] = step.function(a[i]);
+            step.function(a, real, count);
             break;
         case BlockOp::Function2:
-            for (int64_t i = 0; i < count; ++i)
-                real[i] = step.function2(a[i], b[i]);
+            step.function2(a, b, real, count);
             break;
         }
     }

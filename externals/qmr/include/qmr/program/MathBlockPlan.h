@@ -16,6 +16,10 @@ namespace qmr {
 struct MathInstruction;
 
 struct MathBlockPlan {
+    // An element-wise real function over count elements; out may be x.
+    using RealFunction = void (*)(const double* x, double* out, int64_t count);
+    using RealFunction2 = void (*)(const double* x, const double* y, double* out, int64_t count);
+
     enum class Op : uint8_t {
         FillReal,       // reals[target] = constant
         FillInteger,    // integers[target] = bits
@@ -59,8 +63,8 @@ struct MathBlockPlan {
         uint32_t instruction = 0;
         double constant = 0.0;
         uint64_t bits = 0;
-        double (*function)(double) = nullptr;
-        double (*function2)(double, double) = nullptr;
+        RealFunction function = nullptr;
+        RealFunction2 function2 = nullptr;
     };
 
     std::vector<Step> steps;

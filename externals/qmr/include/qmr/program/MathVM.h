@@ -54,8 +54,6 @@ struct MathValueBlock {
 class MathVM {
 public:
     using Handler = MathFunction::Callback;
-    using RealFunction = double (*)(double);
-    using RealFunction2 = double (*)(double, double);
 
     // Saves the variables on construction and puts them back on destruction,
     // so a nested evaluation at another sample leaves the outer ones alone.
@@ -214,9 +212,9 @@ public:
     // for a lookup-table function, the VM's operation for a library function
     // built here; null when there is none.
     static Handler handlerForCall(const MathFunction& function);
-    // The function an element-wise real handler applies; null for others.
-    static RealFunction realFunctionOf(Handler handler) noexcept;
-    static RealFunction2 realFunction2Of(Handler handler) noexcept;
+    // What an element-wise real handler does, over a block; null for others.
+    static MathBlockPlan::RealFunction realFunctionOf(Handler handler) noexcept;
+    static MathBlockPlan::RealFunction2 realFunction2Of(Handler handler) noexcept;
     // base ** exponent for each of count elements, as "**" gives it; out
     // may be base.
     static void realPowers(const double* base, const double* exponent, double* out, int64_t count) noexcept;
