@@ -592,6 +592,13 @@ TEST(MathProgramEval, TheBlockPlanGivesWhatTheInstructionListGives)
     log.add(u"a", 10, a);
     log.addTyped(u"b", SampleRate::fromMilliseconds(10), b);
     log.add(u"slow", 100, ramp(30, -1.5, 0.125));
+    // NaN against NaN of another sign and payload: which one an operation
+    // keeps follows its operand order.
+    std::vector<double> n(a.size(), 1.5);
+    for (size_t i = 0; i < n.size(); ++i)
+        if (std::isnan(a[i]) || i % 5 == 0)
+            n[i] = std::bit_cast<double>(std::bit_cast<uint64_t>(-nan) | 0x1234);
+    log.add(u"n", 10, n);
     log.addTyped(u"gappy", SampleRate(SampleRate::Variable), gappy, times);
     log.addTyped(u"gappy2", SampleRate(SampleRate::Variable), gappy2, times);
     log.open();
@@ -605,6 +612,8 @@ TEST(MathProgramEval, TheBlockPlanGivesWhatTheInstructionListGives)
         {"'a' + 'b'", true},
         {"'a' - 'b' * 'slow'", true},
         {"'a' / 'b'", true},
+        {"('a' + 'n') * ('n' - 'a') / ('a' / 'n') + atan2('n', 'a') - 'n' ** 'a'", true},
+        {"(0 - 'n') * 'a' + ('n' + 'a') - 'a' * 'n'", true},
         {"'b' / 'a' + 1 / 'a' - 'a' / 3", true},
         {"7 / 'a'", true},
         {"'a' ** 2 + 'b' ** 'slow' - pow('a', 'b')", true},
