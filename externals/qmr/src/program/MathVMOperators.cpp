@@ -193,13 +193,16 @@ template <typename T>
     const T magnitude = vmOpMagnitude(x);
     // Inside these bounds the square, its error and each part of it are
     // normal or exact.
-    const auto inside = (magnitude >= vmOpSplat<T>(0x1p-450)) & (magnitude <= vmOpSplat<T>(0x1p450));
+    const T smallest = vmOpSplat<T>(0x1p-450);
+    const T largest = vmOpSplat<T>(0x1p450);
+    const auto inside = (magnitude >= smallest) & (magnitude <= largest);
     const T product = x * x;
-    const T error = vmOpSquareError(x, product);
+    const T error = vmOpMagnitude(vmOpSquareError(x, product));
     // The spacing below the product: the smaller one at a power of two.
     const T spacing = product - vmOpPatternBelow(product);
+    const T bound = vmOpSplat<T>(0.4375) * spacing;
     square = product;
-    return inside & (vmOpMagnitude(error) <= vmOpSplat<T>(0.4375) * spacing);
+    return inside & (error <= bound);
 }
 
 // pow(x, 2) itself. Read at run time: with a constant 2 the compiler puts
