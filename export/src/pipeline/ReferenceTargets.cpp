@@ -23,6 +23,9 @@ std::optional<uint16_t> targetsU16(OP5_ITEM item, const OP5_VALUE_INFO& value)
     return number;
 }
 
+// How many look-ups ahead memory is asked for the next ones.
+constexpr size_t kTargetsAhead = 8;
+
 uint64_t targetsHash(std::string_view key) noexcept
 {
     return std::hash<std::string_view>{}(key);
@@ -46,24 +49,29 @@ ReferenceTargets::ReferenceTargets(OP5_ITEM root, std::function<bool(uint16_t ti
 
 void ReferenceTargets::walk(OP5_ITEM root)
 {
+    if (!root || OP5_isItemDetached(root))
+        return;
+    // In store order, each item met once and its children right after it,
+    // so that the walk reads memory in the order the file was loaded into it.
     // Records are counted as the children of attached items; what a damaged
     // file keeps below a record still holds keys.
-    struct Open {
+    struct Level {
         OP5_ITEM item;
+        uint32_t groups;
+        uint32_t group = 0;
+        OP5_GROUP current = nullptr;
+        uint32_t count = 0;
+        uint32_t next = 0;
         bool belowRecord;
     };
-    std::vector<Open> open;
-    if (root && !OP5_isItemDetached(root))
-        open.push_back({root, false});
+    std::vector<Level> levels;
     uint16_t lastTid = 0;
     std::vector<uint32_t>* lastIds = nullptr;
-    while (!open.empty()) {
-        const Open current = open.back();
-        open.pop_back();
-        const uint16_t tid = OP5_getTid(current.item, nullptr);
+    const auto visit = [&](OP5_ITEM item, bool belowRecord) {
+        const uint16_t tid = OP5_getTid(item, nullptr);
         const bool record = tid == TID_REFERENCE;
         if (record) {
-            if (!current.belowRecord)
+            if (!belowRecord)
                 ++records_;
         } else if (indexed_(tid)) {
             if (!lastIds || lastTid != tid) {
@@ -71,18 +79,28 @@ void ReferenceTargets::walk(OP5_ITEM root)
                 lastTid = tid;
             }
             lastIds->push_back(static_cast<uint32_t>(items_.size()));
-            items_.push_back(current.item);
+            items_.push_back(item);
         }
-        const uint32_t groups = OP5_getTypeList(current.item, nullptr, 0);
-        for (uint32_t g = 0; g < groups; ++g) {
-            const OP5_GROUP group = OP5_getGroup(current.item, OP5_getTypeListItem(current.item, g));
-            const uint32_t count = group ? OP5_groupItemCount(group) : 0;
-            for (uint32_t i = 0; i < count; ++i) {
-                OP5_ITEM child = OP5_groupItem(group, static_cast<int32_t>(i));
-                if (child && targetsAttachedBelowAttached(child))
-                    open.push_back({child, current.belowRecord || record});
+        if (const uint32_t groups = OP5_getTypeList(item, nullptr, 0))
+            levels.push_back({item, groups, 0, nullptr, 0, 0, belowRecord || record});
+    };
+    visit(root, false);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.count) {
+            if (level.group == level.groups) {
+                levels.pop_back();
+                continue;
             }
+            level.current = OP5_getGroup(level.item, OP5_getTypeListItem(level.item, level.group++));
+            level.count = level.current ? OP5_groupItemCount(level.current) : 0;
+            level.next = 0;
+            continue;
         }
+        OP5_ITEM child = OP5_groupItem(level.current, static_cast<int32_t>(level.next++));
+        // visit() may grow the levels: nothing of level is read after it.
+        if (child && targetsAttachedBelowAttached(child))
+            visit(child, level.belowRecord);
     }
 }
 
@@ -164,23 +182,30 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     KeyTable& table = tables_[name];
     const auto ids = idsByTid_.find(tid);
     const size_t holders = ids == idsByTid_.end() ? 0 : ids->second.size();
-    // At most half full, so that every probe meets an empty slot.
     table.slots.resize(std::bit_ceil(std::max<size_t>(16, 2 * holders)));
     if (holders == 0)
         return table;
-    const size_t mask = table.slots.size() - 1;
+    // The keys first, read in the order of the walk, then their slots, each
+    // asked of memory a few keys ahead.
+    std::vector<Slot> keys;
+    keys.reserve(holders);
     for (const uint32_t id : ids->second) {
         std::string_view key;
-        if (!valueKey(items_[id], vid, key))
-            continue;
-        const uint64_t hash = targetsHash(key);
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        if (valueKey(items_[id], vid, key))
+            keys.push_back({targetsHash(key), key, id});
+    }
+    const size_t mask = table.mask();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k + kTargetsAhead < keys.size())
+            __builtin_prefetch(&table.slots[keys[k + kTargetsAhead].hash & mask], 1);
+        const Slot& held = keys[k];
+        for (size_t at = held.hash & mask;; at = (at + 1) & mask) {
             Slot& slot = table.slots[at];
             if (slot.id == kNoId) {
-                slot = {hash, key, id};
+                slot = held;
                 break;
             }
-            if (slot.hash == hash && slot.key == key) {
+            if (slot.hash == held.hash && slot.key == held.key) {
                 slot.id = kMany;
                 break;
             }
@@ -189,32 +214,69 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     return table;
 }
 
-ReferenceTargets::Target ReferenceTargets::target(OP5_ITEM owner, uint16_t rid,
-                                                  const std::vector<ReferenceRecord>& records)
+void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
+                           std::vector<Query>& queries)
 {
+    Query& query = queries.emplace_back();
+    query.owner = owner;
+    query.rid = rid;
+    query.use = use;
     // The store reads the first record of the number.
     const auto record =
         std::find_if(records.begin(), records.end(), [rid](const ReferenceRecord& r) { return r.rid == rid; });
     if (record == records.end())
-        return {};
-    if (!record->ref || record->keyVid == 0)
-        return byStore(owner, rid);
+        return;
+    query.ref = record->ref.value_or(0);
+    if (!record->ref || record->keyVid == 0) {
+        query.way = Query::Way::store;
+        return;
+    }
     if (!indexed_(*record->ref))
+        return;
+    if (!keyOf(record->entry, record->keyVid, record->keyBytes, record->keySize, query.key)) {
+        query.way = Query::Way::store;
+        return;
+    }
+    query.table = &tableFor(*record->ref, record->keyVid);
+    query.hash = targetsHash(query.key);
+    query.way = Query::Way::table;
+}
+
+void ReferenceTargets::answer(const std::vector<Query>& queries, std::vector<Target>& targets)
+{
+    targets.resize(queries.size());
+    for (size_t q = 0; q < queries.size(); ++q) {
+        // Two steps ahead the slot, one step ahead the key it holds.
+        if (q + 2 * kTargetsAhead < queries.size()) {
+            const Query& later = queries[q + 2 * kTargetsAhead];
+            if (later.way == Query::Way::table)
+                __builtin_prefetch(&later.table->slots[later.hash & later.table->mask()]);
+        }
+        if (q + kTargetsAhead < queries.size()) {
+            const Query& next = queries[q + kTargetsAhead];
+            if (next.way == Query::Way::table)
+                __builtin_prefetch(next.table->slots[next.hash & next.table->mask()].key.data());
+        }
+        targets[q] = lookUp(queries[q]);
+    }
+}
+
+ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
+{
+    if (query.way == Query::Way::none)
         return {};
-    std::string_view key;
-    if (!keyOf(record->entry, record->keyVid, record->keyBytes, record->keySize, key))
-        return byStore(owner, rid);
-    const KeyTable& table = tableFor(*record->ref, record->keyVid);
-    const size_t mask = table.slots.size() - 1;
-    const uint64_t hash = targetsHash(key);
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = table.slots[at];
+    if (query.way == Query::Way::store)
+        return byStore(query.owner, query.rid);
+    const std::vector<Slot>& slots = query.table->slots;
+    const size_t mask = query.table->mask();
+    for (size_t at = query.hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
         if (slot.id == kNoId)
             return {};
-        if (slot.hash == hash && slot.key == key) {
+        if (slot.hash == query.hash && slot.key == query.key) {
             // Of several holders the store picks the one nearest the owner.
             if (slot.id == kMany)
-                return byStore(owner, rid);
+                return byStore(query.owner, query.rid);
             return {items_[slot.id], slot.id};
         }
     }

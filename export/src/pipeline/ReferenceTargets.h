@@ -32,6 +32,19 @@ struct ReferenceRecord {
 };
 
 class ReferenceTargets {
+    // A table of the keys of one kind and key value: open addressing with
+    // the keys' hashes inline, at most half full.
+    struct Slot {
+        uint64_t hash = 0;
+        std::string_view key;
+        // kNoId: empty; kMany: several items hold the key.
+        uint32_t id = UINT32_MAX;
+    };
+    struct KeyTable {
+        std::vector<Slot> slots; // a power of two in size
+        size_t mask() const noexcept { return slots.size() - 1; }
+    };
+
 public:
     static constexpr uint32_t kNoId = UINT32_MAX;
 
@@ -45,6 +58,7 @@ public:
     size_t recordCount() const noexcept { return records_; }
     // Ids run from 0 below this: one per attached item of an indexed kind.
     size_t idCount() const noexcept { return items_.size(); }
+    OP5_ITEM item(uint32_t id) const noexcept { return items_[id]; }
 
     // The owner's records in their order, attached or not, as the store
     // reads them when it resolves a reference.
@@ -55,21 +69,31 @@ public:
         // kNoId when the item is of a kind not indexed.
         uint32_t id = kNoId;
     };
-    // What ExportItems::reference(owner, rid) answers, given the owner's
-    // records; items of kinds not indexed are not looked for ({null, kNoId}).
-    Target target(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records);
+    // One reference to look up: what ExportItems::reference(owner, rid)
+    // answers. Items of kinds not indexed are not looked for ({null, kNoId}).
+    struct Query {
+        OP5_ITEM owner = nullptr;
+        uint16_t rid = 0;
+        // The record's kind, 0 when it has none, and the asker's own mark.
+        uint16_t ref = 0;
+        uint8_t use = 0;
 
-private:
-    struct Slot {
+    private:
+        friend class ReferenceTargets;
+        enum class Way : uint8_t { none, store, table } way = Way::none;
+        const KeyTable* table = nullptr;
         uint64_t hash = 0;
         std::string_view key;
-        // kNoId: empty; kMany: several items hold the key.
-        uint32_t id = kNoId;
     };
+    // Adds the query for the owner's reference rid, given the owner's records.
+    void ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
+             std::vector<Query>& queries);
+    // The targets of the queries, in their order. Many at once, so that the
+    // look-ups of one wait for memory together with those of the next.
+    void answer(const std::vector<Query>& queries, std::vector<Target>& targets);
+
+private:
     static constexpr uint32_t kMany = UINT32_MAX - 1;
-    struct KeyTable {
-        std::vector<Slot> slots; // a power of two in size
-    };
 
     void walk(OP5_ITEM root);
     KeyTable& tableFor(uint16_t tid, uint16_t vid);
@@ -77,6 +101,7 @@ private:
     // texts, else the bytes. False when the item has no such value.
     bool keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, uint32_t size, std::string_view& key);
     bool valueKey(OP5_ITEM item, uint16_t vid, std::string_view& key);
+    Target lookUp(const Query& query);
     Target byStore(OP5_ITEM owner, uint16_t rid);
     uint32_t idOf(OP5_ITEM item);
 

@@ -239,10 +239,15 @@ bool boundKindMayStay(uint16_t tid)
 // computed by a maths source (removed once an input goes); nothing of a kind
 // the export deletes or makes again, nor of a kind the sensor fix-up may copy
 // in beside it. records is scratch space for the item's records.
+bool boundKindKept(uint16_t tid, const std::set<uint16_t>& copiedKinds)
+{
+    return copiedKinds.count(tid) == 0 && boundKindMayStay(tid);
+}
+
 bool boundSurelyKept(OP5_ITEM item, const std::set<uint16_t>& copiedKinds, std::vector<ReferenceRecord>& records)
 {
     const uint16_t tid = ExportItems::tidOf(item);
-    if (copiedKinds.count(tid) != 0 || !boundKindMayStay(tid))
+    if (!boundKindKept(tid, copiedKinds))
         return false;
     if (tid != TID_OUTPUT)
         return true;
@@ -510,28 +515,20 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
     }
     // The writer's tables, each holding an item once; outputs holds whatever
     // a gauge refers to, as the writer lists it. Marks by item: in a table,
-    // and whether the item is known to stay.
-    enum : uint8_t { inOutputs = 1, inSources = 2, inFlags = 4, checked = 8, stays = 16 };
+    // and listed to be looked at as an output.
+    enum : uint8_t { inOutputs = 1, inSources = 2, inFlags = 4, listed = 8 };
     std::vector<uint8_t> marks(targets.idCount(), 0);
     size_t counted = 0;
-    std::vector<ReferenceRecord> scratch;
-    const auto surelyKept = [&](const ReferenceTargets::Target& target) {
-        uint8_t& mark = marks[target.id];
-        if (!(mark & checked))
-            mark |= checked | (boundSurelyKept(target.item, copiedKinds, scratch) ? stays : 0);
-        return (mark & stays) != 0;
-    };
-    const auto enter = [&](const ReferenceTargets::Target& target, uint8_t table) {
-        if (!target.item || (marks[target.id] & table) || !surelyKept(target))
-            return false;
-        marks[target.id] |= table;
-        ++counted;
-        return true;
-    };
-    std::vector<ReferenceTargets::Target> open;
+    // Outputs listed and not yet looked at, by id; and the look-ups of one
+    // round, each marked with the table it is for.
+    std::vector<uint32_t> wave;
+    std::vector<ReferenceTargets::Query> queries;
+    std::vector<ReferenceTargets::Target> answers;
     const auto listOutput = [&](const ReferenceTargets::Target& target) {
-        if (enter(target, inOutputs))
-            open.push_back(target);
+        if (target.item && !(marks[target.id] & listed)) {
+            marks[target.id] |= listed;
+            wave.push_back(target.id);
+        }
     };
     std::vector<ReferenceRecord> records;
     for (OP5_ITEM page : ExportItems::children(exportItem_, TID_SCREEN_PAGES)) {
@@ -541,40 +538,61 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
             ExportItems::number<uint16_t>(page, VID_IDNUM) == kEmbeddedFontPageId)
             continue;
         for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
-            // Disabled gauges go, placeholders lose their channel and the
-            // log table makes its LOG gauges again.
             if (boundGaugeDropsReferences(gauge))
                 continue;
             ReferenceTargets::readRecords(gauge, records);
             for (const ReferenceRecord& record : records)
                 if (record.attached && record.rid && boundKeyKept(record))
-                    listOutput(targets.target(gauge, *record.rid, records));
+                    targets.ask(gauge, *record.rid, records, inOutputs, queries);
         }
     }
+    targets.answer(queries, answers);
+    for (const ReferenceTargets::Target& target : answers)
+        listOutput(target);
     // What the listed outputs use, as the writer collects it: other outputs
     // always, sources and flags outside the source slot unless the output
-    // shows a text source.
-    while (!open.empty()) {
-        OP5_ITEM output = open.back().item;
-        open.pop_back();
-        if (ExportItems::tidOf(output) != TID_OUTPUT)
-            continue;
-        ReferenceTargets::readRecords(output, records);
-        const bool textSource = std::any_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
-            return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
-        });
-        for (const ReferenceRecord& record : records) {
-            if (!record.attached || !record.rid || !record.ref || *record.rid == 65 || !boundKeyKept(record))
+    // shows a text source. Round by round, each in the order of the walk.
+    std::vector<ReferenceRecord> scratch;
+    while (!wave.empty()) {
+        std::sort(wave.begin(), wave.end());
+        queries.clear();
+        for (const uint32_t id : wave) {
+            OP5_ITEM output = targets.item(id);
+            if (!boundSurelyKept(output, copiedKinds, scratch))
                 continue;
-            const ReferenceTargets::Target target = targets.target(output, *record.rid, records);
-            if (*record.ref == TID_OUTPUT)
+            marks[id] |= inOutputs;
+            ++counted;
+            if (ExportItems::tidOf(output) != TID_OUTPUT)
+                continue;
+            ReferenceTargets::readRecords(output, records);
+            const bool textSource = std::any_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
+                return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
+            });
+            for (const ReferenceRecord& record : records) {
+                if (!record.attached || !record.rid || !record.ref || *record.rid == 65 || !boundKeyKept(record))
+                    continue;
+                if (*record.ref == TID_OUTPUT)
+                    targets.ask(output, *record.rid, records, inOutputs, queries);
+                else if (!textSource && *record.ref == TID_SOURCE)
+                    targets.ask(output, *record.rid, records, inSources, queries);
+                else if (!textSource && *record.ref == TID_FLAGS)
+                    targets.ask(output, *record.rid, records, inFlags, queries);
+            }
+        }
+        wave.clear();
+        targets.answer(queries, answers);
+        for (size_t q = 0; q < queries.size(); ++q) {
+            const ReferenceTargets::Target& target = answers[q];
+            if (queries[q].use == inOutputs) {
                 listOutput(target);
-            else if (textSource)
                 continue;
-            else if (*record.ref == TID_SOURCE)
-                enter(target, inSources);
-            else if (*record.ref == TID_FLAGS)
-                enter(target, inFlags);
+            }
+            // A reference finds only items of the kind it names; what stays
+            // of a kind other than outputs is known from the kind alone.
+            if (!target.item || (marks[target.id] & queries[q].use) || !boundKindKept(queries[q].ref, copiedKinds))
+                continue;
+            marks[target.id] |= queries[q].use;
+            ++counted;
         }
     }
     return counted;
