@@ -234,29 +234,24 @@ bool boundKindMayStay(uint16_t tid)
     }
 }
 
-// An item that every step of the export keeps, under the same key: an output
-// that is enabled, not automatic (the merge may drop it for its twin) and not
-// computed by a maths source (removed once an input goes); nothing of a kind
-// the export deletes or makes again, nor of a kind the sensor fix-up may copy
-// in beside it. records is scratch space for the item's records.
+// Kinds whose items every step of the export keeps under the same key:
+// none the export deletes or makes again, nor of a kind the sensor fix-up may
+// copy in beside them.
 bool boundKindKept(uint16_t tid, const std::set<uint16_t>& copiedKinds)
 {
     return copiedKinds.count(tid) == 0 && boundKindMayStay(tid);
 }
 
-bool boundSurelyKept(OP5_ITEM item, const std::set<uint16_t>& copiedKinds, std::vector<ReferenceRecord>& records)
+// An output that every step keeps: enabled, not automatic (the merge may drop
+// it for its twin) and not computed by a maths source (removed once an input
+// goes), given its records.
+bool boundOutputKept(OP5_ITEM output, const std::vector<ReferenceRecord>& records)
 {
-    const uint16_t tid = ExportItems::tidOf(item);
-    if (!boundKindKept(tid, copiedKinds))
-        return false;
-    if (tid != TID_OUTPUT)
-        return true;
-    const BoundValues values(item);
+    const BoundValues values(output);
     if (values.number<uint8_t>(VID_ENABLED).value_or(1) == 0 ||
         (values.number<uint8_t>(VID_AUTO).value_or(0) != 0 && values.number<uint8_t>(VID_HX_MOD_TYPE).value_or(0) != 0))
         return false;
     // A reference finds only items of the kind it names.
-    ReferenceTargets::readRecords(item, records);
     return std::none_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
         return record.attached && record.rid == 65 && record.ref == TID_MATHS;
     });
@@ -552,19 +547,23 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
     // What the listed outputs use, as the writer collects it: other outputs
     // always, sources and flags outside the source slot unless the output
     // shows a text source. Round by round, each in the order of the walk.
-    std::vector<ReferenceRecord> scratch;
     while (!wave.empty()) {
         std::sort(wave.begin(), wave.end());
         queries.clear();
         for (const uint32_t id : wave) {
             OP5_ITEM output = targets.item(id);
-            if (!boundSurelyKept(output, copiedKinds, scratch))
+            const uint16_t tid = ExportItems::tidOf(output);
+            if (!boundKindKept(tid, copiedKinds))
                 continue;
+            if (tid == TID_OUTPUT) {
+                ReferenceTargets::readRecords(output, records);
+                if (!boundOutputKept(output, records))
+                    continue;
+            }
             marks[id] |= inOutputs;
             ++counted;
-            if (ExportItems::tidOf(output) != TID_OUTPUT)
+            if (tid != TID_OUTPUT)
                 continue;
-            ReferenceTargets::readRecords(output, records);
             const bool textSource = std::any_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
                 return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
             });
