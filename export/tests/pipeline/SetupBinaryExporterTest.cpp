@@ -146,24 +146,29 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
         int hidden;    // disabled gauges showing a channel of their own each
         int again;     // more gauges showing the chain's first channel
         bool byUuid;   // one more gauge showing a chain channel by its UUID
+        bool nearer;   // a gauge showing a name a display channel and a disabled one on its page hold
         bool fits;
         bool early;
         const char* count;
     };
     const Case cases[] = {
-        {"at the limit", 65535, 0, 0, 0, 0, 0, false, true, false, ""},
-        {"one past the limit", 65536, 0, 0, 0, 0, 0, false, false, true, "65536"},
-        {"disabled channels go", 65535, 8, 0, 0, 0, 0, false, true, false, ""},
-        {"automatic twins merge", 65530, 0, 8, 0, 0, 0, false, true, false, ""},
+        {"at the limit", 65535, 0, 0, 0, 0, 0, false, false, true, false, ""},
+        {"one past the limit", 65536, 0, 0, 0, 0, 0, false, false, false, true, "65536"},
+        {"disabled channels go", 65535, 8, 0, 0, 0, 0, false, false, true, false, ""},
+        {"automatic twins merge", 65530, 0, 8, 0, 0, 0, false, false, true, false, ""},
         // Automatic channels may merge: only the export's own count refuses
         // (the channel and the one it reads).
-        {"past the limit through automatic channels", 65535, 0, 0, 1, 0, 0, false, false, false, "65537"},
+        {"past the limit through automatic channels", 65535, 0, 0, 1, 0, 0, false, false, false, false, "65537"},
         // The writer never sees what disabled gauges show.
-        {"disabled gauges go", 65535, 0, 0, 0, 8, 0, false, true, false, ""},
+        {"disabled gauges go", 65535, 0, 0, 0, 8, 0, false, false, true, false, ""},
         // A channel is numbered once however often and by whichever key it is shown.
-        {"a channel shown again", 65535, 0, 0, 0, 0, 8, false, true, false, ""},
-        {"a channel shown by its UUID", 65535, 0, 0, 0, 0, 0, true, true, false, ""},
-        {"one past the limit, channels shown again", 65536, 0, 0, 0, 0, 8, true, false, true, "65536"},
+        {"a channel shown again", 65535, 0, 0, 0, 0, 8, false, false, true, false, ""},
+        {"a channel shown by its UUID", 65535, 0, 0, 0, 0, 0, true, false, true, false, ""},
+        {"one past the limit, channels shown again", 65536, 0, 0, 0, 0, 8, true, false, false, true, "65536"},
+        // Of two channels of one name the gauge shows the one nearer to it,
+        // here disabled: only the export's own count refuses.
+        {"past the limit through the nearer of two channels", 65535, 0, 0, 0, 0, 0, false, true, false, false,
+         "65536"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +199,15 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
         if (c.byUuid) {
             setText(first, VID_UUID_STR, "{0b5e1c3a-52d4-4c7e-9a61-3f0d2b8e7c14}");
             OP5_createReference(setup.gauge(0, "By UUID"), 1, VID_UUID_STR, first);
+        }
+        if (c.nearer) {
+            setup.output("Twin");
+            OP5_ITEM nearer = add(setup.pages.front(), TID_OUTPUT);
+            setText(nearer, VID_NAME, "Twin");
+            set<uint8_t>(nearer, VID_ENABLED, 0);
+            OP5_ITEM gauge = setup.gauge(0, "Nearer");
+            refer(gauge, 1, nearer);
+            ASSERT_EQ(OP5_getReference(gauge, 1), nearer);
         }
         const std::string path = save(setup, std::string(c.name) + ".vxs");
         SetupBinaryExporter exporter(optionsFor(folder, path, &messages));
