@@ -2,10 +2,11 @@
 // The targets of an opened setup's reference records, found as the store
 // finds them but from one walk of the setup: a key that exactly one attached
 // item of the record's kind holds names that item, looked up in a table of
-// the keys of that kind. The store's own index would build a table of texts
-// per kind and keep every answer, which costs a large setup seconds and
-// hundreds of megabytes; any record this table cannot answer alone (a key
-// several items hold, a record without a kind or key) goes to the store.
+// the keys of that kind. The store's own index makes a text and a list per
+// key and keeps every answer, which a setup of hundreds of thousands of
+// references pays for in time and memory; any record this table cannot
+// answer alone (a key several items hold, a record without a kind or key)
+// goes to the store.
 
 #include <opalite5/op5.h>
 
