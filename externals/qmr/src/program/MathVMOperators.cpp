@@ -2,7 +2,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 #include <iterator>
 #include <limits>
 #include <map>
@@ -898,8 +900,10 @@ void vmOpEachPair(const double* x, const double* y, double* out, int64_t count)
 void vmOpSqrtEach(const double* x, double* out, int64_t count)
 {
     int64_t i = 0;
+#if defined(__SSE2__)
     for (; i + 1 < count; i += 2)
         _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(x + i)));
+#endif
     for (; i < count; ++i)
         out[i] = std::sqrt(x[i]);
 }
