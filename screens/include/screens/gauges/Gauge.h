@@ -115,6 +115,10 @@ public:
     // is announced; the same properties stay and re-read their values, so
     // that open editors follow without being rebuilt.
     void refreshProperties();
+    // After changes made by writes through these properties alone: when each
+    // is one of the shown set's properties that change their own value only,
+    // they alone re-read it; otherwise as refreshProperties().
+    void refreshWrittenProperties(const std::vector<zarn::GuardedPtr<zarn::Property>>& written);
     zarn::String name() const { return name_; }
     void setName(const zarn::String& text);
     zarn::String defaultName() const;
