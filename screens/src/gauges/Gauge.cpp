@@ -819,6 +819,11 @@ bool gaugeSameProperties(const MultiProperties& shown, const MultiProperties& fr
 
 MultiProperties& Gauge::properties()
 {
+    // Shown: whoever shows the set keeps its properties, or hears of new ones.
+    if (propertySet_.changed.impl()->liveSlotCount() > 0) {
+        refreshProperties();
+        return propertySet_;
+    }
     propertySet_.clearProperties();
     if (!item_ || item_->isValid())
         defineProperties(propertySet_);

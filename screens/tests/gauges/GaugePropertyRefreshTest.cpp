@@ -12,6 +12,7 @@
 #include <screens/gauges/TextGauge.h>
 
 #include "zarn/domain/EnumNameTables.h"
+#include "zarn/property/PropertyWeakProxy.h"
 #include "zarn/text/ColourText.h"
 
 #include <map>
@@ -234,6 +235,36 @@ TEST_F(GaugePropertyRefreshTest, AColourModePickRebuildsTheSetWithItsRows)
     EXPECT_EQ(text->textColourMode(), zarn::TextColourMode::Normal);
     EXPECT_EQ(rebuilt_, 1);
     EXPECT_EQ(shownKeys(text->propertySet()), normal);
+}
+
+// Asking a shown gauge for its set keeps the properties the form is bound
+// to; a set of another shape is rebuilt and announced.
+TEST_F(GaugePropertyRefreshTest, AskingAShownGaugeForItsSetKeepsWhatIsShown)
+{
+    const auto text = add<TextGauge>(TextGauge::kTypeCode, {10, 10, 80, 30});
+    show(*text);
+    zarn::Property* colour = shown(*text, "gauge/textColour");
+    ASSERT_NE(colour, nullptr);
+    const zarn::PropertyPtr bound(new zarn::PropertyWeakProxy(colour));
+
+    text->properties();
+    EXPECT_EQ(shown(*text, "gauge/textColour"), colour);
+    EXPECT_FALSE(bound->isExpired()) << "the form's row still writes the gauge";
+    bound->setValueText(zarn::String(u"#405060"));
+    EXPECT_EQ(u8(colour->valueText()), "#405060");
+    EXPECT_EQ(rebuilt_, 0);
+
+    // Another shape: rebuilt and announced once, and the next ask keeps it.
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Logic"));
+        text->setTextColourMode(zarn::TextColourMode::Logic);
+    }
+    EXPECT_EQ(rebuilt_, 1);
+    zarn::Property* input = shown(*text, "gauge/colourModeInput");
+    ASSERT_NE(input, nullptr);
+    text->properties();
+    EXPECT_EQ(rebuilt_, 1);
+    EXPECT_EQ(shown(*text, "gauge/colourModeInput"), input);
 }
 
 } // namespace

@@ -109,6 +109,8 @@ public:
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
     uint16_t typeCode() const noexcept { return typeCode_; }
     SetupModel* setup() const;
+    // The gauge's set, defined afresh; while someone shows it, refreshed as
+    // refreshProperties() does instead.
     MultiProperties& properties();
     MultiProperties& propertySet() noexcept { return propertySet_; }
     // While someone shows the set: a set of other properties replaces it and
