@@ -164,10 +164,13 @@ public:
             zarn::ArchiveElementScope element(archive, field.element);
             if (!element)
                 continue;
-            if (field.kind == Kind::States)
+            if (field.kind == Kind::States) {
                 LEDStatesPropertyPolicy().serializeStates(archive, condition);
-            else
-                zarn::Property::writeValueText(archive, archiveText(field, *condition));
+            } else {
+                // As Property::writeValueText writes it, without a copy of the text.
+                zarn::String text = archiveText(field, *condition);
+                zarn::serializeAttribute(archive, L"value", text);
+            }
         }
     }
 
@@ -657,7 +660,7 @@ bool LEDStatesPropertyPolicy::serializeStates(zarn::ArchiveXmlDoc& archive, cons
     if (!condition || !condition->isValid())
         return true;
     // Most conditions set no LED: nothing to write or read, and no model to make.
-    if (archive.isReading() ? !archive.hasElement(L"led") : condition->group(TID_STATE, 1)->size() == 0)
+    if (archive.isReading() ? !archive.hasElement(L"led") : condition->itemCount(TID_STATE) == 0)
         return true;
     LEDStatesModel(condition).serialize(archive);
     return true;
