@@ -421,8 +421,10 @@ bool OpaliteUndoProxy::withinNewItem(OP5_ITEM item)
     }
     if (item == lastWithinNew_)
         return true;
+    // Reads write item after item below one another: the last one found
+    // mostly is the parent, or near it.
     for (OP5_ITEM at = item; at; at = OP5_getParent(at))
-        if (newItems_.contains(at)) {
+        if (at == lastWithinNew_ || newItems_.contains(at)) {
             lastWithinNew_ = item;
             return true;
         }

@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 namespace leds {
 
@@ -163,10 +164,13 @@ public:
             zarn::ArchiveElementScope element(archive, field.element);
             if (!element)
                 continue;
-            if (field.kind == Kind::States)
+            if (field.kind == Kind::States) {
                 LEDStatesPropertyPolicy().serializeStates(archive, condition);
-            else
-                zarn::Property::writeValueText(archive, archiveText(field, *condition));
+            } else {
+                // As Property::writeValueText writes it, without a copy of the text.
+                zarn::String text = archiveText(field, *condition);
+                zarn::serializeAttribute(archive, L"value", text);
+            }
         }
     }
 
@@ -213,10 +217,32 @@ private:
     };
     using ChannelValue = zarn::GuardedPtr<SetupChannel>;
 
+    // A condition without reference records refers to nothing: a condition
+    // just read in asks the store nothing.
+    static zarn::RCPtr<SetupItem> referenced(const SetupItem& condition, uint16_t rid)
+    {
+        return condition.itemCount(TID_REFERENCE) == 0 ? nullptr : condition.getReference(rid);
+    }
+
     static ChannelValue channelOf(const SetupItem& condition, uint16_t rid)
     {
-        const zarn::RCPtr<SetupItem> target = condition.getReference(rid);
+        const zarn::RCPtr<SetupItem> target = referenced(condition, rid);
         return ChannelValue(target ? target->channel() : nullptr);
+    }
+
+    // The channel a name stands for: rules name the same few channels again
+    // and again, and the setup's channels stay as they are while rules are read.
+    bool parseChannel(const zarn::String& text, ChannelValue& channel)
+    {
+        if (const auto known = channelNames_.find(static_cast<const std::u16string&>(text)); known != channelNames_.end() && known->second) {
+            channel = known->second;
+            return true;
+        }
+        if (!channels_.parse(text, channel))
+            return false;
+        if (channel)
+            channelNames_.insert_or_assign(static_cast<const std::u16string&>(text), channel);
+        return true;
     }
 
     const zarn::ChoicePolicy<uint8_t>& choices(uint8_t which) const
@@ -266,13 +292,13 @@ private:
         switch (field.kind) {
         case Kind::Channel: {
             ChannelValue channel;
-            if (!channels_.parse(text, channel) || channel == channelOf(item, field.id))
+            if (!parseChannel(text, channel) || channel == channelOf(item, field.id))
                 return;
             store(field, item, [&] {
                 const zarn::RCPtr<SetupItem> target = channel ? channel->item() : nullptr;
                 if (!target)
                     item.removeReference(field.id);
-                else if (item.getReference(field.id).get() != target.get())
+                else if (referenced(item, field.id).get() != target.get())
                     item.setReference(field.id, VID_NAME, target);
             });
             return;
@@ -343,6 +369,7 @@ private:
     SetupModel& setup_;
     InputChannelPolicy channels_;
     mutable std::optional<zarn::ChoicePolicy<uint8_t>> choices_[3];
+    std::unordered_map<std::u16string, ChannelValue> channelNames_;
 };
 
 } // namespace
@@ -576,21 +603,34 @@ zarn::PropertyPtr LEDRuleConditionsModel::createBoolProperty(const zarn::RCPtr<S
                                        setup_.get(), std::move(accessor)));
 }
 
-void LEDRuleConditionsModel::serializeConditions(zarn::ArchiveXmlDoc& archive)
+struct LEDConditionsArchive::Form : ConditionArchive {
+    using ConditionArchive::ConditionArchive;
+};
+
+LEDConditionsArchive::LEDConditionsArchive(SetupModel& setup) : form_(std::make_unique<Form>(setup)) {}
+
+LEDConditionsArchive::~LEDConditionsArchive() = default;
+
+void LEDConditionsArchive::serialize(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& rule)
 {
-    ConditionArchive form(*setup_);
+    if (!rule)
+        throw zarn::InternalException(zarn::String(u"LEDConditionsArchive: a rule is required"));
+    const zarn::RCPtr<SetupGroup> conditions = rule->group(TID_CONDITION, 1);
     if (archive.isReading()) {
         zarn::ArchiveItemIterator elements(archive, L"condition");
         while (elements.next())
-            form.read(archive, appendItem());
+            form_->read(archive, conditions->insertItem(-1));
         return;
     }
-    if (!group())
-        return;
-    for (const zarn::RCPtr<SetupItem>& condition : group()->items()) {
+    for (const zarn::RCPtr<SetupItem>& condition : conditions->items()) {
         zarn::ArchiveElementScope element(archive, L"condition");
-        form.write(archive, condition);
+        form_->write(archive, condition);
     }
+}
+
+void LEDRuleConditionsModel::serializeConditions(zarn::ArchiveXmlDoc& archive)
+{
+    LEDConditionsArchive(*setup_).serialize(archive, rule_);
 }
 
 zarn::String LEDRuleConditionsModel::text(const zarn::ModelIndex& index, int) const
@@ -620,7 +660,7 @@ bool LEDStatesPropertyPolicy::serializeStates(zarn::ArchiveXmlDoc& archive, cons
     if (!condition || !condition->isValid())
         return true;
     // Most conditions set no LED: nothing to write or read, and no model to make.
-    if (archive.isReading() ? !archive.hasElement(L"led") : condition->group(TID_STATE, 1)->size() == 0)
+    if (archive.isReading() ? !archive.hasElement(L"led") : condition->itemCount(TID_STATE) == 0)
         return true;
     LEDStatesModel(condition).serialize(archive);
     return true;

@@ -286,6 +286,7 @@ void LEDRulesModel::serialize(zarn::ArchiveXmlDoc& archive)
 void LEDRulesModel::writeArchive(zarn::ArchiveXmlDoc& archive)
 {
     const zarn::RCPtr<SetupGroup> groups = root();
+    LEDConditionsArchive conditionsForm(*setup_);
     for (int g = 0; groups && g < groups->size(); ++g) {
         const zarn::RCPtr<SetupItem> group = groups->item(g);
         if (!group)
@@ -312,7 +313,7 @@ void LEDRulesModel::writeArchive(zarn::ArchiveXmlDoc& archive)
             zarn::serializeAttribute(archive, L"priority", priority);
             zarn::serializeAttribute(archive, L"bitmask", bitmask);
             zarn::ArchiveElementScope conditions(archive, L"conditions");
-            LEDRuleConditionsModel(rule).serializeConditions(archive);
+            conditionsForm.serialize(archive, rule);
         }
     }
 }
@@ -322,8 +323,10 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
     const zarn::RCPtr<SetupItem> setupRoot = setup_->rootItem();
     const zarn::RCPtr<SetupGroup> groups = root();
     // The groups and rules read are new to the step: what is written in them
-    // is undone and redone with them, not value by value.
-    OpaliteUndoProxy::NewItemsScope newItems(setup_->proxy());
+    // is undone and redone with them, not value by value, and told to the
+    // views by their insertion.
+    SetupModel::NewItemsScope newItems(*setup_);
+    LEDConditionsArchive conditionsForm(*setup_);
     // Rule names are unique across groups.
     std::set<std::string> ruleNames;
     for (const zarn::RCPtr<SetupItem>& group : groups->items())
@@ -363,7 +366,7 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
             rule->setValue(VID_BITMASK_64, &bitmask, sizeof bitmask);
             zarn::ArchiveElementScope conditions(archive, L"conditions");
             if (conditions)
-                LEDRuleConditionsModel(rule).serializeConditions(archive);
+                conditionsForm.serialize(archive, rule);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "zarn/io/Archive.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -501,6 +502,77 @@ TEST_F(LEDRuleConditionsModelTest, UndoAndRedoOfAReadTakeTheRulesReadWhole)
         model->flushNodeNotifications();
         EXPECT_EQ(written(), after);
         copiesMatch();
+    }
+}
+
+// What a read adds is told to the views by the items it adds: the rules page
+// resets once the step closes and shows every rule read, and the reference
+// index knows each channel reference written from the moment it is written,
+// through undo and redo too.
+TEST_F(LEDRuleConditionsModelTest, AReadReachesTheRulesPageAndTheReferenceIndex)
+{
+    buildRichConditions(*this);
+    const RCPtr<SetupItem> warn = group(0)->insertItem(TID_LED_RULE, -1);
+    warn->setUtf8(VID_NAME, "Warn");
+    link(warn->insertItem(TID_CONDITION, -1), 1, "Rpm");
+    model->flushNodeNotifications();
+    leds::LEDRulesModel rules(model);
+    const std::string text =
+        ledstest::archived(L"led_rules", [&](zarn::ArchiveXmlDoc& out) { rules.serialize(out); });
+    const auto referrers = [&] {
+        std::vector<size_t> counts;
+        for (const char* name : {"Speed", "Gear", "Rpm"})
+            counts.push_back(channel(name)->getReferrers().size());
+        return counts;
+    };
+    const std::vector<size_t> before = referrers();
+    ASSERT_TRUE(std::find(before.begin(), before.end(), 0u) == before.end());
+    // Every reference comes in once more with its copy.
+    std::vector<size_t> read = before;
+    for (size_t& count : read)
+        count *= 2;
+    int resets = 0;
+    zarn::GuardedObject owner;
+    rules.reset.connect(&owner, [&] { ++resets; });
+    {
+        SetupUndoScope step(*model, zarn::String(u"Import LED Rules"));
+        zarn::ArchiveXmlDoc in(zarn::archiveflags::kRead);
+        in.parse(text);
+        zarn::ArchiveElementScope element(in, L"led_rules");
+        ASSERT_TRUE(element);
+        rules.serialize(in);
+        EXPECT_EQ(referrers(), read);
+        EXPECT_EQ(resets, 0);
+    }
+    EXPECT_GE(resets, 1);
+    const zarn::ModelIndex root = zarn::modelRoot();
+    ASSERT_EQ(rules.rowCount(root), 3);
+    const zarn::ModelIndex groupRead = rules.index(2, 0, root);
+    ASSERT_EQ(rules.rowCount(groupRead), group(2)->itemCount(TID_LED_RULE));
+    EXPECT_EQ(rules.text(rules.index(0, 0, groupRead), zarn::kDisplayRole), u"Green (1)");
+    EXPECT_EQ(rules.rowCount(rules.index(0, 0, root)), 2);
+    EXPECT_EQ(rules.text(rules.index(1, 0, rules.index(0, 0, root)), zarn::kDisplayRole), u"Warn (1)");
+    // The read rule's conditions page shows what the original's shows (a
+    // stored NOT is not offered, so it is not written either).
+    leds::LEDRuleConditionsModel original(rule(1, 0)), copy(rule(2, 0));
+    ASSERT_EQ(copy.rowCount(root), original.rowCount(root));
+    int compared = 0;
+    for (int row = 0; row < original.rowCount(root); ++row) {
+        const zarn::String shown = original.text(original.index(row, 0, root), zarn::kDisplayRole);
+        if (shown.find(u" NOT ") != zarn::String::npos)
+            continue;
+        EXPECT_EQ(copy.text(copy.index(row, 0, root), zarn::kDisplayRole), shown);
+        ++compared;
+    }
+    EXPECT_GE(compared, 5);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        history.undo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(referrers(), before);
+        history.redo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(referrers(), read);
     }
 }
 

@@ -106,6 +106,7 @@ zarn::RCPtr<SetupItem> SetupGroupImpl::insertItem(int index)
         index = count; // stays last, where the store put it
     zarn::RCPtr<SetupItemImpl> node(new SetupItemImpl(this, handle));
     items_.insert(items_.begin() + index, node);
+    setup.noteInsertedNode(*node);
     setup.postNodeEvent(SetupNodeEvent(zarn::RCPtr<SetupGroup>(this), SetupNodeEvent::Inserted));
     return zarn::RCPtr<SetupItem>(node.get());
 }

@@ -358,6 +358,21 @@ bool SetupItemImpl::setValue(uint16_t vid, const void* buffer, uint32_t size)
     return write([&](SetupModel& model) { return model.setValue(*this, vid, buffer, size); });
 }
 
+bool SetupItemImpl::setValues(std::initializer_list<ValueWrite> values)
+{
+    bool all = true;
+    const bool written = write([&](SetupModel& model) {
+        for (const ValueWrite& value : values)
+            if (!model.setValue(*this, value.vid, value.bytes, value.size)) {
+                all = false;
+                break;
+            }
+        // What was written before a refusal is heard all the same.
+        return true;
+    });
+    return written && all;
+}
+
 bool SetupItemImpl::hasValue(uint16_t vid) const
 {
     return isValid() && OP5_hasValue(handle_, vid);

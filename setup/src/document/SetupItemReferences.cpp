@@ -157,9 +157,13 @@ bool SetupItem::writeReferenceEntry(SetupItem& item, uint16_t rid, uint16_t keyV
     const zarn::RCPtr<SetupItem> record = item.insertItem(TID_REFERENCE, -1);
     if (!record)
         return false;
-    const bool written = record->insertValueT<uint16_t>(VID_RID, rid) &&
-                         record->insertValueT<uint16_t>(VID_REF, targetTid) &&
-                         record->setValue(keyVid, key.data(), size);
+    // The record is new: its three values are one change to its listeners
+    // and one entry of the reference index, not three.
+    for (const uint16_t vid : {VID_RID, VID_REF})
+        if (record->vidSize(vid, 0) != sizeof(uint16_t))
+            throw zarn::InternalException(zarn::String(u"ValueInterface::insertValueT: incorrect sizeof"));
+    const bool written = static_cast<SetupItemImpl&>(*record).setValues(
+        {{VID_RID, &rid, sizeof rid}, {VID_REF, &targetTid, sizeof targetTid}, {keyVid, key.data(), size}});
     // The old record goes only once the new one stands, so a refused write
     // leaves the reference as it was.
     if (!written) {

@@ -672,6 +672,9 @@ void SetupModel::flushNodeNotifications()
     OnExit uninhibit([this] { --inhibit_; });
     changedDuringInsert_ = true;
     beginInsert();
+    // What the events going out tell is told: items inserted from here on,
+    // by listeners too, are new to the next batch.
+    ++batch_;
     try {
         queue_.flush();
     } catch (...) {
@@ -695,11 +698,60 @@ void SetupModel::postNodeEvent(const SetupNodeEvent& event)
         node->refreshNameEntry();
     }
     if (insertDepth_ > 0) {
+        if (toldByNewItem(event))
+            return;
         checkNotificationDepth();
         queue_.add(event);
     } else {
         event.node()->notify(event);
     }
+}
+
+SetupModel::NewItemsScope::NewItemsScope(SetupModel& setup) : setup_(setup), store_(setup.proxy_)
+{
+    ++setup_.newItemsDepth_;
+}
+
+SetupModel::NewItemsScope::~NewItemsScope()
+{
+    --setup_.newItemsDepth_;
+}
+
+void SetupModel::noteInsertedNode(SetupItemImpl& node) noexcept
+{
+    // Outside a batch its insertion goes out at once, and so does all after it.
+    if (newItemsDepth_ > 0 && insertDepth_ > 0)
+        node.markNewInBatch(batch_);
+}
+
+bool SetupModel::toldByNewItem(const SetupNodeEvent& event) const noexcept
+{
+    // Removals still go out: what leaves the tree may be heard by its own listeners.
+    if (newItemsDepth_ == 0 || (event.flags() & SetupNodeEvent::Removed))
+        return false;
+    const SetupGroupImpl* group = nullptr;
+    bool listened = false;
+    if (event.flags() & SetupNodeEvent::Item) {
+        const auto* item = static_cast<const SetupItemImpl*>(event.node().get());
+        listened = item->hasListeners();
+        group = item->parentGroupImpl();
+    } else {
+        group = static_cast<const SetupGroupImpl*>(event.node().get());
+    }
+    // Up to the root: the topmost new item decides, as the event would
+    // have passed every listener below it.
+    bool told = false;
+    while (group) {
+        listened = listened || group->hasListeners();
+        const SetupItemImpl* owner = group->owner();
+        if (!owner)
+            break;
+        listened = listened || owner->hasListeners();
+        if (owner->isNewInBatch(batch_))
+            told = !listened;
+        group = owner->parentGroupImpl();
+    }
+    return told;
 }
 
 // --- the node layer's writes ---

@@ -539,3 +539,28 @@ TEST_F(SetupReferencesTest, ReachabilityEndsOnAStoredCycle)
     EXPECT_TRUE(SetupItem::isReachable(output("rpm").get(), a.get()));
     EXPECT_FALSE(SetupItem::isReachable(nullptr, a.get()));
 }
+
+// A reference written below an item new to the step raises no event of its
+// own, and is indexed all the same: at once, and through undo and redo.
+TEST_F(SetupReferencesTest, AReferenceBelowANewItemIsIndexed)
+{
+    {
+        SetupUndoScope step(*model, zarn::String(u"Add"));
+        SetupModel::NewItemsScope newItems(*model);
+        const RCPtr<SetupItem> added = setup->insertItem(kOutputTid, -1);
+        ASSERT_TRUE(added->setUtf8(VID_NAME, "new"));
+        const RCPtr<SetupItem> inner = added->insertItem(kSensorTid, -1);
+        ASSERT_TRUE(inner->setUtf8(VID_NAME, "inner"));
+        ASSERT_TRUE(inner->setReference(1, VID_NAME, sensor("s2")));
+        EXPECT_EQ(ownerNames(sensor("s2")->getReferrers()), std::vector<std::string>{"inner"});
+        EXPECT_EQ(nameOf(inner->getReference(1)), "s2");
+    }
+    EXPECT_EQ(ownerNames(sensor("s2")->getReferrers()), std::vector<std::string>{"inner"});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        history.undo();
+        EXPECT_TRUE(sensor("s2")->getReferrers().empty());
+        history.redo();
+        EXPECT_EQ(ownerNames(sensor("s2")->getReferrers()), std::vector<std::string>{"inner"});
+    }
+}

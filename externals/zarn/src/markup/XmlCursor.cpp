@@ -39,7 +39,7 @@ void XmlCursor::enter(XmlNodeId node)
         const std::string_view name = table_->name(node);
         bool replaced = false;
         for (XmlNodeId& known : from.lastByName) {
-            if (table_->name(known) == name) {
+            if (table_->isElementNamed(known, name)) {
                 known = node;
                 replaced = true;
                 break;
@@ -73,7 +73,7 @@ bool XmlCursor::enterChildNamed(std::string_view name)
     const Level& level = levels_[depth_ - 1];
     XmlNodeId after = 0;
     for (XmlNodeId known : level.lastByName) {
-        if (table_->name(known) == name) {
+        if (table_->isElementNamed(known, name)) {
             after = known;
             break;
         }

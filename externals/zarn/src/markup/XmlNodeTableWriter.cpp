@@ -31,6 +31,11 @@ public:
             out_.write(p, n);
             return;
         }
+        // Mostly a few bytes that leave the buffer short of full.
+        if (n < options_.bufferSize - buffer_.size()) {
+            buffer_.append(p, n);
+            return;
+        }
         while (n > 0) {
             const size_t room = options_.bufferSize - buffer_.size();
             const size_t take = std::min(room, n);
@@ -42,7 +47,14 @@ public:
         }
     }
     void put(std::string_view s) { put(s.data(), s.size()); }
-    void put(char c) { put(&c, 1); }
+    void put(char c)
+    {
+        if (options_.bufferSize != 0 && buffer_.size() + 1 < options_.bufferSize) {
+            buffer_.push_back(c);
+            return;
+        }
+        put(&c, 1);
+    }
     void putRange(XmlTextRange r)
     {
         t_.forEachPiece(r, [this](const char* p, size_t n) { put(p, n); });

@@ -291,12 +291,19 @@ void ArchiveXmlDoc::readBase64(TStream& out)
 // ---------------------------------------------------------------------------
 // values
 
-const std::string& ArchiveXmlDoc::utf8Name(const wchar_t* name)
+std::string_view ArchiveXmlDoc::utf8Name(const wchar_t* name)
 {
-    nameBuffer_.clear();
     if (name == nullptr)
-        return nameBuffer_;
-    // Names are nearly always ASCII: copy those in one pass.
+        return {};
+    // Names are nearly always short and ASCII: those need no string at all.
+    size_t n = 0;
+    while (n < sizeof shortName_ && name[n] != L'\0' && static_cast<char32_t>(name[n]) < 0x80) {
+        shortName_[n] = static_cast<char>(name[n]);
+        ++n;
+    }
+    if (n < sizeof shortName_ && name[n] == L'\0')
+        return std::string_view(shortName_, n);
+    nameBuffer_.clear();
     const wchar_t* p = name;
     while (*p != L'\0' && static_cast<char32_t>(*p) < 0x80)
         ++p;
@@ -686,11 +693,11 @@ bool ArchiveXmlDoc::beginElement(const wchar_t* name)
         skipDepth_ = 1;
         return false;
     }
-    const std::string& utf8 = utf8Name(name);
+    const std::string_view utf8 = utf8Name(name);
     // Checked before the node is made: a nameless element would make the
     // whole file unreadable.
     if (!validXmlName(utf8))
-        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(std::string_view(utf8))));
+        throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(utf8)));
     cursor_.appendAndEnter(XmlNodeKind::Element, utf8);
     return true;
 }
@@ -736,7 +743,7 @@ void ArchiveXmlDoc::endCData()
 
 bool ArchiveXmlDoc::beginAttribute(const wchar_t* name)
 {
-    const std::string& utf8 = utf8Name(name);
+    const std::string_view utf8 = utf8Name(name);
     if (isReading()) {
         attribute_ = skipDepth_ > 0 ? 0 : cursor_.findAttribute(utf8);
         return attribute_ != 0;
@@ -747,7 +754,7 @@ bool ArchiveXmlDoc::beginAttribute(const wchar_t* name)
     attribute_ = doc.findAttributeUtf8(cursor_.top(), utf8);
     if (attribute_ == 0) {
         if (!validXmlName(utf8))
-            throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(std::string_view(utf8))));
+            throw ArchiveException(translate(u"Invalid XML name: \"%0\"").arg(fromUtf8(utf8)));
         attribute_ = doc.addAttributeUtf8(cursor_.top(), utf8);
     }
     return true;

@@ -728,6 +728,45 @@ TEST(ArchiveXmlDoc, NamesAreCheckedBeforeAnythingIsWritten)
     EXPECT_FALSE(reader->hasElement(L"1abc"));
 }
 
+// Names short and long, ASCII or not, are written and found as given: names
+// that differ only past the first few dozen characters stay apart.
+TEST(ArchiveXmlDoc, NamesOfEveryLengthRoundTrip)
+{
+    std::vector<std::wstring> names;
+    for (const size_t length : {1, 47, 48, 49, 120})
+        names.push_back(std::wstring(length, L'n'));
+    names.push_back(std::wstring(60, L'x') + L"\u00e9");
+    names.push_back(L"y\u00e9");
+    ArchiveXmlDoc writer(kWrite);
+    {
+        ArchiveElementScope root(writer, L"r");
+        int n = 0;
+        for (const std::wstring& name : names) {
+            int element = ++n;
+            int attribute = 100 + n;
+            serializeElement(writer, name.c_str(), element);
+            serializeAttribute(writer, name.c_str(), attribute);
+        }
+    }
+    const std::string text = documentText(writer);
+    for (const std::wstring& name : names)
+        EXPECT_NE(text.find("<" + toUtf8(fromStdWString(name)) + ">"), std::string::npos) << text;
+    auto reader = reread(writer);
+    ArchiveElementScope root(*reader, L"r");
+    ASSERT_TRUE(root);
+    int n = 0;
+    for (const std::wstring& name : names) {
+        ++n;
+        int element = 0;
+        int attribute = 0;
+        EXPECT_TRUE(serializeElement(*reader, name.c_str(), element));
+        EXPECT_TRUE(serializeAttribute(*reader, name.c_str(), attribute));
+        EXPECT_EQ(element, n);
+        EXPECT_EQ(attribute, 100 + n);
+    }
+    EXPECT_FALSE(reader->hasElement(std::wstring(50, L'n').c_str()));
+}
+
 TEST(ArchiveXmlDoc, OlderFilesStillRead)
 {
     ArchiveXmlDoc reader(String((kData / "settings-older.xml").string()), kRead);

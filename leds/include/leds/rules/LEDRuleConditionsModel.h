@@ -54,6 +54,25 @@ struct LEDStatesPropertyPolicy : zarn::PropertyPolicyBase {
     }
 };
 
+// The archive form of rules' conditions, for one rule after another of one
+// setup: what it needs is made once, and no model listens to the rules.
+class LEDConditionsArchive {
+public:
+    explicit LEDConditionsArchive(SetupModel& setup);
+    ~LEDConditionsArchive();
+    LEDConditionsArchive(const LEDConditionsArchive&) = delete;
+    LEDConditionsArchive& operator=(const LEDConditionsArchive&) = delete;
+
+    // Inside the element that holds the list: one "condition" per condition
+    // of the rule; reading appends new conditions. A value the setup cannot
+    // take is left out with an archive warning.
+    void serialize(zarn::ArchiveXmlDoc& archive, const zarn::RCPtr<SetupItem>& rule);
+
+private:
+    struct Form;
+    std::unique_ptr<Form> form_;
+};
+
 class LEDRuleConditionsModel : public channels::TidModel, public zarn::ModelEditorFactory {
 public:
     static constexpr int kConditionColumn = 0;

@@ -45,6 +45,7 @@ public:
     // The owner's store item, or the session root for the root group.
     OP5_ITEM storeParent() const;
     SetupItemImpl* owner() const noexcept { return owner_; }
+    bool hasListeners() const noexcept { return !listeners_.empty(); }
     SetupModel* setupPointer() const noexcept { return setup_; }
     // The root group holds the store-root node.
     void adopt(const zarn::RCPtr<SetupItemImpl>& item) { items_.push_back(item); }

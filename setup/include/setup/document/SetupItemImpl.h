@@ -12,6 +12,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,17 @@ public:
     uint32_t getUtf8Buffer(uint16_t vid, char* buffer, uint32_t size) const override;
     uint32_t getUtf16Buffer(uint16_t vid, char16_t* buffer, uint32_t size) const override;
 
+    // One value to write: its bytes stay the caller's.
+    struct ValueWrite {
+        uint16_t vid;
+        const void* bytes;
+        uint32_t size;
+    };
+    // Writes the values in order, up to the first one refused; false then.
+    // The item's listeners (and the tree above) hear one change for all of
+    // them, and its index entries are brought up to date once.
+    bool setValues(std::initializer_list<ValueWrite> values);
+
     // Builds the child groups and their items from the store; the item must
     // have no child groups yet.
     void load(std::vector<uint16_t>& scratch);
@@ -103,6 +115,10 @@ public:
     // The document is closing: drops every handle and the groups' document pointers.
     void detachTree();
     SetupGroupImpl* parentGroupImpl() const noexcept { return parent_; }
+    bool hasListeners() const noexcept { return !listeners_.empty(); }
+    // Marked with the document's batch count when inserted as new to it.
+    void markNewInBatch(uint64_t batch) noexcept { newInBatch_ = batch; }
+    bool isNewInBatch(uint64_t batch) const noexcept { return newInBatch_ == batch; }
     // A reference record (re)enters the setup's reference index with its
     // current values; other items are ignored.
     void refreshReferenceEntry();
@@ -137,4 +153,5 @@ private:
     std::unique_ptr<SetupReferenceEntry> referenceEntry_;
     std::unique_ptr<SetupNameEntry> nameEntry_;
     zarn::GuardedPtr<SetupChannel> channel_;
+    uint64_t newInBatch_ = 0;
 };

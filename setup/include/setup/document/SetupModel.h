@@ -413,6 +413,27 @@ public:
 
     // Queues the event while a batch is open, else delivers it at once.
     void postNodeEvent(const SetupNodeEvent& event);
+
+    // While one is open, every item inserted in a batch is new to the batch
+    // until its events go out: what happens below it (values written,
+    // children inserted or moved) is told by its own insertion, once, and
+    // raises no events of its own unless someone listens on the way up to
+    // it. Items are new to the store's step as well (OpaliteUndoProxy::
+    // NewItemsScope), so an import records one command per item it adds.
+    // Scopes nest.
+    class NewItemsScope {
+    public:
+        explicit NewItemsScope(SetupModel& setup);
+        ~NewItemsScope();
+        NewItemsScope(const NewItemsScope&) = delete;
+        NewItemsScope& operator=(const NewItemsScope&) = delete;
+
+    private:
+        SetupModel& setup_;
+        OpaliteUndoProxy::NewItemsScope store_;
+    };
+    // The group made the node for an item it inserted.
+    void noteInsertedNode(SetupItemImpl& node) noexcept;
     const SetupNodeEventQueue& pendingNodeEvents() const noexcept { return queue_; }
 
     // OpaliteUndoListener: the store changed under the tree by undo or redo.
@@ -463,6 +484,9 @@ private:
     template <class Open>
     void openMacro(Open&& open);
     void checkNotificationDepth();
+    // The event's node lies below an item new to the batch and nobody
+    // listens between them: the item's insertion tells it.
+    bool toldByNewItem(const SetupNodeEvent& event) const noexcept;
     void warnWithoutMacro() const;
     void applyAutomaticFixesLabel();
     // The failed edit of runWhole leaves the store; the model hears it go.
@@ -489,6 +513,10 @@ private:
     bool asynchronousUpdates_ = false;
     uint64_t insertDepth_ = 0;
     SetupNodeEventQueue queue_;
+    // Counts the flushes of the queue: an item new to the batch is marked
+    // with the count, and is new no longer once the queue went out.
+    uint64_t batch_ = 1;
+    int newItemsDepth_ = 0;
     int32_t inhibit_ = 0;
     int32_t recordingOff_ = 0;
     bool changedDuringInsert_ = false;

@@ -234,6 +234,13 @@ public:
     XmlNodeKind kind(XmlNodeId node) const noexcept { return at(node).kind; }
     uint8_t flags(XmlNodeId node) const noexcept { return at(node).flags; }
     bool isElement(XmlNodeId node) const noexcept { return kind(node) == XmlNodeKind::Element; }
+    // An element of that name: what walks that look elements up by name compare.
+    bool isElementNamed(XmlNodeId node, std::string_view name) const noexcept
+    {
+        const Node& n = at(node);
+        return n.kind == XmlNodeKind::Element && n.nameLength == name.size() &&
+               std::string_view(poolPtr(n.offset), n.nameLength) == name;
+    }
     // First child of a document or element, else 0.
     XmlNodeId firstChild(XmlNodeId node) const noexcept;
     XmlNodeId lastChild(XmlNodeId node) const noexcept;

@@ -252,7 +252,8 @@ public:
 
 private:
     void loadFile();
-    const std::string& utf8Name(const wchar_t* name);
+    // Valid until the next call.
+    std::string_view utf8Name(const wchar_t* name);
     // The value being read, as UTF-8: in place when it needs no unescaping.
     std::string_view valueUtf8();
     void storeValueUtf8(std::string_view bytes, bool plain);
@@ -275,6 +276,7 @@ private:
     std::shared_ptr<XmlNodeTable> document_;
     XmlCursor cursor_;
     std::string nameBuffer_;
+    char shortName_[48] = {};
     std::string valueText_;
     String scratch_;
     XmlNodeId attribute_ = 0;
