@@ -2,13 +2,11 @@
 
 #include <set>
 
-#include <wx/sizer.h>
-
 #include <channels/events/EventEffectModel.h>
 
+#include "panels/ListDialogLayout.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
@@ -37,20 +35,7 @@ AddEffectDialog::AddEffectDialog(wxWindow* parent, channels::EventEffectModel& e
     cancel_ = gw::createCancelButton(this);
     ok_->Enable(false);
 
-    const int s = gw::standardSpacing();
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->AddSpacer(s);
-    top->Add(grid_, 1, wxEXPAND | wxLEFT | wxRIGHT, s);
-    top->AddSpacer(s);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(ok_, 0, wxALIGN_CENTER_VERTICAL);
-    buttons->AddSpacer(s);
-    buttons->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL);
-    buttons->AddSpacer(s);
-    top->Add(buttons, 0, wxEXPAND);
-    top->AddSpacer(s);
-    SetSizer(top);
+    panels::layoutListDialog(*this, grid_, ok_, cancel_);
 
     grid_->activated().connect(this, [this](zarn::ModelIndex) {
         if (!grid_->selection().isEmpty())

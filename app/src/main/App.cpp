@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include <malloc.h>
 
 #include "automation/ComApplicationFactory.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
@@ -328,6 +329,10 @@ void App::createMainWindow()
             vantic::files::checkTempFolder(frame, closing);
         if (!closing())
             frame->startup(files);
+        // Building the first frame leaves megabytes of freed blocks in the
+        // heap (theme, tables, pictures drawn once): an idle pass once the
+        // splash has gone gives them back to the system.
+        releaseHeapWhenIdle_ = true;
         // Clients reach the frame once it holds its setup; started by the
         // bus, the program ends when its last client has let go.
         if (!closing())
@@ -390,6 +395,10 @@ bool App::ProcessIdle()
 {
     if (auto* logger = zarn::logging::getLogger())
         logger->flush();
+    if (releaseHeapWhenIdle_ && !splash_) {
+        releaseHeapWhenIdle_ = false;
+        malloc_trim(0);
+    }
     return zarn::gui::wx::App::ProcessIdle();
 }
 

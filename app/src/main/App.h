@@ -94,6 +94,8 @@ private:
     bool showsUserInterface_ = true;
     // Started by the session bus for a client ("embedding" or "automated").
     bool startedByBus_ = false;
+    // Set once the main frame has started up: freed start-up memory goes back at an idle pass after the splash.
+    bool releaseHeapWhenIdle_ = false;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     ModalDialogs modalDialogs_;
     wxWeakRef<AppMainFrame> mainFrame_;

@@ -1,10 +1,8 @@
 #include "simulator/SelectCanPortDialog.h"
 
-#include <wx/sizer.h>
-
+#include "panels/ListDialogLayout.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
-#include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -25,20 +23,7 @@ SelectCanPortDialog::SelectCanPortDialog(wxWindow* parent)
     ok_ = gw::createOkButton(this);
     cancel_ = gw::createCancelButton(this);
 
-    const int s = gw::standardSpacing();
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->AddSpacer(s);
-    top->Add(grid_, 1, wxEXPAND | wxLEFT | wxRIGHT, s);
-    top->AddSpacer(s);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(ok_, 0, wxALIGN_CENTER_VERTICAL);
-    buttons->AddSpacer(s);
-    buttons->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL);
-    buttons->AddSpacer(s);
-    top->Add(buttons, 0, wxEXPAND);
-    top->AddSpacer(s);
-    SetSizer(top);
+    panels::layoutListDialog(*this, grid_, ok_, cancel_);
     grid_->activated().connect(this, [this](zarn::ModelIndex) {
         if (!grid_->selection().isEmpty())
             onAffirmative();

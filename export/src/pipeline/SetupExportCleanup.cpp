@@ -8,6 +8,8 @@
 #include <export/texts/ExportItems.h>
 #include <export/texts/FontUsageCheck.h>
 
+#include "ReferenceTargets.h"
+
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
 #include <opalite5/VidTable.h>
@@ -18,11 +20,12 @@
 #include "zarn/units/UnitsModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 using zarn::logging::Level;
@@ -142,46 +145,82 @@ int32_t cleanupPosition(OP5_ITEM item)
     return -1;
 }
 
-// Whether the reference entry's key stays as it is through the text
+// One view of an item's values, read where they are: no value objects are
+// made and nothing is copied. Read it before the session's next view.
+class BoundValues {
+public:
+    explicit BoundValues(OP5_ITEM item) : item_(item) { values_ = OP5_viewValues(item, &count_); }
+
+    // As ExportItems::number.
+    template <class T>
+    std::optional<T> number(uint16_t vid) const
+    {
+        const OP5_VALUE_INFO* value = find(vid);
+        if (!value || value->size != sizeof(T))
+            return std::nullopt;
+        if (!value->bytes)
+            return ExportItems::number<T>(item_, vid);
+        T number{};
+        std::memcpy(&number, value->bytes, sizeof number);
+        return number;
+    }
+
+    // The stored bytes up to the first NUL, empty when absent; nothing while
+    // the value is on disk. ASCII reads the same in every stored form.
+    std::optional<std::string_view> storedText(uint16_t vid) const
+    {
+        const OP5_VALUE_INFO* value = find(vid);
+        if (!value)
+            return std::string_view();
+        if (!value->bytes)
+            return std::nullopt;
+        const char* bytes = static_cast<const char*>(value->bytes);
+        return std::string_view(bytes, size_t(std::find(bytes, bytes + value->size, '\0') - bytes));
+    }
+
+private:
+    const OP5_VALUE_INFO* find(uint16_t vid) const
+    {
+        for (uint32_t i = 0; i < count_; ++i)
+            if (values_[i].vid == vid)
+                return &values_[i];
+        return nullptr;
+    }
+
+    OP5_ITEM item_;
+    const OP5_VALUE_INFO* values_ = nullptr;
+    uint32_t count_ = 0;
+};
+
+// Whether the reference record's key stays as it is through the text
 // conversion, so that it still finds its target: a key the conversion leaves
 // alone, or a short text of ASCII characters, which it writes back unchanged.
-bool boundKeyKept(OP5_ITEM entry)
+bool boundKeyKept(const ReferenceRecord& record)
 {
-    for (uint16_t vid : Opalite5::valueList(entry)) {
-        if (vid == VID_RID || vid == VID_REF)
-            continue;
-        if (!TextConversion::isConvertedVid(vid))
-            return true;
-        if (op5::isLongTextVid(vid))
-            return false;
-        const std::vector<uint8_t> bytes = ExportItems::bytes(entry, vid);
-        // ASCII reads the same as UTF-8 and as the device's bytes.
-        const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-        return std::all_of(bytes.begin(), end, [](uint8_t byte) { return byte < 0x80; });
+    if (record.keyVid == 0)
+        return false;
+    if (!TextConversion::isConvertedVid(record.keyVid))
+        return true;
+    if (op5::isLongTextVid(record.keyVid))
+        return false;
+    std::vector<uint8_t> read;
+    const uint8_t* bytes = record.keyBytes;
+    size_t size = record.keySize;
+    if (!bytes) {
+        read = ExportItems::bytes(record.entry, record.keyVid);
+        bytes = read.data();
+        size = read.size();
     }
-    return false;
+    // ASCII reads the same as UTF-8 and as the device's bytes.
+    const uint8_t* end = std::find(bytes, bytes + size, uint8_t{0});
+    return std::all_of(bytes, end, [](uint8_t byte) { return byte < 0x80; });
 }
 
-// An item that every step of the export keeps, under the same key: an output
-// that is enabled, not automatic (the merge may drop it for its twin) and not
-// computed by a maths source (removed once an input goes); no gauge, page,
-// entry, graphic stream or font table, which the export deletes or makes
-// again; nothing of a kind the sensor fix-up may copy in beside it.
-bool boundSurelyKept(OP5_ITEM item, const std::set<uint16_t>& copiedKinds)
+// Kinds the export deletes or makes again: gauges, pages, entries, graphic
+// streams and font tables.
+bool boundKindMayStay(uint16_t tid)
 {
-    const uint16_t tid = ExportItems::tidOf(item);
-    if (copiedKinds.count(tid) != 0)
-        return false;
     switch (tid) {
-    case TID_OUTPUT: {
-        if (cleanupByte(item, VID_ENABLED, 1) == 0 || cleanupIsAutomatic(item))
-            return false;
-        // A reference finds only items of the kind it names.
-        for (OP5_ITEM entry : ExportItems::children(item, TID_REFERENCE))
-            if (cleanupRid(entry) == 65 && ExportItems::number<uint16_t>(entry, VID_REF) == TID_MATHS)
-                return false;
-        return true;
-    }
     case TID_GAUGE:
     case TID_GROUP:
     case TID_SCREEN_PAGES:
@@ -195,39 +234,59 @@ bool boundSurelyKept(OP5_ITEM item, const std::set<uint16_t>& copiedKinds)
     }
 }
 
-// A value gauge showing "@name" or the like: its channel becomes a fixed text.
-bool boundIsPlaceholder(OP5_ITEM gauge)
+// Kinds whose items every step of the export keeps under the same key:
+// none the export deletes or makes again, nor of a kind the sensor fix-up may
+// copy in beside them.
+bool boundKindKept(uint16_t tid, const std::set<uint16_t>& copiedKinds)
 {
-    if (ExportItems::number<uint16_t>(gauge, VID_GAUGE) != 6)
-        return false;
-    const std::u16string format(Opalite5::getStringValue(gauge, VID_FORMAT));
-    return !format.empty() && format.front() == u'@';
+    return copiedKinds.count(tid) == 0 && boundKindMayStay(tid);
 }
 
-// Reference entries under the item, itself included.
-size_t boundEntriesUnder(OP5_ITEM item)
+// An output that every step keeps: enabled, not automatic (the merge may drop
+// it for its twin) and not computed by a maths source (removed once an input
+// goes), given its records.
+bool boundOutputKept(OP5_ITEM output, const std::vector<ReferenceRecord>& records)
 {
-    size_t count = 0;
-    std::vector<OP5_ITEM> open{item};
-    while (!open.empty()) {
-        OP5_ITEM current = open.back();
-        open.pop_back();
-        for (uint16_t tid : Opalite5::typeList(current)) {
-            const std::vector<OP5_ITEM> children = ExportItems::children(current, tid);
-            if (tid == TID_REFERENCE)
-                count += children.size();
-            else
-                open.insert(open.end(), children.begin(), children.end());
+    const BoundValues values(output);
+    if (values.number<uint8_t>(VID_ENABLED).value_or(1) == 0 ||
+        (values.number<uint8_t>(VID_AUTO).value_or(0) != 0 && values.number<uint8_t>(VID_HX_MOD_TYPE).value_or(0) != 0))
+        return false;
+    // A reference finds only items of the kind it names.
+    return std::none_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
+        return record.attached && record.rid == 65 && record.ref == TID_MATHS;
+    });
+}
+
+// Gauges whose references the writer does not see as they are: disabled
+// gauges go, placeholders ("@name" and the like) lose their channel to a
+// fixed text and the log table makes its LOG gauges again.
+bool boundGaugeDropsReferences(OP5_ITEM gauge)
+{
+    const BoundValues values(gauge);
+    if (values.number<uint8_t>(VID_ENABLED).value_or(1) == 0)
+        return true;
+    const std::optional<std::string_view> format = values.storedText(VID_FORMAT);
+    const std::optional<std::string_view> name = values.storedText(VID_NAME);
+    if (values.number<uint16_t>(VID_GAUGE) == 6) {
+        // The '@' is one byte in every stored form, and no other character
+        // begins with that byte.
+        if (format) {
+            if (!format->empty() && format->front() == '@')
+                return true;
+        } else {
+            const std::u16string text(Opalite5::getStringValue(gauge, VID_FORMAT));
+            if (!text.empty() && text.front() == u'@')
+                return true;
         }
     }
-    return count;
-}
-
-bool boundIsLogGauge(OP5_ITEM gauge)
-{
-    std::string name = ExportItems::utf8(gauge, VID_NAME);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return name == "log";
+    const auto lower = [](unsigned char c) { return char(std::tolower(c)); };
+    // A name of other characters than ASCII is longer than three bytes once
+    // decoded, and its stored bytes never lower to "log".
+    if (name)
+        return name->size() == 3 && lower((*name)[0]) == 'l' && lower((*name)[1]) == 'o' && lower((*name)[2]) == 'g';
+    std::string text = ExportItems::utf8(gauge, VID_NAME);
+    std::transform(text.begin(), text.end(), text.begin(), lower);
+    return text == "log";
 }
 
 } // namespace
@@ -429,34 +488,44 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
 {
     if (!exportItem_ || locked_)
         return 0;
+    // One walk of the setup: its records, and the keys of the items that may
+    // stay, by kind, for the look-ups below.
+    ReferenceTargets targets(session_.root(), boundKindMayStay);
     // Each channel the writer numbers is the target of an entry of its own,
     // one of the setup's or of a LOG gauge the log table adds (at most one
     // per CAN channel and one per frame of them); when there are too few
     // entries to pass the limit, the closer count is not needed.
-    size_t entries = boundEntriesUnder(session_.root());
+    size_t entries = targets.recordCount();
     if (options_.logging)
         for (OP5_ITEM external : ExportItems::children(session_.root(), EQUIP_EXTERNAL))
             entries += 2 * ExportItems::children(external, TID_SOURCE).size();
     if (entries <= std::numeric_limits<uint16_t>::max())
         return 0;
     std::set<uint16_t> copiedKinds;
-    const std::vector<OP5_ITEM> displayOutputs = ExportItems::children(exportItem_, TID_OUTPUT);
-    for (OP5_ITEM output : displayOutputs) {
+    for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
         OP5_ITEM library = ExportItems::firstChild(output, TID_SENSOR_LIBRARY);
         if (ExportItems::isAttached(library))
             if (const auto tid = ExportItems::number<uint16_t>(library, VID_REF))
                 copiedKinds.insert(*tid);
     }
     // The writer's tables, each holding an item once; outputs holds whatever
-    // a gauge refers to, as the writer lists it.
-    std::unordered_set<OP5_ITEM> outputs;
-    std::unordered_set<OP5_ITEM> sources;
-    std::unordered_set<OP5_ITEM> flags;
-    std::vector<OP5_ITEM> open;
-    const auto listOutput = [&](OP5_ITEM target) {
-        if (target && boundSurelyKept(target, copiedKinds) && outputs.insert(target).second)
-            open.push_back(target);
+    // a gauge refers to, as the writer lists it. Marks by item: in a table,
+    // and listed to be looked at as an output.
+    enum : uint8_t { inOutputs = 1, inSources = 2, inFlags = 4, listed = 8 };
+    std::vector<uint8_t> marks(targets.idCount(), 0);
+    size_t counted = 0;
+    // Outputs listed and not yet looked at, by id; and the look-ups of one
+    // round, each marked with the table it is for.
+    std::vector<uint32_t> wave;
+    std::vector<ReferenceTargets::Query> queries;
+    std::vector<ReferenceTargets::Target> answers;
+    const auto listOutput = [&](const ReferenceTargets::Target& target) {
+        if (target.item && !(marks[target.id] & listed)) {
+            marks[target.id] |= listed;
+            wave.push_back(target.id);
+        }
     };
+    std::vector<ReferenceRecord> records;
     for (OP5_ITEM page : ExportItems::children(exportItem_, TID_SCREEN_PAGES)) {
         // A disabled page loses its gauges; the font page keeps only the
         // gauges whose fonts are in use, which the font check decides.
@@ -464,47 +533,66 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
             ExportItems::number<uint16_t>(page, VID_IDNUM) == kEmbeddedFontPageId)
             continue;
         for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
-            // Disabled gauges go, placeholders lose their channel and the
-            // log table makes its LOG gauges again.
-            if (cleanupByte(gauge, VID_ENABLED, 1) == 0 || boundIsPlaceholder(gauge) || boundIsLogGauge(gauge))
+            if (boundGaugeDropsReferences(gauge))
                 continue;
-            for (OP5_ITEM entry : ExportItems::children(gauge, TID_REFERENCE)) {
-                const auto rid = cleanupRid(entry);
-                if (rid && boundKeyKept(entry))
-                    listOutput(ExportItems::reference(gauge, *rid));
-            }
+            ReferenceTargets::readRecords(gauge, records);
+            for (const ReferenceRecord& record : records)
+                if (record.attached && record.rid && boundKeyKept(record))
+                    targets.ask(gauge, *record.rid, records, inOutputs, queries);
         }
     }
+    targets.answer(queries, answers);
+    for (const ReferenceTargets::Target& target : answers)
+        listOutput(target);
     // What the listed outputs use, as the writer collects it: other outputs
     // always, sources and flags outside the source slot unless the output
-    // shows a text source.
-    while (!open.empty()) {
-        OP5_ITEM output = open.back();
-        open.pop_back();
-        if (ExportItems::tidOf(output) != TID_OUTPUT)
-            continue;
-        const std::vector<OP5_ITEM> entries = ExportItems::children(output, TID_REFERENCE);
-        const bool textSource = std::any_of(entries.begin(), entries.end(), [](OP5_ITEM entry) {
-            const auto ref = ExportItems::number<uint16_t>(entry, VID_REF);
-            return ref == TID_COMSTR || ref == TID_ERROR_STRING;
-        });
-        for (OP5_ITEM entry : entries) {
-            const auto rid = cleanupRid(entry);
-            const auto ref = ExportItems::number<uint16_t>(entry, VID_REF);
-            if (!rid || !ref || *rid == 65 || !boundKeyKept(entry))
+    // shows a text source. Round by round, each in the order of the walk.
+    while (!wave.empty()) {
+        std::sort(wave.begin(), wave.end());
+        queries.clear();
+        for (const uint32_t id : wave) {
+            OP5_ITEM output = targets.item(id);
+            const uint16_t tid = ExportItems::tidOf(output);
+            if (!boundKindKept(tid, copiedKinds))
                 continue;
-            OP5_ITEM target = ExportItems::reference(output, *rid);
-            if (!target)
+            if (tid == TID_OUTPUT) {
+                ReferenceTargets::readRecords(output, records);
+                if (!boundOutputKept(output, records))
+                    continue;
+            }
+            marks[id] |= inOutputs;
+            ++counted;
+            if (tid != TID_OUTPUT)
                 continue;
-            if (*ref == TID_OUTPUT)
+            const bool textSource = std::any_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
+                return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
+            });
+            for (const ReferenceRecord& record : records) {
+                if (!record.attached || !record.rid || !record.ref || *record.rid == 65 || !boundKeyKept(record))
+                    continue;
+                if (*record.ref == TID_OUTPUT)
+                    targets.ask(output, *record.rid, records, inOutputs, queries);
+                else if (!textSource && *record.ref == TID_SOURCE)
+                    targets.ask(output, *record.rid, records, inSources, queries);
+                else if (!textSource && *record.ref == TID_FLAGS)
+                    targets.ask(output, *record.rid, records, inFlags, queries);
+            }
+        }
+        wave.clear();
+        targets.answer(queries, answers);
+        for (size_t q = 0; q < queries.size(); ++q) {
+            const ReferenceTargets::Target& target = answers[q];
+            if (queries[q].use == inOutputs) {
                 listOutput(target);
-            else if (textSource || !boundSurelyKept(target, copiedKinds))
                 continue;
-            else if (*ref == TID_SOURCE)
-                sources.insert(target);
-            else if (*ref == TID_FLAGS)
-                flags.insert(target);
+            }
+            // A reference finds only items of the kind it names; what stays
+            // of a kind other than outputs is known from the kind alone.
+            if (!target.item || (marks[target.id] & queries[q].use) || !boundKindKept(queries[q].ref, copiedKinds))
+                continue;
+            marks[target.id] |= queries[q].use;
+            ++counted;
         }
     }
-    return outputs.size() + sources.size() + flags.size();
+    return counted;
 }

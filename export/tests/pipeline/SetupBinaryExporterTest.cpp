@@ -143,18 +143,32 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
         int disabled;  // gauges showing a disabled channel each
         int twins;     // gauges showing automatic channels that merge into one
         int single;    // gauges showing an automatic channel of their own
+        int hidden;    // disabled gauges showing a channel of their own each
+        int again;     // more gauges showing the chain's first channel
+        bool byUuid;   // one more gauge showing a chain channel by its UUID
+        bool nearer;   // a gauge showing a name a display channel and a disabled one on its page hold
         bool fits;
         bool early;
         const char* count;
     };
     const Case cases[] = {
-        {"at the limit", 65535, 0, 0, 0, true, false, ""},
-        {"one past the limit", 65536, 0, 0, 0, false, true, "65536"},
-        {"disabled channels go", 65535, 8, 0, 0, true, false, ""},
-        {"automatic twins merge", 65530, 0, 8, 0, true, false, ""},
+        {"at the limit", 65535, 0, 0, 0, 0, 0, false, false, true, false, ""},
+        {"one past the limit", 65536, 0, 0, 0, 0, 0, false, false, false, true, "65536"},
+        {"disabled channels go", 65535, 8, 0, 0, 0, 0, false, false, true, false, ""},
+        {"automatic twins merge", 65530, 0, 8, 0, 0, 0, false, false, true, false, ""},
         // Automatic channels may merge: only the export's own count refuses
         // (the channel and the one it reads).
-        {"past the limit through automatic channels", 65535, 0, 0, 1, false, false, "65537"},
+        {"past the limit through automatic channels", 65535, 0, 0, 1, 0, 0, false, false, false, false, "65537"},
+        // The writer never sees what disabled gauges show.
+        {"disabled gauges go", 65535, 0, 0, 0, 8, 0, false, false, true, false, ""},
+        // A channel is numbered once however often and by whichever key it is shown.
+        {"a channel shown again", 65535, 0, 0, 0, 0, 8, false, false, true, false, ""},
+        {"a channel shown by its UUID", 65535, 0, 0, 0, 0, 0, true, false, true, false, ""},
+        {"one past the limit, channels shown again", 65536, 0, 0, 0, 0, 8, true, false, false, true, "65536"},
+        // Of two channels of one name the gauge shows the one nearer to it,
+        // here disabled: only the export's own count refuses.
+        {"past the limit through the nearer of two channels", 65535, 0, 0, 0, 0, 0, false, true, false, false,
+         "65536"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +187,27 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
             OP5_ITEM output = automaticOutput(setup, ("Single " + std::to_string(i)).c_str(), source);
             set<uint8_t>(output, VID_HX_MOD_TYPE, 3);
             referOutput(setup.gauge(0, "Single"), 1, output);
+        }
+        for (int i = 0; i < c.hidden; ++i) {
+            OP5_ITEM gauge = setup.gauge(0, "Hidden");
+            set<uint8_t>(gauge, VID_ENABLED, 0);
+            refer(gauge, 1, setup.output(("Hidden " + std::to_string(i)).c_str()));
+        }
+        OP5_ITEM first = ExportItems::firstChild(setup.display, TID_OUTPUT);
+        for (int i = 0; i < c.again; ++i)
+            refer(setup.gauge(0, "Again"), 1, first);
+        if (c.byUuid) {
+            setText(first, VID_UUID_STR, "{0b5e1c3a-52d4-4c7e-9a61-3f0d2b8e7c14}");
+            OP5_createReference(setup.gauge(0, "By UUID"), 1, VID_UUID_STR, first);
+        }
+        if (c.nearer) {
+            setup.output("Twin");
+            OP5_ITEM nearer = add(setup.pages.front(), TID_OUTPUT);
+            setText(nearer, VID_NAME, "Twin");
+            set<uint8_t>(nearer, VID_ENABLED, 0);
+            OP5_ITEM gauge = setup.gauge(0, "Nearer");
+            refer(gauge, 1, nearer);
+            ASSERT_EQ(OP5_getReference(gauge, 1), nearer);
         }
         const std::string path = save(setup, std::string(c.name) + ".vxs");
         SetupBinaryExporter exporter(optionsFor(folder, path, &messages));

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include "zarn/base/Exception.h"
@@ -22,8 +24,8 @@ namespace {
 // Each fade step records the opacity shown and moves the clock on by 50 ms.
 class TestSplash : public SplashFrame {
 public:
-    TestSplash(const wxBitmap& picture, const wxRect& area, test::FakeTimerClock& clock)
-        : SplashFrame(picture, area, clock), clock_(clock)
+    TestSplash(const wxBitmap& picture, const wxRect& area, test::FakeTimerClock& clock, bool withCompositor = true)
+        : SplashFrame(picture, area, clock), clock_(clock), withCompositor_(withCompositor)
     {
     }
     std::vector<int> steps;
@@ -34,9 +36,12 @@ protected:
         steps.push_back(opacity());
         clock_.ms += 50;
     }
+    // The test display has no compositor; the fade's steps are what is tested.
+    bool fadeShows() override { return withCompositor_; }
 
 private:
     test::FakeTimerClock& clock_;
+    bool withCompositor_;
 };
 
 wxBitmap transparentPicture(int width, int height)
@@ -153,6 +158,39 @@ TEST_F(SplashFrameTest, ACloseAfterTheMinimumTimeHappensAtOnce)
     EXPECT_EQ(frame.steps.size(), 4u);
     runIdle();
     EXPECT_FALSE(splash);
+}
+
+// Without a compositor the opacity changes nothing on the screen: the fade
+// neither steps nor waits, and the picture is on the screen when it returns,
+// before the caller goes on to build the main window.
+TEST_F(SplashFrameTest, WithoutACompositorTheFadeShowsThePictureAtOnce)
+{
+    wxImage image(100, 60);
+    image.SetRGB(wxRect(0, 0, 100, 60), 200, 30, 40);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), 100 * 60, 255);
+    auto* frame = new TestSplash(wxBitmap(image, 32), wxRect(0, 0, 800, 600), clock, false);
+    splash = frame;
+    frame->fade(true);
+    EXPECT_TRUE(frame->steps.empty());
+    EXPECT_EQ(frame->opacity(), 255);
+    EXPECT_EQ(clock.ms, 10000u);
+
+    // What the screen shows, read back without letting the window paint again.
+    wxBitmap shown(100, 60, 24);
+    {
+        wxMemoryDC memory(shown);
+        wxClientDC screen(frame);
+        memory.Blit(0, 0, 100, 60, &screen, 0, 0);
+    }
+    const wxImage seen = shown.ConvertToImage();
+    EXPECT_EQ(seen.GetRed(50, 30), 200);
+    EXPECT_EQ(seen.GetGreen(50, 30), 30);
+    EXPECT_EQ(seen.GetBlue(50, 30), 40);
+
+    frame->fade(false);
+    EXPECT_TRUE(frame->steps.empty());
+    EXPECT_EQ(frame->opacity(), 0);
 }
 
 TEST(SplashCanvasText, VersionTextPutsTheBuildLast)

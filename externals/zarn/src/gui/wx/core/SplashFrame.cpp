@@ -58,6 +58,17 @@ SplashFrame::~SplashFrame()
 
 void SplashFrame::fade(bool in)
 {
+    // Nobody would see the steps: start-up does not wait for them.
+    if (!fadeShows()) {
+        setOpacity(in ? 1.0 : 0.0);
+        // Drawn now: a paint event would wait for the event loop, which runs
+        // only once the caller has built its main window.
+        if (in && IsShown()) {
+            wxClientDC dc(this);
+            dc.DrawBitmap(picture_, 0, 0, true);
+        }
+        return;
+    }
     const uint32_t begin = clock_.milliseconds();
     for (;;) {
         // Unsigned difference: right across the millisecond counter's wrap.
@@ -127,6 +138,11 @@ void SplashFrame::reachMinTime()
 void SplashFrame::pause(uint32_t milliseconds)
 {
     wxMilliSleep(milliseconds);
+}
+
+bool SplashFrame::fadeShows()
+{
+    return CanSetTransparent();
 }
 
 void SplashFrame::onPaint(wxPaintEvent&)

@@ -2,7 +2,7 @@
 // The start-up splash: a borderless picture in the middle of an area of the
 // screen that fades in and out and stays up for a minimum time, even when
 // the program asks to close it earlier. Without a compositor (no
-// CanSetTransparent) it is shown opaque.
+// CanSetTransparent) it is shown opaque, and a fade neither waits nor steps.
 
 #include <cstdint>
 
@@ -50,6 +50,8 @@ public:
 protected:
     // The pause between two fade steps.
     virtual void pause(uint32_t milliseconds);
+    // Whether a change of opacity can be seen at all.
+    virtual bool fadeShows();
 
 private:
     bool close();

@@ -1,0 +1,301 @@
+#include "ReferenceTargets.h"
+
+#include <export/texts/ExportItems.h>
+
+#include <opalite5/Identifiers.h>
+#include <opalite5/VidTable.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::optional<uint16_t> targetsU16(OP5_ITEM item, const OP5_VALUE_INFO& value)
+{
+    if (value.size != sizeof(uint16_t))
+        return std::nullopt;
+    if (!value.bytes)
+        return ExportItems::number<uint16_t>(item, value.vid);
+    uint16_t number = 0;
+    std::memcpy(&number, value.bytes, sizeof number);
+    return number;
+}
+
+// How many look-ups ahead memory is asked for the next ones.
+constexpr size_t kTargetsAhead = 8;
+
+uint64_t targetsHash(std::string_view key) noexcept
+{
+    return std::hash<std::string_view>{}(key);
+}
+
+// Whether an item in a group of an attached parent is attached itself.
+bool targetsAttachedBelowAttached(OP5_ITEM item) noexcept
+{
+    int32_t index = -1;
+    OP5_getTid(item, &index);
+    return index >= 0;
+}
+
+} // namespace
+
+ReferenceTargets::ReferenceTargets(OP5_ITEM root, std::function<bool(uint16_t tid)> indexed)
+    : indexed_(std::move(indexed))
+{
+    walk(root);
+}
+
+void ReferenceTargets::walk(OP5_ITEM root)
+{
+    if (!root || OP5_isItemDetached(root))
+        return;
+    // In store order, each item met once and its children right after it,
+    // so that the walk reads memory in the order the file was loaded into it.
+    // Records are counted as the children of attached items; what a damaged
+    // file keeps below a record still holds keys.
+    struct Level {
+        OP5_ITEM item;
+        uint32_t groups;
+        uint32_t group = 0;
+        OP5_GROUP current = nullptr;
+        uint32_t count = 0;
+        uint32_t next = 0;
+        bool belowRecord;
+    };
+    std::vector<Level> levels;
+    uint16_t lastTid = 0;
+    std::vector<uint32_t>* lastIds = nullptr;
+    const auto visit = [&](OP5_ITEM item, bool belowRecord) {
+        const uint16_t tid = OP5_getTid(item, nullptr);
+        const bool record = tid == TID_REFERENCE;
+        if (record) {
+            if (!belowRecord)
+                ++records_;
+        } else if (indexed_(tid)) {
+            if (!lastIds || lastTid != tid) {
+                lastIds = &idsByTid_[tid];
+                lastTid = tid;
+            }
+            lastIds->push_back(static_cast<uint32_t>(items_.size()));
+            items_.push_back(item);
+        }
+        if (const uint32_t groups = OP5_getTypeList(item, nullptr, 0))
+            levels.push_back({item, groups, 0, nullptr, 0, 0, belowRecord || record});
+    };
+    visit(root, false);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.count) {
+            if (level.group == level.groups) {
+                levels.pop_back();
+                continue;
+            }
+            level.current = OP5_getGroup(level.item, OP5_getTypeListItem(level.item, level.group++));
+            level.count = level.current ? OP5_groupItemCount(level.current) : 0;
+            level.next = 0;
+            continue;
+        }
+        OP5_ITEM child = OP5_groupItem(level.current, static_cast<int32_t>(level.next++));
+        // visit() may grow the levels: nothing of level is read after it.
+        if (child && targetsAttachedBelowAttached(child))
+            visit(child, level.belowRecord);
+    }
+}
+
+void ReferenceTargets::readRecords(OP5_ITEM owner, std::vector<ReferenceRecord>& records)
+{
+    records.clear();
+    const OP5_GROUP group = owner ? OP5_getGroup(owner, TID_REFERENCE) : nullptr;
+    const uint32_t count = group ? OP5_groupItemCount(group) : 0;
+    const bool ownerAttached = count && !OP5_isItemDetached(owner);
+    for (uint32_t i = 0; i < count; ++i) {
+        OP5_ITEM entry = OP5_groupItem(group, static_cast<int32_t>(i));
+        if (!entry)
+            continue;
+        ReferenceRecord record;
+        record.entry = entry;
+        record.attached = ownerAttached && targetsAttachedBelowAttached(entry);
+        uint32_t values = 0;
+        const OP5_VALUE_INFO* info = OP5_viewValues(entry, &values);
+        for (uint32_t v = 0; v < values; ++v) {
+            if (info[v].vid == VID_RID)
+                record.rid = targetsU16(entry, info[v]);
+            else if (info[v].vid == VID_REF)
+                record.ref = targetsU16(entry, info[v]);
+            else if (record.keyVid == 0) {
+                record.keyVid = info[v].vid;
+                record.keyBytes = static_cast<const uint8_t*>(info[v].bytes);
+                record.keySize = info[v].size;
+            }
+        }
+        records.push_back(record);
+    }
+}
+
+bool ReferenceTargets::keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, uint32_t size,
+                             std::string_view& key)
+{
+    const bool text = op5::isTextKind(op5::vidDataType(vid));
+    if (bytes && !text) {
+        key = std::string_view(reinterpret_cast<const char*>(bytes), size);
+        return true;
+    }
+    if (bytes) {
+        // A text is its bytes up to the first NUL; ASCII reads the same in
+        // every stored form, anything else is decoded as the store does.
+        const auto* end = static_cast<const uint8_t*>(std::memchr(bytes, 0, size));
+        const size_t length = end ? size_t(end - bytes) : size;
+        if (std::all_of(bytes, bytes + length, [](uint8_t byte) { return byte < 0x80; })) {
+            key = std::string_view(reinterpret_cast<const char*>(bytes), length);
+            return true;
+        }
+    }
+    if (!OP5_hasValue(item, vid))
+        return false;
+    if (text) {
+        ownedKeys_.push_back(ExportItems::utf8(item, vid));
+    } else {
+        const std::vector<uint8_t> stored = ExportItems::bytes(item, vid);
+        ownedKeys_.emplace_back(stored.begin(), stored.end());
+    }
+    key = ownedKeys_.back();
+    return true;
+}
+
+bool ReferenceTargets::valueKey(OP5_ITEM item, uint16_t vid, std::string_view& key)
+{
+    uint32_t values = 0;
+    const OP5_VALUE_INFO* info = OP5_viewValues(item, &values);
+    for (uint32_t v = 0; v < values; ++v)
+        if (info[v].vid == vid)
+            return keyOf(item, vid, static_cast<const uint8_t*>(info[v].bytes), info[v].size, key);
+    return false;
+}
+
+ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vid)
+{
+    const uint32_t name = (uint32_t(tid) << 16) | vid;
+    if (const auto found = tables_.find(name); found != tables_.end())
+        return found->second;
+    KeyTable& table = tables_[name];
+    const auto ids = idsByTid_.find(tid);
+    const size_t holders = ids == idsByTid_.end() ? 0 : ids->second.size();
+    table.slots.resize(std::bit_ceil(std::max<size_t>(16, 2 * holders)));
+    if (holders == 0)
+        return table;
+    // The keys first, read in the order of the walk, then their slots, each
+    // asked of memory a few keys ahead.
+    std::vector<Slot> keys;
+    keys.reserve(holders);
+    for (const uint32_t id : ids->second) {
+        std::string_view key;
+        if (valueKey(items_[id], vid, key))
+            keys.push_back({targetsHash(key), key, id});
+    }
+    const size_t mask = table.mask();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k + kTargetsAhead < keys.size())
+            __builtin_prefetch(&table.slots[keys[k + kTargetsAhead].hash & mask], 1);
+        const Slot& held = keys[k];
+        for (size_t at = held.hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = table.slots[at];
+            if (slot.id == kNoId) {
+                slot = held;
+                break;
+            }
+            if (slot.hash == held.hash && slot.key == held.key) {
+                slot.id = kMany;
+                break;
+            }
+        }
+    }
+    return table;
+}
+
+void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
+                           std::vector<Query>& queries)
+{
+    Query& query = queries.emplace_back();
+    query.owner = owner;
+    query.rid = rid;
+    query.use = use;
+    // The store reads the first record of the number.
+    const auto record =
+        std::find_if(records.begin(), records.end(), [rid](const ReferenceRecord& r) { return r.rid == rid; });
+    if (record == records.end())
+        return;
+    query.ref = record->ref.value_or(0);
+    if (!record->ref || record->keyVid == 0) {
+        query.way = Query::Way::store;
+        return;
+    }
+    if (!indexed_(*record->ref))
+        return;
+    if (!keyOf(record->entry, record->keyVid, record->keyBytes, record->keySize, query.key)) {
+        query.way = Query::Way::store;
+        return;
+    }
+    query.table = &tableFor(*record->ref, record->keyVid);
+    query.hash = targetsHash(query.key);
+    query.way = Query::Way::table;
+}
+
+void ReferenceTargets::answer(const std::vector<Query>& queries, std::vector<Target>& targets)
+{
+    targets.resize(queries.size());
+    for (size_t q = 0; q < queries.size(); ++q) {
+        // Two steps ahead the slot, one step ahead the key it holds.
+        if (q + 2 * kTargetsAhead < queries.size()) {
+            const Query& later = queries[q + 2 * kTargetsAhead];
+            if (later.way == Query::Way::table)
+                __builtin_prefetch(&later.table->slots[later.hash & later.table->mask()]);
+        }
+        if (q + kTargetsAhead < queries.size()) {
+            const Query& next = queries[q + kTargetsAhead];
+            if (next.way == Query::Way::table)
+                __builtin_prefetch(next.table->slots[next.hash & next.table->mask()].key.data());
+        }
+        targets[q] = lookUp(queries[q]);
+    }
+}
+
+ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
+{
+    if (query.way == Query::Way::none)
+        return {};
+    if (query.way == Query::Way::store)
+        return byStore(query.owner, query.rid);
+    const std::vector<Slot>& slots = query.table->slots;
+    const size_t mask = query.table->mask();
+    for (size_t at = query.hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
+        if (slot.id == kNoId)
+            return {};
+        if (slot.hash == query.hash && slot.key == query.key) {
+            // Of several holders the store picks the one nearest the owner.
+            if (slot.id == kMany)
+                return byStore(query.owner, query.rid);
+            return {items_[slot.id], slot.id};
+        }
+    }
+}
+
+ReferenceTargets::Target ReferenceTargets::byStore(OP5_ITEM owner, uint16_t rid)
+{
+    OP5_ITEM item = ExportItems::reference(owner, rid);
+    if (!item)
+        return {};
+    const uint32_t id = idOf(item);
+    return {id == kNoId ? nullptr : item, id};
+}
+
+uint32_t ReferenceTargets::idOf(OP5_ITEM item)
+{
+    if (idsByItem_.empty())
+        for (uint32_t id = 0; id < items_.size(); ++id)
+            idsByItem_.emplace(items_[id], id);
+    const auto found = idsByItem_.find(item);
+    return found == idsByItem_.end() ? kNoId : found->second;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The targets of an opened setup's reference records, found as the store
+// finds them but from one walk of the setup: a key that exactly one attached
+// item of the record's kind holds names that item, looked up in a table of
+// the keys of that kind. The store's own index makes a text and a list per
+// key and keeps every answer, which a setup of hundreds of thousands of
+// references pays for in time and memory; any record this table cannot
+// answer alone (a key several items hold, a record without a kind or key)
+// goes to the store.
+
+#include <opalite5/op5.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One reference record as the store reads it.
+struct ReferenceRecord {
+    OP5_ITEM entry = nullptr;
+    bool attached = false;
+    std::optional<uint16_t> rid;
+    std::optional<uint16_t> ref;
+    // The key value: the first value that is neither the number nor the kind.
+    uint16_t keyVid = 0;
+    // Null while the value is on disk.
+    const uint8_t* keyBytes = nullptr;
+    uint32_t keySize = 0;
+};
+
+class ReferenceTargets {
+    // A table of the keys of one kind and key value: open addressing with
+    // the keys' hashes inline, at most half full.
+    struct Slot {
+        uint64_t hash = 0;
+        std::string_view key;
+        // kNoId: empty; kMany: several items hold the key.
+        uint32_t id = UINT32_MAX;
+    };
+    struct KeyTable {
+        std::vector<Slot> slots; // a power of two in size
+        size_t mask() const noexcept { return slots.size() - 1; }
+    };
+
+public:
+    static constexpr uint32_t kNoId = UINT32_MAX;
+
+    // Walks the attached items under the session's root once; only items of
+    // the kinds indexed() accepts get ids and can be looked up by key.
+    ReferenceTargets(OP5_ITEM root, std::function<bool(uint16_t tid)> indexed);
+    ReferenceTargets(const ReferenceTargets&) = delete;
+    ReferenceTargets& operator=(const ReferenceTargets&) = delete;
+
+    // The attached reference records under the root.
+    size_t recordCount() const noexcept { return records_; }
+    // Ids run from 0 below this: one per attached item of an indexed kind.
+    size_t idCount() const noexcept { return items_.size(); }
+    OP5_ITEM item(uint32_t id) const noexcept { return items_[id]; }
+
+    // The owner's records in their order, attached or not, as the store
+    // reads them when it resolves a reference.
+    static void readRecords(OP5_ITEM owner, std::vector<ReferenceRecord>& records);
+
+    struct Target {
+        OP5_ITEM item = nullptr;
+        // kNoId when the item is of a kind not indexed.
+        uint32_t id = kNoId;
+    };
+    // One reference to look up: what ExportItems::reference(owner, rid)
+    // answers. Items of kinds not indexed are not looked for ({null, kNoId}).
+    struct Query {
+        OP5_ITEM owner = nullptr;
+        uint16_t rid = 0;
+        // The record's kind, 0 when it has none, and the asker's own mark.
+        uint16_t ref = 0;
+        uint8_t use = 0;
+
+    private:
+        friend class ReferenceTargets;
+        enum class Way : uint8_t { none, store, table } way = Way::none;
+        const KeyTable* table = nullptr;
+        uint64_t hash = 0;
+        std::string_view key;
+    };
+    // Adds the query for the owner's reference rid, given the owner's records.
+    void ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
+             std::vector<Query>& queries);
+    // The targets of the queries, in their order. Many at once, so that the
+    // look-ups of one wait for memory together with those of the next.
+    void answer(const std::vector<Query>& queries, std::vector<Target>& targets);
+
+private:
+    static constexpr uint32_t kMany = UINT32_MAX - 1;
+
+    void walk(OP5_ITEM root);
+    KeyTable& tableFor(uint16_t tid, uint16_t vid);
+    // The normalised key of a value the store compares: decoded text for
+    // texts, else the bytes. False when the item has no such value.
+    bool keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, uint32_t size, std::string_view& key);
+    bool valueKey(OP5_ITEM item, uint16_t vid, std::string_view& key);
+    Target lookUp(const Query& query);
+    Target byStore(OP5_ITEM owner, uint16_t rid);
+    uint32_t idOf(OP5_ITEM item);
+
+    std::function<bool(uint16_t)> indexed_;
+    size_t records_ = 0;
+    std::vector<OP5_ITEM> items_;
+    std::unordered_map<uint16_t, std::vector<uint32_t>> idsByTid_;
+    std::unordered_map<uint32_t, KeyTable> tables_;
+    // Keys that are not the stored bytes themselves (decoded texts, values on disk).
+    std::deque<std::string> ownedKeys_;
+    std::unordered_map<OP5_ITEM, uint32_t> idsByItem_; // made when the store answers
+};
