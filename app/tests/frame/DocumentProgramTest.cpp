@@ -10,6 +10,7 @@
 #include "zarn/gui/wx/tabs/PageContainer.h"
 
 #include <setup/channels/Channel.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupFileTypes.h>
 
 #include "can/CanTab.h"
@@ -38,6 +39,12 @@ using vantic::configure::ConfigureItem;
 using vantic::configure::ConfigureTab;
 
 namespace {
+
+constexpr int kCheckInfoLevel = 3;
+
+// A new setup of a display with an odometer but no speed source: the units
+// check tells of the speed input without input, new as well as reopened.
+const std::string kSpeedInputWithoutInput = "Odometer input 'Speed Input' does not have an input";
 
 void settle()
 {
@@ -244,6 +251,22 @@ zarn::String DocumentProgramTest::setupCheckText()
         return !field->updatePending();
     }));
     return field->text();
+}
+
+std::vector<std::string> DocumentProgramTest::checkMessages() const
+{
+    std::vector<std::string> texts;
+    for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+        if (row->level() != kCheckInfoLevel)
+            texts.push_back(zarn::toUtf8(row->text()));
+    return texts;
+}
+
+void DocumentProgramTest::expectNoIssues() const
+{
+    std::vector<std::string> messages = checkMessages();
+    std::erase(messages, kSpeedInputWithoutInput);
+    EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
 } // namespace document_test

@@ -78,6 +78,12 @@ protected:
     // The text of the status bar's setup check field, once it settled.
     zarn::String setupCheckText();
 
+    // The setup check's errors and warnings (its Info rows tell of repairs).
+    std::vector<std::string> checkMessages() const;
+    // Neither errors nor warnings, but the one every new setup of a display
+    // with an odometer and no speed source has.
+    void expectNoIssues() const;
+
     zarn::test::TempDir dir_{"document-program"};
     FileDialogAnswers answers_;
 

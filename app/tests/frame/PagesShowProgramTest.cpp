@@ -3,9 +3,14 @@
 // walked through every page a user can pick (the configure tab's strip, the
 // Setup tab's and CAN page's own pages, every row of the channel, logic,
 // notification and timer lists). After each step the setup is unmodified,
-// the title says so, and the undo history is as it was.
+// the title says so, and the undo history is as it was. The new setup, so
+// looked at, is then saved as and opened again through the file dialogs: it
+// reports the findings it reported before and opens unmodified (a save
+// writes nothing the next open must repair).
 
 #include "DocumentProgramTest.h"
+
+#include <setup/document/SetupFileTypes.h>
 
 #include "files/SetupFileCommands.h"
 #include "zarn/command/CommandHistory.h"
@@ -48,7 +53,7 @@ protected:
 
 class NewSetupPagesTest : public PagesShowProgramTest, public ::testing::WithParamInterface<uint16_t> {};
 
-TEST_P(NewSetupPagesTest, FileNewAndShowingEveryPageLeaveTheSetupUnmodified)
+TEST_P(NewSetupPagesTest, FileNewAndShowingEveryPageLeaveTheSetupUnmodifiedAndItSavesAndOpensAsItWas)
 {
     // A session that worked on another setup made every page: File > New
     // hands the new setup to pages that exist.
@@ -58,7 +63,18 @@ TEST_P(NewSetupPagesTest, FileNewAndShowingEveryPageLeaveTheSetupUnmodified)
     mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
     newSetup(GetParam());
     mainFrame_->fileCommands().setFileOptions(vantic::files::kDefaultFileOptions);
+    expectNoIssues();
+    const std::vector<std::string> messages = checkMessages();
     walkExpectingNoChange();
+
+    // Looked at, saved under another name and opened again: the check says
+    // what it said and nothing was repaired.
+    const zarn::String path = dir_.at("saved." + zarn::toUtf8(setupExtensionFor(GetParam())));
+    saveSetupAs(path);
+    openSetup(path);
+    EXPECT_EQ(checkMessages(), messages);
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    expectNoIssues();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, NewSetupPagesTest, ::testing::ValuesIn(offeredTypes()), displayCaseName);

@@ -345,6 +345,31 @@ TEST_F(FileTreeGridTest, ADeepLongNameGivesAHorizontalScroll)
         << "the row scrolls instead of being cut";
 }
 
+// The widths of names measured before count in the font they were measured
+// in: a larger font widens the column to the long name in the new font.
+TEST_F(FileTreeGridTest, ALargerFontWidensTheColumnToTheLongNameInIt)
+{
+    const std::string longName(90, 'w');
+    fs::create_directories(temp_.dir() / "home/Docs/a/b/c/d" / longName);
+    Node* deep = reach("a/b/c/d/" + longName, false);
+    ASSERT_NE(deep, nullptr);
+    const auto fitted = [&] {
+        wxClientDC dc(grid_->viewport());
+        dc.SetFont(grid_->viewport()->GetFont());
+        return textWidth(dc, String(longName)) + 6 * grid_->indentStep() + grid_->FromDIP(72);
+    };
+    const int before = fitted();
+    EXPECT_EQ(static_cast<int>(grid_->columnAxis().itemSize(0)), before);
+
+    wxFont larger = grid_->viewport()->GetFont();
+    larger.SetPointSize(larger.GetPointSize() * 2);
+    grid_->viewport()->SetFont(larger);
+    grid_->fitColumn();
+    const int after = fitted();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(static_cast<int>(grid_->columnAxis().itemSize(0)), after);
+}
+
 TEST_F(FileTreeGridTest, TheContextMenuOpensAndTheTreeIsReadAgainAfter)
 {
     Node* docsNode = reach("", true);

@@ -187,13 +187,23 @@ void FileTreeGrid::fitColumn()
         return;
     int widest = viewport()->GetClientSize().x;
     wxClientDC dc(viewport());
-    dc.SetFont(viewport()->GetFont());
+    const wxFont font = viewport()->GetFont();
+    dc.SetFont(font);
     const ModelProxyTree& rows = tree();
     const int extra = FromDIP(kRowExtraDip);
     const int count = rows.rowCount(ModelIndex::invalid());
+    // Names of rows gone are forgotten now and then.
+    if (!(font == textWidthsFont_) || textWidths_.size() > 2 * static_cast<std::size_t>(count) + 256) {
+        textWidths_.clear();
+        textWidthsFont_ = font;
+    }
     for (int row = 0; row < count; ++row) {
         const ModelIndex index(row, 0);
-        const int width = textWidth(dc, rows.text(index, kDisplayRole)) + rows.depth(index) * indentStep() + extra;
+        const String text = rows.text(index, kDisplayRole);
+        auto known = textWidths_.find(text);
+        if (known == textWidths_.end())
+            known = textWidths_.emplace(text, textWidth(dc, text)).first;
+        const int width = known->second + rows.depth(index) * indentStep() + extra;
         widest = std::max(widest, width);
     }
     if (static_cast<int>(columnAxis().itemSize(0)) == widest)

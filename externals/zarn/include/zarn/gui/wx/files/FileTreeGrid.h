@@ -6,9 +6,11 @@
 // the folder under the pointer; the selected folder drags out as a file list;
 // the context menu is the folder's background menu. GUI thread only.
 
+#include <unordered_map>
 #include <vector>
 
 #include <wx/dnd.h>
+#include <wx/font.h>
 
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
@@ -85,6 +87,10 @@ private:
     void startDragOut();
 
     RCPtr<FileTreeModel> model_;
+    // The rows' text widths in textWidthsFont_: a folder read row by row
+    // fits the column after each row, and measuring text is what costs.
+    std::unordered_map<String, int> textWidths_;
+    wxFont textWidthsFont_;
     FileTreeGridDropTarget* dropTarget_ = nullptr;
     ShellPath currentPath_;
     bool busy_ = false;
