@@ -207,10 +207,10 @@ TEST_F(SensorClipboardTest, ReadingMakesOnlyTheKindsItPastes)
     // Text of another program that names gauges, pages and outputs beside a
     // scalar: only the scalar is made in the record's session.
     const String foreign = itemsText([](OP5_ITEM root) {
-        appendNamed(root, TID_GAUGE, "g");
-        appendNamed(root, TID_SCREEN_PAGES, "p");
-        appendNamed(root, TID_OUTPUT, "o");
-        appendNamed(appendNamed(root, TID_SCALAR, "s"), TID_GROUP, "inside");
+        appendNamedItem(root, TID_GAUGE, "g");
+        appendNamedItem(root, TID_SCREEN_PAGES, "p");
+        appendNamedItem(root, TID_OUTPUT, "o");
+        appendNamedItem(appendNamedItem(root, TID_SCALAR, "s"), TID_GROUP, "inside");
     });
     for (const SensorClipboardKinds kinds : {SensorClipboardKinds::Conversions, SensorClipboardKinds::ChannelTypes}) {
         zarn::test::MemoryClipboard clipboard;
