@@ -16,6 +16,7 @@
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/gui/wx/colours/ColourPicker.h"
 #include "zarn/domain/DomainPolicies.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -239,6 +240,63 @@ TEST_F(MultiSelectionFormTest, ABarAndANeedleGaugeShareTheirInputRows)
         expectEvenRows();
         closeTab();
     }
+}
+
+// One colour typed into the shared row of ten gauges of five kinds: every
+// gauge takes it, the row shows it, each gauge tells the page's views; undo and
+// redo give each gauge its old and the new colour.
+TEST_F(MultiSelectionFormTest, AColourTypedForManyGaugesReachesEachAndUndoes)
+{
+    std::vector<uint16_t> kinds;
+    for (int round = 0; round < 2; ++round)
+        for (const uint16_t kind : {kBar, NeedleGauge::kNeedleCode, uint16_t(12), uint16_t(14), uint16_t(31)})
+            kinds.push_back(kind);
+    const auto gauges = selectKinds(kinds);
+    ASSERT_EQ(gauges.size(), kinds.size());
+    // Read from the sets the form shows, without defining them again.
+    const auto shownText = [](Gauge& gauge) {
+        for (const auto& row : gauge.propertySet().flatList().rows())
+            if (row->property && row->property->key() == zarn::String(u"gauge/lineColour"))
+                return zarn::toUtf8(row->property->valueText());
+        return std::string("-");
+    };
+    std::vector<std::string> old;
+    for (const auto& gauge : gauges)
+        old.push_back(shownText(*gauge));
+    gw::PropertyForm& form = *tab_->propertyForm();
+    gw::PropertyForm::PropertyRow* row = formRowOf(form, "gauge/lineColour");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->property->isMulti());
+    form.makeRowControls(*row);
+    auto* picker = dynamic_cast<gw::ColourPicker*>(row->editor.get());
+    ASSERT_NE(picker, nullptr);
+    GaugeModel& model = tab_->screenPanel()->page()->gaugeModel();
+    std::set<const Gauge*> told;
+    const zarn::SignalConnection link = model.changed.connect([&told](Gauge& gauge) { told.insert(&gauge); });
+
+    const size_t steps = history_.entryCount();
+    typeInto(*picker->textEdit(), "#102030");
+    EXPECT_EQ(history_.entryCount(), steps + 1);
+    for (const auto& gauge : gauges) {
+        EXPECT_EQ(shownText(*gauge), "#102030");
+        EXPECT_TRUE(told.count(gauge.get())) << "the page's views hear of each gauge";
+    }
+    ASSERT_EQ(formRowOf(form, "gauge/lineColour"), row) << "the form keeps its rows";
+    EXPECT_EQ(zarn::toUtf8(picker->textEdit()->text()), "#102030");
+
+    history_.undo();
+    zarn::test::drainEvents();
+    for (size_t g = 0; g < gauges.size(); ++g)
+        EXPECT_EQ(ownText(*model.findByItem(gauges[g]->item().get()), "gauge/lineColour"), old[g]) << g;
+    history_.redo();
+    zarn::test::drainEvents();
+    for (const auto& gauge : gauges)
+        EXPECT_EQ(ownText(*model.findByItem(gauge->item().get()), "gauge/lineColour"), "#102030");
+    const auto* shown = formRowOf(form, "gauge/lineColour");
+    ASSERT_NE(shown, nullptr);
+    auto* shownPicker = dynamic_cast<gw::ColourPicker*>(shown->editor.get());
+    ASSERT_NE(shownPicker, nullptr);
+    EXPECT_EQ(zarn::toUtf8(shownPicker->textEdit()->text()), "#102030");
 }
 
 // A numeric input and a text input are not one row: one edit would give the

@@ -7,6 +7,8 @@
 
 #include "zarn/base/Exception.h"
 
+#include <utility>
+
 namespace {
 
 // The colour-map node's reference to its preset item.
@@ -83,6 +85,10 @@ void GaugeColourMap::setValue(const ColourMap& map)
         throw zarn::InternalException(zarn::String(u"GaugeColourMap::setValue gauge_ is null"));
     if (map == cached_)
         return;
+    if (!dirty_ && !beforeHeld_) {
+        before_ = cached_;
+        beforeHeld_ = true;
+    }
     cached_ = map;
     SetupModel* setup = gauge_->setup();
     if (!setup)
@@ -107,13 +113,26 @@ void GaugeColourMap::onSetupNodeEvent(const SetupNodeEvent&)
     if (dirty_)
         return;
     dirty_ = true;
+    if (!beforeHeld_) {
+        before_ = cached_;
+        beforeHeld_ = true;
+    }
     changePending_ = true;
 }
 
 void GaugeColourMap::updateEnded()
 {
+    const bool held = std::exchange(beforeHeld_, false);
     if (!changePending_)
         return;
     changePending_ = false;
+    // The gauge's item changes with every value of the gauge: a map that reads
+    // as it did is no news.
+    if (held && gauge_ && gauge_->isValid()) {
+        if (value() == before_)
+            return;
+        // Read for the comparison alone: the listeners have not read it yet.
+        dirty_ = true;
+    }
     changed.emit();
 }

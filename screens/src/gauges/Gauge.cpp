@@ -819,6 +819,11 @@ bool gaugeSameProperties(const MultiProperties& shown, const MultiProperties& fr
 
 MultiProperties& Gauge::properties()
 {
+    // Shown: whoever shows the set keeps its properties, or hears of new ones.
+    if (propertySet_.changed.impl()->liveSlotCount() > 0) {
+        refreshProperties();
+        return propertySet_;
+    }
     propertySet_.clearProperties();
     if (!item_ || item_->isValid())
         defineProperties(propertySet_);
@@ -844,6 +849,25 @@ void Gauge::refreshProperties()
     defineProperties(propertySet_);
     if (!propertySet_.changed.isBlocked())
         propertySet_.changed.emit();
+}
+
+void Gauge::refreshWrittenProperties(const std::vector<zarn::GuardedPtr<zarn::Property>>& written)
+{
+    const auto& rows = propertySet_.flatList().rows();
+    const auto ownValueOnly = [&rows](const zarn::Property* property) {
+        return property && !property->isExpired() && std::any_of(rows.begin(), rows.end(), [property](const auto& row) {
+                   return row->property.get() == property && row->description &&
+                          (row->description->flags & kPropInfoOwnValueOnly) != 0;
+               });
+    };
+    if (written.empty() || propertySet_.changed.impl()->liveSlotCount() == 0 || (item_ && !item_->isValid()) ||
+        !std::all_of(written.begin(), written.end(), [&](const auto& p) { return ownValueOnly(p.get()); })) {
+        refreshProperties();
+        return;
+    }
+    for (const zarn::GuardedPtr<zarn::Property>& property : written)
+        if (zarn::Property* live = property.get())
+            live->refreshValue();
 }
 
 void Gauge::defineProperties(MultiProperties& set)
@@ -915,7 +939,8 @@ bool Gauge::showsStoredValues() const
     if (gaugeStoredInt16(*item_, VID_POSX, x_.defaultValue) != x_.value ||
         gaugeStoredInt16(*item_, VID_POSY, y_.defaultValue) != y_.value)
         return false;
-    return !hasStoredSize_ || storedSize() == size();
+    // The size as loaded: a kind may show another (a warning light is square).
+    return !hasStoredSize_ || storedSize() == Gauge::size();
 }
 
 void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)

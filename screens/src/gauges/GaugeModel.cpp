@@ -445,32 +445,51 @@ void GaugeModel::structureChanged()
     notifyAboutToReset();
 }
 
+GaugeModel::Pending& GaugeModel::pendingEntry(Gauge* gauge)
+{
+    const auto [at, added] = pendingAt_.try_emplace(gauge, pending_.size());
+    if (added)
+        return pending_.emplace_back(Pending{zarn::GuardedPtr<Gauge>(gauge), 0, {}});
+    Pending& entry = pending_[at->second];
+    // A gauge that died left its place to a new one at the same address.
+    if (entry.gauge.get() != gauge)
+        entry = {zarn::GuardedPtr<Gauge>(gauge), 0, {}};
+    return entry;
+}
+
 void GaugeModel::markPending(Gauge* gauge, int kinds)
 {
     if (!gauge)
         return;
     Bracket bracket(*this);
-    const auto [at, added] = pendingAt_.try_emplace(gauge, pending_.size());
-    if (!added) {
-        Pending& entry = pending_[at->second];
-        // A gauge that died left its place to a new one at the same address.
-        if (entry.gauge.get() != gauge)
-            entry = {zarn::GuardedPtr<Gauge>(gauge), 0};
-        entry.kinds |= kinds;
-        return;
-    }
-    pending_.push_back({zarn::GuardedPtr<Gauge>(gauge), kinds});
+    pendingEntry(gauge).kinds |= kinds;
 }
 
 void GaugeModel::onGaugeChanged(Gauge& gauge)
 {
     if (importing_ || loading_)
         return;
+    // A write through a property: the gauge may need to re-read that one alone.
+    zarn::Property* written = zarn::Property::beingWritten();
     if (updateDepth_ > 0 || setup_->isInserting() || setup_->asynchronousUpdates()) {
-        markPending(&gauge, kValuesChanged);
+        if (!written) {
+            markPending(&gauge, kValuesChanged);
+            return;
+        }
+        Bracket bracket(*this);
+        Pending& entry = pendingEntry(&gauge);
+        entry.kinds |= kValuesWritten;
+        if (std::none_of(entry.written.begin(), entry.written.end(),
+                         [written](const zarn::GuardedPtr<zarn::Property>& p) { return p.get() == written; }))
+            entry.written.emplace_back(written);
         return;
     }
-    noticeNow(gauge);
+    if (!written) {
+        noticeNow(gauge);
+        return;
+    }
+    const WrittenList one{zarn::GuardedPtr<zarn::Property>(written)};
+    noticeNow(gauge, &one);
 }
 
 void GaugeModel::refreshPending()
@@ -492,12 +511,17 @@ void GaugeModel::flushPending()
             gauge->refreshProperties();
         if (entry.kinds & kValuesChanged)
             noticeNow(*gauge);
+        else if (entry.kinds & kValuesWritten)
+            noticeNow(*gauge, &entry.written);
     }
 }
 
-void GaugeModel::noticeNow(Gauge& gauge)
+void GaugeModel::noticeNow(Gauge& gauge, const WrittenList* written)
 {
-    gauge.refreshProperties();
+    if (written)
+        gauge.refreshWrittenProperties(*written);
+    else
+        gauge.refreshProperties();
     changed.emit(gauge);
     const zarn::ModelIndex index = indexOf(&gauge);
     if (index.isValid())

@@ -6,6 +6,7 @@
 #include "ScreenTestDocument.h"
 
 #include <screens/catalogue/MemberPropertyCatalogue.h>
+#include <screens/gauges/PropDescriptors.h>
 #include <screens/catalogue/StoreBoundCatalogue.h>
 #include <screens/charts/CrossHairGauge.h>
 #include <screens/charts/FileExplorerGauge.h>
@@ -241,7 +242,10 @@ TEST_F(MemberPropertyCatalogueTest, RowsAreUniquePerOwnerAndPreviewsCarryFlagTwo
     for (const MemberPropertyRow& row : memberPropertyRows()) {
         EXPECT_TRUE(seen.emplace(std::string(row.owner), std::string(row.key)).second) << row.key;
         const bool preview = row.key == "gauge/inputPreviewValue" || row.key == "gauge/colourPreview";
-        EXPECT_EQ(row.flags, preview ? 2 : 0) << row.key;
+        // A shared descriptor that changes its own value alone says so on every row.
+        const zarn::PropInfoPtr shared = findPropInfo(row.key);
+        const int ownValueOnly = shared ? (shared->flags & kPropInfoOwnValueOnly) : 0;
+        EXPECT_EQ(row.flags, (preview ? 2 : 0) | ownValueOnly) << row.key;
         EXPECT_EQ(row.channelType != 0, row.policy == MemberPolicy::InputChannel) << row.key;
     }
     EXPECT_EQ(memberPropertyRowsOf("BitmapGauge").size(), 2u);

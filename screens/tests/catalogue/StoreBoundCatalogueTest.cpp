@@ -225,7 +225,7 @@ TEST_F(StoreBoundCatalogueTest, DescriptorsAreSharedPerKey)
     EXPECT_EQ(explorer->label, u"Background");
     EXPECT_EQ(explorer->categoryLabel, u"Appearance");
     EXPECT_EQ(explorer->categoryKey, u"appearance");
-    EXPECT_EQ(explorer->flags, 0);
+    EXPECT_EQ(explorer->flags, kPropInfoOwnValueOnly);
     EXPECT_EQ(explorer.get(), propinfo::gauge::backgroundColour().get()) << "one descriptor with the gauges'";
 
     EXPECT_EQ(storeBoundCategoryKey(u"Normal Font"), u"normal_font");

@@ -165,6 +165,31 @@ TEST_F(GaugeColourMapTest, OneSignalPerUpdateAndNoneWhileUnread)
     EXPECT_EQ(signals, 3);
 }
 
+// The gauge's item holds its other values too: writing them leaves the map
+// as it reads, and says nothing; a change of the map still does.
+TEST_F(GaugeColourMapTest, AChangeOfTheGaugesOtherValuesSaysNothing)
+{
+    map.setValue(gaugeColourMapCustom(100));
+    map.value();
+    const int before = signals;
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Line colour"));
+        gauge->setValueT<uint32_t>(VID_LINE_RGB, 0xFF102030u);
+    }
+    EXPECT_EQ(signals, before);
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Line colour and map"));
+        gauge->setValueT<uint32_t>(VID_LINE_RGB, 0xFF405060u);
+        node()->setValueT<double>(VID_MAX, 7.0);
+    }
+    EXPECT_EQ(signals, before + 1);
+    EXPECT_EQ(map.value().end, 7.0);
+    // Undo brings the map back: news again.
+    history.undo();
+    EXPECT_EQ(signals, before + 2);
+    EXPECT_EQ(map.value().end, 90.0);
+}
+
 TEST_F(GaugeColourMapTest, FollowsTheSharedPresetItem)
 {
     RCPtr<SetupItem> preset;

@@ -43,6 +43,7 @@ void MathProgram::setSource(const zarn::String& text)
 void MathProgram::begin()
 {
     prepared_ = false;
+    blockPlan_.reset();
     instructions_.clear();
     unitTexts_.clear();
     errors_.clear();
@@ -68,6 +69,7 @@ void MathProgram::begin()
 
 void MathProgram::append(MathOp kind, uint64_t operand, uint64_t extra)
 {
+    blockPlan_.reset();
     instructions_.push_back(MathInstruction{nullptr, kind, operand, extra});
 }
 
@@ -246,6 +248,7 @@ std::vector<const Unit*> MathProgram::channelUnitsPerLayer(uint64_t nameIndex)
 
 void MathProgram::compile()
 {
+    blockPlan_.reset();
     conversions_.clear();
     layerConversions_.clear();
     // Looking channels up selects layers; the caller's selection comes back.

@@ -69,6 +69,7 @@ bool MathProgram::prepare(LogChannel* owner, const std::vector<LayerInfo>& layer
     readsEarlierSamples_ = std::any_of(instructions_.begin(), instructions_.end(),
                                        [](const MathInstruction& i) { return i.kind == MathOp::Variable; }) &&
                            !assignsVariablesBeforeReading();
+    blockPlan_ = MathBlockPlan::compile(instructions_, layerMode_);
     return true;
 }
 
@@ -107,6 +108,7 @@ void MathProgram::offerTimeBase(ChannelCursor& cursor)
 
 bool MathProgram::bindChannels(LogChannel* owner)
 {
+    blockPlan_.reset();
     selectLayer(0);
     referencedChannels_.clear();
 
@@ -310,6 +312,7 @@ void MathProgram::chooseFallbackTimeBase()
 
 void MathProgram::linkHandlers()
 {
+    blockPlan_.reset();
     for (size_t i = 0; i < instructions_.size(); ++i) {
         MathInstruction& instruction = instructions_[i];
         MathVM::Handler handler = nullptr;
@@ -333,6 +336,7 @@ void MathProgram::linkHandlers()
 
 void MathProgram::optimise()
 {
+    blockPlan_.reset();
     std::vector<PrepareCallSpan> calls;
     for (const auto& [index, span] : callSpans_)
         if (index < instructions_.size() && instructions_[index].kind == MathOp::FunctionCall)
@@ -383,6 +387,7 @@ std::unique_ptr<MathProgram> MathProgram::clone() const
     copy->usesFilters_ = usesFilters_;
     copy->sequential_ = sequential_;
     copy->readsEarlierSamples_ = readsEarlierSamples_;
+    copy->blockPlan_ = blockPlan_;
     copy->alignByDistance_ = alignByDistance_;
     copy->currentLayerIndex_ = currentLayerIndex_;
     copy->owner_ = owner_;

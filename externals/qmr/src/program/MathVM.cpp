@@ -225,6 +225,11 @@ const MathValueBlock& MathVM::bind(MathProgram& program, int64_t blockLength)
     } guard{*this};
     program_ = &program;
     top_ = 0;
+    if (const MathBlockPlan* plan = program.blockPlan(); plan != nullptr && !layerMode_) {
+        const MathValueBlock& result = runBlockPlan(*plan, instructions);
+        keepLastSampleOfVariables();
+        return result;
+    }
     for (const MathInstruction& instruction : instructions) {
         instruction_ = &instruction;
         if (instruction.handler == nullptr)
@@ -505,10 +510,32 @@ int64_t MathVM::sampleCount()
 
 namespace {
 
+void vmPutReal(MathValue& out, double value) noexcept
+{
+    out = MathValue::real(value);
+}
+
+void vmPutReal(double& out, double value) noexcept
+{
+    out = value;
+}
+
+// A stored double is already a real's payload.
+void vmPutPayload(MathValue& out, uint64_t payload) noexcept
+{
+    out = MathValue{MathOp::Real, payload, 0};
+}
+
+void vmPutPayload(double& out, uint64_t payload) noexcept
+{
+    out = std::bit_cast<double>(payload);
+}
+
 // Samples first .. first + count - 1 of a cursor as reals, as a seek and a
 // current value at each would give them, straight from the cursor's block
 // while it holds them.
-void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, MathValue* out)
+template <typename T>
+void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, T* out)
 {
     int64_t i = 0;
     while (i < count) {
@@ -517,7 +544,7 @@ void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, MathValue* 
         const uint64_t position = cursor.position();
         const uint64_t end = std::min<uint64_t>(held.count, held.values.size());
         if (!cursor.isValid() || cursor.isConstant() || position >= end) {
-            out[i++] = vmRealOf(cursor.currentValue());
+            vmPutReal(out[i++], cursor.currentValue().toDouble());
             continue;
         }
         const int64_t n = std::min<int64_t>(count - i, static_cast<int64_t>(end - position));
@@ -526,14 +553,14 @@ void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, MathValue* 
         const double offset = cursor.offset();
         if (gain != 1.0 || offset != 0.0) {
             for (int64_t k = 0; k < n; ++k)
-                out[i + k] = MathValue::real(gain * samples[k].value().toDouble() + offset);
+                vmPutReal(out[i + k], gain * samples[k].value().toDouble() + offset);
         } else {
             for (int64_t k = 0; k < n; ++k) {
-                // A stored double is already a real's payload.
                 const FlaggedSample& sample = samples[k];
-                out[i + k] = sample.typeCode() == zarncom::ScalarValue::kDouble
-                                 ? MathValue{MathOp::Real, sample.payload(), 0}
-                                 : vmRealOf(sample.value());
+                if (sample.typeCode() == zarncom::ScalarValue::kDouble)
+                    vmPutPayload(out[i + k], sample.payload());
+                else
+                    vmPutReal(out[i + k], sample.value().toDouble());
             }
         }
         i += n;
@@ -542,28 +569,42 @@ void vmReadRun(ChannelCursor& cursor, uint64_t first, int64_t count, MathValue* 
 
 } // namespace
 
-void MathVM::loadCursorChannel(MathValueBlock& block)
+template <typename T>
+void MathVM::loadCursorInto(ChannelCursor& cursor, int64_t count, T* out)
 {
-    ChannelCursor& cursor = *block.elements[0].asCursor();
     ChannelCursor* const base = timeBase_;
-    const int64_t count = block.count;
     if (&cursor == base) {
-        vmReadRun(*base, static_cast<uint64_t>(currentSample_), count, block.elements);
+        vmReadRun(*base, static_cast<uint64_t>(currentSample_), count, out);
         base->seek(static_cast<uint64_t>(currentSample_));
         return;
     }
     if (base == nullptr || !vmIsRate(*base)) {
         for (int64_t i = 0; i < count; ++i)
-            block.elements[i] = vmRealOf(cursor.valueAt(timeAt(i)));
+            vmPutReal(out[i], cursor.valueAt(timeAt(i)).toDouble());
         return;
     }
     const int64_t period = base->periodNs();
     if (vmIsRate(cursor) && cursor.periodNs() == period) {
-        vmReadRun(cursor, static_cast<uint64_t>(currentSample_), count, block.elements);
+        vmReadRun(cursor, static_cast<uint64_t>(currentSample_), count, out);
         return;
     }
     for (int64_t i = 0; i < count; ++i)
-        block.elements[i] = vmRealOf(cursor.valueAt(currentTime_ + i * period));
+        vmPutReal(out[i], cursor.valueAt(currentTime_ + i * period).toDouble());
+}
+
+void MathVM::loadCursorChannel(MathValueBlock& block)
+{
+    loadCursorInto(*block.elements[0].asCursor(), block.count, block.elements);
+}
+
+void MathVM::loadCursorReals(ChannelCursor& cursor, int64_t count, double* out)
+{
+    loadCursorInto(cursor, count, out);
+}
+
+bool MathVM::sharesChannelLoads() const noexcept
+{
+    return timeBase_ != nullptr && vmIsRate(*timeBase_);
 }
 
 void MathVM::loadChannelsByName(MathValueBlock& block)

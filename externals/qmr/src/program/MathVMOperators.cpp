@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include "qmr/grammar/MathFunctionTable.h"
 #include "qmr/grammar/MathVMException.h"
@@ -130,14 +135,51 @@ double vmOpRound(double x)
 double vmOpDegToRad(double x) { return x * 0.017453292519943295; }
 double vmOpRadToDeg(double x) { return x * 180.0 / 3.141592653589793; }
 double vmOpAtan2(double y, double x) { return std::atan2(y, x); }
+// Two lanes at a time for blocks of squares and roots: SSE2, which every
+// x86-64 has, gives each lane what the scalar operation gives.
+using VmOpReals2 = double __attribute__((vector_size(16)));
+using VmOpBits2 = int64_t __attribute__((vector_size(16)));
+
+template <typename T>
+[[gnu::always_inline]] inline T vmOpSplat(double value) noexcept
+{
+    if constexpr (std::is_same_v<T, double>)
+        return value;
+    else
+        return T{value, value};
+}
+
+[[gnu::always_inline]] inline double vmOpMagnitude(double x) noexcept
+{
+    return std::fabs(x);
+}
+
+[[gnu::always_inline]] inline VmOpReals2 vmOpMagnitude(VmOpReals2 x) noexcept
+{
+    constexpr int64_t kAllButSign = std::numeric_limits<int64_t>::max();
+    return std::bit_cast<VmOpReals2>(std::bit_cast<VmOpBits2>(x) & VmOpBits2{kAllButSign, kAllButSign});
+}
+
+// The double whose pattern is one below x's.
+[[gnu::always_inline]] inline double vmOpPatternBelow(double x) noexcept
+{
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
+}
+
+[[gnu::always_inline]] inline VmOpReals2 vmOpPatternBelow(VmOpReals2 x) noexcept
+{
+    return std::bit_cast<VmOpReals2>(std::bit_cast<VmOpBits2>(x) - VmOpBits2{1, 1});
+}
+
 // x * x - product exactly (Dekker's product, for |x| within 2^±450): every
 // step is exact, so no fused form of it can differ either.
-[[gnu::always_inline]] inline double vmOpSquareError(double x, double product) noexcept
+template <typename T>
+[[gnu::always_inline]] inline T vmOpSquareError(T x, T product) noexcept
 {
-    const double split = 134217729.0 * x;
-    const double high = split - (split - x);
-    const double low = x - high;
-    return ((high * high - product) + 2.0 * high * low) + low * low;
+    const T split = vmOpSplat<T>(134217729.0) * x;
+    const T high = split - (split - x);
+    const T low = x - high;
+    return ((high * high - product) + vmOpSplat<T>(2.0) * high * low) + low * low;
 }
 
 // x ** 2 as std::pow gives it, where that is x * x: false, square unsaid,
@@ -145,19 +187,24 @@ double vmOpAtan2(double y, double x) { return std::atan2(y, x); }
 // exact square lies within 7/16 of a unit in the last place of it, a pow
 // whose error stays below 9/16 of a unit (glibc bounds its own by 0.54) can
 // return nothing else. Nearer the middle between two doubles pow does not
-// always round as x * x does. No branch: blocks of squares run it in a row.
-[[gnu::always_inline]] inline bool vmOpSquareSettled(double x, double& square) noexcept
+// always round as x * x does. No branch: blocks of squares run it in a row,
+// two lanes at a time (a lane is true where settled).
+template <typename T>
+[[gnu::always_inline]] inline auto vmOpSquareSettled(T x, T& square) noexcept
 {
-    const double magnitude = std::fabs(x);
+    const T magnitude = vmOpMagnitude(x);
     // Inside these bounds the square, its error and each part of it are
     // normal or exact.
-    const bool inside = (magnitude >= 0x1p-450) & (magnitude <= 0x1p450);
-    const double product = x * x;
-    const double error = vmOpSquareError(x, product);
+    const T smallest = vmOpSplat<T>(0x1p-450);
+    const T largest = vmOpSplat<T>(0x1p450);
+    const auto inside = (magnitude >= smallest) & (magnitude <= largest);
+    const T product = x * x;
+    const T error = vmOpMagnitude(vmOpSquareError(x, product));
     // The spacing below the product: the smaller one at a power of two.
-    const double spacing = product - std::bit_cast<double>(std::bit_cast<uint64_t>(product) - 1);
+    const T spacing = product - vmOpPatternBelow(product);
+    const T bound = vmOpSplat<T>(0.4375) * spacing;
     square = product;
-    return inside & (std::fabs(error) <= 0.4375 * spacing);
+    return inside & (error <= bound);
 }
 
 // pow(x, 2) itself. Read at run time: with a constant 2 the compiler puts
@@ -570,27 +617,65 @@ void MathVM::opPower(MathValueBlock& left, MathValueBlock& right)
 {
     castReal(left);
     castReal(right);
+    double bases[MathValueBlock::kCapacity];
+    double exponents[MathValueBlock::kCapacity];
+    const int64_t count = std::min<int64_t>(left.count, MathValueBlock::kCapacity);
+    for (int64_t i = 0; i < count; ++i) {
+        bases[i] = left.elements[i].asReal();
+        exponents[i] = right.elements[i].asReal();
+    }
+    realPowers(bases, exponents, bases, count);
+    for (int64_t i = 0; i < count; ++i)
+        left.elements[i] = MathValue::real(bases[i]);
+}
+
+void MathVM::realPowers(const double* base, const double* exponent, double* out, int64_t count) noexcept
+{
     // Squares in a row, then pow for the few near a midpoint, whose places
     // and bases are noted on the way without a branch.
     int64_t nearPlaces[MathValueBlock::kCapacity];
     double nearBases[MathValueBlock::kCapacity];
     int64_t near = 0;
-    for (int64_t i = 0; i < left.count; ++i) {
-        const double l = left.elements[i].asReal();
-        const double r = right.elements[i].asReal();
+    const auto one = [&](int64_t i) {
+        const double l = base[i];
+        const double r = exponent[i];
         if (r != 2.0) {
-            left.elements[i] = MathValue::real(std::pow(l, r));
-            continue;
+            out[i] = std::pow(l, r);
+            return;
         }
         double square = 0.0;
         const bool settled = vmOpSquareSettled(l, square);
-        left.elements[i] = MathValue::real(square);
+        out[i] = square;
         nearPlaces[near] = i;
         nearBases[near] = l;
         near += settled ? 0 : 1;
+    };
+    int64_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        if (exponent[i] != 2.0 || exponent[i + 1] != 2.0) {
+            one(i);
+            one(i + 1);
+            continue;
+        }
+        // out may be base: the bases are kept before the squares go out.
+        const double first = base[i];
+        const double second = base[i + 1];
+        VmOpReals2 x;
+        std::memcpy(&x, base + i, sizeof x);
+        VmOpReals2 square;
+        const VmOpBits2 settled = vmOpSquareSettled(x, square);
+        std::memcpy(out + i, &square, sizeof square);
+        nearPlaces[near] = i;
+        nearBases[near] = first;
+        near += settled[0] != 0 ? 0 : 1;
+        nearPlaces[near] = i + 1;
+        nearBases[near] = second;
+        near += settled[1] != 0 ? 0 : 1;
     }
+    for (; i < count; ++i)
+        one(i);
     for (int64_t k = 0; k < near; ++k)
-        left.elements[nearPlaces[k]] = MathValue::real(vmOpPowOfTwo(nearBases[k]));
+        out[nearPlaces[k]] = vmOpPowOfTwo(nearBases[k]);
 }
 
 void MathVM::opShiftLeft(MathValueBlock& left, MathValueBlock& right)
@@ -791,6 +876,97 @@ void MathVM::opBitNot(MathValueBlock& block)
     castUnsigned(block);
     for (int64_t i = 0; i < block.count; ++i)
         block.elements[i] = MathValue::unsignedValue(~block.elements[i].payload);
+}
+
+// --- the element-wise real functions by handler ---
+
+namespace {
+
+template <double (*Function)(double)>
+void vmOpEach(const double* x, double* out, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = Function(x[i]);
+}
+
+template <double (*Function)(double, double)>
+void vmOpEachPair(const double* x, const double* y, double* out, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = Function(x[i], y[i]);
+}
+
+// The root is exact in either form, NaN's pattern included.
+void vmOpSqrtEach(const double* x, double* out, int64_t count)
+{
+    int64_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < count; i += 2)
+        _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(x + i)));
+#endif
+    for (; i < count; ++i)
+        out[i] = std::sqrt(x[i]);
+}
+
+void vmOpPowEach(const double* x, const double* y, double* out, int64_t count)
+{
+    MathVM::realPowers(x, y, out, count);
+}
+
+struct VmOpRealFunction {
+    MathVM::Handler handler;
+    MathBlockPlan::RealFunction function;
+};
+
+struct VmOpRealFunction2 {
+    MathVM::Handler handler;
+    MathBlockPlan::RealFunction2 function;
+};
+
+const VmOpRealFunction kVmOpRealFunctions[] = {
+    {&MathVM::handleRealFunction<&vmOpSin>, &vmOpEach<&vmOpSin>},
+    {&MathVM::handleRealFunction<&vmOpCos>, &vmOpEach<&vmOpCos>},
+    {&MathVM::handleRealFunction<&vmOpTan>, &vmOpEach<&vmOpTan>},
+    {&MathVM::handleRealFunction<&vmOpAsin>, &vmOpEach<&vmOpAsin>},
+    {&MathVM::handleRealFunction<&vmOpAcos>, &vmOpEach<&vmOpAcos>},
+    {&MathVM::handleRealFunction<&vmOpAtan>, &vmOpEach<&vmOpAtan>},
+    {&MathVM::handleRealFunction<&vmOpSinh>, &vmOpEach<&vmOpSinh>},
+    {&MathVM::handleRealFunction<&vmOpCosh>, &vmOpEach<&vmOpCosh>},
+    {&MathVM::handleRealFunction<&vmOpTanh>, &vmOpEach<&vmOpTanh>},
+    {&MathVM::handleRealFunction<&vmOpExp>, &vmOpEach<&vmOpExp>},
+    {&MathVM::handleRealFunction<&vmOpLn>, &vmOpEach<&vmOpLn>},
+    {&MathVM::handleRealFunction<&vmOpLog10>, &vmOpEach<&vmOpLog10>},
+    {&MathVM::handleRealFunction<&vmOpFloor>, &vmOpEach<&vmOpFloor>},
+    {&MathVM::handleRealFunction<&vmOpCeil>, &vmOpEach<&vmOpCeil>},
+    {&MathVM::handleRealFunction<&vmOpFrac>, &vmOpEach<&vmOpFrac>},
+    {&MathVM::handleRealFunction<&vmOpSqr>, &vmOpEach<&vmOpSqr>},
+    {&MathVM::handleRealFunction<&vmOpRound>, &vmOpEach<&vmOpRound>},
+    {&MathVM::handleRealFunction<&vmOpDegToRad>, &vmOpEach<&vmOpDegToRad>},
+    {&MathVM::handleRealFunction<&vmOpRadToDeg>, &vmOpEach<&vmOpRadToDeg>},
+    {&MathVM::handleRealFunction<&vmOpSqrt>, &vmOpSqrtEach},
+};
+
+const VmOpRealFunction2 kVmOpRealFunctions2[] = {
+    {&MathVM::handleRealFunction2<&vmOpAtan2>, &vmOpEachPair<&vmOpAtan2>},
+    {&MathVM::handleRealFunction2<&vmOpPow>, &vmOpPowEach},
+};
+
+} // namespace
+
+MathBlockPlan::RealFunction MathVM::realFunctionOf(Handler handler) noexcept
+{
+    for (const VmOpRealFunction& entry : kVmOpRealFunctions)
+        if (entry.handler == handler)
+            return entry.function;
+    return nullptr;
+}
+
+MathBlockPlan::RealFunction2 MathVM::realFunction2Of(Handler handler) noexcept
+{
+    for (const VmOpRealFunction2& entry : kVmOpRealFunctions2)
+        if (entry.handler == handler)
+            return entry.function;
+    return nullptr;
 }
 
 // --- the handler table ---

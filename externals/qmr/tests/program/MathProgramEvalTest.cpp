@@ -23,6 +23,7 @@
 #include "qmr/program/MathVM.h"
 #include "qmr/testing/MemoryChannel.h"
 #include "qmr/testing/MemorySource.h"
+#include "zarncom/values/ScalarValue.h"
 
 #include "MathSeriesLog.h"
 
@@ -48,6 +49,14 @@ public:
         for (const double value : values)
             samples.push_back(zarncom::ScalarValue::fromDouble(value));
         channel->setTypedSamples(std::move(samples), {});
+        source->channels.push_back(channel);
+    }
+    // Samples of any type code, with times for a variable rate.
+    void addTyped(const char16_t* name, const SampleRate& rate, std::vector<zarncom::ScalarValue> values,
+                  std::vector<int64_t> times = {})
+    {
+        MemoryChannel::Ptr channel(new MemoryChannel(MemoryChannel::typedDefinition(name, rate)));
+        channel->setTypedSamples(std::move(values), std::move(times));
         source->channels.push_back(channel);
     }
     void open() { ASSERT_TRUE(source->open(u"eval.mem", nullptr)); }
@@ -499,6 +508,189 @@ TEST(MathProgramEval, ACallWithoutAnOperationFailsAtItsName)
             EXPECT_EQ(e.message(), u"Unresolved function call");
             EXPECT_EQ(e.position().value_or(-1), c.position);
             EXPECT_EQ(e.length().value_or(-1), 5);
+        }
+    }
+}
+
+// What one bind gave: every element in use, the block's flags and the
+// stack left; or the message it threw.
+struct PlanBind {
+    std::vector<MathValue> elements;
+    int64_t count = 0;
+    bool uniform = false;
+    int64_t depth = 0;
+    int64_t timeBaseIndex = -1;
+    std::string error;
+};
+
+std::vector<PlanBind> planBinds(MathProgram& program, int64_t blockLength, int64_t count)
+{
+    MathVM vm;
+    std::vector<PlanBind> out;
+    for (int64_t first = 0; first < count; first += blockLength) {
+        program.seekTimeBase(first);
+        PlanBind bind;
+        try {
+            const MathValueBlock& block = vm.bind(program, std::min(blockLength, count - first));
+            bind.count = block.count;
+            bind.uniform = block.uniform;
+            for (int64_t i = 0; i < block.count; ++i)
+                bind.elements.push_back(block.isSparseChannel() ? block.elements[0] : block.elements[i]);
+            bind.depth = vm.depth();
+            if (program.timeBase() != nullptr && program.timeBase()->isValid())
+                bind.timeBaseIndex = int64_t(program.timeBase()->currentIndex());
+        } catch (const MathVMException& e) {
+            bind.error = zarn::toUtf8(e.message());
+        }
+        out.push_back(std::move(bind));
+        if (!out.back().error.empty())
+            break;
+    }
+    return out;
+}
+
+// Scripts whose every operand's kind is known run as a plan over plain
+// arrays; each sample, block and error must be what the instruction list
+// gives: kinds (comparisons and logic give integers), payloads bit for bit
+// (NaN's sign, truth of NaN and of magnitudes below 1, a zero divisor,
+// unsigned values past 2^63, integer negation), channels of other types,
+// rates and gaps, and scripts the plan leaves to the list.
+TEST(MathProgramEval, TheBlockPlanGivesWhatTheInstructionListGives)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> a = {0.0, -0.0, 0.5, -0.7, 1.0, -1.0, 2.0, -2.0, nan, -nan, inf, -inf, 1e308, -1e308,
+                             std::numeric_limits<double>::denorm_min(), 0x1p-460, 0x1p460, 3.75, 1e-3, 7.0};
+    std::mt19937_64 random(73);
+    while (a.size() < 300)
+        a.push_back(random() % 5 == 0 ? double(int64_t(random() % 7) - 3) : std::ldexp(double(random() >> 11), -50) - 2.0);
+    // Every type code the log may hold, empty samples among them.
+    std::vector<zarncom::ScalarValue> b;
+    for (size_t i = 0; i < a.size(); ++i) {
+        switch (i % 7) {
+        case 0: b.push_back(zarncom::ScalarValue()); break;
+        case 1: b.push_back(zarncom::ScalarValue::fromSigned(int64_t(i) - 150, zarncom::ScalarValue::kS32)); break;
+        case 2: b.push_back(zarncom::ScalarValue::fromUnsigned(~uint64_t(0) - i)); break;
+        case 3: b.push_back(zarncom::ScalarValue::fromFloat(float(a[i]))); break;
+        case 4: b.push_back(zarncom::ScalarValue::fromSigned(std::numeric_limits<int64_t>::min() + int64_t(i))); break;
+        case 5: b.push_back(zarncom::ScalarValue::nan()); break;
+        default: b.push_back(zarncom::ScalarValue::fromDouble(a[i] * -3.0)); break;
+        }
+    }
+    // A variable rate with gaps, and a second one over the same times.
+    std::vector<zarncom::ScalarValue> gappy, gappy2;
+    std::vector<int64_t> times;
+    int64_t t = 0;
+    for (size_t i = 0; i < 120; ++i) {
+        t += (i % 9 == 0 ? 95 : 10) * 1000000;
+        times.push_back(t);
+        gappy.push_back(zarncom::ScalarValue::fromDouble(a[i + 7]));
+        gappy2.push_back(i % 4 == 0 ? zarncom::ScalarValue() : zarncom::ScalarValue::fromDouble(a[i + 11] * 0.5));
+    }
+
+    EvalLog log;
+    log.add(u"a", 10, a);
+    log.addTyped(u"b", SampleRate::fromMilliseconds(10), b);
+    log.add(u"slow", 100, ramp(30, -1.5, 0.125));
+    // NaN against NaN of another sign and payload: which one an operation
+    // keeps follows its operand order.
+    std::vector<double> n(a.size(), 1.5);
+    for (size_t i = 0; i < n.size(); ++i)
+        if (std::isnan(a[i]) || i % 5 == 0)
+            n[i] = std::bit_cast<double>(std::bit_cast<uint64_t>(-nan) | 0x1234);
+    log.add(u"n", 10, n);
+    log.addTyped(u"gappy", SampleRate(SampleRate::Variable), gappy, times);
+    log.addTyped(u"gappy2", SampleRate(SampleRate::Variable), gappy2, times);
+    log.open();
+
+    struct Case {
+        const char* script;
+        bool planned;
+    };
+    const Case cases[] = {
+        {"'a'", true},
+        {"'a' + 'b'", true},
+        {"'a' - 'b' * 'slow'", true},
+        {"'a' / 'b'", true},
+        {"('a' + 'n') * ('n' - 'a') / ('a' / 'n') + atan2('n', 'a') - 'n' ** 'a'", true},
+        {"(0 - 'n') * 'a' + ('n' + 'a') - 'a' * 'n'", true},
+        {"'b' / 'a' + 1 / 'a' - 'a' / 3", true},
+        {"7 / 'a'", true},
+        {"'a' ** 2 + 'b' ** 'slow' - pow('a', 'b')", true},
+        {"'a' > 'b'", true},
+        {"'a' == 'a'", true},
+        {"('a' != 'b') + ('a' >= 0.5) * 2 + ('a' <= -0.7) * 4 + ('b' < 'a') * 8", true},
+        {"'a' && 'b'", true},
+        {"'a' || ('b' > 1)", true},
+        {"!'a'", true},
+        {"!('a' < 'b')", true},
+        {"-'a'", true},
+        {"-('a' > 0)", true},
+        {"-(-('b' >= 'a'))", true},
+        // ~0 folds to the unsigned 2^64 - 1; its negation stays unsigned.
+        {"'a' * 0 + ~0", true},
+        {"-(~0x7) + 'a'", true},
+        {"('a' > 0) * ~0x10 + ~0", true},
+        {"atan2(~0, 'a') + ('a' < ~0x10) + pow(-3, 'a')", true},
+        {"('a' && ~0) + (0 || 'b') + ~0x3 ** 'a'", true},
+        {"'a' * 0 + -5", true},
+        {"'a' + 0x7", true},
+        {"'a' * 3.6 + 0.25 - 'b' * 1.5e-3", true},
+        {"2 - 'a'", true},
+        {"sin('a') * cos('b') + atan2('a', 'b') - exp(-'a' / 100)", true},
+        {"sqrt('a') + floor('b') - ceil('a') + round('b') + frac('a') + sqr('a')", true},
+        {"ln('a') + log10('b') + tan('a') + asin('a') + acos('b') + atan('a')", true},
+        {"sinh('a') - cosh('b') + tanh('a') + degtorad('a') - radtodeg('b')", true},
+        {"'gappy' + 'a'", true},
+        {"'gappy' * 'gappy2' - 'gappy'", true},
+        {"'gappy2' / 'gappy2'", true},
+        {"'slow' * 'b' + 'slow'", true},
+        {"('a' + 'b') * ('a' - 'b') / ('a' * 'a' + 'b' + 10)", true},
+        // Left to the instruction list.
+        {"abs('a') + 'b'", false},
+        {"'a' % 0.3", false},
+        {"'b' & 0x7", false},
+        {"int('a') + 1", false},
+        {"$v = 'a' * 2; $v + 'b'", false},
+        {"$w + 'a'", false},
+        {"if('a' > 0, 'b', 'a')", false},
+        {"delta('a')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::unique_ptr<MathProgram> fast = prepared(c.script, log);
+        std::unique_ptr<MathProgram> general = prepared(c.script, log);
+        // Linking again drops the plan and leaves the instructions as they were.
+        general->linkHandlers();
+        ASSERT_EQ(general->blockPlan(), nullptr);
+        EXPECT_EQ(fast->blockPlan() != nullptr, c.planned);
+        std::unique_ptr<MathProgram> cloned = fast->clone();
+        EXPECT_EQ(cloned->blockPlan() != nullptr, c.planned);
+        const int64_t count = fast->sampleCount();
+        ASSERT_GT(count, 0);
+        for (const int64_t length : {int64_t(64), int64_t(37), int64_t(1)}) {
+            SCOPED_TRACE(length);
+            const std::vector<PlanBind> expected = planBinds(*general, length, count);
+            for (MathProgram* program : {fast.get(), cloned.get()}) {
+                const std::vector<PlanBind> got = planBinds(*program, length, count);
+                ASSERT_EQ(got.size(), expected.size());
+                for (size_t k = 0; k < got.size(); ++k) {
+                    SCOPED_TRACE(k);
+                    ASSERT_EQ(got[k].error, expected[k].error);
+                    ASSERT_EQ(got[k].count, expected[k].count);
+                    EXPECT_EQ(got[k].uniform, expected[k].uniform);
+                    EXPECT_EQ(got[k].depth, expected[k].depth);
+                    EXPECT_EQ(got[k].timeBaseIndex, expected[k].timeBaseIndex);
+                    for (size_t i = 0; i < got[k].elements.size(); ++i) {
+                        const MathValue& g = got[k].elements[i];
+                        const MathValue& e = expected[k].elements[i];
+                        ASSERT_EQ(toInt(g.kind), toInt(e.kind)) << "element " << i;
+                        ASSERT_EQ(g.payload, e.payload) << "element " << i << std::hexfloat << ": " << g.asReal()
+                                                        << " against " << e.asReal();
+                        ASSERT_EQ(g.extra, e.extra) << "element " << i;
+                    }
+                }
+            }
         }
     }
 }

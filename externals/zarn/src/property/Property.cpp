@@ -10,6 +10,25 @@ namespace zarn {
 
 Property::~Property() = default;
 
+namespace {
+thread_local Property* propertyBeingWritten = nullptr;
+} // namespace
+
+Property* Property::beingWritten() noexcept
+{
+    return propertyBeingWritten;
+}
+
+Property::WriteScope::WriteScope(Property* property) noexcept : previous_(propertyBeingWritten)
+{
+    propertyBeingWritten = property;
+}
+
+Property::WriteScope::~WriteScope()
+{
+    propertyBeingWritten = previous_;
+}
+
 void Property::render(PropertyCellPainter& painter)
 {
     painter.drawDefault();

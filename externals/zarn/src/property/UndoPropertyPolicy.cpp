@@ -33,16 +33,29 @@ void checkPropertyUndoHost(const PropertyUndoHost* host)
         throw InternalException(String(u"No setup object for undo scope."));
 }
 
-PropertyUndoStep::PropertyUndoStep(PropertyUndoHost* host, Property& property) : host_(host), property_(&property)
+namespace {
+
+// The innermost step open on this thread.
+thread_local const PropertyUndoStep* innermostPropertyStep = nullptr;
+
+} // namespace
+
+PropertyUndoStep::PropertyUndoStep(PropertyUndoHost* host, Property& property)
+    : host_(host), property_(&property), outer_(innermostPropertyStep)
 {
     checkPropertyUndoHost(host_);
     host_->openPropertyUndoScope(String());
+    innermostPropertyStep = this;
 }
 
 PropertyUndoStep::~PropertyUndoStep()
 {
+    innermostPropertyStep = outer_;
     try {
-        host_->closePropertyUndoScope(propertyUndoLabel(property_.get()));
+        // Inside another property's step of the same document, which is named
+        // when it ends: a name of this one would never be seen.
+        const bool named = outer_ == nullptr || outer_->host_ != host_;
+        host_->closePropertyUndoScope(named ? propertyUndoLabel(property_.get()) : String());
     } catch (const std::exception& error) {
         logging::error("PropertyUndoStep: closing the undo step: ", error.what());
     } catch (...) {

@@ -157,4 +157,31 @@ TEST(UndoPropertyPolicyTest, TheScopeLabelFollowsThePropertyWhileItIsOpen)
     EXPECT_EQ(host.events, (std::vector<std::string>{"open ", "close Property Change"}));
 }
 
+// A write inside another property's step of the same host (a combined row
+// writing each of its sources): the outer step names them both, the inner one
+// closes unnamed. A step on another host keeps its own name.
+TEST(UndoPropertyPolicyTest, AStepInsideAnotherOfTheSameHostIsLeftUnnamed)
+{
+    RecordingHost host;
+    RecordingHost other;
+    String outerText = u"a";
+    String innerText = u"b";
+    String elsewhereText = u"c";
+    PropertyPtr outer = undoableText(outerText, &host);
+    PropertyPtr inner = undoableText(innerText, &host);
+    PropertyPtr elsewhere = undoableText(elsewhereText, &other);
+    {
+        zarn::UndoPropertyScope scope(&host, *outer);
+        inner->setValueText(String(u"inner"));
+        elsewhere->setValueText(String(u"elsewhere"));
+    }
+    EXPECT_EQ(innerText, u"inner");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"open ", "open ", "close ", "close Set title to a"}));
+    EXPECT_EQ(other.events, (std::vector<std::string>{"open ", "close Set title to elsewhere"}));
+    // Alone again: named as before.
+    host.events.clear();
+    inner->setValueText(String(u"again"));
+    EXPECT_EQ(host.events, (std::vector<std::string>{"open ", "close Set title to again"}));
+}
+
 } // namespace

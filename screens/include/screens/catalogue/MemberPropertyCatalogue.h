@@ -42,7 +42,9 @@ struct MemberPropertyRow {
     std::u16string_view category;
     std::string_view valueType;
     MemberPolicy policy;
-    int flags;                 // 2: a preview value, never part of the document
+    // 2: a preview value, never part of the document; 4: a write changes its
+    // own value alone (kPropInfoOwnValueOnly)
+    int flags;
     uint32_t channelType = 0;  // input rows: the kind of channel they take
 };
 

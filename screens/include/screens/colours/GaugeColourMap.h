@@ -54,6 +54,9 @@ private:
     bool dirty_ = false;
     bool changePending_ = false;
     ColourMap cached_;
+    // The map as read before the changes of the pending batch, while held.
+    ColourMap before_;
+    bool beforeHeld_ = false;
     zarn::RCPtr<SetupItem> node_;
     zarn::RCPtr<SetupItem> presetItem_;
 };

@@ -109,12 +109,18 @@ public:
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
     uint16_t typeCode() const noexcept { return typeCode_; }
     SetupModel* setup() const;
+    // The gauge's set, defined afresh; while someone shows it, refreshed as
+    // refreshProperties() does instead.
     MultiProperties& properties();
     MultiProperties& propertySet() noexcept { return propertySet_; }
     // While someone shows the set: a set of other properties replaces it and
     // is announced; the same properties stay and re-read their values, so
     // that open editors follow without being rebuilt.
     void refreshProperties();
+    // After changes made by writes through these properties alone: when each
+    // is one of the shown set's properties that change their own value only,
+    // they alone re-read it; otherwise as refreshProperties().
+    void refreshWrittenProperties(const std::vector<zarn::GuardedPtr<zarn::Property>>& written);
     zarn::String name() const { return name_; }
     void setName(const zarn::String& text);
     zarn::String defaultName() const;

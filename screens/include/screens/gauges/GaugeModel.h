@@ -61,6 +61,8 @@ public:
     // Kinds of a pending change.
     static constexpr int kValuesChanged = 1;
     static constexpr int kMembersChanged = 2;
+    // Changed by writes through properties of its own set, nothing else.
+    static constexpr int kValuesWritten = 4;
 
     // The page item holds the gauge items (TID_GAUGE); page 0 is "All Screens".
     GaugeModel(SetupModel& setup, zarn::RCPtr<SetupItem> pageItem, uint16_t pageNumber);
@@ -277,13 +279,19 @@ private:
     // One paste step round the item that make() appends to the page.
     template <typename Make>
     std::shared_ptr<Gauge> pasteMade(Make make);
+    using WrittenList = std::vector<zarn::GuardedPtr<zarn::Property>>;
     struct Pending {
         zarn::GuardedPtr<Gauge> gauge;
         int kinds = 0;
+        // The properties whose writes made kValuesWritten.
+        WrittenList written;
     };
 
+    Pending& pendingEntry(Gauge* gauge);
     void flushPending();
-    void noticeNow(Gauge& gauge);
+    // The gauge's set refreshed (only the written properties when the change
+    // came from writes through them alone), then the change announced.
+    void noticeNow(Gauge& gauge, const WrittenList* written = nullptr);
     // Lets go of every gauge without touching the store.
     void dropTree();
     void addItemsFromStore();

@@ -32,6 +32,10 @@ zarn::PropInfoPtr makePropInfo(const PropCategory& category, const zarn::HelpIdD
 
 // The descriptor flag carried by previews and input filters.
 inline constexpr int kPropInfoPreview = 2;
+// The descriptor flag of a property whose writes change its own value alone:
+// the set keeps its properties, their values and whether they are enabled,
+// so after such a write only the property re-reads its value.
+inline constexpr int kPropInfoOwnValueOnly = 4;
 
 namespace propcategory {
 const PropCategory& gradient();
@@ -67,15 +71,15 @@ const PropCategory& layout();
     X(top, "gauge/top", layout, 0)                                                                                   \
     X(height, "gauge/height", layout, 0)                                                                             \
     X(width, "gauge/width", layout, 0)                                                                               \
-    X(backgroundColour, "gauge/backgroundColour", appearance, 0)                                                     \
+    X(backgroundColour, "gauge/backgroundColour", appearance, kPropInfoOwnValueOnly)                                 \
     X(backgroundImage, "gauge/backgroundImage", appearance, 0)                                                       \
-    X(transparentColour, "gauge/transparentColour", appearance, 0)                                                   \
+    X(transparentColour, "gauge/transparentColour", appearance, kPropInfoOwnValueOnly)                               \
     X(transparent, "gauge/transparent", appearance, 0)                                                               \
-    X(fillColour, "gauge/fillColour", appearance, 0)                                                                 \
-    X(lineColour, "gauge/lineColour", appearance, 0)                                                                 \
-    X(onColour, "gauge/onColour", appearance, 0)                                                                     \
-    X(offColour, "gauge/offColour", appearance, 0)                                                                   \
-    X(labelColour, "gauge/labelColour", appearance, 0)                                                               \
+    X(fillColour, "gauge/fillColour", appearance, kPropInfoOwnValueOnly)                                             \
+    X(lineColour, "gauge/lineColour", appearance, kPropInfoOwnValueOnly)                                             \
+    X(onColour, "gauge/onColour", appearance, kPropInfoOwnValueOnly)                                                 \
+    X(offColour, "gauge/offColour", appearance, kPropInfoOwnValueOnly)                                               \
+    X(labelColour, "gauge/labelColour", appearance, kPropInfoOwnValueOnly)                                           \
     X(formatString, "gauge/formatString", data, 0)                                                                   \
     X(labelFont, "gauge/labelFont", appearance, 0)                                                                   \
     X(labelFrequency, "gauge/labelFrequency", data, 0)                                                               \
@@ -88,11 +92,11 @@ const PropCategory& layout();
     X(colourModeInput, "gauge/colourModeInput", colourMode, 0)                                                       \
     X(colourDriveInput, "gauge/colourDriveInput", colourMode, 0)                                                     \
     X(colourDriveColourMap, "gauge/colourDriveColourMap", colourMode, 0)                                             \
-    X(alarmColour, "gauge/alarmColour", colourMode, 0)                                                               \
+    X(alarmColour, "gauge/alarmColour", colourMode, kPropInfoOwnValueOnly)                                           \
     X(alarmFlash, "gauge/alarmFlash", colourMode, 0)                                                                 \
     X(alarmLimit, "gauge/alarmLimit", colourMode, 0)                                                                 \
-    X(textColour, "gauge/textColour", appearance, 0)                                                                 \
-    X(borderColour, "gauge/borderColour", appearance, 0)                                                             \
+    X(textColour, "gauge/textColour", appearance, kPropInfoOwnValueOnly)                                             \
+    X(borderColour, "gauge/borderColour", appearance, kPropInfoOwnValueOnly)                                         \
     X(font, "gauge/font", appearance, 0)                                                                             \
     X(textDirection, "gauge/textDirection", appearance, 0)                                                           \
     X(textJustify, "gauge/textJustify", appearance, 0)                                                               \
@@ -122,10 +126,10 @@ const PropCategory& layout();
     X(squareMode, "gauge/squareMode", appearance, 0)                                                                 \
     X(lowerLimitEnabled, "gauge/lowerLimitEnabled", lowerLimit, 0)                                                   \
     X(lowerLimitEnd, "gauge/lowerLimitEnd", lowerLimit, 0)                                                           \
-    X(lowerLimitColour, "gauge/lowerLimitColour", lowerLimit, 0)                                                     \
+    X(lowerLimitColour, "gauge/lowerLimitColour", lowerLimit, kPropInfoOwnValueOnly)                                 \
     X(upperLimitEnabled, "gauge/upperLimitEnabled", upperLimit, 0)                                                   \
     X(upperLimitStart, "gauge/upperLimitStart", upperLimit, 0)                                                       \
-    X(upperLimitColour, "gauge/upperLimitColour", upperLimit, 0)                                                     \
+    X(upperLimitColour, "gauge/upperLimitColour", upperLimit, kPropInfoOwnValueOnly)                                 \
     X(lowerLimitFlash, "gauge/lowerLimitFlash", flash, 0)                                                            \
     X(upperLimitFlash, "gauge/upperLimitFlash", flash, 0)                                                            \
     X(flashAllEnabled, "gauge/flashAllEnabled", flash, 0)                                                            \
@@ -137,8 +141,8 @@ const PropCategory& layout();
     X(colourMap, "gauge/colourMap", appearance, 0)                                                                   \
     X(gradientFillEnable, "gauge/gradientFillEnable", gradient, 0)                                                   \
     X(gradientDirection, "gauge/gradientDirection", gradient, 0)                                                     \
-    X(gradientStartColour, "gauge/gradientStartColour", gradient, 0)                                                 \
-    X(gradientEndColour, "gauge/gradientEndColour", gradient, 0)                                                     \
+    X(gradientStartColour, "gauge/gradientStartColour", gradient, kPropInfoOwnValueOnly)                             \
+    X(gradientEndColour, "gauge/gradientEndColour", gradient, kPropInfoOwnValueOnly)                                 \
     X(cornerRadius, "gauge/cornerRadius", appearance, 0)                                                             \
     X(bitCount, "gauge/bitCount", parameters, 0)                                                                     \
     X(animationFile, "gauge/animationFile", appearance, 0)                                                           \

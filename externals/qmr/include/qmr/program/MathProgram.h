@@ -16,6 +16,7 @@
 #include "qmr/grammar/MathFunction.h"
 #include "qmr/grammar/MathInfo.h"
 #include "qmr/grammar/MathOp.h"
+#include "qmr/program/MathBlockPlan.h"
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/channels/DistanceMap.h"
 #include "qmr/channels/FlaggedSample.h"
@@ -280,6 +281,9 @@ public:
     // sample: variables keep their value from one run to the next, so such a
     // read sees the sample before, which only runs of one sample give.
     int64_t preferredBlockLength() const noexcept { return readsEarlierSamples_ ? 1 : 64; }
+    // The prepared instructions over plain arrays; null where their kinds
+    // are not all known (see MathBlockPlan).
+    const MathBlockPlan* blockPlan() const noexcept { return blockPlan_.get(); }
 
     // --- inputs ---
     void inputChannels(std::vector<LogChannel::Ptr>& out) const;
@@ -391,6 +395,8 @@ private:
     // Runs of one sample each: see preferredBlockLength.
     bool readsEarlierSamples_ = false;
     LogChannel* owner_ = nullptr;
+    // Refers to instructions by index: a clone shares it.
+    std::shared_ptr<const MathBlockPlan> blockPlan_;
     // Script spans of calls, by instruction index, for link errors; optimise
     // moves them with the calls it keeps.
     std::map<size_t, std::pair<int32_t, int32_t>> callSpans_;

@@ -8,6 +8,7 @@
 
 #include "qmr/grammar/MathOp.h"
 #include "qmr/program/LookupTable.h"
+#include "qmr/program/MathBlockPlan.h"
 #include "qmr/program/MathProgram.h"
 #include "qmr/channels/LogDataLapInfo.h"
 
@@ -211,6 +212,12 @@ public:
     // for a lookup-table function, the VM's operation for a library function
     // built here; null when there is none.
     static Handler handlerForCall(const MathFunction& function);
+    // What an element-wise real handler does, over a block; null for others.
+    static MathBlockPlan::RealFunction realFunctionOf(Handler handler) noexcept;
+    static MathBlockPlan::RealFunction2 realFunction2Of(Handler handler) noexcept;
+    // base ** exponent for each of count elements, as "**" gives it; out
+    // may be base.
+    static void realPowers(const double* base, const double* exponent, double* out, int64_t count) noexcept;
 
     // A typed sample as the VM's value: floating codes give reals, signed
     // integers Integer, the others Unsigned.
@@ -397,6 +404,17 @@ private:
     void keepLastSampleOfVariables() noexcept;
     void ensureSlot();
     void loadCursorChannel(MathValueBlock& block);
+    template <typename T>
+    void loadCursorInto(ChannelCursor& cursor, int64_t count, T* out);
+    // The block's samples of a bound channel as loadCursorChannel reads them.
+    void loadCursorReals(ChannelCursor& cursor, int64_t count, double* out);
+    // Whether each channel read moves its own cursor alone (the time base
+    // has a fixed rate), so a second read of a cursor in one run gives what
+    // the first gave and leaves the cursors as it did.
+    bool sharesChannelLoads() const noexcept;
+    // The program's block plan run over the current block: the result in the
+    // slot the instruction list would leave it in.
+    const MathValueBlock& runBlockPlan(const MathBlockPlan& plan, const std::vector<MathInstruction>& instructions);
     void loadChannelsByName(MathValueBlock& block);
     // The raw sample of a channel at an element's time, as a number.
     MathValue readRaw(ChannelCursor& cursor, int64_t element);
@@ -436,6 +454,9 @@ private:
     ChannelCursor* timeBase_ = nullptr;
     std::vector<double> lookupArguments_;
     LookupTable::Scratch lookupScratch_;
+    // A block plan's arrays of 64 elements each.
+    std::vector<double> planReals_;
+    std::vector<int64_t> planIntegers_;
 };
 
 // The scalar conversions every cast uses; each defined for every input.

@@ -148,6 +148,21 @@ public:
     // Entries in the listener list, cleared ones included.
     std::size_t listenerNodeCount() const noexcept;
 
+    // The innermost property whose owner is being written through it on this
+    // thread, or null: an owner told of a change learns what it came from.
+    static Property* beingWritten() noexcept;
+    // Marks the property as being written for its lifetime.
+    class WriteScope {
+    public:
+        explicit WriteScope(Property* property) noexcept;
+        ~WriteScope();
+        WriteScope(const WriteScope&) = delete;
+        WriteScope& operator=(const WriteScope&) = delete;
+
+    private:
+        Property* previous_;
+    };
+
     // The value text of an archive element; false, and `text` untouched,
     // when the element holds none. Also for owners that archive a value
     // the way its property would.

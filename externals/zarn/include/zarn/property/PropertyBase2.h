@@ -266,6 +266,7 @@ public:
         const PropertyPtr keep = keepAlive();
         GuardedPtr<Property> self(this);
         try {
+            const WriteScope writing(this);
             setValue(newValue);
         } catch (const std::exception& error) {
             showExceptionMessage(error);

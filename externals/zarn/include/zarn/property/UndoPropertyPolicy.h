@@ -31,12 +31,15 @@ public:
     PropertyUndoStep& operator=(const PropertyUndoStep&) = delete;
 
     // The name the step gets in the undo history: propertyUndoLabel of the
-    // property while it lives.
+    // property while it lives. A step inside another property's step of the
+    // same host is left unnamed: the outer one names them both.
     String label() const { return propertyUndoLabel(property_.get()); }
 
 private:
     PropertyUndoHost* host_;
     GuardedPtr<Property> property_;
+    // The step this one opened inside, or null.
+    const PropertyUndoStep* outer_;
 };
 
 // The undo step of one property write goes by this name too.
