@@ -483,6 +483,24 @@ public:
 
     void parse()
     {
+        try {
+            parseItems();
+        } catch (...) {
+            // Payloads met before the fault were checked before it in file
+            // order: a fault among them is the one to report.
+            flushRun();
+            throw;
+        }
+        flushRun();
+        if (reader_.remaining() != 0)
+            corrupt("bytes after the last item");
+        if (payloadUsed_ != payloadSize_)
+            corrupt("the payload region does not match the values");
+    }
+
+private:
+    void parseItems()
+    {
         struct Frame {
             Item* item;
             uint32_t groupsLeft;
@@ -531,13 +549,8 @@ public:
             }
             stack.pop_back();
         }
-        if (reader_.remaining() != 0)
-            corrupt("bytes after the last item");
-        if (payloadUsed_ != payloadSize_)
-            corrupt("the payload region does not match the values");
     }
 
-private:
     // Each VID once per item: stamps of the current item, by VID.
     void newStamp()
     {
@@ -653,12 +666,61 @@ private:
                                size);
             return;
         }
-        auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
-        source_.file->readAt(source_.fileOffset + offset, block.get(), size);
-        if (XXH64(block.get(), size, 0) != hash)
-            corrupt("checksum mismatch in value " + std::to_string(value.vid()));
-        const uint8_t* bytes = block.get();
-        value.assignShared(session_, std::move(block), bytes, size);
+        // Payloads are consecutive in the file: a run of them is read at once.
+        if (!run_.empty() && (offset != runStart_ + runBytes_ || runBytes_ + size > kRunLimit))
+            flushRun();
+        if (run_.empty())
+            runStart_ = offset;
+        run_.push_back({&value, hash, size});
+        runBytes_ += size;
+    }
+
+    struct PendingPayload {
+        ValueNode* value;
+        uint64_t hash;
+        uint32_t size;
+    };
+    // Values of a run share its bytes: this bounds what one kept value holds.
+    static constexpr uint64_t kRunLimit = 256 * 1024;
+
+    // Reads the queued run with one read, each value checked in order and
+    // keeping the run's bytes; where that read fails, value by value, so the
+    // failure is the one of the value that meets it.
+    void flushRun()
+    {
+        if (run_.empty())
+            return;
+        std::vector<PendingPayload> run;
+        run.swap(run_);
+        const uint64_t start = runStart_;
+        const size_t length = static_cast<size_t>(runBytes_);
+        runBytes_ = 0;
+        std::shared_ptr<uint8_t[]> block = std::make_shared_for_overwrite<uint8_t[]>(length);
+        bool whole = true;
+        try {
+            source_.file->readAt(source_.fileOffset + start, block.get(), length);
+        } catch (const Error&) {
+            whole = false;
+        }
+        uint64_t at = 0;
+        for (const PendingPayload& pending : run) {
+            std::shared_ptr<uint8_t[]> own;
+            const uint8_t* bytes = block.get() + at;
+            if (!whole) {
+                own = std::make_shared_for_overwrite<uint8_t[]>(pending.size);
+                source_.file->readAt(source_.fileOffset + start + at, own.get(), pending.size);
+                bytes = own.get();
+            }
+            if (XXH64(bytes, pending.size, 0) != pending.hash)
+                corrupt("checksum mismatch in value " + std::to_string(pending.value->vid()));
+            if (whole)
+                pending.value->assignShared(session_, std::shared_ptr<const void>(block, bytes), bytes, pending.size);
+            else
+                pending.value->assignShared(session_, std::move(own), bytes, pending.size);
+            at += pending.size;
+        }
+        run.clear();
+        run_.swap(run); // keeps its room for the next run
     }
 
     Session& session_;
@@ -669,6 +731,9 @@ private:
     PayloadSource source_;
     std::vector<uint32_t> vidStamps_;
     uint32_t stamp_ = 0;
+    std::vector<PendingPayload> run_;
+    uint64_t runStart_ = 0;
+    uint64_t runBytes_ = 0;
 };
 
 namespace {

@@ -1,5 +1,6 @@
 #include "opalite5/op5.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -473,6 +474,107 @@ TEST(Op5CodecTest, ADamagedBlockChecksumIsDamagedFromMemoryAndFromAFile)
     OP5_PARAMS toMemory{OP5_KIND_MEMORY, 0, out.size(), reinterpret_cast<uintptr_t>(out.data())};
     EXPECT_EQ(OP5_save(fromFile.handle(), &toMemory), OP5_E_CORRUPT);
     EXPECT_EQ(readFile(dir / "damaged.op5"), damaged);
+}
+
+// Payload values of the root, each its own VID from 2100 on: small ones
+// (read while the file opens, several to a read) with a large one (left on
+// disk) after every seventh, so runs of them end at the large ones and at a
+// quarter MiB. damage: indexes of values whose stored checksum is wrong;
+// twiceAfter: the index after which a value's VID comes again.
+struct PayloadRuns {
+    std::vector<std::vector<uint8_t>> values;
+    Crafted crafted;
+
+    explicit PayloadRuns(std::vector<size_t> damage = {}, size_t twiceAfter = SIZE_MAX)
+    {
+        for (size_t i = 0; i < 60; ++i)
+            values.push_back(pattern(i % 7 == 6 ? 70000 : 4096 + (i * 7919) % 61000, static_cast<uint8_t>(i)));
+        const uint32_t count = static_cast<uint32_t>(values.size()) + (twiceAfter < values.size() ? 1 : 0);
+        crafted.put<uint32_t>(count);
+        for (size_t i = 0; i < values.size(); ++i) {
+            putValue(i, std::find(damage.begin(), damage.end(), i) != damage.end());
+            if (i == twiceAfter)
+                crafted.put<uint16_t>(vid(0)).put<uint8_t>(0).put<uint32_t>(1).put<uint8_t>(7);
+        }
+        crafted.put<uint32_t>(0);
+    }
+    static uint16_t vid(size_t index) { return static_cast<uint16_t>(2100 + index); }
+    std::vector<uint8_t> document() const { return crafted.document(1, 0, 0, 1); }
+
+private:
+    void putValue(size_t i, bool damaged)
+    {
+        const std::vector<uint8_t>& value = values[i];
+        const bool large = value.size() >= 65536;
+        crafted.payload.insert(crafted.payload.end(), value.begin(), value.end());
+        crafted.put<uint16_t>(vid(i)).put<uint8_t>(large ? 2 : 1).put<uint32_t>(static_cast<uint32_t>(value.size()));
+        crafted.put<uint64_t>(XXH64(value.data(), value.size(), 0) ^ (damaged ? 1 : 0));
+        for (size_t at = 0; large && at < value.size(); at += 65536)
+            crafted.put<uint64_t>(XXH3_64bits(value.data() + at, std::min<size_t>(65536, value.size() - at)));
+    }
+};
+
+// Small payloads are read many at once: each keeps exactly its own bytes,
+// stays right after the file changes, and the first damaged one in file
+// order is the fault reported, also where the structure is faulty later.
+TEST(Op5CodecTest, PayloadsReadTogetherKeepTheirBytesAndTheFirstFault)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir / "runs.op5";
+    const std::u16string path = widen(file.string());
+    const OP5_PARAMS open = pathParams(path);
+    const PayloadRuns good;
+    writeFile(file, good.document());
+    {
+        Session s;
+        ASSERT_EQ(OP5_open(s.handle(), &open), OP5_OK) << s.error();
+        for (size_t i = 0; i < good.values.size(); ++i)
+            EXPECT_EQ(bytes(s.root(), PayloadRuns::vid(i)), good.values[i]) << i;
+        writeFile(file, std::vector<uint8_t>(good.document().size(), 0));
+        for (size_t i = 0; i < good.values.size(); ++i) {
+            if (good.values[i].size() < 65536) {
+                EXPECT_EQ(bytes(s.root(), PayloadRuns::vid(i)), good.values[i]) << i;
+            }
+        }
+    }
+    struct Case {
+        const char* name;
+        PayloadRuns runs;
+        size_t reported;
+    };
+    const Case cases[] = {
+        {"first of a run", PayloadRuns({0}), 0},
+        {"inside a run, another damaged after it", PayloadRuns({9, 11}), 9},
+        {"last before a large value", PayloadRuns({12}), 12},
+        {"then a value twice in one item", PayloadRuns({37}, 40), 37},
+        {"in the run read last before the twice value", PayloadRuns({36, 39}, 40), 36},
+        {"in an earlier run than the twice value", PayloadRuns({19, 50}, 40), 19},
+        {"the last, then bytes after the last item", PayloadRuns({59}), 59},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = c.runs.document();
+        if (std::string(c.name).find("bytes after") != std::string::npos) {
+            Crafted longer = c.runs.crafted;
+            longer.put<uint8_t>(0);
+            bytes = longer.document(1, 0, 0, 1);
+        }
+        writeFile(file, bytes);
+        Session fromFile;
+        EXPECT_EQ(OP5_open(fromFile.handle(), &open), OP5_E_CORRUPT) << c.name;
+        const std::string expected = "The file is damaged: checksum mismatch in value " +
+                                     std::to_string(PayloadRuns::vid(c.reported)) + " ('" + file.string() + "')";
+        EXPECT_EQ(fromFile.error(), expected) << c.name;
+        Session fromMemory;
+        EXPECT_EQ(openImage(fromMemory.handle(), bytes), OP5_E_CORRUPT) << c.name;
+        EXPECT_NE(fromMemory.error().find("checksum mismatch in value " + std::to_string(PayloadRuns::vid(c.reported))),
+                  std::string::npos)
+            << c.name << ": " << fromMemory.error();
+    }
+    // Without a damaged payload the later faults are the ones reported.
+    writeFile(file, PayloadRuns({}, 40).document());
+    Session twice;
+    EXPECT_EQ(OP5_open(twice.handle(), &open), OP5_E_CORRUPT);
+    EXPECT_NE(twice.error().find("value 2100 twice in one item"), std::string::npos) << twice.error();
 }
 
 // From format 1.1 on, block checksums come exactly with the values that stay
