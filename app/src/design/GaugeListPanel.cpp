@@ -40,9 +40,8 @@ public:
         if (info.dc == nullptr)
             return;
         wxDC& dc = *info.dc;
-        const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
-        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
-            !model_.item(row)->gauge) {
+        const Gauge* gauge = gaugeAt(info);
+        if (gauge == nullptr) {
             // The last row's spare places hold no kind: no button is drawn there.
             const wxColour background = info.window != nullptr ? info.window->GetBackgroundColour() : dc.GetBackground().GetColour();
             dc.SetPen(*wxTRANSPARENT_PEN);
@@ -58,7 +57,7 @@ public:
             dc.SetBrush(wxBrush(gw::systemColour(gw::SystemColour::ButtonFace)));
         }
         dc.DrawRectangle(info.cellRect);
-        const wxBitmap icon = kindIcon(info);
+        const wxBitmap icon = kindIcon(*gauge, info);
         if (!icon.IsOk())
             return;
         const wxSize size = icon.GetLogicalSize();
@@ -68,18 +67,23 @@ public:
     // The icon alone fills the cell; the kind's name is its tool tip.
     int bestWidth(gw::GridCellRenderInfo& info) override
     {
-        const wxBitmap icon = kindIcon(info);
+        const Gauge* gauge = gaugeAt(info);
+        const wxBitmap icon = gauge != nullptr ? kindIcon(*gauge, info) : wxBitmap();
         return (icon.IsOk() ? icon.GetLogicalWidth() : 0) + 2 * gw::standardSpacing();
     }
 
 private:
-    wxBitmap kindIcon(const gw::GridCellRenderInfo& info) const
+    // The kind a cell shows; none in the last row's spare places.
+    const Gauge* gaugeAt(const gw::GridCellRenderInfo& info) const
     {
         const int row = reflow_.mapToSource(zarn::ModelIndex(info.row, info.column)).row();
-        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row) ||
-            !model_.item(row)->gauge)
-            return wxBitmap();
-        const std::string name = GaugeModelCellRenderer::iconResourceName(*model_.item(row)->gauge);
+        if (row < 0 || row >= model_.rowCount(zarn::ModelIndex::invalid()) || !model_.item(row))
+            return nullptr;
+        return model_.item(row)->gauge.get();
+    }
+    static wxBitmap kindIcon(const Gauge& gauge, const gw::GridCellRenderInfo& info)
+    {
+        const std::string name = GaugeModelCellRenderer::iconResourceName(gauge);
         return zarn::findThemedResource(zarn::fromUtf8(name.c_str())).bitmapBundle().GetBitmapFor(info.window);
     }
 
