@@ -5,8 +5,9 @@
 
 #include "zarn/base/RCPtr.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class SetupNode;
@@ -70,5 +71,7 @@ private:
     std::vector<SetupNodeEvent> events_;
     // Where each queued node's event is: a batch touches thousands of nodes,
     // and looking each one up by walking the queue made batches quadratic.
-    std::unordered_map<const SetupNode*, size_t> positions_;
+    // Flat: a node-based map allocated an entry per node and walked them all
+    // again to clear, each a cache miss once the batch outgrew the caches.
+    boost::unordered_flat_map<const SetupNode*, size_t> positions_;
 };
