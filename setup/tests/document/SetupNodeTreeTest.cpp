@@ -596,6 +596,26 @@ TEST(SetupNodeEventTest, ABigQueueKeepsItsOrderAndStartsAfreshAfterAFlush)
         queue.flush();
         EXPECT_TRUE(queue.empty());
     }
+    // Two queues holding the same nodes: each still keeps one event per node.
+    SetupNodeEventQueue other;
+    for (int i = 0; i < 10; ++i)
+        queue.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::ValueChanged));
+    for (int i = 9; i >= 5; --i)
+        other.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::Moved));
+    for (int i = 0; i < 10; ++i)
+        queue.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::Inserted));
+    other.add(SetupNodeEvent(items[7], SetupNodeEvent::Inserted));
+    ASSERT_EQ(queue.size(), 10u);
+    ASSERT_EQ(other.size(), 5u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(queue.events()[size_t(i)].node().get(), items[size_t(i)].get()) << i;
+        EXPECT_EQ(queue.events()[size_t(i)].flags(),
+                  uint32_t(SetupNodeEvent::Item | SetupNodeEvent::ValueChanged | SetupNodeEvent::Inserted)) << i;
+    }
+    EXPECT_EQ(other.events()[0].node().get(), items[9].get());
+    EXPECT_EQ(other.events()[2].flags(), uint32_t(SetupNodeEvent::Item | SetupNodeEvent::Moved | SetupNodeEvent::Inserted));
+    other.flush();
+    queue.flush();
 }
 
 TEST(SetupModelLifetimeTest, NodesThatOutliveTheDocumentReadAsDetached)

@@ -5,8 +5,6 @@
 
 #include "zarn/base/RCPtr.h"
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include <cstdint>
 #include <vector>
 
@@ -56,7 +54,11 @@ public:
 // The document's pending events, one per node.
 class SetupNodeEventQueue {
 public:
-    // Merges into the newest queued event of the same node, or appends.
+    SetupNodeEventQueue() = default;
+    SetupNodeEventQueue(const SetupNodeEventQueue&) = delete;
+    SetupNodeEventQueue& operator=(const SetupNodeEventQueue&) = delete;
+
+    // Merges into the queued event of the same node, or appends.
     void add(const SetupNodeEvent& event);
     // Hands every queued event to its node in queue order. Events raised
     // meanwhile wait for the next flush; when none were, the storage is kept.
@@ -68,10 +70,8 @@ public:
     const std::vector<SetupNodeEvent>& events() const noexcept { return events_; }
 
 private:
+    // Each node remembers where its event sits (a batch touches thousands of
+    // nodes: walking the queue made batches quadratic, and a table of them
+    // cost a cache miss per node once the batch outgrew the caches).
     std::vector<SetupNodeEvent> events_;
-    // Where each queued node's event is: a batch touches thousands of nodes,
-    // and looking each one up by walking the queue made batches quadratic.
-    // Flat: a node-based map allocated an entry per node and walked them all
-    // again to clear, each a cache miss once the batch outgrew the caches.
-    boost::unordered_flat_map<const SetupNode*, size_t> positions_;
 };
