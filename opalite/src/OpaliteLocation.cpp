@@ -76,11 +76,12 @@ uint32_t locationHash(const Opalite5::TidPath& steps) noexcept
 
 OpaliteLocationPtr OpaliteLocationTable::intern(const Opalite5::TidPath& steps)
 {
-    auto found = table_.find(steps);
+    const uint32_t hash = locationHash(steps);
+    const auto found = table_.find(Probe{hash, steps});
     if (found != table_.end())
-        return *found;
+        return found->location;
     auto location = std::make_shared<const OpaliteLocation>(steps);
-    table_.insert(location);
+    table_.insert(Entry{hash, location});
     return location;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Opalite5;
 
 namespace {
@@ -54,6 +56,28 @@ TEST_F(LocationTest, InterningSharesEqualLocations)
     EXPECT_NE(table.intern(TidPath{{kA, 0}}).get(), first.get());
     EXPECT_EQ(table.size(), 2u);
     EXPECT_EQ(first->resolve(session.handle()), a1);
+}
+
+// Thousands of locations, as a batch of new items makes: the table grows many
+// times and every path still meets its one shared location.
+TEST(LocationTableTest, ManyPathsStayInternedAcrossGrowth)
+{
+    constexpr int kCount = 20000;
+    OpaliteLocationTable table;
+    std::vector<OpaliteLocationPtr> made;
+    for (int i = 0; i < kCount; ++i)
+        made.push_back(table.intern(TidPath{{kA, 0}, {kB, i}}));
+    // Same steps, another depth: never the same location.
+    const OpaliteLocationPtr shorter = table.intern(TidPath{{kB, 5}});
+    EXPECT_EQ(table.size(), size_t(kCount) + 1);
+    for (int i = 0; i < kCount; ++i) {
+        const OpaliteLocationPtr again = table.intern(TidPath{{kA, 0}, {kB, i}});
+        ASSERT_EQ(again.get(), made[size_t(i)].get()) << i;
+        ASSERT_EQ(again->steps(), (TidPath{{kA, 0}, {kB, i}})) << i;
+    }
+    EXPECT_NE(shorter.get(), made[5].get());
+    EXPECT_EQ(table.intern(TidPath{{kB, 5}}).get(), shorter.get());
+    EXPECT_EQ(table.size(), size_t(kCount) + 1);
 }
 
 TEST(LocationHashTest, ChainsXxh32OverTidThenIndexBytes)

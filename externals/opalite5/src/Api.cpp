@@ -1129,6 +1129,10 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
             return nullptr;
         // Null with error 0: no such reference, or nothing it refers to.
         from->session().setError(OP5_OK, {});
+        // Without records there is nothing to resolve: cheaper to see than to
+        // keep, and a page of thousands of plain gauges would fill the table.
+        if (!from->findGroup(OP5_TID_REFERENCE))
+            return nullptr;
         op5::ReferenceIndex& references = from->session().references();
         if (Item* kept = nullptr; references.findResolved(*from, rid, kept))
             return handleOf(kept);

@@ -332,6 +332,29 @@ TEST(Op5ReferenceIndexTest, KeptResolutionsLastUntilTheNextChange)
     }
 }
 
+// An item without any record answers no reference and clears the last error,
+// however often it is asked; records made later are found, and an emptied
+// record group answers nothing again.
+TEST(Op5ReferenceIndexTest, ItemsWithoutRecordsAnswerNothingAndClearTheError)
+{
+    Session s;
+    OP5_ITEM output = named(s.root(), kTidOutput, "RPM");
+    OP5_ITEM gauge = append(s.root(), kTidGauge);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(OP5_createReference(gauge, 5, kFileName, output), nullptr);
+        ASSERT_EQ(OP5_lastError(s.handle()), static_cast<int32_t>(OP5_E_NOT_FOUND));
+        EXPECT_EQ(OP5_getItemCount(gauge, OP5_TID_REFERENCE), 0u);
+        EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+        EXPECT_EQ(OP5_lastError(s.handle()), 0) << round;
+    }
+    ASSERT_NE(OP5_createReference(gauge, 1, kName, output), nullptr);
+    EXPECT_EQ(OP5_getReference(gauge, 1), output);
+    EXPECT_EQ(OP5_getReference(gauge, 2), nullptr);
+    ASSERT_EQ(OP5_removeReference(gauge, 1), OP5_OK);
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    EXPECT_EQ(OP5_lastError(s.handle()), 0);
+}
+
 // Thousands of kept resolutions, asked again across changes, deletions and
 // items made after them (which may take a deleted item's place in memory):
 // every answer is the one worked out anew.

@@ -5,7 +5,7 @@
 
 #include <opalite/Session.h>
 
-#include <boost/unordered_set.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -69,25 +69,34 @@ public:
     size_t size() const noexcept { return table_.size(); }
 
 private:
+    // Each entry keeps its hash: growing the table then reads no location,
+    // and a flat table costs no allocation per entry. A batch of thousands
+    // of new items interns thousands of locations.
+    struct Entry {
+        uint32_t hash = 0;
+        OpaliteLocationPtr location;
+    };
+    // A path looked for, hashed once.
+    struct Probe {
+        uint32_t hash = 0;
+        const Opalite5::TidPath& steps;
+    };
     struct Hash {
         using is_transparent = void;
-        size_t operator()(const OpaliteLocationPtr& p) const noexcept { return locationHash(p->steps()); }
-        size_t operator()(const Opalite5::TidPath& s) const noexcept { return locationHash(s); }
+        size_t operator()(const Entry& e) const noexcept { return e.hash; }
+        size_t operator()(const Probe& p) const noexcept { return p.hash; }
     };
     struct Equal {
         using is_transparent = void;
-        bool operator()(const OpaliteLocationPtr& a, const OpaliteLocationPtr& b) const noexcept
+        bool operator()(const Entry& a, const Entry& b) const noexcept
         {
-            return a->steps() == b->steps();
+            return a.hash == b.hash && a.location->steps() == b.location->steps();
         }
-        bool operator()(const Opalite5::TidPath& a, const OpaliteLocationPtr& b) const noexcept
+        bool operator()(const Probe& a, const Entry& b) const noexcept
         {
-            return a == b->steps();
+            return a.hash == b.hash && a.steps == b.location->steps();
         }
-        bool operator()(const OpaliteLocationPtr& a, const Opalite5::TidPath& b) const noexcept
-        {
-            return a->steps() == b;
-        }
+        bool operator()(const Entry& a, const Probe& b) const noexcept { return (*this)(b, a); }
     };
-    boost::unordered_set<OpaliteLocationPtr, Hash, Equal> table_;
+    boost::unordered_flat_set<Entry, Hash, Equal> table_;
 };

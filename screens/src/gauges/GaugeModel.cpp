@@ -503,6 +503,19 @@ void GaugeModel::flushPending()
     std::vector<Pending> taken;
     taken.swap(pending_);
     pendingAt_.clear();
+    // A page of thousands of gauges fills the list again at its next step:
+    // it keeps its storage unless notices came meanwhile.
+    struct Reuse {
+        std::vector<Pending>& taken;
+        std::vector<Pending>& list;
+        ~Reuse()
+        {
+            if (list.empty()) {
+                taken.clear();
+                list.swap(taken);
+            }
+        }
+    } reuse{taken, pending_};
     for (const Pending& entry : taken) {
         Gauge* gauge = entry.gauge.get();
         if (!gauge)

@@ -472,3 +472,89 @@ TEST_F(GaugeGroupTest, AnAppendedGaugeIsNumberedAsTheWholePageWouldBe)
     EXPECT_EQ(second->depthOrder(), 4);
     EXPECT_EQ(page->findByItem(second->item().get()), second);
 }
+
+// Hundreds of gauges made in one step, as a big paste or an automation call
+// makes them: one notice per new gauge in the order they came (and one for
+// the page root they joined), the page in item order and numbered by depth,
+// the same after undo and redo, and the next step tells only the gauges it
+// changed.
+TEST_F(GaugeGroupTest, ABigInsertKeepsItsOrderAndNoticesAcrossUndoAndRedo)
+{
+    constexpr int kCount = 600;
+    constexpr uint16_t kKinds[] = {1, 28, 12, 14, 2};
+    const std::vector<std::string> before = topLevelNames(*page);
+    const zarn::RCPtr<SetupItem> holder = pageItem(2);
+    const int firstNew = holder->itemCount(TID_GAUGE);
+    std::vector<const SetupItem*> noticed;
+    int rootNotices = 0;
+    page->changed.connect([&](Gauge& gauge) {
+        if (&gauge == page->root().get())
+            ++rootNotices;
+        else
+            noticed.push_back(gauge.item().get());
+    });
+    const auto newItems = [&] {
+        const zarn::RCPtr<SetupGroup> items = holder->group(TID_GAUGE, 1);
+        std::vector<const SetupItem*> made;
+        for (int index = firstNew; index < items->size(); ++index)
+            made.push_back(items->item(index).get());
+        return made;
+    };
+    const auto expectPageInItemOrder = [&](const char* when) {
+        const std::vector<const SetupItem*> made = newItems();
+        ASSERT_EQ(made.size(), size_t(kCount)) << when;
+        ASSERT_EQ(page->size(), before.size() + kCount) << when;
+        const size_t first = page->size() - kCount;
+        const int base = page->gauge(first - 1)->depthOrderNext();
+        for (int g = 0; g < kCount; ++g) {
+            const Gauge& gauge = *page->gauge(first + size_t(g));
+            ASSERT_EQ(gauge.item().get(), made[size_t(g)]) << when << " " << g;
+            ASSERT_EQ(gauge.depthOrder(), base + g) << when << " " << g;
+            ASSERT_EQ(page->findByItem(made[size_t(g)]).get(), &gauge) << when << " " << g;
+        }
+    };
+
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Gauges"));
+        for (int g = 0; g < kCount; ++g) {
+            const zarn::RCPtr<SetupItem> item = holder->insertItem(TID_GAUGE, -1);
+            std::shared_ptr<Gauge> gauge = GaugeFactory::createGauge(page.get(), item, kKinds[g % 5]);
+            ASSERT_NE(gauge, nullptr);
+            gauge->create(GaugeRect(int16_t(g % 16 * 18), int16_t(g / 16 % 12 * 18), 16, 16));
+            page->appendAndRenumber(gauge, *page->root());
+        }
+        EXPECT_TRUE(noticed.empty());
+        scope.close();
+    }
+    EXPECT_EQ(noticed, newItems());
+    EXPECT_EQ(rootNotices, 1);
+    expectPageInItemOrder("made");
+
+    for (int round = 0; round < 2; ++round) {
+        history.undo();
+        EXPECT_EQ(topLevelNames(*page), before);
+        EXPECT_EQ(holder->itemCount(TID_GAUGE), firstNew);
+        noticed.clear();
+        history.redo();
+        EXPECT_EQ(noticed, newItems()) << round;
+        page->renumber();
+        expectPageInItemOrder("redone");
+    }
+
+    // The next step tells the two gauges it changed, in the order it changed them.
+    Gauge& later = *page->gauge(page->size() - 3);
+    Gauge& earlier = *page->gauge(page->size() - kCount + 1);
+    const zarn::String laterName = later.name();
+    noticed.clear();
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Rename"));
+        later.setName(zarn::String(u"Later"));
+        earlier.setName(zarn::String(u"Earlier"));
+        later.setName(zarn::String(u"Last"));
+        scope.close();
+    }
+    EXPECT_EQ(noticed, (std::vector<const SetupItem*>{later.item().get(), earlier.item().get()}));
+    EXPECT_EQ(u8(later.name()), "Last");
+    history.undo();
+    EXPECT_EQ(later.name(), laterName);
+}

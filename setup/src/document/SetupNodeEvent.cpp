@@ -4,6 +4,7 @@
 
 #include "zarn/base/Exception.h"
 
+#include <algorithm>
 #include <utility>
 
 SetupNodeListener::~SetupNodeListener() = default;
@@ -54,25 +55,35 @@ uint16_t SetupNodeEvent::tid() const
 
 void SetupNodeEventQueue::add(const SetupNodeEvent& event)
 {
-    // A node is queued once: its later events merge into that one.
-    const auto [at, added] = positions_.try_emplace(event.node().get(), events_.size());
-    if (!added) {
-        events_[at->second].combineWith(event);
-        return;
+    // A node is queued once: its later events merge into that one. A node's
+    // mark is exact for the queue that wrote it (each node sits in a queue at
+    // most once, and a queue only appends until it is flushed); a node that
+    // another queue took since is looked for.
+    const SetupNode* node = event.node().get();
+    if (node->queuedIn_ == this) {
+        if (node->queuedAt_ < events_.size() && events_[node->queuedAt_].node().get() == node) {
+            events_[node->queuedAt_].combineWith(event);
+            return;
+        }
+    } else if (node->queuedIn_) {
+        const auto found = std::find_if(events_.begin(), events_.end(),
+                                        [node](const SetupNodeEvent& queued) { return queued.node().get() == node; });
+        if (found != events_.end()) {
+            found->combineWith(event);
+            node->queuedIn_ = this;
+            node->queuedAt_ = static_cast<size_t>(found - events_.begin());
+            return;
+        }
     }
-    try {
-        events_.push_back(event);
-    } catch (...) {
-        positions_.erase(at);
-        throw;
-    }
+    events_.push_back(event);
+    node->queuedIn_ = this;
+    node->queuedAt_ = events_.size() - 1;
 }
 
 void SetupNodeEventQueue::flush()
 {
     std::vector<SetupNodeEvent> taken;
     taken.swap(events_);
-    positions_.clear();
     struct Reuse {
         std::vector<SetupNodeEvent>& taken;
         std::vector<SetupNodeEvent>& queue;

@@ -2,6 +2,7 @@
 
 #include <opalite/OpaliteError.h>
 #include <opalite/ValueAccessors.h>
+#include <setup/document/SetupUndoScope.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/command/CommandHistory.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <utility>
 #include <stdexcept>
+#include <vector>
 
 using namespace setuptest;
 using zarn::RCPtr;
@@ -558,6 +560,62 @@ TEST(SetupNodeEventTest, TheQueueKeepsOneEventPerNodeInTheOrderNodesCame)
     queue.add(SetupNodeEvent(store, SetupNodeEvent::ValueChanged));
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue.events()[0].flags(), 34u);
+}
+
+// A batch of thousands of nodes, as a big insert queues: one event per node
+// in the order the nodes came, later events merged into it, and after a flush
+// every node starts afresh.
+TEST(SetupNodeEventTest, ABigQueueKeepsItsOrderAndStartsAfreshAfterAFlush)
+{
+    constexpr int kCount = 3000;
+    zarn::test::TempDir dir("setup-event-queue-big");
+    auto model = SetupModel::create(writeSetupFile(dir));
+    const RCPtr<SetupItem> setup = model->rootItem();
+    std::vector<RCPtr<SetupItem>> items;
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Items"));
+        for (int i = 0; i < kCount; ++i)
+            items.push_back(setup->insertItem(kChannelTid, -1));
+        scope.close();
+    }
+    SetupNodeEventQueue queue;
+    for (int round = 0; round < 2; ++round) {
+        const uint32_t later = round == 0 ? uint32_t(SetupNodeEvent::Moved) : uint32_t(SetupNodeEvent::Inserted);
+        for (const RCPtr<SetupItem>& item : items)
+            queue.add(SetupNodeEvent(item, SetupNodeEvent::ValueChanged));
+        // Backwards, every third node again: merged, never appended.
+        for (int i = kCount - 1; i >= 0; i -= 3)
+            queue.add(SetupNodeEvent(items[size_t(i)], later));
+        ASSERT_EQ(queue.size(), size_t(kCount)) << round;
+        for (int i = 0; i < kCount; ++i) {
+            const SetupNodeEvent& event = queue.events()[size_t(i)];
+            ASSERT_EQ(event.node().get(), items[size_t(i)].get()) << round << " " << i;
+            const uint32_t again = (kCount - 1 - i) % 3 == 0 ? later : 0u;
+            ASSERT_EQ(event.flags(), SetupNodeEvent::Item | SetupNodeEvent::ValueChanged | again) << round << " " << i;
+        }
+        queue.flush();
+        EXPECT_TRUE(queue.empty());
+    }
+    // Two queues holding the same nodes: each still keeps one event per node.
+    SetupNodeEventQueue other;
+    for (int i = 0; i < 10; ++i)
+        queue.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::ValueChanged));
+    for (int i = 9; i >= 5; --i)
+        other.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::Moved));
+    for (int i = 0; i < 10; ++i)
+        queue.add(SetupNodeEvent(items[size_t(i)], SetupNodeEvent::Inserted));
+    other.add(SetupNodeEvent(items[7], SetupNodeEvent::Inserted));
+    ASSERT_EQ(queue.size(), 10u);
+    ASSERT_EQ(other.size(), 5u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(queue.events()[size_t(i)].node().get(), items[size_t(i)].get()) << i;
+        EXPECT_EQ(queue.events()[size_t(i)].flags(),
+                  uint32_t(SetupNodeEvent::Item | SetupNodeEvent::ValueChanged | SetupNodeEvent::Inserted)) << i;
+    }
+    EXPECT_EQ(other.events()[0].node().get(), items[9].get());
+    EXPECT_EQ(other.events()[2].flags(), uint32_t(SetupNodeEvent::Item | SetupNodeEvent::Moved | SetupNodeEvent::Inserted));
+    other.flush();
+    queue.flush();
 }
 
 TEST(SetupModelLifetimeTest, NodesThatOutliveTheDocumentReadAsDetached)

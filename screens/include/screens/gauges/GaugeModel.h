@@ -20,12 +20,13 @@
 #include "zarn/model/Model.h"
 #include "zarn/model/ModelSelection.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -313,10 +314,12 @@ private:
     std::vector<Pending> pending_;
     // Where each gauge's pending entry is: a page of thousands of gauges
     // marks each one, and walking the list for each made the page quadratic.
-    std::unordered_map<const Gauge*, size_t> pendingAt_;
+    // Flat maps here: a node per entry costs an allocation and a cache miss
+    // per gauge once the page outgrows the caches.
+    boost::unordered_flat_map<const Gauge*, size_t> pendingAt_;
     // The gauge that last joined a group of this model, by item; it may have
     // left the tree since, so lookups check where it is.
-    std::unordered_map<const SetupItem*, std::weak_ptr<Gauge>> byItem_;
+    boost::unordered_flat_map<const SetupItem*, std::weak_ptr<Gauge>> byItem_;
     // The depth numbers follow the tree, as the last renumbering left them.
     bool depthOrdersValid_ = false;
     int updateDepth_ = 0;

@@ -41,6 +41,13 @@ public:
 
 protected:
     SetupNode() = default;
+
+private:
+    friend class SetupNodeEventQueue;
+    // The queue that took this node's event last, and where it put it: a
+    // batch of thousands of nodes finds each one's event without a table.
+    mutable const SetupNodeEventQueue* queuedIn_ = nullptr;
+    mutable size_t queuedAt_ = 0;
 };
 
 class SetupItem : public SetupNode, public ValueInterface {

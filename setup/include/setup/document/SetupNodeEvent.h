@@ -6,7 +6,6 @@
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class SetupNode;
@@ -55,7 +54,11 @@ public:
 // The document's pending events, one per node.
 class SetupNodeEventQueue {
 public:
-    // Merges into the newest queued event of the same node, or appends.
+    SetupNodeEventQueue() = default;
+    SetupNodeEventQueue(const SetupNodeEventQueue&) = delete;
+    SetupNodeEventQueue& operator=(const SetupNodeEventQueue&) = delete;
+
+    // Merges into the queued event of the same node, or appends.
     void add(const SetupNodeEvent& event);
     // Hands every queued event to its node in queue order. Events raised
     // meanwhile wait for the next flush; when none were, the storage is kept.
@@ -67,8 +70,8 @@ public:
     const std::vector<SetupNodeEvent>& events() const noexcept { return events_; }
 
 private:
+    // Each node remembers where its event sits (a batch touches thousands of
+    // nodes: walking the queue made batches quadratic, and a table of them
+    // cost a cache miss per node once the batch outgrew the caches).
     std::vector<SetupNodeEvent> events_;
-    // Where each queued node's event is: a batch touches thousands of nodes,
-    // and looking each one up by walking the queue made batches quadratic.
-    std::unordered_map<const SetupNode*, size_t> positions_;
 };
