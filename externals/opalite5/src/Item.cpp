@@ -10,6 +10,10 @@
 
 namespace op5 {
 
+// Two cache lines, the first holding what reads and walks use.
+static_assert(sizeof(void*) != 8 || sizeof(Item) <= 128, "an item fits two cache lines");
+
+
 namespace {
 
 // Room for extra more elements, growing geometrically; called before a change
@@ -282,9 +286,10 @@ Group* Item::findGroup(uint16_t tid) const noexcept
     for (Group* group : groups_)
         if (group->tid() == tid)
             return group;
-    for (Group* group : hidden_)
-        if (group->tid() == tid)
-            return group;
+    if (hidden_)
+        for (Group* group : *hidden_)
+            if (group->tid() == tid)
+                return group;
     return nullptr;
 }
 
@@ -305,9 +310,11 @@ void Item::showGroup(Group& group)
     if (group.visible_)
         return;
     makeRoom(groups_, 1);
-    const auto found = std::find(hidden_.begin(), hidden_.end(), &group);
-    if (found != hidden_.end())
-        hidden_.erase(found);
+    if (hidden_) {
+        const auto found = std::find(hidden_->begin(), hidden_->end(), &group);
+        if (found != hidden_->end())
+            hidden_->erase(found);
+    }
     groups_.push_back(&group);
     group.visible_ = true;
 }
@@ -321,19 +328,27 @@ void Item::hideGroupIfEmpty(Group& group) noexcept
         groups_.erase(found);
     group.visible_ = false;
     try {
-        hidden_.push_back(&group);
+        hiddenGroups().push_back(&group);
     } catch (...) {
         // Only the handle's lookup by TID is lost; the group itself stays valid.
     }
+}
+
+std::vector<Group*>& Item::hiddenGroups()
+{
+    if (!hidden_)
+        hidden_ = std::make_unique<std::vector<Group*>>();
+    return *hidden_;
 }
 
 Group& Item::groupForAppend(uint16_t tid)
 {
     Group* group = findGroup(tid);
     if (!group) {
-        makeRoom(hidden_, 1);
+        std::vector<Group*>& hidden = hiddenGroups();
+        makeRoom(hidden, 1);
         group = session_->makeGroup(this, tid);
-        hidden_.push_back(group);
+        hidden.push_back(group);
     }
     return *group;
 }
@@ -414,7 +429,8 @@ void Item::remove()
             group->visible_ = false;
         }
         item->groups_.clear();
-        item->hidden_.clear();
+        if (item->hidden_)
+            item->hidden_->clear();
     }
     session_->touch();
 }
@@ -497,7 +513,7 @@ void Item::changeTid(uint16_t tid)
             current->tid_ = tid;
         } else {
             auto& order = parent_->groups_;
-            auto& hidden = parent_->hidden_;
+            auto& hidden = parent_->hiddenGroups();
             makeRoom(hidden, 1);
             const auto slot = std::find(order.begin(), order.end(), current);
             *slot = target;

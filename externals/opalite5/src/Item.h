@@ -27,7 +27,7 @@ public:
     static constexpr uint32_t kMaxDepth = 1024;
 
     Item(Session* session, Item* parent, uint16_t tid, uint32_t depth) noexcept
-        : session_(session), parent_(parent), tid_(tid), depth_(depth)
+        : parent_(parent), tid_(tid), depth_(depth), session_(session)
     {
     }
     Item(const Item&) = delete;
@@ -135,7 +135,7 @@ public:
     }
 
     // Groups and children.
-    const std::vector<Group*>& groups() const noexcept { return groups_; }
+    const NodeList<Group*>& groups() const noexcept { return groups_; }
     Group* findGroup(uint16_t tid) const noexcept;
     uint32_t childCount(uint16_t tid) const noexcept;
     Item* child(uint16_t tid, int64_t index) const noexcept;
@@ -160,31 +160,34 @@ private:
     Group& groupForAppend(uint16_t tid);
     void showGroup(Group& group);
     void hideGroupIfEmpty(Group& group) noexcept;
+    std::vector<Group*>& hiddenGroups();
     void unlinkFromGroup() noexcept;
     ValueNode& valueForWrite(uint16_t vid, size_t at = SIZE_MAX);
     void unpack() const;
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
-    // What value reads need comes first, so that a walk reading an item's
-    // values mostly touches one cache line of it.
+    // What value reads and walks of the tree need comes first, in one cache
+    // line of the item; what edits need comes after it.
     mutable const OP5_VALUE_INFO* packedValues_ = nullptr;
     mutable uint32_t packedCount_ = 0;
     // The index of the value last found. Only a hint: every use checks the VID.
     mutable std::atomic<uint32_t> valueHint_{0};
-    mutable const uint8_t* packed_ = nullptr;
-    mutable uint32_t packedBytes_ = 0;
-    int32_t index_ = -1;
-    mutable std::vector<ValueNode*> values_;
-    Session* session_;
     Item* parent_;
-    Group* group_ = nullptr;
-    void* client_ = nullptr;
+    NodeList<Group*> groups_;  // visible, in order
     uint16_t tid_;
     ItemState state_ = ItemState::Attached;
+    int32_t index_ = -1;
     uint32_t depth_;
-    std::vector<Group*> groups_;  // visible, in order
-    std::vector<Group*> hidden_;  // emptied groups kept for their handles
+    mutable uint32_t packedBytes_ = 0;
+    mutable const uint8_t* packed_ = nullptr;
+    mutable std::vector<ValueNode*> values_;
+    Session* session_;
+    Group* group_ = nullptr;
+    void* client_ = nullptr;
+    // Emptied groups kept for their handles; made when a group first empties
+    // or is made hidden, which a loaded document's items never need.
+    std::unique_ptr<std::vector<Group*>> hidden_;
 };
 
 } // namespace op5
