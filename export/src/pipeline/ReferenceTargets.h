@@ -11,6 +11,7 @@
 #include <opalite5/op5.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -33,13 +34,22 @@ struct ReferenceRecord {
 };
 
 class ReferenceTargets {
-    // A table of the keys of one kind and key value: open addressing with
-    // the keys' hashes inline, at most half full.
+    // A table of the keys of one kind and key value: open addressing with a
+    // part of each key's hash inline, at most half full. Slots are small, so
+    // that the table of a large setup is little memory to touch; a key too
+    // long for one is looked up by the store.
     struct Slot {
-        uint64_t hash = 0;
-        std::string_view key;
+        const char* key = nullptr;
         // kNoId: empty; kMany: several items hold the key.
         uint32_t id = UINT32_MAX;
+        uint16_t size = 0;
+        uint16_t tag = 0;
+        static constexpr size_t kLongest = UINT16_MAX;
+        static uint16_t tagOf(uint64_t hash) noexcept { return static_cast<uint16_t>(hash >> 48); }
+        bool holds(uint64_t hash, std::string_view other) const noexcept
+        {
+            return tag == tagOf(hash) && size == other.size() && (size == 0 || std::memcmp(key, other.data(), size) == 0);
+        }
     };
     struct KeyTable {
         std::vector<Slot> slots; // a power of two in size
