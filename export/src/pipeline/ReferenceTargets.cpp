@@ -174,6 +174,13 @@ bool ReferenceTargets::valueKey(OP5_ITEM item, uint16_t vid, std::string_view& k
     return false;
 }
 
+const std::vector<uint32_t>& ReferenceTargets::ids(uint16_t tid) const noexcept
+{
+    static const std::vector<uint32_t> none;
+    const auto found = idsByTid_.find(tid);
+    return found == idsByTid_.end() ? none : found->second;
+}
+
 ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vid)
 {
     const uint32_t name = (uint32_t(tid) << 16) | vid;

@@ -70,6 +70,8 @@ public:
     // Ids run from 0 below this: one per attached item of an indexed kind.
     size_t idCount() const noexcept { return items_.size(); }
     OP5_ITEM item(uint32_t id) const noexcept { return items_[id]; }
+    // The ids of the attached items of an indexed kind, in the order of the walk.
+    const std::vector<uint32_t>& ids(uint16_t tid) const noexcept;
 
     // The owner's records in their order, attached or not, as the store
     // reads them when it resolves a reference.
