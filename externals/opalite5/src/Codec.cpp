@@ -620,7 +620,7 @@ private:
             }
         }
         if (inlineOnly) {
-            item.setPacked(start, listed, count, static_cast<uint32_t>(reader_.position() - start));
+            item.setPacked(listed, count, static_cast<uint32_t>(reader_.position() - start));
             return reader_.count(kMinGroupRecord, "group");
         }
         reader_.rewind(start);

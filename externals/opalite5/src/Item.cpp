@@ -66,7 +66,7 @@ void Item::requireWritable() const
 
 void Item::unpack() const
 {
-    std::vector<ValueNode*> made;
+    NodeList<ValueNode*> made;
     made.reserve(packedCount_);
     // Nodes come from the session's arena; if this throws, those already made
     // stay unused and the item stays packed.
@@ -76,8 +76,7 @@ void Item::unpack() const
         value->assignShared(*session_, nullptr, static_cast<const uint8_t*>(packed.bytes), packed.size);
         made.push_back(value);
     }
-    values_ = std::move(made);
-    packed_ = nullptr;
+    values_.swap(made);
     packedValues_ = nullptr;
     packedCount_ = 0;
     packedBytes_ = 0;
@@ -271,7 +270,7 @@ void Item::deleteAllValues()
     requireWritable();
     if (packedValues_)
         unpack();
-    std::vector<ValueNode*> gone;
+    NodeList<ValueNode*> gone;
     gone.swap(values_);
     for (ValueNode* value : gone) {
         value->markDeleted(*session_);
@@ -419,9 +418,8 @@ void Item::remove()
         item->index_ = -1;
         for (ValueNode* value : item->values_)
             value->markDeleted(*session_);
-        item->setPacked(nullptr, nullptr, 0, 0); // no node, so no handle, was ever given out
-        item->values_.clear();
-        item->values_.shrink_to_fit();
+        item->setPacked(nullptr, 0, 0); // no node, so no handle, was ever given out
+        item->values_.reset();
         for (Group* group : item->groups_) {
             for (Item* child : group->items_)
                 pending.push_back(child);

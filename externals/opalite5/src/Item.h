@@ -52,7 +52,7 @@ public:
     // the session's checked image until something needs value nodes (a
     // handle, a change, a copy); reads below answer from the records. Making
     // the nodes can run out of memory, so these throw.
-    const std::vector<ValueNode*>& values() const
+    const NodeList<ValueNode*>& values() const
     {
         if (packedValues_)
             unpack();
@@ -107,7 +107,12 @@ public:
     uint32_t valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept;
     bool isPacked() const noexcept { return packedValues_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
-    const uint8_t* packedRecords() const noexcept { return packed_; }
+    // They begin where the first one's head does.
+    static constexpr uint32_t kPackedRecordHead = 2 + 1 + 4;
+    const uint8_t* packedRecords() const noexcept
+    {
+        return packedValues_ ? static_cast<const uint8_t*>(packedValues_[0].bytes) - kPackedRecordHead : nullptr;
+    }
     uint32_t packedSize() const noexcept { return packedBytes_; }
     // The records listed in order with their bytes, made once at load.
     const OP5_VALUE_INFO* packedValues() const noexcept { return packedValues_; }
@@ -124,10 +129,10 @@ public:
     // For the loader: appends a value known to be new.
     ValueNode& appendLoadedValue(uint16_t vid);
     // For the loader: inline value records, checked, in the session's image,
-    // and their listing (count entries, kept by the session).
-    void setPacked(const uint8_t* records, const OP5_VALUE_INFO* values, uint32_t count, uint32_t bytes) noexcept
+    // and their listing (count entries, kept by the session), the first
+    // entry's bytes right after the records' first head.
+    void setPacked(const OP5_VALUE_INFO* values, uint32_t count, uint32_t bytes) noexcept
     {
-        packed_ = count ? records : nullptr;
         packedValues_ = count ? values : nullptr;
         packedCount_ = count;
         packedBytes_ = bytes;
@@ -180,8 +185,7 @@ private:
     int32_t index_ = -1;
     uint32_t depth_;
     mutable uint32_t packedBytes_ = 0;
-    mutable const uint8_t* packed_ = nullptr;
-    mutable std::vector<ValueNode*> values_;
+    mutable NodeList<ValueNode*> values_;
     Session* session_;
     Group* group_ = nullptr;
     void* client_ = nullptr;

@@ -86,6 +86,16 @@ public:
         std::fill(data_, data_ + count, value);
         size_ = static_cast<uint32_t>(count);
     }
+    T* insert(T* at, T value)
+    {
+        const size_t index = static_cast<size_t>(at - data_);
+        if (size_ == room())
+            reserve(std::max<size_t>(1, 2 * size_t(room())));
+        std::copy_backward(data_ + index, end(), end() + 1);
+        data_[index] = value;
+        ++size_;
+        return data_ + index;
+    }
     T* erase(T* at) noexcept
     {
         std::copy(at + 1, end(), at);
@@ -93,6 +103,20 @@ public:
         return at;
     }
     void clear() noexcept { size_ = 0; }
+    // Gives up the room too.
+    void reset() noexcept
+    {
+        release();
+        data_ = nullptr;
+        size_ = 0;
+        room_ = 0;
+    }
+    void swap(NodeList& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(room_, other.room_);
+    }
 
 private:
     static constexpr uint32_t kBorrowed = 0x80000000u;
