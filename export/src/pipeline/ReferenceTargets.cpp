@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -189,7 +190,10 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     KeyTable& table = tables_[name];
     const auto ids = idsByTid_.find(tid);
     const size_t holders = ids == idsByTid_.end() ? 0 : ids->second.size();
-    table.slots.resize(std::bit_ceil(std::max<size_t>(16, 2 * holders)));
+    table.size = std::bit_ceil(std::max<size_t>(16, 2 * holders));
+    table.slots.reset(static_cast<Slot*>(std::calloc(table.size, sizeof(Slot))));
+    if (!table.slots)
+        throw std::bad_alloc();
     if (holders == 0)
         return table;
     // The keys first, read in the order of the walk, then their slots, each
@@ -206,7 +210,7 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
         // A key longer than a slot holds meets only queries as long, which
         // go to the store.
         if (valueKey(items_[id], vid, key) && key.size() <= Slot::kLongest)
-            keys.push_back({targetsHash(key), key, id});
+            keys.push_back({targetsHash(key), key.data() ? key : std::string_view("", 0), id});
     }
     const size_t mask = table.mask();
     for (size_t k = 0; k < keys.size(); ++k) {
@@ -215,7 +219,7 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
         const Held& held = keys[k];
         for (size_t at = held.hash & mask;; at = (at + 1) & mask) {
             Slot& slot = table.slots[at];
-            if (slot.id == kNoId) {
+            if (!slot.key) {
                 slot.key = held.key.data();
                 slot.id = held.id;
                 slot.size = static_cast<uint16_t>(held.key.size());
@@ -285,11 +289,11 @@ ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
         return {};
     if (query.way == Query::Way::store)
         return byStore(query.owner, query.rid);
-    const std::vector<Slot>& slots = query.table->slots;
+    const Slot* slots = query.table->slots.get();
     const size_t mask = query.table->mask();
     for (size_t at = query.hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
-        if (slot.id == kNoId)
+        if (!slot.key)
             return {};
         if (slot.holds(query.hash, query.key)) {
             // Of several holders the store picks the one nearest the owner.

@@ -11,9 +11,11 @@
 #include <opalite5/op5.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,15 +37,17 @@ struct ReferenceRecord {
 
 class ReferenceTargets {
     // A table of the keys of one kind and key value: open addressing with a
-    // part of each key's hash inline, at most half full. Slots are small, so
-    // that the table of a large setup is little memory to touch; a key too
-    // long for one is looked up by the store.
+    // part of each key's hash inline, at most half full. Slots are small and
+    // empty ones all zero, so that the table of a large setup is little
+    // memory to touch and none to fill; a key too long for one is looked up
+    // by the store.
     struct Slot {
-        const char* key = nullptr;
-        // kNoId: empty; kMany: several items hold the key.
-        uint32_t id = UINT32_MAX;
-        uint16_t size = 0;
-        uint16_t tag = 0;
+        // Null: empty.
+        const char* key;
+        // kMany: several items hold the key.
+        uint32_t id;
+        uint16_t size;
+        uint16_t tag;
         static constexpr size_t kLongest = UINT16_MAX;
         static uint16_t tagOf(uint64_t hash) noexcept { return static_cast<uint16_t>(hash >> 48); }
         bool holds(uint64_t hash, std::string_view other) const noexcept
@@ -51,9 +55,13 @@ class ReferenceTargets {
             return tag == tagOf(hash) && size == other.size() && (size == 0 || std::memcmp(key, other.data(), size) == 0);
         }
     };
+    struct FreeSlots {
+        void operator()(Slot* slots) const noexcept { std::free(slots); }
+    };
     struct KeyTable {
-        std::vector<Slot> slots; // a power of two in size
-        size_t mask() const noexcept { return slots.size() - 1; }
+        std::unique_ptr<Slot[], FreeSlots> slots;
+        size_t size = 0; // a power of two
+        size_t mask() const noexcept { return size - 1; }
     };
 
 public:
