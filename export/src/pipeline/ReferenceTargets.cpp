@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace {
@@ -191,9 +190,9 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     const auto ids = idsByTid_.find(tid);
     const size_t holders = ids == idsByTid_.end() ? 0 : ids->second.size();
     table.size = std::bit_ceil(std::max<size_t>(16, 2 * holders));
-    table.slots.reset(static_cast<Slot*>(std::calloc(table.size, sizeof(Slot))));
-    if (!table.slots)
-        throw std::bad_alloc();
+    const size_t bytes = table.size * sizeof(Slot);
+    table.slots = std::unique_ptr<Slot[], FreeSlots>(static_cast<Slot*>(op5::allocateZeroedLargeBlock(bytes)),
+                                                     FreeSlots{bytes});
     if (holders == 0)
         return table;
     // The keys first, read in the order of the walk, then their slots, each

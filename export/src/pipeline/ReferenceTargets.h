@@ -8,10 +8,10 @@
 // answer alone (a key several items hold, a record without a kind or key)
 // goes to the store.
 
+#include <opalite5/LargeBlocks.h>
 #include <opalite5/op5.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -56,9 +56,11 @@ class ReferenceTargets {
         }
     };
     struct FreeSlots {
-        void operator()(Slot* slots) const noexcept { std::free(slots); }
+        size_t bytes;
+        void operator()(Slot* slots) const noexcept { op5::freeLargeBlock(slots, bytes); }
     };
     struct KeyTable {
+        // In huge pages when large: a table is touched all over at once.
         std::unique_ptr<Slot[], FreeSlots> slots;
         size_t size = 0; // a power of two
         size_t mask() const noexcept { return size - 1; }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "LargeBlocks.h"
+#include "opalite5/LargeBlocks.h"
 
 namespace op5 {
 

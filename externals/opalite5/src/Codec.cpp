@@ -9,7 +9,7 @@
 #include "BackingFile.h"
 #include "Error.h"
 #include "Item.h"
-#include "LargeBlocks.h"
+#include "opalite5/LargeBlocks.h"
 #include "Session.h"
 #include "ValueNode.h"
 

@@ -1,6 +1,7 @@
-#include "LargeBlocks.h"
+#include "opalite5/LargeBlocks.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #if defined(__linux__)
@@ -14,6 +15,25 @@ size_t largeBlockSize(size_t size) noexcept
     if (size < kHugeBlockSize)
         return size;
     return (size + kHugeBlockSize - 1) & ~(kHugeBlockSize - 1);
+}
+
+namespace {
+
+#if defined(__linux__)
+constexpr bool kLargeBlocksMapped = true;
+#else
+constexpr bool kLargeBlocksMapped = false;
+#endif
+
+} // namespace
+
+void* allocateZeroedLargeBlock(size_t size)
+{
+    void* block = allocateLargeBlock(size);
+    // A mapped block is fresh memory, which the system hands out zeroed.
+    if (!kLargeBlocksMapped || size < kHugeBlockSize)
+        std::memset(block, 0, size);
+    return block;
 }
 
 #if defined(__linux__)
