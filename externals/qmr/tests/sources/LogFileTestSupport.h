@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -96,9 +97,7 @@ inline LogFileOptions memoryLogOptions(std::vector<MemoryLogChannel> channels, L
 class LogFileTestBase : public ::testing::Test {
 protected:
     LogFileTestBase()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("qmr-logfile-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        : folder_(std::filesystem::temp_directory_path() / ("qmr-logfile-" + std::to_string(::getpid()) + "-" + caseName()))
     {
         std::filesystem::create_directories(folder_);
         zarn::Thread::setMainThread();
@@ -110,6 +109,15 @@ protected:
         zarn::Thread::clearMainThread();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // A parameterised case's name holds a '/': as a path it would make a folder
+    // inside a folder, and only the inner one would be removed.
+    static std::string caseName()
+    {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
     }
 
     zarn::String pathOf(const std::string& name) const { return zarn::String((folder_ / name).u16string()); }
