@@ -10,8 +10,9 @@
 
 namespace op5 {
 
-// Two cache lines, the first holding what reads and walks use.
-static_assert(sizeof(void*) != 8 || sizeof(Item) <= 128, "an item fits two cache lines");
+// A large document holds millions of items: each is small, and what reads and
+// walks use fits the size of one cache line at its front.
+static_assert(sizeof(void*) != 8 || sizeof(Item) <= 104, "a loaded item is 104 bytes at most");
 
 
 namespace {

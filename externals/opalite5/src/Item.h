@@ -172,8 +172,8 @@ private:
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
-    // What value reads and walks of the tree need comes first, in one cache
-    // line of the item; what edits need comes after it.
+    // What value reads and walks of the tree need comes first, within the
+    // size of one cache line; what edits need comes after it.
     mutable const OP5_VALUE_INFO* packedValues_ = nullptr;
     mutable uint32_t packedCount_ = 0;
     // The index of the value last found. Only a hint: every use checks the VID.
