@@ -174,6 +174,13 @@ bool ReferenceTargets::valueKey(OP5_ITEM item, uint16_t vid, std::string_view& k
     return false;
 }
 
+const std::vector<uint32_t>& ReferenceTargets::ids(uint16_t tid) const noexcept
+{
+    static const std::vector<uint32_t> none;
+    const auto found = idsByTid_.find(tid);
+    return found == idsByTid_.end() ? none : found->second;
+}
+
 ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vid)
 {
     const uint32_t name = (uint32_t(tid) << 16) | vid;
@@ -182,30 +189,43 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     KeyTable& table = tables_[name];
     const auto ids = idsByTid_.find(tid);
     const size_t holders = ids == idsByTid_.end() ? 0 : ids->second.size();
-    table.slots.resize(std::bit_ceil(std::max<size_t>(16, 2 * holders)));
+    table.size = std::bit_ceil(std::max<size_t>(16, 2 * holders));
+    const size_t bytes = table.size * sizeof(Slot);
+    table.slots = std::unique_ptr<Slot[], FreeSlots>(static_cast<Slot*>(op5::allocateZeroedLargeBlock(bytes)),
+                                                     FreeSlots{bytes});
     if (holders == 0)
         return table;
     // The keys first, read in the order of the walk, then their slots, each
     // asked of memory a few keys ahead.
-    std::vector<Slot> keys;
+    struct Held {
+        uint64_t hash;
+        std::string_view key;
+        uint32_t id;
+    };
+    std::vector<Held> keys;
     keys.reserve(holders);
     for (const uint32_t id : ids->second) {
         std::string_view key;
-        if (valueKey(items_[id], vid, key))
-            keys.push_back({targetsHash(key), key, id});
+        // A key longer than a slot holds meets only queries as long, which
+        // go to the store.
+        if (valueKey(items_[id], vid, key) && key.size() <= Slot::kLongest)
+            keys.push_back({targetsHash(key), key.data() ? key : std::string_view("", 0), id});
     }
     const size_t mask = table.mask();
     for (size_t k = 0; k < keys.size(); ++k) {
         if (k + kTargetsAhead < keys.size())
             __builtin_prefetch(&table.slots[keys[k + kTargetsAhead].hash & mask], 1);
-        const Slot& held = keys[k];
+        const Held& held = keys[k];
         for (size_t at = held.hash & mask;; at = (at + 1) & mask) {
             Slot& slot = table.slots[at];
-            if (slot.id == kNoId) {
-                slot = held;
+            if (!slot.key) {
+                slot.key = held.key.data();
+                slot.id = held.id;
+                slot.size = static_cast<uint16_t>(held.key.size());
+                slot.tag = Slot::tagOf(held.hash);
                 break;
             }
-            if (slot.hash == held.hash && slot.key == held.key) {
+            if (slot.holds(held.hash, held.key)) {
                 slot.id = kMany;
                 break;
             }
@@ -233,7 +253,8 @@ void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<Refer
     }
     if (!indexed_(*record->ref))
         return;
-    if (!keyOf(record->entry, record->keyVid, record->keyBytes, record->keySize, query.key)) {
+    if (!keyOf(record->entry, record->keyVid, record->keyBytes, record->keySize, query.key) ||
+        query.key.size() > Slot::kLongest) {
         query.way = Query::Way::store;
         return;
     }
@@ -255,7 +276,7 @@ void ReferenceTargets::answer(const std::vector<Query>& queries, std::vector<Tar
         if (q + kTargetsAhead < queries.size()) {
             const Query& next = queries[q + kTargetsAhead];
             if (next.way == Query::Way::table)
-                __builtin_prefetch(next.table->slots[next.hash & next.table->mask()].key.data());
+                __builtin_prefetch(next.table->slots[next.hash & next.table->mask()].key);
         }
         targets[q] = lookUp(queries[q]);
     }
@@ -267,13 +288,13 @@ ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
         return {};
     if (query.way == Query::Way::store)
         return byStore(query.owner, query.rid);
-    const std::vector<Slot>& slots = query.table->slots;
+    const Slot* slots = query.table->slots.get();
     const size_t mask = query.table->mask();
     for (size_t at = query.hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
-        if (slot.id == kNoId)
+        if (!slot.key)
             return {};
-        if (slot.hash == query.hash && slot.key == query.key) {
+        if (slot.holds(query.hash, query.key)) {
             // Of several holders the store picks the one nearest the owner.
             if (slot.id == kMany)
                 return byStore(query.owner, query.rid);

@@ -8,11 +8,14 @@
 // answer alone (a key several items hold, a record without a kind or key)
 // goes to the store.
 
+#include <opalite5/LargeBlocks.h>
 #include <opalite5/op5.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,17 +36,34 @@ struct ReferenceRecord {
 };
 
 class ReferenceTargets {
-    // A table of the keys of one kind and key value: open addressing with
-    // the keys' hashes inline, at most half full.
+    // A table of the keys of one kind and key value: open addressing with a
+    // part of each key's hash inline, at most half full. Slots are small and
+    // empty ones all zero, so that the table of a large setup is little
+    // memory to touch and none to fill; a key too long for one is looked up
+    // by the store.
     struct Slot {
-        uint64_t hash = 0;
-        std::string_view key;
-        // kNoId: empty; kMany: several items hold the key.
-        uint32_t id = UINT32_MAX;
+        // Null: empty.
+        const char* key;
+        // kMany: several items hold the key.
+        uint32_t id;
+        uint16_t size;
+        uint16_t tag;
+        static constexpr size_t kLongest = UINT16_MAX;
+        static uint16_t tagOf(uint64_t hash) noexcept { return static_cast<uint16_t>(hash >> 48); }
+        bool holds(uint64_t hash, std::string_view other) const noexcept
+        {
+            return tag == tagOf(hash) && size == other.size() && (size == 0 || std::memcmp(key, other.data(), size) == 0);
+        }
+    };
+    struct FreeSlots {
+        size_t bytes;
+        void operator()(Slot* slots) const noexcept { op5::freeLargeBlock(slots, bytes); }
     };
     struct KeyTable {
-        std::vector<Slot> slots; // a power of two in size
-        size_t mask() const noexcept { return slots.size() - 1; }
+        // In huge pages when large: a table is touched all over at once.
+        std::unique_ptr<Slot[], FreeSlots> slots;
+        size_t size = 0; // a power of two
+        size_t mask() const noexcept { return size - 1; }
     };
 
 public:
@@ -60,6 +80,8 @@ public:
     // Ids run from 0 below this: one per attached item of an indexed kind.
     size_t idCount() const noexcept { return items_.size(); }
     OP5_ITEM item(uint32_t id) const noexcept { return items_[id]; }
+    // The ids of the attached items of an indexed kind, in the order of the walk.
+    const std::vector<uint32_t>& ids(uint16_t tid) const noexcept;
 
     // The owner's records in their order, attached or not, as the store
     // reads them when it resolves a reference.

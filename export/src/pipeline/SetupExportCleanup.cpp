@@ -501,10 +501,15 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
             entries += 2 * ExportItems::children(external, TID_SOURCE).size();
     if (entries <= std::numeric_limits<uint16_t>::max())
         return 0;
+    // The kinds the sensor fix-up may copy: those the first library of each
+    // output of the setup names. The walk met every attached library.
     std::set<uint16_t> copiedKinds;
-    for (OP5_ITEM output : ExportItems::children(exportItem_, TID_OUTPUT)) {
-        OP5_ITEM library = ExportItems::firstChild(output, TID_SENSOR_LIBRARY);
-        if (ExportItems::isAttached(library))
+    for (const uint32_t id : targets.ids(TID_SENSOR_LIBRARY)) {
+        OP5_ITEM library = targets.item(id);
+        int32_t index = -1;
+        OP5_getTid(library, &index);
+        OP5_ITEM output = OP5_getParent(library);
+        if (index == 0 && ExportItems::tidOf(output) == TID_OUTPUT && OP5_getParent(output) == exportItem_)
             if (const auto tid = ExportItems::number<uint16_t>(library, VID_REF))
                 copiedKinds.insert(*tid);
     }
@@ -519,6 +524,9 @@ size_t SetupBinaryExporter::channelsCertainlyReferenced() const
     std::vector<uint32_t> wave;
     std::vector<ReferenceTargets::Query> queries;
     std::vector<ReferenceTargets::Target> answers;
+    // A round asks at most once per record: room for that at once, rather
+    // than the copies of a growing list.
+    queries.reserve(targets.recordCount());
     const auto listOutput = [&](const ReferenceTargets::Target& target) {
         if (target.item && !(marks[target.id] & listed)) {
             marks[target.id] |= listed;

@@ -140,6 +140,7 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
     struct Case {
         const char* name;
         int chain;
+        int library;   // 1: the chain's first channel has a sensor library naming channels; 2: its second one does
         int disabled;  // gauges showing a disabled channel each
         int twins;     // gauges showing automatic channels that merge into one
         int single;    // gauges showing an automatic channel of their own
@@ -152,23 +153,29 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
         const char* count;
     };
     const Case cases[] = {
-        {"at the limit", 65535, 0, 0, 0, 0, 0, false, false, true, false, ""},
-        {"one past the limit", 65536, 0, 0, 0, 0, 0, false, false, false, true, "65536"},
-        {"disabled channels go", 65535, 8, 0, 0, 0, 0, false, false, true, false, ""},
-        {"automatic twins merge", 65530, 0, 8, 0, 0, 0, false, false, true, false, ""},
+        {"at the limit", 65535, 0, 0, 0, 0, 0, 0, false, false, true, false, ""},
+        {"one past the limit", 65536, 0, 0, 0, 0, 0, 0, false, false, false, true, "65536"},
+        {"disabled channels go", 65535, 0, 8, 0, 0, 0, 0, false, false, true, false, ""},
+        {"automatic twins merge", 65530, 0, 0, 8, 0, 0, 0, false, false, true, false, ""},
         // Automatic channels may merge: only the export's own count refuses
         // (the channel and the one it reads).
-        {"past the limit through automatic channels", 65535, 0, 0, 1, 0, 0, false, false, false, false, "65537"},
+        {"past the limit through automatic channels", 65535, 0, 0, 0, 1, 0, 0, false, false, false, false, "65537"},
         // The writer never sees what disabled gauges show.
-        {"disabled gauges go", 65535, 0, 0, 0, 8, 0, false, false, true, false, ""},
+        {"disabled gauges go", 65535, 0, 0, 0, 0, 8, 0, false, false, true, false, ""},
         // A channel is numbered once however often and by whichever key it is shown.
-        {"a channel shown again", 65535, 0, 0, 0, 0, 8, false, false, true, false, ""},
-        {"a channel shown by its UUID", 65535, 0, 0, 0, 0, 0, true, false, true, false, ""},
-        {"one past the limit, channels shown again", 65536, 0, 0, 0, 0, 8, true, false, false, true, "65536"},
+        {"a channel shown again", 65535, 0, 0, 0, 0, 0, 8, false, false, true, false, ""},
+        {"a channel shown by its UUID", 65535, 0, 0, 0, 0, 0, 0, true, false, true, false, ""},
+        {"one past the limit, channels shown again", 65536, 0, 0, 0, 0, 0, 8, true, false, false, true, "65536"},
         // Of two channels of one name the gauge shows the one nearer to it,
         // here disabled: only the export's own count refuses.
-        {"past the limit through the nearer of two channels", 65535, 0, 0, 0, 0, 0, false, true, false, false,
+        {"past the limit through the nearer of two channels", 65535, 0, 0, 0, 0, 0, 0, false, true, false, false,
          "65536"},
+        // The sensor fix-up may copy channels of the kind an output's first
+        // sensor library names: only the export's own count refuses.
+        {"one past the limit, a sensor library names channels", 65536, 1, 0, 0, 0, 0, 0, false, false, false, false,
+         "65536"},
+        {"one past the limit, a second sensor library names channels", 65536, 2, 0, 0, 0, 0, 0, false, false, false,
+         true, "65536"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +201,9 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
             refer(gauge, 1, setup.output(("Hidden " + std::to_string(i)).c_str()));
         }
         OP5_ITEM first = ExportItems::firstChild(setup.display, TID_OUTPUT);
+        for (int i = 0; i < c.library; ++i)
+            if (OP5_ITEM library = add(first, TID_SENSOR_LIBRARY); i + 1 == c.library)
+                set<uint16_t>(library, VID_REF, TID_OUTPUT);
         for (int i = 0; i < c.again; ++i)
             refer(setup.gauge(0, "Again"), 1, first);
         if (c.byUuid) {

@@ -9,11 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "opalite5/LargeBlocks.h"
+
 namespace op5 {
 
-template <class T, size_t kBlockSize = 1024>
+// Blocks grow from kFirstBlock nodes to huge-page blocks of about
+// kLargestBlock bytes: a small document keeps small blocks, a large one
+// faults its nodes in once per huge page.
+template <class T, size_t kFirstBlock = 1024>
 class Arena {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned as operator new aligns");
+
 public:
+    static constexpr size_t kLargestBlock = 2 * kHugeBlockSize;
+
     Arena() = default;
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
@@ -22,47 +31,69 @@ public:
     template <class... Args>
     T* make(Args&&... args)
     {
-        if (blocks_.empty() || used_ == kBlockSize) {
-            blocks_.push_back(std::unique_ptr<Block>(new Block)); // not zeroed: slots are constructed
-            used_ = 0;
-        }
-        T* slot = reinterpret_cast<T*>(blocks_.back()->bytes) + used_;
+        if (blocks_.empty() || used_ == blocks_.back().capacity)
+            grow(); // not zeroed: slots are constructed
+        T* slot = blocks_.back().first + used_;
         T* made = new (slot) T(std::forward<Args>(args)...);
         ++used_;
         return made;
     }
 
-    size_t size() const noexcept { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
+    size_t size() const noexcept { return blocks_.empty() ? 0 : full_ + used_; }
 
     template <class Visit>
     void forEach(Visit&& visit)
     {
         for (size_t b = 0; b < blocks_.size(); ++b) {
-            const size_t count = b + 1 == blocks_.size() ? used_ : kBlockSize;
-            T* first = reinterpret_cast<T*>(blocks_[b]->bytes);
+            const size_t count = b + 1 == blocks_.size() ? used_ : blocks_[b].capacity;
             for (size_t i = 0; i < count; ++i)
-                visit(first[i]);
+                visit(blocks_[b].first[i]);
         }
     }
 
     void clear() noexcept
     {
         for (size_t b = blocks_.size(); b-- > 0;) {
-            const size_t count = b + 1 == blocks_.size() ? used_ : kBlockSize;
-            T* first = reinterpret_cast<T*>(blocks_[b]->bytes);
+            const Block& block = blocks_[b];
+            const size_t count = b + 1 == blocks_.size() ? used_ : block.capacity;
             for (size_t i = count; i-- > 0;)
-                first[i].~T();
+                block.first[i].~T();
+            freeLargeBlock(block.first, block.bytes);
         }
         blocks_.clear();
         used_ = 0;
+        full_ = 0;
     }
 
 private:
     struct Block {
-        alignas(T) std::byte bytes[sizeof(T) * kBlockSize];
+        T* first;
+        size_t capacity;
+        size_t bytes;
     };
-    std::vector<std::unique_ptr<Block>> blocks_;
+
+    void grow()
+    {
+        size_t capacity = kFirstBlock;
+        if (!blocks_.empty()) {
+            const Block& last = blocks_.back();
+            capacity = last.bytes >= kLargestBlock ? last.capacity : 2 * last.capacity;
+        }
+        // A huge-page block holds as many nodes as its whole pages take.
+        const size_t bytes = largeBlockSize(capacity * sizeof(T));
+        capacity = bytes / sizeof(T);
+        blocks_.reserve(blocks_.size() + 1);
+        T* first = static_cast<T*>(allocateLargeBlock(bytes));
+        if (!blocks_.empty())
+            full_ += blocks_.back().capacity;
+        blocks_.push_back({first, capacity, bytes});
+        used_ = 0;
+    }
+
+    std::vector<Block> blocks_;
     size_t used_ = 0;
+    // Nodes in the blocks before the last.
+    size_t full_ = 0;
 };
 
 // Byte runs for lists made once and never resized, each aligned for any
@@ -71,6 +102,7 @@ class RunPool {
 public:
     static constexpr size_t kAlign = alignof(std::max_align_t);
     static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kLargestBlock = 2 * kHugeBlockSize;
 
     RunPool() = default;
     RunPool(const RunPool&) = delete;
@@ -80,9 +112,11 @@ public:
     {
         size = (size + kAlign - 1) & ~(kAlign - 1);
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
-            const size_t block = std::max(size, kBlockSize);
+            // Each block twice the last, up to huge-page blocks.
+            size_t block = blocks_.empty() ? kBlockSize : std::min(2 * blocks_.back().size, kLargestBlock);
+            block = largeBlockSize(std::max(size, block));
             blocks_.reserve(blocks_.size() + 1);
-            blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(block), block, 0});
+            blocks_.push_back({Bytes(static_cast<std::byte*>(allocateLargeBlock(block)), Free{block}), block, 0});
         }
         Block& block = blocks_.back();
         std::byte* run = block.bytes.get() + block.used;
@@ -91,8 +125,13 @@ public:
     }
 
 private:
+    struct Free {
+        size_t size;
+        void operator()(std::byte* bytes) const noexcept { freeLargeBlock(bytes, size); }
+    };
+    using Bytes = std::unique_ptr<std::byte, Free>; // aligned as operator new aligns, kAlign at least
     struct Block {
-        std::unique_ptr<std::byte[]> bytes; // new[] aligns to kAlign at least
+        Bytes bytes;
         size_t size;
         size_t used;
     };

@@ -9,6 +9,7 @@
 #include "BackingFile.h"
 #include "Error.h"
 #include "Item.h"
+#include "opalite5/LargeBlocks.h"
 #include "Session.h"
 #include "ValueNode.h"
 
@@ -215,6 +216,13 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
     if (isProtected && key && Codec::keyDigest(*key) != header.digest)
         fail(OP5_E_KEY, "Wrong container key");
     return header;
+}
+
+// Bytes for a loaded image, which a large document touches all of at once.
+std::shared_ptr<uint8_t[]> codecImage(size_t size)
+{
+    return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(allocateLargeBlock(size)),
+                                      [size](uint8_t* bytes) { freeLargeBlock(bytes, size); });
 }
 
 // Where payload bytes come from while loading.
@@ -509,7 +517,9 @@ private:
         };
         std::vector<Frame> stack;
         Item* root = session_.root();
-        stack.push_back({root, readItemBody(*root), nullptr, 0});
+        const uint32_t rootGroups = readItemBody(*root);
+        lendRoom(root->groups_, rootGroups, kLentGroups);
+        stack.push_back({root, rootGroups, nullptr, 0});
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.childrenLeft > 0) {
@@ -523,6 +533,7 @@ private:
                 child->index_ = static_cast<int32_t>(group->items_.size());
                 group->items_.push_back(child);
                 const uint32_t groups = readItemBody(*child);
+                lendRoom(child->groups_, groups, kLentGroups);
                 stack.push_back({child, groups, nullptr, 0});
                 continue;
             }
@@ -540,8 +551,9 @@ private:
                 Group* group = session_.makeGroup(item, tid);
                 group->visible_ = true;
                 // Nested groups may all claim large counts before any child is
-                // read, so reserve only what a real child record backs up.
-                group->items_.reserve(std::min<uint32_t>(count, 1024));
+                // read, so room is lent only for what a real child record
+                // backs up; a longer group grows on its own.
+                lendRoom(group->items_, count, kLentItems);
                 item->groups_.push_back(group);
                 frame.group = group;
                 frame.childrenLeft = count;
@@ -549,6 +561,18 @@ private:
             }
             stack.pop_back();
         }
+    }
+
+    // At most this many entries of a list are lent room from the session's
+    // runs before a child record is read (see the group count's comment).
+    static constexpr uint32_t kLentItems = 1024;
+    static constexpr uint32_t kLentGroups = 64;
+    template <class T>
+    void lendRoom(NodeList<T>& list, uint32_t count, uint32_t most)
+    {
+        const size_t lent = std::min(count, most);
+        if (lent)
+            list.borrow(reinterpret_cast<T*>(session_.loadedLists().take(lent * sizeof(T))), lent);
     }
 
     // Each VID once per item: stamps of the current item, by VID.
@@ -596,7 +620,7 @@ private:
             }
         }
         if (inlineOnly) {
-            item.setPacked(start, listed, count, static_cast<uint32_t>(reader_.position() - start));
+            item.setPacked(listed, count, static_cast<uint32_t>(reader_.position() - start));
             return reader_.count(kMinGroupRecord, "group");
         }
         reader_.rewind(start);
@@ -755,7 +779,7 @@ void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, co
     }
     const Header header = parseHeader(bytes, size, key);
     // Values point into one private copy of the image.
-    std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(size);
+    std::shared_ptr<uint8_t[]> image = codecImage(size);
     std::memcpy(image.get(), bytes, size);
     session.setImage(image);
     const uint8_t* structure = image.get() + kHeaderSize + header.payloadSize;
@@ -781,7 +805,7 @@ void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, cons
         // Read, not mapped: loaded items keep pointing into these bytes, and a
         // mapping would show another program's later writes unchecked, or
         // end the process with SIGBUS if it cut the file.
-        std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
+        std::shared_ptr<uint8_t[]> image = codecImage(structureSize);
         file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
         if (structureChecksum(image.get(), structureSize, header.minor) != header.structureHash)
             corrupt("structure checksum mismatch");

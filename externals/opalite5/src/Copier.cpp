@@ -15,7 +15,7 @@ void Copier::copyValues(const Item& source, Item& target)
     target.requireWritable();
     if (&source == &target)
         return;
-    const std::vector<ValueNode*> values = source.values();
+    const std::vector<ValueNode*> values(source.values().begin(), source.values().end());
     for (const ValueNode* value : values)
         target.setFrom(value->vid(), *value, source.session());
 }

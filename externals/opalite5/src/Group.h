@@ -4,7 +4,8 @@
 // meaningful); when it fills again it comes back at the end.
 
 #include <cstdint>
-#include <vector>
+
+#include "NodeList.h"
 
 namespace op5 {
 
@@ -19,7 +20,7 @@ public:
     Item* parent() const noexcept { return parent_; }
     uint16_t tid() const noexcept { return tid_; }
     bool visible() const noexcept { return visible_; }
-    const std::vector<Item*>& items() const noexcept { return items_; }
+    const NodeList<Item*>& items() const noexcept { return items_; }
     Item* item(int64_t index) const noexcept
     {
         return index >= 0 && static_cast<uint64_t>(index) < items_.size() ? items_[static_cast<size_t>(index)] : nullptr;
@@ -35,7 +36,7 @@ private:
     Item* parent_;
     uint16_t tid_;
     bool visible_ = false;
-    std::vector<Item*> items_;
+    NodeList<Item*> items_;
 };
 
 } // namespace op5

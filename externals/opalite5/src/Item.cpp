@@ -10,6 +10,11 @@
 
 namespace op5 {
 
+// A large document holds millions of items: each is small, and what reads and
+// walks use fits the size of one cache line at its front.
+static_assert(sizeof(void*) != 8 || sizeof(Item) <= 104, "a loaded item is 104 bytes at most");
+
+
 namespace {
 
 // Room for extra more elements, growing geometrically; called before a change
@@ -62,7 +67,7 @@ void Item::requireWritable() const
 
 void Item::unpack() const
 {
-    std::vector<ValueNode*> made;
+    NodeList<ValueNode*> made;
     made.reserve(packedCount_);
     // Nodes come from the session's arena; if this throws, those already made
     // stay unused and the item stays packed.
@@ -72,8 +77,7 @@ void Item::unpack() const
         value->assignShared(*session_, nullptr, static_cast<const uint8_t*>(packed.bytes), packed.size);
         made.push_back(value);
     }
-    values_ = std::move(made);
-    packed_ = nullptr;
+    values_.swap(made);
     packedValues_ = nullptr;
     packedCount_ = 0;
     packedBytes_ = 0;
@@ -267,7 +271,7 @@ void Item::deleteAllValues()
     requireWritable();
     if (packedValues_)
         unpack();
-    std::vector<ValueNode*> gone;
+    NodeList<ValueNode*> gone;
     gone.swap(values_);
     for (ValueNode* value : gone) {
         value->markDeleted(*session_);
@@ -282,9 +286,10 @@ Group* Item::findGroup(uint16_t tid) const noexcept
     for (Group* group : groups_)
         if (group->tid() == tid)
             return group;
-    for (Group* group : hidden_)
-        if (group->tid() == tid)
-            return group;
+    if (hidden_)
+        for (Group* group : *hidden_)
+            if (group->tid() == tid)
+                return group;
     return nullptr;
 }
 
@@ -305,9 +310,11 @@ void Item::showGroup(Group& group)
     if (group.visible_)
         return;
     makeRoom(groups_, 1);
-    const auto found = std::find(hidden_.begin(), hidden_.end(), &group);
-    if (found != hidden_.end())
-        hidden_.erase(found);
+    if (hidden_) {
+        const auto found = std::find(hidden_->begin(), hidden_->end(), &group);
+        if (found != hidden_->end())
+            hidden_->erase(found);
+    }
     groups_.push_back(&group);
     group.visible_ = true;
 }
@@ -321,19 +328,27 @@ void Item::hideGroupIfEmpty(Group& group) noexcept
         groups_.erase(found);
     group.visible_ = false;
     try {
-        hidden_.push_back(&group);
+        hiddenGroups().push_back(&group);
     } catch (...) {
         // Only the handle's lookup by TID is lost; the group itself stays valid.
     }
+}
+
+std::vector<Group*>& Item::hiddenGroups()
+{
+    if (!hidden_)
+        hidden_ = std::make_unique<std::vector<Group*>>();
+    return *hidden_;
 }
 
 Group& Item::groupForAppend(uint16_t tid)
 {
     Group* group = findGroup(tid);
     if (!group) {
-        makeRoom(hidden_, 1);
+        std::vector<Group*>& hidden = hiddenGroups();
+        makeRoom(hidden, 1);
         group = session_->makeGroup(this, tid);
-        hidden_.push_back(group);
+        hidden.push_back(group);
     }
     return *group;
 }
@@ -404,9 +419,8 @@ void Item::remove()
         item->index_ = -1;
         for (ValueNode* value : item->values_)
             value->markDeleted(*session_);
-        item->setPacked(nullptr, nullptr, 0, 0); // no node, so no handle, was ever given out
-        item->values_.clear();
-        item->values_.shrink_to_fit();
+        item->setPacked(nullptr, 0, 0); // no node, so no handle, was ever given out
+        item->values_.reset();
         for (Group* group : item->groups_) {
             for (Item* child : group->items_)
                 pending.push_back(child);
@@ -414,7 +428,8 @@ void Item::remove()
             group->visible_ = false;
         }
         item->groups_.clear();
-        item->hidden_.clear();
+        if (item->hidden_)
+            item->hidden_->clear();
     }
     session_->touch();
 }
@@ -497,7 +512,7 @@ void Item::changeTid(uint16_t tid)
             current->tid_ = tid;
         } else {
             auto& order = parent_->groups_;
-            auto& hidden = parent_->hidden_;
+            auto& hidden = parent_->hiddenGroups();
             makeRoom(hidden, 1);
             const auto slot = std::find(order.begin(), order.end(), current);
             *slot = target;

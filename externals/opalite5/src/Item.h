@@ -27,7 +27,7 @@ public:
     static constexpr uint32_t kMaxDepth = 1024;
 
     Item(Session* session, Item* parent, uint16_t tid, uint32_t depth) noexcept
-        : session_(session), parent_(parent), tid_(tid), depth_(depth)
+        : parent_(parent), tid_(tid), depth_(depth), session_(session)
     {
     }
     Item(const Item&) = delete;
@@ -52,7 +52,7 @@ public:
     // the session's checked image until something needs value nodes (a
     // handle, a change, a copy); reads below answer from the records. Making
     // the nodes can run out of memory, so these throw.
-    const std::vector<ValueNode*>& values() const
+    const NodeList<ValueNode*>& values() const
     {
         if (packedValues_)
             unpack();
@@ -107,7 +107,12 @@ public:
     uint32_t valueInfos(OP5_VALUE_INFO* infos, uint32_t capacity) const noexcept;
     bool isPacked() const noexcept { return packedValues_ != nullptr; }
     // The records: u16 VID, u8 storage (0), u32 size, the bytes; count of them.
-    const uint8_t* packedRecords() const noexcept { return packed_; }
+    // They begin where the first one's head does.
+    static constexpr uint32_t kPackedRecordHead = 2 + 1 + 4;
+    const uint8_t* packedRecords() const noexcept
+    {
+        return packedValues_ ? static_cast<const uint8_t*>(packedValues_[0].bytes) - kPackedRecordHead : nullptr;
+    }
     uint32_t packedSize() const noexcept { return packedBytes_; }
     // The records listed in order with their bytes, made once at load.
     const OP5_VALUE_INFO* packedValues() const noexcept { return packedValues_; }
@@ -124,10 +129,10 @@ public:
     // For the loader: appends a value known to be new.
     ValueNode& appendLoadedValue(uint16_t vid);
     // For the loader: inline value records, checked, in the session's image,
-    // and their listing (count entries, kept by the session).
-    void setPacked(const uint8_t* records, const OP5_VALUE_INFO* values, uint32_t count, uint32_t bytes) noexcept
+    // and their listing (count entries, kept by the session), the first
+    // entry's bytes right after the records' first head.
+    void setPacked(const OP5_VALUE_INFO* values, uint32_t count, uint32_t bytes) noexcept
     {
-        packed_ = count ? records : nullptr;
         packedValues_ = count ? values : nullptr;
         packedCount_ = count;
         packedBytes_ = bytes;
@@ -135,7 +140,7 @@ public:
     }
 
     // Groups and children.
-    const std::vector<Group*>& groups() const noexcept { return groups_; }
+    const NodeList<Group*>& groups() const noexcept { return groups_; }
     Group* findGroup(uint16_t tid) const noexcept;
     uint32_t childCount(uint16_t tid) const noexcept;
     Item* child(uint16_t tid, int64_t index) const noexcept;
@@ -160,31 +165,33 @@ private:
     Group& groupForAppend(uint16_t tid);
     void showGroup(Group& group);
     void hideGroupIfEmpty(Group& group) noexcept;
+    std::vector<Group*>& hiddenGroups();
     void unlinkFromGroup() noexcept;
     ValueNode& valueForWrite(uint16_t vid, size_t at = SIZE_MAX);
     void unpack() const;
     bool findBytesSlow(uint16_t vid, const uint8_t*& bytes, uint32_t& size) const noexcept;
     void valueChanged(uint16_t vid);
 
-    // What value reads need comes first, so that a walk reading an item's
-    // values mostly touches one cache line of it.
+    // What value reads and walks of the tree need comes first, within the
+    // size of one cache line; what edits need comes after it.
     mutable const OP5_VALUE_INFO* packedValues_ = nullptr;
     mutable uint32_t packedCount_ = 0;
     // The index of the value last found. Only a hint: every use checks the VID.
     mutable std::atomic<uint32_t> valueHint_{0};
-    mutable const uint8_t* packed_ = nullptr;
-    mutable uint32_t packedBytes_ = 0;
-    int32_t index_ = -1;
-    mutable std::vector<ValueNode*> values_;
-    Session* session_;
     Item* parent_;
-    Group* group_ = nullptr;
-    void* client_ = nullptr;
+    NodeList<Group*> groups_;  // visible, in order
     uint16_t tid_;
     ItemState state_ = ItemState::Attached;
+    int32_t index_ = -1;
     uint32_t depth_;
-    std::vector<Group*> groups_;  // visible, in order
-    std::vector<Group*> hidden_;  // emptied groups kept for their handles
+    mutable uint32_t packedBytes_ = 0;
+    mutable NodeList<ValueNode*> values_;
+    Session* session_;
+    Group* group_ = nullptr;
+    void* client_ = nullptr;
+    // Emptied groups kept for their handles; made when a group first empties
+    // or is made hidden, which a loaded document's items never need.
+    std::unique_ptr<std::vector<Group*>> hidden_;
 };
 
 } // namespace op5

@@ -48,7 +48,7 @@ void Session::resetRoot()
 {
     // Whatever a failed load made goes, so nothing still counts as on disk
     // and no value points into the dropped image.
-    const std::vector<Group*> groups = root_->groups();
+    const std::vector<Group*> groups(root_->groups().begin(), root_->groups().end());
     for (Group* group : groups)
         while (!group->items().empty())
             group->items().back()->remove();

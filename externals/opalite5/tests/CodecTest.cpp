@@ -139,6 +139,73 @@ TEST(Op5CodecTest, LoadedItemsBehaveLikeBuiltOnes)
     EXPECT_EQ(image(loaded.handle()), image(built.handle()));
 }
 
+// A loaded document's lists of groups and items begin in room lent by the
+// session, sized from the file: every change of the tree, also past that
+// room, must come out as it does on the same tree built in memory.
+TEST(Op5CodecTest, LoadedListsChangeLikeBuiltOnes)
+{
+    // A group longer than the room lent to one, and an item with more groups.
+    const auto build = [](OP5_ITEM root) {
+        ASSERT_EQ(OP5_appendItems(root, 107, 1500), OP5_OK);
+        OP5_ITEM many = append(root, 100);
+        for (uint16_t tid = 200; tid < 280; ++tid)
+            ASSERT_EQ(OP5_appendItems(many, tid, 2), OP5_OK);
+        setNumber<uint16_t>(OP5_getItem(root, 107, 1499), 8000, 7);
+    };
+    using Change = void (*)(OP5_ITEM root);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"append to a long group", [](OP5_ITEM root) { ASSERT_EQ(OP5_appendItems(root, 107, 600), OP5_OK); }},
+        {"append a group to an item of many",
+         [](OP5_ITEM root) { ASSERT_EQ(OP5_appendItems(OP5_getItem(root, 100, 0), 300, 3), OP5_OK); }},
+        {"move and delete in a long group",
+         [](OP5_ITEM root) {
+             ASSERT_EQ(OP5_moveItem(OP5_getItem(root, 107, 1499), 0), OP5_OK);
+             ASSERT_EQ(OP5_deleteItem(OP5_getItem(root, 107, 700)), OP5_OK);
+             ASSERT_EQ(OP5_moveItem(OP5_getItem(root, 107, 3), 1400), OP5_OK);
+         }},
+        {"empty a group and fill it again",
+         [](OP5_ITEM root) {
+             OP5_ITEM many = OP5_getItem(root, 100, 0);
+             ASSERT_EQ(OP5_deleteItem(OP5_getItem(many, 230, 1)), OP5_OK);
+             ASSERT_EQ(OP5_deleteItem(OP5_getItem(many, 230, 0)), OP5_OK);
+             ASSERT_EQ(OP5_appendItems(many, 230, 1), OP5_OK);
+         }},
+        {"detach and restore",
+         [](OP5_ITEM root) {
+             OP5_ITEM item = OP5_getItem(root, 107, 10);
+             ASSERT_EQ(OP5_detachItem(item), OP5_OK);
+             ASSERT_EQ(OP5_restoreItem(item), OP5_OK);
+             OP5_ITEM lone = OP5_getItem(OP5_getItem(root, 100, 0), 250, 0);
+             ASSERT_EQ(OP5_detachItem(OP5_getItem(OP5_getItem(root, 100, 0), 250, 1)), OP5_OK);
+             ASSERT_EQ(OP5_detachItem(lone), OP5_OK);
+             ASSERT_EQ(OP5_restoreItem(lone), OP5_OK);
+         }},
+        {"change the kind of items",
+         [](OP5_ITEM root) {
+             OP5_ITEM many = OP5_getItem(root, 100, 0);
+             ASSERT_EQ(OP5_deleteItem(OP5_getItem(many, 260, 1)), OP5_OK);
+             ASSERT_EQ(OP5_changeTid(OP5_getItem(many, 260, 0), 261), OP5_OK);
+             ASSERT_EQ(OP5_changeTid(OP5_getItem(root, 107, 5), 100), OP5_OK);
+         }},
+        {"move a group", [](OP5_ITEM root) {
+             OP5_ITEM many = OP5_getItem(root, 100, 0);
+             ASSERT_EQ(OP5_moveGroupIndex(OP5_getGroup(many, 279), 0), OP5_OK);
+         }},
+        {"delete every item", [](OP5_ITEM root) { ASSERT_EQ(OP5_deleteItems(root, 107), OP5_OK); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Session built;
+        build(built.root());
+        Session loaded;
+        ASSERT_EQ(openImage(loaded.handle(), image(built.handle())), OP5_OK) << loaded.error();
+        change(built.root());
+        change(loaded.root());
+        EXPECT_EQ(dump(loaded.handle()), dump(built.handle()));
+        EXPECT_EQ(image(loaded.handle()), image(built.handle()));
+    }
+}
+
 // Reads of loaded values remember where the last one was found: every order
 // of reading, missing values among them, and writes and deletes afterwards,
 // must answer exactly what a built item answers.

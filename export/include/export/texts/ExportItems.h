@@ -21,13 +21,18 @@ inline bool isAttached(OP5_ITEM item) noexcept
 inline std::vector<OP5_ITEM> children(OP5_ITEM parent, uint16_t tid)
 {
     std::vector<OP5_ITEM> items;
-    if (!parent)
+    if (!isAttached(parent))
         return items;
     const uint32_t count = OP5_getItemCount(parent, tid);
     items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         OP5_ITEM child = OP5_getItem(parent, tid, static_cast<int32_t>(i));
-        if (isAttached(child))
+        // Below an attached parent a child is attached when it holds its
+        // place in the group: its ancestors need no second look.
+        int32_t index = -1;
+        if (child)
+            OP5_getTid(child, &index);
+        if (index >= 0)
             items.push_back(child);
     }
     return items;
