@@ -60,7 +60,7 @@ class ReferenceTargets {
         void operator()(Slot* slots) const noexcept { op5::freeLargeBlock(slots, bytes); }
     };
     struct KeyTable {
-        // In huge pages when large: a table is touched all over at once.
+        // Zeroed when made: an empty slot is all zero.
         std::unique_ptr<Slot[], FreeSlots> slots;
         size_t size = 0; // a power of two
         size_t mask() const noexcept { return size - 1; }

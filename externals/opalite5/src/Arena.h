@@ -13,9 +13,8 @@
 
 namespace op5 {
 
-// Blocks grow from kFirstBlock nodes to huge-page blocks of about
-// kLargestBlock bytes: a small document keeps small blocks, a large one
-// faults its nodes in once per huge page.
+// Blocks grow from kFirstBlock nodes to large blocks of about kLargestBlock
+// bytes: a small document keeps small blocks, a large one few big ones.
 template <class T, size_t kFirstBlock = 1024>
 class Arena {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned as operator new aligns");
@@ -79,7 +78,7 @@ private:
             const Block& last = blocks_.back();
             capacity = last.bytes >= kLargestBlock ? last.capacity : 2 * last.capacity;
         }
-        // A huge-page block holds as many nodes as its whole pages take.
+        // A large block holds as many nodes as its whole units take.
         const size_t bytes = largeBlockSize(capacity * sizeof(T));
         capacity = bytes / sizeof(T);
         blocks_.reserve(blocks_.size() + 1);
@@ -112,7 +111,7 @@ public:
     {
         size = (size + kAlign - 1) & ~(kAlign - 1);
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
-            // Each block twice the last, up to huge-page blocks.
+            // Each block twice the last, up to large blocks.
             size_t block = blocks_.empty() ? kBlockSize : std::min(2 * blocks_.back().size, kLargestBlock);
             block = largeBlockSize(std::max(size, block));
             blocks_.reserve(blocks_.size() + 1);

@@ -37,7 +37,7 @@ TEST(Op5LargeBlocksTest, BlocksAreAlignedWritableAndZeroedWhenAsked)
     EXPECT_EQ(op5::largeBlockSize(op5::kHugeBlockSize + 1), 2 * op5::kHugeBlockSize);
 }
 
-// Past a few tens of thousands of items the arenas and runs are huge-page
+// Past a few tens of thousands of items the arenas and runs are large
 // blocks: a document that large opens, reads, changes and saves as one
 // built in memory does.
 TEST(Op5LargeBlocksTest, ADocumentInLargeBlocksLoadsAsBuilt)
