@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "zarn/testing/TestSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -45,31 +47,23 @@ struct CaughtMessages : Display::TaskMsgDelegate {
     }
 };
 
+// A folder of the test's own: copies of the suite running at the same time
+// (another build's tests, say) never share one.
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("vantic-pipeline-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return folder_.file(name); }
     // Files in the folder other than the given ones.
     std::vector<std::string> others(const std::vector<std::string>& known) const
     {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.dir()))
             if (std::find(known.begin(), known.end(), entry.path().string()) == known.end())
                 found.push_back(entry.path().string());
         return found;
     }
 
 private:
-    std::filesystem::path path_;
+    zarn::test::TempDir folder_{"vantic-pipeline"};
 };
 
 inline std::vector<uint8_t> readBytes(const std::string& path)

@@ -20,7 +20,7 @@ class Arena {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned as operator new aligns");
 
 public:
-    static constexpr size_t kLargestBlock = 2 * kHugeBlockSize;
+    static constexpr size_t kLargestBlock = 2 * kLargeBlockUnit;
 
     Arena() = default;
     Arena(const Arena&) = delete;
@@ -101,7 +101,7 @@ class RunPool {
 public:
     static constexpr size_t kAlign = alignof(std::max_align_t);
     static constexpr size_t kBlockSize = 64 * 1024;
-    static constexpr size_t kLargestBlock = 2 * kHugeBlockSize;
+    static constexpr size_t kLargestBlock = 2 * kLargeBlockUnit;
 
     RunPool() = default;
     RunPool(const RunPool&) = delete;

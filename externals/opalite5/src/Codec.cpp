@@ -9,7 +9,6 @@
 #include "BackingFile.h"
 #include "Error.h"
 #include "Item.h"
-#include "opalite5/LargeBlocks.h"
 #include "Session.h"
 #include "ValueNode.h"
 
@@ -216,13 +215,6 @@ Header parseHeader(const uint8_t* bytes, uint64_t totalSize, const std::string* 
     if (isProtected && key && Codec::keyDigest(*key) != header.digest)
         fail(OP5_E_KEY, "Wrong container key");
     return header;
-}
-
-// Bytes for a loaded image, which a large document touches all of at once.
-std::shared_ptr<uint8_t[]> codecImage(size_t size)
-{
-    return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(allocateLargeBlock(size)),
-                                      [size](uint8_t* bytes) { freeLargeBlock(bytes, size); });
 }
 
 // Where payload bytes come from while loading.
@@ -779,7 +771,7 @@ void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, co
     }
     const Header header = parseHeader(bytes, size, key);
     // Values point into one private copy of the image.
-    std::shared_ptr<uint8_t[]> image = codecImage(size);
+    std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(size);
     std::memcpy(image.get(), bytes, size);
     session.setImage(image);
     const uint8_t* structure = image.get() + kHeaderSize + header.payloadSize;
@@ -805,7 +797,7 @@ void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, cons
         // Read, not mapped: loaded items keep pointing into these bytes, and a
         // mapping would show another program's later writes unchecked, or
         // end the process with SIGBUS if it cut the file.
-        std::shared_ptr<uint8_t[]> image = codecImage(structureSize);
+        std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
         file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
         if (structureChecksum(image.get(), structureSize, header.minor) != header.structureHash)
             corrupt("structure checksum mismatch");

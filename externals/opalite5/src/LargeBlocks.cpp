@@ -7,9 +7,9 @@ namespace op5 {
 
 size_t largeBlockSize(size_t size) noexcept
 {
-    if (size < kHugeBlockSize)
+    if (size < kLargeBlockUnit)
         return size;
-    return (size + kHugeBlockSize - 1) & ~(kHugeBlockSize - 1);
+    return (size + kLargeBlockUnit - 1) & ~(kLargeBlockUnit - 1);
 }
 
 // Plain heap memory. Mapping the blocks and asking for huge pages made a large

@@ -18,8 +18,8 @@ using namespace op5test;
 
 TEST(Op5LargeBlocksTest, BlocksAreAlignedWritableAndZeroedWhenAsked)
 {
-    for (const size_t size : {size_t(1), size_t(4096), op5::kHugeBlockSize - 1, op5::kHugeBlockSize,
-                              op5::kHugeBlockSize + 1, 5 * op5::kHugeBlockSize + 123}) {
+    for (const size_t size : {size_t(1), size_t(4096), op5::kLargeBlockUnit - 1, op5::kLargeBlockUnit,
+                              op5::kLargeBlockUnit + 1, 5 * op5::kLargeBlockUnit + 123}) {
         SCOPED_TRACE(size);
         EXPECT_GE(op5::largeBlockSize(size), size);
         auto* zeroed = static_cast<uint8_t*>(op5::allocateZeroedLargeBlock(size));
@@ -34,7 +34,7 @@ TEST(Op5LargeBlocksTest, BlocksAreAlignedWritableAndZeroedWhenAsked)
         EXPECT_EQ(plain[size - 1], 0x5A);
         op5::freeLargeBlock(plain, size);
     }
-    EXPECT_EQ(op5::largeBlockSize(op5::kHugeBlockSize + 1), 2 * op5::kHugeBlockSize);
+    EXPECT_EQ(op5::largeBlockSize(op5::kLargeBlockUnit + 1), 2 * op5::kLargeBlockUnit);
 }
 
 // Past a few tens of thousands of items the arenas and runs are large

@@ -9,7 +9,7 @@
 namespace op5 {
 
 // Blocks this large or larger are given whole units of this size.
-constexpr size_t kHugeBlockSize = size_t(2) << 20;
+constexpr size_t kLargeBlockUnit = size_t(2) << 20;
 
 // The size a block of at least size bytes is given: whole units when it is
 // that large.
