@@ -46,7 +46,7 @@ int16_t gaugeStoredInt16(const SetupItem& item, uint16_t vid, int16_t fallback)
 
 Gauge::Gauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
     : model_(model), item_(std::move(item)), typeCode_(typeCode),
-      propertySet_(model ? static_cast<zarn::PropertyUndoHost*>(&model->setup()) : nullptr)
+      propertyHost_(model ? static_cast<zarn::PropertyUndoHost*>(&model->setup()) : nullptr)
 {
     nameEditable_ = model_ && model_->pageNumber() == 0;
     registerListener();
@@ -588,7 +588,9 @@ void Gauge::setName(const zarn::String& text)
         scope.close();
     }
     notifyChanged();
-    propertySet_.refresh();
+    // A set nobody made has no one to tell.
+    if (propertySet_)
+        propertySet_->refresh();
 }
 
 void Gauge::makeNameUnique(const zarn::String& base)
@@ -679,7 +681,8 @@ void Gauge::removeFromSetup()
     // The page lets go of the gauge when the store reports the removal.
     const std::shared_ptr<Gauge> kept = weak_from_this().lock();
     item_->remove();
-    propertySet_.clearProperties();
+    if (propertySet_)
+        propertySet_->clearProperties();
 }
 
 void Gauge::copyTo(GaugeCopyData& data)
@@ -817,50 +820,65 @@ bool gaugeSameProperties(const MultiProperties& shown, const MultiProperties& fr
 
 } // namespace
 
+MultiProperties& Gauge::propertySet()
+{
+    if (!propertySet_)
+        propertySet_ = std::make_unique<MultiProperties>(propertyHost_);
+    return *propertySet_;
+}
+
 MultiProperties& Gauge::properties()
 {
+    MultiProperties& set = propertySet();
     // Shown: whoever shows the set keeps its properties, or hears of new ones.
-    if (propertySet_.changed.impl()->liveSlotCount() > 0) {
+    if (set.changed.impl()->liveSlotCount() > 0) {
         refreshProperties();
-        return propertySet_;
+        return set;
     }
-    propertySet_.clearProperties();
+    set.clearProperties();
     if (!item_ || item_->isValid())
-        defineProperties(propertySet_);
-    return propertySet_;
+        defineProperties(set);
+    return set;
 }
 
 void Gauge::refreshProperties()
 {
-    if (propertySet_.changed.impl()->liveSlotCount() == 0) {
-        propertySet_.clearProperties();
+    // Not made yet: nobody shows it, and there is nothing to empty.
+    if (!propertySet_)
+        return;
+    MultiProperties& shown = *propertySet_;
+    if (shown.changed.impl()->liveSlotCount() == 0) {
+        shown.clearProperties();
         return;
     }
     // Only the shape of a fresh set is needed to know whether to rebuild.
-    MultiProperties fresh(propertySet_.setup());
+    MultiProperties fresh(shown.setup());
     fresh.noteShapeOnly();
     if (!item_ || item_->isValid())
         defineProperties(fresh);
-    if (gaugeSameProperties(propertySet_, fresh)) {
-        propertySet_.refresh();
+    if (gaugeSameProperties(shown, fresh)) {
+        shown.refresh();
         return;
     }
-    propertySet_.clearProperties();
-    defineProperties(propertySet_);
-    if (!propertySet_.changed.isBlocked())
-        propertySet_.changed.emit();
+    shown.clearProperties();
+    defineProperties(shown);
+    if (!shown.changed.isBlocked())
+        shown.changed.emit();
 }
 
 void Gauge::refreshWrittenProperties(const std::vector<zarn::GuardedPtr<zarn::Property>>& written)
 {
-    const auto& rows = propertySet_.flatList().rows();
+    // Not made yet: nobody shows it (refreshProperties() leaves it alone).
+    if (!propertySet_)
+        return;
+    const auto& rows = propertySet_->flatList().rows();
     const auto ownValueOnly = [&rows](const zarn::Property* property) {
         return property && !property->isExpired() && std::any_of(rows.begin(), rows.end(), [property](const auto& row) {
                    return row->property.get() == property && row->description &&
                           (row->description->flags & kPropInfoOwnValueOnly) != 0;
                });
     };
-    if (written.empty() || propertySet_.changed.impl()->liveSlotCount() == 0 || (item_ && !item_->isValid()) ||
+    if (written.empty() || propertySet_->changed.impl()->liveSlotCount() == 0 || (item_ && !item_->isValid()) ||
         !std::all_of(written.begin(), written.end(), [&](const auto& p) { return ownValueOnly(p.get()); })) {
         refreshProperties();
         return;

@@ -536,6 +536,10 @@ void GaugeModel::noticeNow(Gauge& gauge, const WrittenList* written)
     else
         gauge.refreshProperties();
     changed.emit(gauge);
+    // No view follows the rows: a page of thousands of gauges need not make
+    // an index and a selection for each.
+    if (selectionChanged.impl()->liveSlotCount() == 0)
+        return;
     const zarn::ModelIndex index = indexOf(&gauge);
     if (index.isValid())
         notifySelection(zarn::ModelSelection(index));

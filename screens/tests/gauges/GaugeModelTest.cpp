@@ -260,6 +260,30 @@ TEST_F(GaugeTreeModelTest, ChangesInABracketAreOneNoticePerGauge)
     EXPECT_EQ(events, (std::vector<std::string>{"changed A"}));
 }
 
+// A view that follows the rows hears, after each changed gauge's notice, the
+// gauge's own row: at the top level and inside a group alike.
+TEST_F(GaugeTreeModelTest, AViewFollowingTheRowsHearsEachChangedGaugesRow)
+{
+    page->selectionChanged.connect([this](const zarn::ModelSelection& selection, const zarn::Model* model) {
+        EXPECT_EQ(model, page.get());
+        for (const zarn::ModelIndex& index : selection) {
+            const Gauge* gauge = page->gaugeAt(index).get();
+            events.push_back("row " + (gauge ? u8(gauge->name()) : std::string("none")));
+        }
+    });
+    Gauge& a = named(*page, "A");
+    Gauge& c = named(*page, "C");
+    page->beginUpdate();
+    c.notifyChanged();
+    a.notifyChanged();
+    page->endUpdate();
+    EXPECT_EQ(events, (std::vector<std::string>{"changed C", "row C", "changed A", "row A"}));
+    // Outside a bracket the row follows the notice at once.
+    events.clear();
+    c.notifyChanged();
+    EXPECT_EQ(events, (std::vector<std::string>{"changed C", "row C"}));
+}
+
 TEST_F(GaugeTreeModelTest, ALaterDeliveryFlushesOnTheGuiThread)
 {
     setup->setAsynchronousUpdates(true);

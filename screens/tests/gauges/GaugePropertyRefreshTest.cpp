@@ -15,6 +15,7 @@
 #include "zarn/property/PropertyWeakProxy.h"
 #include "zarn/text/ColourText.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +191,47 @@ TEST_F(GaugePropertyRefreshTest, AColourWriteRereadsThatRowAloneAndUndoes)
         EXPECT_EQ(u8(line->valueText()), "#102030");
         unlisten(gauge->propertySet(), heard);
     }
+}
+
+// A gauge nobody showed yet, then renamed, moved and partly undone: its set,
+// first asked for now, is what a fresh load of the item defines, and an edit
+// through it is one undo step.
+TEST_F(GaugePropertyRefreshTest, ASetFirstAskedForAfterEditsShowsTheGaugeAsItIs)
+{
+    const auto text = add<TextGauge>(TextGauge::kTypeCode, {10, 10, 80, 30});
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Rename"));
+        text->setName(zarn::String(u"Lap"));
+    }
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Move"));
+        text->setPosition({40, 50});
+    }
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Colour"));
+        text->setTextColour(zarn::Rgba{0x10, 0x20, 0x30, 255});
+    }
+    history.undo();
+    show(*text);
+    const std::vector<ShownRow> rows = shownRows(text->propertySet());
+    EXPECT_EQ(rows, shownRows(reloaded<TextGauge>(*text)->properties()));
+    const auto value = [&rows](const std::string& key) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&key](const ShownRow& r) { return r.key == key; });
+        return row == rows.end() ? std::string("(none)") : row->value;
+    };
+    EXPECT_EQ(value("gauge/name"), "Lap");
+    EXPECT_EQ(value("gauge/left"), std::to_string(text->x().value));
+    EXPECT_EQ(value("gauge/top"), std::to_string(text->y().value));
+
+    zarn::Property* colour = shown(*text, "gauge/textColour");
+    ASSERT_NE(colour, nullptr);
+    const std::string before = u8(colour->valueText());
+    const auto steps = history.position();
+    colour->setValueText(zarn::String(u"#405060"));
+    EXPECT_EQ(history.position(), steps + 1);
+    EXPECT_EQ(u8(colour->valueText()), "#405060");
+    history.undo();
+    EXPECT_EQ(u8(shown(*text, "gauge/textColour")->valueText()), before);
 }
 
 // The shape's pick turns its gradient off: a write that changes another row's

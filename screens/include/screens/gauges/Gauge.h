@@ -112,7 +112,8 @@ public:
     // The gauge's set, defined afresh; while someone shows it, refreshed as
     // refreshProperties() does instead.
     MultiProperties& properties();
-    MultiProperties& propertySet() noexcept { return propertySet_; }
+    // The set itself, made on first use.
+    MultiProperties& propertySet();
     // While someone shows the set: a set of other properties replaces it and
     // is announced; the same properties stay and re-read their values, so
     // that open editors follow without being rebuilt.
@@ -378,7 +379,10 @@ private:
     mutable int rowHint_ = -1;
     uint16_t depthOrder_ = 0;
     bool detached_ = true;
-    MultiProperties propertySet_;
+    // Made when first asked for: a page of thousands of gauges that nobody
+    // shows would hold a set of models per gauge, most of its memory.
+    zarn::PropertyUndoHost* propertyHost_;
+    std::unique_ptr<MultiProperties> propertySet_;
     uint16_t updateDepth_ = 0;
     bool changePending_ = false;
     bool listening_ = false;
