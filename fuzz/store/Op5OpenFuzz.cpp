@@ -9,18 +9,22 @@
 // is opened as a file (an anonymous one, through its descriptor), so values
 // are read from the file when asked for instead of from the image in memory.
 // A file may open and find a damaged block only when it is read: then its
-// save must fail as well, and the same bytes must not open from memory.
+// save must fail as well, and the same bytes must not open from memory. A
+// file's outline reads exactly when the file opens, and lists every item.
 
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "Op5Image.h"
+#include "opalite5/FileOutline.h"
 #include "opalite5/op5.h"
 
 namespace {
@@ -37,13 +41,15 @@ std::vector<uint8_t> saved(OP5_SESSION session)
     return image;
 }
 
-// False when a value could not be read because the file is damaged.
-bool walk(OP5_SESSION session, OP5_ITEM item, std::vector<uint8_t>& buffer)
+// False when a value could not be read because the file is damaged; items
+// counts the items met.
+bool walk(OP5_SESSION session, OP5_ITEM item, std::vector<uint8_t>& buffer, size_t& items)
 {
     std::vector<OP5_ITEM> pending{item};
     while (!pending.empty()) {
         OP5_ITEM current = pending.back();
         pending.pop_back();
+        ++items;
         const uint32_t values = OP5_getValueList(current, nullptr, 0);
         for (uint32_t v = 0; v < values; ++v) {
             const uint16_t vid = OP5_getValueListItem(current, v);
@@ -66,6 +72,18 @@ bool walk(OP5_SESSION session, OP5_ITEM item, std::vector<uint8_t>& buffer)
         }
     }
     return true;
+}
+
+// The outline of the file through its descriptor: there exactly when the
+// file opens.
+std::unique_ptr<op5::FileOutline> outlineOf(int file, bool opened)
+{
+    const std::string name = "/proc/self/fd/" + std::to_string(file);
+    const std::u16string path(name.begin(), name.end());
+    std::unique_ptr<op5::FileOutline> outline = op5::FileOutline::read(path.c_str());
+    if (!outline != !opened)
+        std::abort();
+    return outline;
 }
 
 // What a damaged value found on reading a file implies.
@@ -108,9 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
             std::abort();
         params = OP5_PARAMS{OP5_KIND_HANDLE, 0, 0, static_cast<uint64_t>(file)};
     }
-    if (OP5_open(session, &params) == OP5_OK) {
+    const bool opened = OP5_open(session, &params) == OP5_OK;
+    const std::unique_ptr<op5::FileOutline> outline = file >= 0 ? outlineOf(file, opened) : nullptr;
+    if (opened) {
         std::vector<uint8_t> buffer;
-        if (!walk(session, OP5_getRoot(session), buffer)) {
+        size_t items = 0;
+        const bool whole = walk(session, OP5_getRoot(session), buffer, items);
+        // The outline lists every item, a damaged value or not.
+        if (outline && outline->itemCount() != items && whole)
+            std::abort();
+        if (!whole) {
             if (file < 0)
                 std::abort(); // a memory image is checked whole when it opens
             checkDamagedFile(session, data, size);

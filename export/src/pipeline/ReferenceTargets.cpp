@@ -1,7 +1,5 @@
 #include "ReferenceTargets.h"
 
-#include <export/texts/ExportItems.h>
-
 #include <opalite5/Identifiers.h>
 #include <opalite5/VidTable.h>
 
@@ -12,12 +10,13 @@
 
 namespace {
 
-std::optional<uint16_t> targetsU16(OP5_ITEM item, const OP5_VALUE_INFO& value)
+template <class Tree>
+std::optional<uint16_t> targetsU16(const Tree& tree, typename Tree::Item item, const OP5_VALUE_INFO& value)
 {
     if (value.size != sizeof(uint16_t))
         return std::nullopt;
     if (!value.bytes)
-        return ExportItems::number<uint16_t>(item, value.vid);
+        return tree.template number<uint16_t>(item, value.vid);
     uint16_t number = 0;
     std::memcpy(&number, value.bytes, sizeof number);
     return number;
@@ -31,44 +30,41 @@ uint64_t targetsHash(std::string_view key) noexcept
     return std::hash<std::string_view>{}(key);
 }
 
-// Whether an item in a group of an attached parent is attached itself.
-bool targetsAttachedBelowAttached(OP5_ITEM item) noexcept
-{
-    int32_t index = -1;
-    OP5_getTid(item, &index);
-    return index >= 0;
-}
-
 } // namespace
 
-ReferenceTargets::ReferenceTargets(OP5_ITEM root, std::function<bool(uint16_t tid)> indexed)
-    : indexed_(std::move(indexed))
+template <class Tree>
+ReferenceTargets<Tree>::ReferenceTargets(const Tree& tree, bool (*indexed)(uint16_t tid))
+    : tree_(tree), indexed_(indexed)
 {
-    walk(root);
+    walk(tree.root());
 }
 
-void ReferenceTargets::walk(OP5_ITEM root)
+template <class Tree>
+void ReferenceTargets<Tree>::walk(Item root)
 {
-    if (!root || OP5_isItemDetached(root))
+    if (!root || tree_.detached(root))
         return;
     // In store order, each item met once and its children right after it,
     // so that the walk reads memory in the order the file was loaded into it.
     // Records are counted as the children of attached items; what a damaged
     // file keeps below a record still holds keys.
+    // An item in a group of an attached parent is attached when it holds its
+    // place there.
     struct Level {
-        OP5_ITEM item;
+        Item item;
         uint32_t groups;
         uint32_t group = 0;
-        OP5_GROUP current = nullptr;
+        typename Tree::Group current = nullptr;
         uint32_t count = 0;
         uint32_t next = 0;
         bool belowRecord;
+        Item last = nullptr;
     };
     std::vector<Level> levels;
     uint16_t lastTid = 0;
     std::vector<uint32_t>* lastIds = nullptr;
-    const auto visit = [&](OP5_ITEM item, bool belowRecord) {
-        const uint16_t tid = OP5_getTid(item, nullptr);
+    const auto visit = [&](Item item, bool belowRecord) {
+        const uint16_t tid = tree_.tid(item);
         const bool record = tid == TID_REFERENCE;
         if (record) {
             if (!belowRecord)
@@ -81,8 +77,8 @@ void ReferenceTargets::walk(OP5_ITEM root)
             lastIds->push_back(static_cast<uint32_t>(items_.size()));
             items_.push_back(item);
         }
-        if (const uint32_t groups = OP5_getTypeList(item, nullptr, 0))
-            levels.push_back({item, groups, 0, nullptr, 0, 0, belowRecord || record});
+        if (const uint32_t groups = tree_.groupCount(item))
+            levels.push_back({item, groups, 0, nullptr, 0, 0, belowRecord || record, nullptr});
     };
     visit(root, false);
     while (!levels.empty()) {
@@ -92,38 +88,39 @@ void ReferenceTargets::walk(OP5_ITEM root)
                 levels.pop_back();
                 continue;
             }
-            level.current = OP5_getGroup(level.item, OP5_getTypeListItem(level.item, level.group++));
-            level.count = level.current ? OP5_groupItemCount(level.current) : 0;
+            level.current = tree_.group(level.item, tree_.groupTid(level.item, level.group++));
+            level.count = tree_.size(level.current);
             level.next = 0;
+            level.last = nullptr;
             continue;
         }
-        OP5_ITEM child = OP5_groupItem(level.current, static_cast<int32_t>(level.next++));
+        Item child = tree_.inGroup(level.current, level.next++, level.last);
+        level.last = child;
         // visit() may grow the levels: nothing of level is read after it.
-        if (child && targetsAttachedBelowAttached(child))
+        if (child && tree_.index(child) >= 0)
             visit(child, level.belowRecord);
     }
 }
 
-void ReferenceTargets::readRecords(OP5_ITEM owner, std::vector<ReferenceRecord>& records)
+template <class Tree>
+void ReferenceTargets<Tree>::readRecords(Item owner, std::vector<Record>& records) const
 {
     records.clear();
-    const OP5_GROUP group = owner ? OP5_getGroup(owner, TID_REFERENCE) : nullptr;
-    const uint32_t count = group ? OP5_groupItemCount(group) : 0;
-    const bool ownerAttached = count && !OP5_isItemDetached(owner);
-    for (uint32_t i = 0; i < count; ++i) {
-        OP5_ITEM entry = OP5_groupItem(group, static_cast<int32_t>(i));
+    const typename Tree::Group group = owner ? tree_.group(owner, TID_REFERENCE) : nullptr;
+    const bool ownerAttached = tree_.size(group) && !tree_.detached(owner);
+    tree_.forEach(group, [&](Item entry) {
         if (!entry)
-            continue;
-        ReferenceRecord record;
+            return;
+        Record record;
         record.entry = entry;
-        record.attached = ownerAttached && targetsAttachedBelowAttached(entry);
+        record.attached = ownerAttached && tree_.index(entry) >= 0;
         uint32_t values = 0;
-        const OP5_VALUE_INFO* info = OP5_viewValues(entry, &values);
+        const OP5_VALUE_INFO* info = tree_.values(entry, values);
         for (uint32_t v = 0; v < values; ++v) {
             if (info[v].vid == VID_RID)
-                record.rid = targetsU16(entry, info[v]);
+                record.rid = targetsU16(tree_, entry, info[v]);
             else if (info[v].vid == VID_REF)
-                record.ref = targetsU16(entry, info[v]);
+                record.ref = targetsU16(tree_, entry, info[v]);
             else if (record.keyVid == 0) {
                 record.keyVid = info[v].vid;
                 record.keyBytes = static_cast<const uint8_t*>(info[v].bytes);
@@ -131,11 +128,12 @@ void ReferenceTargets::readRecords(OP5_ITEM owner, std::vector<ReferenceRecord>&
             }
         }
         records.push_back(record);
-    }
+    });
 }
 
-bool ReferenceTargets::keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, uint32_t size,
-                             std::string_view& key)
+template <class Tree>
+bool ReferenceTargets<Tree>::keyOf(Item item, uint16_t vid, const uint8_t* bytes, uint32_t size,
+                                   std::string_view& key)
 {
     const bool text = op5::isTextKind(op5::vidDataType(vid));
     if (bytes && !text) {
@@ -152,36 +150,39 @@ bool ReferenceTargets::keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, 
             return true;
         }
     }
-    if (!OP5_hasValue(item, vid))
+    if (!tree_.hasValue(item, vid))
         return false;
     if (text) {
-        ownedKeys_.push_back(ExportItems::utf8(item, vid));
+        ownedKeys_.push_back(tree_.utf8(item, vid));
     } else {
-        const std::vector<uint8_t> stored = ExportItems::bytes(item, vid);
+        const std::vector<uint8_t> stored = tree_.bytes(item, vid);
         ownedKeys_.emplace_back(stored.begin(), stored.end());
     }
     key = ownedKeys_.back();
     return true;
 }
 
-bool ReferenceTargets::valueKey(OP5_ITEM item, uint16_t vid, std::string_view& key)
+template <class Tree>
+bool ReferenceTargets<Tree>::valueKey(Item item, uint16_t vid, std::string_view& key)
 {
     uint32_t values = 0;
-    const OP5_VALUE_INFO* info = OP5_viewValues(item, &values);
+    const OP5_VALUE_INFO* info = tree_.values(item, values);
     for (uint32_t v = 0; v < values; ++v)
         if (info[v].vid == vid)
             return keyOf(item, vid, static_cast<const uint8_t*>(info[v].bytes), info[v].size, key);
     return false;
 }
 
-const std::vector<uint32_t>& ReferenceTargets::ids(uint16_t tid) const noexcept
+template <class Tree>
+const std::vector<uint32_t>& ReferenceTargets<Tree>::ids(uint16_t tid) const noexcept
 {
     static const std::vector<uint32_t> none;
     const auto found = idsByTid_.find(tid);
     return found == idsByTid_.end() ? none : found->second;
 }
 
-ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vid)
+template <class Tree>
+typename ReferenceTargets<Tree>::KeyTable& ReferenceTargets<Tree>::tableFor(uint16_t tid, uint16_t vid)
 {
     const uint32_t name = (uint32_t(tid) << 16) | vid;
     if (const auto found = tables_.find(name); found != tables_.end())
@@ -234,8 +235,9 @@ ReferenceTargets::KeyTable& ReferenceTargets::tableFor(uint16_t tid, uint16_t vi
     return table;
 }
 
-void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
-                           std::vector<Query>& queries)
+template <class Tree>
+void ReferenceTargets<Tree>::ask(Item owner, uint16_t rid, const std::vector<Record>& records, uint8_t use,
+                                 std::vector<Query>& queries)
 {
     Query& query = queries.emplace_back();
     query.owner = owner;
@@ -243,7 +245,7 @@ void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<Refer
     query.use = use;
     // The store reads the first record of the number.
     const auto record =
-        std::find_if(records.begin(), records.end(), [rid](const ReferenceRecord& r) { return r.rid == rid; });
+        std::find_if(records.begin(), records.end(), [rid](const Record& r) { return r.rid == rid; });
     if (record == records.end())
         return;
     query.ref = record->ref.value_or(0);
@@ -263,7 +265,8 @@ void ReferenceTargets::ask(OP5_ITEM owner, uint16_t rid, const std::vector<Refer
     query.way = Query::Way::table;
 }
 
-void ReferenceTargets::answer(const std::vector<Query>& queries, std::vector<Target>& targets)
+template <class Tree>
+void ReferenceTargets<Tree>::answer(const std::vector<Query>& queries, std::vector<Target>& targets)
 {
     targets.resize(queries.size());
     for (size_t q = 0; q < queries.size(); ++q) {
@@ -282,7 +285,8 @@ void ReferenceTargets::answer(const std::vector<Query>& queries, std::vector<Tar
     }
 }
 
-ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
+template <class Tree>
+typename ReferenceTargets<Tree>::Target ReferenceTargets<Tree>::lookUp(const Query& query)
 {
     if (query.way == Query::Way::none)
         return {};
@@ -303,16 +307,18 @@ ReferenceTargets::Target ReferenceTargets::lookUp(const Query& query)
     }
 }
 
-ReferenceTargets::Target ReferenceTargets::byStore(OP5_ITEM owner, uint16_t rid)
+template <class Tree>
+typename ReferenceTargets<Tree>::Target ReferenceTargets<Tree>::byStore(Item owner, uint16_t rid)
 {
-    OP5_ITEM item = ExportItems::reference(owner, rid);
+    Item item = tree_.reference(owner, rid);
     if (!item)
         return {};
     const uint32_t id = idOf(item);
     return {id == kNoId ? nullptr : item, id};
 }
 
-uint32_t ReferenceTargets::idOf(OP5_ITEM item)
+template <class Tree>
+uint32_t ReferenceTargets<Tree>::idOf(Item item)
 {
     if (idsByItem_.empty())
         for (uint32_t id = 0; id < items_.size(); ++id)
@@ -320,3 +326,6 @@ uint32_t ReferenceTargets::idOf(OP5_ITEM item)
     const auto found = idsByItem_.find(item);
     return found == idsByItem_.end() ? kNoId : found->second;
 }
+
+template class ReferenceTargets<StoreTree>;
+template class ReferenceTargets<OutlineTree>;

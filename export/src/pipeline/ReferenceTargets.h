@@ -6,7 +6,9 @@
 // key and keeps every answer, which a setup of hundreds of thousands of
 // references pays for in time and memory; any record this table cannot
 // answer alone (a key several items hold, a record without a kind or key)
-// goes to the store.
+// goes to the store. Read through either tree of SetupTrees.h.
+
+#include "SetupTrees.h"
 
 #include <opalite5/LargeBlocks.h>
 #include <opalite5/op5.h>
@@ -14,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@
 #include <vector>
 
 // One reference record as the store reads it.
+template <class Tree>
 struct ReferenceRecord {
-    OP5_ITEM entry = nullptr;
+    typename Tree::Item entry = nullptr;
     bool attached = false;
     std::optional<uint16_t> rid;
     std::optional<uint16_t> ref;
@@ -35,7 +37,9 @@ struct ReferenceRecord {
     uint32_t keySize = 0;
 };
 
+template <class Tree>
 class ReferenceTargets {
+    using Item = typename Tree::Item;
     // A table of the keys of one kind and key value: open addressing with a
     // part of each key's hash inline, at most half full. Slots are small and
     // empty ones all zero, so that the table of a large setup is little
@@ -69,9 +73,11 @@ class ReferenceTargets {
 public:
     static constexpr uint32_t kNoId = UINT32_MAX;
 
-    // Walks the attached items under the session's root once; only items of
-    // the kinds indexed() accepts get ids and can be looked up by key.
-    ReferenceTargets(OP5_ITEM root, std::function<bool(uint16_t tid)> indexed);
+    using Record = ReferenceRecord<Tree>;
+
+    // Walks the attached items under the tree's root once; only items of the
+    // kinds indexed() accepts get ids and can be looked up by key.
+    ReferenceTargets(const Tree& tree, bool (*indexed)(uint16_t tid));
     ReferenceTargets(const ReferenceTargets&) = delete;
     ReferenceTargets& operator=(const ReferenceTargets&) = delete;
 
@@ -79,23 +85,23 @@ public:
     size_t recordCount() const noexcept { return records_; }
     // Ids run from 0 below this: one per attached item of an indexed kind.
     size_t idCount() const noexcept { return items_.size(); }
-    OP5_ITEM item(uint32_t id) const noexcept { return items_[id]; }
+    Item item(uint32_t id) const noexcept { return items_[id]; }
     // The ids of the attached items of an indexed kind, in the order of the walk.
     const std::vector<uint32_t>& ids(uint16_t tid) const noexcept;
 
     // The owner's records in their order, attached or not, as the store
     // reads them when it resolves a reference.
-    static void readRecords(OP5_ITEM owner, std::vector<ReferenceRecord>& records);
+    void readRecords(Item owner, std::vector<Record>& records) const;
 
     struct Target {
-        OP5_ITEM item = nullptr;
+        Item item = nullptr;
         // kNoId when the item is of a kind not indexed.
         uint32_t id = kNoId;
     };
     // One reference to look up: what ExportItems::reference(owner, rid)
     // answers. Items of kinds not indexed are not looked for ({null, kNoId}).
     struct Query {
-        OP5_ITEM owner = nullptr;
+        Item owner = nullptr;
         uint16_t rid = 0;
         // The record's kind, 0 when it has none, and the asker's own mark.
         uint16_t ref = 0;
@@ -109,8 +115,7 @@ public:
         std::string_view key;
     };
     // Adds the query for the owner's reference rid, given the owner's records.
-    void ask(OP5_ITEM owner, uint16_t rid, const std::vector<ReferenceRecord>& records, uint8_t use,
-             std::vector<Query>& queries);
+    void ask(Item owner, uint16_t rid, const std::vector<Record>& records, uint8_t use, std::vector<Query>& queries);
     // The targets of the queries, in their order. Many at once, so that the
     // look-ups of one wait for memory together with those of the next.
     void answer(const std::vector<Query>& queries, std::vector<Target>& targets);
@@ -118,22 +123,23 @@ public:
 private:
     static constexpr uint32_t kMany = UINT32_MAX - 1;
 
-    void walk(OP5_ITEM root);
+    void walk(Item root);
     KeyTable& tableFor(uint16_t tid, uint16_t vid);
     // The normalised key of a value the store compares: decoded text for
     // texts, else the bytes. False when the item has no such value.
-    bool keyOf(OP5_ITEM item, uint16_t vid, const uint8_t* bytes, uint32_t size, std::string_view& key);
-    bool valueKey(OP5_ITEM item, uint16_t vid, std::string_view& key);
+    bool keyOf(Item item, uint16_t vid, const uint8_t* bytes, uint32_t size, std::string_view& key);
+    bool valueKey(Item item, uint16_t vid, std::string_view& key);
     Target lookUp(const Query& query);
-    Target byStore(OP5_ITEM owner, uint16_t rid);
-    uint32_t idOf(OP5_ITEM item);
+    Target byStore(Item owner, uint16_t rid);
+    uint32_t idOf(Item item);
 
-    std::function<bool(uint16_t)> indexed_;
+    const Tree& tree_;
+    bool (*indexed_)(uint16_t);
     size_t records_ = 0;
-    std::vector<OP5_ITEM> items_;
+    std::vector<Item> items_;
     std::unordered_map<uint16_t, std::vector<uint32_t>> idsByTid_;
     std::unordered_map<uint32_t, KeyTable> tables_;
     // Keys that are not the stored bytes themselves (decoded texts, values on disk).
     std::deque<std::string> ownedKeys_;
-    std::unordered_map<OP5_ITEM, uint32_t> idsByItem_; // made when the store answers
+    std::unordered_map<Item, uint32_t> idsByItem_; // made when the store answers
 };

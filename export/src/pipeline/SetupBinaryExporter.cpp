@@ -95,9 +95,14 @@ ExportResult SetupBinaryExporter::run()
         ~Detach() { slot = nullptr; }
     } detach{temps_};
     post(Level::Info, zarn::String(zarn::translate("Exporting setup: ")) + options_.sourcePath);
-    ExportResult outcome = open();
-    if (outcome.ok() && !locked_)
-        outcome = refuseWhatCannotFit();
+    // A setup the device file cannot hold is refused from its file when that
+    // tells, before the open of a large setup costs more than the count.
+    const std::optional<size_t> counted = channelsCertainlyReferencedInFile();
+    ExportResult outcome = counted ? refuseWhatCannotFit(*counted) : ExportResult{};
+    if (outcome.ok())
+        outcome = open();
+    if (outcome.ok() && !locked_ && !counted)
+        outcome = refuseWhatCannotFit(channelsCertainlyReferenced());
     if (outcome.ok() && !locked_)
         outcome = prepare();
     if (outcome.ok())
@@ -131,10 +136,10 @@ ExportResult SetupBinaryExporter::open()
     return {};
 }
 
-ExportResult SetupBinaryExporter::refuseWhatCannotFit() const
+ExportResult SetupBinaryExporter::refuseWhatCannotFit(size_t channels)
 {
     try {
-        SetupFileWriter::checkReferencedChannels(channelsCertainlyReferenced());
+        SetupFileWriter::checkReferencedChannels(channels);
     } catch (const std::exception&) {
         return {2, zarn::exceptionText(std::current_exception())};
     }

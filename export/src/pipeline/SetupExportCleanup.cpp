@@ -9,6 +9,7 @@
 #include <export/texts/FontUsageCheck.h>
 
 #include "ReferenceTargets.h"
+#include "SetupTrees.h"
 
 #include <opalite/ValueAccessors.h>
 #include <opalite5/Identifiers.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -146,10 +148,12 @@ int32_t cleanupPosition(OP5_ITEM item)
 }
 
 // One view of an item's values, read where they are: no value objects are
-// made and nothing is copied. Read it before the session's next view.
+// made and nothing is copied. Read it before the tree's next view.
+template <class Tree>
 class BoundValues {
 public:
-    explicit BoundValues(OP5_ITEM item) : item_(item) { values_ = OP5_viewValues(item, &count_); }
+    using Item = typename Tree::Item;
+    BoundValues(const Tree& tree, Item item) : tree_(tree), item_(item) { values_ = tree.values(item, count_); }
 
     // As ExportItems::number.
     template <class T>
@@ -159,7 +163,7 @@ public:
         if (!value || value->size != sizeof(T))
             return std::nullopt;
         if (!value->bytes)
-            return ExportItems::number<T>(item_, vid);
+            return tree_.template number<T>(item_, vid);
         T number{};
         std::memcpy(&number, value->bytes, sizeof number);
         return number;
@@ -187,7 +191,8 @@ private:
         return nullptr;
     }
 
-    OP5_ITEM item_;
+    const Tree& tree_;
+    Item item_;
     const OP5_VALUE_INFO* values_ = nullptr;
     uint32_t count_ = 0;
 };
@@ -195,7 +200,8 @@ private:
 // Whether the reference record's key stays as it is through the text
 // conversion, so that it still finds its target: a key the conversion leaves
 // alone, or a short text of ASCII characters, which it writes back unchanged.
-bool boundKeyKept(const ReferenceRecord& record)
+template <class Tree>
+bool boundKeyKept(const Tree& tree, const ReferenceRecord<Tree>& record)
 {
     if (record.keyVid == 0)
         return false;
@@ -207,7 +213,7 @@ bool boundKeyKept(const ReferenceRecord& record)
     const uint8_t* bytes = record.keyBytes;
     size_t size = record.keySize;
     if (!bytes) {
-        read = ExportItems::bytes(record.entry, record.keyVid);
+        read = tree.bytes(record.entry, record.keyVid);
         bytes = read.data();
         size = read.size();
     }
@@ -245,14 +251,15 @@ bool boundKindKept(uint16_t tid, const std::set<uint16_t>& copiedKinds)
 // An output that every step keeps: enabled, not automatic (the merge may drop
 // it for its twin) and not computed by a maths source (removed once an input
 // goes), given its records.
-bool boundOutputKept(OP5_ITEM output, const std::vector<ReferenceRecord>& records)
+template <class Tree>
+bool boundOutputKept(const Tree& tree, typename Tree::Item output, const std::vector<ReferenceRecord<Tree>>& records)
 {
-    const BoundValues values(output);
-    if (values.number<uint8_t>(VID_ENABLED).value_or(1) == 0 ||
-        (values.number<uint8_t>(VID_AUTO).value_or(0) != 0 && values.number<uint8_t>(VID_HX_MOD_TYPE).value_or(0) != 0))
+    const BoundValues<Tree> values(tree, output);
+    if (values.template number<uint8_t>(VID_ENABLED).value_or(1) == 0 ||
+        (values.template number<uint8_t>(VID_AUTO).value_or(0) != 0 && values.template number<uint8_t>(VID_HX_MOD_TYPE).value_or(0) != 0))
         return false;
     // A reference finds only items of the kind it names.
-    return std::none_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
+    return std::none_of(records.begin(), records.end(), [](const ReferenceRecord<Tree>& record) {
         return record.attached && record.rid == 65 && record.ref == TID_MATHS;
     });
 }
@@ -260,21 +267,22 @@ bool boundOutputKept(OP5_ITEM output, const std::vector<ReferenceRecord>& record
 // Gauges whose references the writer does not see as they are: disabled
 // gauges go, placeholders ("@name" and the like) lose their channel to a
 // fixed text and the log table makes its LOG gauges again.
-bool boundGaugeDropsReferences(OP5_ITEM gauge)
+template <class Tree>
+bool boundGaugeDropsReferences(const Tree& tree, typename Tree::Item gauge)
 {
-    const BoundValues values(gauge);
-    if (values.number<uint8_t>(VID_ENABLED).value_or(1) == 0)
+    const BoundValues<Tree> values(tree, gauge);
+    if (values.template number<uint8_t>(VID_ENABLED).value_or(1) == 0)
         return true;
     const std::optional<std::string_view> format = values.storedText(VID_FORMAT);
     const std::optional<std::string_view> name = values.storedText(VID_NAME);
-    if (values.number<uint16_t>(VID_GAUGE) == 6) {
+    if (values.template number<uint16_t>(VID_GAUGE) == 6) {
         // The '@' is one byte in every stored form, and no other character
         // begins with that byte.
         if (format) {
             if (!format->empty() && format->front() == '@')
                 return true;
         } else {
-            const std::u16string text(Opalite5::getStringValue(gauge, VID_FORMAT));
+            const std::u16string text = tree.text(gauge, VID_FORMAT);
             if (!text.empty() && text.front() == u'@')
                 return true;
         }
@@ -284,9 +292,130 @@ bool boundGaugeDropsReferences(OP5_ITEM gauge)
     // decoded, and its stored bytes never lower to "log".
     if (name)
         return name->size() == 3 && lower((*name)[0]) == 'l' && lower((*name)[1]) == 'o' && lower((*name)[2]) == 'g';
-    std::string text = ExportItems::utf8(gauge, VID_NAME);
+    std::string text = tree.utf8(gauge, VID_NAME);
     std::transform(text.begin(), text.end(), text.begin(), lower);
     return text == "log";
+}
+
+// The referenced channels that the writer numbers whatever the clean-up does.
+template <class Tree>
+size_t boundChannels(const Tree& tree, typename Tree::Item exportItem, bool logging)
+{
+    using Item = typename Tree::Item;
+    using Targets = ReferenceTargets<Tree>;
+    // One walk of the setup: its records, and the keys of the items that may
+    // stay, by kind, for the look-ups below.
+    Targets targets(tree, boundKindMayStay);
+    // Each channel the writer numbers is the target of an entry of its own,
+    // one of the setup's or of a LOG gauge the log table adds (at most one
+    // per CAN channel and one per frame of them); when there are too few
+    // entries to pass the limit, the closer count is not needed.
+    size_t entries = targets.recordCount();
+    if (logging)
+        for (Item external : tree.children(tree.root(), EQUIP_EXTERNAL))
+            entries += 2 * tree.children(external, TID_SOURCE).size();
+    if (entries <= std::numeric_limits<uint16_t>::max())
+        return 0;
+    // The kinds the sensor fix-up may copy: those the first library of each
+    // output of the setup names. The walk met every attached library.
+    std::set<uint16_t> copiedKinds;
+    for (const uint32_t id : targets.ids(TID_SENSOR_LIBRARY)) {
+        Item library = targets.item(id);
+        Item output = tree.parent(library);
+        if (tree.index(library) == 0 && output && tree.tid(output) == TID_OUTPUT && tree.parent(output) == exportItem)
+            if (const auto tid = tree.template number<uint16_t>(library, VID_REF))
+                copiedKinds.insert(*tid);
+    }
+    // The writer's tables, each holding an item once; outputs holds whatever
+    // a gauge refers to, as the writer lists it. Marks by item: in a table,
+    // and listed to be looked at as an output.
+    enum : uint8_t { inOutputs = 1, inSources = 2, inFlags = 4, listed = 8 };
+    std::vector<uint8_t> marks(targets.idCount(), 0);
+    size_t counted = 0;
+    // Outputs listed and not yet looked at, by id; and the look-ups of one
+    // round, each marked with the table it is for.
+    std::vector<uint32_t> wave;
+    std::vector<typename Targets::Query> queries;
+    std::vector<typename Targets::Target> answers;
+    // A round asks at most once per record: room for that at once, rather
+    // than the copies of a growing list.
+    queries.reserve(targets.recordCount());
+    const auto listOutput = [&](const typename Targets::Target& target) {
+        if (target.item && !(marks[target.id] & listed)) {
+            marks[target.id] |= listed;
+            wave.push_back(target.id);
+        }
+    };
+    std::vector<typename Targets::Record> records;
+    for (Item page : tree.children(exportItem, TID_SCREEN_PAGES)) {
+        // A disabled page loses its gauges; the font page keeps only the
+        // gauges whose fonts are in use, which the font check decides.
+        if (tree.template number<uint8_t>(page, VID_ENABLED).value_or(1) == 0 ||
+            tree.template number<uint16_t>(page, VID_IDNUM) == kEmbeddedFontPageId)
+            continue;
+        for (Item gauge : tree.children(page, TID_GAUGE)) {
+            if (boundGaugeDropsReferences(tree, gauge))
+                continue;
+            targets.readRecords(gauge, records);
+            for (const typename Targets::Record& record : records)
+                if (record.attached && record.rid && boundKeyKept(tree, record))
+                    targets.ask(gauge, *record.rid, records, inOutputs, queries);
+        }
+    }
+    targets.answer(queries, answers);
+    for (const typename Targets::Target& target : answers)
+        listOutput(target);
+    // What the listed outputs use, as the writer collects it: other outputs
+    // always, sources and flags outside the source slot unless the output
+    // shows a text source. Round by round, each in the order of the walk.
+    while (!wave.empty()) {
+        std::sort(wave.begin(), wave.end());
+        queries.clear();
+        for (const uint32_t id : wave) {
+            Item output = targets.item(id);
+            const uint16_t tid = tree.tid(output);
+            if (!boundKindKept(tid, copiedKinds))
+                continue;
+            if (tid == TID_OUTPUT) {
+                targets.readRecords(output, records);
+                if (!boundOutputKept(tree, output, records))
+                    continue;
+            }
+            marks[id] |= inOutputs;
+            ++counted;
+            if (tid != TID_OUTPUT)
+                continue;
+            const bool textSource = std::any_of(records.begin(), records.end(), [](const auto& record) {
+                return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
+            });
+            for (const typename Targets::Record& record : records) {
+                if (!record.attached || !record.rid || !record.ref || *record.rid == 65 || !boundKeyKept(tree, record))
+                    continue;
+                if (*record.ref == TID_OUTPUT)
+                    targets.ask(output, *record.rid, records, inOutputs, queries);
+                else if (!textSource && *record.ref == TID_SOURCE)
+                    targets.ask(output, *record.rid, records, inSources, queries);
+                else if (!textSource && *record.ref == TID_FLAGS)
+                    targets.ask(output, *record.rid, records, inFlags, queries);
+            }
+        }
+        wave.clear();
+        targets.answer(queries, answers);
+        for (size_t q = 0; q < queries.size(); ++q) {
+            const typename Targets::Target& target = answers[q];
+            if (queries[q].use == inOutputs) {
+                listOutput(target);
+                continue;
+            }
+            // A reference finds only items of the kind it names; what stays
+            // of a kind other than outputs is known from the kind alone.
+            if (!target.item || (marks[target.id] & queries[q].use) || !boundKindKept(queries[q].ref, copiedKinds))
+                continue;
+            marks[target.id] |= queries[q].use;
+            ++counted;
+        }
+    }
+    return counted;
 }
 
 } // namespace
@@ -484,123 +613,32 @@ void SetupBinaryExporter::cleanupScreens()
         }
 }
 
+
 size_t SetupBinaryExporter::channelsCertainlyReferenced() const
 {
     if (!exportItem_ || locked_)
         return 0;
-    // One walk of the setup: its records, and the keys of the items that may
-    // stay, by kind, for the look-ups below.
-    ReferenceTargets targets(session_.root(), boundKindMayStay);
-    // Each channel the writer numbers is the target of an entry of its own,
-    // one of the setup's or of a LOG gauge the log table adds (at most one
-    // per CAN channel and one per frame of them); when there are too few
-    // entries to pass the limit, the closer count is not needed.
-    size_t entries = targets.recordCount();
-    if (options_.logging)
-        for (OP5_ITEM external : ExportItems::children(session_.root(), EQUIP_EXTERNAL))
-            entries += 2 * ExportItems::children(external, TID_SOURCE).size();
-    if (entries <= std::numeric_limits<uint16_t>::max())
-        return 0;
-    // The kinds the sensor fix-up may copy: those the first library of each
-    // output of the setup names. The walk met every attached library.
-    std::set<uint16_t> copiedKinds;
-    for (const uint32_t id : targets.ids(TID_SENSOR_LIBRARY)) {
-        OP5_ITEM library = targets.item(id);
-        int32_t index = -1;
-        OP5_getTid(library, &index);
-        OP5_ITEM output = OP5_getParent(library);
-        if (index == 0 && ExportItems::tidOf(output) == TID_OUTPUT && OP5_getParent(output) == exportItem_)
-            if (const auto tid = ExportItems::number<uint16_t>(library, VID_REF))
-                copiedKinds.insert(*tid);
+    return boundChannels(StoreTree(session_.root()), exportItem_, options_.logging);
+}
+
+std::optional<size_t> SetupBinaryExporter::channelsCertainlyReferencedInFile() const
+{
+    const std::u16string path(options_.sourcePath);
+    const std::unique_ptr<op5::FileOutline> outline = op5::FileOutline::read(path.c_str());
+    if (!outline)
+        return std::nullopt;
+    // As open() finds what to export; a locked setup is not counted.
+    const OutlineTree tree(*outline);
+    OutlineTree::Item exportItem = nullptr;
+    for (OutlineTree::Item item : tree.children(tree.root(), EQUIP_VX24)) {
+        exportItem = item;
+        break;
     }
-    // The writer's tables, each holding an item once; outputs holds whatever
-    // a gauge refers to, as the writer lists it. Marks by item: in a table,
-    // and listed to be looked at as an output.
-    enum : uint8_t { inOutputs = 1, inSources = 2, inFlags = 4, listed = 8 };
-    std::vector<uint8_t> marks(targets.idCount(), 0);
-    size_t counted = 0;
-    // Outputs listed and not yet looked at, by id; and the look-ups of one
-    // round, each marked with the table it is for.
-    std::vector<uint32_t> wave;
-    std::vector<ReferenceTargets::Query> queries;
-    std::vector<ReferenceTargets::Target> answers;
-    // A round asks at most once per record: room for that at once, rather
-    // than the copies of a growing list.
-    queries.reserve(targets.recordCount());
-    const auto listOutput = [&](const ReferenceTargets::Target& target) {
-        if (target.item && !(marks[target.id] & listed)) {
-            marks[target.id] |= listed;
-            wave.push_back(target.id);
-        }
-    };
-    std::vector<ReferenceRecord> records;
-    for (OP5_ITEM page : ExportItems::children(exportItem_, TID_SCREEN_PAGES)) {
-        // A disabled page loses its gauges; the font page keeps only the
-        // gauges whose fonts are in use, which the font check decides.
-        if (cleanupByte(page, VID_ENABLED, 1) == 0 ||
-            ExportItems::number<uint16_t>(page, VID_IDNUM) == kEmbeddedFontPageId)
-            continue;
-        for (OP5_ITEM gauge : ExportItems::children(page, TID_GAUGE)) {
-            if (boundGaugeDropsReferences(gauge))
-                continue;
-            ReferenceTargets::readRecords(gauge, records);
-            for (const ReferenceRecord& record : records)
-                if (record.attached && record.rid && boundKeyKept(record))
-                    targets.ask(gauge, *record.rid, records, inOutputs, queries);
-        }
+    if (!exportItem)
+        return std::nullopt;
+    try {
+        return boundChannels(tree, exportItem, options_.logging);
+    } catch (const OutlineTree::Unknown&) {
+        return std::nullopt;
     }
-    targets.answer(queries, answers);
-    for (const ReferenceTargets::Target& target : answers)
-        listOutput(target);
-    // What the listed outputs use, as the writer collects it: other outputs
-    // always, sources and flags outside the source slot unless the output
-    // shows a text source. Round by round, each in the order of the walk.
-    while (!wave.empty()) {
-        std::sort(wave.begin(), wave.end());
-        queries.clear();
-        for (const uint32_t id : wave) {
-            OP5_ITEM output = targets.item(id);
-            const uint16_t tid = ExportItems::tidOf(output);
-            if (!boundKindKept(tid, copiedKinds))
-                continue;
-            if (tid == TID_OUTPUT) {
-                ReferenceTargets::readRecords(output, records);
-                if (!boundOutputKept(output, records))
-                    continue;
-            }
-            marks[id] |= inOutputs;
-            ++counted;
-            if (tid != TID_OUTPUT)
-                continue;
-            const bool textSource = std::any_of(records.begin(), records.end(), [](const ReferenceRecord& record) {
-                return record.attached && (record.ref == TID_COMSTR || record.ref == TID_ERROR_STRING);
-            });
-            for (const ReferenceRecord& record : records) {
-                if (!record.attached || !record.rid || !record.ref || *record.rid == 65 || !boundKeyKept(record))
-                    continue;
-                if (*record.ref == TID_OUTPUT)
-                    targets.ask(output, *record.rid, records, inOutputs, queries);
-                else if (!textSource && *record.ref == TID_SOURCE)
-                    targets.ask(output, *record.rid, records, inSources, queries);
-                else if (!textSource && *record.ref == TID_FLAGS)
-                    targets.ask(output, *record.rid, records, inFlags, queries);
-            }
-        }
-        wave.clear();
-        targets.answer(queries, answers);
-        for (size_t q = 0; q < queries.size(); ++q) {
-            const ReferenceTargets::Target& target = answers[q];
-            if (queries[q].use == inOutputs) {
-                listOutput(target);
-                continue;
-            }
-            // A reference finds only items of the kind it names; what stays
-            // of a kind other than outputs is known from the kind alone.
-            if (!target.item || (marks[target.id] & queries[q].use) || !boundKindKept(queries[q].ref, copiedKinds))
-                continue;
-            marks[target.id] |= queries[q].use;
-            ++counted;
-        }
-    }
-    return counted;
 }

@@ -11,6 +11,9 @@
 #include "zarn/image/ImageReaders.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -221,6 +224,11 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
         }
         const std::string path = save(setup, std::string(c.name) + ".vxs");
         SetupBinaryExporter exporter(optionsFor(folder, path, &messages));
+        // A setup refused before the work is counted from its file, before
+        // anything is opened.
+        if (c.early) {
+            EXPECT_EQ(exporter.channelsCertainlyReferencedInFile(), std::optional<size_t>(std::stoul(c.count)));
+        }
         const ExportResult result = exporter.run();
         EXPECT_EQ(result.ok(), c.fits) << zarn::toUtf8(result.message);
         EXPECT_EQ(messages.has("Removing disabled channels..."), !c.early);
@@ -234,6 +242,54 @@ TEST_F(SetupBinaryExporterTest, ASetupThatCannotFitIsRefusedBeforeTheWork)
                           " (at most 65535).");
             EXPECT_TRUE(exporter.result().binaryPath.empty());
         }
+    }
+}
+
+// A damaged file reports the damage as it always did, also when it is past
+// the channel limit: the count from the file never hides what the open finds.
+// What the open does not read (a value large enough to stay on disk) is not
+// found before the refusal.
+TEST_F(SetupBinaryExporterTest, ADamagedFilePastTheLimitStillReportsTheDamage)
+{
+    struct Case {
+        const char* name;
+        uint32_t imageSize;
+        bool inStructure;  // else in the payload
+        const char* message;
+    };
+    const std::string refused = "The setup has too many referenced channels for the device file: 65536 (at most 65535).";
+    const Case cases[] = {
+        {"undamaged", 5000, false, nullptr},
+        {"a damaged image", 5000, false, "Failed to open setup \""},
+        {"a damaged structure", 5000, true, "Failed to open setup \""},
+        {"a damaged image that stays on disk", 70000, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSetup setup;
+        addChannelChain(setup, 65536);
+        OP5_ITEM stream = add(add(setup.display, TID_BITMAP), TID_GRAPHIC_STREAM);
+        const std::vector<uint8_t> image(c.imageSize, 0x5a);
+        ASSERT_EQ(OP5_setValue(stream, VID_DATA, image.data(), c.imageSize), 0u);
+        const std::string path = save(setup, std::string(c.name) + ".vxs");
+        std::vector<uint8_t> bytes = readBytes(path);
+        uint64_t payloadSize = 0;
+        std::memcpy(&payloadSize, bytes.data() + 32, sizeof payloadSize);
+        ASSERT_EQ(payloadSize, c.imageSize);
+        if (c.message || c.imageSize > 65536) {
+            // The image is the only payload; the structure follows it.
+            bytes.at(c.inStructure ? 96 + payloadSize + 20 : 96 + c.imageSize / 2) ^= 0x01;
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        SetupBinaryExporter exporter(optionsFor(folder, path, &messages));
+        const ExportResult result = exporter.run();
+        EXPECT_EQ(result.code, 2);
+        if (c.message)
+            EXPECT_EQ(zarn::toUtf8(result.message), std::string(c.message) + path + "\"");
+        else
+            EXPECT_EQ(zarn::toUtf8(result.message), refused);
+        EXPECT_TRUE(exporter.result().binaryPath.empty());
     }
 }
 

@@ -8,8 +8,10 @@
 
 #include "BackingFile.h"
 #include "Error.h"
+#include "opalite5/FileOutline.h"
 #include "Item.h"
 #include "Session.h"
+#include "Text.h"
 #include "ValueNode.h"
 
 namespace op5 {
@@ -473,18 +475,29 @@ void Codec::verify(const Encoded& encoded, const BackingFile& file)
 
 // Reading
 
+// Builds the session's items from the structure, or only lists them in an
+// outline: either way with every check an open makes.
 class StructureParser {
 public:
     StructureParser(Session& session, const uint8_t* data, size_t size, uint64_t payloadSize, uint32_t minor,
                     PayloadSource source)
-        : session_(session), reader_(data, size), payloadSize_(payloadSize), minor_(minor), source_(std::move(source))
+        : session_(&session), reader_(data, size), payloadSize_(payloadSize), minor_(minor), source_(std::move(source))
+    {
+    }
+    StructureParser(FileOutline& outline, const uint8_t* data, size_t size, uint64_t payloadSize, uint32_t minor,
+                    PayloadSource source)
+        : outline_(&outline), reader_(data, size), payloadSize_(payloadSize), minor_(minor), source_(std::move(source)),
+          structureStart_(data)
     {
     }
 
     void parse()
     {
         try {
-            parseItems();
+            if (outline_)
+                outlineItems();
+            else
+                parseItems();
         } catch (...) {
             // Payloads met before the fault were checked before it in file
             // order: a fault among them is the one to report.
@@ -508,8 +521,8 @@ private:
             uint32_t childrenLeft;
         };
         std::vector<Frame> stack;
-        Item* root = session_.root();
-        const uint32_t rootGroups = readItemBody(*root);
+        Item* root = session_->root();
+        const uint32_t rootGroups = readItemBody(root);
         lendRoom(root->groups_, rootGroups, kLentGroups);
         stack.push_back({root, rootGroups, nullptr, 0});
         while (!stack.empty()) {
@@ -520,11 +533,11 @@ private:
                 Group* group = frame.group;
                 if (parent->depth() + 1 > Item::kMaxDepth)
                     corrupt("items nest too deep");
-                Item* child = session_.makeItem(parent, group->tid_, parent->depth() + 1);
+                Item* child = session_->makeItem(parent, group->tid_, parent->depth() + 1);
                 child->group_ = group;
                 child->index_ = static_cast<int32_t>(group->items_.size());
                 group->items_.push_back(child);
-                const uint32_t groups = readItemBody(*child);
+                const uint32_t groups = readItemBody(child);
                 lendRoom(child->groups_, groups, kLentGroups);
                 stack.push_back({child, groups, nullptr, 0});
                 continue;
@@ -533,14 +546,10 @@ private:
                 --frame.groupsLeft;
                 Item* item = frame.item;
                 const uint16_t tid = reader_.get<uint16_t>();
-                const uint32_t count = reader_.count(kMinItemRecord, "item");
-                if (tid == 0)
-                    corrupt("a group has TID 0");
-                if (count == 0)
-                    corrupt("an empty group");
+                const uint32_t count = readGroupCount(tid);
                 if (item->findGroup(tid))
                     corrupt("two groups of TID " + std::to_string(tid) + " under one item");
-                Group* group = session_.makeGroup(item, tid);
+                Group* group = session_->makeGroup(item, tid);
                 group->visible_ = true;
                 // Nested groups may all claim large counts before any child is
                 // read, so room is lent only for what a real child record
@@ -555,6 +564,83 @@ private:
         }
     }
 
+    uint32_t readGroupCount(uint16_t tid)
+    {
+        const uint32_t count = reader_.count(kMinItemRecord, "item");
+        if (tid == 0)
+            corrupt("a group has TID 0");
+        if (count == 0)
+            corrupt("an empty group");
+        return count;
+    }
+
+    // The walk of parseItems, listing what it finds in the outline.
+    void outlineItems()
+    {
+        struct Frame {
+            uint32_t item;
+            uint32_t groupsLeft;
+            // Where its groups begin among the pending ones.
+            size_t pending;
+            uint32_t childrenLeft;
+            uint32_t depth;
+        };
+        auto& items = outline_->items_;
+        auto& groups = outline_->groups_;
+        // The groups of the items being read, kept until each item ends so
+        // that an item's groups are listed together: only groups whose
+        // records were read take room, however many an item claims.
+        std::vector<FileOutline::Group> pending;
+        std::vector<Frame> stack;
+        const auto open = [&](uint32_t parent, int32_t index, uint16_t tid, uint32_t depth) {
+            if (items.size() >= FileOutline::kNone - 1)
+                corrupt("too many items");
+            const auto at = static_cast<uint32_t>(items.size());
+            FileOutline::Item& item = items.push();
+            item.parent = parent;
+            item.index = index;
+            item.tid = tid;
+            const uint32_t body = readItemBody(nullptr);
+            item.values = static_cast<uint32_t>(lastValues_ - structureStart_);
+            item.valueCount = lastValueCount_;
+            item.groupCount = body;
+            stack.push_back({at, body, pending.size(), 0, depth});
+        };
+        open(FileOutline::kNone, -1, 0, 0);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.childrenLeft > 0) {
+                --frame.childrenLeft;
+                const FileOutline::Group& group = pending.back();
+                if (frame.depth + 1 > Item::kMaxDepth)
+                    corrupt("items nest too deep");
+                const int32_t index = static_cast<int32_t>(group.count - frame.childrenLeft - 1);
+                open(frame.item, index, group.tid, frame.depth + 1);
+                continue;
+            }
+            if (frame.groupsLeft > 0) {
+                --frame.groupsLeft;
+                const uint16_t tid = reader_.get<uint16_t>();
+                const uint32_t count = readGroupCount(tid);
+                for (size_t g = frame.pending; g < pending.size(); ++g)
+                    if (pending[g].tid == tid)
+                        corrupt("two groups of TID " + std::to_string(tid) + " under one item");
+                pending.push_back({static_cast<uint32_t>(items.size()), count, tid});
+                frame.childrenLeft = count;
+                continue;
+            }
+            FileOutline::Item& item = items[frame.item];
+            item.next = static_cast<uint32_t>(items.size());
+            if (groups.size() + (pending.size() - frame.pending) >= FileOutline::kNone)
+                corrupt("too many groups");
+            item.firstGroup = static_cast<uint32_t>(groups.size());
+            for (size_t g = frame.pending; g < pending.size(); ++g)
+                groups.push() = pending[g];
+            pending.resize(frame.pending);
+            stack.pop_back();
+        }
+    }
+
     // At most this many entries of a list are lent room from the session's
     // runs before a child record is read (see the group count's comment).
     static constexpr uint32_t kLentItems = 1024;
@@ -564,7 +650,7 @@ private:
     {
         const size_t lent = std::min(count, most);
         if (lent)
-            list.borrow(reinterpret_cast<T*>(session_.loadedLists().take(lent * sizeof(T))), lent);
+            list.borrow(reinterpret_cast<T*>(session_->loadedLists().take(lent * sizeof(T))), lent);
     }
 
     // Each VID once per item: stamps of the current item, by VID.
@@ -586,16 +672,21 @@ private:
 
     // Values of one item; returns its group count (groups follow). An item
     // with inline values only keeps its checked records as they are.
-    uint32_t readItemBody(Item& item)
+    // Without an item (an outline) the values are only checked.
+    uint32_t readItemBody(Item* item)
     {
         const uint32_t count = reader_.count(kMinValueRecord, "value");
+        lastValueCount_ = count;
+        lastValues_ = reader_.position();
+        if (!item)
+            return readValues(nullptr, count);
         const uint8_t* start = reader_.position();
         newStamp();
         // Listed as they are checked, where the session keeps the listing; an
         // item with payloads leaves its run unused (the count is bounded by
         // the bytes left).
         auto* listed = count ? reinterpret_cast<OP5_VALUE_INFO*>(
-                                   session_.packedValues().take(count * sizeof(OP5_VALUE_INFO)))
+                                   session_->packedValues().take(count * sizeof(OP5_VALUE_INFO)))
                              : nullptr;
         bool inlineOnly = true;
         for (uint32_t i = 0; i < count && inlineOnly; ++i) {
@@ -612,12 +703,17 @@ private:
             }
         }
         if (inlineOnly) {
-            item.setPacked(listed, count, static_cast<uint32_t>(reader_.position() - start));
+            item->setPacked(listed, count, static_cast<uint32_t>(reader_.position() - start));
             return reader_.count(kMinGroupRecord, "group");
         }
         reader_.rewind(start);
+        item->values_.reserve(std::min<uint32_t>(count, 1024));
+        return readValues(item, count);
+    }
+
+    uint32_t readValues(Item* item, uint32_t count)
+    {
         newStamp();
-        item.values_.reserve(std::min<uint32_t>(count, 1024));
         for (uint32_t i = 0; i < count; ++i) {
             const uint16_t vid = reader_.get<uint16_t>();
             const uint8_t storage = reader_.get<uint8_t>();
@@ -627,7 +723,8 @@ private:
                 if (size >= Codec::kInlineLimit)
                     corrupt("an inline value is too large");
                 const uint8_t* bytes = reader_.take(size);
-                item.appendLoadedValue(vid).assignShared(session_, nullptr, bytes, size);
+                if (item)
+                    item->appendLoadedValue(vid).assignShared(*session_, nullptr, bytes, size);
             } else if (storage == kStoragePayload || (storage == kStorageBlocks && minor_ >= 1)) {
                 if (size < Codec::kInlineLimit)
                     corrupt("a payload value is too small");
@@ -644,7 +741,7 @@ private:
                     corrupt("a value runs past the payload region");
                 const uint64_t offset = payloadUsed_;
                 payloadUsed_ += size;
-                loadPayload(item.appendLoadedValue(vid), offset, size, hash, blockHashes);
+                loadPayload(item ? &item->appendLoadedValue(vid) : nullptr, vid, offset, size, hash, blockHashes);
             } else {
                 corrupt("unknown value storage " + std::to_string(storage));
             }
@@ -652,34 +749,39 @@ private:
         return reader_.count(kMinGroupRecord, "group");
     }
 
-    // blockHashes: in the structure, or null for storage 1.
-    void loadPayload(ValueNode& value, uint64_t offset, uint32_t size, uint64_t hash, const uint8_t* blockHashes)
+    // blockHashes: in the structure, or null for storage 1. Without a value
+    // (an outline) the payload is only checked, as an open checks it.
+    void loadPayload(ValueNode* value, uint16_t vid, uint64_t offset, uint32_t size, uint64_t hash,
+                     const uint8_t* blockHashes)
     {
         if (source_.memory) {
             const uint8_t* bytes = source_.memory + offset;
             if (XXH64(bytes, size, 0) != hash)
-                corrupt("checksum mismatch in value " + std::to_string(value.vid()));
+                corrupt("checksum mismatch in value " + std::to_string(vid));
             // Every byte is at hand: each block is checked now, as a read from
             // a file checks it, so the image cannot save under fresh ones.
             for (uint64_t block = 0; blockHashes && block < FileRef::blockCount(size); ++block) {
                 const uint64_t start = block * FileRef::kBlockSize;
                 const size_t length = static_cast<size_t>(std::min<uint64_t>(FileRef::kBlockSize, size - start));
                 if (FileRef::blockHash(bytes + start, length) != getAt<uint64_t>(blockHashes, block * 8))
-                    corrupt("checksum mismatch in value " + std::to_string(value.vid()) + " (block " +
+                    corrupt("checksum mismatch in value " + std::to_string(vid) + " (block " +
                             std::to_string(block) + ")");
             }
-            value.assignShared(session_, nullptr, bytes, size);
+            if (value)
+                value->assignShared(*session_, nullptr, bytes, size);
             return;
         }
         if (size >= Codec::kStreamThreshold) {
+            if (!value)
+                return;
             std::vector<uint64_t> blocks;
             if (blockHashes) {
                 blocks.resize(static_cast<size_t>(FileRef::blockCount(size)));
                 std::memcpy(blocks.data(), blockHashes, blocks.size() * sizeof(uint64_t));
             }
-            value.assignOnDisk(session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, size,
-                                                                   hash, value.vid(), std::move(blocks)),
-                               size);
+            value->assignOnDisk(*session_, std::make_shared<FileRef>(source_.file, source_.fileOffset + offset, size,
+                                                                     hash, vid, std::move(blocks)),
+                                size);
             return;
         }
         // Payloads are consecutive in the file: a run of them is read at once.
@@ -687,14 +789,15 @@ private:
             flushRun();
         if (run_.empty())
             runStart_ = offset;
-        run_.push_back({&value, hash, size});
+        run_.push_back({value, hash, size, vid});
         runBytes_ += size;
     }
 
     struct PendingPayload {
-        ValueNode* value;
+        ValueNode* value; // null in an outline
         uint64_t hash;
         uint32_t size;
+        uint16_t vid;
     };
     // Values of a run share its bytes: this bounds what one kept value holds.
     static constexpr uint64_t kRunLimit = 256 * 1024;
@@ -711,7 +814,17 @@ private:
         const uint64_t start = runStart_;
         const size_t length = static_cast<size_t>(runBytes_);
         runBytes_ = 0;
-        std::shared_ptr<uint8_t[]> block = std::make_shared_for_overwrite<uint8_t[]>(length);
+        // An outline keeps no bytes: one block serves every run.
+        std::shared_ptr<uint8_t[]> block;
+        if (outline_ && checkedRunRoom_ >= length) {
+            block = checkedRun_;
+        } else {
+            block = std::make_shared_for_overwrite<uint8_t[]>(length);
+            if (outline_) {
+                checkedRun_ = block;
+                checkedRunRoom_ = length;
+            }
+        }
         bool whole = true;
         try {
             source_.file->readAt(source_.fileOffset + start, block.get(), length);
@@ -728,18 +841,19 @@ private:
                 bytes = own.get();
             }
             if (XXH64(bytes, pending.size, 0) != pending.hash)
-                corrupt("checksum mismatch in value " + std::to_string(pending.value->vid()));
-            if (whole)
-                pending.value->assignShared(session_, std::shared_ptr<const void>(block, bytes), bytes, pending.size);
-            else
-                pending.value->assignShared(session_, std::move(own), bytes, pending.size);
+                corrupt("checksum mismatch in value " + std::to_string(pending.vid));
+            if (pending.value && whole)
+                pending.value->assignShared(*session_, std::shared_ptr<const void>(block, bytes), bytes, pending.size);
+            else if (pending.value)
+                pending.value->assignShared(*session_, std::move(own), bytes, pending.size);
             at += pending.size;
         }
         run.clear();
         run_.swap(run); // keeps its room for the next run
     }
 
-    Session& session_;
+    Session* session_ = nullptr;
+    FileOutline* outline_ = nullptr;
     Reader reader_;
     uint64_t payloadSize_;
     uint64_t payloadUsed_ = 0;
@@ -750,6 +864,12 @@ private:
     std::vector<PendingPayload> run_;
     uint64_t runStart_ = 0;
     uint64_t runBytes_ = 0;
+    const uint8_t* structureStart_ = nullptr;
+    // Where the last item's value records begin, and their count.
+    const uint8_t* lastValues_ = nullptr;
+    uint32_t lastValueCount_ = 0;
+    std::shared_ptr<uint8_t[]> checkedRun_;
+    size_t checkedRunRoom_ = 0;
 };
 
 namespace {
@@ -784,32 +904,122 @@ void Codec::decodeMemory(Session& session, const uint8_t* bytes, size_t size, co
     finishOpen(session, header);
 }
 
+namespace {
+
+// A file's header and its checked structure region.
+struct FileStructure {
+    Header header;
+    std::shared_ptr<uint8_t[]> image;
+    size_t size = 0;
+};
+
+FileStructure readFileStructure(const BackingFile& file, const std::string* key)
+{
+    FileStructure structure;
+    const uint64_t size = file.size();
+    uint8_t head[Codec::kHeaderSize] = {};
+    file.readAt(0, head, static_cast<size_t>(std::min<uint64_t>(size, Codec::kHeaderSize)));
+    structure.header = parseHeader(head, size, key);
+    if (structure.header.structureSize > SIZE_MAX)
+        corrupt("the structure is too large");
+    structure.size = static_cast<size_t>(structure.header.structureSize);
+    // Read, not mapped: loaded items keep pointing into these bytes, and a
+    // mapping would show another program's later writes unchecked, or end
+    // the process with SIGBUS if it cut the file.
+    structure.image = std::make_shared_for_overwrite<uint8_t[]>(structure.size);
+    file.readAt(Codec::kHeaderSize + structure.header.payloadSize, structure.image.get(), structure.size);
+    if (structureChecksum(structure.image.get(), structure.size, structure.header.minor) !=
+        structure.header.structureHash)
+        corrupt("structure checksum mismatch");
+    return structure;
+}
+
+} // namespace
+
 void Codec::decodeFile(Session& session, std::shared_ptr<BackingFile> file, const std::string* key)
 {
     try {
-        const uint64_t size = file->size();
-        uint8_t head[kHeaderSize] = {};
-        file->readAt(0, head, static_cast<size_t>(std::min<uint64_t>(size, kHeaderSize)));
-        const Header header = parseHeader(head, size, key);
-        if (header.structureSize > SIZE_MAX)
-            corrupt("the structure is too large");
-        const size_t structureSize = static_cast<size_t>(header.structureSize);
-        // Read, not mapped: loaded items keep pointing into these bytes, and a
-        // mapping would show another program's later writes unchecked, or
-        // end the process with SIGBUS if it cut the file.
-        std::shared_ptr<uint8_t[]> image = std::make_shared_for_overwrite<uint8_t[]>(structureSize);
-        file->readAt(kHeaderSize + header.payloadSize, image.get(), structureSize);
-        if (structureChecksum(image.get(), structureSize, header.minor) != header.structureHash)
-            corrupt("structure checksum mismatch");
-        session.setImage(image);
+        const FileStructure structure = readFileStructure(*file, key);
+        session.setImage(structure.image);
         PayloadSource source;
         source.file = file;
-        StructureParser(session, image.get(), structureSize, header.payloadSize, header.minor, std::move(source))
+        StructureParser(session, structure.image.get(), structure.size, structure.header.payloadSize,
+                        structure.header.minor, std::move(source))
             .parse();
-        finishOpen(session, header);
+        finishOpen(session, structure.header);
     } catch (const Error& error) {
         fail(error.code(), std::string(error.what()) + " ('" + file->name() + "')");
     }
+}
+
+std::unique_ptr<FileOutline> FileOutline::read(const char16_t* path)
+{
+    try {
+        if (!path || !*path)
+            return nullptr;
+        std::shared_ptr<BackingFile> file = BackingFile::openPath(text::utf16ToUtf8(path));
+        FileStructure structure = readFileStructure(*file, nullptr);
+        if (structure.size > UINT32_MAX)
+            return nullptr;
+        std::unique_ptr<FileOutline> outline(new FileOutline);
+        PayloadSource source;
+        source.file = file;
+        StructureParser(*outline, structure.image.get(), structure.size, structure.header.payloadSize,
+                        structure.header.minor, std::move(source))
+            .parse();
+        outline->structure_ = std::move(structure.image);
+        return outline;
+    } catch (const std::exception&) {
+        // Whatever stops the outline stops the open too, or the open may tell.
+        return nullptr;
+    }
+}
+
+FileOutline::~FileOutline() = default;
+
+namespace {
+
+// The value records of an outline's item, checked by its parse: u16 VID,
+// u8 storage, u32 size, then the bytes, or a checksum and for storage 2 one
+// per block. visit(value) returns false to stop.
+template <class Visit>
+void outlineValues(const uint8_t* at, uint32_t count, Visit&& visit)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t vid = getAt<uint16_t>(at, 0);
+        const uint8_t storage = at[2];
+        const uint32_t size = getAt<uint32_t>(at, 3);
+        at += kMinValueRecord;
+        const bool inlined = storage == kStorageInline;
+        if (!visit(OP5_VALUE_INFO{inlined ? at : nullptr, size, vid}))
+            return;
+        at += inlined ? size : 8 + (storage == kStorageBlocks ? 8 * FileRef::blockCount(size) : 0);
+    }
+}
+
+} // namespace
+
+const OP5_VALUE_INFO* FileOutline::values(const Item& item, uint32_t& count) const
+{
+    count = item.valueCount;
+    view_.resize(count);
+    size_t next = 0;
+    outlineValues(structure_.get() + item.values, count, [&](const OP5_VALUE_INFO& value) {
+        view_[next++] = value;
+        return true;
+    });
+    return view_.data();
+}
+
+std::optional<OP5_VALUE_INFO> FileOutline::value(const Item& item, uint16_t vid) const
+{
+    std::optional<OP5_VALUE_INFO> found;
+    outlineValues(structure_.get() + item.values, item.valueCount, [&](const OP5_VALUE_INFO& value) {
+        if (value.vid == vid)
+            found = value;
+        return !found;
+    });
+    return found;
 }
 
 } // namespace op5

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ExportResult {
@@ -78,12 +79,16 @@ public:
     // numbers whatever the clean-up does: never more than the writer counts;
     // 0 when the setup holds too few references to pass the limit at all.
     size_t channelsCertainlyReferenced() const;
+    // The same count taken from the setup's file before it is opened; none
+    // when the file does not open, holds no setup to count (a locked one) or
+    // needs the store's own answers to count it.
+    std::optional<size_t> channelsCertainlyReferencedInFile() const;
 
 private:
     void post(zarn::logging::Level level, const zarn::String& text) const;
     ExportResult open();
     // A setup that cannot fit the device file is refused before the work.
-    ExportResult refuseWhatCannotFit() const;
+    static ExportResult refuseWhatCannotFit(size_t channels);
     ExportResult prepare();
     void cleanup();
     ExportResult write();
