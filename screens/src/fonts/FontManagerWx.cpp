@@ -179,18 +179,28 @@ size_t FontManagerWx::cacheKey(const zarn::GaugeFont& font) noexcept
 
 FontManagerWx::Entry* FontManagerWx::findCached(const zarn::GaugeFont& font)
 {
-    const auto [first, last] = cacheIndex_.equal_range(cacheKey(font));
-    for (auto it = first; it != last; ++it)
-        if (it->second->key == font && it->second->key.useCleartype == font.useCleartype)
-            return it->second;
+    const auto found = cacheIndex_.find(cacheKey(font));
+    if (found == cacheIndex_.end())
+        return nullptr;
+    for (Entry* entry = found->second; entry; entry = entry->sameKey)
+        if (entry->key == font && entry->key.useCleartype == font.useCleartype)
+            return entry;
     return nullptr;
 }
 
 FontManagerWx::Entry& FontManagerWx::addCached(const zarn::GaugeFont& font, DeviceFontPtr made)
 {
     cache_.push_front(Entry{font, std::move(made), nullptr});
-    cacheIndex_.emplace(cacheKey(font), &cache_.front());
-    return cache_.front();
+    Entry& entry = cache_.front();
+    const auto [slot, added] = cacheIndex_.try_emplace(cacheKey(font), &entry);
+    if (!added) {
+        // Later entries of a key go behind the first, which is found first.
+        Entry* last = slot->second;
+        while (last->sameKey)
+            last = last->sameKey;
+        last->sameKey = &entry;
+    }
+    return entry;
 }
 
 DeviceFontPtr FontManagerWx::makeFont(const zarn::GaugeFont& gaugeFont)

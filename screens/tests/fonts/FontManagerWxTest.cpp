@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 using zarn::GaugeFont;
 using zarn::RCPtr;
@@ -214,6 +215,27 @@ TEST_F(FontManagerWxTest, BitmapTextIsMeasuredAsTheRendererDrawsIt)
         EXPECT_GT(fontCharWidth(metrics, u'W'), fontCharWidth(metrics, u'i'));
         EXPECT_EQ(fontTextExtent(metrics, String(u"W")).width, fontCharWidth(metrics, u"W"));
     }
+}
+
+TEST_F(FontManagerWxTest, TextsMeasuredAgainKeepTheirOwnExtents)
+{
+    // More texts than the metrics keep, asked in turns and again, some of
+    // them equal in length: each answer is the renderer's for that text.
+    FontManagerWx manager(nullptr, FontManagerWx::kPurposeScreen);
+    const GaugeFont font = bitmapFont(u"DejaVu Sans", 14);
+    const FontMetricsPtr metrics = manager.metrics(font);
+    zarn::raster::AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(manager.font(font)->spec));
+    const std::vector<String> texts{u"999.9", u"111.1", u"WWWWW", u"x", u"", u"0000", u"Oil\nWater", u"iiiii"};
+    for (const int round : {0, 1, 2})
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const String& text = texts[(i * (round + 1)) % texts.size()];
+            SCOPED_TRACE(zarn::toUtf8(text));
+            const auto drawn = renderer.measure(text, -1);
+            EXPECT_EQ(metrics->textExtent(text), (FontExtent{drawn.width, drawn.height}));
+            EXPECT_EQ(metrics->textExtent(text), (FontExtent{drawn.width, drawn.height}));
+        }
+    EXPECT_NE(metrics->textExtent(String(u"WWWWW")).width, metrics->textExtent(String(u"iiiii")).width);
 }
 
 TEST_F(FontManagerWxTest, CropHeightCountsLines)

@@ -12,8 +12,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "platform/raster/AggTextRenderer.h"
 #include "screens/fonts/FontManager.h"
@@ -91,6 +92,8 @@ private:
         zarn::GaugeFont key;
         DeviceFontPtr font;
         FontMetricsPtr metrics;
+        // The next entry whose key hashes the same, or null.
+        Entry* sameKey = nullptr;
     };
 
     // The ClearType choice is no part of a font's identity, but it changes
@@ -104,8 +107,10 @@ private:
     SetupModel* setup_;
     int32_t purpose_;
     std::list<Entry> cache_;
-    // A setup has many fonts and every gauge asks for one: found by key.
-    std::unordered_multimap<size_t, Entry*> cacheIndex_;
+    // A setup has many fonts and every gauge asks for one: found by key in
+    // a flat table, whose probe is a cache line or two where a node map's
+    // walk is several, each cold in a large setup.
+    boost::unordered_flat_map<size_t, Entry*> cacheIndex_;
     std::map<zarn::String, bool> clearTypeFaces_;
     std::set<zarn::String> logFontBypassFaces_;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> embeddedFiles_;
