@@ -172,35 +172,66 @@ bool FontManagerWx::isLogFontBypassFace(const zarn::String& face) const
     return logFontBypassFaces_.count(face) != 0;
 }
 
-size_t FontManagerWx::cacheKey(const zarn::GaugeFont& font) noexcept
+size_t FontManagerWx::CacheKeyHash::operator()(const CacheKey& key) const noexcept
 {
-    return zarn::GaugeFontHash{}(font) * 2 + (font.useCleartype ? 1 : 0);
+    uint64_t hash = 0;
+    for (const uint64_t part : {uint64_t(key.face), uint64_t(key.embeddedDisplayName), uint64_t(key.style),
+                                uint64_t(key.freetypeFaceIndex), uint64_t(key.size), uint64_t(uint16_t(key.offsetX)),
+                                uint64_t(uint16_t(key.offsetY)), uint64_t(uint16_t(key.cropX)),
+                                uint64_t(uint16_t(key.cropY)), uint64_t(key.embeddedRefIndex),
+                                uint64_t(key.grayThreshold) << 3 | uint64_t(key.useLogfont) << 2 |
+                                    uint64_t(key.useCleartype) << 1 | uint64_t(key.embedded)})
+        hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
+    return size_t(hash ^ (hash >> 32));
+}
+
+bool FontManagerWx::findKey(const zarn::GaugeFont& font, CacheKey& key) const
+{
+    const auto face = cacheTexts_.find(font.faceName);
+    const auto shown = cacheTexts_.find(font.embeddedDisplayName);
+    if (face == cacheTexts_.end() || shown == cacheTexts_.end())
+        return false;
+    key.face = face->second;
+    key.embeddedDisplayName = shown->second;
+    key.style = font.style;
+    key.freetypeFaceIndex = font.freetypeFaceIndex;
+    key.size = font.size;
+    key.offsetX = font.offsetX;
+    key.offsetY = font.offsetY;
+    key.cropX = font.cropX;
+    key.cropY = font.cropY;
+    key.embeddedRefIndex = font.embeddedRefIndex;
+    key.grayThreshold = font.grayThreshold;
+    key.useLogfont = font.useLogfont;
+    key.useCleartype = font.useCleartype;
+    key.embedded = font.embedded;
+    return true;
+}
+
+FontManagerWx::CacheKey FontManagerWx::makeKey(const zarn::GaugeFont& font)
+{
+    for (const zarn::String* text : {&font.faceName, &font.embeddedDisplayName})
+        cacheTexts_.try_emplace(*text, uint32_t(cacheTexts_.size() + 1));
+    CacheKey key;
+    findKey(font, key);
+    return key;
 }
 
 FontManagerWx::Entry* FontManagerWx::findCached(const zarn::GaugeFont& font)
 {
-    const auto found = cacheIndex_.find(cacheKey(font));
-    if (found == cacheIndex_.end())
+    CacheKey key;
+    if (!findKey(font, key))
         return nullptr;
-    for (Entry* entry = found->second; entry; entry = entry->sameKey)
-        if (entry->key == font && entry->key.useCleartype == font.useCleartype)
-            return entry;
-    return nullptr;
+    const auto found = cacheIndex_.find(key);
+    return found == cacheIndex_.end() ? nullptr : found->second;
 }
 
 FontManagerWx::Entry& FontManagerWx::addCached(const zarn::GaugeFont& font, DeviceFontPtr made)
 {
+    const CacheKey key = makeKey(font);
     cache_.push_front(Entry{font, std::move(made), nullptr});
-    Entry& entry = cache_.front();
-    const auto [slot, added] = cacheIndex_.try_emplace(cacheKey(font), &entry);
-    if (!added) {
-        // Later entries of a key go behind the first, which is found first.
-        Entry* last = slot->second;
-        while (last->sameKey)
-            last = last->sameKey;
-        last->sameKey = &entry;
-    }
-    return entry;
+    cacheIndex_.insert_or_assign(key, &cache_.front());
+    return cache_.front();
 }
 
 DeviceFontPtr FontManagerWx::makeFont(const zarn::GaugeFont& gaugeFont)

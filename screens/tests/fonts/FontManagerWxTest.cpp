@@ -119,6 +119,51 @@ TEST_F(FontManagerWxTest, TheClearTypeChoiceKeysTheCacheButNotEquality)
     EXPECT_EQ(b->quality, DeviceFont::kQualityNonAntialiased);
 }
 
+TEST_F(FontManagerWxTest, FontsThatDifferInAnyFieldHaveEntriesOfTheirOwn)
+{
+    FontManagerWx manager(nullptr, FontManagerWx::kPurposeScreen);
+    const GaugeFont base = bitmapFont(u"DejaVu Sans", 14);
+    std::vector<GaugeFont> fonts{base};
+    const auto varied = [&](auto change) {
+        GaugeFont font = base;
+        change(font);
+        fonts.push_back(font);
+    };
+    varied([](GaugeFont& f) { f.faceName = u"DejaVu Sans Mono"; });
+    varied([](GaugeFont& f) { f.faceName = u"DejaVu Sanz"; });
+    varied([](GaugeFont& f) { f.size = 15; });
+    varied([](GaugeFont& f) { f.style = GaugeFont::kBold; });
+    varied([](GaugeFont& f) { f.style = GaugeFont::kItalic; });
+    varied([](GaugeFont& f) { f.offsetX = -1; });
+    varied([](GaugeFont& f) { f.offsetY = 1; });
+    varied([](GaugeFont& f) { f.cropX = 3; });
+    varied([](GaugeFont& f) { f.cropY = 3; });
+    varied([](GaugeFont& f) { f.grayThreshold = 9; });
+    varied([](GaugeFont& f) { f.useLogfont = false; });
+    varied([](GaugeFont& f) { f.useCleartype = true; });
+    varied([](GaugeFont& f) { f.embedded = true; });
+    varied([](GaugeFont& f) { f.embeddedDisplayName = u"DejaVu Sans Book"; });
+    // A display name that is another font's face name is still its own.
+    varied([](GaugeFont& f) { f.embeddedDisplayName = u"DejaVu Sans"; });
+    varied([](GaugeFont& f) { f.embeddedRefIndex = 1; });
+    varied([](GaugeFont& f) { f.freetypeFaceIndex = 1; });
+    std::vector<DeviceFontPtr> made;
+    for (const GaugeFont& font : fonts) {
+        made.push_back(manager.font(font));
+        ASSERT_TRUE(made.back());
+        EXPECT_EQ(manager.cacheSize(), made.size());
+    }
+    // Asked again in another order, each finds its own entry.
+    for (size_t i = fonts.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(manager.font(fonts[i]), made[i]);
+        GaugeFont copy = fonts[i];
+        copy.faceName = String(fonts[i].faceName.c_str());
+        EXPECT_EQ(manager.font(copy), made[i]);
+    }
+    EXPECT_EQ(manager.cacheSize(), fonts.size());
+}
+
 TEST_F(FontManagerWxTest, UnusableFontsHaveNoFontAndNoMetrics)
 {
     FontManagerWx manager(nullptr, FontManagerWx::kPurposeScreen);
