@@ -217,20 +217,20 @@ FontManagerWx::CacheKey FontManagerWx::makeKey(const zarn::GaugeFont& font)
     return key;
 }
 
-FontManagerWx::Entry* FontManagerWx::findCached(const zarn::GaugeFont& font)
+FontManagerWx::Cached* FontManagerWx::findCached(const zarn::GaugeFont& font)
 {
     CacheKey key;
     if (!findKey(font, key))
         return nullptr;
     const auto found = cacheIndex_.find(key);
-    return found == cacheIndex_.end() ? nullptr : found->second;
+    return found == cacheIndex_.end() ? nullptr : &found->second;
 }
 
 FontManagerWx::Entry& FontManagerWx::addCached(const zarn::GaugeFont& font, DeviceFontPtr made)
 {
     const CacheKey key = makeKey(font);
-    cache_.push_front(Entry{font, std::move(made), nullptr});
-    cacheIndex_.insert_or_assign(key, &cache_.front());
+    cache_.push_front(Entry{font, std::move(made)});
+    cacheIndex_.insert_or_assign(key, Cached{&cache_.front(), nullptr});
     return cache_.front();
 }
 
@@ -278,23 +278,23 @@ DeviceFontPtr FontManagerWx::font(const zarn::GaugeFont& font)
 {
     if (font.faceName.empty() || font.size == 0)
         return nullptr;
-    if (Entry* entry = findCached(font))
-        return entry->font;
+    if (const Cached* cached = findCached(font))
+        return cached->entry->font;
     return addCached(font, makeFont(font)).font;
 }
 
 FontMetricsPtr FontManagerWx::metrics(const zarn::GaugeFont& gaugeFont)
 {
-    Entry* entry = findCached(gaugeFont);
-    if (entry == nullptr) {
+    Cached* cached = findCached(gaugeFont);
+    if (cached == nullptr) {
         font(gaugeFont);
-        entry = findCached(gaugeFont);
-        if (entry == nullptr)
+        cached = findCached(gaugeFont);
+        if (cached == nullptr)
             throw std::domain_error("FontManagerWx unexpected cache fail");
     }
-    if (!entry->metrics)
-        entry->metrics = std::make_shared<FontMetricsImplWxGdi>(entry->key, entry->font, *this);
-    return entry->metrics;
+    if (!cached->metrics)
+        cached->metrics = std::make_shared<FontMetricsImplWxGdi>(cached->entry->key, cached->entry->font, *this);
+    return cached->metrics;
 }
 
 FontManagerWx::EmbeddedFile FontManagerWx::embeddedFile(const zarn::GaugeFont& font)

@@ -91,7 +91,6 @@ private:
     struct Entry {
         zarn::GaugeFont key;
         DeviceFontPtr font;
-        FontMetricsPtr metrics;
     };
     // What tells cached fonts apart (equality and the ClearType choice),
     // texts by their number among the texts the cache has seen: compared in
@@ -121,7 +120,14 @@ private:
     // False when a text of the font is none the cache has seen.
     bool findKey(const zarn::GaugeFont& font, CacheKey& key) const;
     CacheKey makeKey(const zarn::GaugeFont& font);
-    Entry* findCached(const zarn::GaugeFont& font);
+    // The metrics sit in the table's slot too: a gauge that measures reads
+    // the slot only, not its cold entry.
+    struct Cached {
+        Entry* entry = nullptr;
+        FontMetricsPtr metrics;
+    };
+    // Valid until the next font is added.
+    Cached* findCached(const zarn::GaugeFont& font);
     Entry& addCached(const zarn::GaugeFont& font, DeviceFontPtr made);
     DeviceFontPtr makeFont(const zarn::GaugeFont& font);
     void loadFaceLists();
@@ -132,7 +138,7 @@ private:
     // A setup has many fonts and every gauge asks for one: found by key in
     // a flat table, whose probe is a cache line or two where a node map's
     // walk is several, each cold in a large setup.
-    boost::unordered_flat_map<CacheKey, Entry*, CacheKeyHash> cacheIndex_;
+    boost::unordered_flat_map<CacheKey, Cached, CacheKeyHash> cacheIndex_;
     // The face names and display names of cached fonts, numbered from 1.
     boost::unordered_flat_map<zarn::String, uint32_t, zarn::StringHash> cacheTexts_;
     std::map<zarn::String, bool> clearTypeFaces_;
