@@ -172,24 +172,65 @@ bool FontManagerWx::isLogFontBypassFace(const zarn::String& face) const
     return logFontBypassFaces_.count(face) != 0;
 }
 
-size_t FontManagerWx::cacheKey(const zarn::GaugeFont& font) noexcept
+size_t FontManagerWx::CacheKeyHash::operator()(const CacheKey& key) const noexcept
 {
-    return zarn::GaugeFontHash{}(font) * 2 + (font.useCleartype ? 1 : 0);
+    uint64_t hash = 0;
+    for (const uint64_t part : {uint64_t(key.face), uint64_t(key.embeddedDisplayName), uint64_t(key.style),
+                                uint64_t(key.freetypeFaceIndex), uint64_t(key.size), uint64_t(uint16_t(key.offsetX)),
+                                uint64_t(uint16_t(key.offsetY)), uint64_t(uint16_t(key.cropX)),
+                                uint64_t(uint16_t(key.cropY)), uint64_t(key.embeddedRefIndex),
+                                uint64_t(key.grayThreshold) << 3 | uint64_t(key.useLogfont) << 2 |
+                                    uint64_t(key.useCleartype) << 1 | uint64_t(key.embedded)})
+        hash = (hash ^ part) * 0x9E3779B97F4A7C15ull;
+    return size_t(hash ^ (hash >> 32));
 }
 
-FontManagerWx::Entry* FontManagerWx::findCached(const zarn::GaugeFont& font)
+bool FontManagerWx::findKey(const zarn::GaugeFont& font, CacheKey& key) const
 {
-    const auto [first, last] = cacheIndex_.equal_range(cacheKey(font));
-    for (auto it = first; it != last; ++it)
-        if (it->second->key == font && it->second->key.useCleartype == font.useCleartype)
-            return it->second;
-    return nullptr;
+    const auto face = cacheTexts_.find(font.faceName);
+    const auto shown = cacheTexts_.find(font.embeddedDisplayName);
+    if (face == cacheTexts_.end() || shown == cacheTexts_.end())
+        return false;
+    key.face = face->second;
+    key.embeddedDisplayName = shown->second;
+    key.style = font.style;
+    key.freetypeFaceIndex = font.freetypeFaceIndex;
+    key.size = font.size;
+    key.offsetX = font.offsetX;
+    key.offsetY = font.offsetY;
+    key.cropX = font.cropX;
+    key.cropY = font.cropY;
+    key.embeddedRefIndex = font.embeddedRefIndex;
+    key.grayThreshold = font.grayThreshold;
+    key.useLogfont = font.useLogfont;
+    key.useCleartype = font.useCleartype;
+    key.embedded = font.embedded;
+    return true;
+}
+
+FontManagerWx::CacheKey FontManagerWx::makeKey(const zarn::GaugeFont& font)
+{
+    for (const zarn::String* text : {&font.faceName, &font.embeddedDisplayName})
+        cacheTexts_.try_emplace(*text, uint32_t(cacheTexts_.size() + 1));
+    CacheKey key;
+    findKey(font, key);
+    return key;
+}
+
+FontManagerWx::Cached* FontManagerWx::findCached(const zarn::GaugeFont& font)
+{
+    CacheKey key;
+    if (!findKey(font, key))
+        return nullptr;
+    const auto found = cacheIndex_.find(key);
+    return found == cacheIndex_.end() ? nullptr : &found->second;
 }
 
 FontManagerWx::Entry& FontManagerWx::addCached(const zarn::GaugeFont& font, DeviceFontPtr made)
 {
-    cache_.push_front(Entry{font, std::move(made), nullptr});
-    cacheIndex_.emplace(cacheKey(font), &cache_.front());
+    const CacheKey key = makeKey(font);
+    cache_.push_front(Entry{font, std::move(made)});
+    cacheIndex_.insert_or_assign(key, Cached{&cache_.front(), nullptr});
     return cache_.front();
 }
 
@@ -237,23 +278,23 @@ DeviceFontPtr FontManagerWx::font(const zarn::GaugeFont& font)
 {
     if (font.faceName.empty() || font.size == 0)
         return nullptr;
-    if (Entry* entry = findCached(font))
-        return entry->font;
+    if (const Cached* cached = findCached(font))
+        return cached->entry->font;
     return addCached(font, makeFont(font)).font;
 }
 
 FontMetricsPtr FontManagerWx::metrics(const zarn::GaugeFont& gaugeFont)
 {
-    Entry* entry = findCached(gaugeFont);
-    if (entry == nullptr) {
+    Cached* cached = findCached(gaugeFont);
+    if (cached == nullptr) {
         font(gaugeFont);
-        entry = findCached(gaugeFont);
-        if (entry == nullptr)
+        cached = findCached(gaugeFont);
+        if (cached == nullptr)
             throw std::domain_error("FontManagerWx unexpected cache fail");
     }
-    if (!entry->metrics)
-        entry->metrics = std::make_shared<FontMetricsImplWxGdi>(entry->key, entry->font, *this);
-    return entry->metrics;
+    if (!cached->metrics)
+        cached->metrics = std::make_shared<FontMetricsImplWxGdi>(cached->entry->key, cached->entry->font, *this);
+    return cached->metrics;
 }
 
 FontManagerWx::EmbeddedFile FontManagerWx::embeddedFile(const zarn::GaugeFont& font)

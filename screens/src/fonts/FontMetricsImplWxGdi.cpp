@@ -23,8 +23,21 @@ FontMetricsImplWxGdi::~FontMetricsImplWxGdi() = default;
 
 FontExtent FontMetricsImplWxGdi::textExtent(const zarn::String& text)
 {
-    if (haveLast_ && text == lastText_)
-        return lastExtent_;
+    for (size_t i = 0; i < measuredCount_; ++i)
+        if (measured_[i].text == text)
+            return measured_[i].extent;
+    const FontExtent extent = measure(text);
+    Measured& kept = measured_[nextMeasured_];
+    kept.text = text;
+    kept.extent = extent;
+    nextMeasured_ = uint8_t((nextMeasured_ + 1) % kMeasuredTexts);
+    if (measuredCount_ < kMeasuredTexts)
+        ++measuredCount_;
+    return extent;
+}
+
+FontExtent FontMetricsImplWxGdi::measure(const zarn::String& text)
+{
     int32_t lines = 1;
     for (const char16_t c : text)
         lines += c == u'\n' ? 1 : 0;
@@ -38,9 +51,6 @@ FontExtent FontMetricsImplWxGdi::textExtent(const zarn::String& text)
     }
     if (font_.cropY != 0)
         extent.height = lines * font_.cropY;
-    lastText_ = text;
-    lastExtent_ = extent;
-    haveLast_ = true;
     return extent;
 }
 

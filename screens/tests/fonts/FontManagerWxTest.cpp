@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 using zarn::GaugeFont;
 using zarn::RCPtr;
@@ -116,6 +117,51 @@ TEST_F(FontManagerWxTest, TheClearTypeChoiceKeysTheCacheButNotEquality)
     EXPECT_EQ(manager.cacheSize(), 2u);
     EXPECT_EQ(a->quality, DeviceFont::kQualityClearType);
     EXPECT_EQ(b->quality, DeviceFont::kQualityNonAntialiased);
+}
+
+TEST_F(FontManagerWxTest, FontsThatDifferInAnyFieldHaveEntriesOfTheirOwn)
+{
+    FontManagerWx manager(nullptr, FontManagerWx::kPurposeScreen);
+    const GaugeFont base = bitmapFont(u"DejaVu Sans", 14);
+    std::vector<GaugeFont> fonts{base};
+    const auto varied = [&](auto change) {
+        GaugeFont font = base;
+        change(font);
+        fonts.push_back(font);
+    };
+    varied([](GaugeFont& f) { f.faceName = u"DejaVu Sans Mono"; });
+    varied([](GaugeFont& f) { f.faceName = u"DejaVu Sanz"; });
+    varied([](GaugeFont& f) { f.size = 15; });
+    varied([](GaugeFont& f) { f.style = GaugeFont::kBold; });
+    varied([](GaugeFont& f) { f.style = GaugeFont::kItalic; });
+    varied([](GaugeFont& f) { f.offsetX = -1; });
+    varied([](GaugeFont& f) { f.offsetY = 1; });
+    varied([](GaugeFont& f) { f.cropX = 3; });
+    varied([](GaugeFont& f) { f.cropY = 3; });
+    varied([](GaugeFont& f) { f.grayThreshold = 9; });
+    varied([](GaugeFont& f) { f.useLogfont = false; });
+    varied([](GaugeFont& f) { f.useCleartype = true; });
+    varied([](GaugeFont& f) { f.embedded = true; });
+    varied([](GaugeFont& f) { f.embeddedDisplayName = u"DejaVu Sans Book"; });
+    // A display name that is another font's face name is still its own.
+    varied([](GaugeFont& f) { f.embeddedDisplayName = u"DejaVu Sans"; });
+    varied([](GaugeFont& f) { f.embeddedRefIndex = 1; });
+    varied([](GaugeFont& f) { f.freetypeFaceIndex = 1; });
+    std::vector<DeviceFontPtr> made;
+    for (const GaugeFont& font : fonts) {
+        made.push_back(manager.font(font));
+        ASSERT_TRUE(made.back());
+        EXPECT_EQ(manager.cacheSize(), made.size());
+    }
+    // Asked again in another order, each finds its own entry.
+    for (size_t i = fonts.size(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(manager.font(fonts[i]), made[i]);
+        GaugeFont copy = fonts[i];
+        copy.faceName = String(fonts[i].faceName.c_str());
+        EXPECT_EQ(manager.font(copy), made[i]);
+    }
+    EXPECT_EQ(manager.cacheSize(), fonts.size());
 }
 
 TEST_F(FontManagerWxTest, UnusableFontsHaveNoFontAndNoMetrics)
@@ -214,6 +260,27 @@ TEST_F(FontManagerWxTest, BitmapTextIsMeasuredAsTheRendererDrawsIt)
         EXPECT_GT(fontCharWidth(metrics, u'W'), fontCharWidth(metrics, u'i'));
         EXPECT_EQ(fontTextExtent(metrics, String(u"W")).width, fontCharWidth(metrics, u"W"));
     }
+}
+
+TEST_F(FontManagerWxTest, TextsMeasuredAgainKeepTheirOwnExtents)
+{
+    // More texts than the metrics keep, asked in turns and again, some of
+    // them equal in length: each answer is the renderer's for that text.
+    FontManagerWx manager(nullptr, FontManagerWx::kPurposeScreen);
+    const GaugeFont font = bitmapFont(u"DejaVu Sans", 14);
+    const FontMetricsPtr metrics = manager.metrics(font);
+    zarn::raster::AggTextRenderer renderer;
+    ASSERT_TRUE(renderer.setFont(manager.font(font)->spec));
+    const std::vector<String> texts{u"999.9", u"111.1", u"WWWWW", u"x", u"", u"0000", u"Oil\nWater", u"iiiii"};
+    for (const int round : {0, 1, 2})
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const String& text = texts[(i * (round + 1)) % texts.size()];
+            SCOPED_TRACE(zarn::toUtf8(text));
+            const auto drawn = renderer.measure(text, -1);
+            EXPECT_EQ(metrics->textExtent(text), (FontExtent{drawn.width, drawn.height}));
+            EXPECT_EQ(metrics->textExtent(text), (FontExtent{drawn.width, drawn.height}));
+        }
+    EXPECT_NE(metrics->textExtent(String(u"WWWWW")).width, metrics->textExtent(String(u"iiiii")).width);
 }
 
 TEST_F(FontManagerWxTest, CropHeightCountsLines)

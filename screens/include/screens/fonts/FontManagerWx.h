@@ -12,8 +12,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include "platform/raster/AggTextRenderer.h"
 #include "screens/fonts/FontManager.h"
@@ -90,13 +91,43 @@ private:
     struct Entry {
         zarn::GaugeFont key;
         DeviceFontPtr font;
-        FontMetricsPtr metrics;
+    };
+    // What tells cached fonts apart (equality and the ClearType choice),
+    // texts by their number among the texts the cache has seen: compared in
+    // the table's own slot, so that a look-up reads no cold entry and no
+    // text of one.
+    struct CacheKey {
+        uint32_t face = 0;
+        uint32_t embeddedDisplayName = 0;
+        uint32_t style = 0;
+        uint32_t freetypeFaceIndex = 0;
+        uint16_t size = 0;
+        int16_t offsetX = 0;
+        int16_t offsetY = 0;
+        int16_t cropX = 0;
+        int16_t cropY = 0;
+        uint16_t embeddedRefIndex = 0;
+        uint8_t grayThreshold = 0;
+        bool useLogfont = false;
+        bool useCleartype = false;
+        bool embedded = false;
+        friend bool operator==(const CacheKey&, const CacheKey&) = default;
+    };
+    struct CacheKeyHash {
+        size_t operator()(const CacheKey& key) const noexcept;
     };
 
-    // The ClearType choice is no part of a font's identity, but it changes
-    // how its glyphs look: it keys the cache.
-    static size_t cacheKey(const zarn::GaugeFont& font) noexcept;
-    Entry* findCached(const zarn::GaugeFont& font);
+    // False when a text of the font is none the cache has seen.
+    bool findKey(const zarn::GaugeFont& font, CacheKey& key) const;
+    CacheKey makeKey(const zarn::GaugeFont& font);
+    // The metrics sit in the table's slot too: a gauge that measures reads
+    // the slot only, not its cold entry.
+    struct Cached {
+        Entry* entry = nullptr;
+        FontMetricsPtr metrics;
+    };
+    // Valid until the next font is added.
+    Cached* findCached(const zarn::GaugeFont& font);
     Entry& addCached(const zarn::GaugeFont& font, DeviceFontPtr made);
     DeviceFontPtr makeFont(const zarn::GaugeFont& font);
     void loadFaceLists();
@@ -104,8 +135,12 @@ private:
     SetupModel* setup_;
     int32_t purpose_;
     std::list<Entry> cache_;
-    // A setup has many fonts and every gauge asks for one: found by key.
-    std::unordered_multimap<size_t, Entry*> cacheIndex_;
+    // A setup has many fonts and every gauge asks for one: found by key in
+    // a flat table, whose probe is a cache line or two where a node map's
+    // walk is several, each cold in a large setup.
+    boost::unordered_flat_map<CacheKey, Cached, CacheKeyHash> cacheIndex_;
+    // The face names and display names of cached fonts, numbered from 1.
+    boost::unordered_flat_map<zarn::String, uint32_t, zarn::StringHash> cacheTexts_;
     std::map<zarn::String, bool> clearTypeFaces_;
     std::set<zarn::String> logFontBypassFaces_;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> embeddedFiles_;

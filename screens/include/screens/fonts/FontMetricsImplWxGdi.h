@@ -3,6 +3,7 @@
 // renderer with the device font's face settings, vector fonts through the
 // font's own vector font engine. Measures exactly as the renderer draws.
 
+#include <array>
 #include <memory>
 
 #include "platform/raster/AggTextRenderer.h"
@@ -25,15 +26,25 @@ public:
 
 private:
     bool isVector() const noexcept { return font_.embedded; }
+    FontExtent measure(const zarn::String& text);
 
     FontManagerWx& manager_;
     zarn::GaugeFont font_;
     DeviceFontPtr deviceFont_;
     zarn::raster::AggTextRenderer renderer_;
     bool rendererReady_ = false;
-    zarn::String lastText_;
-    FontExtent lastExtent_;
-    bool haveLast_ = false;
+    // The last few texts measured: a font's gauges show a few texts between
+    // them, and in a large setup the glyph tables of a font are cold again
+    // by the time its next gauge asks. The face never changes, so an extent
+    // once measured stays right.
+    struct Measured {
+        zarn::String text;
+        FontExtent extent;
+    };
+    static constexpr size_t kMeasuredTexts = 4;
+    std::array<Measured, kMeasuredTexts> measured_;
+    uint8_t measuredCount_ = 0;
+    uint8_t nextMeasured_ = 0;
     VectorFontEngine engine_;
     int32_t vectorIndex_ = 0;
 };
