@@ -292,8 +292,13 @@ FontMetricsPtr FontManagerWx::metrics(const zarn::GaugeFont& gaugeFont)
         if (cached == nullptr)
             throw std::domain_error("FontManagerWx unexpected cache fail");
     }
-    if (!cached->metrics)
-        cached->metrics = std::make_shared<FontMetricsImplWxGdi>(cached->entry->key, cached->entry->font, *this);
+    if (!cached->metrics) {
+        Entry& entry = *cached->entry;
+        FontMetricsPtr made = std::make_shared<FontMetricsImplWxGdi>(entry.key, entry.font, *this);
+        // Making them may ask the manager for more: the slot is found again.
+        cached = findCached(gaugeFont);
+        cached->metrics = std::move(made);
+    }
     return cached->metrics;
 }
 
