@@ -34,7 +34,12 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32)
+  # Up to 64 files a batch: each batch loads the precompiled header and
+  # emits the inline code of GoogleTest and the libraries again, so a program
+  # compiles in as few batches as keep the largest one no longer than the
+  # largest library batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 64
+                                           VANTIC_UNITY_EVEN_BATCHES ON)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)
@@ -126,6 +131,13 @@ function(_vantic_unity_target target)
   list(LENGTH batched count)
   if(count LESS 2)
     return()
+  endif()
+  # Test programs split their sources evenly: 66 files make two batches of
+  # 33, not one of 64 and one of 2.
+  get_target_property(even ${target} VANTIC_UNITY_EVEN_BATCHES)
+  if(even)
+    math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
+    math(EXPR batch_size "(${count} + ${batches} - 1) / ${batches}")
   endif()
 
   set(batch_files "")
