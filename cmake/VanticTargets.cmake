@@ -34,11 +34,11 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  # Up to 64 files a batch: each batch loads the precompiled header and
-  # emits the inline code of GoogleTest and the libraries again, so a program
-  # compiles in as few batches as keep the largest one no longer than the
-  # largest library batch.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 64
+  # About 32 files a batch: each batch loads the precompiled header and
+  # emits the inline code of GoogleTest and the libraries again, so a small
+  # remainder joins the other batches; batches of 48 and more cost more than
+  # two halves (a larger heap to collect, one larger static initialiser).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32
                                            VANTIC_UNITY_EVEN_BATCHES ON)
 
   set(gui OFF)
@@ -132,11 +132,15 @@ function(_vantic_unity_target target)
   if(count LESS 2)
     return()
   endif()
-  # Test programs split their sources evenly: 66 files make two batches of
-  # 33, not one of 64 and one of 2.
+  # Test programs split their sources evenly into the nearest number of
+  # batches: 45 files make one batch, not one of 32 and one of 13; 53 make
+  # two of 27 and 26.
   get_target_property(even ${target} VANTIC_UNITY_EVEN_BATCHES)
   if(even)
-    math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
+    math(EXPR batches "(${count} + ${batch_size} / 2) / ${batch_size}")
+    if(batches LESS 1)
+      set(batches 1)
+    endif()
     math(EXPR batch_size "(${count} + ${batches} - 1) / ${batches}")
   endif()
 
