@@ -36,8 +36,8 @@ function(vantic_add_tests name)
   _vantic_test_optimization(${name})
   # About 32 files a batch: each batch loads the precompiled header and
   # emits the inline code of GoogleTest and the libraries again, so a small
-  # remainder joins the other batches; batches of 48 and more cost more than
-  # two halves (a larger heap to collect, one larger static initialiser).
+  # remainder joins the other batches; yet one batch of 48 to 59 files
+  # compiled slower than two of half the size.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32
                                            VANTIC_UNITY_EVEN_BATCHES ON)
 
