@@ -34,7 +34,12 @@ function(vantic_add_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE VANTIC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _vantic_test_optimization(${name})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32)
+  # About 32 files a batch: each batch loads the precompiled header and
+  # emits the inline code of GoogleTest and the libraries again, so a small
+  # remainder joins the other batches; yet one batch of 48 to 59 files
+  # compiled slower than two of half the size.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32
+                                           VANTIC_UNITY_EVEN_BATCHES ON)
 
   set(gui OFF)
   if("gui" IN_LIST ARG_LABELS)
@@ -126,6 +131,17 @@ function(_vantic_unity_target target)
   list(LENGTH batched count)
   if(count LESS 2)
     return()
+  endif()
+  # Test programs split their sources evenly into the nearest number of
+  # batches: 45 files make one batch, not one of 32 and one of 13; 53 make
+  # two of 27 and 26.
+  get_target_property(even ${target} VANTIC_UNITY_EVEN_BATCHES)
+  if(even)
+    math(EXPR batches "(${count} + ${batch_size} / 2) / ${batch_size}")
+    if(batches LESS 1)
+      set(batches 1)
+    endif()
+    math(EXPR batch_size "(${count} + ${batches} - 1) / ${batches}")
   endif()
 
   set(batch_files "")

@@ -18,7 +18,7 @@ namespace {
 
 constexpr zarn::Rgba kBackdrop{128, 128, 128, 255};
 constexpr zarn::Rgba kMagenta{255, 0, 255, 255};
-constexpr zarn::Rgba kBlue{0, 0, 200, 255};
+constexpr zarn::Rgba kDeepBlue{0, 0, 200, 255};
 
 // Left half magenta, right half blue.
 zarn::image::RgbaImage backgroundTestImage(int width, int height)
@@ -26,7 +26,7 @@ zarn::image::RgbaImage backgroundTestImage(int width, int height)
     zarn::image::RgbaImage image(width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const zarn::Rgba c = x < width / 2 ? kMagenta : kBlue;
+            const zarn::Rgba c = x < width / 2 ? kMagenta : kDeepBlue;
             image.setPixel(x, y, c.red, c.green, c.blue);
         }
     return image;
@@ -241,7 +241,7 @@ TEST_F(BackgroundGraphicTest, TransparentMagentaLeavesTheMagentaPixelsOut)
     const auto expectPixels = [&](zarn::Rgba leftColour) {
         const zarn::raster::AggCanvas drawn = picture(*gauge);
         EXPECT_EQ(drawn.pixel(left.x, left.y), leftColour);
-        EXPECT_EQ(drawn.pixel(right.x, right.y), kBlue);
+        EXPECT_EQ(drawn.pixel(right.x, right.y), kDeepBlue);
         // Outside the gauge nothing is drawn.
         EXPECT_EQ(drawn.pixel(2, 2), kBackdrop);
     };

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string u8(const zarn::String& text)
+std::string utf8Of(const zarn::String& text)
 {
     return zarn::toUtf8(text);
 }
@@ -104,7 +104,7 @@ protected:
     static zarn::PropertyPtr property(Gauge& gauge, const std::string& key)
     {
         for (const auto& row : gauge.properties().flatList().rows())
-            if (row->property && u8(row->property->key()) == key)
+            if (row->property && utf8Of(row->property->key()) == key)
                 return row->property;
         throw std::runtime_error("no property " + key);
     }
@@ -129,7 +129,7 @@ TEST_F(BitmapGaugeTest, FactoryMakesTheImageKindForCode9)
     EXPECT_EQ(history.entryCount(), steps + 1);
     EXPECT_EQ(lastStep(), "Add Image Gauge");
     EXPECT_EQ(storedSize(*gauge, VID_GAUGE), 9);
-    EXPECT_EQ(u8(gauge->classTitle()), "Image");
+    EXPECT_EQ(utf8Of(gauge->classTitle()), "Image");
     EXPECT_EQ(gauge->svgIcon(), "gauge-image.svg");
     EXPECT_EQ(gauge->iconName(zarn::String(u".16x16")), "gauge-image.16x16.png");
     EXPECT_EQ(gauge->defaultSize(), (GaugeSize{80, 70}));
@@ -137,7 +137,7 @@ TEST_F(BitmapGaugeTest, FactoryMakesTheImageKindForCode9)
     EXPECT_EQ(gauge->rect(), GaugeRect(10, 10, 80, 70));
     EXPECT_EQ(gauge->graphicSource(), GraphicSourceNull::instance());
     EXPECT_TRUE(gauge->graphicBitmap().isEmpty());
-    EXPECT_EQ(u8(gauge->inputName()), "");
+    EXPECT_EQ(utf8Of(gauge->inputName()), "");
 }
 
 TEST_F(BitmapGaugeTest, RowsOfTheForm)
@@ -146,14 +146,14 @@ TEST_F(BitmapGaugeTest, RowsOfTheForm)
     std::vector<std::string> keys;
     for (const auto& row : gauge->properties().flatList().rows())
         if (row->property)
-            keys.push_back(u8(row->property->key()));
+            keys.push_back(utf8Of(row->property->key()));
     const auto preview = std::find(keys.begin(), keys.end(), "gauge/inputPreviewValue");
     ASSERT_NE(preview, keys.end());
     ASSERT_NE(preview + 1, keys.end());
     EXPECT_EQ(*(preview + 1), "gauge/graphicInput");
     EXPECT_EQ(keys.front(), "gauge/name");
-    EXPECT_EQ(u8(property(*gauge, "gauge/graphicInput")->label()), "Graphic/Input");
-    EXPECT_EQ(u8(property(*gauge, "gauge/inputPreviewValue")->label()), "Input Value");
+    EXPECT_EQ(utf8Of(property(*gauge, "gauge/graphicInput")->label()), "Graphic/Input");
+    EXPECT_EQ(utf8Of(property(*gauge, "gauge/inputPreviewValue")->label()), "Input Value");
 }
 
 // The gauge takes its graphic's size whichever way it gets it, and keeps
@@ -195,7 +195,7 @@ TEST_F(BitmapGaugeTest, TakesTheSizeOfItsGraphic)
     // Dropped when a graphic is already named by the item: its size at once.
     const auto gauge = addGauge({30, 40, 80, 70});
     gauge->setGraphicSource(tall);
-    EXPECT_EQ(u8(gauge->inputName()), "tall.png");
+    EXPECT_EQ(utf8Of(gauge->inputName()), "tall.png");
     EXPECT_EQ(gauge->rect(), GaugeRect(30, 40, 20, 90));
 }
 
@@ -256,7 +256,7 @@ TEST_F(BitmapGaugeTest, PreviewValueSwapsTheSelectorsGraphic)
         ASSERT_EQ(gear->valueAt(n), double(n)) << n;
     const auto gauge = addGauge();
     gauge->setGraphicSource(gear);
-    EXPECT_EQ(u8(gauge->inputName()), "Gear");
+    EXPECT_EQ(utf8Of(gauge->inputName()), "Gear");
     EXPECT_EQ(gauge->size(), (GaugeSize{10, 10}));
     struct Case {
         double value;
@@ -349,13 +349,13 @@ TEST_F(BitmapGaugeTest, CheckReportsAMissingOrTooLargeGraphic)
             if (item->level() == Gauge::kCheckError)
                 errors.push_back(item);
         if (c.message.empty()) {
-            EXPECT_TRUE(errors.empty()) << u8(errors.front()->text());
+            EXPECT_TRUE(errors.empty()) << utf8Of(errors.front()->text());
             continue;
         }
         ASSERT_EQ(errors.size(), 1u);
-        const std::string text = u8(errors[0]->text());
+        const std::string text = utf8Of(errors[0]->text());
         // Prefixed with where the gauge is and its name.
-        const std::string suffix = u8(gauge->name()) + ": " + c.message;
+        const std::string suffix = utf8Of(gauge->name()) + ": " + c.message;
         ASSERT_GE(text.size(), suffix.size()) << text;
         EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << text;
     }
@@ -380,10 +380,10 @@ TEST_F(BitmapGaugeTest, FollowsItsGraphicItem)
     SetupCheckModel checks(model.get());
     bool missing = false;
     for (const SetupCheckItem* item : runCheck(*gauge, checks))
-        missing = missing || u8(item->text()).find("Graphic missing") != std::string::npos;
+        missing = missing || utf8Of(item->text()).find("Graphic missing") != std::string::npos;
     EXPECT_TRUE(missing);
     history.undo();
-    EXPECT_EQ(u8(gauge->inputName()), "logo.png");
+    EXPECT_EQ(utf8Of(gauge->inputName()), "logo.png");
     EXPECT_EQ(gauge->size(), (GaugeSize{40, 30}));
 }
 

@@ -54,7 +54,7 @@ const OutputRow kOutputs[] = {{"Predicted Lap Time", 7},
                               {"Last Lap Average Speed", 10},
                               {"Fastest Lap Average Speed", 11}};
 
-std::string nameOf(const zarn::RCPtr<SetupItem>& item)
+std::string lapItemName(const zarn::RCPtr<SetupItem>& item)
 {
     std::string text;
     if (item)
@@ -93,7 +93,7 @@ protected:
         int count = 0;
         const zarn::RCPtr<SetupGroup> outputs = setup_->displayItem()->group(TID_OUTPUT, 1);
         for (const zarn::RCPtr<SetupItem>& item : outputs->items())
-            count += nameOf(item) == name ? 1 : 0;
+            count += lapItemName(item) == name ? 1 : 0;
         return count;
     }
     zarn::RCPtr<SetupItem> collator() const { return output("_LTM_DATA_COLLATOR_"); }
@@ -293,7 +293,7 @@ TEST_F(LapTimingSetupTest, OutputsOfTheWrongKindAreRepairedAndTheUsersOwnChannel
         EXPECT_EQ(after->getReference(65).get(), lapTime().get());
         if (*c.renamedTo) {
             ASSERT_TRUE(before->isValid());
-            EXPECT_EQ(nameOf(before), c.renamedTo);
+            EXPECT_EQ(lapItemName(before), c.renamedTo);
             EXPECT_FALSE(before->isPredefined());
         } else if (!c.kept) {
             EXPECT_FALSE(before->isValid());
@@ -319,7 +319,7 @@ TEST_F(LapTimingSetupTest, ARenamedUsersChannelKeepsItsReferrers)
     setup_->flushChannelChanges();
 
     lap_.setSetup(setup_);
-    EXPECT_EQ(nameOf(mine), "Fastest Lap Average Speed.1");
+    EXPECT_EQ(lapItemName(mine), "Fastest Lap Average Speed.1");
     EXPECT_EQ(reader->getReference(7).get(), mine.get());
     EXPECT_NE(output("Fastest Lap Average Speed").get(), mine.get());
 }

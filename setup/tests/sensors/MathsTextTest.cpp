@@ -54,7 +54,7 @@ std::ostream& operator<<(std::ostream& out, const Stored& token)
 }
 
 template <class T>
-std::optional<T> read(const SetupItem& item, uint16_t vid)
+std::optional<T> readValue(const SetupItem& item, uint16_t vid)
 {
     T value{};
     return item.getValueTP(vid, &value) ? std::optional<T>(value) : std::nullopt;
@@ -65,7 +65,7 @@ std::vector<Stored> storedTokens(SetupItem& item)
     std::vector<Stored> tokens;
     for (int i = 0; i < item.itemCount(TID_GROUP); ++i) {
         const RCPtr<SetupItem> child = item.item(TID_GROUP, i);
-        tokens.push_back({read<int16_t>(*child, VID_OPERATOR), read<double>(*child, VID_DOUBLE)});
+        tokens.push_back({readValue<int16_t>(*child, VID_OPERATOR), readValue<double>(*child, VID_DOUBLE)});
     }
     return tokens;
 }

@@ -11,7 +11,7 @@
 namespace qmr {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLookupNaN = std::numeric_limits<double>::quiet_NaN();
 
 LookupAxis axisOf(std::vector<double> breakpoints)
 {
@@ -57,8 +57,8 @@ TEST(LookupAxisTest, SetBreakpointsDerivesEdgesAndOrder)
         {{10, 10, 0}, 10, 0, false, true},
         {{0, 5, 2}, 0, 2, false, false},
         {{5, 0, 2}, 5, 2, false, false},
-        {{0, kNaN, 2}, 0, 2, false, false},
-        {{2, kNaN, 0}, 2, 0, false, false},
+        {{0, kLookupNaN, 2}, 0, 2, false, false},
+        {{2, kLookupNaN, 0}, 2, 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.breakpoints));
@@ -90,7 +90,7 @@ TEST(LookupAxisTest, LocatesCoordinates)
         {{}, 3, 0, 0, 0, 0, 0},
         {{7}, -100, 7, 7, 0, 0, 0},
         {{7}, 100, 7, 7, 0, 0, 0},
-        {{7}, kNaN, 7, 7, 0, 0, 0},
+        {{7}, kLookupNaN, 7, 7, 0, 0, 0},
         // ascending
         {up, -1, 0, 0, 0, 0, 0},
         {up, 0, 0, 10, 0, 0, 1},
@@ -99,7 +99,7 @@ TEST(LookupAxisTest, LocatesCoordinates)
         {up, 30, 20, 40, 0.5, 2, 3},
         {up, 40, 40, 40, 0, 3, 3},
         {up, 50, 40, 40, 0, 3, 3},
-        {up, kNaN, 20, 40, kNaN, 2, 3},
+        {up, kLookupNaN, 20, 40, kLookupNaN, 2, 3},
         // descending
         {down, 41, 40, 40, 0, 0, 0},
         {down, 40, 40, 20, 0, 0, 1},
@@ -107,10 +107,10 @@ TEST(LookupAxisTest, LocatesCoordinates)
         {down, 5, 10, 0, 0.5, 2, 3},
         {down, 0, 0, 0, 0, 3, 3},
         {down, -5, 0, 0, 0, 3, 3},
-        {down, kNaN, 10, 0, kNaN, 2, 3},
+        {down, kLookupNaN, 10, 0, kLookupNaN, 2, 3},
         // equal neighbours: fraction 0, no division by zero
-        {{0, 5, 5}, kNaN, 5, 5, 0, 1, 2},
-        {{10, 0, 0}, kNaN, 0, 0, 0, 1, 2},
+        {{0, 5, 5}, kLookupNaN, 5, 5, 0, 1, 2},
+        {{10, 0, 0}, kLookupNaN, 0, 0, 0, 1, 2},
         {{5, 5}, 5, 5, 5, 0, 1, 1},
         {{5, 5}, 4, 5, 5, 0, 0, 0},
     };
@@ -144,7 +144,7 @@ TEST(LookupAxisTest, AxisInNeitherOrderLeavesTheLocationAsItWas)
     EXPECT_EQ(fresh.upperIndex, 0u);
 }
 
-struct LookupCase {
+struct TableLookupCase {
     const char* name;
     std::vector<std::vector<double>> axes;
     std::vector<double> values;
@@ -155,7 +155,7 @@ struct LookupCase {
 TEST(LookupTableTest, InterpolatesBetweenGridPoints)
 {
     const std::vector<std::vector<double>> square{{0, 1}, {0, 1}};
-    const LookupCase cases[] = {
+    const TableLookupCase cases[] = {
         {"ascending inside", {{0, 10}}, {0, 100}, {5}, 50},
         {"ascending below", {{0, 10}}, {0, 100}, {-1}, 0},
         {"ascending above", {{0, 10}}, {0, 100}, {20}, 100},
@@ -190,10 +190,10 @@ TEST(LookupTableTest, InterpolatesBetweenGridPoints)
 TEST(LookupTableTest, NaNCoordinateGivesNaN)
 {
     LookupTable::Scratch scratch;
-    const double one[] = {kNaN};
+    const double one[] = {kLookupNaN};
     EXPECT_TRUE(std::isnan(tableOf({{0, 10}}, {0, 100})->lookup(one, 1, scratch)));
     EXPECT_TRUE(std::isnan(tableOf({{10, 0}}, {100, 0})->lookup(one, 1, scratch)));
-    const double two[] = {0.5, kNaN};
+    const double two[] = {0.5, kLookupNaN};
     EXPECT_TRUE(std::isnan(tableOf({{0, 1}, {0, 1}}, {0, 1, 2, 3})->lookup(two, 2, scratch)));
     // On one breakpoint the coordinate is not looked at.
     EXPECT_EQ(tableOf({{3}}, {42})->lookup(one, 1, scratch), 42);

@@ -15,43 +15,43 @@ namespace zarncom {
 namespace {
 
 // Fixed-record bodies put together byte by byte, as the old writers laid them out.
-class Bytes {
+class LegacyBytes {
 public:
-    Bytes& u8(uint8_t v)
+    LegacyBytes& u8(uint8_t v)
     {
         s_ += char(v);
         return *this;
     }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
-    Bytes& f32(float f)
+    LegacyBytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
+    LegacyBytes& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
+    LegacyBytes& f32(float f)
     {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
         return u32(bits);
     }
-    Bytes& f64(double d)
+    LegacyBytes& f64(double d)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
         return u32(uint32_t(bits)).u32(uint32_t(bits >> 32));
     }
-    Bytes& text(const std::string& t, size_t width)
+    LegacyBytes& text(const std::string& t, size_t width)
     {
         std::string field = t;
         field.resize(width, '\0');
         s_ += field;
         return *this;
     }
-    Bytes& zeros(size_t n)
+    LegacyBytes& zeros(size_t n)
     {
         s_.append(n, '\0');
         return *this;
     }
     // The 10-byte reference of V3.00 to V3.13.
-    Bytes& ref(uint16_t address, int size) { return u16(address >> 8).u16(address & 0xFF).u16(size == 2 ? 1 : 0).u16(1).u16(1); }
+    LegacyBytes& ref(uint16_t address, int size) { return u16(address >> 8).u16(address & 0xFF).u16(size == 2 ? 1 : 0).u16(1).u16(1); }
     // Pads the record begun at start to its size.
-    Bytes& padTo(size_t start, size_t size)
+    LegacyBytes& padTo(size_t start, size_t size)
     {
         s_.resize(start + size, '\0');
         return *this;
@@ -71,9 +71,9 @@ std::string header(const char* text)
 }
 
 // Name and version, registers, log buffer, strings (from 3.01) and the counts.
-Bytes head(int minor, int regions, int parameters, int options, int tables, int maps, int scalars = 0)
+LegacyBytes head(int minor, int regions, int parameters, int options, int tables, int maps, int scalars = 0)
 {
-    Bytes b;
+    LegacyBytes b;
     b.text("OLD", 8).text("1.0", 5);
     for (int i = 0; i < 4; ++i)
         b.ref(0x100 + i, 1);
@@ -93,7 +93,7 @@ Bytes head(int minor, int regions, int parameters, int options, int tables, int 
 }
 
 // The value head of 3.00 to 3.08 (78 bytes).
-void valueHead(Bytes& b, const char* name, uint16_t address, bool tableFlag = false, int16_t scalar = -1)
+void valueHead(LegacyBytes& b, const char* name, uint16_t address, bool tableFlag = false, int16_t scalar = -1)
 {
     const size_t start = b.size();
     b.text(name, 20).text("rpm", 6).ref(address, 2).f32(2.0f).f32(1.0f).u8(0).u8(0).u8(1).u8(0).u16(1).u32(0).u32(0);
@@ -115,7 +115,7 @@ std::unique_ptr<Zin> readFile(const std::string& bytes, uint32_t mode = ZinArchi
 
 TEST(ZinLegacyBody, V300IgnoresTheFunctionTableFlagAtOffset58)
 {
-    Bytes b = head(0, 0, 1, 0, 0, 0);
+    LegacyBytes b = head(0, 0, 1, 0, 0, 0);
     const size_t start = b.size();
     valueHead(b, "Rpm", 0x10, true);
     b.u16(3).padTo(start, 80);
@@ -146,7 +146,7 @@ TEST(ZinLegacyBody, V302ReadsTheFunctionTableItsFlagAnnounces)
         tableRecord.assign(data.begin(), data.end());
         archive.setMode(0);
     }
-    Bytes b = head(2, 0, 1, 0, 0, 0);
+    LegacyBytes b = head(2, 0, 1, 0, 0, 0);
     const size_t start = b.size();
     valueHead(b, "Rpm", 0x10, true);
     b.u16(0).padTo(start, 80);
@@ -157,7 +157,7 @@ TEST(ZinLegacyBody, V302ReadsTheFunctionTableItsFlagAnnounces)
 
 TEST(ZinLegacyBody, V303WithoutDataStreamEndsAfterTheMaps)
 {
-    Bytes b = head(3, 1, 0, 0, 0, 1);
+    LegacyBytes b = head(3, 1, 0, 0, 0, 1);
     b.u16(0x100).text("Region A", 20).ref(0, 1).ref(0, 1).u8(0);
     const size_t start = b.size();
     valueHead(b, "Fuel", 0x80);
@@ -191,7 +191,7 @@ TEST(ZinLegacyBody, TableUserScalarsByVersion)
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.header);
-        Bytes b = head(c.minor, 0, 0, 0, 1, 0, 0);
+        LegacyBytes b = head(c.minor, 0, 0, 0, 1, 0, 0);
         const size_t start = b.size();
         valueHead(b, "Idle", 0x40, false, c.minor >= 7 ? 4 : -1);
         b.u16(8).u16(0).f32(10.0f).f32(2.5f).u16(2);
@@ -218,7 +218,7 @@ TEST(ZinLegacyBody, TableUserScalarsByVersion)
 
 TEST(ZinLegacyBody, V200HasOneRegionEvenWithoutObjects)
 {
-    Bytes b;
+    LegacyBytes b;
     b.text("V2ECU", 8).text("0.1", 5).zeros(7);
     b.u16(0x0101).u16(0x0102).u16(0x0103).u16(0x0200).u16(0x0300).zeros(6).u16(0x0400);
     b.u16(0x0500).zeros(20).u16(0x0600).u8(0).u8(0).u16(0).u16(0).u16(0).u8(0).u8(0x02).zeros(6);
@@ -240,7 +240,7 @@ TEST(ZinLegacyBody, V200HasOneRegionEvenWithoutObjects)
 // The two-byte codes of V2.00 are the header bytes of 13-bit frames, in frame order.
 TEST(ZinLegacyBody, V200CodesDecodeAs13BitFrames)
 {
-    Bytes b;
+    LegacyBytes b;
     b.text("V2ECU", 8).text("0.1", 5).zeros(7);
     // The frame bytes F2 34, C0 05, 01 01, 81 00 as the file holds them.
     b.u16(0x34F2).u16(0x05C0).u16(0x0101).u16(0x0081).u16(0x0300).zeros(6).u16(0x0400);
@@ -260,7 +260,7 @@ namespace {
 
 TEST(ZinLegacyBody, V308UserScalarAndLogMapRecords)
 {
-    Bytes b = head(8, 0, 0, 0, 0, 0, 1);
+    LegacyBytes b = head(8, 0, 0, 0, 0, 0, 1);
     size_t start = b.size();
     b.text("Scale", 20).text("kPa", 6).f32(2.0f).f32(0.5f).u8(0).u8(1).u8(0);
     b.f64(9.0).f64(9.0).u8(0).u32(0xFFFFFFFF);

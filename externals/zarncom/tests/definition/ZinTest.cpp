@@ -39,13 +39,13 @@ TEST(ZinTest, NameAndVersionArePaddedAndReachTheIdentity)
     EXPECT_EQ(zin.ecuName(), u"ABCDEFGH");
 }
 
-struct LookupCase {
+struct ZinLookupCase {
     const char16_t* wanted;
     LookupOptions options;
     const char16_t* found; // null: none
 };
 
-class ZinLookup : public ::testing::TestWithParam<LookupCase> {};
+class ZinLookup : public ::testing::TestWithParam<ZinLookupCase> {};
 
 TEST_P(ZinLookup, FindsByNameCaseAndAlias)
 {
@@ -53,7 +53,7 @@ TEST_P(ZinLookup, FindsByNameCaseAndAlias)
     zin.parameters.append(std::make_unique<Parameter>(&zin, u"Fuel"));
     Parameter* rpm = zin.parameters.append(std::make_unique<Parameter>(&zin, u"RPM"));
     rpm->aliases().push_back(u"EngineSpeed");
-    const LookupCase& c = GetParam();
+    const ZinLookupCase& c = GetParam();
     Parameter* found = zin.parameterByName(c.wanted, c.options);
     if (c.found == nullptr) {
         EXPECT_EQ(found, nullptr);
@@ -64,13 +64,13 @@ TEST_P(ZinLookup, FindsByNameCaseAndAlias)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZinLookup,
-                         ::testing::Values(LookupCase{u"fuel", {false, true}, u"Fuel"},
-                                           LookupCase{u"fuel", {true, true}, nullptr},
-                                           LookupCase{u"Fuel", {true, true}, u"Fuel"},
-                                           LookupCase{u"enginespeed", {false, true}, u"RPM"},
-                                           LookupCase{u"EngineSpeed", {false, false}, nullptr},
-                                           LookupCase{u"", {false, true}, nullptr},
-                                           LookupCase{u"Boost", {false, true}, nullptr}));
+                         ::testing::Values(ZinLookupCase{u"fuel", {false, true}, u"Fuel"},
+                                           ZinLookupCase{u"fuel", {true, true}, nullptr},
+                                           ZinLookupCase{u"Fuel", {true, true}, u"Fuel"},
+                                           ZinLookupCase{u"enginespeed", {false, true}, u"RPM"},
+                                           ZinLookupCase{u"EngineSpeed", {false, false}, nullptr},
+                                           ZinLookupCase{u"", {false, true}, nullptr},
+                                           ZinLookupCase{u"Boost", {false, true}, nullptr}));
 
 TEST(ZinTest, ARenamedItemIsFoundUnderItsNewNameOnly)
 {

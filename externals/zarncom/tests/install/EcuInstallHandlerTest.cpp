@@ -40,7 +40,7 @@ std::string fileText(const zarn::String& path)
 
 // --- installed names ---
 
-struct NameCase {
+struct InstallNameCase {
     const char* what;
     // Where the source lies: "sources" or "definitions".
     const char* folder;
@@ -50,7 +50,7 @@ struct NameCase {
     const char* installed;
 };
 
-class InstalledNames : public InstallTest, public ::testing::WithParamInterface<NameCase> {};
+class InstalledNames : public InstallTest, public ::testing::WithParamInterface<InstallNameCase> {};
 
 std::string withSha1(std::string text, const std::string& sha1)
 {
@@ -61,7 +61,7 @@ std::string withSha1(std::string text, const std::string& sha1)
 
 TEST_P(InstalledNames, TheCopyIsNamedByItsStemSha1AndLowerCaseExtension)
 {
-    const NameCase& c = GetParam();
+    const InstallNameCase& c = GetParam();
     const zarn::String scratch = dir.put("scratch.zin", "");
     test::writeTestZin(scratch, "ECU1", "1.00a");
     const std::string sha1 = sha1Of(scratch);
@@ -83,9 +83,9 @@ TEST_P(InstalledNames, TheCopyIsNamedByItsStemSha1AndLowerCaseExtension)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, InstalledNames,
-                         ::testing::Values(NameCase{"elsewhere", "sources", "ECU1.ZIN", "ECU1-@.zin"},
-                                           NameCase{"named by its sha1", "sources", "ECU1-@.Zin", "ECU1-@.zin"},
-                                           NameCase{"in the definitions folder", "definitions", "ECU1.zin",
+                         ::testing::Values(InstallNameCase{"elsewhere", "sources", "ECU1.ZIN", "ECU1-@.zin"},
+                                           InstallNameCase{"named by its sha1", "sources", "ECU1-@.Zin", "ECU1-@.zin"},
+                                           InstallNameCase{"in the definitions folder", "definitions", "ECU1.zin",
                                                     "ECU1.zin"}),
                          [](const auto& info) { return std::string(info.param.folder) + std::to_string(info.index); });
 
@@ -416,14 +416,14 @@ TEST_F(InstallTest, AnOldStyleOrigpathGivesANamedZinIdentity)
     EXPECT_FALSE(handler().isInstalledFile(query)) << "its file is missing";
 }
 
-struct LookupCase {
+struct InstallLookupCase {
     const char* what;
     // The identity asked for, as JSON; "@" stands for the installed file's path.
     const char* query;
     bool found;
 };
 
-class Lookups : public InstallTest, public ::testing::WithParamInterface<LookupCase> {};
+class Lookups : public InstallTest, public ::testing::WithParamInterface<InstallLookupCase> {};
 
 TEST_P(Lookups, FindTheInstalledDefinitionOfAnIdentity)
 {
@@ -446,16 +446,16 @@ TEST_P(Lookups, FindTheInstalledDefinitionOfAnIdentity)
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, Lookups,
-    ::testing::Values(LookupCase{"log identity", R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})", true},
-                      LookupCase{"name with blanks", R"({"Name":"M150  ","Version":"1.02","DefinitionType":"zin"})",
+    ::testing::Values(InstallLookupCase{"log identity", R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})", true},
+                      InstallLookupCase{"name with blanks", R"({"Name":"M150  ","Version":"1.02","DefinitionType":"zin"})",
                                  true},
-                      LookupCase{"five characters", R"({"Name":"ECU1","Version":"1.00a","DefinitionType":"zin"})",
+                      InstallLookupCase{"five characters", R"({"Name":"ECU1","Version":"1.00a","DefinitionType":"zin"})",
                                  true},
-                      LookupCase{"another version", R"({"Name":"M150","Version":"2.00","DefinitionType":"zin"})",
+                      InstallLookupCase{"another version", R"({"Name":"M150","Version":"2.00","DefinitionType":"zin"})",
                                  false},
-                      LookupCase{"another ECU", R"({"Name":"M400","Version":"1.02","DefinitionType":"zin"})", false},
-                      LookupCase{"by the installed file", R"({"InstallPath":"@"})", true},
-                      LookupCase{"empty", "{}", false}));
+                      InstallLookupCase{"another ECU", R"({"Name":"M400","Version":"1.02","DefinitionType":"zin"})", false},
+                      InstallLookupCase{"by the installed file", R"({"InstallPath":"@"})", true},
+                      InstallLookupCase{"empty", "{}", false}));
 
 TEST_F(InstallTest, ANameWithBlanksIsFoundByItsTrimmedAlias)
 {

@@ -8,7 +8,7 @@
 namespace zarncom {
 namespace {
 
-ScalarValue real(double v) { return ScalarValue::fromDouble(v); }
+ScalarValue realValue(double v) { return ScalarValue::fromDouble(v); }
 
 UserScalar* addScalar(Zin& zin, const char16_t* name)
 {
@@ -22,13 +22,13 @@ TEST(UserScalarTest, ADisabledScalarPassesValuesThrough)
     Zin zin;
     UserScalar scalar(&zin);
     EXPECT_FALSE(scalar.enabled()) << "enabled by the definition after reading";
-    scalar.setGain(real(3));
-    scalar.setOffset(real(1));
-    EXPECT_EQ(scalar.toEngineeringValue(real(2)).toDouble(), 2.0);
-    EXPECT_EQ(scalar.toRawValue(real(2)).toDouble(), 2.0);
+    scalar.setGain(realValue(3));
+    scalar.setOffset(realValue(1));
+    EXPECT_EQ(scalar.toEngineeringValue(realValue(2)).toDouble(), 2.0);
+    EXPECT_EQ(scalar.toRawValue(realValue(2)).toDouble(), 2.0);
     scalar.setEnabled(true);
-    EXPECT_EQ(scalar.toEngineeringValue(real(2)).toDouble(), 7.0);
-    EXPECT_EQ(scalar.toRawValue(real(7)).toDouble(), 2.0);
+    EXPECT_EQ(scalar.toEngineeringValue(realValue(2)).toDouble(), 7.0);
+    EXPECT_EQ(scalar.toRawValue(realValue(7)).toDouble(), 2.0);
 }
 
 zarn::units::UnitID unit(const char16_t* text) { return zarn::units::UnitID(zarn::String(text)); }
@@ -37,14 +37,14 @@ TEST(UserScalarTest, ADisplayUnitConvertsAfterGainOffsetAndBase)
 {
     Zin zin;
     UserScalar* base = addScalar(zin, u"base");
-    base->setGain(real(2));
+    base->setGain(realValue(2));
     base->ownUnitId = unit(u"speed:m/s");
     UserScalar* scalar = addScalar(zin, u"s");
-    scalar->setGain(real(3));
-    scalar->setOffset(real(1));
+    scalar->setGain(realValue(3));
+    scalar->setOffset(realValue(1));
     scalar->setReference(0);
     EXPECT_EQ(scalar->units(), unit(u"speed:m/s")) << "the base's units";
-    EXPECT_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0);
+    EXPECT_EQ(scalar->toEngineeringValue(realValue(1)).toDouble(), 8.0);
 
     const int32_t revision = zin.userScalarRevision;
     scalar->setDisplayUnit(unit(u"speed:km/h"));
@@ -52,22 +52,22 @@ TEST(UserScalarTest, ADisplayUnitConvertsAfterGainOffsetAndBase)
     EXPECT_TRUE(scalar->hasUnitConversion());
     EXPECT_DOUBLE_EQ(scalar->unitGain(), 3.6);
     EXPECT_EQ(scalar->units(), unit(u"speed:km/h"));
-    EXPECT_DOUBLE_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0 * 3.6);
-    EXPECT_DOUBLE_EQ(scalar->toRawValue(real(8.0 * 3.6)).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(scalar->toEngineeringValue(realValue(1)).toDouble(), 8.0 * 3.6);
+    EXPECT_DOUBLE_EQ(scalar->toRawValue(realValue(8.0 * 3.6)).toDouble(), 1.0);
     ScalarValue g, o;
     scalar->linearCoefficients(g, o);
     EXPECT_DOUBLE_EQ(g.toDouble(), 6 * 3.6);
     EXPECT_DOUBLE_EQ(o.toDouble(), 2 * 3.6);
-    EXPECT_DOUBLE_EQ(scalar->displayScaling().evaluate(real(1)).toDouble(), 8.0 * 3.6);
+    EXPECT_DOUBLE_EQ(scalar->displayScaling().evaluate(realValue(1)).toDouble(), 8.0 * 3.6);
 
     // A source unit that no table converts: no conversion, the source unit shown.
     scalar->setSourceUnit(unit(u"distance:m"));
     EXPECT_FALSE(scalar->hasUnitConversion());
     EXPECT_EQ(scalar->units(), unit(u"distance:m"));
-    EXPECT_EQ(scalar->toEngineeringValue(real(1)).toDouble(), 8.0);
+    EXPECT_EQ(scalar->toEngineeringValue(realValue(1)).toDouble(), 8.0);
     scalar->setSourceUnit({});
     scalar->setDisplayUnit({});
-    EXPECT_EQ(scalar->displayScaling().evaluate(real(1)).toDouble(), 8.0);
+    EXPECT_EQ(scalar->displayScaling().evaluate(realValue(1)).toDouble(), 8.0);
 }
 
 TEST(UserScalarTest, ParseRawByTheScalarsKind)
@@ -89,11 +89,11 @@ TEST(UserScalarTest, ParseRawByTheScalarsKind)
         SCOPED_TRACE(zarn::toUtf8(zarn::String(c.text)));
         Zin zin;
         UserScalar* base = addScalar(zin, u"base");
-        base->setGain(real(2));
-        base->setOffset(real(3));
+        base->setGain(realValue(2));
+        base->setOffset(realValue(3));
         UserScalar* scalar = addScalar(zin, u"s");
-        scalar->setGain(real(3));
-        scalar->setOffset(real(1));
+        scalar->setGain(realValue(3));
+        scalar->setOffset(realValue(1));
         scalar->setEnabled(c.enabled);
         scalar->setFractional(c.fractional);
         if (c.withBase)
@@ -113,14 +113,14 @@ TEST(UserScalarTest, SettersClearTheCoefficientsAndRaiseTheRevision)
 {
     Zin zin;
     UserScalar* scalar = addScalar(zin, u"s");
-    scalar->setGain(real(2));
-    EXPECT_EQ(scalar->toEngineeringValue(real(5)).toDouble(), 10.0);
+    scalar->setGain(realValue(2));
+    EXPECT_EQ(scalar->toEngineeringValue(realValue(5)).toDouble(), 10.0);
     const int32_t revision = zin.userScalarRevision;
-    scalar->setGain(real(4));
+    scalar->setGain(realValue(4));
     EXPECT_GT(zin.userScalarRevision, revision);
-    EXPECT_EQ(scalar->toEngineeringValue(real(5)).toDouble(), 20.0) << "not the cached gain 2";
-    scalar->setGain(real(0));
-    EXPECT_EQ(scalar->toEngineeringValue(real(5)).toDouble(), 5.0) << "a gain of 0 counts as 1";
+    EXPECT_EQ(scalar->toEngineeringValue(realValue(5)).toDouble(), 20.0) << "not the cached gain 2";
+    scalar->setGain(realValue(0));
+    EXPECT_EQ(scalar->toEngineeringValue(realValue(5)).toDouble(), 5.0) << "a gain of 0 counts as 1";
 }
 
 TEST(UserScalarTest, OptionsDriveGainAndOffset)
@@ -129,8 +129,8 @@ TEST(UserScalarTest, OptionsDriveGainAndOffset)
     testing::FakeCalibration cal;
     zin.setCalibration(&cal);
     auto option = std::make_unique<Option>(&zin, u"o", DataRef(0x10, 1, 0));
-    option->setGain(real(1));
-    option->setOffset(real(0));
+    option->setGain(realValue(1));
+    option->setOffset(realValue(0));
     option->prepare();
     zin.options.append(std::move(option));
     UserScalar* scalar = addScalar(zin, u"s");
@@ -142,8 +142,8 @@ TEST(UserScalarTest, OptionsDriveGainAndOffset)
     } cases[] = {{4, true, 4 * 3 + 1}, {4, false, 3.0 / 4 + 1}, {0, false, 3 + 1}};
     for (const auto& c : cases) {
         cal.setBytes(0x10, c.optionValue, 1);
-        scalar->setGainOptionScaling(real(3), real(1), c.multiplies);
-        EXPECT_EQ(scalar->toEngineeringValue(real(2), &cal).toDouble(), 2 * c.gain)
+        scalar->setGainOptionScaling(realValue(3), realValue(1), c.multiplies);
+        EXPECT_EQ(scalar->toEngineeringValue(realValue(2), &cal).toDouble(), 2 * c.gain)
             << int(c.optionValue) << " " << c.multiplies;
     }
 }
@@ -163,10 +163,10 @@ TEST(UserScalarTest, ReferencesThatCloseACycleAreRefused)
         EXPECT_EQ(zarn::toUtf8(e.message()), "Cannot set a circular user scalar reference");
     }
     EXPECT_EQ(b->reference(), -1) << "the old reference stays";
-    a->setGain(real(2));
-    b->setGain(real(3));
-    EXPECT_EQ(a->toEngineeringValue(real(1)).toDouble(), 6.0) << "through the base";
-    EXPECT_EQ(a->toRawValue(real(6)).toDouble(), 1.0);
+    a->setGain(realValue(2));
+    b->setGain(realValue(3));
+    EXPECT_EQ(a->toEngineeringValue(realValue(1)).toDouble(), 6.0) << "through the base";
+    EXPECT_EQ(a->toRawValue(realValue(6)).toDouble(), 1.0);
 }
 
 TEST(UserScalarTest, AChainOf256IsRefused)
@@ -187,17 +187,17 @@ TEST(UserScalarTest, AFunctionTableConvertsAndItsReverseIsTheExactInverse)
 {
     Zin zin;
     UserScalar* base = addScalar(zin, u"base");
-    base->setGain(real(10));
+    base->setGain(realValue(10));
     UserScalar* scalar = addScalar(zin, u"table");
     auto table = zarn::RCPtr<FunctionTable>(new FunctionTable);
-    table->breakpoints().push_back({real(0), real(0)});
-    table->breakpoints().push_back({real(10), real(100)});
+    table->breakpoints().push_back({realValue(0), realValue(0)});
+    table->breakpoints().push_back({realValue(10), realValue(100)});
     table->updateEnds();
     scalar->setFunctionTable(table);
     scalar->setReference(0);
-    const double forward = scalar->toEngineeringValue(real(5)).toDouble();
+    const double forward = scalar->toEngineeringValue(realValue(5)).toDouble();
     EXPECT_EQ(forward, 500.0);
-    EXPECT_EQ(scalar->toRawValue(real(forward)).toDouble(), 5.0);
+    EXPECT_EQ(scalar->toRawValue(realValue(forward)).toDouble(), 5.0);
 }
 
 TEST(UserScalarTest, RecordsByVersion)
@@ -205,8 +205,8 @@ TEST(UserScalarTest, RecordsByVersion)
     Zin zin;
     test::RecordFixture f;
     UserScalar scalar(&zin, u"speed");
-    scalar.setGain(real(0.5));
-    scalar.setOffset(real(2));
+    scalar.setGain(realValue(0.5));
+    scalar.setOffset(realValue(2));
     scalar.setEnabled(true);
     scalar.setGainOption(3);
     scalar.setReference(-1);

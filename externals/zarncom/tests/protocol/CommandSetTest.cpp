@@ -9,13 +9,13 @@
 namespace zarncom {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using CommandBytes = std::vector<uint8_t>;
 
 using test::commandOf;
 
-Bytes encoded(const ProtocolCommand& c)
+CommandBytes encoded(const ProtocolCommand& c)
 {
-    Bytes out = {0xEE};
+    CommandBytes out = {0xEE};
     encodeCommand(out, c);
     return out;
 }
@@ -33,7 +33,7 @@ TEST(CommandSetTest, RequestFrames)
     const struct {
         const char* name;
         ProtocolCommand command;
-        Bytes frame;
+        CommandBytes frame;
     } cases[] = {
         {"register", commandOf(4, 0x1234), {0x74}},
         {"L", commandOf(5), {'L'}},
@@ -62,7 +62,7 @@ TEST(CommandSetTest, KindsWithoutARequestThrowAndLeaveTheOutputEmpty)
                  {99, u"Protocol command error"},
                  {36, u"ECU File type not handled by this version of software"}};
     for (const auto& c : cases) {
-        Bytes out = {1, 2, 3};
+        CommandBytes out = {1, 2, 3};
         try {
             encodeCommand(out, commandOf(c.kind));
             FAIL() << c.kind;
@@ -96,28 +96,28 @@ TEST(CommandSetTest, Lengths)
 
 TEST(CommandSetTest, ReplyChecks)
 {
-    const Bytes request = {0x5C, 0x01, 0x23, 0x45};
+    const CommandBytes request = {0x5C, 0x01, 0x23, 0x45};
     EXPECT_TRUE(genericReplyCheck(commandOf(6))(request, request));
-    EXPECT_FALSE(genericReplyCheck(commandOf(6))(request, Bytes{0x5C, 0x01, 0x23}));
+    EXPECT_FALSE(genericReplyCheck(commandOf(6))(request, CommandBytes{0x5C, 0x01, 0x23}));
     const ReplyCheck notError = genericReplyCheck(commandOf(5));
-    EXPECT_FALSE(notError(Bytes{'L'}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_TRUE(notError(Bytes{'L'}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0}));
+    EXPECT_FALSE(notError(CommandBytes{'L'}, CommandBytes{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_TRUE(notError(CommandBytes{'L'}, CommandBytes{0xFF, 0xFF, 0xFF, 0xFF, 0}));
     EXPECT_FALSE(genericReplyCheck(commandOf(12)));
     const std::string digits = "123456789";
     EXPECT_EQ(frameCrc16(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()), 0x29B1);
-    Bytes crc(digits.begin(), digits.end());
+    CommandBytes crc(digits.begin(), digits.end());
     appendChecksum(crc, 4);
     ProtocolCommand checked = commandOf(13, 0, 9);
     checked.checkMode = 4;
-    EXPECT_TRUE(genericReplyCheck(checked)(Bytes{'G'}, crc));
+    EXPECT_TRUE(genericReplyCheck(checked)(CommandBytes{'G'}, crc));
     std::swap(crc[9], crc[10]);
-    EXPECT_FALSE(genericReplyCheck(checked)(Bytes{'G'}, crc));
+    EXPECT_FALSE(genericReplyCheck(checked)(CommandBytes{'G'}, crc));
 }
 
 TEST(CommandSetTest, LetterReplies)
 {
     const struct {
-        Bytes frame;
+        CommandBytes frame;
         uint16_t kind;
         uint32_t length;
     } cases[] = {
@@ -136,7 +136,7 @@ TEST(CommandSetTest, LetterReplies)
 
 TEST(CommandSetTest, BlockFramesNeverCopyPastTheBytes)
 {
-    const Bytes frame = {0x09, 0, 0, 0, 2, 0, 0, 0x10, 0, 0xAA, 0xBB, 0xCC};
+    const CommandBytes frame = {0x09, 0, 0, 0, 2, 0, 0, 0x10, 0, 0xAA, 0xBB, 0xCC};
     ProtocolCommand command;
     std::vector<uint8_t> data;
     EXPECT_EQ(decodeBlockFrame(frame, &command, &data), 11u);
@@ -144,17 +144,17 @@ TEST(CommandSetTest, BlockFramesNeverCopyPastTheBytes)
     EXPECT_EQ(command.address, 0x1000u);
     EXPECT_EQ(command.size, 2u);
     EXPECT_TRUE(command.decoded);
-    EXPECT_EQ(data, (Bytes{0xAA, 0xBB, 0xCC}));
-    const Bytes huge = {0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1};
+    EXPECT_EQ(data, (CommandBytes{0xAA, 0xBB, 0xCC}));
+    const CommandBytes huge = {0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1};
     EXPECT_EQ(decodeBlockFrame(huge, &command, &data), UINT32_MAX) << "the length does not wrap";
-    EXPECT_EQ(data, Bytes{1});
-    EXPECT_EQ(decodeBlockFrame(Bytes{0x08, 0, 0}, &command, &data), 0u);
+    EXPECT_EQ(data, CommandBytes{1});
+    EXPECT_EQ(decodeBlockFrame(CommandBytes{0x08, 0, 0}, &command, &data), 0u);
     EXPECT_EQ(command.kind, 0);
 }
 
 TEST(CommandSetTest, ThirtyTwoBitFrames)
 {
-    const Bytes frame = {0x03, 0x13, 0x00, 0x01, 0x23, 0x45, 1, 2};
+    const CommandBytes frame = {0x03, 0x13, 0x00, 0x01, 0x23, 0x45, 1, 2};
     ProtocolCommand command;
     std::vector<uint8_t> data;
     EXPECT_EQ(decode32BitFrame(frame, &command, &data), 14u);
@@ -162,27 +162,27 @@ TEST(CommandSetTest, ThirtyTwoBitFrames)
     EXPECT_EQ(command.size, 8u);
     EXPECT_EQ(command.address, 0x00012345u);
     EXPECT_EQ(std::any_cast<uint32_t>(command.extra), 1u);
-    EXPECT_EQ(data, (Bytes{1, 2})) << "only the bytes received";
-    EXPECT_EQ(decode32BitFrame(Bytes{0x02, 0x0F}, &command, &data), 21u);
+    EXPECT_EQ(data, (CommandBytes{1, 2})) << "only the bytes received";
+    EXPECT_EQ(decode32BitFrame(CommandBytes{0x02, 0x0F}, &command, &data), 21u);
     EXPECT_EQ(command.kind, 23);
     EXPECT_EQ(command.address, ProtocolCommand::kNoAddress);
-    EXPECT_EQ(decode32BitFrame(Bytes{}, &command, &data), 0u);
+    EXPECT_EQ(decode32BitFrame(CommandBytes{}, &command, &data), 0u);
 }
 
 TEST(CommandSetTest, EmptyAndShortFramesDecodeAsNothing)
 {
     for (const ProtocolRef* ref : {&IProtocolZarn13bit::instance(), &IProtocolZarnExtended::instance()}) {
-        for (const Bytes& frame : {Bytes{}, Bytes{0x08}, Bytes{0x09, 1, 2}, Bytes{0x10}}) {
+        for (const CommandBytes& frame : {CommandBytes{}, CommandBytes{0x08}, CommandBytes{0x09, 1, 2}, CommandBytes{0x10}}) {
             ProtocolCommand command = commandOf(5);
             EXPECT_EQ(ref->decodeReply(frame, command), 0u) << ref->index() << " " << frame.size();
             EXPECT_EQ(command.kind, 0) << ref->index() << " " << frame.size();
         }
     }
     ProtocolCommand command = commandOf(5);
-    EXPECT_EQ(IProtocolZarnExtended::instance().decodeReply(Bytes{0x02}, command), 6u) << "a 32-bit frame's start";
+    EXPECT_EQ(IProtocolZarnExtended::instance().decodeReply(CommandBytes{0x02}, command), 6u) << "a 32-bit frame's start";
     EXPECT_EQ(command.kind, 22);
     command = commandOf(5);
-    EXPECT_EQ(IProtocolXcp::instance().decodeReply(Bytes{0x46, 0, 0, 0}, command), 0u);
+    EXPECT_EQ(IProtocolXcp::instance().decodeReply(CommandBytes{0x46, 0, 0, 0}, command), 0u);
     EXPECT_EQ(command.kind, 5) << "XCP changes nothing";
 }
 
@@ -190,18 +190,18 @@ TEST(CommandSetTest, CollectReplyAndTheMissingCount)
 {
     const ProtocolRef& ref = IProtocolZarnExtended::instance();
     ProtocolTransaction transaction;
-    transaction.reply.assign(Bytes{9, 9}.data(), 2);
-    const Bytes frame = {0x09, 0, 0, 0, 4, 0, 0, 0x10, 0, 0xAA};
+    transaction.reply.assign(CommandBytes{9, 9}.data(), 2);
+    const CommandBytes frame = {0x09, 0, 0, 0, 4, 0, 0, 0x10, 0, 0xAA};
     EXPECT_EQ(ref.protocol->collectReply(ref, transaction, frame), 13u);
-    EXPECT_EQ(Bytes(transaction.reply.begin(), transaction.reply.end()), Bytes{0xAA});
-    EXPECT_EQ(ref.protocol->collectReply(ref, transaction, Bytes{}), 0u);
+    EXPECT_EQ(CommandBytes(transaction.reply.begin(), transaction.reply.end()), CommandBytes{0xAA});
+    EXPECT_EQ(ref.protocol->collectReply(ref, transaction, CommandBytes{}), 0u);
     EXPECT_TRUE(transaction.reply.empty());
     uint32_t missing = 0;
     ProtocolCommand read = commandOf(13, 0, 16);
     read.checkMode = 2;
-    EXPECT_TRUE(ref.protocol->replyIncomplete(ref, read, Bytes(10, 0x47), missing));
+    EXPECT_TRUE(ref.protocol->replyIncomplete(ref, read, CommandBytes(10, 0x47), missing));
     EXPECT_EQ(missing, 7u);
-    EXPECT_FALSE(ref.protocol->replyIncomplete(ref, read, Bytes(17, 0x47), missing));
+    EXPECT_FALSE(ref.protocol->replyIncomplete(ref, read, CommandBytes(17, 0x47), missing));
     EXPECT_EQ(missing, 0u);
     EXPECT_TRUE(progress(5, 2, missing));
     EXPECT_EQ(missing, 3u);

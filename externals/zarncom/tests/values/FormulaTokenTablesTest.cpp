@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-using namespace zarncom;
-
+namespace zarncom {
 namespace {
 
 // The tokens of a run of operators, scanned one after another with blanks
@@ -97,3 +96,5 @@ TEST(FormulaTokenTables, KeywordsAreWholeWords)
     for (const auto& c : cases)
         EXPECT_EQ(formulaKeyword(c.word), c.token) << c.word;
 }
+
+} // namespace zarncom

@@ -15,7 +15,7 @@ using zarncom::Breakpoint;
 using zarncom::FunctionTable;
 using zarncom::ZinArchive;
 using SV = zarncom::ScalarValue;
-using Bytes = std::vector<uint8_t>;
+using TableBytes = std::vector<uint8_t>;
 
 namespace function_table_test {
 
@@ -48,7 +48,7 @@ void expectSame(const SV& actual, const SV& expected, const std::string& what = 
     EXPECT_EQ(actual.payload(), expected.payload()) << what << ": " << shown(actual) << " for " << shown(expected);
 }
 
-struct LookupCase {
+struct FunctionLookupCase {
     const char* what;
     std::vector<Breakpoint> points;
     bool interpolate;
@@ -58,11 +58,11 @@ struct LookupCase {
     SV expected;
 };
 
-class FunctionTableLookup : public ::testing::TestWithParam<LookupCase> {};
+class FunctionTableLookup : public ::testing::TestWithParam<FunctionLookupCase> {};
 
 TEST_P(FunctionTableLookup, GivesTheReal)
 {
-    const LookupCase& c = GetParam();
+    const FunctionLookupCase& c = GetParam();
     FunctionTable t = table(c.points);
     t.setInterpolate(c.interpolate);
     t.setErrorText(c.errorText);
@@ -78,33 +78,33 @@ const std::vector<Breakpoint> kFalling = {{s32(20), d(50.0)}, {s32(10), d(100.0)
 INSTANTIATE_TEST_SUITE_P(
     Tables, FunctionTableLookup,
     ::testing::Values(
-        LookupCase{"between", kRising, true, u"", SV(), s32(5), d(50.0)},
-        LookupCase{"the first raw", kRising, true, u"", SV(), s32(0), d(0.0)},
-        LookupCase{"the last raw", kRising, true, u"", SV(), s32(10), d(100.0)},
-        LookupCase{"above: the last real", kRising, true, u"", SV(), s32(12), d(100.0)},
-        LookupCase{"below: the first real", kRising, true, u"", SV(), s32(-5), d(0.0)},
-        LookupCase{"stepping below the half", kRising, false, u"", SV(), s32(4), d(0.0)},
-        LookupCase{"stepping above the half", kRising, false, u"", SV(), s32(6), d(100.0)},
-        LookupCase{"above with an error text", kRising, true, u"out", d(-1.0), s32(12), SV()},
-        LookupCase{"below with an error text", kRising, true, u"out", SV(), s32(-1), SV()},
-        LookupCase{"above with an error value", kRising, true, u"", d(-1.0), s32(12), d(-1.0)},
-        LookupCase{"below with an error value", kRising, true, u"", d(-1.0), s32(-1), d(-1.0)},
-        LookupCase{"inside despite an error text", kRising, true, u"out", d(-1.0), s32(5), d(50.0)},
-        LookupCase{"second segment", kThree, true, u"", SV(), s32(15), d(75.0)},
-        LookupCase{"a double input", kThree, true, u"", SV(), d(2.5), d(25.0)},
-        LookupCase{"falling between", kFalling, true, u"", SV(), s32(5), d(50.0)},
-        LookupCase{"falling, first segment", kFalling, true, u"", SV(), s32(15), d(75.0)},
-        LookupCase{"falling, the first raw", kFalling, true, u"", SV(), s32(20), d(50.0)},
-        LookupCase{"falling, the last raw", kFalling, true, u"", SV(), s32(0), d(0.0)},
-        LookupCase{"falling, above the first", kFalling, true, u"", SV(), s32(30), d(50.0)},
-        LookupCase{"falling, below the last", kFalling, true, u"", SV(), s32(-3), d(0.0)},
-        LookupCase{"falling, outside with an error text", kFalling, true, u"out", SV(), s32(30), SV()},
-        LookupCase{"falling, outside with an error value", kFalling, true, u"", d(-1.0), s32(-3), d(-1.0)},
-        LookupCase{"one breakpoint below", {{s32(3), d(9.0)}}, true, u"", SV(), s32(1), d(9.0)},
-        LookupCase{"one breakpoint above", {{s32(3), d(9.0)}}, true, u"", SV(), s32(5), d(9.0)},
-        LookupCase{"empty: highReal", {}, true, u"", SV(), s32(5), d(77.0)},
-        LookupCase{"empty with an error value", {}, true, u"", d(-1.0), s32(5), d(-1.0)},
-        LookupCase{"empty with an error text", {}, true, u"out", d(-1.0), s32(5), SV()}));
+        FunctionLookupCase{"between", kRising, true, u"", SV(), s32(5), d(50.0)},
+        FunctionLookupCase{"the first raw", kRising, true, u"", SV(), s32(0), d(0.0)},
+        FunctionLookupCase{"the last raw", kRising, true, u"", SV(), s32(10), d(100.0)},
+        FunctionLookupCase{"above: the last real", kRising, true, u"", SV(), s32(12), d(100.0)},
+        FunctionLookupCase{"below: the first real", kRising, true, u"", SV(), s32(-5), d(0.0)},
+        FunctionLookupCase{"stepping below the half", kRising, false, u"", SV(), s32(4), d(0.0)},
+        FunctionLookupCase{"stepping above the half", kRising, false, u"", SV(), s32(6), d(100.0)},
+        FunctionLookupCase{"above with an error text", kRising, true, u"out", d(-1.0), s32(12), SV()},
+        FunctionLookupCase{"below with an error text", kRising, true, u"out", SV(), s32(-1), SV()},
+        FunctionLookupCase{"above with an error value", kRising, true, u"", d(-1.0), s32(12), d(-1.0)},
+        FunctionLookupCase{"below with an error value", kRising, true, u"", d(-1.0), s32(-1), d(-1.0)},
+        FunctionLookupCase{"inside despite an error text", kRising, true, u"out", d(-1.0), s32(5), d(50.0)},
+        FunctionLookupCase{"second segment", kThree, true, u"", SV(), s32(15), d(75.0)},
+        FunctionLookupCase{"a double input", kThree, true, u"", SV(), d(2.5), d(25.0)},
+        FunctionLookupCase{"falling between", kFalling, true, u"", SV(), s32(5), d(50.0)},
+        FunctionLookupCase{"falling, first segment", kFalling, true, u"", SV(), s32(15), d(75.0)},
+        FunctionLookupCase{"falling, the first raw", kFalling, true, u"", SV(), s32(20), d(50.0)},
+        FunctionLookupCase{"falling, the last raw", kFalling, true, u"", SV(), s32(0), d(0.0)},
+        FunctionLookupCase{"falling, above the first", kFalling, true, u"", SV(), s32(30), d(50.0)},
+        FunctionLookupCase{"falling, below the last", kFalling, true, u"", SV(), s32(-3), d(0.0)},
+        FunctionLookupCase{"falling, outside with an error text", kFalling, true, u"out", SV(), s32(30), SV()},
+        FunctionLookupCase{"falling, outside with an error value", kFalling, true, u"", d(-1.0), s32(-3), d(-1.0)},
+        FunctionLookupCase{"one breakpoint below", {{s32(3), d(9.0)}}, true, u"", SV(), s32(1), d(9.0)},
+        FunctionLookupCase{"one breakpoint above", {{s32(3), d(9.0)}}, true, u"", SV(), s32(5), d(9.0)},
+        FunctionLookupCase{"empty: highReal", {}, true, u"", SV(), s32(5), d(77.0)},
+        FunctionLookupCase{"empty with an error value", {}, true, u"", d(-1.0), s32(5), d(-1.0)},
+        FunctionLookupCase{"empty with an error text", {}, true, u"out", d(-1.0), s32(5), SV()}));
 
 TEST(FunctionTableTest, EmptyTableNeverGivenEndsGivesNoValue)
 {
@@ -282,23 +282,23 @@ TEST(FunctionTableTest, StepFraction)
 
 // --- ZIN records ---
 
-Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-Bytes le64(uint64_t v)
+TableBytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+TableBytes le64(uint64_t v)
 {
-    Bytes b;
+    TableBytes b;
     for (int i = 0; i < 8; ++i)
         b.push_back(uint8_t(v >> (8 * i)));
     return b;
 }
-Bytes join(std::initializer_list<Bytes> parts)
+TableBytes join(std::initializer_list<TableBytes> parts)
 {
-    Bytes all;
-    for (const Bytes& p : parts)
+    TableBytes all;
+    for (const TableBytes& p : parts)
         all.insert(all.end(), p.begin(), p.end());
     return all;
 }
-Bytes typedDouble(double v) { return join({{0x48, 0x00}, le64(std::bit_cast<uint64_t>(v))}); }
-Bytes typedS32(int32_t v) { return join({{0x84, 0x00}, le32(uint32_t(v))}); }
+TableBytes typedDouble(double v) { return join({{0x48, 0x00}, le64(std::bit_cast<uint64_t>(v))}); }
+TableBytes typedS32(int32_t v) { return join({{0x84, 0x00}, le32(uint32_t(v))}); }
 
 FunctionTable sample()
 {
@@ -313,7 +313,7 @@ FunctionTable sample()
 
 struct RecordCase {
     int32_t version;
-    Bytes bytes;
+    TableBytes bytes;
     bool interpolate;
     bool isSigned;
     const char16_t* errorText;
@@ -341,13 +341,13 @@ TEST_P(FunctionTableRecord, WritesTheVersionsFormAndReadsItBack)
     EXPECT_EQ(back.highReal().toDouble(), 100.0);
 }
 
-const Bytes kOldEndsAndPoints = join({le32(0), le32(10), le64(std::bit_cast<uint64_t>(0.0)),
+const TableBytes kOldEndsAndPoints = join({le32(0), le32(10), le64(std::bit_cast<uint64_t>(0.0)),
                                       le64(std::bit_cast<uint64_t>(100.0)), le32(2), le32(0),
                                       le64(std::bit_cast<uint64_t>(0.0)), le32(10),
                                       le64(std::bit_cast<uint64_t>(100.0))});
-const Bytes kTypedEndsAndPoints = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0), le32(2),
+const TableBytes kTypedEndsAndPoints = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0), le32(2),
                                         typedS32(0), typedDouble(0.0), typedS32(10), typedDouble(100.0)});
-const Bytes kErrorPart = join({{0x00}, le32(7), {'n', 'o', ' ', 'd', 'a', 't', 'a'}, typedDouble(-1.0)});
+const TableBytes kErrorPart = join({{0x00}, le32(7), {'n', 'o', ' ', 'd', 'a', 't', 'a'}, typedDouble(-1.0)});
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, FunctionTableRecord,
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is made room for.
 struct CountCase {
     int32_t version;
-    Bytes body;
+    TableBytes body;
 };
 
 class FunctionTableRecordCount : public ::testing::TestWithParam<CountCase> {};
@@ -376,8 +376,8 @@ TEST_P(FunctionTableRecordCount, BeyondTheFileIsAReadFailure)
     EXPECT_EQ(back.breakpoints().size(), 2u);
 }
 
-const Bytes kOldEnds = join({le32(0), le32(10), le64(0), le64(0)});
-const Bytes kTypedEnds = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0)});
+const TableBytes kOldEnds = join({le32(0), le32(10), le64(0), le64(0)});
+const TableBytes kTypedEnds = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0)});
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, FunctionTableRecordCount,
@@ -402,7 +402,7 @@ TEST(FunctionTableTest, LegacyRecordWritesIntegersThenFloats)
     t.setHighRaw(s32(9));
     t.setLowReal(d(1.5));
     t.setHighReal(SV::fromFloat(4.0f));
-    const Bytes expected = join({{0x02, 0x00}, le32(uint32_t(-1)), le32(9), le32(2), le32(7),
+    const TableBytes expected = join({{0x02, 0x00}, le32(uint32_t(-1)), le32(9), le32(2), le32(7),
                                  le32(std::bit_cast<uint32_t>(1.5f)), le32(std::bit_cast<uint32_t>(4.0f)),
                                  le32(std::bit_cast<uint32_t>(0.5f)), le32(std::bit_cast<uint32_t>(3.0f))});
     EXPECT_EQ(file.write(0, [&](ZinArchive& a) { t.writeLegacy(a); }), expected);
@@ -420,7 +420,7 @@ TEST(FunctionTableTest, LegacyRecordWritesIntegersThenFloats)
 
 TEST(FunctionTableTest, LegacyCountBeyondTheFileIsAReadFailure)
 {
-    for (const Bytes& body : {Bytes{0xFF, 0xFF}, join({{0x01, 0x00}, le32(0), le32(0), le32(0), le32(0), le32(0)})}) {
+    for (const TableBytes& body : {TableBytes{0xFF, 0xFF}, join({{0x01, 0x00}, le32(0), le32(0), le32(0), le32(0), le32(0)})}) {
         zarncom::test::ZinRecordFile file;
         file.writeBody(zarncom::kZinV306, body);
         EXPECT_THROW(file.read([&](ZinArchive& a) { FunctionTable::readLegacy(a); }),

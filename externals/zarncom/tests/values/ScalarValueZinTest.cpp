@@ -13,7 +13,7 @@
 using zarncom::ScalarValue;
 using zarncom::ZinArchive;
 using SV = ScalarValue;
-using Bytes = std::vector<uint8_t>;
+using ZinBytes = std::vector<uint8_t>;
 
 namespace scalar_value_zin_test {
 
@@ -25,7 +25,7 @@ uint64_t doubleBits(double v) { return std::bit_cast<uint64_t>(v); }
 
 struct TypedCase {
     SV value;
-    Bytes bytes;
+    ZinBytes bytes;
 };
 
 class ScalarValueTyped : public ::testing::TestWithParam<TypedCase> {};
@@ -96,7 +96,7 @@ TEST(ScalarValueZinTest, TypedPayloadCutShortIsAReadFailure)
 
 struct NumberCase {
     SV value;
-    Bytes bytes;
+    ZinBytes bytes;
     SV back;
 };
 
@@ -116,9 +116,9 @@ TEST_P(ScalarValueAsDouble, WritesTheDoubleAndReadsADouble)
     }
 }
 
-Bytes le64(uint64_t v)
+ZinBytes le64(uint64_t v)
 {
-    Bytes b;
+    ZinBytes b;
     for (int i = 0; i < 8; ++i)
         b.push_back(uint8_t(v >> (8 * i)));
     return b;
@@ -171,7 +171,7 @@ TEST(ScalarValueZinTest, Raw64CarriesThePayloadAndKeepsTheCode)
 
 struct BitmaskCase {
     uint64_t payload;
-    Bytes bytes;
+    ZinBytes bytes;
     bool warned;
 };
 
