@@ -73,12 +73,10 @@ bool copySensorToClipboard(const zarn::GuardedPtr<Channel>& channel)
     return true;
 }
 
-void readSensorClipboard(SensorClipboard& record)
+namespace {
+
+void readSensorText(zarn::Clipboard* clipboard, SensorClipboard& record)
 {
-    zarn::Clipboard* clipboard = zarn::Clipboard::installed();
-    if (!clipboard)
-        return;
-    const zarn::ClipboardBusy busy(clipboard);
     const std::optional<zarn::String> text = zarn::readClipboardText(clipboard);
     if (!text || text->empty())
         return;
@@ -112,6 +110,17 @@ void readSensorClipboard(SensorClipboard& record)
     }
 }
 
+} // namespace
+
+void readSensorClipboard(SensorClipboard& record)
+{
+    zarn::Clipboard* clipboard = zarn::Clipboard::installed();
+    if (!clipboard)
+        return;
+    const zarn::ClipboardBusy busy(clipboard);
+    readSensorText(clipboard, record);
+}
+
 bool sensorTextOnClipboard()
 {
     const std::optional<zarn::String> text = zarn::readClipboardText(zarn::Clipboard::installed());
@@ -122,8 +131,14 @@ bool canPasteSensorFromClipboard(const zarn::GuardedPtr<Channel>& channel, Senso
 {
     if (!rights.conversionEditable || !channel)
         return false;
+    // Asked for the Paste command's state each time the frame refreshes its
+    // commands, at idle time: no busy cursor (it is set on every window), and
+    // a clipboard that offers no text is not read at all.
+    zarn::Clipboard* clipboard = zarn::Clipboard::installed();
+    if (!clipboard || !clipboard->offers(zarn::Clipboard::kTextFormat))
+        return false;
     SensorClipboard record(rights);
-    readSensorClipboard(record);
+    readSensorText(clipboard, record);
     return record.fits(channel.get());
 }
 

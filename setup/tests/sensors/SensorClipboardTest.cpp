@@ -384,6 +384,35 @@ TEST_F(SensorClipboardTest, ARefusedPasteSaysWhyAndChangesNothing)
     EXPECT_EQ(history.position(), 0);
 }
 
+// The frame asks the Paste command's state each time it refreshes its
+// commands, at idle time: never with the busy cursor, which is set on every
+// window, and a clipboard without text is not read at all.
+TEST_F(SensorClipboardTest, ThePasteCommandsStateShowsNoBusyCursorAndReadsNoClipboardWithoutText)
+{
+    struct Case {
+        const char* what;
+        // Null for an empty clipboard.
+        const char* format;
+        String bytes;
+        bool pastes;
+        int reads;
+    };
+    const Case cases[] = {
+        {"an empty clipboard", nullptr, String(), false, 0},
+        {"another program's picture", "image/png", String(u"png"), false, 0},
+        {"plain text", zarn::Clipboard::kTextFormat, String(u"2.5"), false, 1},
+        {"a copied sensor", zarn::Clipboard::kTextFormat, copiedText("Gain"), true, 1},
+    };
+    for (const Case& c : cases) {
+        MemoryClipboard clipboard;
+        if (c.format != nullptr)
+            clipboard.hold(c.format, zarn::toUtf8(c.bytes));
+        EXPECT_EQ(canPasteSensorFromClipboard(live("Oil"), {}), c.pastes) << c.what;
+        EXPECT_EQ(clipboard.reads, c.reads) << c.what;
+        EXPECT_EQ(clipboard.busySpans, 0) << c.what;
+    }
+}
+
 TEST_F(SensorClipboardTest, ASensorOfTheSameKindPastesOntoAChannelOfFixedKind)
 {
     const String text = copiedText("Gain");

@@ -714,6 +714,76 @@ TEST_F(ButtonTest, AltAndTheMnemonicPressTheButton)
     dialog->Destroy();
 }
 
+// The window's one key hook asks its buttons the latest first, lets go the
+// keys none takes, follows buttons that come, go and move, and outlives
+// nothing: a button whose window went first goes quietly, or answers in the
+// window it is moved to.
+TEST_F(ButtonTest, TheWindowsKeyHookServesItsButtonsAsTheyComeGoAndMove)
+{
+    auto [dialog, text] = makeDialog();
+    int leftToTheWindow = 0;
+    dialog->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        ++leftToTheWindow;
+        event.Skip();
+    });
+    auto* apply = new Button(dialog, u"&Apply");
+    auto* again = new Button(dialog, u"&Again");
+    apply->SetSize(kLeftSlot);
+    again->SetSize(kRightSlot);
+    int applied = 0;
+    int repeated = 0;
+    countClicks(apply, applied);
+    countClicks(again, repeated);
+    showWithTextFocused(dialog, text);
+    const auto altKey = [](wxWindow* window, int key) {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.SetAltDown(true);
+        event.SetEventObject(window);
+        window->ProcessWindowEvent(event);
+        return !event.GetSkipped();
+    };
+
+    EXPECT_TRUE(altKey(dialog, 'A'));
+    EXPECT_EQ(repeated, 1) << "the latest button with the mnemonic takes it";
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(leftToTheWindow, 0);
+    EXPECT_FALSE(altKey(dialog, 'X'));
+    EXPECT_EQ(leftToTheWindow, 1) << "a key no button takes goes on to the window";
+
+    delete again;
+    EXPECT_TRUE(altKey(dialog, 'A'));
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(repeated, 1);
+    delete apply;
+    EXPECT_FALSE(altKey(dialog, 'A'));
+    EXPECT_EQ(leftToTheWindow, 2);
+    auto* later = new Button(dialog, u"&Later");
+    later->SetSize(kLeftSlot);
+    int delayed = 0;
+    countClicks(later, delayed);
+    EXPECT_TRUE(altKey(dialog, 'L'));
+    EXPECT_EQ(delayed, 1) << "a button made after the others went is served";
+
+    // A panel moved to another window takes its button along without the
+    // button's own Reparent; the first window then goes before the button.
+    auto* first = new wxDialog(frame_, wxID_ANY, "first", wxPoint(1320, 660), wxSize(360, 240));
+    auto* panel = new wxPanel(first, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    auto* moved = new Button(panel, u"&Moved");
+    moved->SetSize(kLeftSlot);
+    int movedClicks = 0;
+    countClicks(moved, movedClicks);
+    panel->Reparent(dialog);
+    delete first;
+    moved->Reparent(dialog);
+    EXPECT_TRUE(altKey(dialog, 'M'));
+    EXPECT_EQ(movedClicks, 1) << "the moved button answers in its new window";
+    EXPECT_TRUE(altKey(dialog, 'L'));
+    EXPECT_EQ(delayed, 2);
+    dialog->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
 TEST_F(ButtonTest, EnterStaysWithAFieldThatTakesIt)
 {
     auto [dialog, text] = makeDialog();

@@ -2,6 +2,7 @@
 #include "zarn/gui/wx/button/ButtonBase.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -12,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/ColourSource.h"
@@ -66,6 +68,69 @@ bool focusTakesEnter(const wxWindow* focus)
 
 wxIMPLEMENT_DYNAMIC_CLASS(ButtonBase, wxControl);
 
+// One key hook a top-level window for all its buttons. A binding each would
+// be matched against every event that reaches the window, and at each idle
+// time the update-UI event of every window does. The buttons are asked in
+// the order the window's own bindings would be: the latest first, each until
+// one takes the key.
+class ButtonBase::TopLevelHook : public wxEvtHandler {
+public:
+    TopLevelHook(const TopLevelHook&) = delete;
+    TopLevelHook& operator=(const TopLevelHook&) = delete;
+
+    // The window's hook, made when it has none.
+    static TopLevelHook& of(wxWindow& window)
+    {
+        for (TopLevelHook* hook : hooks())
+            if (hook->window_.get() == &window)
+                return *hook;
+        auto* hook = new TopLevelHook(window);
+        hooks().push_back(hook);
+        return *hook;
+    }
+    // Null once the window is gone.
+    wxWindow* window() const { return window_.get(); }
+    void add(ButtonBase& button) { buttons_.push_back(&button); }
+    // The last button's removal deletes the hook, which unbinds it.
+    void remove(ButtonBase& button)
+    {
+        std::erase(buttons_, &button);
+        if (!buttons_.empty())
+            return;
+        std::erase(hooks(), this);
+        delete this;
+    }
+
+private:
+    explicit TopLevelHook(wxWindow& window) : window_(&window)
+    {
+        window.Bind(wxEVT_CHAR_HOOK, &TopLevelHook::onCharHook, this);
+    }
+    ~TopLevelHook() override = default;
+
+    static std::vector<TopLevelHook*>& hooks()
+    {
+        static std::vector<TopLevelHook*> all;
+        return all;
+    }
+
+    void onCharHook(wxKeyEvent& event)
+    {
+        // A button that takes the key may close the window or delete
+        // buttons: nothing here is touched after it.
+        for (size_t n = buttons_.size(); n-- > 0;) {
+            event.Skip(false);
+            buttons_[n]->onTopLevelCharHook(event);
+            if (!event.GetSkipped())
+                return;
+        }
+        event.Skip();
+    }
+
+    wxWeakRef<wxWindow> window_;
+    std::vector<ButtonBase*> buttons_;
+};
+
 ButtonBase::ButtonBase()
 {
     observeColours();
@@ -84,6 +149,8 @@ ButtonBase::~ButtonBase()
     // default that takes over needs telling.
     if (wxTopLevelWindow* tlw = GetTLWParentIfNotBeingDeleted(this); tlw != nullptr && tlw->GetTmpDefaultItem() == this)
         UnsetTmpDefault();
+    if (hook_ != nullptr)
+        hook_->remove(*this);
     m_customImageData.reset();
     for (SmartColour& colour : colours_)
         colour.removeObserver(this);
@@ -142,13 +209,17 @@ void ButtonBase::bindEvents()
 void ButtonBase::hookTopLevel()
 {
     wxWindow* tlw = wxGetTopLevelParent(this);
-    if (tlw == hookedTopLevel_)
+    if (tlw == this)
+        tlw = nullptr;
+    if ((hook_ != nullptr ? hook_->window() : nullptr) == tlw)
         return;
-    if (hookedTopLevel_ != nullptr)
-        hookedTopLevel_->Unbind(wxEVT_CHAR_HOOK, &ButtonBase::onTopLevelCharHook, this);
-    hookedTopLevel_ = tlw != this ? tlw : nullptr;
-    if (hookedTopLevel_ != nullptr)
-        hookedTopLevel_->Bind(wxEVT_CHAR_HOOK, &ButtonBase::onTopLevelCharHook, this);
+    if (hook_ != nullptr)
+        hook_->remove(*this);
+    hook_ = nullptr;
+    if (tlw != nullptr) {
+        hook_ = &TopLevelHook::of(*tlw);
+        hook_->add(*this);
+    }
 }
 
 bool ButtonBase::Reparent(wxWindowBase* parent)

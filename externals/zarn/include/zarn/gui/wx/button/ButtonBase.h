@@ -146,6 +146,8 @@ protected:
     bool focusable_ = true;
 
 private:
+    class TopLevelHook;
+
     void bindEvents();
     void hookTopLevel();
     void observeColours();
@@ -171,7 +173,8 @@ private:
     bool mouseDown_ = false;
     bool spaceDown_ = false;
     bool defaultStyle_ = false;
-    wxWindow* hookedTopLevel_ = nullptr;
+    // The key hook of the top-level window the button answers Enter in.
+    TopLevelHook* hook_ = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(ButtonBase);
 };
