@@ -17,6 +17,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -337,6 +338,11 @@ struct PropertyAccessor {
     template <typename T>
     void write(const T& value) { setter(value); }
 };
+
+// The same over functions of the value type: one accessor class per value
+// type, whatever getter and setter a caller gives.
+template <typename T>
+using FunctionAccessor = PropertyAccessor<std::function<T()>, std::function<void(const T&)>>;
 
 // How a member accessor holds its owner: a guarded handle for owners that
 // are guarded objects, so the property expires by itself when the owner dies;
