@@ -19,6 +19,42 @@ concept StoreBoundField = requires(Field& field, VidPropertyOwner& owner, const 
     field.setCached(v);
 };
 
+namespace storebound {
+
+// The class the glue binds to: a VidProperty's VID-free field, so that the
+// property classes are made once per value type, stored type and policy, and
+// not once per VID.
+template <typename Field>
+struct BoundFieldOf {
+    using type = Field;
+};
+template <typename Field>
+    requires requires { typename Field::FieldType; }
+struct BoundFieldOf<Field> {
+    using type = typename Field::FieldType;
+};
+template <typename Field>
+using BoundField = typename BoundFieldOf<Field>::type;
+
+template <typename Field>
+struct CachedValue {
+    Field* field;
+    typename Field::value_type operator()() const { return field->value; }
+};
+template <typename Field>
+struct WriteThrough {
+    Field* field;
+    VidPropertyOwner* owner;
+    void operator()(const typename Field::value_type& v) const { field->set(*owner, v); }
+};
+template <typename Field>
+struct WriteCache {
+    Field* field;
+    void operator()(const typename Field::value_type& v) const { field->setCached(v); }
+};
+
+} // namespace storebound
+
 // A member whose edits go to the owner's item at once, through the owner's
 // undo scope. The owner and the member must outlive the property set:
 // destroying the set expires the property, after which neither is reached again.
@@ -26,12 +62,10 @@ template <StoreBoundField Field, typename Policy>
 zarn::PropertyPtr addVidProperty(zarn::Properties& properties, VidPropertyOwner& owner, Field& field,
                                  const Policy& policy, const zarn::PropInfoPtr& description)
 {
-    using T = typename Field::value_type;
-    Field* member = &field;
-    VidPropertyOwner* holder = &owner;
-    return properties.addAccessorProperty([member] { return member->value; },
-                                          [holder, member](const T& v) { member->set(*holder, v); }, policy,
-                                          description);
+    using Bound = storebound::BoundField<Field>;
+    Bound* member = &field;
+    return properties.addAccessorProperty(storebound::CachedValue<Bound>{member},
+                                          storebound::WriteThrough<Bound>{member, &owner}, policy, description);
 }
 
 // A member of parameters that their owner writes to its item itself (a
@@ -40,8 +74,8 @@ template <StoreBoundField Field, typename Policy>
 zarn::PropertyPtr addVidProperty(zarn::Properties& properties, Field& field, const Policy& policy,
                                  const zarn::PropInfoPtr& description)
 {
-    using T = typename Field::value_type;
-    Field* member = &field;
-    return properties.addAccessorProperty([member] { return member->value; },
-                                          [member](const T& v) { member->setCached(v); }, policy, description);
+    using Bound = storebound::BoundField<Field>;
+    Bound* member = &field;
+    return properties.addAccessorProperty(storebound::CachedValue<Bound>{member}, storebound::WriteCache<Bound>{member},
+                                          policy, description);
 }

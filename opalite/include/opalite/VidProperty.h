@@ -73,26 +73,33 @@ concept VidValue = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::same_as<
 // nothing is written. A bool is stored as one byte and normalised to 0 or 1
 // both ways; an enumeration as its number cut to S; a colour as red + green
 // * 256 + blue * 65536, read back opaque.
-template <uint16_t Vid, typename T, typename Storage = Opalite5::detail::VidStorage<T>>
-class VidProperty {
+//
+// VidField does the work for a VID held at run time, so that one class per
+// value and stored type serves every VID (the property glue is instantiated
+// per field class); VidProperty names its VID in the type.
+template <typename T, typename Storage = Opalite5::detail::VidStorage<T>>
+class VidField {
     static_assert(Opalite5::detail::VidValue<T> && std::is_arithmetic_v<Storage>);
 
 public:
-    static constexpr uint16_t vid = Vid;
     using value_type = T;
     using Clamp = std::function<T(const T&)>;
+    // What the property glue binds to, whatever the VID.
+    using FieldType = VidField;
 
-    explicit VidProperty(T defaultValue = T{}, Clamp clamp = {})
-        : value(defaultValue), defaultValue(defaultValue), clamp(std::move(clamp))
+    explicit VidField(uint16_t vid, T defaultValue = T{}, Clamp clamp = {})
+        : value(defaultValue), defaultValue(defaultValue), clamp(std::move(clamp)), vid_(vid)
     {
     }
+
+    uint16_t fieldVid() const noexcept { return vid_; }
 
     // Loads the stored value, or the default when the item holds none; the
     // clamp is not applied to what the item holds. True when the item had it.
     bool load(const ValueInterface& item)
     {
         Storage stored{};
-        const bool held = item.getValueTP<Storage>(Vid, &stored);
+        const bool held = item.getValueTP<Storage>(vid_, &stored);
         value = held ? fromStorage(stored) : defaultValue;
         return held;
     }
@@ -109,7 +116,7 @@ public:
     void apply(ValueInterface& item, T v)
     {
         bool held = false;
-        if (item.hasValue(Vid)) {
+        if (item.hasValue(vid_)) {
             read(item);
             if (value == v)
                 return;
@@ -129,7 +136,7 @@ public:
     // straight to the item, outside any undo step and without telling the owner.
     void force(ValueInterface& item, T v)
     {
-        if (item.hasValue(Vid)) {
+        if (item.hasValue(vid_)) {
             load(item);
             if (value == v)
                 return;
@@ -149,8 +156,9 @@ public:
             return;
         const T converted = clampOf(v);
         bool written = false;
+        const uint16_t vid = vid_;
         owner.writeVidValue(
-            [&](ValueInterface& item) { written = item.insertValueT<Storage>(Vid, toStorage(converted)); });
+            [&](ValueInterface& item) { written = item.insertValueT<Storage>(vid, toStorage(converted)); });
         if (!written)
             return;
         value = converted;
@@ -197,44 +205,56 @@ private:
     // VID of another width) leaves the field with the value it had.
     void store(ValueInterface& item, T v)
     {
-        item.insertValueT<Storage>(Vid, toStorage(v));
+        item.insertValueT<Storage>(vid_, toStorage(v));
         value = v;
+    }
+
+    uint16_t vid_;
+};
+
+template <uint16_t Vid, typename T, typename Storage = Opalite5::detail::VidStorage<T>>
+class VidProperty : public VidField<T, Storage> {
+public:
+    static constexpr uint16_t vid = Vid;
+    using typename VidField<T, Storage>::Clamp;
+
+    explicit VidProperty(T defaultValue = T{}, Clamp clamp = {})
+        : VidField<T, Storage>(Vid, defaultValue, std::move(clamp))
+    {
     }
 };
 
-// A store-bound UTF-16 text: no default (empty when the item lacks it) and no clamp.
-template <uint16_t Vid>
-class VidPropertyString {
+// A store-bound UTF-16 text: no default (empty when the item lacks it) and no
+// clamp; VidTextField holds its VID at run time, as VidField does.
+class VidTextField {
 public:
-    static constexpr uint16_t vid = Vid;
     using value_type = zarn::String;
+    using FieldType = VidTextField;
+
+    explicit VidTextField(uint16_t vid) : vid_(vid) {}
+
+    uint16_t fieldVid() const noexcept { return vid_; }
 
     // Loads the item's text, empty when it holds none; true when it had it.
-    bool load(const ValueInterface& item)
-    {
-        std::u16string text;
-        const bool held = item.hasValue(Vid) && item.getUtf16(Vid, text);
-        value = zarn::String(std::move(text));
-        return held;
-    }
+    bool load(const ValueInterface& item);
 
-    // As VidProperty::set; texts compare by length and characters. The store
+    // As VidField::set; texts compare by length and characters. The store
     // keeps a text up to its first NUL, and so does the cache.
-    void set(VidPropertyOwner& owner, const zarn::String& v)
-    {
-        if (value == v)
-            return;
-        zarn::String text(std::u16string(v.c_str()));
-        bool written = false;
-        owner.writeVidValue([&](ValueInterface& item) { written = item.setUtf16(Vid, text.c_str()); });
-        if (!written)
-            return;
-        value = std::move(text);
-        owner.vidValueChanged();
-    }
+    void set(VidPropertyOwner& owner, const zarn::String& v);
     void setCached(const zarn::String& v) { value = v; }
 
     zarn::String value;
+
+private:
+    uint16_t vid_;
+};
+
+template <uint16_t Vid>
+class VidPropertyString : public VidTextField {
+public:
+    static constexpr uint16_t vid = Vid;
+
+    VidPropertyString() : VidTextField(Vid) {}
 };
 
 // Writing: the item's value as the element, only when the item holds the VID.

@@ -48,17 +48,18 @@ public:
     // Files the property in the flat list and under its category in the tree.
     PropertyPtr addProperty(const PropertyPtr& property, const PropInfoPtr& description);
     // Files a property over a getter and a setter whose edits are undo steps
-    // of the set's document; the policy takes the set's editor style.
+    // of the set's document; the policy takes the set's editor style. The
+    // getter and setter are held as functions of the value type, so one
+    // property class serves every call site of a value type and policy.
     template <typename Getter, typename Setter, typename Policy>
     PropertyPtr addAccessorProperty(Getter getter, Setter setter, Policy policy, const PropInfoPtr& description)
     {
         using T = std::decay_t<std::invoke_result_t<Getter&>>;
         using Undo = UndoPropertyPolicy<Policy>;
-        using Accessor = PropertyAccessor<Getter, Setter>;
-        using Instance = Property2<PropertyBase2<IntToType<1>, T, Undo>, Accessor>;
+        using Instance = Property2<PropertyBase2<IntToType<1>, T, Undo>, FunctionAccessor<T>>;
         policy.editorStyle = static_cast<long>(editorStyle_);
-        PropertyPtr property(
-            new Instance(description, Undo(policy, setup_), Accessor{std::move(getter), std::move(setter)}));
+        PropertyPtr property(new Instance(description, Undo(policy, setup_),
+                                          FunctionAccessor<T>{std::move(getter), std::move(setter)}));
         return addProperty(property, description);
     }
     // Files a property over the owner's getter and setter member functions

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -31,6 +32,7 @@
 #include "zarn/property/PropertyError.h"
 #include "zarn/property/PropertyPolicies.h"
 #include "zarn/property/ShowExceptionMessage.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 
 namespace zarn {
 
@@ -103,25 +105,60 @@ bool sameValue(const T& a, const T& b)
 
 } // namespace detail
 
+// What a typed property keeps whatever its value type and policy: its
+// description and its flags. Compiled once, not with every PropertyBase2.
+class PropertyBase2Core : public Property {
+public:
+    explicit PropertyBase2Core(std::shared_ptr<const PropertyDescription> info);
+    ~PropertyBase2Core() override;
+
+    const std::shared_ptr<const PropertyDescription>& info() const noexcept { return info_; }
+
+    const String& key() const override;
+    const String& label() const override;
+    const String& description() const override;
+    bool isReadOnly() const override;
+    void setReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
+    bool isExpired() const override;
+    void expire() override;
+    void refreshValue() override;
+
+    // Cleared by every successful apply; set by whoever needs to know that an
+    // edit is still on its way.
+    bool pending() const noexcept { return pending_; }
+    void setPending(bool pending) noexcept { pending_ = pending; }
+
+protected:
+    bool readOnlyFlag() const noexcept { return readOnly_; }
+    void clearPending() noexcept { pending_ = false; }
+    // Tells editors and listeners; a failure is reported, never thrown.
+    void emitChangedReporting();
+    // A setter's failure: reported, and then the editors shown what the owner
+    // kept, unless the property died meanwhile (self is null then).
+    void reportFailedWrite(const std::exception& error, const GuardedPtr<Property>& self);
+
+    std::shared_ptr<const PropertyDescription> info_;
+
+private:
+    bool expired_ = false;
+    bool pending_ = false;
+    bool readOnly_ = false;
+};
+
 template <typename Mode, typename T, typename Policy>
-class PropertyBase2 : public Property, public Policy {
+class PropertyBase2 : public PropertyBase2Core, public Policy {
 public:
     using ValueType = T;
     using PolicyType = Policy;
     static constexpr bool kEditableType = Mode::value == 1;
 
     PropertyBase2(std::shared_ptr<const PropertyDescription> info, const Policy& policy)
-        : Policy(policy), info_(std::move(info))
+        : PropertyBase2Core(std::move(info)), Policy(policy)
     {
     }
 
     const Policy& policy() const noexcept { return *this; }
     Policy& policy() noexcept { return *this; }
-    const std::shared_ptr<const PropertyDescription>& info() const noexcept { return info_; }
-
-    const String& key() const override { return info_->key; }
-    const String& label() const override { return info_->label; }
-    const String& description() const override { return info_->description; }
 
     // An expired property shows no text.
     String valueText() const override { return isExpired() ? String() : policy().text(value()); }
@@ -207,9 +244,7 @@ public:
             return false;
         }
     }
-    bool isEditable() const override { return kEditableType && !readOnly_; }
-    bool isReadOnly() const override { return readOnly_; }
-    void setReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
+    bool isEditable() const override { return kEditableType && !readOnlyFlag(); }
     void emitChanged() override
     {
         GuardedPtr<Property> self(this);
@@ -218,8 +253,6 @@ public:
         if (self)
             notifyListeners();
     }
-    bool isExpired() const override { return expired_; }
-    void expire() override { expired_ = true; }
     void serialize(ArchiveXmlDoc& doc) override;
     bool equals(const Property& other) const override
     {
@@ -229,11 +262,6 @@ public:
         return detail::sameValue<T>(value(), same->value());
     }
     PropertyPtr makeMulti(Property* const* properties, std::size_t count) override;
-    void refreshValue() override
-    {
-        if (!isExpired())
-            emitChanged();
-    }
 
     virtual void setValue(const T& value) = 0;
     // Throws ObjectExpiredException once the property is expired.
@@ -269,14 +297,12 @@ public:
             const WriteScope writing(this);
             setValue(newValue);
         } catch (const std::exception& error) {
-            showExceptionMessage(error);
-            if (self)
-                emitChangedReporting();
+            reportFailedWrite(error, self);
             return false;
         }
         if (!self)
             return true;
-        pending_ = false;
+        clearPending();
         emitChangedReporting();
         return true;
     }
@@ -285,11 +311,6 @@ public:
     bool applyValue(const T& newValue) { return assign(newValue); }
     T getValue() const { return value(); }
 
-    // Cleared by every successful apply; set by whoever needs to know that an
-    // edit is still on its way.
-    bool pending() const noexcept { return pending_; }
-    void setPending(bool pending) noexcept { pending_ = pending; }
-
     Signal<T> valueChanged;
 
 protected:
@@ -297,15 +318,6 @@ protected:
     virtual bool differsFrom(const T& newValue) const { return !detail::sameValue<T>(value(), newValue); }
 
 private:
-    void emitChangedReporting()
-    {
-        try {
-            emitChanged();
-        } catch (const std::exception& error) {
-            showExceptionMessage(error);
-        }
-    }
-
     wxWindow* buildEditor(Model* model, wxWindow* parent, long style)
     {
         if (isExpired())
@@ -318,11 +330,6 @@ private:
             return builder != nullptr ? builder(model, *this, parent, style) : nullptr;
         }
     }
-
-    std::shared_ptr<const PropertyDescription> info_;
-    bool expired_ = false;
-    bool pending_ = false;
-    bool readOnly_ = false;
 };
 
 // --- accessors: how Property2 reaches the owner ---
@@ -337,6 +344,11 @@ struct PropertyAccessor {
     template <typename T>
     void write(const T& value) { setter(value); }
 };
+
+// The same over functions of the value type: one accessor class per value
+// type, whatever getter and setter a caller gives.
+template <typename T>
+using FunctionAccessor = PropertyAccessor<std::function<T()>, std::function<void(const T&)>>;
 
 // How a member accessor holds its owner: a guarded handle for owners that
 // are guarded objects, so the property expires by itself when the owner dies;
@@ -453,6 +465,28 @@ private:
     Accessor accessor_;
 };
 
+// The sources of a multi-property and the walks over them that need no
+// value: compiled once, not with every MultiProperty.
+class MultiPropertySources {
+public:
+    MultiPropertySources();
+    ~MultiPropertySources();
+    MultiPropertySources(const MultiPropertySources&) = delete;
+    MultiPropertySources& operator=(const MultiPropertySources&) = delete;
+
+    void add(Property* source);
+    const std::vector<RefCountedGuardedPtr<Property>>& list() const noexcept { return list_; }
+    // The first source that is there and not expired, or null.
+    Property* firstLive() const;
+    // No source that is there is disabled.
+    bool allEnabled() const;
+    // Some live source takes writes.
+    bool anyEditable() const;
+
+private:
+    std::vector<RefCountedGuardedPtr<Property>> list_;
+};
+
 // One property over the same property of several objects (its sources); all
 // of them are of the one PropertyBase2 class `Base`. It holds no value: reads
 // go to the sources, a write goes to each source that does not hold the value
@@ -475,21 +509,21 @@ public:
         if (source == nullptr)
             return;
         if (auto* multi = dynamic_cast<MultiProperty*>(source)) {
-            for (const auto& inner : multi->sources_)
-                addSource(inner.get());
+            for (const auto& inner : multi->sources_.list())
+                addSource(static_cast<Base*>(inner.get()));
             return;
         }
-        sources_.emplace_back(source);
+        sources_.add(source);
     }
     void addTarget(Base* target) { addSource(target); }
-    const std::vector<RefCountedGuardedPtr<Base>>& sources() const noexcept { return sources_; }
-    const std::vector<RefCountedGuardedPtr<Base>>& targets() const noexcept { return sources_; }
+    const std::vector<RefCountedGuardedPtr<Property>>& sources() const noexcept { return sources_.list(); }
+    const std::vector<RefCountedGuardedPtr<Property>>& targets() const noexcept { return sources_.list(); }
 
     // The first live source's value, also once the row itself has expired:
     // reads go to the sources as they are.
     T value() const override
     {
-        const Base* first = firstLive();
+        const Base* first = static_cast<const Base*>(sources_.firstLive());
         if (first == nullptr)
             throw ObjectExpiredException();
         return first->value();
@@ -502,85 +536,63 @@ public:
         // A source that could not open its undo scope would stop the loop half
         // way: refuse the write before anything is written.
         if constexpr (detail::HasUndoCheck<typename Base::PolicyType>) {
-            for (const auto& source : sources_)
-                if (takes(source.get(), newValue))
-                    source->policy().checkUndoScope();
+            for (const auto& source : sources_.list())
+                if (Base* typed = typedOf(source); takes(typed, newValue))
+                    typed->policy().checkUndoScope();
         }
-        for (const auto& source : sources_) {
+        for (const auto& source : sources_.list()) {
             // Read again each time: a row that expired meanwhile writes no more.
             if (Base::isExpired() || Base::isReadOnly())
                 continue;
-            if (takes(source.get(), newValue))
-                source->assign(newValue);
+            if (Base* typed = typedOf(source); takes(typed, newValue))
+                typed->assign(newValue);
         }
     }
     // Expired by its own flag, or once every source is gone.
-    bool isExpired() const override { return Base::isExpired() || firstLive() == nullptr; }
+    bool isExpired() const override { return Base::isExpired() || sources_.firstLive() == nullptr; }
     bool isMulti() const override { return true; }
     // Whether the live sources agree; a NaN agrees with nothing.
     bool hasSingleValue() const override
     {
+        const auto& list = sources_.list();
         std::size_t index = 0;
-        while (index < sources_.size() && !live(sources_[index].get()))
+        while (index < list.size() && !live(list[index].get()))
             ++index;
-        if (index == sources_.size())
+        if (index == list.size())
             return true;
-        const T firstValue = sources_[index]->value();
-        for (++index; index < sources_.size(); ++index) {
-            const Base* s = sources_[index].get();
-            if (live(s) && !detail::sameValue<T>(s->value(), firstValue))
+        const T firstValue = typedOf(list[index])->value();
+        for (++index; index < list.size(); ++index) {
+            const Property* s = list[index].get();
+            if (live(s) && !detail::sameValue<T>(static_cast<const Base*>(s)->value(), firstValue))
                 return false;
         }
         return true;
     }
-    bool isEnabled() const override
-    {
-        for (const auto& source : sources_) {
-            if (source && !source->isEnabled())
-                return false;
-        }
-        return true;
-    }
+    bool isEnabled() const override { return sources_.allEnabled(); }
     // Editable while some live source takes writes.
-    bool isEditable() const override
-    {
-        if (!Base::isEditable())
-            return false;
-        for (const auto& source : sources_) {
-            const Base* s = source.get();
-            if (s != nullptr && !s->isExpired() && s->isEditable())
-                return true;
-        }
-        return false;
-    }
+    bool isEditable() const override { return Base::isEditable() && sources_.anyEditable(); }
 
 protected:
     // Any source that would change: picking the first source's value over
     // sources that disagree still writes the others.
     bool differsFrom(const T& newValue) const override
     {
-        for (const auto& source : sources_)
-            if (takes(source.get(), newValue))
+        for (const auto& source : sources_.list())
+            if (takes(typedOf(source), newValue))
                 return true;
         return false;
     }
 
 private:
-    static bool live(const Base* source) { return source != nullptr && !source->isExpired(); }
-    const Base* firstLive() const
-    {
-        for (const auto& source : sources_)
-            if (live(source.get()))
-                return source.get();
-        return nullptr;
-    }
+    static Base* typedOf(const RefCountedGuardedPtr<Property>& source) { return static_cast<Base*>(source.get()); }
+    static bool live(const Property* source) { return source != nullptr && !source->isExpired(); }
     static bool takes(const Base* source, const T& newValue)
     {
         return source != nullptr && !source->isExpired() && !source->isReadOnly() &&
                !detail::sameValue<T>(source->value(), newValue);
     }
 
-    std::vector<RefCountedGuardedPtr<Base>> sources_;
+    MultiPropertySources sources_;
 };
 
 template <typename Mode, typename T, typename Policy>
@@ -641,3 +653,26 @@ void PropertyBase2<Mode, T, Policy>::serialize(ArchiveXmlDoc& doc)
 }
 
 } // namespace zarn
+
+// The undoable property classes that many libraries make are compiled once,
+// in the property library, rather than in every unit that makes one: the
+// value base, its multi-property and the accessor property that
+// Properties::addAccessorProperty files.
+#define ZARN_PROPERTY_INSTANCES(prefix, T, Policy)                                                                    \
+    prefix template class zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>;                \
+    prefix template class zarn::MultiProperty<                                                                        \
+        zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>>;                                 \
+    prefix template class zarn::Property2<                                                                            \
+        zarn::PropertyBase2<zarn::IntToType<1>, T, zarn::UndoPropertyPolicy<Policy>>, zarn::FunctionAccessor<T>>;
+
+#define ZARN_CORE_PROPERTY_INSTANCES(prefix)                                                                           \
+    ZARN_PROPERTY_INSTANCES(prefix, zarn::String, zarn::StringPropertyPolicy)                                          \
+    ZARN_PROPERTY_INSTANCES(prefix, double, zarn::RealPropertyPolicy)                                                  \
+    ZARN_PROPERTY_INSTANCES(prefix, bool, zarn::BoolPropertyPolicy)                                                    \
+    ZARN_PROPERTY_INSTANCES(prefix, uint8_t, zarn::BoundedIntPolicy)                                                   \
+    ZARN_PROPERTY_INSTANCES(prefix, int16_t, zarn::BoundedIntPolicy)                                                   \
+    ZARN_PROPERTY_INSTANCES(prefix, uint16_t, zarn::BoundedIntPolicy)                                                  \
+    ZARN_PROPERTY_INSTANCES(prefix, int16_t, zarn::SignedIntPolicy)                                                    \
+    ZARN_PROPERTY_INSTANCES(prefix, int32_t, zarn::SignedIntPolicy)
+
+ZARN_CORE_PROPERTY_INSTANCES(extern)

@@ -1,0 +1,3 @@
+#include "zarn/property/PropertyBase2.h"
+
+ZARN_CORE_PROPERTY_INSTANCES()
