@@ -287,12 +287,23 @@ TEST_F(ItemSelectorStripTest, TheCellUnderThePointerIsHighlightedAndTellsItsTip)
 {
     ItemSelectorStrip* strip = makeStrip();
     wxUIActionSimulator sim;
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 1)));
-    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 1; }));
+    // On a loaded machine the toolkit now and then holds back the motion of a
+    // pointer that stopped over the strip while a tooltip came up: when the
+    // strip has not heard it soon, the pointer moves one pixel more within
+    // the same cell.
+    const auto hover = [&sim](ItemSelectorStrip& over, int cell) {
+        const wxPoint at = cellCentre(over, cell);
+        if (!test::movePointer(sim, at))
+            return false;
+        if (test::waitUntil([&] { return over.hoverIndex() == cell; }, std::chrono::milliseconds(1000)))
+            return true;
+        return test::movePointer(sim, at + wxPoint(1, 0)) &&
+               test::waitUntil([&] { return over.hoverIndex() == cell; });
+    };
+    ASSERT_TRUE(hover(*strip, 1));
     ASSERT_NE(strip->GetToolTip(), nullptr);
     EXPECT_EQ(strip->GetToolTip()->GetTip(), wxS("Shift LED 2"));
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
-    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
+    ASSERT_TRUE(hover(*strip, 2));
     EXPECT_EQ(strip->GetToolTip(), nullptr) << "a cell without a tip shows none";
     // Each theme's picture from a strip made under it, as the program makes its
     // windows: the first cell on, the pointer over the third.
@@ -301,8 +312,7 @@ TEST_F(ItemSelectorStripTest, TheCellUnderThePointerIsHighlightedAndTellsItsTip)
         strip->Hide();
         ItemSelectorStrip* shown = makeStrip();
         shown->toggle(0);
-        ASSERT_TRUE(test::movePointer(sim, cellCentre(*shown, 2)));
-        ASSERT_TRUE(test::waitUntil([&] { return shown->hoverIndex() == 2; }));
+        ASSERT_TRUE(hover(*shown, 2));
         shown->Refresh();
         test::drainEvents();
         EXPECT_TRUE(test::saveControlPng(*shown, dark ? "item-selector-strip-dark" : "item-selector-strip"));
@@ -310,8 +320,11 @@ TEST_F(ItemSelectorStripTest, TheCellUnderThePointerIsHighlightedAndTellsItsTip)
         strip->Show();
         test::drainEvents();
     }
-    ASSERT_TRUE(test::movePointer(sim, cellCentre(*strip, 2)));
-    ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == 2; }));
+    // The pointer already stands where the strip's third cell is again: a
+    // strip shown under it hears no motion, so the pointer comes from the
+    // second cell.
+    ASSERT_TRUE(hover(*strip, 1));
+    ASSERT_TRUE(hover(*strip, 2));
     ASSERT_TRUE(test::movePointer(sim, strip->GetScreenRect().GetBottomRight() + wxPoint(40, 40)));
     ASSERT_TRUE(test::waitUntil([&] { return strip->hoverIndex() == -1; })) << "leaving clears the highlight";
 }
