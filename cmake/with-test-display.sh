@@ -8,4 +8,11 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS-}" ]; then
   DISPLAY=":${id%%,*}"
   export DISPLAY
 fi
+# The sanitizer options of window tests, where the test command runs them
+# beside headless tests that keep their own.
+if [ -n "${VANTIC_WINDOW_TEST_ASAN_OPTIONS+set}" ]; then
+  ASAN_OPTIONS=$VANTIC_WINDOW_TEST_ASAN_OPTIONS
+  export ASAN_OPTIONS
+  unset VANTIC_WINDOW_TEST_ASAN_OPTIONS
+fi
 exec "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# the headless tests, then the window tests on virtual X servers. Exits
+# the headless tests and the window tests (on virtual X servers) in one pass. Exits
 # non-zero on any failure; prints the time of each phase, every failed and
 # every skipped test case with its reason. A compiler warning in the build
 # fails it too, with g++ 12 (Debian 12's, which the tree is kept free of
@@ -114,33 +114,33 @@ failed_entries="$build/test-failed-entries.txt"
 run_ctest() {
   local result=0
   rm -f Testing/Temporary/LastTestsFailed.log
-  ctest --output-on-failure --parallel "$test_jobs" "$@" || result=1
+  ctest --output-on-failure "$@" || result=1
   if [ -f Testing/Temporary/LastTestsFailed.log ]; then
     cat Testing/Temporary/LastTestsFailed.log >>"$failed_entries"
   fi
   return "$result"
 }
 
-# Headless tests see no display at all: one that needs a window is mislabelled.
-DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" run_ctest --label-exclude gui || status=1
-phase_done "headless tests"
-
-# One virtual X server per parallel slot; ctest hands each window test one of
-# them for its whole run, so tests that move the pointer or type never share
-# a display (cmake/with-test-display.sh).
+# One virtual X server per window-test slot; ctest hands each window test one
+# of them for its whole run, so tests that move the pointer or type never
+# share a display (cmake/with-test-display.sh). Headless tests see no display
+# at all: one that needs a window is mislabelled. Both kinds run in one pass:
+# window tests spend much of their time waiting on the X server and the
+# toolkit, and the headless tests beside them use that time.
 # shellcheck source=scripts/test-displays.sh
 source "$root/scripts/test-displays.sh"
 start_test_displays "$test_jobs" "$build/test-displays.json"
 trap stop_test_displays EXIT
 # A window test program that cannot reach a display must fail, never skip.
-# It waits ten seconds for the display first: it does so beside the window
-# tests.
+# It waits ten seconds for the display first: it does so beside the tests.
 no_display_output="$build/test-no-display.txt"
 check_no_display_fails "$build" >"$no_display_output" 2>&1 &
 no_display_check=$!
-ASAN_OPTIONS="$gui_asan" run_ctest --label-regex gui \
-  --resource-spec-file "$build/test-displays.json" || status=1
-phase_done "window tests"
+# The displays bound the window tests to test_jobs at a time; the headless
+# tests may add one process per core.
+DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" VANTIC_WINDOW_TEST_ASAN_OPTIONS="$gui_asan" \
+  run_ctest --parallel "$((test_jobs + jobs))" --resource-spec-file "$build/test-displays.json" || status=1
+phase_done "tests"
 
 no_display_status=0
 wait "$no_display_check" || no_display_status=1
