@@ -253,11 +253,16 @@ struct PredefOldNamesCase {
 };
 
 class SetupCheckPredefinedOldNames : public SetupCheckPredefinedTest,
-                                     public ::testing::WithParamInterface<PredefOldNamesCase> {};
+                                     public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<PredefOldNamesCase>& cases();
+    static const PredefOldNamesCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(SetupCheckPredefinedOldNames, AreRenamedAndMarkedPredefined)
 {
-    const PredefOldNamesCase& c = GetParam();
+    const PredefOldNamesCase& c = row();
     open(
         [&](OP5_ITEM s) {
             OP5_ITEM wheel = predefOutput(s, "Wheel Speed");
@@ -285,16 +290,24 @@ TEST_P(SetupCheckPredefinedOldNames, AreRenamedAndMarkedPredefined)
 const PredefFinding kPredefForced = predefInfo("Setup Upgrade: Forced override units on 'Wheel Speed' to km/s.",
                                                "Wheel Speed");
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetupCheckPredefinedOldNames,
-    ::testing::Values(PredefOldNamesCase{"NoSensorYet", false, false, {kPredefForced}},
-                      PredefOldNamesCase{"SensorInUse", true, true, {kPredefForced}},
-                      PredefOldNamesCase{"SensorUnused",
-                                         true,
-                                         false,
-                                         {kPredefForced,
-                                          predefInfo("Fixed an issue with the Odometer setup", "Odometer")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<PredefOldNamesCase>& SetupCheckPredefinedOldNames::cases()
+{
+    static const std::vector<PredefOldNamesCase> cases{
+        PredefOldNamesCase{"NoSensorYet", false, false, {kPredefForced}},
+        PredefOldNamesCase{"SensorInUse", true, true, {kPredefForced}},
+        PredefOldNamesCase{"SensorUnused",
+            true,
+            false,
+            {kPredefForced,
+            predefInfo("Fixed an issue with the Odometer setup", "Odometer")}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupCheckPredefinedOldNames,
+                         ::testing::Range<std::size_t>(0, SetupCheckPredefinedOldNames::cases().size()),
+                         [](const auto& info) {
+                             return std::string(SetupCheckPredefinedOldNames::cases()[info.param].name);
+                         });
 
 TEST_F(SetupCheckPredefinedTest, AUserChannelWithAPredefinedNameIsRenamed)
 {
@@ -397,11 +410,16 @@ struct PredefSpeedCase {
 };
 
 class SetupCheckPredefinedSpeed : public SetupCheckPredefinedTest,
-                                  public ::testing::WithParamInterface<PredefSpeedCase> {};
+                                  public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<PredefSpeedCase>& cases();
+    static const PredefSpeedCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(SetupCheckPredefinedSpeed, TheMissingGpsSpeedIsAnErrorOnlyOnTheOneDisplay)
 {
-    const PredefSpeedCase& c = GetParam();
+    const PredefSpeedCase& c = row();
     const uint16_t display = c.vx7 ? uint16_t{8} : predefOdometerDisplay();
     DisplayTypeInfo info;
     info.setType(display);
@@ -418,14 +436,21 @@ TEST_P(SetupCheckPredefinedSpeed, TheMissingGpsSpeedIsAnErrorOnlyOnTheOneDisplay
     EXPECT_EQ(sourceName("Speed Input"), c.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetupCheckPredefinedSpeed,
-    ::testing::Values(
+const std::vector<PredefSpeedCase>& SetupCheckPredefinedSpeed::cases()
+{
+    static const std::vector<PredefSpeedCase> cases{
         PredefSpeedCase{"Vx7WithoutGps", true, false, {{kPredefTestError, "Could not find GPSi_Speed channel", "", true}}, ""},
         PredefSpeedCase{"Vx7WithGps", true, true, {}, "GPSi_Speed"},
         PredefSpeedCase{"OtherWithoutGps", false, false, {}, ""},
-        PredefSpeedCase{"OtherWithGps", false, true, {}, "GPSi_Speed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        PredefSpeedCase{"OtherWithGps", false, true, {}, "GPSi_Speed"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupCheckPredefinedSpeed,
+                         ::testing::Range<std::size_t>(0, SetupCheckPredefinedSpeed::cases().size()),
+                         [](const auto& info) {
+                             return std::string(SetupCheckPredefinedSpeed::cases()[info.param].name);
+                         });
 
 TEST_F(SetupCheckPredefinedTest, TheLoggerMemoryChannelsTakeTheirUnitInTheName)
 {
@@ -486,11 +511,16 @@ struct PredefTextCase {
 };
 
 class SetupCheckPredefinedText : public SetupCheckPredefinedTest,
-                                 public ::testing::WithParamInterface<PredefTextCase> {};
+                                 public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<PredefTextCase>& cases();
+    static const PredefTextCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(SetupCheckPredefinedText, MessagesGoOnlyFromADisplayWithoutThem)
 {
-    const PredefTextCase& c = GetParam();
+    const PredefTextCase& c = row();
     const uint16_t display = predefDisplay([&](const DisplayTypeInfo& info) {
         return info.hasTextMessage == c.hasTextMessage;
     });
@@ -511,14 +541,22 @@ TEST_P(SetupCheckPredefinedText, MessagesGoOnlyFromADisplayWithoutThem)
     EXPECT_FALSE(secondRunChanges());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetupCheckPredefinedText,
-    ::testing::Values(PredefTextCase{"Kept", true, {}},
-                      PredefTextCase{"Removed",
-                                     false,
-                                     {predefInfo("Removed unsupported text message channel 'Msg A'."),
-                                      predefInfo("Removed unsupported text message channel 'Msg B'."),
-                                      predefInfo("Removed unsupported text message sensor.")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<PredefTextCase>& SetupCheckPredefinedText::cases()
+{
+    static const std::vector<PredefTextCase> cases{
+        PredefTextCase{"Kept", true, {}},
+        PredefTextCase{"Removed",
+            false,
+            {predefInfo("Removed unsupported text message channel 'Msg A'."),
+            predefInfo("Removed unsupported text message channel 'Msg B'."),
+            predefInfo("Removed unsupported text message sensor.")}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupCheckPredefinedText,
+                         ::testing::Range<std::size_t>(0, SetupCheckPredefinedText::cases().size()),
+                         [](const auto& info) {
+                             return std::string(SetupCheckPredefinedText::cases()[info.param].name);
+                         });
 
 } // namespace

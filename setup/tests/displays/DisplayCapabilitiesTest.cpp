@@ -74,7 +74,19 @@ TEST_P(GoldenRecord, MatchesTheReviewedText)
     EXPECT_TRUE(zarn::JsonValue::parse(text, parsed).ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(DisplayCapabilitiesTest, GoldenRecord, ::testing::Values(0, 65535, 8, 12, 20, 22));
+std::vector<uint16_t> goldenRecordDisplayCapabilitiesTestCases()
+{
+    return {
+        0,
+        65535,
+        8,
+        12,
+        20,
+        22};
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayCapabilitiesTest, GoldenRecord,
+                         ::testing::ValuesIn(goldenRecordDisplayCapabilitiesTestCases()));
 
 TEST(DisplayCapabilitiesTest, EveryTypeGivesValidJsonWithTheFixedKeys)
 {

@@ -59,11 +59,16 @@ struct Row {
 
 constexpr uint32_t MiB = 1048576;
 
-class ModelRows : public ::testing::TestWithParam<Row> {};
+class ModelRows : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<Row>& cases();
+    static const Row& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ModelRows, SizesMemoryAndModelCodes)
 {
-    const Row& row = GetParam();
+    const Row& row = ModelRows::row();
     DisplayTypeInfo info;
     info.setType(row.type);
     EXPECT_EQ(info.type, row.type);
@@ -82,9 +87,9 @@ TEST_P(ModelRows, SizesMemoryAndModelCodes)
 }
 
 const char16_t* const DC = u"Driver / Co-Driver Display";
-INSTANTIATE_TEST_SUITE_P(
-    DisplayTypeInfoTest, ModelRows,
-    ::testing::Values(
+const std::vector<Row>& ModelRows::cases()
+{
+    static const std::vector<Row> cases{
         Row{0, "UNKNOWN", u"", 320, 240, 0, 1, 16, 2, 2 * MiB, 24 * MiB, {u"UNKNOWN"}},
         Row{1, "VX24", DC, 640, 480, 4, 1, 16, 2, 2 * MiB, 24 * MiB, {u"VX24"}},
         Row{2, "VX25", DC, 320, 240, 4, 1, 16, 2, 2 * MiB, 24 * MiB, {u"VX25"}},
@@ -111,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{23, "TWB-700E", u"Display Module", 800, 480, 0, 2, 100, 349, 512 * MiB, 512 * MiB, {u"TWB700E"}},
         Row{24, "TWB-510", u"Display Module", 1920, 720, 0, 2, 100, 388, 2048 * MiB, 2048 * MiB, {u"TWB510"}},
         Row{25, "UNKNOWN", u"", 320, 240, 0, 1, 16, 2, 2 * MiB, 24 * MiB, {u"UNKNOWN"}},
-        Row{65535, "TEST", u"", 800, 480, 0, 2, 2, 2, 2 * MiB, 24 * MiB, {u"TEST"}}));
+        Row{65535, "TEST", u"", 800, 480, 0, 2, 2, 2, 2 * MiB, 24 * MiB, {u"TEST"}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayTypeInfoTest, ModelRows, ::testing::Range<std::size_t>(0, ModelRows::cases().size()));
 
 TEST(DisplayTypeInfoTest, RowFlagsAndFields)
 {

@@ -31,7 +31,7 @@ struct StoreCase {
     size_t undoSteps;
 };
 
-class ClampedVidValueTest : public SetupPropertyTestFixture, public ::testing::WithParamInterface<StoreCase> {
+class ClampedVidValueTest : public SetupPropertyTestFixture, public ::testing::WithParamInterface<std::size_t> {
 protected:
     ClampedVidValueTest() : SetupPropertyTestFixture("setup-clamped-vid") {}
 
@@ -50,11 +50,15 @@ protected:
     }
 
     zarn::RCPtr<SetupItem> item;
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<StoreCase>& cases();
+    static const StoreCase& row() { return cases()[GetParam()]; }
 };
 
 TEST_P(ClampedVidValueTest, StoreWritesOnlyAChangeAndOnlyTheClampedValue)
 {
-    const StoreCase& c = GetParam();
+    const StoreCase& c = row();
     if (c.held) {
         ASSERT_TRUE(item->insertValueT<uint16_t>(VID_RT_CENTRE_OFFSET, static_cast<uint16_t>(*c.held)));
     }
@@ -76,9 +80,9 @@ TEST_P(ClampedVidValueTest, StoreWritesOnlyAChangeAndOnlyTheClampedValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClampedVidValueTest,
-    ::testing::Values(
+const std::vector<StoreCase>& ClampedVidValueTest::cases()
+{
+    static const std::vector<StoreCase> cases{
         // Nothing held: the value, through the clamp when there is one.
         StoreCase{"new_unclamped", std::nullopt, false, 500, 500, 500, 1},
         StoreCase{"new_clamped", std::nullopt, true, 500, 100, 100, 1},
@@ -89,8 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A change out of range goes in clamped, never as given.
         StoreCase{"change_out_of_range", 40, true, 900, 100, 100, 1},
         StoreCase{"change_in_range", 40, true, 60, 60, 60, 1},
-        StoreCase{"change_unclamped", 40, false, 900, 900, 900, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+        StoreCase{"change_unclamped", 40, false, 900, 900, 900, 1}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClampedVidValueTest,
+                         ::testing::Range<std::size_t>(0, ClampedVidValueTest::cases().size()),
+                         [](const auto& info) { return std::string(ClampedVidValueTest::cases()[info.param].name); });
 
 TEST_F(ClampedVidValueTest, NoItemLeavesTheFieldAsItWas)
 {

@@ -822,9 +822,36 @@ TEST_P(PredefinedForEveryModelTest, SecondPassWritesNothing)
     expectSecondPassWritesNothing(info);
 }
 
+std::vector<uint16_t> predefinedForEveryModelTestModelsCases()
+{
+    return {
+        1,
+        2,
+        3,
+        4,
+        5,
+        6,
+        7,
+        8,
+        9,
+        12,
+        13,
+        15,
+        16,
+        17,
+        18,
+        19,
+        20,
+        21,
+        22,
+        23,
+        24,
+        25,
+        0xFFFF};
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, PredefinedForEveryModelTest,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                           25, 0xFFFF));
+                         ::testing::ValuesIn(predefinedForEveryModelTestModelsCases()));
 
 } // namespace
 
@@ -899,7 +926,12 @@ struct PageKeyCase {
     uint8_t firstType;  // VID_EVENT_TYPE of the first event after
 };
 
-class PageKeyEventsTest : public PredefinedDocumentTest, public ::testing::WithParamInterface<PageKeyCase> {};
+class PageKeyEventsTest : public PredefinedDocumentTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<PageKeyCase>& cases();
+    static const PageKeyCase& row() { return cases()[GetParam()]; }
+};
 
 uint8_t byteValue(const SetupItem& item, uint16_t vid)
 {
@@ -910,7 +942,7 @@ uint8_t byteValue(const SetupItem& item, uint16_t vid)
 
 TEST_P(PageKeyEventsTest, APageGetsTheEventsOfItsNumberOnceAndOthersAreLeftAlone)
 {
-    const PageKeyCase& c = GetParam();
+    const PageKeyCase& c = row();
     auto made = SetupModel::createNew(8);
     zarn::RCPtr<SetupItem> page = made->rootItem()->findLocalUInt16(TID_SCREEN_PAGES, VID_IDNUM, c.page);
     if (!page) {
@@ -933,10 +965,19 @@ TEST_P(PageKeyEventsTest, APageGetsTheEventsOfItsNumberOnceAndOthersAreLeftAlone
     EXPECT_FALSE(ensureDefaultPageKeyEvents(*page, c.page));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageKeyEventsTest,
-                         ::testing::Values(PageKeyCase{1, 0, 1, true, 6}, PageKeyCase{4, 3, 1, true, 6},
-                                           PageKeyCase{5, 0, 2, true, 29}, PageKeyCase{6, 1, 2, true, 29},
-                                           PageKeyCase{7, 3, 3, false, 0}, PageKeyCase{0, 0, 0, false, 0}));
+const std::vector<PageKeyCase>& PageKeyEventsTest::cases()
+{
+    static const std::vector<PageKeyCase> cases{
+        PageKeyCase{1, 0, 1, true, 6},
+        PageKeyCase{4, 3, 1, true, 6},
+        PageKeyCase{5, 0, 2, true, 29},
+        PageKeyCase{6, 1, 2, true, 29},
+        PageKeyCase{7, 3, 3, false, 0},
+        PageKeyCase{0, 0, 0, false, 0}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageKeyEventsTest, ::testing::Range<std::size_t>(0, PageKeyEventsTest::cases().size()));
 
 } // namespace
 

@@ -57,30 +57,43 @@ struct ConversionCase {
     double expected;
 };
 
-class FunctionTableConversionTest : public ::testing::TestWithParam<ConversionCase> {};
+class FunctionTableConversionTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ConversionCase>& cases();
+    static const ConversionCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableConversionTest, TwoPoints)
 {
-    const ConversionCase& c = GetParam();
+    const ConversionCase& c = row();
     const FunctionTable table = ftTableOf({{0, 0}, {100, 50}}, c.interpolate);
     const ScalarValue result = c.forward ? table.toReal(ftDouble(c.input)) : table.toRaw(ftDouble(c.input));
     EXPECT_DOUBLE_EQ(result.toDouble(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FunctionTableConversionTest,
-    ::testing::Values(ConversionCase{"forwardInside", true, true, 50, 25},
-                      ConversionCase{"forwardAboveClamped", true, true, 150, 50},
-                      ConversionCase{"forwardBelowClamped", true, true, -10, 0},
-                      ConversionCase{"forwardFirstPoint", true, true, 0, 0},
-                      ConversionCase{"forwardHalfwayTakesLower", false, true, 50, 0},
-                      ConversionCase{"forwardNearerUpper", false, true, 51, 50},
-                      ConversionCase{"inverseInside", true, false, 25, 50},
-                      ConversionCase{"inverseOutsideClamped", true, false, 80, 100},
-                      ConversionCase{"inverseBelowClamped", true, false, -5, 0},
-                      ConversionCase{"inverseHalfwayTakesLower", false, false, 25, 0},
-                      ConversionCase{"inverseNearerUpper", false, false, 26, 100}),
-    [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+const std::vector<ConversionCase>& FunctionTableConversionTest::cases()
+{
+    static const std::vector<ConversionCase> cases{
+        ConversionCase{"forwardInside", true, true, 50, 25},
+        ConversionCase{"forwardAboveClamped", true, true, 150, 50},
+        ConversionCase{"forwardBelowClamped", true, true, -10, 0},
+        ConversionCase{"forwardFirstPoint", true, true, 0, 0},
+        ConversionCase{"forwardHalfwayTakesLower", false, true, 50, 0},
+        ConversionCase{"forwardNearerUpper", false, true, 51, 50},
+        ConversionCase{"inverseInside", true, false, 25, 50},
+        ConversionCase{"inverseOutsideClamped", true, false, 80, 100},
+        ConversionCase{"inverseBelowClamped", true, false, -5, 0},
+        ConversionCase{"inverseHalfwayTakesLower", false, false, 25, 0},
+        ConversionCase{"inverseNearerUpper", false, false, 26, 100}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FunctionTableConversionTest,
+                         ::testing::Range<std::size_t>(0, FunctionTableConversionTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(FunctionTableConversionTest::cases()[info.param].name);
+                         });
 
 TEST(FunctionTableTest, OnePointMapsEverythingToIt)
 {
@@ -196,11 +209,16 @@ struct TextCase {
     std::vector<std::pair<double, double>> points;
 };
 
-class FunctionTableTextTest : public ::testing::TestWithParam<TextCase> {};
+class FunctionTableTextTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<TextCase>& cases();
+    static const TextCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableTextTest, Reads)
 {
-    const TextCase& c = GetParam();
+    const TextCase& c = row();
     const FunctionTable table = FunctionTable::fromText(zarn::String(c.text));
     EXPECT_EQ(ftPointsOf(table), c.points);
     EXPECT_TRUE(table.interpolate());
@@ -211,9 +229,9 @@ TEST_P(FunctionTableTextTest, Reads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FunctionTableTextTest,
-    ::testing::Values(
+const std::vector<TextCase>& FunctionTableTextTest::cases()
+{
+    static const std::vector<TextCase> cases{
         TextCase{"headerAndTabs", u"Raw\tReal\n1\t2.5\n3\t4\n", {{1, 2.5}, {3, 4}}},
         TextCase{"crlf", u"Input\r\n0\t1.5\r\n100\t2.5\r\n", {{0, 1.5}, {100, 2.5}}},
         TextCase{"noHeader", u"1\t2", {{1, 2}}},
@@ -238,8 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"signWithoutDigits", u"-\t1\n", {}},
         TextCase{"onlyHeaders", u"Raw\tReal\n", {}},
         TextCase{"empty", u"", {}},
-        TextCase{"onlyLineBreaks", u"\r\n\r\n", {}}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+        TextCase{"onlyLineBreaks", u"\r\n\r\n", {}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FunctionTableTextTest,
+                         ::testing::Range<std::size_t>(0, FunctionTableTextTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(FunctionTableTextTest::cases()[info.param].name);
+                         });
 
 TEST(FunctionTableTest, CopiedTextPastesBack)
 {
@@ -442,11 +467,16 @@ struct IdentityCase {
 };
 
 class FunctionTableIdentityTest : public FunctionTableStoreTest,
-                                  public ::testing::WithParamInterface<IdentityCase> {};
+                                  public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<IdentityCase>& cases();
+    static const IdentityCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableIdentityTest, Reads)
 {
-    const IdentityCase& c = GetParam();
+    const IdentityCase& c = row();
     if (c.interpolate)
         put<uint8_t>(*table, VID_INTERPOLATE, *c.interpolate);
     for (const auto& [raw, real] : c.pairs) {
@@ -469,18 +499,26 @@ TEST_P(FunctionTableIdentityTest, Reads)
 
 constexpr double kFtNaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FunctionTableIdentityTest,
-    ::testing::Values(IdentityCase{"emptyGroup", std::nullopt, {}, true},
-                      IdentityCase{"emptyGroupInterpolateOff", uint8_t{0}, {}, false},
-                      IdentityCase{"identityPoints", std::nullopt, {{0.0, 0.0}, {100.0, 100.0}}, true},
-                      IdentityCase{"interpolateOn", uint8_t{1}, {{5.0, 5.0}}, true},
-                      IdentityCase{"interpolateOff", uint8_t{0}, {{5.0, 5.0}}, false},
-                      IdentityCase{"pointsDiffer", std::nullopt, {{0.0, 0.0}, {100.0, 50.0}}, false},
-                      IdentityCase{"realMissing", std::nullopt, {{0.0, 0.0}, {1.0, std::nullopt}}, false},
-                      IdentityCase{"rawOnlyAsWord", std::nullopt, {{std::nullopt, 1.0}}, false},
-                      IdentityCase{"notANumber", std::nullopt, {{kFtNaN, kFtNaN}}, false}),
-    [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
+const std::vector<IdentityCase>& FunctionTableIdentityTest::cases()
+{
+    static const std::vector<IdentityCase> cases{
+        IdentityCase{"emptyGroup", std::nullopt, {}, true},
+        IdentityCase{"emptyGroupInterpolateOff", uint8_t{0}, {}, false},
+        IdentityCase{"identityPoints", std::nullopt, {{0.0, 0.0}, {100.0, 100.0}}, true},
+        IdentityCase{"interpolateOn", uint8_t{1}, {{5.0, 5.0}}, true},
+        IdentityCase{"interpolateOff", uint8_t{0}, {{5.0, 5.0}}, false},
+        IdentityCase{"pointsDiffer", std::nullopt, {{0.0, 0.0}, {100.0, 50.0}}, false},
+        IdentityCase{"realMissing", std::nullopt, {{0.0, 0.0}, {1.0, std::nullopt}}, false},
+        IdentityCase{"rawOnlyAsWord", std::nullopt, {{std::nullopt, 1.0}}, false},
+        IdentityCase{"notANumber", std::nullopt, {{kFtNaN, kFtNaN}}, false}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FunctionTableIdentityTest,
+                         ::testing::Range<std::size_t>(0, FunctionTableIdentityTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(FunctionTableIdentityTest::cases()[info.param].name);
+                         });
 
 TEST_F(FunctionTableStoreTest, IdentityOfNoItemOrOddValues)
 {

@@ -18,31 +18,42 @@ struct DecimalsCase {
     int32_t expected;
 };
 
-class LimitsDecimalsTest : public ::testing::TestWithParam<DecimalsCase> {};
+class LimitsDecimalsTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<DecimalsCase>& cases();
+    static const DecimalsCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LimitsDecimalsTest, CountsThePlacesTheValuesNeed)
 {
     LimitsStatistics statistics;
-    for (double value : GetParam().values)
+    for (double value : row().values)
         statistics.feedDecimals(value);
-    EXPECT_EQ(statistics.decimalPlaces(), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(statistics.decimalPlaces(), row().expected) << row().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, LimitsDecimalsTest,
-    ::testing::Values(DecimalsCase{"halves and quarters", {1.5, 2.25, 3.0}, 2},
-                    DecimalsCase{"quarter and half", {1.25, 2.5}, 2},
-                    DecimalsCase{"integers", {1.0, -7.0, 300.0}, 0},
-                    DecimalsCase{"no values", {}, 0},
-                    DecimalsCase{"negative tenths", {-0.1, -2.3}, 1},
-                    DecimalsCase{"binary fractions just below a tenth", {0.7, 1.1, 4.35}, 2},
-                    DecimalsCase{"a tiny value", {5e-10}, -1},
-                    // Once settled, later values are not divided by a divisor of 0.
-                    DecimalsCase{"after a tiny value", {5e-10, 1.5, 2.125}, -1},
-                    DecimalsCase{"a third has no fixed places", {1.0 / 3.0}, -1},
-                    DecimalsCase{"infinities tell nothing", {kInf, -kInf, 1.5}, 1},
-                    DecimalsCase{"NaN tells nothing", {kNaN, 0.25}, 2},
-                    DecimalsCase{"repeats count once", {0.5, 0.5, 0.5}, 1}));
+const std::vector<DecimalsCase>& LimitsDecimalsTest::cases()
+{
+    static const std::vector<DecimalsCase> cases{
+        DecimalsCase{"halves and quarters", {1.5, 2.25, 3.0}, 2},
+        DecimalsCase{"quarter and half", {1.25, 2.5}, 2},
+        DecimalsCase{"integers", {1.0, -7.0, 300.0}, 0},
+        DecimalsCase{"no values", {}, 0},
+        DecimalsCase{"negative tenths", {-0.1, -2.3}, 1},
+        DecimalsCase{"binary fractions just below a tenth", {0.7, 1.1, 4.35}, 2},
+        DecimalsCase{"a tiny value", {5e-10}, -1},
+        // Once settled, later values are not divided by a divisor of 0.
+        DecimalsCase{"after a tiny value", {5e-10, 1.5, 2.125}, -1},
+        DecimalsCase{"a third has no fixed places", {1.0 / 3.0}, -1},
+        DecimalsCase{"infinities tell nothing", {kInf, -kInf, 1.5}, 1},
+        DecimalsCase{"NaN tells nothing", {kNaN, 0.25}, 2},
+        DecimalsCase{"repeats count once", {0.5, 0.5, 0.5}, 1}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LimitsDecimalsTest,
+                         ::testing::Range<std::size_t>(0, LimitsDecimalsTest::cases().size()));
 
 TEST(LimitsStatisticsTest, WelfordGivesMeanAndPopulationDeviation)
 {

@@ -69,11 +69,16 @@ struct CalculateLimitsCase {
     int32_t decimals;
 };
 
-class LogChannelCalculateLimitsTest : public ::testing::TestWithParam<CalculateLimitsCase> {};
+class LogChannelCalculateLimitsTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<CalculateLimitsCase>& cases();
+    static const CalculateLimitsCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogChannelCalculateLimitsTest, WithdrawsTheJobThenScansWhenAsked)
 {
-    const CalculateLimitsCase& c = GetParam();
+    const CalculateLimitsCase& c = row();
     MemoryChannelSource source;
     LogChannelInfo::Ptr info = limitsDefinition(u"Channel");
     info->setFlag(ChannelSettings::kAutoRange, c.autoRange);
@@ -102,36 +107,43 @@ TEST_P(LogChannelCalculateLimitsTest, WithdrawsTheJobThenScansWhenAsked)
     EXPECT_EQ(source.limitsChanges.load(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogChannelCalculateLimitsTest,
-    ::testing::Values(
+const std::vector<CalculateLimitsCase>& LogChannelCalculateLimitsTest::cases()
+{
+    static const std::vector<CalculateLimitsCase> cases{
         CalculateLimitsCase{"AutoRangeClear", limitsDoubles({1.0, 2.0}), false, {}, false, 0, 0, 0, 0, 0},
         CalculateLimitsCase{"FinalLimitsExist", limitsDoubles({1.0, 2.0}), true, {1.0, 5.0}, false, 0, 0, 0, 0, 0},
         CalculateLimitsCase{"LowAboveHighIsNoFinal", limitsDoubles({1.0, 2.0}), true, {5.0, 1.0}, true, 1.0, 2.0,
-                            1.5, 0.5, 0},
+            1.5, 0.5, 0},
         CalculateLimitsCase{"AllNaN", limitsDoubles({kLimitsNaN, kLimitsNaN}), true, {}, true, 0, 0, 0, 0, 0},
         CalculateLimitsCase{"TwoDecimals", limitsDoubles({1.5, 2.25, 3.0}), true, {}, true, 1.5, 3.0, 2.25,
-                            std::sqrt(0.375), 2},
+            std::sqrt(0.375), 2},
         CalculateLimitsCase{"TinyValueHasNoFixedPlaces", limitsDoubles({1.0, 5e-10}), true, {}, true, 5e-10, 1.0,
-                            0.50000000025, 0.49999999975, -1},
+            0.50000000025, 0.49999999975, -1},
         CalculateLimitsCase{"NaNSkipped", limitsDoubles({kLimitsNaN, 2.0, kLimitsNaN, 4.0}), true, {}, true, 2.0, 4.0,
-                            3.0, 1.0, 0},
+            3.0, 1.0, 0},
         CalculateLimitsCase{"FloatNaNAndEmptyInvalid",
-                            {ScalarValue::fromDouble(1.0), ScalarValue::fromFloat(std::nanf("")), ScalarValue(),
-                             ScalarValue::fromDouble(3.0)},
-                            true, {}, true, 1.0, 3.0, 2.0, 1.0, 0},
+            {ScalarValue::fromDouble(1.0), ScalarValue::fromFloat(std::nanf("")), ScalarValue(),
+            ScalarValue::fromDouble(3.0)},
+            true, {}, true, 1.0, 3.0, 2.0, 1.0, 0},
         CalculateLimitsCase{"MixedIntegerTypes",
-                            {ScalarValue::fromSigned(3, ScalarValue::kS32), ScalarValue::fromUnsigned(200, ScalarValue::kU8),
-                             ScalarValue::fromSigned(-5, ScalarValue::kS8),
-                             ScalarValue::fromUnsigned(4000000000u, ScalarValue::kU32)},
-                            true, {}, true, -5.0, 4000000000.0, (3.0 + 200.0 - 5.0 + 4e9) / 4,
-                            std::sqrt(((3.0 - 1000000049.5) * (3.0 - 1000000049.5) +
-                                       (200.0 - 1000000049.5) * (200.0 - 1000000049.5) +
-                                       (-5.0 - 1000000049.5) * (-5.0 - 1000000049.5) +
-                                       (4e9 - 1000000049.5) * (4e9 - 1000000049.5)) /
-                                      4),
-                            0}),
-    [](const ::testing::TestParamInfo<CalculateLimitsCase>& info) { return std::string(info.param.name); });
+            {ScalarValue::fromSigned(3, ScalarValue::kS32), ScalarValue::fromUnsigned(200, ScalarValue::kU8),
+            ScalarValue::fromSigned(-5, ScalarValue::kS8),
+            ScalarValue::fromUnsigned(4000000000u, ScalarValue::kU32)},
+            true, {}, true, -5.0, 4000000000.0, (3.0 + 200.0 - 5.0 + 4e9) / 4,
+            std::sqrt(((3.0 - 1000000049.5) * (3.0 - 1000000049.5) +
+            (200.0 - 1000000049.5) * (200.0 - 1000000049.5) +
+            (-5.0 - 1000000049.5) * (-5.0 - 1000000049.5) +
+            (4e9 - 1000000049.5) * (4e9 - 1000000049.5)) /
+            4),
+            0}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogChannelCalculateLimitsTest,
+                         ::testing::Range<std::size_t>(0, LogChannelCalculateLimitsTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogChannelCalculateLimitsTest::cases()[info.param].name);
+                         });
 
 TEST(LogChannelLimits, ChannelDetachedMidScanStoresNothing)
 {
@@ -401,24 +413,40 @@ struct StaleCacheCase {
 };
 
 class LogChannelStaleCacheTest : public LogChannelCacheFileTest,
-                                 public ::testing::WithParamInterface<StaleCacheCase> {};
+                                 public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<StaleCacheCase>& cases();
+    static const StaleCacheCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogChannelStaleCacheTest, IsDeletedAndNotLoaded)
 {
     const MemoryChannel::Ptr speed = channel();
     CacheFileFields fields = goodFields(*speed);
-    fields.version = GetParam().version;
-    fields.stamp += uint64_t(GetParam().stampOffset);
+    fields.version = row().version;
+    fields.stamp += uint64_t(row().stampOffset);
     writeCache(cacheFileBytes(fields));
     EXPECT_FALSE(speed->loadCachedLimits());
     EXPECT_FALSE(cacheExists());
     EXPECT_EQ(speed->getInfo()->rangeParam1, 55.0);
 }
 
+const std::vector<StaleCacheCase>& LogChannelStaleCacheTest::cases()
+{
+    static const std::vector<StaleCacheCase> cases{
+        StaleCacheCase{"Version7", 7, 0},
+        StaleCacheCase{"Version9", 9, 0},
+        StaleCacheCase{"StampOlder", 8, -1},
+        StaleCacheCase{"StampNewer", 8, 1}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LogChannelStaleCacheTest,
-                         ::testing::Values(StaleCacheCase{"Version7", 7, 0}, StaleCacheCase{"Version9", 9, 0},
-                                           StaleCacheCase{"StampOlder", 8, -1}, StaleCacheCase{"StampNewer", 8, 1}),
-                         [](const ::testing::TestParamInfo<StaleCacheCase>& info) { return std::string(info.param.name); });
+                         ::testing::Range<std::size_t>(0, LogChannelStaleCacheTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogChannelStaleCacheTest::cases()[info.param].name);
+                         });
 
 TEST_F(LogChannelCacheFileTest, AStaleStampAloneIsDeleted)
 {
@@ -455,7 +483,12 @@ struct KeptCacheCase {
     CacheDamage damage;
 };
 
-class LogChannelKeptCacheTest : public LogChannelCacheFileTest, public ::testing::WithParamInterface<KeptCacheCase> {};
+class LogChannelKeptCacheTest : public LogChannelCacheFileTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<KeptCacheCase>& cases();
+    static const KeptCacheCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
 {
@@ -471,7 +504,7 @@ TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
     fields.samplesPerEntry = 7;
     fields.entries = envelopeEntries(3);
     std::string bytes;
-    switch (GetParam().damage) {
+    switch (row().damage) {
     case CacheDamage::EntryCountAboveLimit:
         fields.count = 8388608;
         break;
@@ -496,13 +529,13 @@ TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
         break;
     }
     bytes = cacheFileBytes(fields);
-    if (GetParam().damage == CacheDamage::StatisticsCut)
+    if (row().damage == CacheDamage::StatisticsCut)
         bytes.resize(16 + fields.digest.size() + 20);
-    if (GetParam().damage == CacheDamage::EntriesCut)
+    if (row().damage == CacheDamage::EntriesCut)
         bytes.resize(bytes.size() - 3);
-    if (GetParam().damage == CacheDamage::DigestLengthCut)
+    if (row().damage == CacheDamage::DigestLengthCut)
         bytes.resize(14);
-    if (GetParam().damage == CacheDamage::DigestCut)
+    if (row().damage == CacheDamage::DigestCut)
         bytes.resize(16 + fields.digest.size() - 5);
     writeCache(bytes);
 
@@ -516,18 +549,26 @@ TEST_P(LogChannelKeptCacheTest, IsRejectedAndKept)
     EXPECT_EQ(speed->readEnvelope(0, out, 4), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogChannelKeptCacheTest,
-    ::testing::Values(KeptCacheCase{"EntryCountAboveLimit", CacheDamage::EntryCountAboveLimit},
-                      KeptCacheCase{"FourGiBDigest", CacheDamage::HugeDigestLength},
-                      KeptCacheCase{"ShorterDigest", CacheDamage::ShortDigestLength},
-                      KeptCacheCase{"MoreEntriesThanTheFileHolds", CacheDamage::EntriesMissing},
-                      KeptCacheCase{"OtherDigest", CacheDamage::OtherDigest},
-                      KeptCacheCase{"StatisticsCut", CacheDamage::StatisticsCut},
-                      KeptCacheCase{"EntriesCut", CacheDamage::EntriesCut},
-                      KeptCacheCase{"DigestLengthCut", CacheDamage::DigestLengthCut},
-                      KeptCacheCase{"DigestCut", CacheDamage::DigestCut}),
-    [](const ::testing::TestParamInfo<KeptCacheCase>& info) { return std::string(info.param.name); });
+const std::vector<KeptCacheCase>& LogChannelKeptCacheTest::cases()
+{
+    static const std::vector<KeptCacheCase> cases{
+        KeptCacheCase{"EntryCountAboveLimit", CacheDamage::EntryCountAboveLimit},
+        KeptCacheCase{"FourGiBDigest", CacheDamage::HugeDigestLength},
+        KeptCacheCase{"ShorterDigest", CacheDamage::ShortDigestLength},
+        KeptCacheCase{"MoreEntriesThanTheFileHolds", CacheDamage::EntriesMissing},
+        KeptCacheCase{"OtherDigest", CacheDamage::OtherDigest},
+        KeptCacheCase{"StatisticsCut", CacheDamage::StatisticsCut},
+        KeptCacheCase{"EntriesCut", CacheDamage::EntriesCut},
+        KeptCacheCase{"DigestLengthCut", CacheDamage::DigestLengthCut},
+        KeptCacheCase{"DigestCut", CacheDamage::DigestCut}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogChannelKeptCacheTest,
+                         ::testing::Range<std::size_t>(0, LogChannelKeptCacheTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogChannelKeptCacheTest::cases()[info.param].name);
+                         });
 
 enum class NoCacheReason { NoPathService, OwnData, NoSource, LogFileMissing };
 
@@ -536,12 +577,17 @@ struct NoCacheCase {
     NoCacheReason reason;
 };
 
-class LogChannelNoCacheTest : public LogChannelCacheFileTest, public ::testing::WithParamInterface<NoCacheCase> {};
+class LogChannelNoCacheTest : public LogChannelCacheFileTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NoCacheCase>& cases();
+    static const NoCacheCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogChannelNoCacheTest, NothingIsWrittenOrLoaded)
 {
     MemoryChannel::Ptr speed;
-    switch (GetParam().reason) {
+    switch (row().reason) {
     case NoCacheReason::NoPathService:
         setLogCachePathService({});
         speed = channel();
@@ -563,12 +609,21 @@ TEST_P(LogChannelNoCacheTest, NothingIsWrittenOrLoaded)
     EXPECT_FALSE(speed->loadCachedLimits());
 }
 
+const std::vector<NoCacheCase>& LogChannelNoCacheTest::cases()
+{
+    static const std::vector<NoCacheCase> cases{
+        NoCacheCase{"NoPathService", NoCacheReason::NoPathService},
+        NoCacheCase{"OwnData", NoCacheReason::OwnData},
+        NoCacheCase{"NoSource", NoCacheReason::NoSource},
+        NoCacheCase{"LogFileMissing", NoCacheReason::LogFileMissing}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LogChannelNoCacheTest,
-                         ::testing::Values(NoCacheCase{"NoPathService", NoCacheReason::NoPathService},
-                                           NoCacheCase{"OwnData", NoCacheReason::OwnData},
-                                           NoCacheCase{"NoSource", NoCacheReason::NoSource},
-                                           NoCacheCase{"LogFileMissing", NoCacheReason::LogFileMissing}),
-                         [](const ::testing::TestParamInfo<NoCacheCase>& info) { return std::string(info.param.name); });
+                         ::testing::Range<std::size_t>(0, LogChannelNoCacheTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogChannelNoCacheTest::cases()[info.param].name);
+                         });
 
 TEST_F(LogChannelCacheFileTest, AServiceFolderIsLoadedWithoutTheFileNotCreated)
 {

@@ -97,25 +97,40 @@ struct NullIndexCase {
     uint64_t index;
 };
 
-class NullChannelIndex : public ::testing::TestWithParam<NullIndexCase> {};
+class NullChannelIndex : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NullIndexCase>& cases();
+    static const NullIndexCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(NullChannelIndex, DividesByThePeriod)
 {
-    const NullIndexCase& c = GetParam();
+    const NullIndexCase& c = row();
     const NullChannel::Ptr channel = nullChannelOf(c.period, 5);
     uint64_t index = 77;
     EXPECT_EQ(channel->indexAtTime(c.time, index), c.found);
     EXPECT_EQ(index, c.found ? c.index : 77u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, NullChannelIndex,
-                         ::testing::Values(NullIndexCase{4, 0, true, 0}, NullIndexCase{4, 3, true, 0},
-                                           NullIndexCase{4, 4, true, 1}, NullIndexCase{4, 19, true, 4},
-                                           NullIndexCase{4, 20, false, 0}, NullIndexCase{4, -1, true, 0},
-                                           NullIndexCase{4, -4, false, 0},
-                                           // No period: no index and no division.
-                                           NullIndexCase{0, 0, false, 0}, NullIndexCase{0, 7, false, 0},
-                                           NullIndexCase{0, -7, false, 0}));
+const std::vector<NullIndexCase>& NullChannelIndex::cases()
+{
+    static const std::vector<NullIndexCase> cases{
+        NullIndexCase{4, 0, true, 0},
+        NullIndexCase{4, 3, true, 0},
+        NullIndexCase{4, 4, true, 1},
+        NullIndexCase{4, 19, true, 4},
+        NullIndexCase{4, 20, false, 0},
+        NullIndexCase{4, -1, true, 0},
+        NullIndexCase{4, -4, false, 0},
+        // No period: no index and no division.
+        NullIndexCase{0, 0, false, 0},
+        NullIndexCase{0, 7, false, 0},
+        NullIndexCase{0, -7, false, 0}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, NullChannelIndex, ::testing::Range<std::size_t>(0, NullChannelIndex::cases().size()));
 
 TEST(NullChannel, RefusesAVariableRate)
 {

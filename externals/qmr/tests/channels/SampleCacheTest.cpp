@@ -367,7 +367,15 @@ TEST_P(SampleCacheRangeTest, RunsAcrossBlocksComeBackIntact)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MemoryAndFile, SampleCacheRangeTest, ::testing::Values(false, true),
+std::vector<bool> sampleCacheRangeTestMemoryAndFileCases()
+{
+    return {
+        false,
+        true};
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndFile, SampleCacheRangeTest,
+                         ::testing::ValuesIn(sampleCacheRangeTestMemoryAndFileCases()),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "File" : "Memory"; });
 
 TEST_F(SampleCacheTest, IndicesAbove32BitsAreTheirOwn)

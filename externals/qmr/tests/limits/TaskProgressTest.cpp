@@ -37,21 +37,36 @@ struct ProgressCase {
     int32_t stored;
 };
 
-class TaskProgressSetTest : public ::testing::TestWithParam<ProgressCase> {};
+class TaskProgressSetTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ProgressCase>& cases();
+    static const ProgressCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(TaskProgressSetTest, StoresThousandthsOrUnknown)
 {
     TaskProgressHandler handler;
     TaskProgressStep step;
     step.info = handler.create(u"task");
-    handler.setProgress(step, GetParam().fraction);
-    EXPECT_EQ(step.info->progress(), GetParam().stored);
+    handler.setProgress(step, row().fraction);
+    EXPECT_EQ(step.info->progress(), row().stored);
     EXPECT_EQ(handler.snapshot().progressChanges, 2);
 }
 
+const std::vector<ProgressCase>& TaskProgressSetTest::cases()
+{
+    static const std::vector<ProgressCase> cases{
+        ProgressCase{0.5, 500},
+        ProgressCase{1.0, 1000},
+        ProgressCase{-0.1, -1},
+        ProgressCase{0.0, 0},
+        ProgressCase{0.0019, 1}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fractions, TaskProgressSetTest,
-                         ::testing::Values(ProgressCase{0.5, 500}, ProgressCase{1.0, 1000}, ProgressCase{-0.1, -1},
-                                           ProgressCase{0.0, 0}, ProgressCase{0.0019, 1}));
+                         ::testing::Range<std::size_t>(0, TaskProgressSetTest::cases().size()));
 
 TEST(TaskProgressTest, RollUpOnTheOutermostStepReportsOnlyChanges)
 {

@@ -189,14 +189,30 @@ TEST_P(MathProgramEvalAgreement, BlockLengthsAndClonesAgree)
     }
 }
 
+std::vector<const char*> mathProgramEvalAgreementScriptsCases()
+{
+    return {
+        "'speed' + 'rpm'",
+        "'speed' / 3",
+        "10 / 'speed'",
+        "'speed' / 0",
+        "('speed' > 0) * 'rpm' - ('speed' <= 0) * 'gear'",
+        "sin('speed') * cos('rpm' / 1000) + atan2('gear', 'speed')",
+        "pow('speed', 2) - 'speed' ** 2",
+        "'gear' % 0.3 + (0x7 % 0x0)",
+        "'speed' << 65",
+        "-('speed' * 2) >> 1",
+        "!'speed' || 'gear' && 0.5",
+        "$v = 'speed' * 2; $v + 'rpm' * $v",
+        "$w = 'speed'; $w + 'rpm'",
+        "'speed' & 0x7 | 'gear'",
+        "$x = 1; $x += 'speed'; $x",
+        "2 + 3 * 4 + 'speed'",
+        "sqrt('rpm') + floor('speed') - ceil('gear')"};
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, MathProgramEvalAgreement,
-                         ::testing::Values("'speed' + 'rpm'", "'speed' / 3", "10 / 'speed'", "'speed' / 0",
-                                           "('speed' > 0) * 'rpm' - ('speed' <= 0) * 'gear'",
-                                           "sin('speed') * cos('rpm' / 1000) + atan2('gear', 'speed')",
-                                           "pow('speed', 2) - 'speed' ** 2", "'gear' % 0.3 + (0x7 % 0x0)",
-                                           "'speed' << 65", "-('speed' * 2) >> 1", "!'speed' || 'gear' && 0.5",
-                                           "$v = 'speed' * 2; $v + 'rpm' * $v", "$w = 'speed'; $w + 'rpm'", "'speed' & 0x7 | 'gear'", "$x = 1; $x += 'speed'; $x",
-                                           "2 + 3 * 4 + 'speed'", "sqrt('rpm') + floor('speed') - ceil('gear')"));
+                         ::testing::ValuesIn(mathProgramEvalAgreementScriptsCases()));
 
 // A square is what std::pow gives, bit for bit, over every magnitude: the
 // edges of the product's fast path, exact and near midpoints, subnormals,

@@ -137,24 +137,36 @@ struct LayerResolutionCase {
 };
 
 class ChannelsStateLayerResolutionTable : public ChannelsStateLayerResolution,
-                                          public ::testing::WithParamInterface<LayerResolutionCase> {};
+                                          public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<LayerResolutionCase>& cases();
+    static const LayerResolutionCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateLayerResolutionTable, FindChannelByName)
 {
-    const LayerResolutionCase& c = GetParam();
+    const LayerResolutionCase& c = row();
     const LogChannel::Ptr expected = labelled(c.expected);
     ASSERT_TRUE(expected) << c.expected;
     EXPECT_EQ(std::u16string(expected->getName()), std::u16string(c.name));
     EXPECT_EQ(source->findChannelByName(c.name), expected) << c.expected;
 }
 
+const std::vector<LayerResolutionCase>& ChannelsStateLayerResolutionTable::cases()
+{
+    static const std::vector<LayerResolutionCase> cases{
+        LayerResolutionCase{u"Zero", "proxy"},
+        LayerResolutionCase{u"A", "layer 3 A"},
+        LayerResolutionCase{u"E", "layer 3 E"},
+        LayerResolutionCase{u"B", "layer 2 B"},
+        LayerResolutionCase{u"C", "data C"},
+        LayerResolutionCase{u"D", "layer 1 D"}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateLayerResolutionTable,
-                         ::testing::Values(LayerResolutionCase{u"Zero", "proxy"},
-                                           LayerResolutionCase{u"A", "layer 3 A"},
-                                           LayerResolutionCase{u"E", "layer 3 E"},
-                                           LayerResolutionCase{u"B", "layer 2 B"},
-                                           LayerResolutionCase{u"C", "data C"},
-                                           LayerResolutionCase{u"D", "layer 1 D"}));
+                         ::testing::Range<std::size_t>(0, ChannelsStateLayerResolutionTable::cases().size()));
 
 TEST_F(ChannelsStateLayerResolution, TheAllChannelListRunsFromProxiesToUserChannels)
 {
@@ -275,11 +287,16 @@ struct LayerEditCase {
 };
 
 class ChannelsStateLayerEdit : public ChannelsStateLayerReplace,
-                               public ::testing::WithParamInterface<LayerEditCase> {};
+                               public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<LayerEditCase>& cases();
+    static const LayerEditCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateLayerEdit, ReplacesOnlyWhatChanged)
 {
-    const LayerEditCase& c = GetParam();
+    const LayerEditCase& c = row();
     std::vector<LogChannelInfo::Ptr> edited;
     for (const LogChannelInfo::Ptr& definition : definitions)
         edited.push_back(definition->clone());
@@ -305,42 +322,47 @@ TEST_P(ChannelsStateLayerEdit, ReplacesOnlyWhatChanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelsStateLayerEdit,
-    ::testing::Values(
+const std::vector<LayerEditCase>& ChannelsStateLayerEdit::cases()
+{
+    static const std::vector<LayerEditCase> cases{
         LayerEditCase{"the same definitions", [](auto&) {}, false, {u"One", u"Two"}, {}},
         LayerEditCase{"one disabled",
-                      [](auto& list) { list[0]->setFlag(ChannelSettings::kEnabled, false); },
-                      true,
-                      {u"Two"},
-                      {u"One"}},
+            [](auto& list) { list[0]->setFlag(ChannelSettings::kEnabled, false); },
+            true,
+            {u"Two"},
+            {u"One"}},
         LayerEditCase{"one left out", [](auto& list) { list.erase(list.begin() + 1); }, true, {u"One"}, {u"Two"}},
         LayerEditCase{"a new definition",
-                      [](auto& list) { list.push_back(mathsDefinition(u"Three")); },
-                      true,
-                      {u"One", u"Two", u"Three"},
-                      {}},
+            [](auto& list) { list.push_back(mathsDefinition(u"Three")); },
+            true,
+            {u"One", u"Two", u"Three"},
+            {}},
         LayerEditCase{"the disabled one enabled",
-                      [](auto& list) { list[2]->setFlag(ChannelSettings::kEnabled, true); },
-                      true,
-                      {u"One", u"Two", u"Off"},
-                      {}},
+            [](auto& list) { list[2]->setFlag(ChannelSettings::kEnabled, true); },
+            true,
+            {u"One", u"Two", u"Off"},
+            {}},
         LayerEditCase{"a new script", [](auto& list) { list[1]->script = u"2"; }, true, {u"One", u"Two"}, {}},
         LayerEditCase{"renamed", [](auto& list) { list[0]->name = u"First"; }, true, {u"First", u"Two"}, {}},
         LayerEditCase{"a new identifier for the same name",
-                      [](auto& list) { list[0] = mathsDefinition(u"One"); },
-                      true,
-                      {u"One", u"Two"},
-                      {u"One"}},
+            [](auto& list) { list[0] = mathsDefinition(u"One"); },
+            true,
+            {u"One", u"Two"},
+            {u"One"}},
         LayerEditCase{"an empty library", [](auto& list) { list.clear(); }, true, {}, {u"One", u"Two"}},
         LayerEditCase{"a disabled new definition",
-                      [](auto& list) {
-                          list.push_back(mathsDefinition(u"Later"));
-                          list.back()->setFlag(ChannelSettings::kEnabled, false);
-                      },
-                      false,
-                      {u"One", u"Two"},
-                      {}}));
+            [](auto& list) {
+            list.push_back(mathsDefinition(u"Later"));
+            list.back()->setFlag(ChannelSettings::kEnabled, false);
+            },
+            false,
+            {u"One", u"Two"},
+            {}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateLayerEdit,
+                         ::testing::Range<std::size_t>(0, ChannelsStateLayerEdit::cases().size()));
 
 TEST_F(ChannelsStateLayerReplace, AReplacedLayerLeavesTheOtherLayersAndTheFile)
 {
@@ -363,11 +385,16 @@ struct GlobalCase {
     bool kept;
 };
 
-class ChannelsStateLayerGlobal : public ::testing::TestWithParam<GlobalCase> {};
+class ChannelsStateLayerGlobal : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<GlobalCase>& cases();
+    static const GlobalCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateLayerGlobal, LayerStatementsMarkADefinitionForTheGlobalSource)
 {
-    const GlobalCase& c = GetParam();
+    const GlobalCase& c = row();
     LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source(new MemorySource);
     source->setLimitsQueue(&queue);
@@ -377,14 +404,21 @@ TEST_P(ChannelsStateLayerGlobal, LayerStatementsMarkADefinitionForTheGlobalSourc
     EXPECT_EQ(static_cast<bool>(source->findChannelByName(u"Subject")), c.kept) << c.description;
 }
 
+const std::vector<GlobalCase>& ChannelsStateLayerGlobal::cases()
+{
+    static const std::vector<GlobalCase> cases{
+        GlobalCase{"plain script, log source", false, u"1 + 2", true},
+        GlobalCase{"layer script, log source", false, u"layer(2)(5) + 3", false},
+        GlobalCase{"broken script, log source", false, u"1 +", true},
+        GlobalCase{"empty script, log source", false, u"", true},
+        GlobalCase{"plain script, global source", true, u"1 + 2", false},
+        GlobalCase{"layer script, global source", true, u"layer(2)(5) + 3", true},
+        GlobalCase{"broken script, global source", true, u"1 +", false}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateLayerGlobal,
-                         ::testing::Values(GlobalCase{"plain script, log source", false, u"1 + 2", true},
-                                           GlobalCase{"layer script, log source", false, u"layer(2)(5) + 3", false},
-                                           GlobalCase{"broken script, log source", false, u"1 +", true},
-                                           GlobalCase{"empty script, log source", false, u"", true},
-                                           GlobalCase{"plain script, global source", true, u"1 + 2", false},
-                                           GlobalCase{"layer script, global source", true, u"layer(2)(5) + 3", true},
-                                           GlobalCase{"broken script, global source", true, u"1 +", false}));
+                         ::testing::Range<std::size_t>(0, ChannelsStateLayerGlobal::cases().size()));
 
 // --- channels built from the file ---
 
@@ -422,11 +456,16 @@ struct ProxyCase {
     bool proxy;
 };
 
-class ChannelsStateBuildProxy : public ::testing::TestWithParam<ProxyCase> {};
+class ChannelsStateBuildProxy : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ProxyCase>& cases();
+    static const ProxyCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateBuildProxy, ZeroTriggeredDataChannelsGetAProxy)
 {
-    const ProxyCase& c = GetParam();
+    const ProxyCase& c = row();
     LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source(new MemorySource);
     source->setLimitsQueue(&queue);
@@ -451,11 +490,18 @@ TEST_P(ChannelsStateBuildProxy, ZeroTriggeredDataChannelsGetAProxy)
     EXPECT_EQ(source->findChannelByName(u"Speed"), state->proxies()[0]);
 }
 
+const std::vector<ProxyCase>& ChannelsStateBuildProxy::cases()
+{
+    static const std::vector<ProxyCase> cases{
+        ProxyCase{"not zero-triggered", -1, 10, false},
+        ProxyCase{"index 0", 0, 10, true},
+        ProxyCase{"index 3", 3, 10, true},
+        ProxyCase{"no samples", 0, 0, false}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateBuildProxy,
-                         ::testing::Values(ProxyCase{"not zero-triggered", -1, 10, false},
-                                           ProxyCase{"index 0", 0, 10, true},
-                                           ProxyCase{"index 3", 3, 10, true},
-                                           ProxyCase{"no samples", 0, 0, false}));
+                         ::testing::Range<std::size_t>(0, ChannelsStateBuildProxy::cases().size()));
 
 // --- what open does after building ---
 
@@ -467,11 +513,16 @@ struct LinkCase {
     bool rootInFile;
 };
 
-class ChannelsStateLinkSources : public ::testing::TestWithParam<LinkCase> {};
+class ChannelsStateLinkSources : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<LinkCase>& cases();
+    static const LinkCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateLinkSources, OpenBindsADefinitionToItsSourcesChannel)
 {
-    const LinkCase& c = GetParam();
+    const LinkCase& c = row();
     LimitsQueue queue{1, [](LimitsThread&, LimitThreadTask&) {}};
     zarn::RCPtr<MemorySource> source(new MemorySource);
     source->setLimitsQueue(&queue);
@@ -496,10 +547,17 @@ TEST_P(ChannelsStateLinkSources, OpenBindsADefinitionToItsSourcesChannel)
     }
 }
 
+const std::vector<LinkCase>& ChannelsStateLinkSources::cases()
+{
+    static const std::vector<LinkCase> cases{
+        LinkCase{"source in the file", false, true},
+        LinkCase{"source with a proxy: the first in the list", true, true},
+        LinkCase{"source not in the file", false, false}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateLinkSources,
-                         ::testing::Values(LinkCase{"source in the file", false, true},
-                                           LinkCase{"source with a proxy: the first in the list", true, true},
-                                           LinkCase{"source not in the file", false, false}));
+                         ::testing::Range<std::size_t>(0, ChannelsStateLinkSources::cases().size()));
 
 TEST(ChannelsStateResetProxies, OpenResetsEveryProxy)
 {
@@ -590,11 +648,16 @@ struct ProxyReadCase {
 };
 
 class ChannelsStateProxyRead : public ChannelsStateProxyChannel,
-                               public ::testing::WithParamInterface<ProxyReadCase> {};
+                               public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ProxyReadCase>& cases();
+    static const ProxyReadCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateProxyRead, ReadsTheTargetOnlyInItsStorageType)
 {
-    const ProxyReadCase& c = GetParam();
+    const ProxyReadCase& c = row();
     RawSampleBlock block;
     block.resizeFor(3, true);
     block.start = 0;
@@ -609,9 +672,16 @@ TEST_P(ChannelsStateProxyRead, ReadsTheTargetOnlyInItsStorageType)
     EXPECT_EQ(proxy->timeAt(2), 20 * kLayerMs);
 }
 
+const std::vector<ProxyReadCase>& ChannelsStateProxyRead::cases()
+{
+    static const std::vector<ProxyReadCase> cases{
+        ProxyReadCase{"the target's storage type", 0, 3},
+        ProxyReadCase{"another storage type", 1, 0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateProxyRead,
-                         ::testing::Values(ProxyReadCase{"the target's storage type", 0, 3},
-                                           ProxyReadCase{"another storage type", 1, 0}));
+                         ::testing::Range<std::size_t>(0, ChannelsStateProxyRead::cases().size()));
 
 } // namespace
 } // namespace qmr

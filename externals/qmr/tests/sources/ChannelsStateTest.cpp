@@ -136,29 +136,43 @@ struct ResolutionCase {
 };
 
 class ChannelsStateResolutionTable : public ChannelsStateResolution,
-                                     public ::testing::WithParamInterface<ResolutionCase> {};
+                                     public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ResolutionCase>& cases();
+    static const ResolutionCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateResolutionTable, FindChannelByName)
 {
-    const ResolutionCase& c = GetParam();
+    const ResolutionCase& c = row();
     const zarn::String text = std::string(c.text) == "key" ? named("data Speed")->identifierKey()
                                                            : zarn::String(std::u16string(c.text, c.text + std::strlen(c.text)));
     EXPECT_EQ(source->findChannelByName(text), named(c.expected)) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelsStateResolutionTable,
-    ::testing::Values(
+const std::vector<ResolutionCase>& ChannelsStateResolutionTable::cases()
+{
+    static const std::vector<ResolutionCase> cases{
         // The file's channels come before the user channels.
-        ResolutionCase{"Speed", "data Speed"}, ResolutionCase{"RPM", "data RPM"},
+        ResolutionCase{"Speed", "data Speed"},
+        ResolutionCase{"RPM", "data RPM"},
         ResolutionCase{"Extra", "data Extra"},
         // Internal channels come before the user channels too.
         ResolutionCase{":Time", "internal :Time"},
         // An identifier key resolves to the last channel with that identifier.
-        ResolutionCase{"key", "user Twin"}, ResolutionCase{"Twin", "user Twin"},
+        ResolutionCase{"key", "user Twin"},
+        ResolutionCase{"Twin", "user Twin"},
         // Exact case only.
-        ResolutionCase{"speed", "none"}, ResolutionCase{"SPEED", "none"}, ResolutionCase{":time", "none"},
-        ResolutionCase{"Nothing", "none"}));
+        ResolutionCase{"speed", "none"},
+        ResolutionCase{"SPEED", "none"},
+        ResolutionCase{":time", "none"},
+        ResolutionCase{"Nothing", "none"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateResolutionTable,
+                         ::testing::Range<std::size_t>(0, ChannelsStateResolutionTable::cases().size()));
 
 TEST_F(ChannelsStateResolution, FindByGuidGivesTheLastChannelWithTheIdentifier)
 {
@@ -210,11 +224,16 @@ struct FirstNameCase {
     std::u16string expected;
 };
 
-class ChannelsStateFirstName : public ::testing::TestWithParam<FirstNameCase> {};
+class ChannelsStateFirstName : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<FirstNameCase>& cases();
+    static const FirstNameCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateFirstName, FirstOfTheListIgnoringCaseInTheChannelsCase)
 {
-    const FirstNameCase& c = GetParam();
+    const FirstNameCase& c = row();
     zarn::RCPtr<MemorySource> source(new MemorySource);
     for (const std::u16string& name : c.present)
         source->channels.push_back(unkeyedChannel(name.c_str()));
@@ -228,16 +247,23 @@ TEST_P(ChannelsStateFirstName, FirstOfTheListIgnoringCaseInTheChannelsCase)
         EXPECT_EQ(first, source->findChannelByName(zarn::String(c.expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelsStateFirstName,
-    ::testing::Values(FirstNameCase{{u"SPEED"}, {u"speed", u"Ground Speed"}, u"SPEED"},
-                      FirstNameCase{{u"RPM"}, {u"speed", u"Ground Speed"}, u""},
-                      // List order decides, not the channels' order.
-                      FirstNameCase{{u"SPEED", u"ground speed"}, {u"Ground Speed", u"speed"}, u"ground speed"},
-                      FirstNameCase{{u"SPEED", u"ground speed"}, {u"nothing", u"Speed"}, u"SPEED"},
-                      FirstNameCase{{u"SPEED"}, {}, u""}, FirstNameCase{{}, {u"speed"}, u""},
-                      // A prefix is no match.
-                      FirstNameCase{{u"Speedo"}, {u"speed"}, u""}));
+const std::vector<FirstNameCase>& ChannelsStateFirstName::cases()
+{
+    static const std::vector<FirstNameCase> cases{
+        FirstNameCase{{u"SPEED"}, {u"speed", u"Ground Speed"}, u"SPEED"},
+        FirstNameCase{{u"RPM"}, {u"speed", u"Ground Speed"}, u""},
+        // List order decides, not the channels' order.
+        FirstNameCase{{u"SPEED", u"ground speed"}, {u"Ground Speed", u"speed"}, u"ground speed"},
+        FirstNameCase{{u"SPEED", u"ground speed"}, {u"nothing", u"Speed"}, u"SPEED"},
+        FirstNameCase{{u"SPEED"}, {}, u""},
+        FirstNameCase{{}, {u"speed"}, u""},
+        // A prefix is no match.
+        FirstNameCase{{u"Speedo"}, {u"speed"}, u""}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateFirstName,
+                         ::testing::Range<std::size_t>(0, ChannelsStateFirstName::cases().size()));
 
 // --- base rate ---
 
@@ -256,11 +282,16 @@ struct BaseRateCase {
     const char16_t* baseRateName;
 };
 
-class ChannelsStateBaseRate : public ::testing::TestWithParam<BaseRateCase> {};
+class ChannelsStateBaseRate : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<BaseRateCase>& cases();
+    static const BaseRateCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateBaseRate, FastestEnabledFixedRateChannel)
 {
-    const BaseRateCase& c = GetParam();
+    const BaseRateCase& c = row();
     State state;
     for (const BaseRateChannel& spec : c.channels) {
         LogChannelInfo::Ptr info = stateDefinition(spec.name, spec.rate);
@@ -285,9 +316,9 @@ const SampleRate kRate10ms = SampleRate::fromNanoseconds(10 * kMs);
 const SampleRate kRate1ms = SampleRate::fromNanoseconds(kMs);
 const SampleRate kRate5ms = SampleRate::fromNanoseconds(5 * kMs);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelsStateBaseRate,
-    ::testing::Values(
+const std::vector<BaseRateCase>& ChannelsStateBaseRate::cases()
+{
+    static const std::vector<BaseRateCase> cases{
         BaseRateCase{"no channels", {}, kMs, nullptr},
         BaseRateCase{"constant only", {{u"c", SampleRate(SampleRate::Constant)}}, kMs, nullptr},
         BaseRateCase{"10 ms and 1 ms", {{u"slow", kRate10ms}, {u"fast", kRate1ms}}, kMs, u"fast"},
@@ -299,9 +330,14 @@ INSTANTIATE_TEST_SUITE_P(
         BaseRateCase{"equal periods", {{u"b", kRate5ms}, {u"a", kRate5ms}}, 5 * kMs, u"a"},
         // Only the fixed kind counts, even with a shorter period.
         BaseRateCase{"periodic and burst", {{u"p", SampleRate(SampleRate::Periodic, Rational{1, 1000})},
-                                            {u"q", SampleRate(SampleRate::Burst, Rational{1, 1000})},
-                                            {u"slow", kRate10ms}},
-                     10 * kMs, u"slow"}));
+            {u"q", SampleRate(SampleRate::Burst, Rational{1, 1000})},
+            {u"slow", kRate10ms}},
+            10 * kMs, u"slow"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateBaseRate,
+                         ::testing::Range<std::size_t>(0, ChannelsStateBaseRate::cases().size()));
 
 // --- buildChannels ---
 
@@ -316,11 +352,16 @@ struct BuildCase {
     BuiltKind expected;
 };
 
-class ChannelsStateBuild : public ::testing::TestWithParam<BuildCase> {};
+class ChannelsStateBuild : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<BuildCase>& cases();
+    static const BuildCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ChannelsStateBuild, DataOrMathsChannelByDefinition)
 {
-    const BuildCase& c = GetParam();
+    const BuildCase& c = row();
     zarn::RCPtr<MemorySource> source(new MemorySource);
     LogChannelInfo::Ptr origin = stateDefinition(u"origin", kRate10ms);
     origin->setFlag(ChannelSettings::kOwnData, true);
@@ -370,24 +411,28 @@ TEST_P(ChannelsStateBuild, DataOrMathsChannelByDefinition)
     EXPECT_EQ(source->findByGuid(definition->guid), channel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChannelsStateBuild,
-    ::testing::Values(BuildCase{"fixed", kRate10ms, 10, 0, BuiltKind::FixedRate},
-                      BuildCase{"variable", SampleRate(SampleRate::Variable), 10, 0, BuiltKind::Variable},
-                      BuildCase{"constant", SampleRate(SampleRate::Constant), 1, 0, BuiltKind::Variable},
-                      BuildCase{"periodic", SampleRate(SampleRate::Periodic, Rational{1, 100}), 10, 0,
-                                BuiltKind::Variable},
-                      BuildCase{"burst", SampleRate(SampleRate::Burst, Rational{1, 100}), 10, 0, BuiltKind::Variable},
-                      BuildCase{"off", SampleRate(SampleRate::Off), 10, 0, BuiltKind::None},
-                      BuildCase{"undefined", SampleRate(SampleRate::Undefined), 10, 0, BuiltKind::None},
-                      BuildCase{"invalid kind", SampleRate(int8_t(7)), 10, 0, BuiltKind::None},
-                      BuildCase{"no samples", kRate10ms, 0, 0, BuiltKind::None},
-                      // Maths channels whatever their samples or rate.
-                      BuildCase{"own data", kRate10ms, 10, 1, BuiltKind::FileMaths},
-                      BuildCase{"own data, no samples", SampleRate(SampleRate::Off), 0, 1, BuiltKind::FileMaths},
-                      BuildCase{"derived", kRate10ms, 10, 2, BuiltKind::DerivedMaths},
-                      BuildCase{"derived, no samples", SampleRate(SampleRate::Off), 0, 2,
-                                BuiltKind::DerivedMaths}));
+const std::vector<BuildCase>& ChannelsStateBuild::cases()
+{
+    static const std::vector<BuildCase> cases{
+        BuildCase{"fixed", kRate10ms, 10, 0, BuiltKind::FixedRate},
+        BuildCase{"variable", SampleRate(SampleRate::Variable), 10, 0, BuiltKind::Variable},
+        BuildCase{"constant", SampleRate(SampleRate::Constant), 1, 0, BuiltKind::Variable},
+        BuildCase{"periodic", SampleRate(SampleRate::Periodic, Rational{1, 100}), 10, 0, BuiltKind::Variable},
+        BuildCase{"burst", SampleRate(SampleRate::Burst, Rational{1, 100}), 10, 0, BuiltKind::Variable},
+        BuildCase{"off", SampleRate(SampleRate::Off), 10, 0, BuiltKind::None},
+        BuildCase{"undefined", SampleRate(SampleRate::Undefined), 10, 0, BuiltKind::None},
+        BuildCase{"invalid kind", SampleRate(int8_t(7)), 10, 0, BuiltKind::None},
+        BuildCase{"no samples", kRate10ms, 0, 0, BuiltKind::None},
+        // Maths channels whatever their samples or rate.
+        BuildCase{"own data", kRate10ms, 10, 1, BuiltKind::FileMaths},
+        BuildCase{"own data, no samples", SampleRate(SampleRate::Off), 0, 1, BuiltKind::FileMaths},
+        BuildCase{"derived", kRate10ms, 10, 2, BuiltKind::DerivedMaths},
+        BuildCase{"derived, no samples", SampleRate(SampleRate::Off), 0, 2, BuiltKind::DerivedMaths}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelsStateBuild,
+                         ::testing::Range<std::size_t>(0, ChannelsStateBuild::cases().size()));
 
 TEST(ChannelsStateBuildInternal, TimeLapTimeAndLapAtTheBasePeriod)
 {

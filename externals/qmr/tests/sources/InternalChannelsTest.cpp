@@ -56,11 +56,16 @@ struct DefinitionCase {
     int32_t cacheIndex;
 };
 
-class InternalChannelDefinition : public ::testing::TestWithParam<DefinitionCase> {};
+class InternalChannelDefinition : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<DefinitionCase>& cases();
+    static const DefinitionCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(InternalChannelDefinition, IsBuiltFromTheSourceAndPeriod)
 {
-    const DefinitionCase& c = GetParam();
+    const DefinitionCase& c = row();
     const zarn::RCPtr<MemorySource> source = logOf(kOneSecond);
     const LogChannel::Ptr channel = internalChannel(c.kind, *source, kTenMs);
     const LogChannelInfo::Ptr info = channel->getInfo();
@@ -90,10 +95,17 @@ TEST_P(InternalChannelDefinition, IsBuiltFromTheSourceAndPeriod)
     EXPECT_FALSE(channel->storedLimits(minimum, maximum));
 }
 
+const std::vector<DefinitionCase>& InternalChannelDefinition::cases()
+{
+    static const std::vector<DefinitionCase> cases{
+        DefinitionCase{InternalKind::Time, u":Time", false, -1},
+        DefinitionCase{InternalKind::LapTime, u":LapTime", false, -1},
+        DefinitionCase{InternalKind::Lap, u":Lap", true, 0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, InternalChannelDefinition,
-                         ::testing::Values(DefinitionCase{InternalKind::Time, u":Time", false, -1},
-                                           DefinitionCase{InternalKind::LapTime, u":LapTime", false, -1},
-                                           DefinitionCase{InternalKind::Lap, u":Lap", true, 0}));
+                         ::testing::Range<std::size_t>(0, InternalChannelDefinition::cases().size()));
 
 TEST(InternalChannelTime, SecondsSinceTheStartOfTheLog)
 {
@@ -131,11 +143,16 @@ struct NoLapCase {
     double value;
 };
 
-class InternalChannelWithoutLaps : public ::testing::TestWithParam<NoLapCase> {};
+class InternalChannelWithoutLaps : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NoLapCase>& cases();
+    static const NoLapCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(InternalChannelWithoutLaps, HasNoLapInformation)
 {
-    const NoLapCase& c = GetParam();
+    const NoLapCase& c = row();
     const zarn::RCPtr<MemorySource> source = logOf(kOneSecond);
     const LogChannel::Ptr channel = internalChannel(c.kind, *source, kTenMs);
     RawSampleBlock block = internalBlock(c.index, 1, true);
@@ -145,11 +162,18 @@ TEST_P(InternalChannelWithoutLaps, HasNoLapInformation)
     EXPECT_DOUBLE_EQ(block.values[0].value().toDouble(), c.value);
 }
 
+const std::vector<NoLapCase>& InternalChannelWithoutLaps::cases()
+{
+    static const std::vector<NoLapCase> cases{
+        NoLapCase{InternalKind::LapTime, 0, ScalarValue::kDouble, 0.0},
+        NoLapCase{InternalKind::LapTime, 61, ScalarValue::kDouble, 0.61},
+        NoLapCase{InternalKind::Lap, 0, ScalarValue::kS32, -1.0},
+        NoLapCase{InternalKind::Lap, 99, ScalarValue::kS32, -1.0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, InternalChannelWithoutLaps,
-                         ::testing::Values(NoLapCase{InternalKind::LapTime, 0, ScalarValue::kDouble, 0.0},
-                                           NoLapCase{InternalKind::LapTime, 61, ScalarValue::kDouble, 0.61},
-                                           NoLapCase{InternalKind::Lap, 0, ScalarValue::kS32, -1.0},
-                                           NoLapCase{InternalKind::Lap, 99, ScalarValue::kS32, -1.0}));
+                         ::testing::Range<std::size_t>(0, InternalChannelWithoutLaps::cases().size()));
 
 struct InternalIndexCase {
     int64_t time;
@@ -157,12 +181,17 @@ struct InternalIndexCase {
     uint64_t index;
 };
 
-class InternalChannelIndex : public ::testing::TestWithParam<InternalIndexCase> {};
+class InternalChannelIndex : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<InternalIndexCase>& cases();
+    static const InternalIndexCase& row() { return cases()[GetParam()]; }
+};
 
 // 4 ns apart over a 20 ns log: 5 samples.
 TEST_P(InternalChannelIndex, DividesByThePeriod)
 {
-    const InternalIndexCase& c = GetParam();
+    const InternalIndexCase& c = row();
     const zarn::RCPtr<MemorySource> source = logOf(20);
     InternalChannelTime channel(source.get(), 4);
     ASSERT_EQ(channel.sampleCount(), 5u);
@@ -171,11 +200,21 @@ TEST_P(InternalChannelIndex, DividesByThePeriod)
     EXPECT_EQ(index, c.found ? c.index : 77u);
 }
 
+const std::vector<InternalIndexCase>& InternalChannelIndex::cases()
+{
+    static const std::vector<InternalIndexCase> cases{
+        InternalIndexCase{0, true, 0},
+        InternalIndexCase{3, true, 0},
+        InternalIndexCase{4, true, 1},
+        InternalIndexCase{19, true, 4},
+        InternalIndexCase{20, false, 0},
+        InternalIndexCase{-1, true, 0},
+        InternalIndexCase{-4, false, 0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Times, InternalChannelIndex,
-                         ::testing::Values(InternalIndexCase{0, true, 0}, InternalIndexCase{3, true, 0},
-                                           InternalIndexCase{4, true, 1}, InternalIndexCase{19, true, 4},
-                                           InternalIndexCase{20, false, 0}, InternalIndexCase{-1, true, 0},
-                                           InternalIndexCase{-4, false, 0}));
+                         ::testing::Range<std::size_t>(0, InternalChannelIndex::cases().size()));
 
 TEST(InternalChannelFixedRate, TimesAndDurationFromThePeriod)
 {

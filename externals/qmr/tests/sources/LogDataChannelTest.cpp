@@ -105,11 +105,16 @@ struct HasDataCase {
     bool expected;
 };
 
-class LogDataChannelHasData : public ::testing::TestWithParam<HasDataCase> {};
+class LogDataChannelHasData : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<HasDataCase>& cases();
+    static const HasDataCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataChannelHasData, FollowsTheSampleCount)
 {
-    const HasDataCase& c = GetParam();
+    const HasDataCase& c = row();
     zarn::RCPtr<MemorySource> source(new MemorySource);
     const SampleRate rate = c.fixed ? SampleRate::fromNanoseconds(4) : SampleRate(SampleRate::Variable);
     const LogChannelInfo::Ptr info = storedDefinition(rate, c.count);
@@ -118,9 +123,18 @@ TEST_P(LogDataChannelHasData, FollowsTheSampleCount)
     EXPECT_EQ(channel->hasData(), c.expected);
 }
 
+const std::vector<HasDataCase>& LogDataChannelHasData::cases()
+{
+    static const std::vector<HasDataCase> cases{
+        HasDataCase{false, 0, false},
+        HasDataCase{true, 0, false},
+        HasDataCase{false, 1, true},
+        HasDataCase{true, 5, true}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, LogDataChannelHasData,
-                         ::testing::Values(HasDataCase{false, 0, false}, HasDataCase{true, 0, false},
-                                           HasDataCase{false, 1, true}, HasDataCase{true, 5, true}));
+                         ::testing::Range<std::size_t>(0, LogDataChannelHasData::cases().size()));
 
 struct FixedIndexCase {
     int64_t time;
@@ -128,12 +142,17 @@ struct FixedIndexCase {
     uint64_t index;
 };
 
-class LogDataChannelFixedIndex : public ::testing::TestWithParam<FixedIndexCase> {};
+class LogDataChannelFixedIndex : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<FixedIndexCase>& cases();
+    static const FixedIndexCase& row() { return cases()[GetParam()]; }
+};
 
 // 4 ns apart, 5 samples: the quotient truncates towards zero.
 TEST_P(LogDataChannelFixedIndex, DividesByThePeriod)
 {
-    const FixedIndexCase& c = GetParam();
+    const FixedIndexCase& c = row();
     zarn::RCPtr<MemorySource> source(new MemorySource);
     LogDataChannelFixedRate channel(source.get(), storedDefinition(SampleRate::fromNanoseconds(4), 5), 0);
     uint64_t index = 77;
@@ -141,12 +160,23 @@ TEST_P(LogDataChannelFixedIndex, DividesByThePeriod)
     EXPECT_EQ(index, c.found ? c.index : 77u);
 }
 
+const std::vector<FixedIndexCase>& LogDataChannelFixedIndex::cases()
+{
+    static const std::vector<FixedIndexCase> cases{
+        FixedIndexCase{0, true, 0},
+        FixedIndexCase{3, true, 0},
+        FixedIndexCase{4, true, 1},
+        FixedIndexCase{19, true, 4},
+        FixedIndexCase{20, false, 0},
+        FixedIndexCase{-1, true, 0},
+        FixedIndexCase{-3, true, 0},
+        FixedIndexCase{-4, false, 0},
+        FixedIndexCase{-5, false, 0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Times, LogDataChannelFixedIndex,
-                         ::testing::Values(FixedIndexCase{0, true, 0}, FixedIndexCase{3, true, 0},
-                                           FixedIndexCase{4, true, 1}, FixedIndexCase{19, true, 4},
-                                           FixedIndexCase{20, false, 0}, FixedIndexCase{-1, true, 0},
-                                           FixedIndexCase{-3, true, 0}, FixedIndexCase{-4, false, 0},
-                                           FixedIndexCase{-5, false, 0}));
+                         ::testing::Range<std::size_t>(0, LogDataChannelFixedIndex::cases().size()));
 
 TEST(LogDataChannelFixedRate, AnswersTimesItself)
 {

@@ -77,11 +77,16 @@ struct ValueIndexCase {
     uint64_t step;
 };
 
-class LogDataSourceValueIndexTest : public ::testing::TestWithParam<ValueIndexCase> {};
+class LogDataSourceValueIndexTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ValueIndexCase>& cases();
+    static const ValueIndexCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceValueIndexTest, EveryStepthSampleOfTheDistanceChannel)
 {
-    const ValueIndexCase& c = GetParam();
+    const ValueIndexCase& c = row();
     PreparedDistance prepared(risingValues(c.samples));
     const std::vector<ValueIndexEntry> index = prepared.channel->valueIndex();
     ASSERT_EQ(index.size(), c.entries);
@@ -91,12 +96,21 @@ TEST_P(LogDataSourceValueIndexTest, EveryStepthSampleOfTheDistanceChannel)
     }
 }
 
+const std::vector<ValueIndexCase>& LogDataSourceValueIndexTest::cases()
+{
+    static const std::vector<ValueIndexCase> cases{
+        ValueIndexCase{"Samples640", 640, 10, 64},
+        ValueIndexCase{"Samples100000", 100000, 1024, 97},
+        ValueIndexCase{"Samples64", 64, 1, 64},
+        ValueIndexCase{"Samples63", 63, 0, 0}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceValueIndexTest,
-                         ::testing::Values(ValueIndexCase{"Samples640", 640, 10, 64},
-                                           ValueIndexCase{"Samples100000", 100000, 1024, 97},
-                                           ValueIndexCase{"Samples64", 64, 1, 64},
-                                           ValueIndexCase{"Samples63", 63, 0, 0}),
-                         [](const ::testing::TestParamInfo<ValueIndexCase>& info) { return std::string(info.param.name); });
+                         ::testing::Range<std::size_t>(0, LogDataSourceValueIndexTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogDataSourceValueIndexTest::cases()[info.param].name);
+                         });
 
 TEST(LogDataSourcePrepareTest, TooShortADistanceChannelGetsAnEmptyIndexInstalled)
 {
@@ -243,11 +257,16 @@ struct QueueChannelCase {
     bool queued;
 };
 
-class LogDataSourceQueueChannelTest : public ::testing::TestWithParam<QueueChannelCase> {};
+class LogDataSourceQueueChannelTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<QueueChannelCase>& cases();
+    static const QueueChannelCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceQueueChannelTest, ReachesTheQueueOnlyWhenOpenAndActiveOrNotPassive)
 {
-    const QueueChannelCase& c = GetParam();
+    const QueueChannelCase& c = row();
     const zarn::RCPtr<MemorySource> source(new MemorySource);
     {
         HeldLimitsQueue held;
@@ -289,15 +308,23 @@ TEST_P(LogDataSourceQueueChannelTest, ReachesTheQueueOnlyWhenOpenAndActiveOrNotP
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogDataSourceQueueChannelTest,
-    ::testing::Values(QueueChannelCase{"ClosedActive", false, Activation::ActivePassive, false},
-                      QueueChannelCase{"ClosedNotPassive", false, Activation::ActiveNotPassive, false},
-                      QueueChannelCase{"OpenActivePassive", true, Activation::ActivePassive, true},
-                      QueueChannelCase{"OpenActiveNotPassive", true, Activation::ActiveNotPassive, true},
-                      QueueChannelCase{"OpenInactivePassive", true, Activation::InactivePassive, false},
-                      QueueChannelCase{"OpenInactiveNotPassive", true, Activation::InactiveNotPassive, true}),
-    [](const ::testing::TestParamInfo<QueueChannelCase>& info) { return std::string(info.param.name); });
+const std::vector<QueueChannelCase>& LogDataSourceQueueChannelTest::cases()
+{
+    static const std::vector<QueueChannelCase> cases{
+        QueueChannelCase{"ClosedActive", false, Activation::ActivePassive, false},
+        QueueChannelCase{"ClosedNotPassive", false, Activation::ActiveNotPassive, false},
+        QueueChannelCase{"OpenActivePassive", true, Activation::ActivePassive, true},
+        QueueChannelCase{"OpenActiveNotPassive", true, Activation::ActiveNotPassive, true},
+        QueueChannelCase{"OpenInactivePassive", true, Activation::InactivePassive, false},
+        QueueChannelCase{"OpenInactiveNotPassive", true, Activation::InactiveNotPassive, true}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceQueueChannelTest,
+                         ::testing::Range<std::size_t>(0, LogDataSourceQueueChannelTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(LogDataSourceQueueChannelTest::cases()[info.param].name);
+                         });
 
 } // namespace
 } // namespace qmr

@@ -123,7 +123,12 @@ struct OpenTwiceCase {
     bool askForText;
 };
 
-class LogDataSourceOpenTwiceTest : public ::testing::TestWithParam<OpenTwiceCase> {};
+class LogDataSourceOpenTwiceTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<OpenTwiceCase>& cases();
+    static const OpenTwiceCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceOpenTwiceTest, SecondOpenFailsAndChangesNothing)
 {
@@ -134,18 +139,28 @@ TEST_P(LogDataSourceOpenTwiceTest, SecondOpenFailsAndChangesNothing)
     const LogDataSource::StatePtr before = source->snapshot();
 
     zarn::String error = u"untouched";
-    EXPECT_FALSE(source->open(u"/logs/second.stf", GetParam().askForText ? &error : nullptr));
+    EXPECT_FALSE(source->open(u"/logs/second.stf", row().askForText ? &error : nullptr));
 
-    EXPECT_EQ(error, GetParam().askForText ? zarn::String(u"T:File is already open.") : zarn::String(u"untouched"));
+    EXPECT_EQ(error, row().askForText ? zarn::String(u"T:File is already open.") : zarn::String(u"untouched"));
     EXPECT_EQ(source->openImplCalls, 1);
     EXPECT_TRUE(source->isOpen());
     EXPECT_EQ(source->path(), zarn::String(u"/logs/first.stf"));
     EXPECT_EQ(source->snapshot().get(), before.get());
 }
 
+const std::vector<OpenTwiceCase>& LogDataSourceOpenTwiceTest::cases()
+{
+    static const std::vector<OpenTwiceCase> cases{
+        OpenTwiceCase{"WithErrorText", true},
+        OpenTwiceCase{"NullErrorText", false}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceOpenTwiceTest,
-                         ::testing::Values(OpenTwiceCase{"WithErrorText", true}, OpenTwiceCase{"NullErrorText", false}),
-                         [](const ::testing::TestParamInfo<OpenTwiceCase>& info) { return info.param.name; });
+                         ::testing::Range<std::size_t>(0, LogDataSourceOpenTwiceTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return LogDataSourceOpenTwiceTest::cases()[info.param].name;
+                         });
 
 TEST(LogDataSourceTest, OpenPublishesTheFilledStateAndKeepsOldSnapshots)
 {
@@ -260,7 +275,12 @@ struct RelayCase {
     const char* hostCall;
 };
 
-class LogDataSourceRelayTest : public ::testing::TestWithParam<RelayCase> {};
+class LogDataSourceRelayTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<RelayCase>& cases();
+    static const RelayCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceRelayTest, EveryChannelIsAskedThenTheHost)
 {
@@ -269,19 +289,26 @@ TEST_P(LogDataSourceRelayTest, EveryChannelIsAskedThenTheHost)
     ASSERT_TRUE(source->open(u"/logs/run.stf", nullptr));
     host.calls.clear();
 
-    GetParam().relay(*source, *source->channels[1]);
+    row().relay(*source, *source->channels[1]);
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"a:dependsOn", "b:dependsOn", "c:dependsOn", GetParam().hostCall}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"a:dependsOn", "b:dependsOn", "c:dependsOn", row().hostCall}));
     EXPECT_EQ(host.lastChannel, source->channels[1].get());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogDataSourceRelayTest,
-    ::testing::Values(
+const std::vector<RelayCase>& LogDataSourceRelayTest::cases()
+{
+    static const std::vector<RelayCase> cases{
         RelayCase{"Reset", [](LogDataSource& s, LogChannel& c) { s.channelReset(c); }, "channelReset"},
         RelayCase{"DefinitionChanged", [](LogDataSource& s, LogChannel& c) { s.channelDefinitionChanged(c); },
-                  "channelDefinitionChanged"}),
-    [](const ::testing::TestParamInfo<RelayCase>& info) { return info.param.name; });
+            "channelDefinitionChanged"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceRelayTest,
+                         ::testing::Range<std::size_t>(0, LogDataSourceRelayTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return LogDataSourceRelayTest::cases()[info.param].name;
+                         });
 
 TEST(LogDataSourceTest, LimitsAndDataNotificationsGoToTheHostOnly)
 {
@@ -440,32 +467,45 @@ struct NeedsLimitsCase {
     bool expected;
 };
 
-class LogDataSourceNeedsLimitsTest : public ::testing::TestWithParam<NeedsLimitsCase> {};
+class LogDataSourceNeedsLimitsTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NeedsLimitsCase>& cases();
+    static const NeedsLimitsCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceNeedsLimitsTest, AsTheScannedRanges)
 {
     const zarn::RCPtr<MemorySource> source(new MemorySource);
     int index = 0;
-    for (const ChannelSettings::Range& range : GetParam().scanned) {
+    for (const ChannelSettings::Range& range : row().scanned) {
         const std::string name = "c" + std::to_string(index++);
         source->channels.push_back(makeProbeChannel(*source, name.c_str(), nullptr, range));
     }
     ASSERT_TRUE(source->open(u"/logs/run.stf", nullptr));
-    EXPECT_EQ(source->needsLimits(), GetParam().expected);
+    EXPECT_EQ(source->needsLimits(), row().expected);
 }
 
 constexpr double kSourceNaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogDataSourceNeedsLimitsTest,
-    ::testing::Values(NeedsLimitsCase{"NoChannels", {}, false},
-                      NeedsLimitsCase{"ScannedZeroToZero", {{0.0, 0.0}}, true},
-                      NeedsLimitsCase{"ScannedReversed", {{10.0, 0.0}}, true},
-                      NeedsLimitsCase{"AllScanned", {{0.0, 10.0}, {-1.0, 1.0}}, false},
-                      NeedsLimitsCase{"OneOfSeveralUnscanned", {{0.0, 10.0}, {4.0, 4.0}}, true},
-                      NeedsLimitsCase{"NaNLowCountsAsScanned", {{kSourceNaN, 10.0}}, false},
-                      NeedsLimitsCase{"NaNHighCountsAsScanned", {{0.0, kSourceNaN}}, false}),
-    [](const ::testing::TestParamInfo<NeedsLimitsCase>& info) { return info.param.name; });
+const std::vector<NeedsLimitsCase>& LogDataSourceNeedsLimitsTest::cases()
+{
+    static const std::vector<NeedsLimitsCase> cases{
+        NeedsLimitsCase{"NoChannels", {}, false},
+        NeedsLimitsCase{"ScannedZeroToZero", {{0.0, 0.0}}, true},
+        NeedsLimitsCase{"ScannedReversed", {{10.0, 0.0}}, true},
+        NeedsLimitsCase{"AllScanned", {{0.0, 10.0}, {-1.0, 1.0}}, false},
+        NeedsLimitsCase{"OneOfSeveralUnscanned", {{0.0, 10.0}, {4.0, 4.0}}, true},
+        NeedsLimitsCase{"NaNLowCountsAsScanned", {{kSourceNaN, 10.0}}, false},
+        NeedsLimitsCase{"NaNHighCountsAsScanned", {{0.0, kSourceNaN}}, false}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceNeedsLimitsTest,
+                         ::testing::Range<std::size_t>(0, LogDataSourceNeedsLimitsTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return LogDataSourceNeedsLimitsTest::cases()[info.param].name;
+                         });
 
 // --- close and release ---
 
@@ -561,24 +601,39 @@ struct SaveToCase {
     bool kindResult;
 };
 
-class LogDataSourceSaveToTest : public ::testing::TestWithParam<SaveToCase> {};
+class LogDataSourceSaveToTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<SaveToCase>& cases();
+    static const SaveToCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogDataSourceSaveToTest, SaveToIsSave)
 {
     const zarn::RCPtr<MemorySource> source(new MemorySource);
-    source->saveResult = GetParam().kindResult;
+    source->saveResult = row().kindResult;
     zarn::String error;
 
-    EXPECT_EQ(source->saveTo(u"/logs/copy.stf", &error), GetParam().kindResult);
+    EXPECT_EQ(source->saveTo(u"/logs/copy.stf", &error), row().kindResult);
 
     EXPECT_EQ(source->saveCalls, 1);
     EXPECT_EQ(source->lastSavePath, zarn::String(u"/logs/copy.stf"));
-    EXPECT_EQ(error, GetParam().kindResult ? zarn::String() : source->failureText);
+    EXPECT_EQ(error, row().kindResult ? zarn::String() : source->failureText);
+}
+
+const std::vector<SaveToCase>& LogDataSourceSaveToTest::cases()
+{
+    static const std::vector<SaveToCase> cases{
+        SaveToCase{"Saved", true},
+        SaveToCase{"Failed", false}};
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogDataSourceSaveToTest,
-                         ::testing::Values(SaveToCase{"Saved", true}, SaveToCase{"Failed", false}),
-                         [](const ::testing::TestParamInfo<SaveToCase>& info) { return info.param.name; });
+                         ::testing::Range<std::size_t>(0, LogDataSourceSaveToTest::cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return LogDataSourceSaveToTest::cases()[info.param].name;
+                         });
 
 TEST(LogDataSourceTest, BaseBehavioursOfTheKindOperations)
 {

@@ -91,11 +91,16 @@ struct LayerCase {
     uint8_t permitted;
 };
 
-class LogFileLayers : public LogFileServiceTest, public ::testing::WithParamInterface<LayerCase> {};
+class LogFileLayers : public LogFileServiceTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<LayerCase>& cases();
+    static const LayerCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(LogFileLayers, LayersReachTheSourceAndWithoutPermissionLayerTwoLosesOnlyItsCopiesScripts)
 {
-    const LayerCase& c = GetParam();
+    const LayerCase& c = row();
     auto log = openMemory({{u"A", {1, 2, 3}}}, [&](qmr::testing::MemorySource& source) { source.infoFlag = c.permitted; });
     const auto definition = [](const char16_t* name, const char16_t* script) {
         qmr::LogChannelInfo::Ptr info = qmr::LogChannelInfo::create();
@@ -133,9 +138,19 @@ TEST_P(LogFileLayers, LayersReachTheSourceAndWithoutPermissionLayerTwoLosesOnlyI
     EXPECT_EQ(one->script, u"1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LogFileLayers,
-                         ::testing::Values(LayerCase{"maths permitted", 1}, LayerCase{"maths not permitted", 0}),
-                         [](const auto& info) { return std::string(info.param.permitted ? "Permitted" : "NotPermitted"); });
+const std::vector<LayerCase>& LogFileLayers::cases()
+{
+    static const std::vector<LayerCase> cases{
+        LayerCase{"maths permitted", 1},
+        LayerCase{"maths not permitted", 0}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogFileLayers, ::testing::Range<std::size_t>(0, LogFileLayers::cases().size()),
+                         [](const auto& info) {
+                             const bool permitted = LogFileLayers::cases()[info.param].permitted;
+                             return std::string(permitted ? "Permitted" : "NotPermitted");
+                         });
 
 TEST_F(LogFileServiceTest, CursorRowsReadTheLogsChannelsAndTheGlobalLayersOnes)
 {

@@ -120,6 +120,7 @@ TEST(SetupAclFileTest, EveryonePermissionsNeedNoPassword)
 
 TEST(SetupAclFileTest, APasswordGrantsItsGroupsPermissionsOnceAdded)
 {
+    const qmr::testing::SessionGrantsRestored restored;
     StfBuilder builder;
     builder.aclGroup("Everyone");
     builder.aclGroup("Team", kSecretRecord, {"extract_setup"});

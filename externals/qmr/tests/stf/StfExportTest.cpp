@@ -261,6 +261,7 @@ TEST_F(StfExportTest, CopySetupTakesEverythingButTheSamples)
 
 TEST_F(StfExportTest, CopySetupNeedsExtractSetupAndLeavesTheTargetUntouched)
 {
+    const qmr::testing::SessionGrantsRestored restored;
     StfBuilder builder(EQUIP_QL1, kRunMs);
     addChannel(builder, u"fast", u"Fast", 3, 10);
     builder.aclGroup("Everyone", {}, {"view_log"});

@@ -68,37 +68,47 @@ struct Refused {
     const char* message;
 };
 
-class ZinArchiveRefusals : public ::testing::TestWithParam<Refused> {};
+class ZinArchiveRefusals : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<Refused>& cases();
+    static const Refused& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ZinArchiveRefusals, SaysWhy)
 {
     TempDir dir("zin");
-    const Refused& c = GetParam();
+    const Refused& c = row();
     EXPECT_EQ(refusal(dir.put("f.zin", c.bytes)), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZinArchiveTest, ZinArchiveRefusals,
-    ::testing::Values(
+const std::vector<Refused>& ZinArchiveRefusals::cases()
+{
+    static const std::vector<Refused> cases{
         Refused{"V314", test::zinHeader("ZARN INI File V3.14") + "body",
-                "ZIN file version not supported (ZARN INI File V3.14)"},
+            "ZIN file version not supported (ZARN INI File V3.14)"},
         Refused{"V400", test::zinHeader("ZARN INI File V4.00") + "body",
-                "ZIN file version not supported (ZARN INI File V4.00)"},
+            "ZIN file version not supported (ZARN INI File V4.00)"},
         Refused{"Unknown", test::zinHeader("\x01\x02 Some other file\x7f\xff") + "body",
-                "ZIN file version not supported (Some other file)"},
+            "ZIN file version not supported (Some other file)"},
         Refused{"UnprintableTail", std::string("ZARN INI File V3.14\0\0\0\r\n", 24) + std::string(40, '\t'),
-                "ZIN file version not supported (ZARN INI File V3.14)"},
+            "ZIN file version not supported (ZARN INI File V3.14)"},
         Refused{"Opalite", "OPALITE v5" + std::string(100, '\0'),
-                "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, "
-                "contact your supplier."},
+            "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, "
+            "contact your supplier."},
         Refused{"Short", "ZARN INI File V3.06", "Unexpected end of file or read failure"},
         Refused{"Empty", "", "Unexpected end of file or read failure"},
         Refused{"SixtyThree", std::string(63, ' '), "Unexpected end of file or read failure"},
         Refused{"BlockOfZeros", test::zinHeader("ZARN INI File V3.31") + std::string(32, '\0') + "body",
-                "ZIN verification failed"},
+            "ZIN verification failed"},
         Refused{"UnderNinetySix", test::zinHeader("ZARN INI File V3.34") + std::string(31, '\0'),
-                "ZIN verification failed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+            "ZIN verification failed"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ZinArchiveTest, ZinArchiveRefusals,
+                         ::testing::Range<std::size_t>(0, ZinArchiveRefusals::cases().size()),
+                         [](const auto& info) { return std::string(ZinArchiveRefusals::cases()[info.param].name); });
 
 TEST(ZinArchiveTest, RefusalsAreArchiveExceptions)
 {

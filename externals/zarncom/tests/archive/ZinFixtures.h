@@ -3,14 +3,38 @@
 // put in a test's own folder, and files written through the archive itself.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "zarn/testing/TestSupport.h"
 #include "zarncom/archive/ZinArchive.h"
 
 namespace zarncom::test {
+
+// The body a helper runs on its archive before it returns, borrowed, not
+// kept. Unlike std::function it costs each lambda one small thunk, which
+// counts where tests pass hundreds of lambdas.
+class ArchiveBody {
+public:
+    ArchiveBody() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, ArchiveBody>>>
+    ArchiveBody(const F& body) : body_(std::addressof(body)), call_(&callAs<F>)
+    {
+    }
+    explicit operator bool() const { return call_ != nullptr; }
+    void operator()(ZinArchive& archive) const { call_(body_, archive); }
+
+private:
+    template <class F>
+    static void callAs(const void* body, ZinArchive& archive)
+    {
+        (*static_cast<const F*>(body))(archive);
+    }
+    const void* body_ = nullptr;
+    void (*call_)(const void*, ZinArchive&) = nullptr;
+};
 
 // The 64-byte header: text, then spaces.
 inline std::string zinHeader(std::string_view text)
@@ -40,7 +64,7 @@ inline std::string legacyText(uint32_t count, uint8_t flag, std::string_view byt
 // Writes a file through the archive at the given version: its header, for
 // V3.31 and later a block of zeros (as the body writers leave it), then body.
 inline void writeWithArchive(const zarn::String& path, int32_t version,
-                             const std::function<void(ZinArchive&)>& body = {})
+                             ArchiveBody body = {})
 {
     ZinArchive archive(path, ZinArchive::Write);
     archive.setVersion(version);

@@ -24,7 +24,7 @@ protected:
         return *archive_;
     }
     // The body bytes that writing through a version's archive gives.
-    std::string written(int32_t version, const std::function<void(ZinArchive&)>& body)
+    std::string written(int32_t version, test::ArchiveBody body)
     {
         test::writeWithArchive(dir_.at("write.zin"), version, body);
         return dir_.get("write.zin").substr(64);

@@ -18,25 +18,45 @@ struct NamedIndex {
     const char* text;
 };
 
-class ZinVersionNames : public ::testing::TestWithParam<NamedIndex> {};
+class ZinVersionNames : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NamedIndex>& cases();
+    static const NamedIndex& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ZinVersionNames, NameAndIndexMatch)
 {
-    const NamedIndex c = GetParam();
+    const NamedIndex c = row();
     ASSERT_TRUE(zinVersionName(c.index).has_value());
     EXPECT_EQ(*zinVersionName(c.index), c.text);
     EXPECT_EQ(indexOf(test::zinHeader(c.text)), c.index);
 }
 
+const std::vector<NamedIndex>& ZinVersionNames::cases()
+{
+    static const std::vector<NamedIndex> cases{
+        NamedIndex{0, "ZARN INI File V2.00"},
+        NamedIndex{1, "ZARN INI File V3.00"},
+        NamedIndex{6, "ZARN INI File V3.05"},
+        NamedIndex{7, "ZARN INI File V3.06"},
+        NamedIndex{8, "ZARN INI File V3.07"},
+        NamedIndex{9, "ZARN INI File V3.08"},
+        NamedIndex{10, "ZARN INI File V3.09"},
+        NamedIndex{11, "ZARN INI File V3.10"},
+        NamedIndex{13, "ZARN INI File V3.12"},
+        NamedIndex{14, "ZARN INI File V3.13"},
+        NamedIndex{16, "ZARN INI File V3.15"},
+        NamedIndex{23, "ZARN INI File V3.22"},
+        NamedIndex{24, "ZARN INI File V3.23"},
+        NamedIndex{31, "ZARN INI File V3.30"},
+        NamedIndex{32, "ZARN INI File V3.31"},
+        NamedIndex{35, "ZARN INI File V3.34"}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(ZinVersionTest, ZinVersionNames,
-                         ::testing::Values(NamedIndex{0, "ZARN INI File V2.00"}, NamedIndex{1, "ZARN INI File V3.00"},
-                                           NamedIndex{6, "ZARN INI File V3.05"}, NamedIndex{7, "ZARN INI File V3.06"},
-                                           NamedIndex{8, "ZARN INI File V3.07"}, NamedIndex{9, "ZARN INI File V3.08"},
-                                           NamedIndex{10, "ZARN INI File V3.09"}, NamedIndex{11, "ZARN INI File V3.10"},
-                                           NamedIndex{13, "ZARN INI File V3.12"}, NamedIndex{14, "ZARN INI File V3.13"},
-                                           NamedIndex{16, "ZARN INI File V3.15"}, NamedIndex{23, "ZARN INI File V3.22"},
-                                           NamedIndex{24, "ZARN INI File V3.23"}, NamedIndex{31, "ZARN INI File V3.30"},
-                                           NamedIndex{32, "ZARN INI File V3.31"}, NamedIndex{35, "ZARN INI File V3.34"}));
+                         ::testing::Range<std::size_t>(0, ZinVersionNames::cases().size()));
 
 TEST(ZinVersionTest, EveryIndexOfTheTableMapsItsHeaderBack)
 {

@@ -476,7 +476,7 @@ TEST(ZinBodyTest, ThirtyTwoBitCountsBeyondTheBytesLeftFailAtOnce)
 }
 
 // The bytes a record writes at a version, through a scratch archive.
-std::string recordBytes(const zarn::String& path, int32_t version, const std::function<void(ZinArchive&)>& record)
+std::string recordBytes(const zarn::String& path, int32_t version, test::ArchiveBody record)
 {
     ZinArchive probe(path, ZinArchive::Write);
     probe.setVersion(version);

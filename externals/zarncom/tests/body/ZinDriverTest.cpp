@@ -393,8 +393,18 @@ TEST_P(LegacyRoundTrip, WrittenVersionReadsBackAndWritesTheSameBytes)
                                 << " then " << int(second[std::min(at, second.size() - 1)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, LegacyRoundTrip,
-                         ::testing::Values(kZinV306, kZinV309, kZinV310, kZinV311, kZinV312, kZinV313),
+std::vector<int32_t> legacyRoundTripWritersCases()
+{
+    return {
+        kZinV306,
+        kZinV309,
+        kZinV310,
+        kZinV311,
+        kZinV312,
+        kZinV313};
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LegacyRoundTrip, ::testing::ValuesIn(legacyRoundTripWritersCases()),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::to_string(info.param);
                          });

@@ -45,7 +45,12 @@ struct ZinLookupCase {
     const char16_t* found; // null: none
 };
 
-class ZinLookup : public ::testing::TestWithParam<ZinLookupCase> {};
+class ZinLookup : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<ZinLookupCase>& cases();
+    static const ZinLookupCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ZinLookup, FindsByNameCaseAndAlias)
 {
@@ -53,7 +58,7 @@ TEST_P(ZinLookup, FindsByNameCaseAndAlias)
     zin.parameters.append(std::make_unique<Parameter>(&zin, u"Fuel"));
     Parameter* rpm = zin.parameters.append(std::make_unique<Parameter>(&zin, u"RPM"));
     rpm->aliases().push_back(u"EngineSpeed");
-    const ZinLookupCase& c = GetParam();
+    const ZinLookupCase& c = row();
     Parameter* found = zin.parameterByName(c.wanted, c.options);
     if (c.found == nullptr) {
         EXPECT_EQ(found, nullptr);
@@ -63,14 +68,20 @@ TEST_P(ZinLookup, FindsByNameCaseAndAlias)
     EXPECT_EQ(found->storedName(), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZinLookup,
-                         ::testing::Values(ZinLookupCase{u"fuel", {false, true}, u"Fuel"},
-                                           ZinLookupCase{u"fuel", {true, true}, nullptr},
-                                           ZinLookupCase{u"Fuel", {true, true}, u"Fuel"},
-                                           ZinLookupCase{u"enginespeed", {false, true}, u"RPM"},
-                                           ZinLookupCase{u"EngineSpeed", {false, false}, nullptr},
-                                           ZinLookupCase{u"", {false, true}, nullptr},
-                                           ZinLookupCase{u"Boost", {false, true}, nullptr}));
+const std::vector<ZinLookupCase>& ZinLookup::cases()
+{
+    static const std::vector<ZinLookupCase> cases{
+        ZinLookupCase{u"fuel", {false, true}, u"Fuel"},
+        ZinLookupCase{u"fuel", {true, true}, nullptr},
+        ZinLookupCase{u"Fuel", {true, true}, u"Fuel"},
+        ZinLookupCase{u"enginespeed", {false, true}, u"RPM"},
+        ZinLookupCase{u"EngineSpeed", {false, false}, nullptr},
+        ZinLookupCase{u"", {false, true}, nullptr},
+        ZinLookupCase{u"Boost", {false, true}, nullptr}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZinLookup, ::testing::Range<std::size_t>(0, ZinLookup::cases().size()));
 
 TEST(ZinTest, ARenamedItemIsFoundUnderItsNewNameOnly)
 {

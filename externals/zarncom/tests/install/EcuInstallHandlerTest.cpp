@@ -50,7 +50,12 @@ struct InstallNameCase {
     const char* installed;
 };
 
-class InstalledNames : public InstallTest, public ::testing::WithParamInterface<InstallNameCase> {};
+class InstalledNames : public InstallTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<InstallNameCase>& cases();
+    static const InstallNameCase& row() { return cases()[GetParam()]; }
+};
 
 std::string withSha1(std::string text, const std::string& sha1)
 {
@@ -61,7 +66,7 @@ std::string withSha1(std::string text, const std::string& sha1)
 
 TEST_P(InstalledNames, TheCopyIsNamedByItsStemSha1AndLowerCaseExtension)
 {
-    const InstallNameCase& c = GetParam();
+    const InstallNameCase& c = row();
     const zarn::String scratch = dir.put("scratch.zin", "");
     test::writeTestZin(scratch, "ECU1", "1.00a");
     const std::string sha1 = sha1Of(scratch);
@@ -82,12 +87,20 @@ TEST_P(InstalledNames, TheCopyIsNamedByItsStemSha1AndLowerCaseExtension)
     EXPECT_EQ(logged("Copying ECU definition to: "), std::string(c.folder) == "sources");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, InstalledNames,
-                         ::testing::Values(InstallNameCase{"elsewhere", "sources", "ECU1.ZIN", "ECU1-@.zin"},
-                                           InstallNameCase{"named by its sha1", "sources", "ECU1-@.Zin", "ECU1-@.zin"},
-                                           InstallNameCase{"in the definitions folder", "definitions", "ECU1.zin",
-                                                    "ECU1.zin"}),
-                         [](const auto& info) { return std::string(info.param.folder) + std::to_string(info.index); });
+const std::vector<InstallNameCase>& InstalledNames::cases()
+{
+    static const std::vector<InstallNameCase> cases{
+        InstallNameCase{"elsewhere", "sources", "ECU1.ZIN", "ECU1-@.zin"},
+        InstallNameCase{"named by its sha1", "sources", "ECU1-@.Zin", "ECU1-@.zin"},
+        InstallNameCase{"in the definitions folder", "definitions", "ECU1.zin", "ECU1.zin"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, InstalledNames, ::testing::Range<std::size_t>(0, InstalledNames::cases().size()),
+                         [](const auto& info) {
+                             const std::string folder = InstalledNames::cases()[info.param].folder;
+                             return folder + std::to_string(info.index);
+                         });
 
 // --- what a second install does ---
 
@@ -179,20 +192,33 @@ struct KindCase {
     bool definitionFile;
 };
 
-class FileKinds : public InstallTest, public ::testing::WithParamInterface<KindCase> {};
+class FileKinds : public InstallTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<KindCase>& cases();
+    static const KindCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FileKinds, AreToldByTheirExtension)
 {
-    EXPECT_EQ(EcuInstallHandler::isA2lFile(zarn::fromUtf8(GetParam().file)), GetParam().a2l);
-    EXPECT_EQ(EcuInstallHandler::isEcuDefinitionFile(zarn::fromUtf8(GetParam().file)), GetParam().definitionFile);
+    EXPECT_EQ(EcuInstallHandler::isA2lFile(zarn::fromUtf8(row().file)), row().a2l);
+    EXPECT_EQ(EcuInstallHandler::isEcuDefinitionFile(zarn::fromUtf8(row().file)), row().definitionFile);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FileKinds,
-                         ::testing::Values(KindCase{"/a/b.A2L", true, false}, KindCase{"/a/b.a2l", true, false},
-                                           KindCase{"/a/b.a2lx", false, false}, KindCase{"/a/b.EcuDef", false, true},
-                                           KindCase{"/a/b.ovkecudef", false, true},
-                                           KindCase{"/a/b.DORVELECUDEF", false, true},
-                                           KindCase{"/a/b.zin", false, false}));
+const std::vector<KindCase>& FileKinds::cases()
+{
+    static const std::vector<KindCase> cases{
+        KindCase{"/a/b.A2L", true, false},
+        KindCase{"/a/b.a2l", true, false},
+        KindCase{"/a/b.a2lx", false, false},
+        KindCase{"/a/b.EcuDef", false, true},
+        KindCase{"/a/b.ovkecudef", false, true},
+        KindCase{"/a/b.DORVELECUDEF", false, true},
+        KindCase{"/a/b.zin", false, false}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileKinds, ::testing::Range<std::size_t>(0, FileKinds::cases().size()));
 
 TEST_F(InstallTest, AnA2lFileHasOnlyTheInstallersKeys)
 {
@@ -235,7 +261,14 @@ TEST_P(WithoutIdentity, FilesKeepEntriesOfTheirOwn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WithoutIdentity, ::testing::Values(false, true),
+std::vector<bool> withoutIdentityModesCases()
+{
+    return {
+        false,
+        true};
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WithoutIdentity, ::testing::ValuesIn(withoutIdentityModesCases()),
                          [](const auto& info) { return info.param ? "InPlace" : "Copied"; });
 
 // --- refusals ---
@@ -353,11 +386,16 @@ struct CorruptCase {
     const char* text;
 };
 
-class CorruptedManifest : public InstallTest, public ::testing::WithParamInterface<CorruptCase> {};
+class CorruptedManifest : public InstallTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<CorruptCase>& cases();
+    static const CorruptCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(CorruptedManifest, IsMovedAsideAndTold)
 {
-    dir.put("config/ZARN/v4_00/ecu_installations.xml", GetParam().text);
+    dir.put("config/ZARN/v4_00/ecu_installations.xml", row().text);
     dir.put("config/ZARN/v4_00/ecu_installations.xml.corrupted", "an older one");
 
     std::string detail;
@@ -367,7 +405,7 @@ TEST_P(CorruptedManifest, IsMovedAsideAndTold)
     const zarn::String moved = manifestPath() + u".corrupted";
     EXPECT_EQ(detail, "ECU installation manifest file appears to be corrupted.\nThe file has been moved to:\n\"" +
                           zarn::toUtf8(moved) + "\".\n\nThis will clear your ECU installation list.");
-    EXPECT_EQ(fileText(moved), GetParam().text);
+    EXPECT_EQ(fileText(moved), row().text);
     EXPECT_FALSE(zarn::pathExists(manifestPath()));
     // The next start finds no manifest and begins an empty one.
     makeHandler();
@@ -375,13 +413,19 @@ TEST_P(CorruptedManifest, IsMovedAsideAndTold)
     EXPECT_TRUE(zarn::pathExists(manifestPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CorruptedManifest,
-    ::testing::Values(CorruptCase{"not xml", "<installations"}, CorruptCase{"not a document", "\x01\x02"},
-                      CorruptCase{"short revision", "<installations revision=\"ABC\"/>"},
-                      CorruptCase{"revision not hex", "<installations revision=\"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\"/>"},
-                      CorruptCase{"identity not json",
-                                  "<installations><ecu origpath=\"{broken\"><name>A</name></ecu></installations>"}));
+const std::vector<CorruptCase>& CorruptedManifest::cases()
+{
+    static const std::vector<CorruptCase> cases{
+        CorruptCase{"not xml", "<installations"},
+        CorruptCase{"not a document", "\x01\x02"},
+        CorruptCase{"short revision", "<installations revision=\"ABC\"/>"},
+        CorruptCase{"revision not hex", "<installations revision=\"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ\"/>"},
+        CorruptCase{"identity not json",
+            "<installations><ecu origpath=\"{broken\"><name>A</name></ecu></installations>"}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CorruptedManifest, ::testing::Range<std::size_t>(0, CorruptedManifest::cases().size()));
 
 TEST_F(InstallTest, AnOldStyleOrigpathGivesANamedZinIdentity)
 {
@@ -423,39 +467,46 @@ struct InstallLookupCase {
     bool found;
 };
 
-class Lookups : public InstallTest, public ::testing::WithParamInterface<InstallLookupCase> {};
+class Lookups : public InstallTest, public ::testing::WithParamInterface<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<InstallLookupCase>& cases();
+    static const InstallLookupCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(Lookups, FindTheInstalledDefinitionOfAnIdentity)
 {
     install(zinSource("M150.ZIN", "M150", "1.02"));
     const EcuInstallEntry other = install(zinSource("ECU1.ZIN", "ECU1", "1.00a"));
-    std::string json = GetParam().query;
+    std::string json = row().query;
     if (const size_t at = json.find('@'); at != std::string::npos)
         json.replace(at, 1, zarn::toUtf8(handler().entryPath(other)));
     EcuIdentity query;
     ASSERT_TRUE(query.parse(json));
 
     EcuInstallEntry entry;
-    EXPECT_EQ(handler().findEntry(query, entry), GetParam().found);
-    EXPECT_EQ(handler().isInstalledFile(query), GetParam().found);
-    EXPECT_EQ(handler().installedPathFor(query).empty(), !GetParam().found);
-    if (GetParam().found) {
+    EXPECT_EQ(handler().findEntry(query, entry), row().found);
+    EXPECT_EQ(handler().isInstalledFile(query), row().found);
+    EXPECT_EQ(handler().installedPathFor(query).empty(), !row().found);
+    if (row().found) {
         EXPECT_TRUE(zarn::pathExists(handler().installedPathFor(query)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queries, Lookups,
-    ::testing::Values(InstallLookupCase{"log identity", R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})", true},
-                      InstallLookupCase{"name with blanks", R"({"Name":"M150  ","Version":"1.02","DefinitionType":"zin"})",
-                                 true},
-                      InstallLookupCase{"five characters", R"({"Name":"ECU1","Version":"1.00a","DefinitionType":"zin"})",
-                                 true},
-                      InstallLookupCase{"another version", R"({"Name":"M150","Version":"2.00","DefinitionType":"zin"})",
-                                 false},
-                      InstallLookupCase{"another ECU", R"({"Name":"M400","Version":"1.02","DefinitionType":"zin"})", false},
-                      InstallLookupCase{"by the installed file", R"({"InstallPath":"@"})", true},
-                      InstallLookupCase{"empty", "{}", false}));
+const std::vector<InstallLookupCase>& Lookups::cases()
+{
+    static const std::vector<InstallLookupCase> cases{
+        InstallLookupCase{"log identity", R"({"Name":"M150","Version":"1.02","DefinitionType":"zin"})", true},
+        InstallLookupCase{"name with blanks", R"({"Name":"M150  ","Version":"1.02","DefinitionType":"zin"})", true},
+        InstallLookupCase{"five characters", R"({"Name":"ECU1","Version":"1.00a","DefinitionType":"zin"})", true},
+        InstallLookupCase{"another version", R"({"Name":"M150","Version":"2.00","DefinitionType":"zin"})", false},
+        InstallLookupCase{"another ECU", R"({"Name":"M400","Version":"1.02","DefinitionType":"zin"})", false},
+        InstallLookupCase{"by the installed file", R"({"InstallPath":"@"})", true},
+        InstallLookupCase{"empty", "{}", false}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Lookups, ::testing::Range<std::size_t>(0, Lookups::cases().size()));
 
 TEST_F(InstallTest, ANameWithBlanksIsFoundByItsTrimmedAlias)
 {

@@ -40,21 +40,25 @@ TEST_P(EcuAddressRangeIntersect, GivesTheCommonBytes)
     EXPECT_EQ(c.b.overlaps(c.a), c.overlaps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EcuAddressRangeIntersect,
-    ::testing::Values(IntersectCase{{0x100, 0x20, 0}, {0x110, 0x40, 0}, {0x110, 0x10, 0}, true},
-                      // Touching is not enough.
-                      IntersectCase{{0x100, 0x10, 0}, {0x110, 0x10, 0}, kEmpty, false},
-                      IntersectCase{{0x100, 0x10, 0}, {0x10F, 0x10, 0}, {0x10F, 1, 0}, true},
-                      // Other address spaces share nothing.
-                      IntersectCase{{0x100, 0x10, 1}, {0x100, 0x10, 2}, kEmpty, false},
-                      // One address space: the common bytes stay in it.
-                      IntersectCase{{0x100, 0x10, 3}, {0x100, 0x10, 3}, {0x100, 0x10, 3}, true},
-                      IntersectCase{{0x100, 0x10, 0}, kEmpty, kEmpty, false},
-                      IntersectCase{{0x100, 0, 0}, {0x100, 0x10, 0}, kEmpty, false},
-                      // Ends at the top of the address space do not wrap round to 0.
-                      IntersectCase{{0xFFFFFFF0, 0x20, 0}, {0x0, 0x10, 0}, kEmpty, false},
-                      IntersectCase{{0xFFFFFFF0, 0x10, 0}, {0xFFFFFFF8, 0x4, 0}, {0xFFFFFFF8, 4, 0}, true}));
+std::vector<IntersectCase> ecuAddressRangeIntersectCases()
+{
+    return {
+        IntersectCase{{0x100, 0x20, 0}, {0x110, 0x40, 0}, {0x110, 0x10, 0}, true},
+        // Touching is not enough.
+        IntersectCase{{0x100, 0x10, 0}, {0x110, 0x10, 0}, kEmpty, false},
+        IntersectCase{{0x100, 0x10, 0}, {0x10F, 0x10, 0}, {0x10F, 1, 0}, true},
+        // Other address spaces share nothing.
+        IntersectCase{{0x100, 0x10, 1}, {0x100, 0x10, 2}, kEmpty, false},
+        // One address space: the common bytes stay in it.
+        IntersectCase{{0x100, 0x10, 3}, {0x100, 0x10, 3}, {0x100, 0x10, 3}, true},
+        IntersectCase{{0x100, 0x10, 0}, kEmpty, kEmpty, false},
+        IntersectCase{{0x100, 0, 0}, {0x100, 0x10, 0}, kEmpty, false},
+        // Ends at the top of the address space do not wrap round to 0.
+        IntersectCase{{0xFFFFFFF0, 0x20, 0}, {0x0, 0x10, 0}, kEmpty, false},
+        IntersectCase{{0xFFFFFFF0, 0x10, 0}, {0xFFFFFFF8, 0x4, 0}, {0xFFFFFFF8, 4, 0}, true}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EcuAddressRangeIntersect, ::testing::ValuesIn(ecuAddressRangeIntersectCases()));
 
 TEST(EcuAddressRangeTest, DefaultIsTheEmptyRange)
 {

@@ -262,11 +262,16 @@ struct StepCase {
     ScalarValue to;
 };
 
-class StepRawTest : public ::testing::TestWithParam<StepCase> {};
+class StepRawTest : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<StepCase>& cases();
+    static const StepCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(StepRawTest, StepsWithinTheTypeAndTheMask)
 {
-    const StepCase& c = GetParam();
+    const StepCase& c = row();
     Zin zin;
     zin.byteOrder = 1;
     Parameter p(&zin, u"p", DataRef(0, c.size, 0));
@@ -276,9 +281,9 @@ TEST_P(StepRawTest, StepsWithinTheTypeAndTheMask)
     EXPECT_EQ(p.stepRaw(c.from, c.steps), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StepRawTest,
-    ::testing::Values(
+const std::vector<StepCase>& StepRawTest::cases()
+{
+    static const std::vector<StepCase> cases{
         // A flag.
         StepCase{0x08, 1, false, ScalarValue(0, ScalarValue::kU8), 1, ScalarValue(8, ScalarValue::kU64)},
         StepCase{0x08, 1, false, ScalarValue(8, ScalarValue::kU8), -1, ScalarValue(0, ScalarValue::kU32)},
@@ -290,7 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{0, 1, false, ScalarValue(0xFF, ScalarValue::kU8), 1, ScalarValue(0xFF, ScalarValue::kU8)},
         StepCase{0, 1, false, ScalarValue(0, ScalarValue::kU8), -1, ScalarValue(0, ScalarValue::kU8)},
         StepCase{0, 2, false, ScalarValue(5, ScalarValue::kU16), 3, ScalarValue(8, ScalarValue::kU16)},
-        StepCase{0, 1, false, ScalarValue(5, ScalarValue::kU8), 0, ScalarValue(5, ScalarValue::kU8)}));
+        StepCase{0, 1, false, ScalarValue(5, ScalarValue::kU8), 0, ScalarValue(5, ScalarValue::kU8)}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepRawTest, ::testing::Range<std::size_t>(0, StepRawTest::cases().size()));
 
 TEST(ObjectBasesTest, StepsThroughAnEnumerationOfEightByteValues)
 {

@@ -16,7 +16,7 @@ namespace zarncom::test {
 class RecordFixture {
 public:
     // The body bytes of a file written at version.
-    std::string written(int32_t version, const std::function<void(ZinArchive&)>& body)
+    std::string written(int32_t version, ArchiveBody body)
     {
         warnings.clear();
         ZinArchive archive(dir_.at("write.zin"), ZinArchive::Write);

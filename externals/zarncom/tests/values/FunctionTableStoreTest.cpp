@@ -120,11 +120,16 @@ struct PairCase {
     SV raw;
 };
 
-class FunctionTableStorePair : public ::testing::TestWithParam<PairCase> {};
+class FunctionTableStorePair : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<PairCase>& cases();
+    static const PairCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableStorePair, RawTakesTheRichestFormPresent)
 {
-    const PairCase& c = GetParam();
+    const PairCase& c = row();
     Store store;
     OP5_appendItems(store.item(), TID_FT_IOPAIR, 1);
     OP5_ITEM pair = store.pair(0);
@@ -146,11 +151,18 @@ TEST_P(FunctionTableStorePair, RawTakesTheRichestFormPresent)
     expectSame(t.errorValue(), SV());
 }
 
+const std::vector<PairCase>& FunctionTableStorePair::cases()
+{
+    static const std::vector<PairCase> cases{
+        PairCase{"nothing", false, false, false, SV(0, SV::kU16)},
+        PairCase{"word", true, false, false, SV(7, SV::kU16)},
+        PairCase{"word and double", true, true, false, d(7.5)},
+        PairCase{"all three", true, true, true, SV::fromSigned(-9, SV::kS32)}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, FunctionTableStorePair,
-                         ::testing::Values(PairCase{"nothing", false, false, false, SV(0, SV::kU16)},
-                                           PairCase{"word", true, false, false, SV(7, SV::kU16)},
-                                           PairCase{"word and double", true, true, false, d(7.5)},
-                                           PairCase{"all three", true, true, true, SV::fromSigned(-9, SV::kS32)}));
+                         ::testing::Range<std::size_t>(0, FunctionTableStorePair::cases().size()));
 
 TEST(FunctionTableStoreTest, NoPairsIsFalseAndKeepsTheBreakpoints)
 {

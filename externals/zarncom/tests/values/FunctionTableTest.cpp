@@ -58,11 +58,16 @@ struct FunctionLookupCase {
     SV expected;
 };
 
-class FunctionTableLookup : public ::testing::TestWithParam<FunctionLookupCase> {};
+class FunctionTableLookup : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<FunctionLookupCase>& cases();
+    static const FunctionLookupCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableLookup, GivesTheReal)
 {
-    const FunctionLookupCase& c = GetParam();
+    const FunctionLookupCase& c = row();
     FunctionTable t = table(c.points);
     t.setInterpolate(c.interpolate);
     t.setErrorText(c.errorText);
@@ -75,9 +80,9 @@ const std::vector<Breakpoint> kRising = {{s32(0), d(0.0)}, {s32(10), d(100.0)}};
 const std::vector<Breakpoint> kThree = {{s32(0), d(0.0)}, {s32(10), d(100.0)}, {s32(20), d(50.0)}};
 const std::vector<Breakpoint> kFalling = {{s32(20), d(50.0)}, {s32(10), d(100.0)}, {s32(0), d(0.0)}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, FunctionTableLookup,
-    ::testing::Values(
+const std::vector<FunctionLookupCase>& FunctionTableLookup::cases()
+{
+    static const std::vector<FunctionLookupCase> cases{
         FunctionLookupCase{"between", kRising, true, u"", SV(), s32(5), d(50.0)},
         FunctionLookupCase{"the first raw", kRising, true, u"", SV(), s32(0), d(0.0)},
         FunctionLookupCase{"the last raw", kRising, true, u"", SV(), s32(10), d(100.0)},
@@ -104,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionLookupCase{"one breakpoint above", {{s32(3), d(9.0)}}, true, u"", SV(), s32(5), d(9.0)},
         FunctionLookupCase{"empty: highReal", {}, true, u"", SV(), s32(5), d(77.0)},
         FunctionLookupCase{"empty with an error value", {}, true, u"", d(-1.0), s32(5), d(-1.0)},
-        FunctionLookupCase{"empty with an error text", {}, true, u"out", d(-1.0), s32(5), SV()}));
+        FunctionLookupCase{"empty with an error text", {}, true, u"out", d(-1.0), s32(5), SV()}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FunctionTableLookup,
+                         ::testing::Range<std::size_t>(0, FunctionTableLookup::cases().size()));
 
 TEST(FunctionTableTest, EmptyTableNeverGivenEndsGivesNoValue)
 {
@@ -119,28 +129,38 @@ struct MapCase {
     double expected;
 };
 
-class FunctionTableMap : public ::testing::TestWithParam<MapCase> {};
+class FunctionTableMap : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<MapCase>& cases();
+    static const MapCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableMap, GivesTheRaw)
 {
-    const MapCase& c = GetParam();
+    const MapCase& c = row();
     FunctionTable t = table(c.points);
     t.setInterpolate(c.interpolate);
     EXPECT_DOUBLE_EQ(t.map(c.input).toDouble(), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, FunctionTableMap,
-    ::testing::Values(MapCase{"between", kRising, true, d(50.0), 5.0},
-                      MapCase{"above: limited to the last raw", kRising, true, d(150.0), 10.0},
-                      MapCase{"below: limited to the first raw", kRising, true, d(-20.0), 0.0},
-                      MapCase{"the first real", kThree, true, d(0.0), 0.0},
-                      MapCase{"first pair that holds it", kThree, true, d(75.0), 7.5},
-                      MapCase{"falling reals", kThree, true, d(100.0), 10.0},
-                      MapCase{"stepping", kRising, false, d(40.0), 0.0},
-                      MapCase{"stepping up", kRising, false, d(60.0), 10.0},
-                      MapCase{"equal reals are passed over",
-                              {{s32(0), d(5.0)}, {s32(4), d(5.0)}, {s32(8), d(25.0)}}, true, d(15.0), 6.0}));
+const std::vector<MapCase>& FunctionTableMap::cases()
+{
+    static const std::vector<MapCase> cases{
+        MapCase{"between", kRising, true, d(50.0), 5.0},
+        MapCase{"above: limited to the last raw", kRising, true, d(150.0), 10.0},
+        MapCase{"below: limited to the first raw", kRising, true, d(-20.0), 0.0},
+        MapCase{"the first real", kThree, true, d(0.0), 0.0},
+        MapCase{"first pair that holds it", kThree, true, d(75.0), 7.5},
+        MapCase{"falling reals", kThree, true, d(100.0), 10.0},
+        MapCase{"stepping", kRising, false, d(40.0), 0.0},
+        MapCase{"stepping up", kRising, false, d(60.0), 10.0},
+        MapCase{"equal reals are passed over",
+            {{s32(0), d(5.0)}, {s32(4), d(5.0)}, {s32(8), d(25.0)}}, true, d(15.0), 6.0}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FunctionTableMap, ::testing::Range<std::size_t>(0, FunctionTableMap::cases().size()));
 
 TEST(FunctionTableTest, MapOfFewBreakpoints)
 {
@@ -320,11 +340,16 @@ struct RecordCase {
     SV errorValue;
 };
 
-class FunctionTableRecord : public ::testing::TestWithParam<RecordCase> {};
+class FunctionTableRecord : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<RecordCase>& cases();
+    static const RecordCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableRecord, WritesTheVersionsFormAndReadsItBack)
 {
-    const RecordCase& c = GetParam();
+    const RecordCase& c = row();
     zarncom::test::ZinRecordFile file;
     FunctionTable written = sample();
     EXPECT_EQ(file.write(c.version, [&](ZinArchive& a) { written.serialize(a); }), c.bytes);
@@ -349,14 +374,19 @@ const TableBytes kTypedEndsAndPoints = join({typedS32(0), typedS32(10), typedDou
                                         typedS32(0), typedDouble(0.0), typedS32(10), typedDouble(100.0)});
 const TableBytes kErrorPart = join({{0x00}, le32(7), {'n', 'o', ' ', 'd', 'a', 't', 'a'}, typedDouble(-1.0)});
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, FunctionTableRecord,
-    ::testing::Values(RecordCase{kV329, kOldEndsAndPoints, true, false, u"", SV()},
-                      RecordCase{zarncom::kZinV306, kOldEndsAndPoints, true, false, u"", SV()},
-                      RecordCase{kV330, kTypedEndsAndPoints, true, false, u"", SV()},
-                      RecordCase{kV332, join({kErrorPart, kTypedEndsAndPoints}), false, false, u"no data", d(-1.0)},
-                      RecordCase{kV333, join({kErrorPart, {0x01}, kTypedEndsAndPoints}), false, true, u"no data",
-                                 d(-1.0)}));
+const std::vector<RecordCase>& FunctionTableRecord::cases()
+{
+    static const std::vector<RecordCase> cases{
+        RecordCase{kV329, kOldEndsAndPoints, true, false, u"", SV()},
+        RecordCase{zarncom::kZinV306, kOldEndsAndPoints, true, false, u"", SV()},
+        RecordCase{kV330, kTypedEndsAndPoints, true, false, u"", SV()},
+        RecordCase{kV332, join({kErrorPart, kTypedEndsAndPoints}), false, false, u"no data", d(-1.0)},
+        RecordCase{kV333, join({kErrorPart, {0x01}, kTypedEndsAndPoints}), false, true, u"no data", d(-1.0)}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FunctionTableRecord,
+                         ::testing::Range<std::size_t>(0, FunctionTableRecord::cases().size()));
 
 // Counts that the rest of the file cannot hold are refused before anything
 // is made room for.
@@ -365,12 +395,17 @@ struct CountCase {
     TableBytes body;
 };
 
-class FunctionTableRecordCount : public ::testing::TestWithParam<CountCase> {};
+class FunctionTableRecordCount : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<CountCase>& cases();
+    static const CountCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(FunctionTableRecordCount, BeyondTheFileIsAReadFailure)
 {
     zarncom::test::ZinRecordFile file;
-    file.writeBody(GetParam().version, GetParam().body);
+    file.writeBody(row().version, row().body);
     FunctionTable back = sample();
     EXPECT_THROW(file.read([&](ZinArchive& a) { back.serialize(a); }), zarn::ArchiveReadFailException);
     EXPECT_EQ(back.breakpoints().size(), 2u);
@@ -379,12 +414,18 @@ TEST_P(FunctionTableRecordCount, BeyondTheFileIsAReadFailure)
 const TableBytes kOldEnds = join({le32(0), le32(10), le64(0), le64(0)});
 const TableBytes kTypedEnds = join({typedS32(0), typedS32(10), typedDouble(0.0), typedDouble(100.0)});
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, FunctionTableRecordCount,
-    ::testing::Values(CountCase{kV329, join({kOldEnds, le32(0xFFFFFFFFu)})},
-                      CountCase{kV329, join({kOldEnds, le32(2), le32(0), le64(0)})},
-                      CountCase{kV330, join({kTypedEnds, le32(0x40000000u)})},
-                      CountCase{kV330, join({kTypedEnds, le32(3), typedS32(0), typedDouble(0.0)})}));
+const std::vector<CountCase>& FunctionTableRecordCount::cases()
+{
+    static const std::vector<CountCase> cases{
+        CountCase{kV329, join({kOldEnds, le32(0xFFFFFFFFu)})},
+        CountCase{kV329, join({kOldEnds, le32(2), le32(0), le64(0)})},
+        CountCase{kV330, join({kTypedEnds, le32(0x40000000u)})},
+        CountCase{kV330, join({kTypedEnds, le32(3), typedS32(0), typedDouble(0.0)})}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FunctionTableRecordCount,
+                         ::testing::Range<std::size_t>(0, FunctionTableRecordCount::cases().size()));
 
 TEST(FunctionTableTest, RecordWithAForeignTypedCodeIsCorrupted)
 {

@@ -28,11 +28,16 @@ struct TypedCase {
     ZinBytes bytes;
 };
 
-class ScalarValueTyped : public ::testing::TestWithParam<TypedCase> {};
+class ScalarValueTyped : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<TypedCase>& cases();
+    static const TypedCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ScalarValueTyped, WritesCodeAndSizeBytesAndReadsThemBack)
 {
-    const TypedCase& c = GetParam();
+    const TypedCase& c = row();
     for (int32_t version : kVersions) {
         zarncom::test::ZinRecordFile file;
         SV value = c.value;
@@ -44,23 +49,27 @@ TEST_P(ScalarValueTyped, WritesCodeAndSizeBytesAndReadsThemBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ScalarValueTyped,
-    ::testing::Values(TypedCase{SV::fromSigned(-2, SV::kS16), {0x82, 0x00, 0xFE, 0xFF}},
-                      TypedCase{SV(), {0x00, 0x00}},
-                      TypedCase{SV(0xAB, SV::kU8), {0x01, 0x00, 0xAB}},
-                      TypedCase{SV(0x123456, SV::kU24), {0x03, 0x00, 0x56, 0x34, 0x12}},
-                      TypedCase{SV::fromSigned(-3, SV::kS24), {0x83, 0x00, 0xFD, 0xFF, 0xFF}},
-                      TypedCase{SV::fromSigned(-1, SV::kS8), {0x81, 0x00, 0xFF}},
-                      TypedCase{SV(0x0102030405060708ull, SV::kU64),
-                                {0x08, 0x00, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
-                      TypedCase{SV::fromSigned(std::numeric_limits<int64_t>::min(), SV::kS64),
-                                {0x88, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x80}},
-                      TypedCase{SV::fromFloat(1.0f), {0x44, 0x00, 0x00, 0x00, 0x80, 0x3F}},
-                      TypedCase{SV::fromDouble(2.0), {0x48, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0x40}},
-                      TypedCase{SV(1, SV::kBool), {0x11, 0x00, 0x01}},
-                      TypedCase{SV(0xBEEF, SV::kComCode16), {0x22, 0x00, 0xEF, 0xBE}},
-                      TypedCase{SV(0x01020304, SV::kComCode32), {0x24, 0x00, 0x04, 0x03, 0x02, 0x01}}));
+const std::vector<TypedCase>& ScalarValueTyped::cases()
+{
+    static const std::vector<TypedCase> cases{
+        TypedCase{SV::fromSigned(-2, SV::kS16), {0x82, 0x00, 0xFE, 0xFF}},
+        TypedCase{SV(), {0x00, 0x00}},
+        TypedCase{SV(0xAB, SV::kU8), {0x01, 0x00, 0xAB}},
+        TypedCase{SV(0x123456, SV::kU24), {0x03, 0x00, 0x56, 0x34, 0x12}},
+        TypedCase{SV::fromSigned(-3, SV::kS24), {0x83, 0x00, 0xFD, 0xFF, 0xFF}},
+        TypedCase{SV::fromSigned(-1, SV::kS8), {0x81, 0x00, 0xFF}},
+        TypedCase{SV(0x0102030405060708ull, SV::kU64), {0x08, 0x00, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
+        TypedCase{SV::fromSigned(std::numeric_limits<int64_t>::min(), SV::kS64),
+            {0x88, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+        TypedCase{SV::fromFloat(1.0f), {0x44, 0x00, 0x00, 0x00, 0x80, 0x3F}},
+        TypedCase{SV::fromDouble(2.0), {0x48, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0x40}},
+        TypedCase{SV(1, SV::kBool), {0x11, 0x00, 0x01}},
+        TypedCase{SV(0xBEEF, SV::kComCode16), {0x22, 0x00, 0xEF, 0xBE}},
+        TypedCase{SV(0x01020304, SV::kComCode32), {0x24, 0x00, 0x04, 0x03, 0x02, 0x01}}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ScalarValueTyped, ::testing::Range<std::size_t>(0, ScalarValueTyped::cases().size()));
 
 // Codes outside the table: their length is unknown, so nothing after them
 // can be read in step.
@@ -82,9 +91,19 @@ TEST_P(ScalarValueForeignCode, IsRefusedAsCorrupted)
     EXPECT_EQ(value.payload(), 7u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ScalarValueForeignCode,
-                         ::testing::Values(uint16_t(0x05), uint16_t(0x0F), uint16_t(0x12), uint16_t(0x42),
-                                           uint16_t(0x89), uint16_t(0x0104), uint16_t(0xFFFF)));
+std::vector<uint16_t> scalarValueForeignCodeCodesCases()
+{
+    return {
+        uint16_t(0x05),
+        uint16_t(0x0F),
+        uint16_t(0x12),
+        uint16_t(0x42),
+        uint16_t(0x89),
+        uint16_t(0x0104),
+        uint16_t(0xFFFF)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ScalarValueForeignCode, ::testing::ValuesIn(scalarValueForeignCodeCodesCases()));
 
 TEST(ScalarValueZinTest, TypedPayloadCutShortIsAReadFailure)
 {
@@ -100,11 +119,16 @@ struct NumberCase {
     SV back;
 };
 
-class ScalarValueAsDouble : public ::testing::TestWithParam<NumberCase> {};
+class ScalarValueAsDouble : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NumberCase>& cases();
+    static const NumberCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ScalarValueAsDouble, WritesTheDoubleAndReadsADouble)
 {
-    const NumberCase& c = GetParam();
+    const NumberCase& c = row();
     for (int32_t version : kVersions) {
         zarncom::test::ZinRecordFile file;
         SV value = c.value;
@@ -124,18 +148,29 @@ ZinBytes le64(uint64_t v)
     return b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ScalarValueAsDouble,
-    ::testing::Values(NumberCase{SV(200, SV::kU8), le64(doubleBits(200.0)), SV::fromDouble(200.0)},
-                      NumberCase{SV::fromSigned(-5, SV::kS32), le64(doubleBits(-5.0)), SV::fromDouble(-5.0)},
-                      NumberCase{SV::fromFloat(0.5f), le64(doubleBits(0.5)), SV::fromDouble(0.5)},
-                      NumberCase{SV::fromDouble(-1.25), le64(doubleBits(-1.25)), SV::fromDouble(-1.25)}));
+const std::vector<NumberCase>& ScalarValueAsDouble::cases()
+{
+    static const std::vector<NumberCase> cases{
+        NumberCase{SV(200, SV::kU8), le64(doubleBits(200.0)), SV::fromDouble(200.0)},
+        NumberCase{SV::fromSigned(-5, SV::kS32), le64(doubleBits(-5.0)), SV::fromDouble(-5.0)},
+        NumberCase{SV::fromFloat(0.5f), le64(doubleBits(0.5)), SV::fromDouble(0.5)},
+        NumberCase{SV::fromDouble(-1.25), le64(doubleBits(-1.25)), SV::fromDouble(-1.25)}};
+    return cases;
+}
 
-class ScalarValueAsInt32 : public ::testing::TestWithParam<NumberCase> {};
+INSTANTIATE_TEST_SUITE_P(Values, ScalarValueAsDouble,
+                         ::testing::Range<std::size_t>(0, ScalarValueAsDouble::cases().size()));
+
+class ScalarValueAsInt32 : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<NumberCase>& cases();
+    static const NumberCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ScalarValueAsInt32, WritesASigned32BitIntegerAndReadsS32)
 {
-    const NumberCase& c = GetParam();
+    const NumberCase& c = row();
     for (int32_t version : kVersions) {
         zarncom::test::ZinRecordFile file;
         SV value = c.value;
@@ -147,15 +182,21 @@ TEST_P(ScalarValueAsInt32, WritesASigned32BitIntegerAndReadsS32)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ScalarValueAsInt32,
-    ::testing::Values(NumberCase{SV::fromDouble(-3.7), {0xFD, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-3, SV::kS32)},
-                      NumberCase{SV::fromFloat(2.9f), {0x02, 0, 0, 0}, SV::fromSigned(2, SV::kS32)},
-                      NumberCase{SV(0x100000005ull, SV::kU64), {0x05, 0, 0, 0}, SV::fromSigned(5, SV::kS32)},
-                      NumberCase{SV(0xFFFFFFFFull, SV::kU32), {0xFF, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-1, SV::kS32)},
-                      NumberCase{SV::fromSigned(-7, SV::kS16), {0xF9, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-7, SV::kS32)},
-                      NumberCase{SV::fromDouble(1e20), {0xFF, 0xFF, 0xFF, 0x7F},
-                                 SV::fromSigned(std::numeric_limits<int32_t>::max(), SV::kS32)}));
+const std::vector<NumberCase>& ScalarValueAsInt32::cases()
+{
+    static const std::vector<NumberCase> cases{
+        NumberCase{SV::fromDouble(-3.7), {0xFD, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-3, SV::kS32)},
+        NumberCase{SV::fromFloat(2.9f), {0x02, 0, 0, 0}, SV::fromSigned(2, SV::kS32)},
+        NumberCase{SV(0x100000005ull, SV::kU64), {0x05, 0, 0, 0}, SV::fromSigned(5, SV::kS32)},
+        NumberCase{SV(0xFFFFFFFFull, SV::kU32), {0xFF, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-1, SV::kS32)},
+        NumberCase{SV::fromSigned(-7, SV::kS16), {0xF9, 0xFF, 0xFF, 0xFF}, SV::fromSigned(-7, SV::kS32)},
+        NumberCase{SV::fromDouble(1e20), {0xFF, 0xFF, 0xFF, 0x7F},
+            SV::fromSigned(std::numeric_limits<int32_t>::max(), SV::kS32)}};
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ScalarValueAsInt32,
+                         ::testing::Range<std::size_t>(0, ScalarValueAsInt32::cases().size()));
 
 TEST(ScalarValueZinTest, Raw64CarriesThePayloadAndKeepsTheCode)
 {
@@ -175,11 +216,16 @@ struct BitmaskCase {
     bool warned;
 };
 
-class ScalarValueBitmask : public ::testing::TestWithParam<BitmaskCase> {};
+class ScalarValueBitmask : public ::testing::TestWithParam<std::size_t> {
+public:
+    // The parameter is the row's index: one parameter type for every table.
+    static const std::vector<BitmaskCase>& cases();
+    static const BitmaskCase& row() { return cases()[GetParam()]; }
+};
 
 TEST_P(ScalarValueBitmask, WritesTheLow32BitsAndWarnsOfTheRest)
 {
-    const BitmaskCase& c = GetParam();
+    const BitmaskCase& c = row();
     zarncom::test::ZinRecordFile file;
     std::vector<zarn::String> warnings;
     SV value(c.payload, SV::kU64);
@@ -201,10 +247,17 @@ TEST_P(ScalarValueBitmask, WritesTheLow32BitsAndWarnsOfTheRest)
     EXPECT_EQ(back.payload(), c.payload & 0xFFFFFFFFu);
 }
 
+const std::vector<BitmaskCase>& ScalarValueBitmask::cases()
+{
+    static const std::vector<BitmaskCase> cases{
+        BitmaskCase{0x80000001u, {0x01, 0, 0, 0x80}, false},
+        BitmaskCase{0xFFFFFFFFu, {0xFF, 0xFF, 0xFF, 0xFF}, false},
+        BitmaskCase{0x100000003ull, {0x03, 0, 0, 0}, true},
+        BitmaskCase{0xFFFFFFFFFFFFFFFFull, {0xFF, 0xFF, 0xFF, 0xFF}, true}};
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(Payloads, ScalarValueBitmask,
-                         ::testing::Values(BitmaskCase{0x80000001u, {0x01, 0, 0, 0x80}, false},
-                                           BitmaskCase{0xFFFFFFFFu, {0xFF, 0xFF, 0xFF, 0xFF}, false},
-                                           BitmaskCase{0x100000003ull, {0x03, 0, 0, 0}, true},
-                                           BitmaskCase{0xFFFFFFFFFFFFFFFFull, {0xFF, 0xFF, 0xFF, 0xFF}, true}));
+                         ::testing::Range<std::size_t>(0, ScalarValueBitmask::cases().size()));
 
 } // namespace scalar_value_zin_test

@@ -17,7 +17,7 @@ namespace zarncom::test {
 class ZinRecordFile {
 public:
     // The body as written, after the header and any integrity block.
-    std::vector<uint8_t> write(int32_t version, const std::function<void(ZinArchive&)>& body)
+    std::vector<uint8_t> write(int32_t version, ArchiveBody body)
     {
         writeWithArchive(path_, version, body);
         std::vector<uint8_t> bytes;
@@ -32,7 +32,7 @@ public:
         write(version, [&](ZinArchive& a) { a.write(body.data(), body.size()); });
     }
     // Reads the file back: header, block, then the body; the bytes left after it.
-    size_t read(const std::function<void(ZinArchive&)>& body)
+    size_t read(ArchiveBody body)
     {
         ZinArchive archive(path_, ZinArchive::Read);
         archive.readHeader();

@@ -3,12 +3,14 @@
 // benchmarks: our own writer, since the container format is ours.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "opalite/Session.h"
 #include "opalite5/Identifiers.h"
 #include "qmr/stf/File.h"
+#include "qmr/stf/SetupAcl.h"
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/String.h"
 
@@ -78,6 +80,30 @@ struct ReopenedStf {
     stf::File file;
     bool saved = false;
     bool loaded = false;
+};
+
+// The session's grants as they were before a test that adds one: the list
+// never shrinks in a program, but a test run again in the same process must
+// start without the grant it added.
+class SessionGrantsRestored {
+public:
+    SessionGrantsRestored()
+    {
+        SessionGrants& session = sessionGrants();
+        std::lock_guard lock(session.mutex);
+        before_ = session.grants;
+    }
+    ~SessionGrantsRestored()
+    {
+        SessionGrants& session = sessionGrants();
+        std::lock_guard lock(session.mutex);
+        session.grants = before_;
+    }
+    SessionGrantsRestored(const SessionGrantsRestored&) = delete;
+    SessionGrantsRestored& operator=(const SessionGrantsRestored&) = delete;
+
+private:
+    std::vector<SetupAclGrant> before_;
 };
 
 } // namespace qmr::testing
