@@ -1,4 +1,5 @@
 #include <screens/catalogue/StoreBoundCatalogue.h>
+#include <screens/gauges/GaugePropertyInstances.h>
 #include <screens/gauges/PropDescriptors.h>
 
 #include <opalite5/Identifiers.h>

@@ -53,6 +53,15 @@ void PropertyBase2Core::emitChangedReporting()
     }
 }
 
+void PropertyBase2Core::emitValueThenNotify(void (*emitValue)(PropertyBase2Core&))
+{
+    GuardedPtr<Property> self(this);
+    if (!isExpired())
+        emitValue(*this);
+    if (self)
+        notifyListeners();
+}
+
 void PropertyBase2Core::reportFailedWrite(const std::exception& error, const GuardedPtr<Property>& self)
 {
     showExceptionMessage(error);
@@ -71,6 +80,13 @@ MultiPropertySources::~MultiPropertySources() = default;
 void MultiPropertySources::add(Property* source)
 {
     list_.emplace_back(source);
+}
+
+void MultiPropertySources::addAll(const MultiPropertySources& other)
+{
+    for (const auto& source : other.list_)
+        if (Property* p = source.get())
+            add(p);
 }
 
 Property* MultiPropertySources::firstLive() const

@@ -3,6 +3,8 @@
 // those of another set, through weak proxies, and follows that set's
 // changes; the page shows a selection this way.
 
+#include <screens/gauges/GaugePropertyInstances.h>
+
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
 #include "zarn/property/Properties.h"

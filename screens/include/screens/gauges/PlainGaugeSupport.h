@@ -50,16 +50,22 @@ inline void storeNewGaugeGeometry(Gauge& gauge, SetupItem& item)
     item.insertValueT<uint16_t>(VID_SIZEY, static_cast<uint16_t>(gauge.height().value));
 }
 
+// The field holds what the item holds (or its default when the item has
+// none). Read through a probe of the same field class, so that the field keeps
+// its value and one function serves every VID of a value type.
+template <typename T, typename Storage>
+bool fieldMatchesItem(const SetupItem& item, const VidField<T, Storage>& field)
+{
+    VidField<T, Storage> probe(field.fieldVid(), field.defaultValue);
+    return probe.read(item) == field.value;
+}
+
 // Every member holds what the item holds (or its default when the item has
 // none); the members keep their values.
 template <class... Members>
 bool membersMatchItem(const SetupItem& item, const Members&... members)
 {
-    auto same = [&item](auto member) {
-        const auto kept = member.value;
-        return member.read(item) == kept;
-    };
-    return (same(members) && ...);
+    return (fieldMatchesItem(item, members) && ...);
 }
 
 // The "Input" row of a kind that reads one numeric channel.

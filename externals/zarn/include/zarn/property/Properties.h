@@ -24,6 +24,18 @@
 
 namespace zarn {
 
+namespace detail {
+
+// Not inline at every call site: a property class is built by one function.
+template <typename T, typename Undo>
+PropertyPtr makeAccessorProperty(const PropInfoPtr& description, const Undo& policy, FunctionAccessor<T> accessor)
+{
+    using Instance = Property2<PropertyBase2<IntToType<1>, T, Undo>, FunctionAccessor<T>>;
+    return PropertyPtr(new Instance(description, policy, std::move(accessor)));
+}
+
+} // namespace detail
+
 struct FlatProperty : std::enable_shared_from_this<FlatProperty> {
     FlatProperty(PropInfoPtr description, PropertyPtr property)
         : description(std::move(description)), property(std::move(property))
@@ -55,11 +67,10 @@ public:
     PropertyPtr addAccessorProperty(Getter getter, Setter setter, Policy policy, const PropInfoPtr& description)
     {
         using T = std::decay_t<std::invoke_result_t<Getter&>>;
-        using Undo = UndoPropertyPolicy<Policy>;
-        using Instance = Property2<PropertyBase2<IntToType<1>, T, Undo>, FunctionAccessor<T>>;
         policy.editorStyle = static_cast<long>(editorStyle_);
-        PropertyPtr property(new Instance(description, Undo(policy, setup_),
-                                          FunctionAccessor<T>{std::move(getter), std::move(setter)}));
+        PropertyPtr property =
+            detail::makeAccessorProperty<T>(description, UndoPropertyPolicy<Policy>(policy, setup_),
+                                            FunctionAccessor<T>{std::move(getter), std::move(setter)});
         return addProperty(property, description);
     }
     // Files a property over the owner's getter and setter member functions

@@ -133,6 +133,9 @@ protected:
     void clearPending() noexcept { pending_ = false; }
     // Tells editors and listeners; a failure is reported, never thrown.
     void emitChangedReporting();
+    // emitValue tells the value's watchers while the property is live, then
+    // the listeners hear unless it died meanwhile.
+    void emitValueThenNotify(void (*emitValue)(PropertyBase2Core&));
     // A setter's failure: reported, and then the editors shown what the owner
     // kept, unless the property died meanwhile (self is null then).
     void reportFailedWrite(const std::exception& error, const GuardedPtr<Property>& self);
@@ -247,11 +250,10 @@ public:
     bool isEditable() const override { return kEditableType && !readOnlyFlag(); }
     void emitChanged() override
     {
-        GuardedPtr<Property> self(this);
-        if (!isExpired())
-            valueChanged.emit(value());
-        if (self)
-            notifyListeners();
+        emitValueThenNotify([](PropertyBase2Core& core) {
+            auto& self = static_cast<PropertyBase2&>(core);
+            self.valueChanged.emit(self.value());
+        });
     }
     void serialize(ArchiveXmlDoc& doc) override;
     bool equals(const Property& other) const override
@@ -475,6 +477,9 @@ public:
     MultiPropertySources& operator=(const MultiPropertySources&) = delete;
 
     void add(Property* source);
+    // The other's sources that are still there; they are never multi-properties
+    // themselves, as addSource flattens those.
+    void addAll(const MultiPropertySources& other);
     const std::vector<RefCountedGuardedPtr<Property>>& list() const noexcept { return list_; }
     // The first source that is there and not expired, or null.
     Property* firstLive() const;
@@ -506,14 +511,10 @@ public:
     // A multi-property of the same class adds its sources instead.
     void addSource(Base* source)
     {
-        if (source == nullptr)
-            return;
-        if (auto* multi = dynamic_cast<MultiProperty*>(source)) {
-            for (const auto& inner : multi->sources_.list())
-                addSource(static_cast<Base*>(inner.get()));
-            return;
-        }
-        sources_.add(source);
+        if (auto* multi = dynamic_cast<MultiProperty*>(source))
+            sources_.addAll(multi->sources_);
+        else if (source != nullptr)
+            sources_.add(source);
     }
     void addTarget(Base* target) { addSource(target); }
     const std::vector<RefCountedGuardedPtr<Property>>& sources() const noexcept { return sources_.list(); }

@@ -1,0 +1,3 @@
+#include <screens/gauges/GaugePropertyInstances.h>
+
+SCREENS_GAUGE_PROPERTY_INSTANCES()
