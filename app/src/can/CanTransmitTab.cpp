@@ -58,8 +58,8 @@ namespace gw = zarn::gui::wx;
 namespace {
 
 constexpr char16_t kMessagesStateKey[] = u"CanTransmitTab/items";
-constexpr char16_t kSignalsStateKey[] = u"CanTransmitTab/signals";
-constexpr int kOuterPane = 1200;
+constexpr char16_t kTransmitSignalsStateKey[] = u"CanTransmitTab/signals";
+constexpr int kTransmitOuterPane = 1200;
 constexpr int kMessagePane = 580;
 // Add and Remove below the grid, a sortable header, resizable columns and
 // typing that starts an edit.
@@ -120,7 +120,7 @@ CanTransmitTab::CanTransmitTab(wxWindow* parent)
     signalsSplit_->split(layoutBox, signalsPane_, false);
     message_->split(portPane_, signalsSplit_, true);
     outer_->split(message_, rest_, true);
-    outer_->setPaneSizes(gw::scaleByDpi(this, kOuterPane), -1);
+    outer_->setPaneSizes(gw::scaleByDpi(this, kTransmitOuterPane), -1);
     message_->setPaneSizes(gw::scaleByDpi(this, kMessagePane), -1);
     signalsSplit_->relayout();
     message_->relayout();
@@ -280,7 +280,7 @@ zarn::SettingsPropertyList CanTransmitTab::layoutSettings()
     list.add(message_->stateSetting(u"CanTransmitTab/splitter/message"));
     list.add(signalsSplit_->stateSetting(u"CanTransmitTab/splitter/signals"));
     list.add(messagesEditor_.stateSetting(kMessagesStateKey));
-    list.add(signalsEditor_.stateSetting(kSignalsStateKey));
+    list.add(signalsEditor_.stateSetting(kTransmitSignalsStateKey));
     return list;
 }
 
@@ -399,7 +399,8 @@ void CanTransmitTab::fitPanesToColumns()
     const int messages = static_cast<int>(messagesGrid()->columnAxis().totalSize()) + bar;
     const int signalsWidth = static_cast<int>(signalsGrid()->columnAxis().totalSize()) + bar;
     const int messagePane = std::max(gw::scaleByDpi(this, kMessagePane), messages);
-    const int outerPane = std::max(gw::scaleByDpi(this, kOuterPane), messagePane + gw::standardSpacing() + signalsWidth);
+    const int outerPane =
+        std::max(gw::scaleByDpi(this, kTransmitOuterPane), messagePane + gw::standardSpacing() + signalsWidth);
     message_->setPaneSizes(messagePane, -1);
     outer_->setPaneSizes(outerPane, -1);
     message_->relayout();

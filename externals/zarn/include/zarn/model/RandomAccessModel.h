@@ -3,6 +3,7 @@
 // policy that a sorting proxy uses to order its rows by display text.
 
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 
 #include "zarn/model/ModelAddTraits.h"
@@ -11,6 +12,13 @@
 #include "zarn/value/EnumNameMap.h"
 
 namespace zarn {
+
+// The sort itself does not depend on the model: one copy of it serves every
+// model of a source file.
+inline void sortModelRows(ModelSortRows rows, const std::function<bool(int, int)>& less)
+{
+    std::sort(rows.begin(), rows.end(), std::cref(less));
+}
 
 template <typename T, typename Container, typename Traits>
 class RandomAccessModel : public ModelAddTraits<RandomAccessModelBase<T, Container>, Traits>,
@@ -44,7 +52,7 @@ public:
                 return this->traits_.cellText(this->item(index.row()), index, kDisplayRole);
         };
         const bool descending = mode == ModelSortMode::Descending;
-        std::sort(rows.begin(), rows.end(), [&](int a, int b) {
+        sortModelRows(rows, [&](int a, int b) {
             const int order = compareNamesNoCase(displayText(a), displayText(b));
             return descending ? order > 0 : order < 0;
         });
