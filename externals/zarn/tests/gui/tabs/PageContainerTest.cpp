@@ -185,6 +185,61 @@ TEST_F(PageContainerTest, ADestroyedPageLeavesTheListAndADeadContainerIgnoresIts
 
 // Sizer ----------------------------------------------------------------------
 
+// A window that counts the idle events it gets; askFor sets the style with
+// which a window asks for them.
+class IdleCounter : public wxPanel {
+public:
+    IdleCounter(wxWindow* parent, bool askFor, bool wantMore = false) : wxPanel(parent)
+    {
+        if (askFor)
+            SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+        Bind(wxEVT_IDLE, [this, wantMore](wxIdleEvent& event) {
+            ++idleEvents;
+            if (wantMore)
+                event.RequestMore();
+        });
+    }
+    int idleEvents = 0;
+};
+
+TEST_F(PageContainerTest, HiddenPagesGetIdleEventsOnlyWhereAskedForButStillTheirUpdateUi)
+{
+    auto* container = new PageContainer(frame_);
+    auto* shown = new wxPanel(frame_);
+    auto* hidden = new wxPanel(frame_);
+    container->addPage(shown);
+    container->addPage(hidden);
+    auto* onShown = new IdleCounter(shown, false);
+    auto* plain = new IdleCounter(hidden, false);
+    auto* asking = new IdleCounter(new wxPanel(hidden), true, true);
+    int hiddenUpdates = 0;
+    hidden->SetId(wxWindow::NewControlId());
+    hidden->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& event) {
+        if (event.GetEventObject() == hidden)
+            ++hiddenUpdates;
+        event.Skip();
+    });
+    ASSERT_FALSE(hidden->IsShown());
+    frame_->Show();
+
+    wxIdleEvent idle;
+    // The asking window's request for more reaches the application.
+    EXPECT_TRUE(frame_->SendIdleEvents(idle));
+    EXPECT_EQ(onShown->idleEvents, 1);
+    EXPECT_EQ(plain->idleEvents, 0);
+    EXPECT_EQ(asking->idleEvents, 1);
+    // The page itself may be shown by its update-UI handler.
+    EXPECT_EQ(hiddenUpdates, 1);
+
+    // Shown, the page's windows get them all; the other page's no longer.
+    container->setCurrentPage(hidden);
+    wxIdleEvent again;
+    frame_->SendIdleEvents(again);
+    EXPECT_EQ(plain->idleEvents, 1);
+    EXPECT_EQ(asking->idleEvents, 2);
+    EXPECT_EQ(onShown->idleEvents, 1);
+}
+
 class PageContainerSizerTest : public PageContainerTest {
 protected:
     void SetUp() override

@@ -154,12 +154,15 @@ bool App::OnExceptionInMainLoop()
 
 int App::FilterEvent(wxEvent& event)
 {
-    // A filter may add or remove filters: walk a copy.
-    const auto filters = eventFilters_;
-    for (const auto& [object, function] : filters) {
-        const int result = function(object, event);
-        if (result != -1)
-            return result;
+    // A filter may add or remove filters: walk a copy. Every event passes
+    // here, idle events for every window too: no copy when there are none.
+    if (!eventFilters_.empty()) {
+        const auto filters = eventFilters_;
+        for (const auto& [object, function] : filters) {
+            const int result = function(object, event);
+            if (result != -1)
+                return result;
+        }
     }
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_SET_FOCUS || type == wxEVT_KILL_FOCUS) {

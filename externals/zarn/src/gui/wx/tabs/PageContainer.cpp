@@ -3,11 +3,38 @@
 #include <algorithm>
 
 #include <wx/sizer.h>
+#include <wx/window.h>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace zarn::gui::wx {
+
+namespace {
+
+// The idle pass of a window on a hidden page. Pages hold most of a large
+// window's controls, and handing each of them an idle event on every pass
+// cost more than all else the idle pass does; nothing such a handler does
+// shows while the page is hidden.
+bool sendHiddenIdle(wxWindow& window, wxIdleEvent& event)
+{
+    bool needMore = false;
+    window.OnInternalIdle();
+    if (window.HasExtraStyle(wxWS_EX_PROCESS_IDLE)) {
+        event.SetEventObject(&window);
+        window.HandleWindowEvent(event);
+        needMore = event.MoreRequested();
+    }
+    for (wxWindowList::compatibility_iterator node = window.GetChildren().GetFirst(); node; node = node->GetNext()) {
+        wxWindow* child = node->GetData();
+        // A top-level child (a pop-up, a dialog) is shown on its own.
+        if (child->IsTopLevel() ? child->SendIdleEvents(event) : sendHiddenIdle(*child, event))
+            needMore = true;
+    }
+    return needMore;
+}
+
+} // namespace
 
 PageContainer::PageContainer(wxWindow* parent) : Panel(parent)
 {
@@ -15,6 +42,23 @@ PageContainer::PageContainer(wxWindow* parent) : Panel(parent)
 }
 
 PageContainer::~PageContainer() { current_ = nullptr; }
+
+bool PageContainer::SendIdleEvents(wxIdleEvent& event)
+{
+    bool needMore = false;
+    OnInternalIdle();
+    if (wxIdleEvent::GetMode() == wxIDLE_PROCESS_ALL || HasExtraStyle(wxWS_EX_PROCESS_IDLE)) {
+        event.SetEventObject(this);
+        HandleWindowEvent(event);
+        needMore = event.MoreRequested();
+    }
+    for (wxWindowList::compatibility_iterator node = GetChildren().GetFirst(); node; node = node->GetNext()) {
+        wxWindow* child = node->GetData();
+        if ((child->IsShown() || child->IsTopLevel()) ? child->SendIdleEvents(event) : sendHiddenIdle(*child, event))
+            needMore = true;
+    }
+    return needMore;
+}
 
 void PageContainer::addPage(wxPanel* panel)
 {

@@ -61,6 +61,10 @@ inline wxBitmap controlBitmap(wxWindow& control, const std::function<void(wxDC&)
     return bitmap;
 }
 
+// Writes the image as a PNG file at path, fast: zlib level 1, rows
+// unfiltered; false when the file cannot be written.
+bool writePicturePng(const wxImage& image, const wxString& path);
+
 // Writes <folder>/<name>.png; false when the bitmap is invalid or the file
 // cannot be written.
 inline bool saveBitmapPng(const wxBitmap& bitmap, const wxString& name)
@@ -71,14 +75,7 @@ inline bool saveBitmapPng(const wxBitmap& bitmap, const wxString& name)
         return false;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
-    wxImage image = bitmap.ConvertToImage();
-    // Pictures for a reviewer's eyes, written by every window test run: fast
-    // compression (libpng's "sub" filter, zlib level 1) takes 2.5 times less
-    // time than the defaults for files about a quarter larger.
-    constexpr int kPngFilterSub = 0x10;
-    image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    image.SetOption(wxIMAGE_OPTION_PNG_FILTER, kPngFilterSub);
-    return image.SaveFile(controlPngFolder() + wxFILE_SEP_PATH + name + wxS(".png"), wxBITMAP_TYPE_PNG);
+    return writePicturePng(bitmap.ConvertToImage(), controlPngFolder() + wxFILE_SEP_PATH + name + wxS(".png"));
 }
 
 // Whether the window as shown on screen has any pixel that is not black: a

@@ -27,6 +27,9 @@ public:
 
     // A page destroyed or moved elsewhere leaves the list here.
     void RemoveChild(wxWindowBase* child) override;
+    // Hidden pages do their internal idle work, but only their windows that
+    // ask for idle events (wxWS_EX_PROCESS_IDLE) are sent one.
+    bool SendIdleEvents(wxIdleEvent& event) override;
 
 protected:
     wxSize DoGetBestSize() const override;
