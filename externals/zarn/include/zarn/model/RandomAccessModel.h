@@ -14,10 +14,12 @@
 namespace zarn {
 
 // The sort itself does not depend on the model: one copy of it serves every
-// model of a source file.
+// model of a source file. The comparison is wrapped in a lambda rather than
+// std::cref: clang with libstdc++ 12 cannot instantiate std::sort over a
+// reference_wrapper of a std::function.
 inline void sortModelRows(ModelSortRows rows, const std::function<bool(int, int)>& less)
 {
-    std::sort(rows.begin(), rows.end(), std::cref(less));
+    std::sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(a, b); });
 }
 
 template <typename T, typename Container, typename Traits>
