@@ -173,8 +173,11 @@ std::string shape(DockComponent& root)
 
 std::string write(FuzzHost& host)
 {
+    // As the program writes its workspace file: the reader takes a layout
+    // only from inside a "workspace" element.
     zarn::ArchiveXmlDoc archive(0);
     {
+        zarn::ArchiveElementScope workspace(archive, L"workspace");
         zarn::ArchiveElementScope layout(archive, L"layout");
         host.serialize(archive);
     }
@@ -242,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again)
         fuzz::fail("a written layout that does not parse");
     checkTree(*back);
-    if (shape(*back) != shape(*host))
-        fuzz::fail("a written layout that reads back as another tree");
+    if (const std::string first = shape(*host), second = shape(*back); second != first)
+        fuzz::fail("a written layout that reads back as another tree: " + first + " read back as " + second);
     return 0;
 }
