@@ -1131,10 +1131,11 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
         from->session().setError(OP5_OK, {});
         // Without records there is nothing to resolve: cheaper to see than to
         // keep, and a page of thousands of plain gauges would fill the table.
-        if (!from->findGroup(OP5_TID_REFERENCE))
+        op5::Group* const records = from->findGroup(OP5_TID_REFERENCE);
+        if (!records)
             return nullptr;
         op5::ReferenceIndex& references = from->session().references();
-        if (Item* kept = nullptr; references.findResolved(*from, rid, kept))
+        if (Item* kept = nullptr; references.findResolved(*records, *from, rid, kept))
             return handleOf(kept);
         uint32_t unreadable = 0;
         const Item* record = op5::ReferenceIndex::findRecord(*from, rid, &unreadable);
@@ -1142,7 +1143,7 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
             if (unreadable)
                 unreadableRecord(*from, rid, "is not found, and " + std::to_string(unreadable) +
                                                  " reference record(s) there cannot be read");
-            references.keepResolved(*from, rid, nullptr);
+            references.keepResolved(*records, *from, rid, nullptr);
             return nullptr;
         }
         uint16_t tid = 0;
@@ -1152,7 +1153,7 @@ OP5_ITEM OP5_getReference(OP5_ITEM owner, uint16_t rid) noexcept
         if (!keyVid || !record->hasValue(keyVid))
             unreadableRecord(*from, rid, "has no key value");
         Item* const target = references.resolve(*from, tid, keyVid, *record);
-        references.keepResolved(*from, rid, target);
+        references.keepResolved(*records, *from, rid, target);
         return handleOf(target);
     });
 }

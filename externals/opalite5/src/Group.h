@@ -31,12 +31,20 @@ public:
 private:
     friend class Item;
     friend class StructureParser;
+    friend class ReferenceIndex;
     void renumber(size_t from) noexcept;
 
     Item* parent_;
     uint16_t tid_;
+    // What one reference of the parent resolved to, kept by its reference
+    // group (see ReferenceIndex): the look-up reads the group anyway, so the
+    // answer costs no cache line of its own. The number fills the padding.
+    uint16_t resolvedRid_ = 0;
     bool visible_ = false;
+    bool hasResolved_ = false;
     NodeList<Item*> items_;
+    Item* resolvedTarget_ = nullptr;
+    uint64_t resolvedRevision_ = 0;
 };
 
 } // namespace op5

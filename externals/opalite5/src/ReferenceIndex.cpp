@@ -216,14 +216,30 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
     return best;
 }
 
-bool ReferenceIndex::findResolved(const Item& owner, uint16_t rid, Item*& target)
+bool ReferenceIndex::findResolved(const Group& records, const Item& owner, uint16_t rid, Item*& target)
 {
-    return resolved_.find(owner, rid, session_.revision(), target);
+    const uint64_t revision = session_.revision();
+    if (records.hasResolved_ && records.resolvedRid_ == rid && records.resolvedRevision_ == revision) {
+        target = records.resolvedTarget_;
+        return true;
+    }
+    return resolved_.find(owner, rid, revision, target);
 }
 
-void ReferenceIndex::keepResolved(const Item& owner, uint16_t rid, Item* target)
+void ReferenceIndex::keepResolved(Group& records, const Item& owner, uint16_t rid, Item* target)
 {
-    resolved_.keep(owner, rid, target, session_.revision());
+    // Most owners have one reference: the group keeps it. An answer of an
+    // earlier revision gives way; a second number of the same revision goes
+    // to the table, so that owners asking for two in turn do not thrash.
+    const uint64_t revision = session_.revision();
+    if (!records.hasResolved_ || records.resolvedRid_ == rid || records.resolvedRevision_ != revision) {
+        records.hasResolved_ = true;
+        records.resolvedRid_ = rid;
+        records.resolvedTarget_ = target;
+        records.resolvedRevision_ = revision;
+        return;
+    }
+    resolved_.keep(owner, rid, target, revision);
 }
 
 size_t ReferenceIndex::ResolvedTable::home(const Item& owner, uint16_t rid) const noexcept

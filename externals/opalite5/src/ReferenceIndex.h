@@ -42,9 +42,11 @@ public:
     Item* resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const Item& keyHolder);
 
     // The target that reference rid of owner resolved to (null for none) at
-    // the session's current revision, if it was kept.
-    bool findResolved(const Item& owner, uint16_t rid, Item*& target);
-    void keepResolved(const Item& owner, uint16_t rid, Item* target);
+    // the session's current revision, if it was kept. records is the owner's
+    // group of reference records: it keeps one answer itself, the table the
+    // others.
+    bool findResolved(const Group& records, const Item& owner, uint16_t rid, Item*& target);
+    void keepResolved(Group& records, const Item& owner, uint16_t rid, Item* target);
 
     // The children of the group whose normalised vid value is the key, in no
     // order. False when the index does not serve the group: it is short and
