@@ -183,7 +183,7 @@ TEST_F(PageContainerTest, ADestroyedPageLeavesTheListAndADeadContainerIgnoresIts
     pumpDelegates();
 }
 
-// Sizer ----------------------------------------------------------------------
+// Idle -----------------------------------------------------------------------
 
 // A window that counts the idle events it gets; askFor sets the style with
 // which a window asks for them.
@@ -239,6 +239,8 @@ TEST_F(PageContainerTest, HiddenPagesGetIdleEventsOnlyWhereAskedForButStillTheir
     EXPECT_EQ(asking->idleEvents, 2);
     EXPECT_EQ(onShown->idleEvents, 1);
 }
+
+// Sizer ----------------------------------------------------------------------
 
 class PageContainerSizerTest : public PageContainerTest {
 protected:

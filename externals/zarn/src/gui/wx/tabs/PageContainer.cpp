@@ -12,15 +12,17 @@ namespace zarn::gui::wx {
 
 namespace {
 
-// The idle pass of a window on a hidden page. Pages hold most of a large
-// window's controls, and handing each of them an idle event on every pass
-// cost more than all else the idle pass does; nothing such a handler does
-// shows while the page is hidden.
-bool sendHiddenIdle(wxWindow& window, wxIdleEvent& event)
+// The idle pass of a window, as the toolkit makes it, but on a hidden page:
+// pages hold most of a large window's controls, and handing each of them an
+// idle event on every pass cost more than all else the idle pass does, while
+// nothing such a handler does shows while the page is hidden. There only the
+// windows that ask for idle events (wxWS_EX_PROCESS_IDLE) get one; their
+// internal idle work is done all the same.
+bool sendIdle(wxWindow& window, wxIdleEvent& event, bool hidden)
 {
     bool needMore = false;
     window.OnInternalIdle();
-    if (window.HasExtraStyle(wxWS_EX_PROCESS_IDLE)) {
+    if ((!hidden && wxIdleEvent::GetMode() == wxIDLE_PROCESS_ALL) || window.HasExtraStyle(wxWS_EX_PROCESS_IDLE)) {
         event.SetEventObject(&window);
         window.HandleWindowEvent(event);
         needMore = event.MoreRequested();
@@ -28,7 +30,8 @@ bool sendHiddenIdle(wxWindow& window, wxIdleEvent& event)
     for (wxWindowList::compatibility_iterator node = window.GetChildren().GetFirst(); node; node = node->GetNext()) {
         wxWindow* child = node->GetData();
         // A top-level child (a pop-up, a dialog) is shown on its own.
-        if (child->IsTopLevel() ? child->SendIdleEvents(event) : sendHiddenIdle(*child, event))
+        const bool childHidden = !child->IsTopLevel() && (hidden || !child->IsShown());
+        if (childHidden ? sendIdle(*child, event, true) : child->SendIdleEvents(event))
             needMore = true;
     }
     return needMore;
@@ -43,22 +46,7 @@ PageContainer::PageContainer(wxWindow* parent) : Panel(parent)
 
 PageContainer::~PageContainer() { current_ = nullptr; }
 
-bool PageContainer::SendIdleEvents(wxIdleEvent& event)
-{
-    bool needMore = false;
-    OnInternalIdle();
-    if (wxIdleEvent::GetMode() == wxIDLE_PROCESS_ALL || HasExtraStyle(wxWS_EX_PROCESS_IDLE)) {
-        event.SetEventObject(this);
-        HandleWindowEvent(event);
-        needMore = event.MoreRequested();
-    }
-    for (wxWindowList::compatibility_iterator node = GetChildren().GetFirst(); node; node = node->GetNext()) {
-        wxWindow* child = node->GetData();
-        if ((child->IsShown() || child->IsTopLevel()) ? child->SendIdleEvents(event) : sendHiddenIdle(*child, event))
-            needMore = true;
-    }
-    return needMore;
-}
+bool PageContainer::SendIdleEvents(wxIdleEvent& event) { return sendIdle(*this, event, false); }
 
 void PageContainer::addPage(wxPanel* panel)
 {
