@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include "Finder.h"
 #include "Group.h"
@@ -137,9 +138,8 @@ ReferenceIndex::Bucket& ReferenceIndex::bucketFor(uint16_t tid, uint16_t vid)
 
 void ReferenceIndex::add(Bucket& bucket, Item& item, uint16_t vid)
 {
-    std::string key;
-    if (normalisedKey(item, vid, key))
-        bucket.byKey[std::move(key)].push_back(&item);
+    if (normalisedKey(item, vid, addedKey_))
+        bucket.add(addedKey_, item);
 }
 
 void ReferenceIndex::valueChanged(Item& item, uint16_t vid)
@@ -164,42 +164,39 @@ void ReferenceIndex::itemsShown(Item& subtree)
     }
 }
 
-bool ReferenceIndex::matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const
+bool ReferenceIndex::matches(const Item& item, uint16_t tid, uint16_t vid, std::string_view key) const
 {
     if (&item.session() != &session_ || item.tid() != tid || item.isDetached())
         return false;
-    std::string held;
-    return normalisedKey(item, vid, held) && held == key;
+    return normalisedKey(item, vid, heldKey_) && heldKey_ == key;
 }
 
 Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, const Item& keyHolder)
 {
-    std::string key;
-    if (!normalisedKey(keyHolder, keyVid, key))
+    if (!normalisedKey(keyHolder, keyVid, key_))
         return nullptr;
     Bucket& bucket = bucketFor(tid, keyVid);
-    const auto found = bucket.byKey.find(key);
-    if (found == bucket.byKey.end())
+    Bucket::Slot* found = bucket.find(key_);
+    if (!found || !found->first)
         return nullptr;
-    std::vector<Item*>& entries = found->second;
     // Mostly one item holds a key; a stale entry alone is no match either.
-    if (entries.size() == 1)
-        return matches(*entries.front(), tid, keyVid, key) ? entries.front() : nullptr;
+    if (!found->more)
+        return matches(*found->first, tid, keyVid, key_) ? found->first : nullptr;
 
+    std::vector<Item*>& entries = entries_;
+    entries.clear();
+    bucket.items(*found, entries);
     std::vector<Item*> live;
     for (Item* item : entries)
-        if (matches(*item, tid, keyVid, key))
+        if (matches(*item, tid, keyVid, key_))
             live.push_back(item);
     std::sort(live.begin(), live.end());
     live.erase(std::unique(live.begin(), live.end()), live.end());
     // Drop stale entries once they outnumber the live ones.
     if (entries.size() > 2 * live.size() + 8)
-        entries = live;
-    if (live.empty()) {
-        if (entries.empty())
-            bucket.byKey.erase(found);
+        bucket.assign(*found, live);
+    if (live.empty())
         return nullptr;
-    }
     if (live.size() == 1)
         return live.front();
 
@@ -322,13 +319,126 @@ bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std
     if (group.items().size() < kIndexedGroup && buckets_.find(bucketKey(tid, vid)) == buckets_.end())
         return false;
     Bucket& bucket = bucketFor(tid, vid);
-    const auto found = bucket.byKey.find(key);
-    if (found == bucket.byKey.end())
+    const Bucket::Slot* found = bucket.find(key);
+    if (!found)
         return true;
-    for (Item* item : found->second)
+    std::vector<Item*> entries;
+    bucket.items(*found, entries);
+    for (Item* item : entries)
         if (item->group() == &group && group.item(item->index()) == item && matches(*item, tid, vid, key))
             children.push_back(item);
     return true;
+}
+
+size_t ReferenceIndex::KeyTable::home(uint64_t hash) const noexcept
+{
+    // The size is a power of two; Fibonacci hashing spreads the high bits.
+    return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots_.size())));
+}
+
+ReferenceIndex::KeyTable::Slot& ReferenceIndex::KeyTable::probe(uint64_t hash, std::string_view key) noexcept
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = home(hash);; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.keyAt == kEmpty ||
+            (slot.hash == hash && slot.keySize == key.size() &&
+             std::memcmp(keys_.data() + slot.keyAt, key.data(), key.size()) == 0))
+            return slot;
+    }
+}
+
+ReferenceIndex::KeyTable::Slot* ReferenceIndex::KeyTable::find(std::string_view key) noexcept
+{
+    if (slots_.empty())
+        return nullptr;
+    Slot& slot = probe(std::hash<std::string_view>{}(key), key);
+    return slot.keyAt == kEmpty ? nullptr : &slot;
+}
+
+void ReferenceIndex::KeyTable::add(std::string_view key, Item& item)
+{
+    // At most half full, so that probes stay short and always meet an empty slot.
+    if ((used_ + 1) * 2 > slots_.size())
+        grow();
+    const uint64_t hash = std::hash<std::string_view>{}(key);
+    Slot& slot = probe(hash, key);
+    if (slot.keyAt == kEmpty) {
+        if (keys_.size() + key.size() >= kEmpty)
+            throw std::length_error("op5: reference keys exceed the index's capacity");
+        slot.hash = hash;
+        slot.keyAt = static_cast<uint32_t>(keys_.size());
+        slot.keySize = static_cast<uint32_t>(key.size());
+        keys_.append(key);
+        ++used_;
+    }
+    if (!slot.first) {
+        slot.first = &item;
+        return;
+    }
+    if (slot.first == &item)
+        return;
+    if (!slot.more) {
+        more_.emplace_back();
+        slot.more = static_cast<uint32_t>(more_.size());
+    }
+    more_[slot.more - 1].push_back(&item);
+}
+
+void ReferenceIndex::KeyTable::items(const Slot& slot, std::vector<Item*>& out) const
+{
+    if (slot.first)
+        out.push_back(slot.first);
+    if (slot.more) {
+        const std::vector<Item*>& others = more_[slot.more - 1];
+        out.insert(out.end(), others.begin(), others.end());
+    }
+}
+
+void ReferenceIndex::KeyTable::assign(Slot& slot, const std::vector<Item*>& items)
+{
+    slot.first = items.empty() ? nullptr : items.front();
+    if (!slot.more)
+        return;
+    std::vector<Item*>& others = more_[slot.more - 1];
+    others.assign(items.size() > 1 ? items.begin() + 1 : items.end(), items.end());
+}
+
+void ReferenceIndex::KeyTable::grow()
+{
+    // Keys no item holds any more are dropped, with their bytes.
+    std::vector<Slot> old;
+    old.swap(slots_);
+    std::string oldKeys;
+    oldKeys.swap(keys_);
+    std::vector<std::vector<Item*>> oldMore;
+    oldMore.swap(more_);
+    size_t live = 0;
+    for (const Slot& slot : old)
+        live += slot.keyAt != kEmpty && slot.first;
+    size_t size = 16;
+    while (size < (live + 1) * 4)
+        size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+    for (Slot slot : old) {
+        if (slot.keyAt == kEmpty || !slot.first)
+            continue;
+        const std::string_view key(oldKeys.data() + slot.keyAt, slot.keySize);
+        slot.keyAt = static_cast<uint32_t>(keys_.size());
+        keys_.append(key);
+        if (slot.more) {
+            std::vector<Item*>& others = oldMore[slot.more - 1];
+            if (others.empty()) {
+                slot.more = 0;
+            } else {
+                more_.push_back(std::move(others));
+                slot.more = static_cast<uint32_t>(more_.size());
+            }
+        }
+        probe(slot.hash, key) = slot;
+        ++used_;
+    }
 }
 
 } // namespace op5

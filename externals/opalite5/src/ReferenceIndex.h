@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,15 +70,44 @@ public:
     static bool precedes(const Item* a, const Item* b);
 
 private:
-    struct Bucket {
-        std::unordered_map<std::string, std::vector<Item*>> byKey;
+    // Items by normalised key, in open addressing: each slot holds the key's
+    // hash, where its bytes lie in one buffer, and its first item, so that
+    // the usual key of one item costs one probe and no node; a key that
+    // more items held keeps the others in a list of its own.
+    class KeyTable {
+    public:
+        struct Slot {
+            uint64_t hash = 0;
+            Item* first = nullptr; // null: no item holds the key (any more)
+            uint32_t keyAt = kEmpty;
+            uint32_t keySize = 0;
+            uint32_t more = 0; // 1 + index into more_, 0: none
+        };
+        void add(std::string_view key, Item& item);
+        Slot* find(std::string_view key) noexcept;
+        // The slot's items: first, then the others, stale ones included.
+        void items(const Slot& slot, std::vector<Item*>& out) const;
+        // Replaces the slot's items (live ones, no duplicates).
+        void assign(Slot& slot, const std::vector<Item*>& items);
+
+    private:
+        static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+        size_t home(uint64_t hash) const noexcept;
+        Slot& probe(uint64_t hash, std::string_view key) noexcept;
+        void grow();
+
+        std::vector<Slot> slots_; // a power of two in size, or empty
+        std::string keys_;
+        std::vector<std::vector<Item*>> more_;
+        size_t used_ = 0;
     };
+    using Bucket = KeyTable;
     // From this many children a group's search builds the index.
     static constexpr size_t kIndexedGroup = 256;
     static uint32_t bucketKey(uint16_t tid, uint16_t vid) noexcept { return (uint32_t(tid) << 16) | vid; }
     Bucket& bucketFor(uint16_t tid, uint16_t vid);
     void add(Bucket& bucket, Item& item, uint16_t vid);
-    bool matches(const Item& item, uint16_t tid, uint16_t vid, const std::string& key) const;
+    bool matches(const Item& item, uint16_t tid, uint16_t vid, std::string_view key) const;
 
     // What references resolved to, by owner and number: open addressing
     // with the entries inline, so that a lookup costs one cache line rather
@@ -111,6 +141,11 @@ private:
     Session& session_;
     std::unordered_map<uint32_t, Bucket> buckets_;
     ResolvedTable resolved_;
+    // Scratch texts, so that reading keys allocates only while they grow.
+    std::string key_;
+    std::string addedKey_;
+    mutable std::string heldKey_;
+    std::vector<Item*> entries_;
 };
 
 } // namespace op5

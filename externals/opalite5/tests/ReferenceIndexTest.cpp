@@ -399,3 +399,54 @@ TEST(Op5ReferenceIndexTest, ManyKeptResolutionsStayRightAcrossChangesAndNewItems
     std::vector<OP5_ITEM> second = addGauges(5);
     expectAll(second, 5, "second");
 }
+
+// The index by key across its growth: a key many items held, left by them
+// one by one, answers the first holder left in pre-order, then nothing, then
+// a newcomer; thousands of keys renamed away and new ones added keep every
+// answer right, a name given back is found again, and long keys (beyond a
+// short text's inline size) compare whole.
+TEST(Op5ReferenceIndexTest, KeysHeldByManyItemsAndRenamedAwayStayRightAsTheIndexGrows)
+{
+    Session s;
+    std::vector<OP5_ITEM> shared;
+    for (int i = 0; i < 40; ++i)
+        shared.push_back(named(s.root(), kTidOutput, "Shared"));
+    OP5_ITEM gauge = append(s.root(), kTidGauge);
+    ASSERT_NE(OP5_createReference(gauge, 1, kName, shared[0]), nullptr);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(OP5_getReference(gauge, 1), shared[i]) << i;
+        OP5_setUtf8(shared[i], kName, ("Left " + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(OP5_getReference(gauge, 1), nullptr);
+    OP5_ITEM newcomer = named(s.root(), kTidOutput, "Shared");
+    EXPECT_EQ(OP5_getReference(gauge, 1), newcomer);
+    // Given back its name, an earlier holder comes first again.
+    OP5_setUtf8(shared[39], kName, "Shared");
+    EXPECT_EQ(OP5_getReference(gauge, 1), shared[39]);
+    ASSERT_EQ(OP5_deleteItem(shared[39]), OP5_OK);
+    EXPECT_EQ(OP5_getReference(gauge, 1), newcomer);
+
+    constexpr int kCount = 2000;
+    const std::string longPrefix = "A channel name longer than a short text ";
+    std::vector<OP5_ITEM> outputs;
+    std::vector<OP5_ITEM> owners;
+    for (int i = 0; i < kCount; ++i) {
+        outputs.push_back(named(s.root(), kTidOutput, (longPrefix + std::to_string(i)).c_str()));
+        owners.push_back(append(s.root(), kTidGauge));
+        ASSERT_NE(OP5_createReference(owners[i], 1, kName, outputs[i]), nullptr);
+    }
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(OP5_getReference(owners[i], 1), outputs[i]) << i;
+    for (int i = 0; i < kCount; ++i)
+        OP5_setUtf8(outputs[i], kName, ("Renamed " + std::to_string(i)).c_str());
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(OP5_getReference(owners[i], 1), nullptr) << i;
+        ASSERT_NE(OP5_createReference(owners[i], 2, kName, outputs[(i + 1) % kCount]), nullptr);
+    }
+    OP5_ITEM again = named(s.root(), kTidOutput, (longPrefix + "0").c_str());
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(OP5_getReference(owners[i], 2), outputs[(i + 1) % kCount]) << i;
+        ASSERT_EQ(OP5_getReference(owners[i], 1), i == 0 ? again : nullptr) << i;
+    }
+    EXPECT_EQ(OP5_getReference(gauge, 1), newcomer);
+}
