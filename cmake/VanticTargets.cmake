@@ -24,8 +24,18 @@ function(vantic_add_tests name)
   # CASE_SECONDS: the time one case may take, for programs whose cases are
   # long walks (the default is the suite script's).
   cmake_parse_arguments(ARG "" "CASE_SECONDS" "LIBS;SOURCES;LABELS" ${ARGN})
+  set(gui OFF)
+  if("gui" IN_LIST ARG_LABELS)
+    set(gui ON)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A window test program runs the suites of a whole run apart.
+  if(gui)
+    set(main zarn_gui_testing_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${main})
   if(VANTIC_TEST_PCH)
     # At the end of the calling folder, once the program's links are complete
     # and its folder's imported targets are still in sight.
@@ -41,10 +51,6 @@ function(vantic_add_tests name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTIC_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 32
                                            VANTIC_UNITY_EVEN_BATCHES ON)
 
-  set(gui OFF)
-  if("gui" IN_LIST ARG_LABELS)
-    set(gui ON)
-  endif()
   string(REPLACE ";" "\;" labels "${ARG_LABELS}")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
