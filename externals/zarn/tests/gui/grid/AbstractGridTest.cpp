@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <cmath>
 #include <set>
@@ -595,6 +597,20 @@ protected:
         grid_->setRowHeight(22);
         show();
     }
+    // Moves the pointer onto the cell until the grid has seen it there. A
+    // jump makes one motion event, which a loaded machine's toolkit at times
+    // never hands on (the pointer is over the grid, the grid hears nothing);
+    // a pixel further within the cell makes another.
+    bool hoverCell(wxUIActionSimulator& sim, int row, int column, const std::function<bool()>& seen)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!zarn::test::movePointer(sim, screenPoint(row, column) + wxPoint(attempt, 0)))
+                return false;
+            if (zarn::test::waitUntil(seen, std::chrono::seconds(2)))
+                return true;
+        }
+        return false;
+    }
     zarn::test::InputArrivals arrivals_;
 };
 
@@ -768,14 +784,12 @@ TEST_F(AbstractGridInputTest, HotTrackingRepaintsOnlyTheCellsItEntersAndLeaves)
 {
     grid_->setHotTracking(true);
     wxUIActionSimulator sim;
-    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(2, 1)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 2 && grid_->hotColumn() == 1; }));
+    ASSERT_TRUE(hoverCell(sim, 2, 1, [&] { return grid_->hotRow() == 2 && grid_->hotColumn() == 1; }));
     EXPECT_EQ(grid_->cellDrawFlags(2, 1) & kCellHot, static_cast<int>(kCellHot));
     EXPECT_EQ(grid_->cellDrawFlags(2, 2) & kCellHot, 0);
     paint();
     grid_->drawn.clear();
-    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(3, 1)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 3; }));
+    ASSERT_TRUE(hoverCell(sim, 3, 1, [&] { return grid_->hotRow() == 3; }));
     zarn::test::drainEvents();
     grid_->viewport()->Update();
     std::set<std::pair<int, int>> drawn(grid_->drawn.begin(), grid_->drawn.end());
@@ -784,8 +798,7 @@ TEST_F(AbstractGridInputTest, HotTrackingRepaintsOnlyTheCellsItEntersAndLeaves)
     // Row-wide hot mark: the whole rows.
     grid_->setHotUnit(1);
     grid_->drawn.clear();
-    ASSERT_TRUE(zarn::test::movePointer(sim, screenPoint(4, 0)));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid_->hotRow() == 4; }));
+    ASSERT_TRUE(hoverCell(sim, 4, 0, [&] { return grid_->hotRow() == 4; }));
     zarn::test::drainEvents();
     grid_->viewport()->Update();
     drawn = std::set<std::pair<int, int>>(grid_->drawn.begin(), grid_->drawn.end());
