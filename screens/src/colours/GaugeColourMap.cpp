@@ -30,18 +30,15 @@ void GaugeColourMap::bind(const zarn::RCPtr<SetupItem>& gauge, uint16_t inputRid
     if (!gauge_)
         return;
     gauge_->addListener(this);
-    if (SetupModel* setup = gauge_->setup()) {
-        setup->addUpdateListener(this);
+    if (SetupModel* setup = gauge_->setup())
         setup_ = setup->weak_from_this();
-    }
 }
 
 void GaugeColourMap::unbind()
 {
     if (gauge_)
         gauge_->removeListener(this);
-    if (const std::shared_ptr<Setup> setup = setup_.lock())
-        setup->removeUpdateListener(this);
+    stopAwaitingUpdateEnd();
     setup_.reset();
     follow(node_, nullptr);
     follow(presetItem_, nullptr);
@@ -57,6 +54,24 @@ void GaugeColourMap::follow(zarn::RCPtr<SetupItem>& kept, const zarn::RCPtr<Setu
     kept = item;
     if (kept)
         kept->addListener(this);
+}
+
+void GaugeColourMap::awaitUpdateEnd()
+{
+    if (awaitingUpdateEnd_)
+        return;
+    if (const std::shared_ptr<Setup> setup = setup_.lock()) {
+        setup->addUpdateListener(this);
+        awaitingUpdateEnd_ = true;
+    }
+}
+
+void GaugeColourMap::stopAwaitingUpdateEnd()
+{
+    if (!std::exchange(awaitingUpdateEnd_, false))
+        return;
+    if (const std::shared_ptr<Setup> setup = setup_.lock())
+        setup->removeUpdateListener(this);
 }
 
 const ColourMap& GaugeColourMap::value()
@@ -88,6 +103,7 @@ void GaugeColourMap::setValue(const ColourMap& map)
     if (!dirty_ && !beforeHeld_) {
         before_ = cached_;
         beforeHeld_ = true;
+        awaitUpdateEnd();
     }
     cached_ = map;
     SetupModel* setup = gauge_->setup();
@@ -118,10 +134,12 @@ void GaugeColourMap::onSetupNodeEvent(const SetupNodeEvent&)
         beforeHeld_ = true;
     }
     changePending_ = true;
+    awaitUpdateEnd();
 }
 
 void GaugeColourMap::updateEnded()
 {
+    stopAwaitingUpdateEnd();
     const bool held = std::exchange(beforeHeld_, false);
     if (!changePending_)
         return;

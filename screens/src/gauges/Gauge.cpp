@@ -27,6 +27,7 @@
 #include <limits>
 #include <typeinfo>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,7 @@ Gauge::Gauge(GaugeModel* model, zarn::RCPtr<SetupItem> item, uint16_t typeCode)
 
 Gauge::~Gauge()
 {
+    unfollowPageZero();
     unregisterListener();
 }
 
@@ -73,8 +75,23 @@ void Gauge::unregisterListener()
     }
 }
 
+void Gauge::followPageZero()
+{
+    if (model_ && !followsPageZero_) {
+        model_->followPageZero(this);
+        followsPageZero_ = true;
+    }
+}
+
+void Gauge::unfollowPageZero()
+{
+    if (model_ && std::exchange(followsPageZero_, false))
+        model_->unfollowPageZero(this);
+}
+
 void Gauge::detachFromModel()
 {
+    unfollowPageZero();
     unregisterListener();
     model_ = nullptr;
     nameListed_ = false;

@@ -116,6 +116,28 @@ GaugeModel::~GaugeModel()
     pendingAt_.clear();
     dropTree();
     root_->detachFromModel();
+    if (pageZero_.item)
+        pageZero_.item->removeListener(&pageZero_);
+}
+
+void GaugeModel::followPageZero(SetupNodeListener* follower)
+{
+    if (!pageZero_.item) {
+        pageZero_.item = setup_->screenPageItem(0);
+        if (pageZero_.item)
+            pageZero_.item->addListener(&pageZero_);
+    }
+    pageZero_.followers.add(follower);
+}
+
+void GaugeModel::unfollowPageZero(SetupNodeListener* follower)
+{
+    pageZero_.followers.remove(follower);
+}
+
+void GaugeModel::PageZeroRelay::onSetupNodeEvent(const SetupNodeEvent& event)
+{
+    followers.forEach([&event](SetupNodeListener& follower) { follower.onSetupNodeEvent(event); });
 }
 
 GaugeSelection& GaugeModel::selection()

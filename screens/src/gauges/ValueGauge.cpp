@@ -50,17 +50,12 @@ ValueGauge::ValueGauge(GaugeModel* model, zarn::RCPtr<SetupItem> item)
     : TextBaseGauge(model, std::move(item), kTypeCode), format_(model ? &model->setup() : nullptr)
 {
     // Page 0 holds what every page shows; its changes redraw the value too.
-    if (SetupModel* document = setup()) {
-        page0Item_ = document->screenPageItem(0);
-        if (page0Item_)
-            page0Item_->addListener(this);
-    }
+    followPageZero();
 }
 
 ValueGauge::~ValueGauge()
 {
-    if (page0Item_)
-        page0Item_->removeListener(this);
+    unfollowPageZero();
 }
 
 std::string ValueGauge::iconName(const zarn::String& suffix) const

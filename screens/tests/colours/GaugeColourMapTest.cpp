@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using zarn::RCPtr;
 using zarn::Rgba;
 
@@ -251,5 +253,43 @@ TEST_F(GaugeColourMapTest, UnboundMapsHearNothing)
     // Bound again, it reads the store afresh.
     map.bind(gauge, kGaugeColourMapInput);
     EXPECT_EQ(map.value().start, 5.0);
+}
+
+
+// Maps hear the end of an update only after a change reached them: a map
+// unbound or gone while its change waits is not called, the others still are,
+// and a map that waited hears later updates again.
+TEST_F(GaugeColourMapTest, AMapLeavingWhileItsChangeWaitsIsNotCalledAndTheOthersAre)
+{
+    map.value();
+    map.setValue(gaugeColourMapCustom(100));
+    map.value();
+    const RCPtr<SetupItem> gradient = node();
+    auto leaving = std::make_unique<GaugeColourMap>();
+    leaving->bind(gauge, kGaugeColourMapInput);
+    leaving->value();
+    int leavingSignals = 0;
+    leaving->changed.connect([&] { ++leavingSignals; });
+    GaugeColourMap unbound;
+    unbound.bind(gauge, kGaugeColourMapInput);
+    unbound.value();
+    int unboundSignals = 0;
+    unbound.changed.connect([&] { ++unboundSignals; });
+    const int before = signals;
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Leave"));
+        gradient->setValueT<double>(VID_MIN, 7.0);
+        leaving.reset();
+        unbound.unbind();
+    }
+    EXPECT_EQ(signals, before + 1);
+    EXPECT_EQ(unboundSignals, 0);
+    EXPECT_EQ(map.value().start, 7.0);
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Again"));
+        gradient->setValueT<double>(VID_MIN, 8.0);
+    }
+    EXPECT_EQ(signals, before + 2);
+    EXPECT_EQ(leavingSignals, 0);
 }
 

@@ -478,4 +478,43 @@ TEST_F(ValueGaugeOnPageTest, NewGaugeNearTheLeftEdgeStaysOnThePage)
     }
 }
 
+// Page 0 holds what every page shows: its changes load every value gauge of
+// the setup again, a second model's too; a gauge deleted or let go of hears
+// them no more, and a model that is gone leaves page 0 alone.
+TEST_F(ValueGaugeOnPageTest, PageZerosChangesLoadTheValueGaugesThatStillFollowIt)
+{
+    const auto first = addOnPage({100, 4, 60, 40});
+    const auto second = addOnPage({120, 50, 60, 40});
+    const auto deleted = addOnPage({140, 100, 60, 40});
+    auto& screen = dynamic_cast<Screen&>(setup->screen());
+    screen.page(1)->gaugeModel().deleteGauge(*deleted);
+    std::unique_ptr<GaugeModel> otherModel = loadPage(1);
+    ASSERT_EQ(otherModel->size(), 2u);
+    const std::shared_ptr<Gauge> otherCopy = otherModel->gauge(0)->shared_from_this();
+    const zarn::RCPtr<SetupItem> pageZero = setup->screenPageItem(0);
+    ASSERT_TRUE(pageZero);
+    const auto touchPageZero = [&](const char* name) {
+        SetupUndoScope scope(*setup, zarn::String(u"Page 0"));
+        pageZero->setUtf8(VID_NAME, name);
+    };
+    // Written past the document, so only a load shows them.
+    const auto storeX = [](const Gauge& gauge, uint16_t x) {
+        valueGaugeSet<uint16_t>(gauge.item()->storeItem(), VID_POSX, x);
+    };
+
+    storeX(*first, 140);
+    storeX(*second, 150);
+    touchPageZero("one");
+    EXPECT_EQ(first->x().value, 140);
+    EXPECT_EQ(second->x().value, 150);
+    EXPECT_EQ(otherCopy->x().value, 140);
+
+    otherModel.reset();
+    EXPECT_EQ(otherCopy->model(), nullptr);
+    storeX(*first, 141);
+    touchPageZero("two");
+    EXPECT_EQ(first->x().value, 141);
+    EXPECT_EQ(otherCopy->x().value, 140);
+}
+
 } // namespace

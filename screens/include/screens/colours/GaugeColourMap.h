@@ -47,6 +47,11 @@ public:
 
 private:
     void follow(zarn::RCPtr<SetupItem>& kept, const zarn::RCPtr<SetupItem>& item);
+    // Listens for the end of the setup's update only while something waits
+    // for it: every gauge of a large setup has a map, and one list of them
+    // all made each page load pay for hundreds of thousands of entries.
+    void awaitUpdateEnd();
+    void stopAwaitingUpdateEnd();
 
     zarn::RCPtr<SetupItem> gauge_;
     uint16_t inputRid_ = 1;
@@ -57,6 +62,7 @@ private:
     // The map as read before the changes of the pending batch, while held.
     ColourMap before_;
     bool beforeHeld_ = false;
+    bool awaitingUpdateEnd_ = false;
     zarn::RCPtr<SetupItem> node_;
     zarn::RCPtr<SetupItem> presetItem_;
 };

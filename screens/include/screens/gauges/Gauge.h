@@ -340,6 +340,9 @@ protected:
     void recomputeSizeValue();
     void registerListener();
     void unregisterListener();
+    // Hears the changes of page 0 too, through the model.
+    void followPageZero();
+    void unfollowPageZero();
     // Every change of the name goes through here, so the page's name set follows.
     void assignName(const zarn::String& name);
 
@@ -386,5 +389,6 @@ private:
     uint16_t updateDepth_ = 0;
     bool changePending_ = false;
     bool listening_ = false;
+    bool followsPageZero_ = false;
     bool nameListed_ = false;
 };

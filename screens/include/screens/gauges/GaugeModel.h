@@ -13,6 +13,8 @@
 #include <setup/document/SetupNodeEvent.h>
 #include <setup/document/SetupUndoScope.h>
 
+#include <opalite/ListenerList.h>
+
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
@@ -72,6 +74,11 @@ public:
     ~GaugeModel() override;
 
     SetupModel& setup() const noexcept { return *setup_; }
+    // Page 0 holds what every page shows; gauges that redraw on its changes
+    // hear them through their model, so page 0 keeps one listener per page
+    // rather than one per gauge of the setup.
+    void followPageZero(SetupNodeListener* follower);
+    void unfollowPageZero(SetupNodeListener* follower);
     // The page that owns the model, for its defaults; null until the page says.
     ScreenPage* page() const noexcept { return page_; }
     void setPage(ScreenPage* page) noexcept { page_ = page; }
@@ -301,6 +308,13 @@ private:
     // Deletes the gauge's items, members first, and takes it out of the tree.
     void deleteWithItems(const std::shared_ptr<Gauge>& gauge);
 
+    class PageZeroRelay final : public SetupNodeListener {
+    public:
+        void onSetupNodeEvent(const SetupNodeEvent& event) override;
+        zarn::RCPtr<SetupItem> item;
+        Opalite5::ListenerList<SetupNodeListener> followers;
+    };
+
     SetupModel* setup_;
     ScreenPage* page_ = nullptr;
     zarn::RCPtr<SetupItem> pageItem_;
@@ -329,4 +343,5 @@ private:
     bool importing_ = false;
     bool loading_ = false;
     bool listening_ = false;
+    PageZeroRelay pageZero_;
 };

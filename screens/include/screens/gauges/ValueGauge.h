@@ -64,5 +64,4 @@ private:
     GaugeFormatText format_;
     zarn::String displayText_;
     double previewValue_ = std::numeric_limits<double>::quiet_NaN();
-    zarn::RCPtr<SetupItem> page0Item_;
 };
