@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -439,8 +440,14 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
                     modelBusy_ = signals_.traits().inUpdate || obdii_.traits().inUpdate;
                 };
                 channelListReset_ = list->reset.connect(this, listChanged);
+                // The same channels in the same order: only their rows change.
                 channelListRows_ = list->selectionChanged.connect(
-                    this, [listChanged](const zarn::ModelSelection&, const zarn::Model*) { listChanged(); });
+                    this, [this](const zarn::ModelSelection& rows, const zarn::Model*) {
+                        if (channels::ChannelFilterModel* changed = channelList_.get())
+                            for (const zarn::ModelIndex& row : rows)
+                                changedChannels_.push_back(changed->item(row.row()));
+                        modelBusy_ = signals_.traits().inUpdate || obdii_.traits().inUpdate;
+                    });
                 channelListInserted_ =
                     list->rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { rebuildNeeded_ = true; });
                 channelListRemoved_ =
@@ -500,8 +507,14 @@ void CanReceiveTab::onUpdateUi(wxUpdateUIEvent& event)
 
 void CanReceiveTab::refresh()
 {
-    if (updating_ || portModes_->updating() || (!rebuildNeeded_ && !dirty_ && !listResetPending_))
+    if (updating_ || portModes_->updating() ||
+        (!rebuildNeeded_ && !dirty_ && !listResetPending_ && changedChannels_.empty()))
         return;
+    // An OBD-II port lists its signals apart from the channel rows.
+    if (!changedChannels_.empty() && isObdiiMode()) {
+        changedChannels_.clear();
+        dirty_ = true;
+    }
     ++refreshCount_;
     if (listResetPending_) {
         listResetPending_ = false;
@@ -512,8 +525,12 @@ void CanReceiveTab::refresh()
         rebuildNeeded_ = false;
         rebuildSignalList();
     }
-    if (!dirty_)
+    if (!dirty_) {
+        if (!changedChannels_.empty())
+            refreshChangedRows();
         return;
+    }
+    changedChannels_.clear();
     const bool wasEditing = isEditingCell();
     // Another edit (an undo, the form) changed what an open cell editor
     // shows: it opens again on the new value, and what it held is dropped
@@ -525,10 +542,7 @@ void CanReceiveTab::refresh()
     signalsGrid()->refreshAll();
     obdiiGrid()->refreshAll();
     refreshPortSection();
-    if (wasEditing && !isEditingCell())
-        editCurrentCell();
-    current_ = {};
-    updateLayout();
+    finishRefresh(wasEditing);
 }
 
 void CanReceiveTab::rebuildSignalList()
@@ -569,6 +583,60 @@ void CanReceiveTab::rebuildSignalList()
     }
     updateLayout();
     grid->freezeUpdates(false);
+    noteShownAliases();
+}
+
+void CanReceiveTab::refreshChangedRows()
+{
+    std::vector<const SetupItem*> changed;
+    for (const zarn::GuardedPtr<Channel>& channel : std::exchange(changedChannels_, {}))
+        if (channel)
+            if (const can::CanSetupSignal signal(*channel); signal.channelItem())
+                changed.push_back(signal.channelItem().get());
+    std::sort(changed.begin(), changed.end());
+    const bool wasEditing = isEditingCell();
+    if (!modelBusy_)
+        closeCellEditors(zarn::CloseEditorAction::Cancel);
+    // A signal's new place can give other rows aliases or take them away.
+    aliases_.clear();
+    aliasesBuilt_ = false;
+    if (!shownAliasedKnown_) {
+        signalsGrid()->refreshAll();
+    } else {
+        const can::CanSignalAliasMap& after = aliasMap();
+        zarn::ModelSelection rows;
+        const std::vector<can::CanSetupSignal>& signals = signals_.rows();
+        for (size_t row = 0; row < signals.size(); ++row) {
+            const can::CanSetupSignal& signal = signals[row];
+            const SetupItem* item = signal.channelItem().get();
+            if (std::binary_search(changed.begin(), changed.end(), item) ||
+                std::binary_search(shownAliased_.begin(), shownAliased_.end(), item) != after.hasAliases(signal))
+                rows.add(zarn::ModelIndex(int(row), -1));
+        }
+        if (!rows.isEmpty())
+            signalsGrid()->refreshCells(rows);
+    }
+    finishRefresh(wasEditing);
+}
+
+void CanReceiveTab::finishRefresh(bool wasEditing)
+{
+    if (wasEditing && !isEditingCell())
+        editCurrentCell();
+    current_ = {};
+    updateLayout();
+    noteShownAliases();
+}
+
+void CanReceiveTab::noteShownAliases()
+{
+    shownAliased_.clear();
+    const can::CanSignalAliasMap& aliases = aliasMap();
+    for (const can::CanSetupSignal& signal : signals_.rows())
+        if (aliases.hasAliases(signal))
+            shownAliased_.push_back(signal.channelItem().get());
+    std::sort(shownAliased_.begin(), shownAliased_.end());
+    shownAliasedKnown_ = true;
 }
 
 bool CanReceiveTab::sameChannelsListed() const

@@ -235,6 +235,14 @@ private:
     void openObdiiFile(bool scan);
     int signalsRowOf(const zarn::RCPtr<SetupItem>& channelItem) const;
     bool sameChannelsListed() const;
+    // The deferred work after notices of changed rows alone: the changed
+    // signals' rows, and those whose aliases changed with them, are drawn
+    // again, and the layout follows; the rest of the page stands.
+    void refreshChangedRows();
+    // An editor open before the refresh opens again; the layout and the
+    // noted aliases follow the rows.
+    void finishRefresh(bool wasEditing);
+    void noteShownAliases();
     const can::CanSignalAliasMap& aliasMap();
     std::shared_ptr<SetupModel> setupModel() const;
     int portIndex() const;
@@ -245,6 +253,12 @@ private:
     // The channel list reset: the rows are made again only when its channels
     // differ from the ones last collected (an edit of a signal resets it too).
     bool listResetPending_ = false;
+    // Channels of the list whose values changed since the last refresh.
+    std::vector<zarn::GuardedPtr<Channel>> changedChannels_;
+    // The signals (by channel item, sorted) whose rows show aliases after the
+    // last refresh; unknown until one noted them.
+    std::vector<const SetupItem*> shownAliased_;
+    bool shownAliasedKnown_ = false;
     bool updating_ = false;
     bool modelBusy_ = false;
     bool inLayoutUpdate_ = false;

@@ -502,6 +502,48 @@ TEST_F(CanReceiveTabTest, ABurstOfChangesRefreshesOnceAndValueChangesKeepTheRows
     EXPECT_EQ(rx_->refreshCount(), before);
 }
 
+// An edit of one signal draws again its row and the rows whose aliases it
+// changed, not the whole grid; what the grid then shows is the new state.
+TEST_F(CanReceiveTabTest, ASignalsEditDrawsItsRowAndTheRowsItsAliasesTouch)
+{
+    open();
+    press(*rx_->clearButton());
+    const CanSetupSignal low = make("Low", 0x123, 0, 8);
+    CanSetupSignal mid = make("Mid", 0x123, 4, 8);
+    const CanSetupSignal apart = make("Apart", 0x123, 16, 8);
+    const CanSetupSignal other = make("Other", 0x124, 0, 8);
+    const CanSetupSignal far = make("Far", 0x300, 0, 8);
+    zarn::test::drainEvents();
+    ASSERT_TRUE(rx_->hasAliases(low));
+    ASSERT_FALSE(rx_->hasAliases(other));
+    gw::AbstractModelGrid& grid = *rx_->signalsGrid();
+    // Drawn whole once, so that what follows draws only what it asks for.
+    grid.viewport()->Update();
+    ASSERT_FALSE(grid.isDirty());
+    ASSERT_TRUE(grid.pendingCells().isEmpty());
+
+    // Mid leaves Low's message for Other's, over Other's bits.
+    const int refreshes = rx_->refreshCount();
+    mid.setCanId(0x124);
+    rx_->refresh();
+    EXPECT_EQ(rx_->refreshCount(), refreshes + 1);
+    EXPECT_FALSE(grid.isDirty()) << "the whole grid is drawn again";
+    const auto pending = [&](const CanSetupSignal& signal) {
+        return grid.pendingCells().contains(zarn::ModelIndex(rowOf(signal), kWholeRow));
+    };
+    EXPECT_TRUE(pending(mid));
+    EXPECT_TRUE(pending(low));
+    EXPECT_TRUE(pending(other));
+    EXPECT_FALSE(pending(apart));
+    EXPECT_FALSE(pending(far));
+
+    zarn::test::drainEvents();
+    EXPECT_FALSE(rx_->hasAliases(low));
+    EXPECT_TRUE(rx_->hasAliases(other));
+    EXPECT_EQ(zarn::toUtf8(grid.cellText(rowOf(mid), columnOf(T::kId))), "0x124");
+    EXPECT_EQ(rx_->refreshCount(), refreshes + 1);
+}
+
 TEST_F(CanReceiveTabTest, TheProgramFromTheStripThroughAnEditToItsUndo)
 {
     openCanPageFromStrip();

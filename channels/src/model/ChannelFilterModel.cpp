@@ -1,8 +1,10 @@
 #include <channels/model/ChannelFilterModel.h>
 
+#include <channels/model/UnifiedChannel.h>
 #include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
+#include <setup/channels/SetupChannel.h>
 
 #include "zarn/base/Format.h"
 
@@ -97,6 +99,8 @@ int ChannelFilterModel::findRow(const UnifiedChannel& channel) const
 
 void ChannelFilterModel::onSourceRowsChanged(const std::vector<UnifiedChannel*>& channels)
 {
+    // A changed channel may hold other members now.
+    rowsByItemBuilt_ = false;
     zarn::ModelSelection changed;
     for (const UnifiedChannel* channel : channels) {
         const int row = findRow(*channel);
@@ -116,6 +120,8 @@ void ChannelFilterModel::onSourceRowsChanged(const std::vector<UnifiedChannel*>&
 void ChannelFilterModel::rebuild()
 {
     rows_.clear();
+    rowsByItem_.clear();
+    rowsByItemBuilt_ = false;
     UnifiedChannelModel* source = source_.get();
     if (!source)
         return;
@@ -147,10 +153,37 @@ zarn::ModelIndex ChannelFilterModel::indexOf(const zarn::GuardedPtr<Channel>& ch
     return zarn::ModelIndex::invalid();
 }
 
+void ChannelFilterModel::indexRowsByItem() const
+{
+    rowsByItem_.clear();
+    rowsByItem_.reserve(rows_.size());
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        Channel* channel = rows_[row].get();
+        if (!channel)
+            continue;
+        if (const auto* unified = dynamic_cast<const UnifiedChannel*>(channel)) {
+            for (const auto slot : {UnifiedChannel::UnitsSlot, UnifiedChannel::SetupSlot, UnifiedChannel::RawSlot,
+                                    UnifiedChannel::RevertSlot})
+                if (const SetupChannel* member = unified->member(slot); member && member->item())
+                    rowsByItem_.try_emplace(member->item().get(), static_cast<uint32_t>(row));
+        } else if (const zarn::RCPtr<SetupItem> own = channel->item()) {
+            rowsByItem_.try_emplace(own.get(), static_cast<uint32_t>(row));
+        }
+    }
+    rowsByItemBuilt_ = true;
+}
+
 Channel* ChannelFilterModel::findByItem(const zarn::RCPtr<SetupItem>& item) const
 {
     if (!item)
         return nullptr;
+    if (!rowsByItemBuilt_)
+        indexRowsByItem();
+    if (const auto found = rowsByItem_.find(item.get()); found != rowsByItem_.end())
+        if (Channel* channel = get(static_cast<int>(found->second)); channel && channel->channelForItem(item))
+            return channel;
+    // Not where the index saw it (a channel that took the item on since):
+    // the rows are walked.
     for (const zarn::GuardedPtr<Channel>& row : rows_)
         if (Channel* channel = row.get(); channel && channel->channelForItem(item))
             return channel;

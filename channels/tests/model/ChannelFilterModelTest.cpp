@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <channels/model/ChannelFilterModel.h>
+#include <channels/model/UnifiedChannel.h>
+#include <setup/channels/SetupChannel.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -205,6 +207,43 @@ TEST_F(ChannelFilterModelTest, LookupsSkipWhatTheFilterLeavesOut)
     EXPECT_FALSE(numeric->findByItem(nullptr));
     EXPECT_FALSE(numeric->get(-1));
     EXPECT_FALSE(numeric->get(4));
+}
+
+// A look-up by item answers for every member of a listed channel, and keeps
+// answering as the rows change: renamed, removed, added.
+TEST_F(ChannelFilterModelTest, FindByItemAnswersForEveryMemberAsTheRowsChange)
+{
+    open(document);
+    const auto numeric = channels->getFilterModel(0x400);
+    const auto members = [](channels::UnifiedChannel& channel) {
+        std::vector<zarn::RCPtr<SetupItem>> items;
+        for (const auto slot : {channels::UnifiedChannel::UnitsSlot, channels::UnifiedChannel::SetupSlot,
+                                channels::UnifiedChannel::RawSlot, channels::UnifiedChannel::RevertSlot})
+            if (SetupChannel* member = channel.member(slot))
+                items.push_back(member->item());
+        return items;
+    };
+    for (int row = 0; row < numeric->rowCount(); ++row) {
+        auto* channel = dynamic_cast<channels::UnifiedChannel*>(numeric->get(row));
+        ASSERT_NE(channel, nullptr);
+        SCOPED_TRACE(zarn::toUtf8(channel->name()));
+        const auto items = members(*channel);
+        ASSERT_FALSE(items.empty());
+        for (const zarn::RCPtr<SetupItem>& item : items)
+            EXPECT_EQ(numeric->findByItem(item), channel);
+    }
+    // Left out by the filter: not found.
+    EXPECT_FALSE(numeric->findByItem(members(unified(u"Hid")).front()));
+
+    const zarn::RCPtr<SetupItem> water = members(unified(u"Water")).front();
+    channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Oil")), String(u"Fuel"));
+    EXPECT_EQ(numeric->findByItem(members(unified(u"Fuel")).front()), &unified(u"Fuel"));
+    EXPECT_TRUE(numeric->removeRows(zarn::ModelSelection(zarn::ModelIndex(1, 0))));
+    EXPECT_FALSE(numeric->findByItem(water));
+    SetupUndoStep::run(*model, String(u"Add"), [&](SetupUndoScope&) { channels->createChannel(4); });
+    channels::UnifiedChannel& added = unified(u"Channel 1");
+    EXPECT_EQ(numeric->findByItem(members(added).front()), &added);
+    EXPECT_EQ(numeric->findByItem(members(unified(u"Msg")).front()), &unified(u"Msg"));
 }
 
 TEST_F(ChannelFilterModelTest, IndexForKindMakesAChannelAndFindsItHere)

@@ -367,8 +367,8 @@ void SetupModel::addMonitorChannel(const zarn::RCPtr<SetupItem>& source)
     // gauge on the same page names every channel its rules read.
     for (const zarn::RCPtr<SetupItem>& gauge : gauges ? gauges->items() : std::vector<zarn::RCPtr<SetupItem>>()) {
         uint16_t kind = 0;
-        if (gauge && gauge->getValueTP<uint16_t>(VID_GAUGE, &kind) && kind == kMonitorGauge &&
-            gauge->findShallowUtf8(TID_REFERENCE, VID_NAME, name.c_str()))
+        if (gauge && gauge->findShallowUtf8(TID_REFERENCE, VID_NAME, name.c_str()) &&
+            gauge->getValueTP<uint16_t>(VID_GAUGE, &kind) && kind == kMonitorGauge)
             return;
     }
     SetupUndoScope scope = UndoScope(*this, "Add monitor channel");

@@ -11,6 +11,8 @@
 #include "zarn/model/ModelSelection.h"
 #include "zarn/value/Variant.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -96,11 +98,17 @@ private:
     int findRow(const UnifiedChannel& channel) const;
     // Each index mapped, the ones without a counterpart left out.
     zarn::ModelSelection mapEach(const zarn::ModelSelection& selection, MapIndex map) const;
+    void indexRowsByItem() const;
 
     // Guarded: a picker may outlive the setup whose channels it showed.
     zarn::GuardedPtr<UnifiedChannelModel> source_;
     uint32_t flags_;
     std::vector<zarn::GuardedPtr<Channel>> rows_;
+    // The rows by the items of their channels' members, made at the first
+    // look-up by item after the rows changed: a page that looks up each of
+    // hundreds of entries walked every channel for each one.
+    mutable boost::unordered_flat_map<const SetupItem*, uint32_t> rowsByItem_;
+    mutable bool rowsByItemBuilt_ = false;
     zarn::SignalConnection connection_;
     zarn::SignalConnection rowsConnection_;
 };
