@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using zarn::String;
@@ -22,19 +24,26 @@ void installTranslator(const char16_t* prefix)
                                          });
 }
 
-// The first case of the suite, so that it builds the table (each suite runs
-// in a process of its own).
+// The table is the process's, built at its first use: the case runs in a
+// process started afresh, so that neither an earlier case's table nor this
+// one's translator is seen by the others.
 TEST(OperatorNamesTest, ComparisonNamesAreTranslatedOnceAtFirstUse)
 {
-    installTranslator(u"fr:");
-    EXPECT_EQ(channels::comparisonOperatorName(1), u"fr:Less than");
-    installTranslator(u"de:");
-    EXPECT_EQ(channels::comparisonOperatorName(1), u"fr:Less than");
-    EXPECT_EQ(channels::comparisonOperatorName(6), u"fr:Greater than or equal to");
-    // Symbols and the logic texts never pass the translator.
-    EXPECT_EQ(channels::comparisonOperatorSymbol(4), u"<>");
-    EXPECT_EQ(channels::logicOperationDescription(1), u"True if inputs A AND B are true");
-    zarn::Translator::instance().install(nullptr, {});
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installTranslator(u"fr:");
+            const bool first = channels::comparisonOperatorName(1) == u"fr:Less than";
+            installTranslator(u"de:");
+            const bool once = channels::comparisonOperatorName(1) == u"fr:Less than" &&
+                              channels::comparisonOperatorName(6) == u"fr:Greater than or equal to";
+            // Symbols and the logic texts never pass the translator.
+            const bool untranslated = channels::comparisonOperatorSymbol(4) == u"<>" &&
+                                      channels::logicOperationDescription(1) == u"True if inputs A AND B are true";
+            std::fprintf(stderr, "first %d once %d untranslated %d\n", first, once, untranslated);
+            std::exit(first && once && untranslated ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "first 1 once 1 untranslated 1");
 }
 
 TEST(OperatorNamesTest, ComparisonOperatorsByNumber)
