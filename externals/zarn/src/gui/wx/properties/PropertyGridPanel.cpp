@@ -59,7 +59,10 @@ void PropertyGridPanel::updateDescription()
     Model* model = grid_->model();
     const ModelIndex current = grid_->selection().isEmpty() ? ModelIndex() : grid_->selection().first();
     if (model == nullptr || !current.isValid()) {
-        view.Clear();
+        // Clearing lays the text out again and asks the X server where the
+        // view is: a model reset with nothing selected need not pay it twice.
+        if (!view.IsEmpty())
+            view.Clear();
         view.UnsetToolTip();
         return;
     }
