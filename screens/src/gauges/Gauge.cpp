@@ -978,6 +978,18 @@ bool Gauge::showsStoredValues() const
     return !hasStoredSize_ || storedSize() == Gauge::size();
 }
 
+void Gauge::onPageZeroChanged()
+{
+    if (!item_ || !item_->isValid()) {
+        unregisterListener();
+        return;
+    }
+    // A reference record added or dropped on page 0 (a hidden gauge's, say)
+    // changes nothing of this gauge's own references, group or name, which
+    // its own listener follows: only its drawing may follow.
+    load();
+}
+
 void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
 {
     if (!item_ || !item_->isValid()) {

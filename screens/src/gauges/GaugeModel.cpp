@@ -120,7 +120,7 @@ GaugeModel::~GaugeModel()
         pageZero_.item->removeListener(&pageZero_);
 }
 
-void GaugeModel::followPageZero(SetupNodeListener* follower)
+void GaugeModel::followPageZero(Gauge* follower)
 {
     if (!pageZero_.item) {
         pageZero_.item = setup_->screenPageItem(0);
@@ -130,14 +130,24 @@ void GaugeModel::followPageZero(SetupNodeListener* follower)
     pageZero_.followers.add(follower);
 }
 
-void GaugeModel::unfollowPageZero(SetupNodeListener* follower)
+void GaugeModel::unfollowPageZero(Gauge* follower)
 {
     pageZero_.followers.remove(follower);
 }
 
-void GaugeModel::PageZeroRelay::onSetupNodeEvent(const SetupNodeEvent& event)
+void GaugeModel::PageZeroRelay::onSetupNodeEvent(const SetupNodeEvent&)
 {
-    followers.forEach([&event](SetupNodeListener& follower) { follower.onSetupNodeEvent(event); });
+    // A batch's notices go out after all of its changes: the followers read
+    // the end state at its first notice, and what its listeners change comes
+    // in the next batch. Outside a batch each change is told as it is made.
+    if (model.setup_->isInserting()) {
+        const uint64_t batch = model.setup_->notificationBatch();
+        if (toldInBatch == batch)
+            return;
+        toldInBatch = batch;
+    }
+    // Only gauges follow (followPageZero takes nothing else).
+    followers.forEach([](SetupNodeListener& follower) { static_cast<Gauge&>(follower).onPageZeroChanged(); });
 }
 
 GaugeSelection& GaugeModel::selection()

@@ -13,6 +13,7 @@
 #include "zarn/property/PropertyError.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace gaugetest;
@@ -515,6 +516,51 @@ TEST_F(ValueGaugeOnPageTest, PageZerosChangesLoadTheValueGaugesThatStillFollowIt
     touchPageZero("two");
     EXPECT_EQ(first->x().value, 141);
     EXPECT_EQ(otherCopy->x().value, 140);
+}
+
+
+// A step's changes of page 0 go out together after it: every value gauge
+// reads the step's end state, and what a listener changes on page 0 while
+// they go out reaches the gauges in the next batch of notices.
+TEST_F(ValueGaugeOnPageTest, APageZeroChangeMadeWhileAStepsNoticesGoOutLoadsTheGaugesAgain)
+{
+    const auto gauge = addOnPage({100, 4, 60, 40});
+    const zarn::RCPtr<SetupItem> pageZero = setup->screenPageItem(0);
+    ASSERT_TRUE(pageZero);
+    const auto storeX = [&](uint16_t x) { valueGaugeSet<uint16_t>(gauge->item()->storeItem(), VID_POSX, x); };
+
+    // Heard after the gauges' own relay, which page 0 had first.
+    struct LateWriter final : SetupNodeListener {
+        std::function<void()> once;
+        void onSetupNodeEvent(const SetupNodeEvent&) override
+        {
+            if (once)
+                std::exchange(once, nullptr)();
+        }
+    } writer;
+    writer.once = [&] {
+        storeX(150);
+        pageZero->setUtf8(VID_NAME, "during");
+    };
+    pageZero->addListener(&writer);
+
+    storeX(140);
+    {
+        SetupUndoScope scope(*setup, zarn::String(u"Page 0"));
+        pageZero->setUtf8(VID_NAME, "one");
+        pageZero->setValueT<uint16_t>(VID_POSX, 7);
+    }
+    pageZero->removeListener(&writer);
+    EXPECT_FALSE(writer.once) << "the listener heard nothing";
+    EXPECT_EQ(gauge->x().value, 150);
+
+    // Outside a step each change is told at once.
+    storeX(160);
+    pageZero->setUtf8(VID_NAME, "after");
+    EXPECT_EQ(gauge->x().value, 160);
+    storeX(170);
+    pageZero->setUtf8(VID_NAME, "again");
+    EXPECT_EQ(gauge->x().value, 170);
 }
 
 } // namespace

@@ -305,6 +305,10 @@ public:
 
     // SetupNodeListener: the item or something below it changed.
     void onSetupNodeEvent(const SetupNodeEvent& event) override;
+    // Something on page 0 changed (for gauges that follow it): the gauge
+    // draws again. What concerns its own item and references comes through
+    // its own listener.
+    void onPageZeroChanged();
 
 protected:
     // Kinds that share one class switch between their codes.

@@ -77,8 +77,8 @@ public:
     // Page 0 holds what every page shows; gauges that redraw on its changes
     // hear them through their model, so page 0 keeps one listener per page
     // rather than one per gauge of the setup.
-    void followPageZero(SetupNodeListener* follower);
-    void unfollowPageZero(SetupNodeListener* follower);
+    void followPageZero(Gauge* follower);
+    void unfollowPageZero(Gauge* follower);
     // The page that owns the model, for its defaults; null until the page says.
     ScreenPage* page() const noexcept { return page_; }
     void setPage(ScreenPage* page) noexcept { page_ = page; }
@@ -308,11 +308,16 @@ private:
     // Deletes the gauge's items, members first, and takes it out of the tree.
     void deleteWithItems(const std::shared_ptr<Gauge>& gauge);
 
+    // Page 0's changes reach the followers once per batch of the document's
+    // notices: its own fix-ups can touch page 0 several times in one.
     class PageZeroRelay final : public SetupNodeListener {
     public:
+        explicit PageZeroRelay(GaugeModel& model) : model(model) {}
         void onSetupNodeEvent(const SetupNodeEvent& event) override;
+        GaugeModel& model;
         zarn::RCPtr<SetupItem> item;
         Opalite5::ListenerList<SetupNodeListener> followers;
+        uint64_t toldInBatch = 0;
     };
 
     SetupModel* setup_;
@@ -343,5 +348,5 @@ private:
     bool importing_ = false;
     bool loading_ = false;
     bool listening_ = false;
-    PageZeroRelay pageZero_;
+    PageZeroRelay pageZero_{*this};
 };

@@ -129,6 +129,8 @@ public:
     void beginInsert() override;
     void endInsert() override;
     bool isInserting() const override { return insertDepth_ != 0; }
+    // The number of the batch of queued notices going out (or last gone out).
+    uint64_t notificationBatch() const noexcept { return batch_; }
     void addUpdateListener(SetupUpdateListener* listener) override { updateListeners_.add(listener); }
     void removeUpdateListener(SetupUpdateListener* listener) override { updateListeners_.remove(listener); }
     void flushNodeNotifications() override;
