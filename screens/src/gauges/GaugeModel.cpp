@@ -146,8 +146,7 @@ void GaugeModel::PageZeroRelay::onSetupNodeEvent(const SetupNodeEvent&)
             return;
         toldInBatch = batch;
     }
-    // Only gauges follow (followPageZero takes nothing else).
-    followers.forEach([](SetupNodeListener& follower) { static_cast<Gauge&>(follower).onPageZeroChanged(); });
+    followers.forEach([](Gauge& follower) { follower.onPageZeroChanged(); });
 }
 
 GaugeSelection& GaugeModel::selection()

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 using namespace gaugetest;
 using namespace plaingauges;
@@ -517,7 +518,6 @@ TEST_F(ValueGaugeOnPageTest, PageZerosChangesLoadTheValueGaugesThatStillFollowIt
     EXPECT_EQ(first->x().value, 141);
     EXPECT_EQ(otherCopy->x().value, 140);
 }
-
 
 // A step's changes of page 0 go out together after it: every value gauge
 // reads the step's end state, and what a listener changes on page 0 while

@@ -316,7 +316,7 @@ private:
         void onSetupNodeEvent(const SetupNodeEvent& event) override;
         GaugeModel& model;
         zarn::RCPtr<SetupItem> item;
-        Opalite5::ListenerList<SetupNodeListener> followers;
+        Opalite5::ListenerList<Gauge> followers;
         uint64_t toldInBatch = 0;
     };
 
