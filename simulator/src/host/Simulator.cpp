@@ -467,6 +467,13 @@ zarn::String Simulator::exitCodeText(int32_t code)
 
 void Simulator::onHostExit(int exitCode, zarn::ProcessStatus status)
 {
+    // The end can be reported before the idle time has read the host's last
+    // messages (an alert telling why it stops): they still lie in the pipe.
+    try {
+        pollIo();
+    } catch (const std::exception& e) {
+        appendHostLog(zarn::translate(u"Simulator service exception: %0").arg(utf8Text(e.what())).str());
+    }
     starting_ = false;
     hostStarted_ = false;
     running_ = false;

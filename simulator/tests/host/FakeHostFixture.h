@@ -81,12 +81,14 @@ protected:
     }
     virtual const zarn::TimerClock& clock() { return zarn::systemTimerClock(); }
 
-    // Services the run and the GUI queue until the condition holds; false after a generous limit.
-    bool runUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30))
+    // Services the run (unless serviceIo is false: the GUI queue alone) and
+    // the GUI queue until the condition holds; false after a generous limit.
+    bool runUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30),
+                  bool serviceIo = true)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            if (simulator)
+            if (simulator && serviceIo)
                 simulator->serviceIo();
             zarn::MessageDelegateServer::instance().manualDispatcher().pump();
             if (condition())

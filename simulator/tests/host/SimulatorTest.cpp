@@ -247,6 +247,16 @@ TEST_F(SimulatorTest, AHostThatExitsWith101IsReportedInHex)
     EXPECT_TRUE(logged);
 }
 
+// The host's end is heard before any idle time read the pipe: its last alert
+// still comes before the exit report.
+TEST_F(SimulatorTest, AnAlertSentJustBeforeTheExitIsReported)
+{
+    start({"alert 9 Firmware fault", "exit 101"});
+    ASSERT_TRUE(runUntil([this] { return !simulator->hostStarted(); }, std::chrono::seconds(30), false));
+    EXPECT_EQ(hostLog(), "Simulator host sent alert code 9:\nFirmware fault\n"
+                         "Simulator host exited with code 0x00000065\n");
+}
+
 TEST_F(SimulatorTest, AlertsGoToTheHostLogAndTheApplicationLog)
 {
     start({"alert 7 Battery low", "alert -2 second", "exit 0"});
