@@ -67,7 +67,7 @@ TEST_F(RegistryKeyTest, RemoteRootFailsWithTheConnectErrorAndNoNetwork)
     } catch (const RegistryException& e) {
         EXPECT_EQ(e.errorCode(), 53u);
         EXPECT_EQ(toUtf8(e.message()),
-                  "Failed to connect to the registry on machine: buildserver\r\n\r\nThe network path was not found.\r\n");
+                  "Failed to connect to the registry on machine: buildserver\r\n\r\nNo route to host.\r\n");
     }
     // Registry::connect leaves the key it was given as it was.
     RegistryKey key = created(u"Software");
@@ -126,14 +126,14 @@ TEST_F(RegistryKeyTest, FailedOpenOrCreateLeavesTheKeyAsItWas)
     } catch (const RegistryException& e) {
         EXPECT_EQ(e.errorCode(), 2u);
         EXPECT_EQ(toUtf8(e.message()),
-                  "Failed to open registry path: Software\\Missing\r\n\r\nThe system cannot find the file specified.\r\n");
+                  "Failed to open registry path: Software\\Missing\r\n\r\nNo such file or directory.\r\n");
     }
     EXPECT_EQ(key.path(), u"Software");
     EXPECT_EQ(key.access(), KEY_READ | KEY_WRITE);
 
     RegistryKey machine(HKEY_LOCAL_MACHINE);
     EXPECT_EQ(thrownText([&] { machine.createPath(u"Software\\ZARN", KEY_READ); }),
-              "Failed to create registry path: Software\\ZARN\r\n\r\nAccess is denied.\r\n");
+              "Failed to create registry path: Software\\ZARN\r\n\r\nPermission denied.\r\n");
     EXPECT_EQ(machine.path(), u"");
     EXPECT_FALSE(machine.ownsHandle());
 }
@@ -249,9 +249,9 @@ TEST_F(RegistryKeyTest, MissingValueWithoutFlagThrowsWithPathAndName)
 {
     const RegistryKey key = created(u"Software\\ZARN");
     EXPECT_EQ(thrownText([&] { key.queryValue(u"run"); }),
-              "Failed to query value: Software\\ZARN\\run\r\n\r\nThe system cannot find the file specified.\r\n");
+              "Failed to query value: Software\\ZARN\\run\r\n\r\nNo such file or directory.\r\n");
     EXPECT_EQ(thrownText([&] { key.queryValue(std::nullopt); }),
-              "Failed to query value for key Software\\ZARN\r\n\r\nThe system cannot find the file specified.\r\n");
+              "Failed to query value for key Software\\ZARN\r\n\r\nNo such file or directory.\r\n");
 }
 
 TEST_F(RegistryKeyTest, DefaultValueIsTheEmptyName)
@@ -279,7 +279,7 @@ TEST_F(RegistryKeyTest, AccessRightsAreHonoured)
 {
     RegistryKey readOnly = created(u"Software", KEY_READ);
     EXPECT_EQ(thrownText([&] { readOnly.setValue(u"x", RegistryValue::fromDword(1)); }),
-              "Failed to set value: Software\\x\r\n\r\nAccess is denied.\r\n");
+              "Failed to set value: Software\\x\r\n\r\nPermission denied.\r\n");
     RegistryKey writeOnly = created(u"Software", KEY_WRITE);
     writeOnly.setValue(u"x", RegistryValue::fromDword(1));
     bool found = true;

@@ -1,6 +1,8 @@
-// Texts of the Windows-numbered error codes the program shows, and the mapping
-// of errno onto them. Codes made from an errno without a Windows counterpart
-// carry bit 29 (the customer bit) and take their text from strerror.
+// Texts of the Windows-numbered error codes the program keeps, in this
+// system's words: a code that stands for an errno value reads as strerror
+// gives that value, the others in plain words. Codes made from an errno
+// without a Windows counterpart carry bit 29 (the customer bit) and take their
+// text from strerror too.
 
 #include <cerrno>
 #include <cstring>
@@ -13,67 +15,55 @@ namespace {
 
 constexpr uint32_t kErrnoBit = 0x20000000;
 
-const std::unordered_map<uint32_t, const char*>& messageTable()
+// The errno value each code stands for, where it stands for one.
+const std::unordered_map<uint32_t, int>& errnoTable()
+{
+    static const std::unordered_map<uint32_t, int> table = {
+        {2, ENOENT},           {3, ENOTDIR},       {4, EMFILE},        {5, EACCES},        {6, EBADF},
+        {8, ENOMEM},           {14, ENOMEM},       {15, ENODEV},       {17, EXDEV},        {19, EROFS},
+        {21, ENXIO},           {29, EIO},          {30, EIO},          {31, EIO},          {32, EBUSY},
+        {39, ENOSPC},          {50, ENOTSUP},      {53, EHOSTUNREACH}, {80, EEXIST},       {87, EINVAL},
+        {109, EPIPE},          {112, ENOSPC},      {122, ERANGE},      {145, ENOTEMPTY},   {170, EBUSY},
+        {183, EEXIST},         {206, ENAMETOOLONG}, {232, EPIPE},      {233, ENOTCONN},    {267, ENOTDIR},
+        {995, ECANCELED},      {997, EINPROGRESS}, {1460, ETIME},      {10004, EINTR},     {10013, EACCES},
+        {10022, EINVAL},       {10035, EAGAIN},    {10048, EADDRINUSE}, {10049, EADDRNOTAVAIL},
+        {10050, ENETDOWN},     {10051, ENETUNREACH}, {10053, ECONNABORTED}, {10054, ECONNRESET},
+        {10057, ENOTCONN},     {10060, ETIMEDOUT}, {10061, ECONNREFUSED}, {10065, EHOSTUNREACH},
+    };
+    return table;
+}
+
+// Codes without an errno counterpart: the program's own and, from 12000 up,
+// the HTTP client's (zarn::winhttp::code).
+const std::unordered_map<uint32_t, const char*>& wordTable()
 {
     static const std::unordered_map<uint32_t, const char*> table = {
         {0, "The operation completed successfully."},
-        {1, "Incorrect function."},
-        {2, "The system cannot find the file specified."},
-        {3, "The system cannot find the path specified."},
-        {4, "The system cannot open the file."},
-        {5, "Access is denied."},
-        {6, "The handle is invalid."},
-        {8, "Not enough memory resources are available to process this command."},
+        {1, "The operation is not supported here."},
         {13, "The data is invalid."},
-        {14, "Not enough memory resources are available to complete this operation."},
-        {15, "The system cannot find the drive specified."},
-        {17, "The system cannot move the file to a different disk drive."},
         {18, "There are no more files."},
-        {19, "The media is write protected."},
-        {21, "The device is not ready."},
-        {29, "The system cannot write to the specified device."},
-        {30, "The system cannot read from the specified device."},
-        {31, "A device attached to the system is not functioning."},
-        {32, "The process cannot access the file because it is being used by another process."},
-        {33, "The process cannot access the file because another process has locked a portion of the file."},
+        {33, "Part of the file is locked by another program."},
         {38, "Reached the end of the file."},
-        {39, "The disk is full."},
-        {50, "The request is not supported."},
-        {53, "The network path was not found."},
-        {80, "The file exists."},
-        {87, "The parameter is incorrect."},
-        {109, "The pipe has been ended."},
-        {112, "There is not enough space on the disk."},
-        {122, "The data area passed to a system call is too small."},
-        {123, "The filename, directory name, or volume label syntax is incorrect."},
-        {145, "The directory is not empty."},
-        {161, "The specified path is invalid."},
-        {170, "The requested resource is in use."},
-        {183, "Cannot create a file when that file already exists."},
-        {206, "The filename or extension is too long."},
-        {232, "The pipe is being closed."},
-        {233, "No process is on the other end of the pipe."},
-        {267, "The directory name is invalid."},
-        {995, "The I/O operation has been aborted because of either a thread exit or an application request."},
-        {997, "Overlapped I/O operation is in progress."},
-        {1223, "The operation was canceled by the user."},
-        {1460, "This operation returned because the timeout period expired."},
-        {10004, "A blocking operation was interrupted by a call to WSACancelBlockingCall."},
-        {10013, "An attempt was made to access a socket in a way forbidden by its access permissions."},
-        {10022, "An invalid argument was supplied."},
-        {10035, "A non-blocking socket operation could not be completed immediately."},
-        {10048, "Only one usage of each socket address (protocol/network address/port) is normally permitted."},
-        {10049, "The requested address is not valid in its context."},
-        {10050, "A socket operation encountered a dead network."},
-        {10051, "A socket operation was attempted to an unreachable network."},
-        {10053, "An established connection was aborted by the software in your host machine."},
-        {10054, "An existing connection was forcibly closed by the remote host."},
-        {10057, "A request to send or receive data was disallowed because the socket is not connected and (when "
-                "sending on a datagram socket using a sendto call) no address was supplied."},
-        {10060, "A connection attempt failed because the connected party did not properly respond after a period "
-                "of time, or established connection failed because connected host has failed to respond."},
-        {10061, "No connection could be made because the target machine actively refused it."},
-        {10065, "A socket operation was attempted to an unreachable host."},
+        {123, "The file or folder name is not valid."},
+        {161, "The path is not valid."},
+        {574, "An unexpected error occurred."},
+        {1223, "The operation was cancelled by the user."},
+        {14109, "An unexpected error occurred while handling the reply."},
+        {12002, "The server did not answer in time."},
+        {12004, "Internal error of the network client."},
+        {12005, "The address is not a valid URL."},
+        {12006, "The address does not start with http:// or https://."},
+        {12007, "No network connection: could not resolve the server's name."},
+        {12017, "The request was cancelled."},
+        {12019, "The request cannot be made in its present state."},
+        {12029, "Could not connect to the server."},
+        {12030, "The connection to the server was lost."},
+        {12032, "The server closed the connection before it answered."},
+        {12150, "The server's reply lacks a header it needs."},
+        {12152, "The server's reply is not valid HTTP."},
+        {12153, "The server refused the request."},
+        {12156, "The server sent the request on to an address that failed."},
+        {12175, "The secure connection failed (certificate or TLS error)."},
     };
     return table;
 }
@@ -82,19 +72,15 @@ const std::unordered_map<uint32_t, const char*>& messageTable()
 
 String formatWinApiError(uint32_t errorCode)
 {
-    const auto& table = messageTable();
-    if (auto it = table.find(errorCode); it != table.end())
-        return String(it->second) + u"\r\n";
-    if ((errorCode & kErrnoBit) && (errorCode & ~kErrnoBit) < 4096) {
-        char buffer[256];
-        const int err = static_cast<int>(errorCode & ~kErrnoBit);
-        const char* text = strerror_r(err, buffer, sizeof buffer);
-        if (text && *text)
-            return String(text) + u".\r\n";
-    }
+    if (auto it = errnoTable().find(errorCode); it != errnoTable().end())
+        return systemErrorText(it->second) + u".\r\n";
+    if (auto it = wordTable().find(errorCode); it != wordTable().end())
+        return translate(String(it->second)).str() + u"\r\n";
+    if ((errorCode & kErrnoBit) && (errorCode & ~kErrnoBit) < 4096)
+        return systemErrorText(static_cast<int>(errorCode & ~kErrnoBit)) + u".\r\n";
     if (errorCode >= 12000 && errorCode <= 12500)
-        return translate(u"WinHTTP Error: %0").arg(errorCode);
-    return translate(u"WinApi Error: %0").arg(errorCode);
+        return translate(u"Network error %0").arg(errorCode);
+    return translate(u"System error %0").arg(errorCode);
 }
 
 uint32_t winErrorFromErrno(int err)
@@ -158,7 +144,7 @@ String lastErrorText()
 {
     // Read before anything else can change it.
     const int err = errno;
-    return formatWinApiError(winErrorFromErrno(err));
+    return err == 0 ? formatWinApiError(winerror::kSuccess) : systemErrorText(err) + u".\r\n";
 }
 
 } // namespace zarn

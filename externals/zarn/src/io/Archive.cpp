@@ -4,6 +4,7 @@
 #include "zarn/io/Archive.h"
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -206,10 +207,11 @@ void Archive::openOutputFile(const String& path)
     if (utf8)
         stream->open(*utf8, std::ios::binary | std::ios::out | std::ios::trunc);
     if (!utf8 || !stream->is_open() || !stream->good()) {
-        const uint32_t error = lastWinError();
-        throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for writing. Win32 last error: %2")
+        // A path the system cannot take is never opened: no errno of its own.
+        const int error = utf8 ? errno : EINVAL;
+        throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for writing: %2")
                                               .arg(path)
-                                              .arg(formatWinApiError(error)));
+                                              .arg(systemErrorText(error)));
     }
     output_ = stream.get();
     ownedStream_ = std::move(stream);

@@ -276,7 +276,7 @@ Session::Session()
     try {
         reset(new detail::SessionWorker, [](void* worker) { delete static_cast<detail::SessionWorker*>(worker); });
     } catch (const std::exception&) {
-        throw WinApiException(u"Could not create WinHTTP session", code::kNotEnoughMemory);
+        throw WinApiException(translate(u"Could not start the network client"), code::kNotEnoughMemory);
     }
 }
 
@@ -291,7 +291,7 @@ struct ConnectionTarget {
 Connection::Connection(const Session& session, const std::string& host, uint16_t port, bool https)
 {
     if (!session.isOpen() || host.empty())
-        throw WinApiException(translate(u"Could not open WinHTTP connection on %0:%1").arg(String(host)).arg(port),
+        throw WinApiException(translate(u"Could not open a connection to %0:%1").arg(String(host)).arg(port),
                               code::kInvalidParameter);
     reset(new ConnectionTarget{host, port, https}, [](void* target) { delete static_cast<ConnectionTarget*>(target); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/CommandLine.h"
 #include "zarn/os/ProcessMonitorThread.h"
@@ -38,7 +39,7 @@ bool waitReadable(int fd, int timeoutMs)
         if (rc == 0)
             return false;
         if (errno != EINTR)
-            throw WinApiException(String("WaitForSingleObject"), lastWinError());
+            throw WinApiException::fileError(translate(u"Could not wait for the child program"), errno);
     }
 }
 
@@ -138,7 +139,7 @@ void Process::startArguments(const std::vector<std::string>& givenArgv, const St
         if (!wake_) {
             const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
             if (fd < 0)
-                throw WinApiException(String("CreateEvent"), lastWinError());
+                throw WinApiException::fileError(translate(u"Could not make an event to watch the child program"), errno);
             wake_.reset(fd);
         }
         ChildHandles child = system_.spawn(argv, mergeStdErr_);

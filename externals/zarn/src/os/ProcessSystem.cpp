@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 
 extern char** environ;
 
@@ -21,9 +22,20 @@ ProcessSystem::~ProcessSystem() = default;
 
 namespace {
 
-[[noreturn]] void throwError(const char* context, int err)
+// What failed, in words, and the system's reason; the code stays for callers.
+[[noreturn]] void throwError(const String& what, int err)
 {
-    throw WinApiException(String(context), winErrorFromErrno(err));
+    throw WinApiException::fileError(what, err);
+}
+
+[[noreturn]] void throwPipeError(int err)
+{
+    throwError(translate(u"Could not make a pipe to the child program"), err);
+}
+
+[[noreturn]] void throwStartError(const std::string& program, int err)
+{
+    throwError(translate(u"Could not start \"%0\"").arg(fromUtf8(program)), err);
 }
 
 // Keeps a descriptor clear of 0..2, so that moving the child's ends onto the
@@ -34,7 +46,7 @@ UniqueFd aboveStandardStreams(UniqueFd fd)
         return fd;
     const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (moved < 0)
-        throwError("CreatePipe", errno);
+        throwPipeError(errno);
     return UniqueFd(moved);
 }
 
@@ -47,7 +59,7 @@ Pipe makePipe()
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        throwError("CreatePipe", errno);
+        throwPipeError(errno);
     Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
     pipe.read = aboveStandardStreams(std::move(pipe.read));
     pipe.write = aboveStandardStreams(std::move(pipe.write));
@@ -58,7 +70,7 @@ void setNonBlocking(const UniqueFd& fd)
 {
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0)
-        throwError("CreatePipe", errno);
+        throwPipeError(errno);
 }
 
 // The spawn attributes and file actions, destroyed on every path.
@@ -95,7 +107,7 @@ public:
     pid_t spawn(const std::vector<std::string>& argv)
     {
         if (argv.empty() || argv.front().empty())
-            throw WinApiException(String("CreateProcess"), winerror::kFileNotFound);
+            throwError(translate(u"Could not start a program: no program was named"), ENOENT);
         std::vector<char*> args;
         args.reserve(argv.size() + 1);
         for (const std::string& a : argv)
@@ -104,7 +116,7 @@ public:
         pid_t pid = -1;
         const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
         if (rc != 0)
-            throwError("CreateProcess", rc);
+            throwStartError(argv.front(), rc);
         return pid;
     }
 
@@ -158,7 +170,7 @@ public:
             const int err = errno;
             ::kill(child.pid, SIGKILL);
             waitForEnd(child.pid);
-            throwError("CreateProcess", err);
+            throwStartError(argv.front(), err);
         }
         child.pidfd.reset(pidfd);
         child.input = std::move(input.write);

@@ -45,10 +45,22 @@ bool fileHasDigest(const String& path, const String& sha256)
     }
 }
 
-String requestErrorText(const winhttp::Error& error)
+// The server's name where the failure is one of reaching it, so that the
+// reader sees which name or server the network could not reach.
+String requestErrorText(const winhttp::Error& error, const String& address)
 {
     if (error.httpStatus != 0)
         return translate(u"Request error: HTTP Status %0").arg(error.httpStatus);
+    String host;
+    try {
+        host = fromUtf8(winhttp::Url(address).host());
+    } catch (const Exception&) {
+        // Not an address: the code's text alone.
+    }
+    if (!host.empty() && error.code == winhttp::code::kNameNotResolved)
+        return translate(u"Request error: No network connection: could not resolve \"%0\"").arg(host);
+    if (!host.empty() && error.code == winhttp::code::kCannotConnect)
+        return translate(u"Request error: Could not connect to \"%0\"").arg(host);
     return translate(u"Request error: %0").arg(trim(formatWinApiError(error.code)));
 }
 
@@ -170,9 +182,9 @@ void AppUpdateCheckerPrivate::onCheckFinished(winhttp::Error error, winhttp::Req
     };
     recordFailure([&] {
         if (!error.ok())
-            item.error = requestErrorText(error);
+            item.error = requestErrorText(error, address_);
         else
-            parseUpdateDocument(check_->resultAsString(), item);
+            parseUpdateDocument(check_->resultAsString(), item, address_);
     });
     // The request is being emitted from: it is deleted, the emission ends cleanly.
     std::unique_ptr<winhttp::MemoryDownloadRequest> done = std::move(check_);
@@ -258,7 +270,7 @@ void AppUpdateCheckerPrivate::onDownloadFinished(winhttp::Error error, winhttp::
     if (!progress)
         return;
     if (!error.ok()) {
-        progress->item.error = requestErrorText(error);
+        progress->item.error = requestErrorText(error, progress->item.installer);
         endDownload(progress, error.code);
         return;
     }
@@ -299,7 +311,7 @@ void AppUpdateCheckerPrivate::onSignatureFinished(winhttp::Error error, winhttp:
     if (!progress)
         return;
     if (error.code == winhttp::code::kOperationCancelled) {
-        progress->item.error = requestErrorText(error);
+        progress->item.error = requestErrorText(error, signatureAddress(progress->item.installer));
         endDownload(progress, error.code);
         return;
     }

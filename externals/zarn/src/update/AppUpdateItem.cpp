@@ -6,9 +6,11 @@
 
 namespace zarn {
 
-void parseUpdateDocument(const String& text, AppUpdateItem& item)
+void parseUpdateDocument(const String& text, AppUpdateItem& item, const String& source)
 {
     ArchiveXmlDoc archive(archiveflags::kRead);
+    // A damaged description names where it came from.
+    archive.setFileName(source);
     archive.parse(toUtf8(text));
     ArchiveElementScope update(archive, L"update");
     if (!update)

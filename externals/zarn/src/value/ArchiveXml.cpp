@@ -49,10 +49,10 @@ void probeTarget(const String& path)
         if (::access(folder.c_str(), W_OK | X_OK) == 0)
             return;
     }
-    const uint32_t error = lastWinError();
-    throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for writing. Win32 last error: %2")
+    const int error = errno;
+    throw ArchiveInvalidFileException(translate(u"Failed to open \"%1\" for writing: %2")
                                           .arg(path)
-                                          .arg(formatWinApiError(error)));
+                                          .arg(systemErrorText(error)));
 }
 
 // A parsed text is a document when it holds at most one element and no text

@@ -47,14 +47,17 @@ TEST(ExceptionTest, NoLoggerNoLine)
 TEST(ExceptionTest, WinApiMessageAndCodes)
 {
     const zarn::WinApiException e(String(u"X"), 5);
-    EXPECT_EQ(e.message(), u"X\r\n\r\nAccess is denied.\r\n");
+    EXPECT_EQ(e.message(), u"X\r\n\r\nPermission denied.\r\n");
     EXPECT_EQ(e.errorCode(), 5u);
 
-    EXPECT_EQ(zarn::formatWinApiError(2), u"The system cannot find the file specified.\r\n");
-    EXPECT_EQ(zarn::formatWinApiError(12029), u"WinHTTP Error: 12029");
-    EXPECT_EQ(zarn::formatWinApiError(12501), u"WinApi Error: 12501");
-    EXPECT_EQ(zarn::formatWinApiError(11999), u"WinApi Error: 11999");
-    EXPECT_EQ(zarn::formatWinApiError(12000), u"WinHTTP Error: 12000");
+    EXPECT_EQ(zarn::formatWinApiError(2), u"No such file or directory.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(3), u"Not a directory.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(87), u"Invalid argument.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(12007), u"No network connection: could not resolve the server's name.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(12029), u"Could not connect to the server.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(12501), u"System error 12501");
+    EXPECT_EQ(zarn::formatWinApiError(11999), u"System error 11999");
+    EXPECT_EQ(zarn::formatWinApiError(12000), u"Network error 12000");
 }
 
 TEST(ExceptionTest, ErrnoMapping)
@@ -65,6 +68,23 @@ TEST(ExceptionTest, ErrnoMapping)
     // An errno without a Windows counterpart keeps its own text.
     const uint32_t code = zarn::winErrorFromErrno(ELOOP);
     EXPECT_EQ(zarn::formatWinApiError(code), String(std::string(strerror(ELOOP)) + ".\r\n"));
+}
+
+// Every code's text, and every errno's through its code, reads in this
+// system's words.
+TEST(ExceptionTest, NoCodeTextIsInWindowsWords)
+{
+    const char16_t* windowsWords[] = {u"Win32",           u"WinHTTP", u"WinApi", u"WSA", u"The system cannot",
+                                      u"Access is denied", u"The parameter is incorrect", u"handle is invalid"};
+    const auto check = [&](uint32_t code) {
+        const String text = zarn::formatWinApiError(code);
+        for (const char16_t* word : windowsWords)
+            EXPECT_EQ(text.find(word), String::npos) << code << ": " << zarn::toUtf8(text);
+    };
+    for (uint32_t code = 0; code <= 15000; ++code)
+        check(code);
+    for (int err = 0; err < 134; ++err)
+        check(zarn::winErrorFromErrno(err));
 }
 
 TEST(ExceptionTest, NarrowCast)
@@ -111,8 +131,11 @@ TEST(ExceptionTest, LastErrorTextIsTheTextOfErrno)
         const char16_t* text;
     };
     const Case cases[] = {
-        {ENOENT, u"The system cannot find the file specified.\r\n"},
-        {EACCES, u"Access is denied.\r\n"},
+        {ENOENT, u"No such file or directory.\r\n"},
+        {EACCES, u"Permission denied.\r\n"},
+        // The system's own reason, not that of the code it shares.
+        {EISDIR, u"Is a directory.\r\n"},
+        {EPERM, u"Operation not permitted.\r\n"},
         {0, u"The operation completed successfully.\r\n"},
     };
     for (const auto& c : cases) {

@@ -651,9 +651,24 @@ TEST(Archive, FilesOpenAndFailWithTheirMessages)
         EXPECT_EQ(e.message(), u"Failed to open \"" + absent + u"\" for reading");
     }
     EXPECT_THROW(missing.inputStream(), ArchiveException);
-    Archive unwritable(archiveflags::kWrite);
-    EXPECT_THROW(unwritable.openOutputFile(String((folder / "no" / "such" / "x.bin").string())),
-                 ArchiveInvalidFileException);
+    // A target that cannot be written names itself and the system's reason.
+    std::filesystem::create_directories(folder / "workspace2.xml");
+    const struct {
+        String path;
+        String reason;
+    } unwritableCases[] = {
+        {String((folder / "no" / "such" / "x.bin").string()), u"No such file or directory"},
+        {String((folder / "workspace2.xml").string()), u"Is a directory"},
+    };
+    for (const auto& c : unwritableCases) {
+        Archive unwritable(archiveflags::kWrite);
+        try {
+            unwritable.openOutputFile(c.path);
+            ADD_FAILURE() << "opened " << toUtf8(c.path);
+        } catch (const ArchiveInvalidFileException& e) {
+            EXPECT_EQ(e.message(), u"Failed to open \"" + c.path + u"\" for writing: " + c.reason);
+        }
+    }
     std::filesystem::remove_all(folder);
 }
 

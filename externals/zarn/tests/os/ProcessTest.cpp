@@ -256,6 +256,8 @@ TEST_F(ProcessTest, AProgramThatCannotStartFails)
         FAIL() << "started";
     } catch (const zarn::WinApiException& e) {
         EXPECT_EQ(e.errorCode(), zarn::winerror::kFileNotFound);
+        // The program and the system's reason, never the name of a Windows call.
+        EXPECT_EQ(e.message(), u"Could not start \"/nonexistent/program\": No such file or directory");
     }
     EXPECT_EQ(process.status(), ProcessStatus::FailedToStart);
     EXPECT_THROW(process.start(String(u"   ")), zarn::WinApiException);

@@ -268,28 +268,45 @@ TEST_F(UpdateCheckerTest, CheckReadsTheDescriptionOnceWhileItRuns)
     EXPECT_EQ(server_.requests().at(0).header("accept"), "application/xml, text/*");
 }
 
+// Each failure says in this system's words what went wrong and names the
+// server or the description: offline, refused, missing, damaged.
 TEST_F(UpdateCheckerTest, FailedChecksCarryTheirErrorText)
 {
     serve("/broken.xml", "<update><name>");
+    uint16_t closedPort = 0;
+    {
+        LoopbackHttpServer closed([](const LoopbackHttpServer::Request&) {
+            return Reply{Reply::Kind::Send, LoopbackHttpServer::response(404, "no")};
+        });
+        closedPort = closed.port();
+    }
     struct Case {
         std::string address;
         std::u16string error;
+        // The error starts with the text, or is the text.
+        bool prefix = false;
     };
     const Case cases[] = {
         {server_.url("/check/zvs.xml"), u"Request error: HTTP Status 404"},
-        {server_.url("/broken.xml"), u""},
+        {server_.url("/broken.xml"), u"Corrupted XML Archive:\n\n\"" + fromUtf8(server_.url("/broken.xml")) + u"\"", true},
+        {"http://nonexistent.invalid/check/zvs.xml",
+         u"Request error: No network connection: could not resolve \"nonexistent.invalid\""},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/check/zvs.xml",
+         u"Request error: Could not connect to \"127.0.0.1\""},
     };
     std::vector<AppUpdateInfo> results;
     checker_.checkFinished().connect([&](const AppUpdateInfo& info) { results.push_back(info); });
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
         results.clear();
         checker_.checkForUpdates(fromUtf8(c.address), false);
         ASSERT_TRUE(test::pumpDelegatesUntil([&] { return !results.empty(); }));
         ASSERT_EQ(results.at(0).items.size(), 1u);
-        if (c.error.empty())
-            EXPECT_FALSE(results[0].items[0].error.empty());
+        const String& error = results[0].items[0].error;
+        if (c.prefix)
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << toUtf8(error);
         else
-            EXPECT_EQ(results[0].items[0].error, c.error);
+            EXPECT_EQ(error, c.error);
     }
     EXPECT_THROW(checker_.checkForUpdates(u"no address", false), WinApiException);
     EXPECT_FALSE(checker_.isChecking());

@@ -763,16 +763,28 @@ TEST(ArchiveXml, OpeningForWritingCreatesNothing)
     }
     EXPECT_TRUE(fs::exists(toUtf8(path)));
 
-    // A folder where the file should be, or no folder at all, fails at once.
+    // A folder where the file should be, a file where a folder should be, or
+    // no folder at all, fails at once, naming the file and the system's reason.
     const String blocked = folder.at("blocked.xml");
     fs::create_directories(toUtf8(blocked));
-    try {
-        ArchiveXml writer(blocked, kWrite);
-        FAIL() << "a folder was accepted as target";
-    } catch (const ArchiveInvalidFileException& e) {
-        EXPECT_EQ(e.message().rfind(u"Failed to open \"" + blocked + u"\" for writing. Win32 last error: ", 0), 0u);
+    writeFile(folder.at("action_schemes"), "not a folder");
+    struct Case {
+        String path;
+        String reason;
+    };
+    const Case cases[] = {
+        {blocked, u"Is a directory"},
+        {folder.at("action_schemes/Default.xml"), u"Not a directory"},
+        {folder.at("no/such/x.xml"), u"No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ArchiveXml writer(c.path, kWrite);
+            ADD_FAILURE() << "accepted as target: " << toUtf8(c.path);
+        } catch (const ArchiveInvalidFileException& e) {
+            EXPECT_EQ(e.message(), u"Failed to open \"" + c.path + u"\" for writing: " + c.reason);
+        }
     }
-    EXPECT_THROW(ArchiveXml(folder.at("no/such/x.xml"), kWrite), ArchiveInvalidFileException);
     EXPECT_FALSE(fs::exists(toUtf8(folder.at("no"))));
 
     // A target refused by the check is never replaced afterwards (a pipe

@@ -99,15 +99,16 @@ public:
     explicit RegistryException(uint32_t errorCode);
 };
 
-// Text of a Windows-numbered error code, line break at the end included; codes
-// without a text give "WinHTTP Error: %0" (12000..12500) or "WinApi Error: %0".
+// Text of a Windows-numbered error code in this system's words (strerror's
+// where the code stands for an errno value), line break at the end included;
+// codes without a text give "Network error %0" (12000..12500) or "System error %0".
 String formatWinApiError(uint32_t errorCode);
 // Maps an errno value onto the Windows error code that the system reports.
 uint32_t winErrorFromErrno(int err);
 // The calling thread's errno as a Windows error code.
 uint32_t lastWinError();
-// The text of the calling thread's last error (errno), as formatWinApiError
-// gives it. Never fails.
+// The system's text of the calling thread's last error (errno), line break at
+// the end included. Never fails.
 String lastErrorText();
 // The system's own text for an errno value, as strerror gives it ("No such
 // file or directory"): the reason a file error gives.

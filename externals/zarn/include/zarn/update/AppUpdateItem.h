@@ -28,7 +28,8 @@ struct AppUpdateInfo {
 
 // Reads the description ("update" with "name", "version", "installer",
 // "sha256" and "whats_new") into the item. A document without "update" leaves
-// the item alone; malformed text throws the XML archive's exception.
-void parseUpdateDocument(const String& text, AppUpdateItem& item);
+// the item alone; malformed text throws the XML archive's exception, which
+// names source (the description's address or file).
+void parseUpdateDocument(const String& text, AppUpdateItem& item, const String& source = String());
 
 } // namespace zarn

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,11 @@ void startInstaller(const AppUpdateItem& item)
             ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IXUSR);
     }
     if (runProcess(command, false) == -1) {
-        messageBoxOrQueue(WinApiException(u"CreateProcess", lastWinError()).message(), nullptr);
+        const int error = errno;
+        messageBoxOrQueue(
+            WinApiException::fileError(translate(u"Could not start \"%0\"").arg(fromUtf8(command.front())), error)
+                .message(),
+            nullptr);
         return;
     }
     if (wxTheApp != nullptr)

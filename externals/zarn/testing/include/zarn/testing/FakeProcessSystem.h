@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 #include "zarn/os/ProcessSystem.h"
 
 namespace zarn::testing {
@@ -44,7 +46,7 @@ public:
     ChildHandles spawn(const std::vector<std::string>& argv, bool mergeStdErr) override
     {
         if (const uint32_t code = std::exchange(failNextSpawn, 0))
-            throw WinApiException(String("CreateProcess"), code);
+            throw WinApiException(translate(u"Could not start \"%0\"").arg(fromUtf8(argv.empty() ? std::string() : argv.front())), code);
         auto child = std::make_unique<Child>();
         child->argv = argv;
         child->mergeStdErr = mergeStdErr;
@@ -52,13 +54,13 @@ public:
         handles.pid = nextPid_++;
         int out[2];
         if (::pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0)
-            throw WinApiException(String("CreatePipe"), lastWinError());
+            throw WinApiException::fileError(translate(u"Could not make a pipe to the child program"), errno);
         handles.output.reset(out[0]);
         child->output.reset(out[1]);
         if (!mergeStdErr) {
             int err[2];
             if (::pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0)
-                throw WinApiException(String("CreatePipe"), lastWinError());
+                throw WinApiException::fileError(translate(u"Could not make a pipe to the child program"), errno);
             handles.error.reset(err[0]);
             child->error.reset(err[1]);
         }
@@ -72,7 +74,7 @@ public:
     void spawnDetached(const std::vector<std::string>& argv, const std::string& workingFolder) override
     {
         if (const uint32_t code = std::exchange(failNextSpawn, 0))
-            throw WinApiException(String("CreateProcess"), code);
+            throw WinApiException(translate(u"Could not start \"%0\"").arg(fromUtf8(argv.empty() ? std::string() : argv.front())), code);
         detached.push_back(Detached{argv, workingFolder});
     }
 
