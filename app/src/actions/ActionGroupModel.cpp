@@ -286,8 +286,17 @@ std::vector<ActionScheme> listActionSchemes(const String& folder)
 void loadUserActionScheme(IActionTable& table)
 {
     ActionGroupModel model(table);
-    if (!model.loadUserActions())
-        return;
+    try {
+        if (!model.loadUserActions())
+            return;
+    } catch (const zarn::Exception& e) {
+        // Nothing of a file that cannot be read is applied: the defaults stay.
+        throw zarn::Exception(
+            zarn::translate(u"Your keyboard shortcuts could not be read from \"%0\"; the default shortcuts are used.\n\n%1")
+                .arg(userActionsPath())
+                .arg(e.message())
+                .str());
+    }
     model.apply();
     zarn::gui::wx::ActionHandler::instance().refresh();
 }

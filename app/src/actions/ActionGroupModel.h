@@ -166,5 +166,7 @@ zarn::String actionSchemesFolder();
 std::vector<ActionScheme> listActionSchemes(const zarn::String& folder = {});
 
 // The start-up step: the user's file, when there is one, applied to the
-// table's actions and the bound menus and tools refreshed.
+// table's actions and the bound menus and tools refreshed. A file that cannot
+// be read changes nothing and throws a text that names it and says that the
+// defaults are used.
 void loadUserActionScheme(IActionTable& table);

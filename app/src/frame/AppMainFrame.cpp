@@ -869,7 +869,7 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
     try {
         loadUserActionScheme(actions_);
     } catch (const zarn::Exception& e) {
-        reportProblem(zarn::translate(u"An error occured during startup:\n%1").arg(e.message()));
+        reportProblem(e.message());
     }
     loadWorkspace();
     vantic::files::FrameStartupHost host(*this);

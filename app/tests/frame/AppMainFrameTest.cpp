@@ -1300,7 +1300,13 @@ TEST_F(AppMainFrameTest, TheUsersShortcutsAreBackAfterARestartAndABrokenFileKeep
         EXPECT_TRUE(frame_->startupFinished());
         const wxAcceleratorEntry now = action("actions/undo").accelerator();
         if (c.broken) {
-            EXPECT_NE(gw::msgbox::automationLastError().find(u"An error occured during startup"), zarn::String::npos);
+            // What the file is, that the defaults are used, and why.
+            const zarn::String told = gw::msgbox::automationLastError();
+            EXPECT_EQ(told.rfind(u"Your keyboard shortcuts could not be read from \"" + path +
+                                     u"\"; the default shortcuts are used.\n\nCorrupted XML Archive:",
+                                 0),
+                      0u)
+                << zarn::toUtf8(told);
             EXPECT_EQ(now.GetKeyCode(), before.GetKeyCode());
             EXPECT_EQ(now.GetFlags(), before.GetFlags());
         } else {
