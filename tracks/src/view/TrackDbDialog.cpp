@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/wrapsizer.h>
 
 #include "devices/controller/DriverController.h"
@@ -142,8 +143,17 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
     trackDbDeclareHelp("TrackDbDialog/readDisplay", u"Reads the tracks a display holds and ticks them.", readDisplay_);
     trackDbDeclareHelp("TrackDbDialog/programDisplay", u"Writes the ticked tracks into a display.", programDisplay_);
 
+    // The last load error, whole: a long path wraps anywhere rather than
+    // being cut at the edge, and can be selected and copied.
+    errorView_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
+    errorView_->SetForegroundColour(*wxRED);
+    errorView_->SetMinSize(wxSize(-1, 5 * errorView_->GetCharHeight() + zarn::gui::wx::scaleByDpi(this, 8)));
+    errorView_->Hide();
+
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid_, 1, wxEXPAND | wxALL, kTrackDbBorder);
+    top->Add(errorView_, 0, wxEXPAND | wxLEFT | wxRIGHT, kTrackDbBorder);
     // Wraps on narrow screens rather than cutting buttons off.
     auto* row = new wxWrapSizer(wxHORIZONTAL);
     row->Add(checkAll_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kTrackDbBorder);
@@ -340,6 +350,11 @@ void TrackDbDialog::programDisplay()
 void TrackDbDialog::showError(const zarn::String& text)
 {
     errorText_ = text;
+    errorView_->ChangeValue(toWx(text));
+    if (!errorView_->IsShown()) {
+        errorView_->Show();
+        Layout();
+    }
     notifyLoadError(zarn::gui::wx::NotificationController::instance(), text);
 }
 

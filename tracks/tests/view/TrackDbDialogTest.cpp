@@ -9,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "devices/detect/DeviceModel.h"
 #include "devices/controller/DriverController.h"
@@ -30,6 +31,7 @@
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -225,6 +227,37 @@ TEST_F(TrackDbDialogTest, FilesDroppedInWhileOpenAppearAndGo)
     std::filesystem::remove(dir_.dir() / "new.kml");
     ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
     EXPECT_TRUE(dialog_->model()->rows()[0].checked);
+}
+
+// A broken file dropped in while the window is open is shown there whole,
+// however long its name: the view wraps it inside the window.
+TEST_F(TrackDbDialogTest, ABrokenFileDroppedInIsShownWholeInTheWindow)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2 && !dialog_->errorText().empty(); }));
+    // Alone, so that the loader's passes report only it.
+    std::filesystem::remove(dir_.dir() / "broken.kml");
+    const std::string name = "broken-" + std::string(160, 'n') + ".kml";
+    zarn::test::writeFile(dir_.dir() / name, "<kml><Folder>");
+    const zarn::String path = zarn::fromUtf8(dir_.file(name));
+    ASSERT_TRUE(pumpUntil([&] { return dialog_->errorText().find(path) != zarn::String::npos; }));
+    zarn::test::drainEvents();
+
+    wxTextCtrl* view = dialog_->errorView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::fromWx(view->GetValue())),
+              zarn::toUtf8(path) + ": Track must have a start or start/finish split.");
+    // A name without blanks wraps anywhere: neither unwrapped nor at words only.
+    EXPECT_TRUE(view->IsMultiLine());
+    EXPECT_FALSE(view->HasFlag(wxTE_DONTWRAP) || view->HasFlag(wxTE_WORDWRAP) || view->HasFlag(wxTE_CHARWRAP));
+    // Inside the window, which did not grow past the screen for it.
+    const wxRect area = dialog_->GetClientRect();
+    EXPECT_TRUE(area.Contains(view->GetRect())) << view->GetRect().width << " in " << area.width;
+    EXPECT_LE(dialog_->GetSize().x, wxGetDisplaySize().x);
+    dialog_->Refresh();
+    dialog_->Update();
+    zarn::test::drainEvents();
+    zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), "TrackDbDialogLongError");
 }
 
 std::shared_ptr<tracks::TrackDefinition> dialogTrack(const zarn::String& name, double lonDeg)

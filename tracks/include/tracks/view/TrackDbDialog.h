@@ -18,6 +18,7 @@
 #include "zarn/settings/SettingsProperty.h"
 
 class wxCheckBox;
+class wxTextCtrl;
 
 namespace Display {
 class DriverController;
@@ -53,7 +54,8 @@ public:
     void checkAll(bool checked);
     // The check box follows the model's check state.
     void refreshCheckBox();
-    // A load error as a notification, shown until it is replaced or 10 s have passed.
+    // A load error as a notification, shown until it is replaced or 10 s have
+    // passed, and whole in the window under the list until the next one.
     void showError(const zarn::String& text);
     // The notification keyed TrackDbModel::kErrorKey with the text: a newer
     // error replaces the text of one still showing and starts its time again;
@@ -85,6 +87,7 @@ public:
     zarn::gui::wx::Button* exploreButton() const noexcept { return explore_; }
     zarn::gui::wx::Button* readDisplayButton() const noexcept { return readDisplay_; }
     zarn::gui::wx::Button* programDisplayButton() const noexcept { return programDisplay_; }
+    wxTextCtrl* errorView() const noexcept { return errorView_; }
     // The error text last shown.
     const zarn::String& errorText() const noexcept { return errorText_; }
 
@@ -104,6 +107,7 @@ private:
     zarn::gui::wx::Button* explore_ = nullptr;
     zarn::gui::wx::Button* readDisplay_ = nullptr;
     zarn::gui::wx::Button* programDisplay_ = nullptr;
+    wxTextCtrl* errorView_ = nullptr;
     zarn::String errorText_;
     std::shared_ptr<TrackDbModel> readModel_;
     wxWeakRef<Display::DisplayTaskDialog> taskWindow_;
