@@ -281,7 +281,16 @@ void SimulatorTab::startSimulator()
 {
     const simulator::SimPluginEntry* entry = firmware_->selectedEntry();
     if (!entry) {
-        showMessage(zarn::translate(u"No simulator firmware found").str());
+        // Where the firmware goes, and that it takes a host program besides.
+        const simulator::SimPluginScanner& scanner = firmware_->scanner();
+        const String folder = scanner.folders().empty() ? String() : scanner.folders().front();
+        showMessage(zarn::translate(u"No simulator firmware found").str() + u"\n\n" +
+                    zarn::translate(u"Put the display's firmware plug-in (a file named like Name.1-0.VX32X.so) into "
+                                    u"\"%0\". The simulator also needs its host program \"%1\", which is not part of "
+                                    u"this program.")
+                        .arg(folder)
+                        .arg(firmware_->hostPath())
+                        .str());
         return;
     }
     const String firmware = entry->path;

@@ -287,7 +287,8 @@ TEST_F(AutomationProgramTest, TheSimulatorAnswersItsStateAndRefusesWhatItCannotD
     EXPECT_EQ(running.text(), "(<0>,)");
     const Reply start = set("SimulatorRunning", g_variant_new_int32(1));
     EXPECT_EQ(start.errorName, "ZarnVanticStudio.Error.Fail");
-    EXPECT_EQ(get("LastErrorString").string(), "No simulator firmware found");
+    EXPECT_EQ(get("LastErrorString").string().rfind("No simulator firmware found\n\nPut the display's firmware", 0), 0u)
+        << get("LastErrorString").string();
     EXPECT_EQ(get("SimulatorRunning").text(), "(<0>,)");
     ASSERT_TRUE(set("SimulatorRunning", g_variant_new_int32(0)).ok());
     EXPECT_TRUE(call("SetSimulationChannel", "('rpm', <4500.0>)").ok());

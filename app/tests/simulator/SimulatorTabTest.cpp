@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -250,10 +251,33 @@ TEST_F(SimulatorTabTest, WithoutFirmwareStartSaysSoAndNothingRuns)
     zarn::test::MessageBoxAnswers answers({wxID_OK});
     ASSERT_TRUE(click(*tab_->startButton()));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() == 1; }));
-    EXPECT_EQ(answers.texts, std::vector<std::string>{"No simulator firmware found"});
+    // Where the firmware goes, and that a host program is needed besides.
+    EXPECT_EQ(answers.texts,
+              std::vector<std::string>{"No simulator firmware found\n\nPut the display's firmware plug-in (a file "
+                                       "named like Name.1-0.VX32X.so) into \"" + folder_.file("none") +
+                                       "\". The simulator also needs its host program \"" +
+                                       std::string(SIMULATOR_FAKE_HOST) + "\", which is not part of this program."});
     EXPECT_EQ(tab_->simulator(), nullptr);
     EXPECT_TRUE(tab_->startButton()->IsEnabled());
     EXPECT_FALSE(tab_->stopButton()->IsEnabled());
+}
+
+// Firmware but no host program where the page looks for it: the box names
+// the program and the system's reason.
+TEST_F(SimulatorTabTest, WithoutTheHostProgramStartNamesIt)
+{
+    std::filesystem::remove(folder_.file("program/simulator.override.xml"));
+    addPlugin(displayName_ + ".1-0.so");
+    makeTab();
+    ASSERT_NE(tab_->firmwareSelector()->selectedEntry(), nullptr);
+    const std::string host = folder_.file("program/sim/Trelmont");
+    EXPECT_EQ(zarn::toUtf8(tab_->firmwareSelector()->hostPath()), host);
+    zarn::test::MessageBoxAnswers answers({wxID_OK});
+    ASSERT_TRUE(click(*tab_->startButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() == 1; }));
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"Could not start \"" + host + "\": No such file or directory"});
+    EXPECT_FALSE(tab_->isRunning());
+    EXPECT_TRUE(tab_->startButton()->IsEnabled());
 }
 
 TEST_F(SimulatorTabTest, StartShowsTheScreenStopEndsTheRunAndRestartRunsAgain)
