@@ -17,7 +17,7 @@ PACKAGES=(
   python3-canmatrix
   xvfb xauth xdg-utils x11-utils
   dbus-daemon libglib2.0-bin
-  unzip
+  unzip cmark
   desktop-file-utils appstream shared-mime-info libxml2-utils
   file dpkg-dev lintian
 )

@@ -1924,6 +1924,27 @@ private:
     zarn::ProcessRunner previous_;
 };
 
+// Help > Help... of the program run from the build tree opens the help the
+// build made from the user guide, with the desktop's program for it.
+TEST_F(AppMainFrameTest, HelpOpensTheGuideTheBuildMade)
+{
+    const MainFrameSuppressedBoxes suppressed;
+    gw::msgbox::setAutomationLastError(zarn::String());
+    const zarn::String before = zarn::getAppDirectory();
+    zarn::setAppDirectory(zarn::fromUtf8(VANTIC_BUILD_TREE "/app"));
+    const std::string index = VANTIC_BUILD_TREE "/share/vantic-studio/help/index.html";
+    RecordedLaunches launches;
+    gw::ActionEventArgs args(&action("actions/help"));
+    action("actions/help").trigger(args);
+    zarn::setAppDirectory(before);
+    EXPECT_TRUE(args.handled);
+    EXPECT_TRUE(gw::msgbox::automationLastError().empty()) << zarn::toUtf8(gw::msgbox::automationLastError());
+    EXPECT_EQ(launches.calls, (std::vector<std::vector<std::string>>{{"xdg-open", index}}));
+    std::ifstream in(index, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(page.find("<h2 id=\"the-main-window\">The main window</h2>"), std::string::npos);
+}
+
 TEST_F(AppMainFrameTest, AuditWritesThePageOfTheOpenSetupAndOpensIt)
 {
     zarn::test::TempDir dir("frame-audit");
