@@ -60,7 +60,7 @@ void relaunch(int argc, wxChar** argv)
     const int rc = posix_spawn(&pid, "/proc/self/exe", nullptr, &attr, raw.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0)
-        logging::error("Relaunch failed: ", formatWinApiError(winErrorFromErrno(rc)));
+        logging::error("Relaunch failed: ", systemErrorText(rc));
 }
 
 // No platform installed: the desktop cannot be asked and nothing is drawn dark.

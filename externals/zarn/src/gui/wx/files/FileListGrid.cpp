@@ -435,7 +435,7 @@ void FileListGrid::newFolder()
         const int error = errno;
         showProblem(translate(u"The folder \"%0\" could not be made: %1")
                         .arg(name)
-                        .arg(trim(formatWinApiError(winErrorFromErrno(error))))
+                        .arg(systemErrorText(error))
                         .str());
         return;
     }

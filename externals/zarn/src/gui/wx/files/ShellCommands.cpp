@@ -23,7 +23,7 @@ String reasonOf(int err, const String& fallback)
 {
     if (err == 0)
         return fallback;
-    return trim(formatWinApiError(winErrorFromErrno(err)));
+    return systemErrorText(err);
 }
 
 bool entryExists(const String& path)
