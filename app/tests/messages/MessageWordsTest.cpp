@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kWindowsWords[] = {
     "Win32",          "WinHTTP",       "WinHttp",    "WinApi",
     "CreateProcess",  "CreatePipe",    "CreateEvent", "WaitForSingleObject",
-    "GetLastError",   "WSAGetLastError", "The system cannot", "Access is denied",
+    "GetLastError",   "WSAGetLastError", "GetTempPath", "GetTempFileName",
+    "GenerateTemporaryFileName()", "The system cannot", "Access is denied",
     "The parameter is incorrect", "The handle is invalid",
 };
 

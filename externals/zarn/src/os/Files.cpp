@@ -524,7 +524,9 @@ String GenerateTemporaryFileName(const String& prefix, const String& folder)
     try {
         return createTemporaryFile(prefix, folder);
     } catch (const FileReplaceError& e) {
-        throw WinApiException(translate(u"GenerateTemporaryFileName()"), winErrorFromErrno(e.code().value()));
+        throw WinApiException::fileError(
+            translate(u"Could not make a temporary file in \"%0\"").arg(folder.empty() ? getTempPath() : folder),
+            e.code().value());
     }
 }
 

@@ -429,7 +429,8 @@ TEST_F(FilesTest, TemporaryFolderAndNames)
         FAIL();
     } catch (const WinApiException& e) {
         EXPECT_EQ(e.errorCode(), 2u);
-        EXPECT_TRUE(startsWith(e.message(), u"GenerateTemporaryFileName()"));
+        // The folder and the system's reason, not the name of the call.
+        EXPECT_EQ(e.message(), u"Could not make a temporary file in \"" + at("missing") + u"\": No such file or directory");
     }
 }
 
