@@ -1,5 +1,7 @@
 // The real program started by a private session bus for a client, driven
 // over D-Bus as a script would, on the test's X server.
+#include "platform/automation/BusWalk.h"
+
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -151,6 +153,20 @@ protected:
                       g_variant_new("(ssv)", kInterface, property, value));
     }
     static std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+    // The connection that serves the name now; empty when none does.
+    static std::string nameOwner()
+    {
+        GVariant* v = g_dbus_connection_call_sync(client, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", kName),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        if (!v)
+            return {};
+        const gchar* owner = nullptr;
+        g_variant_get(v, "(&s)", &owner);
+        std::string s = owner;
+        g_variant_unref(v);
+        return s;
+    }
 
     static fs::path root;
     static GTestDBus* bus;
@@ -275,6 +291,54 @@ TEST_F(AutomationProgramTest, BadRequestsChangeNothing)
     EXPECT_EQ(call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string(), title);
     const Reply tabs = get("Tabs");
     EXPECT_EQ(tabs.errorName, "ZarnVanticStudio.Error.NotImpl");
+}
+
+// What a D-Bus browser does (`gdbus introspect --recurse`): introspect every
+// object from the root and read all properties of each; every object of
+// each kind answers, with every property that can be read.
+TEST_F(AutomationProgramTest, ABrowserReadsEveryObjectAndEveryReadableProperty)
+{
+    ASSERT_TRUE(get("Version").ok());
+    const std::string serving = nameOwner();
+    std::vector<std::string> made;
+    for (const char* member : {"CreateOptionsMap", "CreateDeviceList", "ListCANPorts"}) {
+        const Reply r = call(member, nullptr);
+        ASSERT_TRUE(r.ok()) << member << ": " << r.message;
+        const gchar* path = nullptr;
+        g_variant_get(r.value, "(&o)", &path);
+        made.emplace_back(path);
+    }
+    const auto walk = platform::automation::testing::walkExportedObjects(client, kName);
+    for (const std::string& failure : walk.failures)
+        ADD_FAILURE() << failure;
+    const auto* application = walk.find(kPath);
+    ASSERT_NE(application, nullptr);
+    const auto& properties = application->properties.at(kInterface);
+    for (const char* name : {"Version", "ModulePath", "Visible", "FullScreen", "LastErrorString", "SelectedDevice",
+                             "CurrentTabID", "CurrentSubTabID", "SimulatorRunning"})
+        EXPECT_EQ(properties.count(name), 1u) << name;
+    // Not offered by the program: left out, as GetAll leaves out what fails.
+    EXPECT_EQ(properties.count("Setup"), 0u);
+    EXPECT_EQ(properties.count("Tabs"), 0u);
+    EXPECT_NE(walk.find("/ZarnVanticStudio/Ipc"), nullptr);
+    const struct {
+        const std::string& path;
+        const char* interface;
+        const char* property;
+    } others[] = {{made[0], "ZarnVanticStudio.IVanticOptionsMap", nullptr},
+                  {made[1], "ZarnVanticStudio.IVanticDeviceList", "Count"},
+                  {made[2], "ZarnVanticStudio.IVanticCANPorts", "Count"}};
+    for (const auto& other : others) {
+        const auto* object = walk.find(other.path);
+        ASSERT_NE(object, nullptr) << other.path;
+        ASSERT_EQ(object->properties.count(other.interface), 1u) << other.path;
+        if (other.property) {
+            EXPECT_EQ(object->properties.at(other.interface).count(other.property), 1u) << other.path;
+        }
+    }
+    EXPECT_EQ(nameOwner(), serving);
+    for (const std::string& path : made)
+        callOn(path.c_str(), nullptr, "Release", nullptr);
 }
 
 // The simulator through automation: its state, a start without firmware
