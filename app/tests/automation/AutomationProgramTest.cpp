@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,12 +123,13 @@ protected:
     }
     void SetUp() override { ASSERT_NE(client, nullptr) << "no connection to the private bus"; }
 
-    static Reply callOn(const char* path, const char* iface, const char* member, GVariant* args)
+    static Reply callOn(const char* path, const char* iface, const char* member, GVariant* args,
+                        int timeoutMs = 60000)
     {
         Reply r;
         GError* error = nullptr;
         r.value = g_dbus_connection_call_sync(client, kName, path, iface, member, args, nullptr,
-                                              G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, &error);
+                                              G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
         if (error) {
             gchar* name = g_dbus_error_get_remote_error(error);
             r.errorName = name ? name : "(local)";
@@ -339,6 +341,67 @@ TEST_F(AutomationProgramTest, ABrowserReadsEveryObjectAndEveryReadableProperty)
     EXPECT_EQ(nameOwner(), serving);
     for (const std::string& path : made)
         callOn(path.c_str(), nullptr, "Release", nullptr);
+}
+
+// Values no script means: each is refused with InvalidArg and a text, at
+// once; the window keeps its size on the screen, and the program still
+// answers promptly afterwards.
+TEST_F(AutomationProgramTest, HostileValuesAreRefusedAndTheProgramAnswersOn)
+{
+    ASSERT_TRUE(get("Version").ok());
+    const std::string serving = nameOwner();
+    // The main window's place and size: the first rectangle of the list.
+    const auto mainRect = [] {
+        const std::string list = call("EnumerateWindows", "(<@a{sv} {}>,)").string();
+        const auto at = list.find("\"rect\": {");
+        return at == std::string::npos ? std::string() : list.substr(at, list.find('}', at) - at);
+    };
+    const std::string before = mainRect();
+    ASSERT_FALSE(before.empty());
+    const auto options = [](const char* text) { return g_variant_new_variant(g_variant_new_parsed(text)); };
+    const auto setProperty = [&](const char* key, GVariant* value) {
+        return g_variant_new("(vsv)", g_variant_new_parsed("@a{sv} {}"), key, value);
+    };
+    const std::string typed = "{'name': <'ZarnVanticStudio'>, 'text': <'" + std::string(1000, 'a') + "'>}";
+    const std::string huge = "{'name': <'ZarnVanticStudio'>, 'text': <'" + std::string(1 << 20, 'a') + "'>}";
+    const struct {
+        const char* member;
+        GVariant* args;
+        const char* words;
+    } cases[] = {
+        {"Keyboard", g_variant_new("(v)", options(typed.c_str())), "holds 1000 characters"},
+        {"Keyboard", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'text': <'abcdefghijklmnopqrstuvwxyz0123456'>}")),
+         "holds 33 characters"},
+        {"Keyboard", g_variant_new("(v)", options(huge.c_str())), "characters"},
+        {"SetProperty", setProperty("width_dp", g_variant_new_int32(2147483647)), "\"width_dp\" must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_dp", g_variant_new_int64(1ll << 40)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_px", g_variant_new_int32(-5)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_px", g_variant_new_int32(0)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("height_dp", g_variant_new_double(1.5e300)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("height_px", g_variant_new_double(NAN)), "\"height_px\" must be an integer."},
+        {"SetProperty", setProperty("width_px", g_variant_new_double(INFINITY)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("pos_x_px", g_variant_new_int64(-(1ll << 40))), "must be an integer from"},
+        {"SetProperty", setProperty("pos_y_dp", g_variant_new_uint64(~0ull)), "must be an integer from"},
+        {"SetProperty", setProperty("scroll_y", g_variant_new_int64(1ll << 40)), "must be an integer from"},
+        {"SetProperty", setProperty("width_px", g_variant_new_string("wide")), "must be an integer."},
+        {"SetProperty", setProperty("width_px", g_variant_new_parsed("@a{sv} {'w': <1>}")), "plain value"},
+        {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'x': <int64 1099511627776>}")), "\"x\" must be an integer from"},
+        {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'y': <-1.0e300>}")), "\"y\" must be an integer from"},
+        {"SetSimulationChannel", g_variant_new("(sv)", "rpm", g_variant_new_double(NAN)), "finite number"},
+    };
+    for (const auto& c : cases) {
+        gchar* shown = g_variant_print(c.args, FALSE);
+        const std::string what = std::string(c.member) + " " + std::string(shown).substr(0, 120);
+        g_free(shown);
+        const Reply r = callOn(kPath, kInterface, c.member, c.args, 10000);
+        EXPECT_EQ(r.errorName, "ZarnVanticStudio.Error.InvalidArg") << what << ": " << r.message;
+        EXPECT_NE(r.message.find(c.words), std::string::npos) << what << ": " << r.message;
+    }
+    EXPECT_EQ(mainRect(), before);
+    EXPECT_TRUE(callOn(kPath, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kInterface, "Version"),
+                       5000)
+                    .ok());
+    EXPECT_EQ(nameOwner(), serving);
 }
 
 // The simulator through automation: its state, a start without firmware
