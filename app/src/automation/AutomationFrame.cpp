@@ -124,7 +124,9 @@ zarn::String Options::readString(const char* name, const zarn::String& fallback)
     if (!has(name))
         return fallback;
     bool ok = false;
-    zarn::String text = read(name).toString(&ok);
+    const zarn::Variant value = read(name);
+    // A dictionary would read as its own rendering.
+    zarn::String text = value.asMap() ? zarn::String() : value.toString(&ok);
     if (!ok)
         fail(pa::ErrorCode::InvalidArg, zarn::format(u"The option \"%0\" must be a text.").arg(zarn::fromUtf8(name)).str());
     return text;

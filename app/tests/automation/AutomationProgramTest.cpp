@@ -388,6 +388,8 @@ TEST_F(AutomationProgramTest, HostileValuesAreRefusedAndTheProgramAnswersOn)
         {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'x': <int64 1099511627776>}")), "\"x\" must be an integer from"},
         {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'y': <-1.0e300>}")), "\"y\" must be an integer from"},
         {"SetSimulationChannel", g_variant_new("(sv)", "rpm", g_variant_new_double(NAN)), "finite number"},
+        {"Keyboard", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'text': <{'a': <1>}>}")),
+         "\"text\" must be a text."},
     };
     for (const auto& c : cases) {
         gchar* shown = g_variant_print(c.args, FALSE);
@@ -396,6 +398,11 @@ TEST_F(AutomationProgramTest, HostileValuesAreRefusedAndTheProgramAnswersOn)
         const Reply r = callOn(kPath, kInterface, c.member, c.args, 10000);
         EXPECT_EQ(r.errorName, "ZarnVanticStudio.Error.InvalidArg") << what << ": " << r.message;
         EXPECT_NE(r.message.find(c.words), std::string::npos) << what << ": " << r.message;
+    }
+    // Wrong types through the standard interface.
+    for (GVariant* value : {g_variant_new_string("yes"), g_variant_new_int64(1ll << 40)}) {
+        const Reply r = set("Visible", value);
+        EXPECT_NE(r.errorName.find("InvalidArg"), std::string::npos) << r.errorName << ": " << r.message;
     }
     EXPECT_EQ(mainRect(), before);
     EXPECT_TRUE(callOn(kPath, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kInterface, "Version"),
