@@ -9,9 +9,11 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 
+#include <wx/display.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vantic::automation {
@@ -122,7 +124,9 @@ zarn::String Options::readString(const char* name, const zarn::String& fallback)
     if (!has(name))
         return fallback;
     bool ok = false;
-    zarn::String text = read(name).toString(&ok);
+    const zarn::Variant value = read(name);
+    // A dictionary would read as its own rendering.
+    zarn::String text = value.asMap() ? zarn::String() : value.toString(&ok);
     if (!ok)
         fail(pa::ErrorCode::InvalidArg, zarn::format(u"The option \"%0\" must be a text.").arg(zarn::fromUtf8(name)).str());
     return text;
@@ -145,16 +149,37 @@ bool Options::readBool(const char* name, bool fallback) const
     return readOptionalBool(name).value_or(fallback);
 }
 
-int Options::readInt(const char* name, int fallback) const
+int Options::readInt(const char* name, int fallback, int lowest, int highest) const
 {
     if (!has(name))
         return fallback;
+    return boundedInt(read(name), zarn::format(u"The option \"%0\"").arg(zarn::fromUtf8(name)).str(), lowest,
+                      highest);
+}
+
+int boundedInt(const zarn::Variant& value, const zarn::String& what, int lowest, int highest)
+{
     bool ok = false;
-    const int value = read(name).toInt(&ok);
-    if (!ok)
-        fail(pa::ErrorCode::InvalidArg,
-             zarn::format(u"The option \"%0\" must be an integer.").arg(zarn::fromUtf8(name)).str());
-    return value;
+    const double number = value.toDouble(&ok);
+    if (!ok || std::isnan(number))
+        fail(pa::ErrorCode::InvalidArg, zarn::format(u"%0 must be an integer.").arg(what).str());
+    const double whole = std::trunc(number);
+    if (!(whole >= lowest && whole <= highest))
+        fail(pa::ErrorCode::InvalidArg, zarn::format(u"%0 must be an integer from %1 to %2.")
+                                            .arg(what)
+                                            .arg(lowest)
+                                            .arg(highest)
+                                            .str());
+    return static_cast<int>(whole);
+}
+
+wxRect screensArea()
+{
+    wxRect area;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        area = area.IsEmpty() ? wxDisplay(i).GetGeometry() : area.Union(wxDisplay(i).GetGeometry());
+    // No display known (no X server): the largest single screen X11 draws.
+    return area.IsEmpty() ? wxRect(0, 0, 32767, 32767) : area;
 }
 
 unsigned readFileOptions(const Options& options)

@@ -4,6 +4,7 @@
 // the file options of the call, the options readers and the window an
 // options argument names.
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "zarn/base/String.h"
 #include "zarn/value/Variant.h"
 
+class wxRect;
 class wxWindow;
 
 namespace vantic::automation {
@@ -68,7 +70,9 @@ public:
     zarn::String readString(const char* name, const zarn::String& fallback = {}) const;
     bool readBool(const char* name, bool fallback) const;
     std::optional<bool> readOptionalBool(const char* name) const;
-    int readInt(const char* name, int fallback) const;
+    // A number within [lowest, highest], truncated to a whole one; anything
+    // else is an InvalidArg that names the option and the range.
+    int readInt(const char* name, int fallback, int lowest = INT32_MIN, int highest = INT32_MAX) const;
     // Every name with a value, in name order.
     std::vector<zarn::String> names() const;
 
@@ -77,6 +81,16 @@ private:
     zarn::Variant::Map values_;
     std::string member_;
 };
+
+// A number a client gives, truncated to a whole one, within [lowest, highest]:
+// text that is no number, NaN and values outside the range are an InvalidArg
+// whose text starts with what (e.g. "The option \"x\"") and gives the range.
+int boundedInt(const zarn::Variant& value, const zarn::String& what, int lowest = INT32_MIN,
+               int highest = INT32_MAX);
+
+// Where the screens are, all of them together, in pixels: what a client may
+// size or place a window within.
+wxRect screensArea();
 
 // Starts from the default and sets or clears each of the five bits that the
 // options hold as a boolean.

@@ -35,6 +35,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <cmath>
 
 namespace vantic::automation {
 
@@ -547,7 +548,10 @@ std::vector<pa::Arg> ComApplication::click(const pa::Call& call)
                           "Click");
     ClickRequest request;
     request.fileOptions = readFileOptions(options);
-    request.position = wxPoint(options.readInt("x", 1), options.readInt("y", 1));
+    // Within a screens' extent of the window: the pointer cannot go further.
+    const wxRect screens = screensArea();
+    request.position = wxPoint(options.readInt("x", 1, -screens.width, screens.width),
+                               options.readInt("y", 1, -screens.height, screens.height));
     request.button = options.readInt("button", 1);
     if (request.button < 1 || request.button > 3)
         fail(ErrorCode::InvalidArg, u"The option \"button\" must be 1 (left), 2 (middle) or 3 (right).");
@@ -576,8 +580,18 @@ std::vector<pa::Arg> ComApplication::keyboard(const pa::Call& call)
     request.fileOptions = readFileOptions(options);
     request.keys = keyboardKeys(options.read("key"));
     request.pressed = options.readOptionalBool("pressed");
-    if (options.has("text"))
+    if (options.has("text")) {
         request.text = options.readString("text");
+        // The simulator waits for each key to arrive: about 40 ms a character,
+        // during which the program takes no other call.
+        if (request.text->size() > kMaxTypedCharacters)
+            fail(ErrorCode::InvalidArg,
+                 zarn::format(u"The option \"text\" holds %0 characters; a call types at most %1 (about a second). "
+                              u"Type a longer text in several calls, or set an entry's text with SetProperty \"text\".")
+                     .arg(request.text->size())
+                     .arg(kMaxTypedCharacters)
+                     .str());
+    }
     if (options.has("select"))
         request.select = options.readString("select");
     const bool deferred = options.readBool("deferred", false);
@@ -615,9 +629,13 @@ std::vector<pa::Arg> ComApplication::simulatorMember(const pa::Call& call)
     AppMainFrame& main = requireMainFrame();
     if (call.member == "SetSimulationChannel") {
         // Without the page nothing receives the value: it is not made for it.
+        const zarn::String channel = call.args.at(0).value.toString();
+        const double value = vantic::simtab::automationChannelValue(call.args.at(1).value);
+        if (!std::isfinite(value))
+            fail(ErrorCode::InvalidArg,
+                 zarn::format(u"The value of the channel \"%0\" must be a finite number.").arg(channel).str());
         if (vantic::simtab::SimulatorTab* simulator = requireConfigureTab(main).simulatorTab())
-            simulator->setChannelValue(call.args.at(0).value.toString(),
-                                       vantic::simtab::automationChannelValue(call.args.at(1).value));
+            simulator->setChannelValue(channel, value);
         return {};
     }
     // BindSimuatorCANPort

@@ -7,6 +7,8 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/value/Variant.h"
 
+#include <cstddef>
+
 class AppMainFrame;
 class wxWindow;
 
@@ -44,6 +46,10 @@ private:
     std::vector<pa::Arg> setViewProperty(const pa::Call& call);
     std::vector<pa::Arg> viewProperties(const pa::Call& call);
 };
+
+// The longest "text" one Keyboard call types: the input simulator takes about
+// 40 ms a character, so this many type in about a second.
+inline constexpr std::size_t kMaxTypedCharacters = 32;
 
 // The keys of Keyboard's "key": a key code alone, or for accelerator text
 // ("Ctrl+Shift+S") Alt, Control and Shift as it has them, then the key.

@@ -197,9 +197,14 @@ zarn::String serviceFilePath()
                           zarn::fromUtf8(std::string(pa::kBusName) + ".service"));
 }
 
+zarn::String interfaceFolder()
+{
+    return zarn::joinPath(dataHome(), u"dbus-1/interfaces");
+}
+
 zarn::String interfaceFilePath(const std::string& interfaceName)
 {
-    return zarn::joinPath(zarn::joinPath(dataHome(), u"dbus-1/interfaces"), zarn::fromUtf8(interfaceName + ".xml"));
+    return zarn::joinPath(interfaceFolder(), zarn::fromUtf8(interfaceName + ".xml"));
 }
 
 std::string serviceFileText(const std::string& program)
@@ -209,19 +214,35 @@ std::string serviceFileText(const std::string& program)
 
 int comUnregisterServer(std::ostream& out, std::ostream& err)
 {
-    out << "Unregistering COM server..." << std::endl;
-    // A file that is not there counts as removed.
-    removeFile(serviceFilePath());
-    out << "ComUnregisterServer succeeded" << std::endl;
+    out << "Unregistering the D-Bus service " << pa::kBusName << "..." << std::endl;
+    const std::string service = zarn::toUtf8(serviceFilePath());
+    // What cannot be removed is said; the descriptions are still removed.
+    if (!zarn::pathExists(serviceFilePath()))
+        out << "No D-Bus service file at " << service << std::endl;
+    else if (std::string why = removeFile(serviceFilePath()); !why.empty())
+        err << "Could not remove the D-Bus service file " << why << std::endl;
+    else
+        out << "Removed the D-Bus service file " << service << std::endl;
     std::string failure;
-    for (const auto& [name, xml] : kInterfaces)
-        if (std::string why = removeFile(interfaceFilePath(name)); !why.empty() && failure.empty())
-            failure = why;
+    std::size_t removed = 0;
+    for (const auto& [name, xml] : kInterfaces) {
+        const bool there = zarn::pathExists(interfaceFilePath(name));
+        if (std::string why = removeFile(interfaceFilePath(name)); !why.empty()) {
+            if (failure.empty())
+                failure = why;
+        } else if (there) {
+            ++removed;
+        }
+    }
     if (!failure.empty()) {
-        err << "ComUnRegisterTypeLib failed!" << failure << std::endl;
+        err << "Could not remove the D-Bus interface description " << failure << std::endl;
         return 1;
     }
-    out << "ComUnRegisterTypeLib succeeded" << std::endl;
+    if (removed == 0)
+        out << "No D-Bus interface descriptions in " << zarn::toUtf8(interfaceFolder()) << std::endl;
+    else
+        out << "Removed " << removed << " D-Bus interface descriptions from " << zarn::toUtf8(interfaceFolder())
+            << std::endl;
     return 0;
 }
 
@@ -230,18 +251,21 @@ int comRegisterServer(const zarn::String& program, std::ostream& out, std::ostre
     // Stale files of an earlier installation go first.
     if (comUnregisterServer(out, err) != 0)
         return 1;
-    out << "Registering COM server..." << std::endl;
+    out << "Registering the D-Bus service " << pa::kBusName << "..." << std::endl;
     if (program.empty()) {
-        err << "ComRegisterServer failed!" << "The program's own path is not known." << std::endl;
+        err << "Could not register the D-Bus service: the program's own path is not known (/proc/self/exe)."
+            << std::endl;
         return 1;
     }
+    const std::string command = quoted(zarn::toUtf8(program)) + " -embedding";
     try {
         writeText(serviceFilePath(), serviceFileText(zarn::toUtf8(program)));
     } catch (const zarn::Exception& e) {
-        err << "ComRegisterServer failed!" << zarn::toUtf8(e.message()) << std::endl;
+        err << "Could not register the D-Bus service: " << zarn::toUtf8(e.message()) << std::endl;
         return 1;
     }
-    out << "ComRegisterServer succeeded" << std::endl;
+    out << "Wrote the D-Bus service file " << zarn::toUtf8(serviceFilePath()) << ": the session bus runs " << command
+        << " when a client calls " << pa::kBusName << std::endl;
     try {
         for (const auto& [name, xml] : kInterfaces)
             writeText(interfaceFilePath(name),
@@ -249,10 +273,11 @@ int comRegisterServer(const zarn::String& program, std::ostream& out, std::ostre
                       " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>" +
                           pa::AutomationServer::withRelease(*xml) + "</node>\n");
     } catch (const zarn::Exception& e) {
-        err << "ComRegisterTypeLib failed!" << zarn::toUtf8(e.message()) << std::endl;
+        err << "Could not write the D-Bus interface descriptions: " << zarn::toUtf8(e.message()) << std::endl;
         return 1;
     }
-    out << "ComRegisterTypeLib succeeded" << std::endl;
+    out << "Wrote the D-Bus interface descriptions of " << std::size(kInterfaces) << " interfaces to "
+        << zarn::toUtf8(interfaceFolder()) << std::endl;
     return 0;
 }
 

@@ -54,6 +54,7 @@ private:
 // data folder ($XDG_DATA_HOME, else ~/.local/share) under dbus-1/services, and
 // the interface descriptions beside it under dbus-1/interfaces.
 zarn::String serviceFilePath();
+zarn::String interfaceFolder();
 zarn::String interfaceFilePath(const std::string& interfaceName);
 // "[D-BUS Service]", the name and "Exec=<program> -embedding".
 std::string serviceFileText(const std::string& program);
@@ -61,8 +62,8 @@ std::string serviceFileText(const std::string& program);
 // The running program's full file name; empty when the system does not tell.
 zarn::String programPath();
 
-// "regserver" and "unregister": progress to out, failures to err; 0 when
-// every step succeeded, else 1.
+// "regserver" and "unregister": each file written or removed, with its path,
+// to out; failures with their reason to err; 0 when every step succeeded, else 1.
 int comRegisterServer(const zarn::String& program, std::ostream& out, std::ostream& err);
 int comUnregisterServer(std::ostream& out, std::ostream& err);
 

@@ -36,6 +36,8 @@
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 namespace vantic::automation {
 
 using pa::Arg;
@@ -144,8 +146,9 @@ std::vector<pa::Arg> ComApplication::getViewProperty(const pa::Call& call)
                 return {Arg(zarn::Variant(sidebar->isLocked()))};
         }
     if (auto* grid = dynamic_cast<zarn::gui::wx::AbstractGrid*>(window)) {
-        const int row = options.readInt("row", 0);
-        const int column = options.readInt("col", 0);
+        // Within the grid: cells past its end have no place to answer.
+        const int row = options.readInt("row", 0, 0, std::max(grid->rowAxis().count() - 1, 0));
+        const int column = options.readInt("col", 0, 0, std::max(grid->columnAxis().count() - 1, 0));
         if (key == u"cell_x" || key == u"cell_y" || key == u"cell_w" || key == u"cell_h") {
             // Viewport coordinates; the viewport sits beside the headers in the grid window.
             wxRect cell = grid->cellRect(row, column);
@@ -195,13 +198,8 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
             fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be a boolean.").arg(key).str());
         return b;
     };
-    const auto asInt = [&] {
-        bool ok = false;
-        const int i = value.toInt(&ok);
-        if (!ok)
-            fail(ErrorCode::InvalidArg, zarn::format(u"The value of \"%0\" must be an integer.").arg(key).str());
-        return i;
-    };
+    const zarn::String what = zarn::format(u"The value of \"%0\"").arg(key).str();
+    const auto asInt = [&] { return boundedInt(value, what); };
     if (key == u"pinned") {
         if (!dynamic_cast<vantic::panels::AppPanel*>(window))
             wrongWindow();
@@ -217,7 +215,8 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
             const zarn::Variant::Type type = value.type();
             if (type == zarn::Variant::TypeBool || type == zarn::Variant::TypeInt || type == zarn::Variant::TypeUInt ||
                 type == zarn::Variant::TypeInt64 || type == zarn::Variant::TypeUInt64) {
-                const int row = asInt();
+                const int rows = model ? model->rowCount(zarn::ModelIndex::invalid()) : 0;
+                const int row = boundedInt(value, what, 0, std::max(rows - 1, 0));
                 const int columns = model ? model->columnCount(zarn::ModelIndex::invalid()) : 0;
                 selection.selectRectangle(zarn::ModelIndex(row, 0), zarn::ModelIndex(row, std::max(columns - 1, 0)));
             } else {
@@ -292,7 +291,22 @@ std::vector<pa::Arg> ComApplication::setViewProperty(const pa::Call& call)
     }
     const bool dp = key == u"width_dp" || key == u"height_dp" || key == u"pos_x_dp" || key == u"pos_y_dp";
     if (dp || key == u"width_px" || key == u"height_px" || key == u"pos_x_px" || key == u"pos_y_px") {
-        const int amount = dp ? scaledDip(*window, asInt()) : asInt();
+        // Sizes up to the screens' extent; places from one extent before the
+        // screens to their far edge. A window beyond them cannot be seen, and
+        // one larger than 32,767 pixels breaks the X server's coordinates.
+        const bool size = key.starts_with(u"width") || key.starts_with(u"height");
+        const bool across = key.starts_with(u"width") || key.starts_with(u"pos_x");
+        const wxRect screens = screensArea();
+        const int extent = across ? screens.width : screens.height;
+        const int origin = across ? screens.x : screens.y;
+        int lowest = size ? 1 : origin - extent;
+        int highest = size ? extent : origin + extent;
+        if (dp) {
+            lowest = size ? std::max(window->ToDIP(lowest), 1) : window->ToDIP(lowest);
+            highest = window->ToDIP(highest);
+        }
+        const int given = boundedInt(value, what, lowest, highest);
+        const int amount = dp ? scaledDip(*window, given) : given;
         // A docked window's place is its dock component's: the panel moves the component.
         if (auto* docked = dynamic_cast<vantic::panels::DockedWindowPanel*>(window);
             docked != nullptr && docked->owner() != nullptr) {

@@ -1,5 +1,7 @@
 // The real program started by a private session bus for a client, driven
 // over D-Bus as a script would, on the test's X server.
+#include "platform/automation/BusWalk.h"
+
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,12 +123,13 @@ protected:
     }
     void SetUp() override { ASSERT_NE(client, nullptr) << "no connection to the private bus"; }
 
-    static Reply callOn(const char* path, const char* iface, const char* member, GVariant* args)
+    static Reply callOn(const char* path, const char* iface, const char* member, GVariant* args,
+                        int timeoutMs = 60000)
     {
         Reply r;
         GError* error = nullptr;
         r.value = g_dbus_connection_call_sync(client, kName, path, iface, member, args, nullptr,
-                                              G_DBUS_CALL_FLAGS_NONE, 60000, nullptr, &error);
+                                              G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
         if (error) {
             gchar* name = g_dbus_error_get_remote_error(error);
             r.errorName = name ? name : "(local)";
@@ -151,6 +155,20 @@ protected:
                       g_variant_new("(ssv)", kInterface, property, value));
     }
     static std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+    // The connection that serves the name now; empty when none does.
+    static std::string nameOwner()
+    {
+        GVariant* v = g_dbus_connection_call_sync(client, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", kName),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        if (!v)
+            return {};
+        const gchar* owner = nullptr;
+        g_variant_get(v, "(&s)", &owner);
+        std::string s = owner;
+        g_variant_unref(v);
+        return s;
+    }
 
     static fs::path root;
     static GTestDBus* bus;
@@ -275,6 +293,122 @@ TEST_F(AutomationProgramTest, BadRequestsChangeNothing)
     EXPECT_EQ(call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string(), title);
     const Reply tabs = get("Tabs");
     EXPECT_EQ(tabs.errorName, "ZarnVanticStudio.Error.NotImpl");
+}
+
+// What a D-Bus browser does (`gdbus introspect --recurse`): introspect every
+// object from the root and read all properties of each; every object of
+// each kind answers, with every property that can be read.
+TEST_F(AutomationProgramTest, ABrowserReadsEveryObjectAndEveryReadableProperty)
+{
+    ASSERT_TRUE(get("Version").ok());
+    const std::string serving = nameOwner();
+    std::vector<std::string> made;
+    for (const char* member : {"CreateOptionsMap", "CreateDeviceList", "ListCANPorts"}) {
+        const Reply r = call(member, nullptr);
+        ASSERT_TRUE(r.ok()) << member << ": " << r.message;
+        const gchar* path = nullptr;
+        g_variant_get(r.value, "(&o)", &path);
+        made.emplace_back(path);
+    }
+    const auto walk = platform::automation::testing::walkExportedObjects(client, kName);
+    for (const std::string& failure : walk.failures)
+        ADD_FAILURE() << failure;
+    const auto* application = walk.find(kPath);
+    ASSERT_NE(application, nullptr);
+    const auto& properties = application->properties.at(kInterface);
+    for (const char* name : {"Version", "ModulePath", "Visible", "FullScreen", "LastErrorString", "SelectedDevice",
+                             "CurrentTabID", "CurrentSubTabID", "SimulatorRunning"})
+        EXPECT_EQ(properties.count(name), 1u) << name;
+    // Not offered by the program: left out, as GetAll leaves out what fails.
+    EXPECT_EQ(properties.count("Setup"), 0u);
+    EXPECT_EQ(properties.count("Tabs"), 0u);
+    EXPECT_NE(walk.find("/ZarnVanticStudio/Ipc"), nullptr);
+    const struct {
+        const std::string& path;
+        const char* interface;
+        const char* property;
+    } others[] = {{made[0], "ZarnVanticStudio.IVanticOptionsMap", nullptr},
+                  {made[1], "ZarnVanticStudio.IVanticDeviceList", "Count"},
+                  {made[2], "ZarnVanticStudio.IVanticCANPorts", "Count"}};
+    for (const auto& other : others) {
+        const auto* object = walk.find(other.path);
+        ASSERT_NE(object, nullptr) << other.path;
+        ASSERT_EQ(object->properties.count(other.interface), 1u) << other.path;
+        if (other.property) {
+            EXPECT_EQ(object->properties.at(other.interface).count(other.property), 1u) << other.path;
+        }
+    }
+    EXPECT_EQ(nameOwner(), serving);
+    for (const std::string& path : made)
+        callOn(path.c_str(), nullptr, "Release", nullptr);
+}
+
+// Values no script means: each is refused with InvalidArg and a text, at
+// once; the window keeps its size on the screen, and the program still
+// answers promptly afterwards.
+TEST_F(AutomationProgramTest, HostileValuesAreRefusedAndTheProgramAnswersOn)
+{
+    ASSERT_TRUE(get("Version").ok());
+    const std::string serving = nameOwner();
+    // The main window's place and size: the first rectangle of the list.
+    const auto mainRect = [] {
+        const std::string list = call("EnumerateWindows", "(<@a{sv} {}>,)").string();
+        const auto at = list.find("\"rect\": {");
+        return at == std::string::npos ? std::string() : list.substr(at, list.find('}', at) - at);
+    };
+    const std::string before = mainRect();
+    ASSERT_FALSE(before.empty());
+    const auto options = [](const char* text) { return g_variant_new_variant(g_variant_new_parsed(text)); };
+    const auto setProperty = [&](const char* key, GVariant* value) {
+        return g_variant_new("(vsv)", g_variant_new_parsed("@a{sv} {}"), key, value);
+    };
+    const std::string typed = "{'name': <'ZarnVanticStudio'>, 'text': <'" + std::string(1000, 'a') + "'>}";
+    const std::string huge = "{'name': <'ZarnVanticStudio'>, 'text': <'" + std::string(1 << 20, 'a') + "'>}";
+    const struct {
+        const char* member;
+        GVariant* args;
+        const char* words;
+    } cases[] = {
+        {"Keyboard", g_variant_new("(v)", options(typed.c_str())), "holds 1000 characters"},
+        {"Keyboard", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'text': <'abcdefghijklmnopqrstuvwxyz0123456'>}")),
+         "holds 33 characters"},
+        {"Keyboard", g_variant_new("(v)", options(huge.c_str())), "characters"},
+        {"SetProperty", setProperty("width_dp", g_variant_new_int32(2147483647)), "\"width_dp\" must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_dp", g_variant_new_int64(1ll << 40)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_px", g_variant_new_int32(-5)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("width_px", g_variant_new_int32(0)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("height_dp", g_variant_new_double(1.5e300)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("height_px", g_variant_new_double(NAN)), "\"height_px\" must be an integer."},
+        {"SetProperty", setProperty("width_px", g_variant_new_double(INFINITY)), "must be an integer from 1 to"},
+        {"SetProperty", setProperty("pos_x_px", g_variant_new_int64(-(1ll << 40))), "must be an integer from"},
+        {"SetProperty", setProperty("pos_y_dp", g_variant_new_uint64(~0ull)), "must be an integer from"},
+        {"SetProperty", setProperty("scroll_y", g_variant_new_int64(1ll << 40)), "must be an integer from"},
+        {"SetProperty", setProperty("width_px", g_variant_new_string("wide")), "must be an integer."},
+        {"SetProperty", setProperty("width_px", g_variant_new_parsed("@a{sv} {'w': <1>}")), "plain value"},
+        {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'x': <int64 1099511627776>}")), "\"x\" must be an integer from"},
+        {"Click", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'y': <-1.0e300>}")), "\"y\" must be an integer from"},
+        {"SetSimulationChannel", g_variant_new("(sv)", "rpm", g_variant_new_double(NAN)), "finite number"},
+        {"Keyboard", g_variant_new("(v)", options("{'name': <'ZarnVanticStudio'>, 'text': <{'a': <1>}>}")),
+         "\"text\" must be a text."},
+    };
+    for (const auto& c : cases) {
+        gchar* shown = g_variant_print(c.args, FALSE);
+        const std::string what = std::string(c.member) + " " + std::string(shown).substr(0, 120);
+        g_free(shown);
+        const Reply r = callOn(kPath, kInterface, c.member, c.args, 10000);
+        EXPECT_EQ(r.errorName, "ZarnVanticStudio.Error.InvalidArg") << what << ": " << r.message;
+        EXPECT_NE(r.message.find(c.words), std::string::npos) << what << ": " << r.message;
+    }
+    // Wrong types through the standard interface.
+    for (GVariant* value : {g_variant_new_string("yes"), g_variant_new_int64(1ll << 40)}) {
+        const Reply r = set("Visible", value);
+        EXPECT_NE(r.errorName.find("InvalidArg"), std::string::npos) << r.errorName << ": " << r.message;
+    }
+    EXPECT_EQ(mainRect(), before);
+    EXPECT_TRUE(callOn(kPath, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kInterface, "Version"),
+                       5000)
+                    .ok());
+    EXPECT_EQ(nameOwner(), serving);
 }
 
 // The simulator through automation: its state, a start without firmware

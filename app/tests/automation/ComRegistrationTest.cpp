@@ -52,11 +52,22 @@ TEST_F(ComRegistrationTest, RegisteringTwiceLeavesOneServiceFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "dbus-1/interfaces"), fs::directory_iterator()), 6);
     EXPECT_NE(read(folder / "dbus-1/interfaces/ZarnVanticStudio.IVanticApplication.xml").find("BindSimuatorCANPort"),
               std::string::npos);
-    const std::string once = "Unregistering COM server...\nComUnregisterServer succeeded\nComUnRegisterTypeLib "
-                             "succeeded\nRegistering COM server...\nComRegisterServer succeeded\nComRegisterTypeLib "
-                             "succeeded\n";
-    EXPECT_EQ(out.str(), once + once);
+    // Each line says, in the bus's words, which file went where.
+    const std::string service = (services / "ZarnVanticStudio.Application.service").string();
+    const std::string interfaces = (folder / "dbus-1/interfaces").string();
+    const std::string unregistering = "Unregistering the D-Bus service ZarnVanticStudio.Application...\n";
+    const std::string registering = "Registering the D-Bus service ZarnVanticStudio.Application...\n"
+                                    "Wrote the D-Bus service file " + service +
+                                    ": the session bus runs /opt/vantic/VanticStudio -embedding when a client calls "
+                                    "ZarnVanticStudio.Application\n"
+                                    "Wrote the D-Bus interface descriptions of 6 interfaces to " + interfaces + "\n";
+    EXPECT_EQ(out.str(), unregistering + "No D-Bus service file at " + service +
+                             "\nNo D-Bus interface descriptions in " + interfaces + "\n" + registering +
+                             unregistering + "Removed the D-Bus service file " + service +
+                             "\nRemoved 6 D-Bus interface descriptions from " + interfaces + "\n" + registering);
     EXPECT_EQ(err.str(), "");
+    for (const char* word : {"COM", "TypeLib", "succeeded"})
+        EXPECT_EQ(out.str().find(word), std::string::npos) << word;
 }
 
 TEST_F(ComRegistrationTest, AProgramPathWithBlanksIsQuoted)
@@ -68,7 +79,10 @@ TEST_F(ComRegistrationTest, AProgramPathWithBlanksIsQuoted)
 TEST_F(ComRegistrationTest, UnregisteringWhatIsNotRegisteredSucceeds)
 {
     EXPECT_EQ(comUnregisterServer(out, err), 0);
-    EXPECT_EQ(out.str(), "Unregistering COM server...\nComUnregisterServer succeeded\nComUnRegisterTypeLib succeeded\n");
+    EXPECT_EQ(out.str(), "Unregistering the D-Bus service ZarnVanticStudio.Application...\nNo D-Bus service file at " +
+                             (folder / "dbus-1/services/ZarnVanticStudio.Application.service").string() +
+                             "\nNo D-Bus interface descriptions in " + (folder / "dbus-1/interfaces").string() +
+                             "\n");
     ASSERT_EQ(comRegisterServer(u"/opt/vantic/VanticStudio", out, err), 0);
     EXPECT_EQ(comUnregisterServer(out, err), 0);
     EXPECT_FALSE(fs::exists(folder / "dbus-1/services/ZarnVanticStudio.Application.service"));
@@ -81,9 +95,10 @@ TEST_F(ComRegistrationTest, AFailedStepIsReportedAndAnswersFailure)
     fs::create_directories(folder / "dbus-1");
     std::ofstream(folder / "dbus-1/services") << "a file where the folder belongs";
     EXPECT_EQ(comRegisterServer(u"/opt/vantic/VanticStudio", out, err), 1);
-    EXPECT_EQ(err.str().rfind("ComRegisterServer failed!", 0), 0u) << err.str();
+    EXPECT_EQ(err.str().rfind("Could not register the D-Bus service: ", 0), 0u) << err.str();
     EXPECT_NE(err.str().find("ZarnVanticStudio.Application.service"), std::string::npos) << err.str();
-    EXPECT_EQ(out.str().find("ComRegisterServer succeeded"), std::string::npos);
+    EXPECT_NE(err.str().find("Not a directory"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("Wrote"), std::string::npos);
 }
 
 } // namespace

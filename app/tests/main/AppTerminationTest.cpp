@@ -865,7 +865,8 @@ TEST_F(AppTerminationTest, RegisteringWritesTheActivationFileAndEnds)
         const auto status = run.waitForExit();
         ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status) << "\n" << run.output();
         EXPECT_EQ(WEXITSTATUS(*status), 0) << run.output();
-        EXPECT_NE(run.output().find("Registering COM server...\nComRegisterServer succeeded\nComRegisterTypeLib succeeded"),
+        EXPECT_NE(run.output().find("Registering the D-Bus service ZarnVanticStudio.Application...\n"
+                                    "Wrote the D-Bus service file " + service.string() + ": the session bus runs "),
                   std::string::npos)
             << run.output();
     }
@@ -875,7 +876,8 @@ TEST_F(AppTerminationTest, RegisteringWritesTheActivationFileAndEnds)
         const auto status = run.waitForExit();
         ASSERT_TRUE(status && WIFEXITED(*status)) << describeStatus(status);
         EXPECT_EQ(WEXITSTATUS(*status), 0) << run.output();
-        EXPECT_NE(run.output().find("ComUnregisterServer succeeded"), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find("Removed the D-Bus service file " + service.string() + "\n"), std::string::npos)
+            << run.output();
     }
     EXPECT_FALSE(fs::exists(service));
     EXPECT_TRUE(lockFiles().empty());

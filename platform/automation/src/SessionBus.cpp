@@ -102,7 +102,8 @@ struct SessionBus::Impl {
         }
         Outcome outcome = self->server->getProperty(from, path, iface ? iface : "", name);
         if (!outcome.ok()) {
-            *error = errorOf(outcome);
+            // GetAll asks with no error to fill: that property is left out.
+            g_propagate_error(error, errorOf(outcome));
             return nullptr;
         }
         return outcome.takeReply();
@@ -120,7 +121,7 @@ struct SessionBus::Impl {
         }
         Outcome outcome = self->server->setProperty(from, path, iface ? iface : "", name, value);
         if (!outcome.ok()) {
-            *error = errorOf(outcome);
+            g_propagate_error(error, errorOf(outcome));
             return FALSE;
         }
         return TRUE;

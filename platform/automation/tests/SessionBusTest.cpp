@@ -2,6 +2,7 @@
 // separate client connection as a script would.
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/automation/BusWalk.h"
 #include "platform/automation/SessionBus.h"
 
 #include "TestObject.h"
@@ -10,11 +11,14 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <string>
+#include <thread>
 
 using namespace platform::automation;
+using platform::automation::testing::BusWalk;
 using platform::automation::testing::EchoObject;
 
 namespace {
@@ -167,6 +171,60 @@ TEST_F(SessionBusTest, PropertiesGoThroughTheStandardInterface)
     g_variant_get(get.value, "(v)", &inner);
     EXPECT_EQ(g_variant_get_int32(inner), 4);
     g_variant_unref(inner);
+}
+
+// A D-Bus browser reads every property at once: the one that fails is left
+// out, the others answer, and the server serves on.
+TEST_F(SessionBusTest, GetAllAnswersTheReadablePropertiesAndLeavesOutAFailingOne)
+{
+    object->level = 7;
+    Reply& all = call("/test", "org.freedesktop.DBus.Properties", "GetAll",
+                      g_variant_new("(s)", "ZarnVanticStudio.ITest"));
+    ASSERT_NE(all.value, nullptr) << all.errorName << ": " << all.message;
+    gchar* text = g_variant_print(all.value, FALSE);
+    EXPECT_STREQ(text, "({'Level': <7>},)");
+    g_free(text);
+    Reply& after = call("/test", "ZarnVanticStudio.ITest", "Add", g_variant_new("(ii)", 2, 3));
+    EXPECT_NE(after.value, nullptr) << after.message;
+}
+
+// Introspection from the root down, and GetAll on every object, as
+// `gdbus introspect --recurse` does: an object of another client answers too,
+// with none of its properties.
+TEST_F(SessionBusTest, ABrowserWalksEveryObjectFromTheRoot)
+{
+    GDBusConnection* other = connectClient(daemon.address());
+    ASSERT_NE(other, nullptr);
+    Reply made;
+    callAsync(other, kBusName, "/test", "ZarnVanticStudio.ITest", "Make", nullptr, made);
+    ASSERT_TRUE(spinUntil([&] { return made.done; }));
+    ASSERT_NE(made.value, nullptr) << made.message;
+    const gchar* path = nullptr;
+    g_variant_get(made.value, "(&o)", &path);
+    const std::string theirs(path);
+
+    // The walk blocks; the server answers from this thread's main context.
+    BusWalk walk;
+    std::atomic<bool> done{false};
+    std::thread browser([&] {
+        walk = platform::automation::testing::walkExportedObjects(client, kBusName);
+        done = true;
+        g_main_context_wakeup(nullptr);
+    });
+    const bool finished = spinUntil([&] { return done.load(); });
+    browser.join();
+    ASSERT_TRUE(finished);
+    for (const std::string& failure : walk.failures)
+        ADD_FAILURE() << failure;
+    const auto* test = walk.find("/test");
+    ASSERT_NE(test, nullptr);
+    const auto& properties = test->properties.at("ZarnVanticStudio.ITest");
+    EXPECT_EQ(properties.count("Level"), 1u);
+    EXPECT_EQ(properties.count("Broken"), 0u);
+    const auto* foreign = walk.find(theirs);
+    ASSERT_NE(foreign, nullptr) << theirs;
+    EXPECT_TRUE(foreign->properties.at("ZarnVanticStudio.ITest").empty());
+    g_object_unref(other);
 }
 
 TEST_F(SessionBusTest, IntrospectionListsTheMembersAndRelease)
