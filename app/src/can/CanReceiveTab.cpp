@@ -625,6 +625,9 @@ void CanReceiveTab::finishRefresh(bool wasEditing)
         editCurrentCell();
     current_ = {};
     updateLayout();
+    // The form shows the store's values again: an edit in the grid, an undo
+    // or a redo changed what its fields hold.
+    showSignalProperties(isObdiiMode() ? std::vector<can::CanSetupSignal>() : selectedSignals());
     noteShownAliases();
 }
 

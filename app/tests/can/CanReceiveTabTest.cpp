@@ -10,6 +10,7 @@
 
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
+#include <can/layout/CanMessageSignalRef.h>
 #include <can/view/CanMessageView.h>
 #include <can/view/CanPortPanel.h>
 #include <can/view/CanSignalPropertyForm.h>
@@ -927,6 +928,56 @@ TEST_F(CanGridInputProgramTest, AnUndoWhileTheSpinBoxIsOpenShowsTheRestoredValue
     EXPECT_TRUE(history().canRedo());
 }
 
+
+// A grid edit of the start bit, its undo and its redo: after each, the grid,
+// the form and the layout show the store's value.
+TEST_F(CanGridInputProgramTest, EveryViewShowsTheStartBitAfterAnEditItsUndoAndItsRedo)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto formText = [&]() -> std::string {
+        for (const auto& group : rx_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (row->property && zarn::toUtf8(row->property->key()) == "start_bit") {
+                    wxWindow* editor = row->editor.get();
+                    if (auto* text = dynamic_cast<wxTextEntry*>(editor))
+                        return text->GetValue().utf8_string();
+                    for (wxWindow* child : editor->GetChildren())
+                        if (auto* text = dynamic_cast<wxTextEntry*>(child))
+                            return text->GetValue().utf8_string();
+                }
+        return "(no field)";
+    };
+    // The bit cells as the layout drew them, and as its signals lie in the store now.
+    const auto drawnCells = [&] { return rx_->messageView()->layout().owners(); };
+    const auto storedCells = [&] {
+        const can::CanMessageLayout& shown = rx_->messageView()->layout();
+        can::CanMessageLayout fresh;
+        fresh.setSignals(shown.signals());
+        fresh.setSelected(shown.selected());
+        fresh.fillOwners();
+        return fresh.owners();
+    };
+    const auto expectShown = [&](int stored, const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(signal_.bitOffset(), stored);
+        EXPECT_EQ(shown(), std::to_string(stored)) << "the grid";
+        EXPECT_EQ(formText(), std::to_string(stored)) << "the form";
+        EXPECT_GE(rx_->messageView()->layout().indexOf(can::CanMessageSignalRef(signal_)), 0);
+        EXPECT_TRUE(drawnCells() == storedCells()) << "the layout";
+    };
+    expectShown(8, "the start");
+    const auto atEight = drawnCells();
+    ASSERT_NE(openStartBit(), nullptr);
+    zarn::test::typeKeys("16");
+    zarn::test::pressKey(WXK_RETURN);
+    expectShown(16, "the edit");
+    EXPECT_FALSE(drawnCells() == atEight) << "the signal moved in the layout";
+    undo();
+    expectShown(8, "its undo");
+    redo();
+    expectShown(16, "its redo");
+}
 
 // However a cell's editor opens, from a key or from the mouse, it takes the
 // keyboard at once: End goes to the end of its text, typed keys follow.
