@@ -4,7 +4,8 @@
 // across CAN and CAN FD, one deferred refresh per burst, the way from the
 // configure strip through an edit in the grid to its undo, pictures of the
 // page per port mode in both themes, and the Start Bit cell edited through
-// the X server.
+// the X server: the grid, the form and the layout after the edit, its undo
+// and its redo, and keys typed on a selected cell.
 
 #include "CanPageProgramTest.h"
 
@@ -977,6 +978,42 @@ TEST_F(CanGridInputProgramTest, EveryViewShowsTheStartBitAfterAnEditItsUndoAndIt
     expectShown(8, "its undo");
     redo();
     expectShown(16, "its redo");
+}
+
+// Keys typed on a selected cell that is not being edited open its editor
+// with them, as in the page's other grids; Enter writes them in one step.
+TEST_F(CanGridInputProgramTest, KeysTypedOnASelectedCellEditItInOneStep)
+{
+    struct Case {
+        int columnId;
+        const char* typed;
+        const char* shown;
+        std::function<uint32_t(const CanSetupSignal&)> stored;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {T::kStartBit, "24", "24", [](const CanSetupSignal& s) { return uint32_t(s.bitOffset()); }, 24},
+        {T::kLength, "12", "12", [](const CanSetupSignal& s) { return uint32_t(s.bitLength()); }, 12},
+        {T::kId, "2A5", "0x2A5", [](const CanSetupSignal& s) { return uint32_t(s.canId()); }, 0x2A5},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int column = columnOf(c.columnId);
+        ASSERT_GE(column, 0);
+        const size_t before = history().entryCount();
+        grid().select(zarn::ModelSelection(grid().index(row_, column)));
+        ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
+        ASSERT_EQ(grid().editor(), nullptr);
+        zarn::test::typeKeys(c.typed);
+        EXPECT_NE(grid().editor(), nullptr) << "the typed keys open the cell's editor";
+        zarn::test::pressKey(WXK_RETURN);
+        EXPECT_EQ(grid().editor(), nullptr);
+        EXPECT_EQ(c.stored(signal_), c.value);
+        EXPECT_EQ(zarn::toUtf8(grid().cellText(row_, column)), c.shown);
+        EXPECT_EQ(history().entryCount(), before + 1);
+    }
 }
 
 // However a cell's editor opens, from a key or from the mouse, it takes the
