@@ -75,9 +75,10 @@ constexpr int kTopPane = 200;
 constexpr int kMainPane = 400;
 constexpr int kOuterPane = 1200;
 constexpr int kFormMinWidth = 260;
+// Typing on a cell edits it, as in the other grids of the setup.
 constexpr int kSignalsOptions = gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton |
                                 gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy |
-                                gw::GenericModelEditor::kResizableColumns;
+                                gw::GenericModelEditor::kResizableColumns | gw::GenericModelEditor::kTypingEdits;
 constexpr int kObdiiOptions = gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy;
 constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
 
@@ -625,6 +626,9 @@ void CanReceiveTab::finishRefresh(bool wasEditing)
         editCurrentCell();
     current_ = {};
     updateLayout();
+    // The form shows the store's values again: an edit in the grid, an undo
+    // or a redo changed what its fields hold.
+    showSignalProperties(isObdiiMode() ? std::vector<can::CanSetupSignal>() : selectedSignals());
     noteShownAliases();
 }
 

@@ -4,12 +4,14 @@
 // across CAN and CAN FD, one deferred refresh per burst, the way from the
 // configure strip through an edit in the grid to its undo, pictures of the
 // page per port mode in both themes, and the Start Bit cell edited through
-// the X server.
+// the X server: the grid, the form and the layout after the edit, its undo
+// and its redo, and keys typed on a selected cell.
 
 #include "CanPageProgramTest.h"
 
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
+#include <can/layout/CanMessageSignalRef.h>
 #include <can/view/CanMessageView.h>
 #include <can/view/CanPortPanel.h>
 #include <can/view/CanSignalPropertyForm.h>
@@ -927,6 +929,92 @@ TEST_F(CanGridInputProgramTest, AnUndoWhileTheSpinBoxIsOpenShowsTheRestoredValue
     EXPECT_TRUE(history().canRedo());
 }
 
+
+// A grid edit of the start bit, its undo and its redo: after each, the grid,
+// the form and the layout show the store's value.
+TEST_F(CanGridInputProgramTest, EveryViewShowsTheStartBitAfterAnEditItsUndoAndItsRedo)
+{
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto formText = [&]() -> std::string {
+        for (const auto& group : rx_->propertyForm()->groups())
+            for (const auto& row : group->rows)
+                if (row->property && zarn::toUtf8(row->property->key()) == "start_bit") {
+                    wxWindow* editor = row->editor.get();
+                    if (auto* text = dynamic_cast<wxTextEntry*>(editor))
+                        return text->GetValue().utf8_string();
+                    for (wxWindow* child : editor->GetChildren())
+                        if (auto* text = dynamic_cast<wxTextEntry*>(child))
+                            return text->GetValue().utf8_string();
+                }
+        return "(no field)";
+    };
+    // The bit cells as the layout drew them, and as its signals lie in the store now.
+    const auto drawnCells = [&] { return rx_->messageView()->layout().owners(); };
+    const auto storedCells = [&] {
+        const can::CanMessageLayout& shown = rx_->messageView()->layout();
+        can::CanMessageLayout fresh;
+        fresh.setSignals(shown.signals());
+        fresh.setSelected(shown.selected());
+        fresh.fillOwners();
+        return fresh.owners();
+    };
+    const auto expectShown = [&](int stored, const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(signal_.bitOffset(), stored);
+        EXPECT_EQ(shown(), std::to_string(stored)) << "the grid";
+        EXPECT_EQ(formText(), std::to_string(stored)) << "the form";
+        EXPECT_GE(rx_->messageView()->layout().indexOf(can::CanMessageSignalRef(signal_)), 0);
+        EXPECT_TRUE(drawnCells() == storedCells()) << "the layout";
+    };
+    expectShown(8, "the start");
+    const auto atEight = drawnCells();
+    ASSERT_NE(openStartBit(), nullptr);
+    zarn::test::typeKeys("16");
+    zarn::test::pressKey(WXK_RETURN);
+    expectShown(16, "the edit");
+    EXPECT_FALSE(drawnCells() == atEight) << "the signal moved in the layout";
+    undo();
+    expectShown(8, "its undo");
+    redo();
+    expectShown(16, "its redo");
+}
+
+// Keys typed on a selected cell that is not being edited open its editor
+// with them, as in the page's other grids; Enter writes them in one step.
+TEST_F(CanGridInputProgramTest, KeysTypedOnASelectedCellEditItInOneStep)
+{
+    struct Case {
+        int columnId;
+        const char* typed;
+        const char* shown;
+        std::function<uint32_t(const CanSetupSignal&)> stored;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {T::kStartBit, "24", "24", [](const CanSetupSignal& s) { return uint32_t(s.bitOffset()); }, 24},
+        {T::kLength, "12", "12", [](const CanSetupSignal& s) { return uint32_t(s.bitLength()); }, 12},
+        {T::kId, "2A5", "0x2A5", [](const CanSetupSignal& s) { return uint32_t(s.canId()); }, 0x2A5},
+    };
+    openWithSignal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int column = columnOf(c.columnId);
+        ASSERT_GE(column, 0);
+        const size_t before = history().entryCount();
+        grid().select(zarn::ModelSelection(grid().index(row_, column)));
+        ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
+        ASSERT_EQ(grid().editor(), nullptr);
+        zarn::test::typeKeys(c.typed);
+        EXPECT_NE(grid().editor(), nullptr) << "the typed keys open the cell's editor";
+        zarn::test::pressKey(WXK_RETURN);
+        EXPECT_EQ(grid().editor(), nullptr);
+        EXPECT_EQ(c.stored(signal_), c.value);
+        EXPECT_EQ(zarn::toUtf8(grid().cellText(row_, column)), c.shown);
+        EXPECT_EQ(history().entryCount(), before + 1);
+    }
+}
 
 // However a cell's editor opens, from a key or from the mouse, it takes the
 // keyboard at once: End goes to the end of its text, typed keys follow.

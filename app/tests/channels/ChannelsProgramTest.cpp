@@ -54,6 +54,7 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -684,6 +685,66 @@ TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
     zarn::test::drainEvents();
     EXPECT_EQ(history().entryCount(), steps);
     EXPECT_EQ(history().position(), position);
+}
+
+// A rename typed in the cell and committed by Enter or by a click on
+// another channel, then Ctrl+Z and Ctrl+Y: after each, the rows on screen
+// are the model's rows, the selection and the editor's name field show the
+// selected channel, and a click on a row selects the channel it shows.
+TEST_F(ChannelListInputProgramTest, EveryViewShowsTheNameAfterARenameItsUndoAndItsRedo)
+{
+    struct Commit {
+        const char* what;
+        // The key or the click that ends the edit.
+        std::function<void()> commit;
+        // The channel selected afterwards: null for the renamed one.
+        const char* selected;
+    };
+    const Commit commits[] = {
+        {"Enter", [] { zarn::test::pressKey(WXK_RETURN); }, nullptr},
+        {"a click on another channel", [this] { zarn::test::clickCell(grid(), rowOf("Coolant Temp"), 0); },
+         "Coolant Temp"},
+    };
+    open();
+    for (const Commit& c : commits) {
+        SCOPED_TRACE(c.what);
+        const auto expectNamed = [&](const char* name, const char* gone, const char* after) {
+            SCOPED_TRACE(after);
+            const char* selected = c.selected != nullptr ? c.selected : name;
+            EXPECT_NE(unified().findByName(zarn::fromUtf8(name)), nullptr);
+            EXPECT_GE(rowOf(name), 0) << "a row has the name";
+            EXPECT_LT(rowOf(gone), 0) << "no row has the other name";
+            EXPECT_EQ(selectedName(), selected);
+            EXPECT_EQ(editedName(), selected);
+            EXPECT_EQ(zarn::toUtf8(tab_->channelEditor()->nameField()->text()), selected) << "the name field";
+            // The rows on screen are the rows a full repaint draws.
+            const wxImage drawn = zarn::test::controlBitmap(*grid().viewport()).ConvertToImage();
+            grid().refreshAll();
+            const wxImage repainted = zarn::test::controlBitmap(*grid().viewport()).ConvertToImage();
+            ASSERT_TRUE(drawn.IsOk() && repainted.IsOk());
+            EXPECT_TRUE(drawn.GetSize() == repainted.GetSize() &&
+                        std::equal(drawn.GetData(), drawn.GetData() + 3 * drawn.GetWidth() * drawn.GetHeight(),
+                                   repainted.GetData()))
+                << "the list on screen";
+        };
+        ASSERT_NE(openNameEditor("Channel 3"), nullptr);
+        zarn::test::typeKeys("Boost");
+        c.commit();
+        expectNamed("Boost", "Channel 3", "the rename");
+        zarn::test::pressKey('z', wxMOD_CONTROL);
+        expectNamed("Channel 3", "Boost", "Ctrl+Z");
+        zarn::test::pressKey('y', wxMOD_CONTROL);
+        expectNamed("Boost", "Channel 3", "Ctrl+Y");
+        EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to 'Boost'");
+        for (const char* clicked : {"Channel 4", "Boost"}) {
+            zarn::test::clickCell(grid(), rowOf(clicked), 0);
+            EXPECT_EQ(selectedName(), clicked) << "a click on the row selects its channel";
+            EXPECT_EQ(editedName(), clicked);
+        }
+        // Back to the start for the next way.
+        zarn::test::pressKey('z', wxMOD_CONTROL);
+        ASSERT_GE(rowOf("Channel 3"), 0);
+    }
 }
 
 // An edit made elsewhere commits as the click takes the focus; the click

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <typeinfo>
 
+#include <channels/pickers/ChannelPicker.h>
+
 #include <screens/gauges/GaugeModel.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenListPopup.h>
@@ -86,6 +88,14 @@ protected:
         return result;
     }
     Screen& screenOfSetup() { return dynamic_cast<Screen&>(mainFrame_->setup()->screen()); }
+    // The page's top-level gauge of that name; none when it has none.
+    static std::shared_ptr<Gauge> gaugeNamed(const ScreenPage& page, const char16_t* name)
+    {
+        for (const auto& gauge : page.gaugeModel().gauges())
+            if (gauge->name() == name)
+                return gauge;
+        return nullptr;
+    }
     static std::vector<std::string> topNames(const ScreenPage& page)
     {
         return names(page.gaugeModel().gauges());
@@ -403,10 +413,7 @@ TEST_F(DesignProgramTest, TheFormShowsTheWholeTextOfItsCheckBoxes)
     ScreensTabPanel* tab = openDemo(dir);
     ASSERT_NE(tab, nullptr);
     vantic::design::ScreenPanel& canvas = *tab->screenPanel();
-    std::shared_ptr<Gauge> bar;
-    for (const auto& gauge : canvas.page()->gaugeModel().gauges())
-        if (gauge->name() == u"VT Bar")
-            bar = gauge;
+    const std::shared_ptr<Gauge> bar = gaugeNamed(*canvas.page(), u"VT Bar");
     ASSERT_NE(bar, nullptr);
     clickGauge(canvas, *bar);
     zarn::test::drainEvents();
@@ -655,6 +662,56 @@ TEST_F(DesignProgramTest, TheTreeAndTheCanvasSelectTogether)
         return;
     }
     ADD_FAILURE() << "the demo has no second page with gauges";
+}
+
+// A gauge's Input typed into its form row, then the frame's Undo and Redo:
+// after each, the gauge's row in the tree shows the name the gauge takes
+// from the input the store holds, on screen as a full repaint draws it.
+TEST_F(DesignProgramTest, TheTreeNamesTheGaugeAfterAnInputEditItsUndoAndItsRedo)
+{
+    zarn::test::TempDir dir("design-input");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    const std::shared_ptr<Gauge> gauge = gaugeNamed(*canvas.page(), u"Limiter");
+    ASSERT_NE(gauge, nullptr) << "the demo holds a limiter without an input";
+    vantic::design::GaugeTreePanel& tree = *tab->gaugeTree();
+    const auto expectNamed = [&](const char* name, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(zarn::toUtf8(gauge->name()), name);
+        const int row = treeRowOf(tree, gauge.get());
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(zarn::toUtf8(tree.grid()->cellText(row, 0)), name) << "the tree's row";
+        wxWindow& rows = *tree.grid()->viewport();
+        const wxImage drawn = zarn::test::controlBitmap(rows).ConvertToImage();
+        tree.grid()->refreshAll();
+        const wxImage repainted = zarn::test::controlBitmap(rows).ConvertToImage();
+        ASSERT_TRUE(drawn.IsOk() && repainted.IsOk());
+        EXPECT_TRUE(drawn.GetSize() == repainted.GetSize() &&
+                    std::equal(drawn.GetData(), drawn.GetData() + 3 * drawn.GetWidth() * drawn.GetHeight(),
+                               repainted.GetData()))
+            << "the tree on screen";
+    };
+    expectNamed("Limiter", "the start");
+
+    clickGauge(canvas, *gauge);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return formRowOf(*tab->propertyForm(), "gauge/input") != nullptr; }));
+    auto* picker = dynamic_cast<channels::ChannelPicker*>(formRowOf(*tab->propertyForm(), "gauge/input")->editor.get());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(zarn::test::focus(*picker->textEdit()));
+    picker->textEdit()->SelectAll();
+    zarn::test::typeKeys("Reset Count");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return picker->getChannel().get() != nullptr; }));
+    zarn::test::drainEvents();
+    expectNamed("Limiter: Reset Count", "the edit");
+    // Ctrl+Z and Ctrl+Y on the canvas: in the row's text box they would
+    // take back its typing.
+    ASSERT_TRUE(zarn::test::focus(canvas));
+    zarn::test::pressKey('z', wxMOD_CONTROL);
+    expectNamed("Limiter", "its undo");
+    zarn::test::pressKey('y', wxMOD_CONTROL);
+    expectNamed("Limiter: Reset Count", "its redo");
 }
 
 // Ctrl+Tab pops up the one list of the setup's screens over the page, the

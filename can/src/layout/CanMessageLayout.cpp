@@ -27,6 +27,7 @@ int clampToInt(int64_t value)
 void CanMessageLayout::setSignals(std::vector<CanSetupSignal> signals)
 {
     frame_ = nullptr;
+    frameAlive_.reset();
     signals_ = std::move(signals);
     fd_ = sourceIsFd();
 }
@@ -35,12 +36,14 @@ void CanMessageLayout::setFrame(const sdb::frame* frame)
 {
     signals_.clear();
     frame_ = frame;
+    frameAlive_ = frame != nullptr ? frame->lifetime() : std::weak_ptr<const void>();
     fd_ = sourceIsFd();
 }
 
 void CanMessageLayout::clear()
 {
     frame_ = nullptr;
+    frameAlive_.reset();
     signals_.clear();
     fd_ = false;
     selected_ = {};
@@ -49,8 +52,8 @@ void CanMessageLayout::clear()
 
 int CanMessageLayout::signalCount() const noexcept
 {
-    if (frame_ != nullptr)
-        return static_cast<int>(std::min<std::size_t>(frame_->signal_count(), INT_MAX));
+    if (const sdb::frame* shown = frame())
+        return static_cast<int>(std::min<std::size_t>(shown->signal_count(), INT_MAX));
     return static_cast<int>(signals_.size());
 }
 
@@ -58,8 +61,8 @@ CanMessageSignalRef CanMessageLayout::signalAt(int index) const
 {
     if (index < 0 || index >= signalCount())
         return {};
-    if (frame_ != nullptr)
-        return CanMessageSignalRef(frame_->signal_at(static_cast<std::size_t>(index)));
+    if (const sdb::frame* shown = frame())
+        return CanMessageSignalRef(shown->signal_at(static_cast<std::size_t>(index)));
     return CanMessageSignalRef(signals_[static_cast<std::size_t>(index)]);
 }
 
@@ -76,15 +79,15 @@ int CanMessageLayout::indexOf(const CanMessageSignalRef& signal) const
 
 bool CanMessageLayout::sourceIsFd() const
 {
-    if (frame_ != nullptr)
-        return frame_->is_fd();
+    if (const sdb::frame* shown = frame())
+        return shown->is_fd();
     return !signals_.empty() && signals_.front().isCanFd();
 }
 
 int CanMessageLayout::usedBytes() const
 {
-    if (frame_ != nullptr)
-        return frame_->dlc();
+    if (const sdb::frame* shown = frame())
+        return shown->dlc();
     return CanSetupSignal::maxPayloadBytes(signals_);
 }
 
@@ -173,7 +176,10 @@ int CanMessageLayout::hitTest(int x, int y) const
     if (row >= rows())
         return -1;
     const int64_t cell = row * 8 + column - 1;
-    return cell < kOwnerCount ? owners_[static_cast<std::size_t>(cell)] : -1;
+    if (cell >= kOwnerCount)
+        return -1;
+    const int owner = owners_[static_cast<std::size_t>(cell)];
+    return owner < signalCount() ? owner : -1;
 }
 
 void CanMessageLayout::recordOwners(int signal, const CanBitRange& part)

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,7 +103,12 @@ protected:
         view_->ProcessWindowEvent(event);
         zarn::test::drainEvents();
     }
+    // A database frame that outlives the window, as the program's frames
+    // outlive the views that show them: a paint may still come as the
+    // window goes.
+    cantest::DbcFrame& dbcFrame(uint16_t dlc = 8) { return frames_.emplace_back(dlc); }
 
+    std::deque<cantest::DbcFrame> frames_;
     wxFrame* frame_ = nullptr;
     CanMessageView* view_ = nullptr;
 };
@@ -177,7 +184,7 @@ TEST_F(CanMessageViewTest, ShowsSetupSignalsWithTheSelectedOneOnTop)
 
 TEST_F(CanMessageViewTest, ShowsADatabaseFrameAndShadesBytesPastItsLength)
 {
-    cantest::DbcFrame dbc(4);
+    cantest::DbcFrame& dbc = dbcFrame(4);
     dbc.add("RPM", 0, 16);
     sdb::signal* gear = dbc.add("Gear", 23, 8, true);
     CanMessageView& view = open();
@@ -209,7 +216,7 @@ TEST_F(CanMessageViewTest, ShowsADatabaseFrameAndShadesBytesPastItsLength)
     EXPECT_EQ(view.hitTest(centreOf(1, 2).x, centreOf(1, 2).y), 1);
 
     // A CAN FD frame: 64 rows, bit 511 in the last.
-    cantest::DbcFrame fd(64);
+    cantest::DbcFrame& fd = dbcFrame(64);
     fd.add("Tail", 504, 8);
     view.setFrame(fd.get());
     settle();
@@ -223,13 +230,48 @@ TEST_F(CanMessageViewTest, ShowsADatabaseFrameAndShadesBytesPastItsLength)
     EXPECT_GE(view.layout().rowHeight(), 3 * view.GetCharHeight() / 2 - 1);
 }
 
+// A frame destroyed while the view still shows it: the view shows no
+// source, a repaint draws the bare grid and a press reports no signal.
+TEST_F(CanMessageViewTest, AFrameDestroyedWhileShownLeavesTheGridEmpty)
+{
+    auto gone = std::make_unique<cantest::DbcFrame>(4);
+    gone->add("RPM", 0, 16);
+    CanMessageView& view = open();
+    view.setFrame(gone->get());
+    settle();
+    ASSERT_EQ(view.hitTest(centreOf(1, 0).x, centreOf(1, 0).y), 0);
+    std::vector<int> clicked;
+    view.signalClicked.connect([&](int index) { clicked.push_back(index); });
+
+    gone.reset();
+    EXPECT_FALSE(view.layout().hasSource());
+    EXPECT_EQ(view.layout().frame(), nullptr);
+    EXPECT_EQ(view.layout().signalCount(), 0);
+    EXPECT_EQ(view.layout().usedBytes(), 8);
+    EXPECT_EQ(view.hitTest(centreOf(1, 0).x, centreOf(1, 0).y), -1);
+    const wxImage image = picture();
+    const wxPoint rpm = insideCell(3, 0);
+    EXPECT_EQ(pixel(image, rpm.x, rpm.y), rgba(view.GetBackgroundColour()));
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(view_);
+    press.SetPosition(centreOf(1, 0));
+    view.ProcessWindowEvent(press);
+    EXPECT_TRUE(clicked.empty());
+    // The window's own repaint and a relayout read nothing of it either.
+    view.relayout();
+    view.canvas().invalidateAll();
+    view.Update();
+    zarn::test::drainEvents();
+    EXPECT_EQ(view.layout().rows(), 8);
+}
+
 TEST_F(CanMessageViewTest, AClickReportsTheSignalAndHoveringNamesIt)
 {
     const zarn::test::UiInputLock lock;
-    cantest::DbcFrame dbc;
+    cantest::DbcFrame& dbc = dbcFrame();
     dbc.add("Low", 0, 8);
     dbc.add("Bit21", 20, 4, false, "Gear position");
-    CanMessageView& view = open(wxSize(420, 360), zarn::test::kInputArea);
+    CanMessageView& view = open(wxSize(420, 360), zarn::test::inputAreaFor(wxSize(420, 360)));
     view.setFrame(dbc.get());
     settle();
     std::vector<int> clicked;
@@ -262,7 +304,7 @@ TEST_F(CanMessageViewTest, AClickReportsTheSignalAndHoveringNamesIt)
 
 TEST_F(CanMessageViewTest, CtrlWheelZoomsAndTheWheelScrolls)
 {
-    cantest::DbcFrame dbc;
+    cantest::DbcFrame& dbc = dbcFrame();
     dbc.add("Low", 0, 8);
     CanMessageView& view = open(wxSize(420, 420));
     view.setFrame(dbc.get());
@@ -297,7 +339,7 @@ TEST_F(CanMessageViewTest, CtrlWheelZoomsAndTheWheelScrolls)
 
 TEST_F(CanMessageViewTest, ATinyWindowKeepsItsZoomAndHitsNothing)
 {
-    cantest::DbcFrame dbc;
+    cantest::DbcFrame& dbc = dbcFrame();
     dbc.add("All", 0, 64);
     CanMessageView& view = open();
     view.setFrame(dbc.get());
@@ -363,7 +405,7 @@ TEST_F(CanMessageViewTest, PicturesInBothThemes)
             frame_ = nullptr;
             zarn::test::drainEvents();
         }
-        cantest::DbcFrame dbc(5);
+        cantest::DbcFrame& dbc = dbcFrame(5);
         dbc.add("WheelSpeedFL", 0, 12);
         dbc.add("WheelSpeedFR", 12, 12);
         dbc.add("BrakePressure", 23, 10, true);
@@ -375,7 +417,7 @@ TEST_F(CanMessageViewTest, PicturesInBothThemes)
         EXPECT_TRUE(zarn::test::saveControlPng(view, dark ? "CanMessageView-frame-dark" : "CanMessageView-frame-light"));
 
         // CAN FD, scrolled to its last rows.
-        cantest::DbcFrame fd(64);
+        cantest::DbcFrame& fd = dbcFrame(64);
         fd.add("Counter", 0, 8);
         fd.add("Checksum", 496, 16);
         sdb::signal* status = fd.add("Status", 471, 12, true, "Gateway status word");

@@ -285,8 +285,12 @@ void ChannelListPanel::connectModel()
             updateButtons();
             restoreSelectionLater();
         });
-        rowsChanged_ = model->selectionChanged.connect(
-            this, [this](const zarn::ModelSelection&, const zarn::Model*) { restoreSelectionLater(); });
+        // A changed name can move rows the notice does not name (the ones
+        // between the old place and the new): the whole list draws again.
+        rowsChanged_ = model->selectionChanged.connect(this, [this](const zarn::ModelSelection&, const zarn::Model*) {
+            grid_->refreshAll();
+            restoreSelectionLater();
+        });
     }
 }
 

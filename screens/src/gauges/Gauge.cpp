@@ -997,6 +997,7 @@ void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
         return;
     }
     const uint32_t flags = event.flags();
+    const zarn::String shownName = name_;
     bool reload = true;
     if ((flags & SetupNodeEvent::Item) && (flags & SetupNodeEvent::ValueChanged) && event.node().get() == item_.get())
         reload = !showsStoredValues();
@@ -1006,6 +1007,10 @@ void Gauge::onSetupNodeEvent(const SetupNodeEvent& event)
     }
     if (reload)
         load();
+    // An undo can bring back the stored name after the reference it follows
+    // (a gauge named after its input): the views that show the name hear it.
+    if (!shownName.empty() && name_ != shownName)
+        notifyChanged();
     // Which properties a gauge offers can follow its references (a colour
     // mode's input, say): an undo that takes one away must rebuild them.
     if (event.tid() == TID_REFERENCE) {

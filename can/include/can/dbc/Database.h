@@ -156,6 +156,10 @@ public:
     // The frame and every signal of it.
     void set_selected(bool flag);
 
+    // Expires when the frame is destroyed: a view that shows the frame
+    // without owning it sees that it is gone.
+    std::weak_ptr<const void> lifetime() const noexcept { return alive_; }
+
 private:
     sdb::network* network_;
     std::string name_;
@@ -166,6 +170,7 @@ private:
     std::vector<std::unique_ptr<sdb::signal>> signals_;
     AttributeValues attributes_;
     bool selected_ = true;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // A transmitting node and the frames it sends (not owned).

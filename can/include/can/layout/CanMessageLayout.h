@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,13 +59,15 @@ public:
     // The setup's signals; no frame. CAN FD when the first signal is.
     void setSignals(std::vector<CanSetupSignal> signals);
     // The frame's signals (null: none); the signal list emptied. The frame
-    // stays the caller's and must outlive its showing.
+    // stays the caller's, who clears the layout before letting it go; one
+    // destroyed all the same shows as no source.
     void setFrame(const sdb::frame* frame);
     // No source, not CAN FD, nothing selected or hovered.
     void clear();
-    const sdb::frame* frame() const noexcept { return frame_; }
+    // Null once the frame shown is destroyed.
+    const sdb::frame* frame() const noexcept { return frameAlive_.expired() ? nullptr : frame_; }
     const std::vector<CanSetupSignal>& signals() const noexcept { return signals_; }
-    bool hasSource() const noexcept { return frame_ != nullptr || !signals_.empty(); }
+    bool hasSource() const noexcept { return frame() != nullptr || !signals_.empty(); }
     int signalCount() const noexcept;
     // None for an index out of range.
     CanMessageSignalRef signalAt(int index) const;
@@ -125,8 +128,8 @@ public:
     // Column 0 the byte label, column c > 0 bit 8 - c; integer arithmetic.
     Rect cellRect(int column, int row) const;
     // The owner of the bit cell under the point; -1 over the label column,
-    // outside the rows, over a free cell, or when the grid has no width or
-    // height.
+    // outside the rows, over a free cell, over a signal the source no longer
+    // has, or when the grid has no width or height.
     int hitTest(int x, int y) const;
 
     // --- owners of the bit cells: entry row x 8 + column - 1 ---
@@ -145,6 +148,7 @@ public:
 
 private:
     const sdb::frame* frame_ = nullptr;
+    std::weak_ptr<const void> frameAlive_;
     std::vector<CanSetupSignal> signals_;
     bool fd_ = false;
     CanMessageSignalRef selected_;

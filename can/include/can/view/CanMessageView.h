@@ -41,7 +41,9 @@ public:
 
     // The setup's signals of one message; no frame.
     void setSignals(std::vector<CanSetupSignal> signals);
-    // A database frame's signals (null: none); the frame must outlive its showing.
+    // A database frame's signals (null: none). The frame stays the caller's,
+    // who clears the view before letting it go; one destroyed all the same
+    // shows as none.
     void setFrame(const sdb::frame* frame);
     // An empty signal, or null, highlights none.
     void setSelected(const CanSetupSignal& signal);
