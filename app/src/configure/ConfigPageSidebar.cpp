@@ -157,7 +157,17 @@ ConfigPageSidebar::ConfigPageSidebar(ConfigureTab* owner, ConfigureItemModel* mo
         placeOverlay();
         event.Skip();
     };
-    Bind(wxEVT_SIZE, place);
+    Bind(wxEVT_SIZE, [this, place](wxSizeEvent& event) {
+        place(event);
+        // Not from inside the size event: the strip's new width lays out its parents again.
+        if (!barCheckPending_) {
+            barCheckPending_ = true;
+            CallAfter([this] {
+                barCheckPending_ = false;
+                updateBarAllowance();
+            });
+        }
+    });
     Bind(wxEVT_MOVE, place);
 
     sidebarHelp("ConfigPageSidebar/lock", lockButton_);
@@ -187,6 +197,27 @@ int ConfigPageSidebar::widthFor(bool expanded) const
     for (const ConfigureItem& item : model_->rows())
         widest = std::max(widest, dc.GetTextExtent(gw::toWx(item.label)).x);
     return widest + rowHeight_ * 3 / 2;
+}
+
+int ConfigPageSidebar::neededBarAllowance() const
+{
+    // The list has the strip's height less the two buttons under it.
+    const int height = GetSize().y;
+    const int listHeight = height - 2 * rowHeight_;
+    if (height <= 0 || rowHeight_ <= 0 || proxy_.rowCount() * rowHeight_ <= listHeight)
+        return 0;
+    const int shown = list_->GetSize().x - list_->viewport()->GetClientSize().x;
+    return shown > 0 ? shown : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
+}
+
+void ConfigPageSidebar::updateBarAllowance()
+{
+    const int needed = neededBarAllowance();
+    if (needed == barAllowance_)
+        return;
+    barAllowance_ = needed;
+    applySize();
+    layoutUp();
 }
 
 void ConfigPageSidebar::applySize()
@@ -250,7 +281,7 @@ void ConfigPageSidebar::startSlide()
         return;
     const wxRect strip = GetRect();
     slideStart_ = wxRect(strip.x, strip.y, strip.width + 1, strip.height);
-    slideEnd_ = wxRect(strip.x, strip.y, widthFor(true) + 1, strip.height);
+    slideEnd_ = wxRect(strip.x, strip.y, widthFor(true) + barAllowance_ + 1, strip.height);
     if (animation_.isRunning())
         return;
     animation_.start();

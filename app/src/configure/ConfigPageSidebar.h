@@ -54,11 +54,16 @@ public:
     ConfigureItem* itemById(int id);
     // The row of the list's current index, or null.
     ConfigureItem* currentItem();
+    // The row of a proxy row, or null.
+    ConfigureItem* itemAtProxyRow(int row);
 
     // The width the strip takes: the row height collapsed; expanded, the
     // widest label and one and a half row heights.
-    int stripWidth() const { return widthFor(expanded_); }
+    int stripWidth() const { return widthFor(expanded_) + barAllowance_; }
     int widthFor(bool expanded) const;
+    // The room added beside the rows while the strip is too short for them
+    // all, so that the list's scroll bar never covers the icons.
+    int barAllowance() const noexcept { return barAllowance_; }
     int rowHeight() const noexcept { return rowHeight_; }
 
     // The slide's step, with the progress from 0 to 1.
@@ -81,14 +86,14 @@ private:
     class OverlayFilter;
 
     void applySize();
+    int neededBarAllowance() const;
+    void updateBarAllowance();
     void placeOverlay();
     void layoutUp();
     void openOverlay();
     void onSelectionChanged(const zarn::ModelSelection& selection);
     void onModelAboutToReset();
     void onModelReset();
-    // The row of a proxy row, or null.
-    ConfigureItem* itemAtProxyRow(int row);
     int proxyRowOf(const ConfigureItem* item) const;
     bool mouseOver(const wxWindow* window) const;
     // Event filter: never consumes.
@@ -103,6 +108,8 @@ private:
     zarn::gui::wx::Button* expandButton_ = nullptr;
     zarn::gui::wx::Button* lockButton_ = nullptr;
     int rowHeight_ = 0;
+    int barAllowance_ = 0;
+    bool barCheckPending_ = false;
     bool expanded_ = false;
     bool locked_ = false;
     bool open_ = false;

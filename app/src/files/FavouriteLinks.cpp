@@ -68,7 +68,7 @@ void FavouriteLinks::load(const String& folder)
             zarn::logging::warning(String(u"Favourite link \"") + file + u"\" skipped: " + why);
             continue;
         }
-        append(FavouriteLink{zarn::ShellPath(data->target), data->name, file});
+        append(FavouriteLink{zarn::ShellPath(data->target), data->name, file, data->target});
     }
 }
 
@@ -80,7 +80,7 @@ bool FavouriteLinks::add(const zarn::ShellPath& target, const String& name, Stri
     if (targetPath.empty())
         why = zarn::translate(u"the folder has no file-system path").str();
     else if (writeFavouriteLinkFile(file, FavouriteLinkData{name, targetPath}, why)) {
-        append(FavouriteLink{target, name, file});
+        append(FavouriteLink{target, name, file, targetPath});
         return true;
     }
     error = zarn::translate(u"Failed to write \"%0\": %1").arg(file).arg(why).str();

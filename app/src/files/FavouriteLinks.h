@@ -13,6 +13,9 @@ struct FavouriteLink {
     zarn::ShellPath target;
     zarn::String name;
     zarn::String linkFile;
+    // The folder the link names, as written: a folder that is gone has no
+    // shell path to ask.
+    zarn::String targetPath;
 
     // The name, or the target's address-bar name when it has none.
     zarn::String displayText() const;

@@ -210,7 +210,7 @@ void FileBrowserToolBar::goToFavourite(int row)
     const FavouriteLink& link = favourites_.item(row);
     const String folder = link.target.fileSystemPath();
     if (folder.empty() || !zarn::directoryExists(folder)) {
-        const String shown = folder.empty() ? link.displayText() : folder;
+        const String shown = !folder.empty() ? folder : !link.targetPath.empty() ? link.targetPath : link.displayText();
         showError(zarn::translate(u"The folder \"%1\" does not exist.").arg(shown).str());
         // The box goes back to what the panel shows.
         selectFavouriteOf(panel_->current());

@@ -8,6 +8,7 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/UiWait.h"
 
 namespace configuretest {
@@ -201,6 +202,40 @@ TEST_F(ConfigPageSidebarTest, MotionOverTheListStartsTheSlide)
     EXPECT_TRUE(sidebar->animation().isRunning());
     sidebar->closeOverlay();
     EXPECT_FALSE(sidebar->animation().isRunning());
+}
+
+// With a tool window docked the strip can be shorter than its rows: its
+// scroll bar then stands beside the icons, never over them.
+TEST_F(ConfigPageSidebarTest, AShortStripScrollsBesideItsIcons)
+{
+    ConfigureTab* tab = shownTab();
+    ConfigPageSidebar* sidebar = tab->sidebar();
+    const int rows = tab->pageModel().rowCount();
+    for (const bool dark : {false, true}) {
+        zarn::test::ScopedTheme theme(dark);
+        for (const bool expanded : {false, true}) {
+            sidebar->setExpanded(expanded);
+            for (const int height : {600, sidebar->rowHeight() * (rows / 2)}) {
+                frame_->SetClientSize(900, height);
+                tab->SetSize(frame_->GetClientSize());
+                settle();
+                gw::ModelGridAuto* list = sidebar->list();
+                const wxRect cell = list->cellRect(0, 0);
+                const wxSize client = list->viewport()->GetClientSize();
+                const int iconRight = cell.x + sidebar->rowHeight();
+                EXPECT_GE(client.x, iconRight) << "dark " << dark << ", expanded " << expanded << ", height " << height
+                                               << ": the icons' column is " << iconRight << " wide, the list shows "
+                                               << client.x;
+                EXPECT_LE(sidebar->overlay()->GetRect().GetRight(), sidebar->GetRect().GetRight())
+                    << "the strip holds its list";
+                if (!expanded && height != 600)
+                    savePicture(*tab, dark ? "configure-sidebar-short-dark" : "configure-sidebar-short-light");
+                if (height == 600) {
+                    EXPECT_EQ(sidebar->GetSize().x, sidebar->widthFor(expanded) + 1) << "no bar, no extra width";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ConfigPageSidebarTest, ClickOutsideTheOverlayClosesItInsideKeepsIt)

@@ -961,6 +961,17 @@ TEST_F(BrowseSetupDialogTest, ToolBarFavouritesAreAddedRemovedAndChosen)
     EXPECT_EQ(dialog.currentPath(), folder_.at("b"));
     EXPECT_EQ(dialog.browser()->history().entries().size(), entries);
     EXPECT_EQ(favouriteRows(bar), 1);
+
+    // Gone before the favourites were read, as at the next start: the
+    // message still names the folder, not the favourite.
+    bar.favourites().load(bar.favourites().folder());
+    ASSERT_EQ(favouriteRows(bar), 1);
+    {
+        zarn::test::MessageBoxAnswers box({wxID_OK});
+        bar.favouritesCombo()->setCurrentIndex(zarn::ModelIndex(0, 0));
+        ASSERT_EQ(box.texts.size(), 1u);
+        EXPECT_EQ(box.texts[0], "The folder \"" + folder_.file("a") + "\" does not exist.");
+    }
 }
 
 TEST_F(BrowseSetupDialogTest, ToolBarAFavouriteThatCannotBeWrittenIsReported)

@@ -70,6 +70,8 @@
 #include "vantic/resources/helpResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/SplashFrame.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -1047,6 +1049,25 @@ TEST_F(AppMainFrameTest, GeometryReturnsFromTheSettings)
     wxTheApp->ProcessIdle();
     EXPECT_EQ(frame_->GetSize(), saved.GetSize());
     EXPECT_EQ(frame_->GetPosition(), saved.GetPosition());
+}
+
+TEST_F(AppMainFrameTest, AGeometrySavedOnALargerScreenComesBackInsideThisOne)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    zarn::Settings settings;
+    frame_->storeSettings(settings);
+    const zarn::String larger = zarn::format(zarn::String(u"%0,%1,%2,%3,0,0,0,-1,%4"))
+                                    .arg(area.x + 40)
+                                    .arg(area.y + 30)
+                                    .arg(area.width + 107)
+                                    .arg(area.height + 100)
+                                    .arg(zarn::gui::wx::dpiPercent(frame_))
+                                    .str();
+    settings.setValueForKey(u"geometry/main", zarn::Variant(larger));
+    frame_->applySettings(settings);
+    wxTheApp->ProcessIdle();
+    const wxRect rect = frame_->GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
 }
 
 TEST_F(AppMainFrameTest, OptionStatesComeFromTheSettings)

@@ -83,7 +83,11 @@ GtkSettings* gtkSettings()
 
 class GtkDesktopAppearance final : public DesktopAppearance {
 public:
-    explicit GtkDesktopAppearance(GtkDesktopOptions options) : options_(std::move(options)) {}
+    explicit GtkDesktopAppearance(GtkDesktopOptions options) : options_(std::move(options))
+    {
+        if (const char* forced = g_getenv("GTK_THEME"))
+            desktopForcedTheme_ = forced;
+    }
     ~GtkDesktopAppearance() override
     {
         // The screen keeps the provider: windows keep their background.
@@ -102,7 +106,8 @@ public:
         gchar* themeName = nullptr;
         g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &themeName,
                      nullptr);
-        const char* forced = g_getenv("GTK_THEME");
+        // The desktop's own choice: the program may have changed GTK_THEME since.
+        const char* forced = desktopForcedTheme_.has_value() ? desktopForcedTheme_->c_str() : nullptr;
         const bool dark = preferDark || (themeName != nullptr && isDarkThemeName(themeName)) ||
                           (forced != nullptr && isDarkThemeName(forced));
         g_free(themeName);
@@ -114,6 +119,10 @@ public:
         GtkSettings* settings = gtkSettings();
         if (settings == nullptr)
             return false;
+        // A theme forced through GTK_THEME outranks the settings below: its
+        // variant is set to the program's, or the menu bar keeps the desktop's.
+        if (const char* forced = g_getenv("GTK_THEME"); forced != nullptr && *forced != '\0')
+            g_setenv("GTK_THEME", forcedThemeWithVariant(forced, dark).c_str(), TRUE);
         g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
         // wxWidgets keeps the theme's colours until the theme name changes:
         // announcing the same name again makes it read them afresh.
@@ -140,6 +149,7 @@ public:
     }
 
 private:
+    std::optional<std::string> desktopForcedTheme_;
     GtkDesktopOptions options_;
     GtkCssProvider* provider_ = nullptr;
 };
@@ -161,6 +171,17 @@ std::optional<bool> darkFromColorScheme(uint32_t value)
     default:
         return std::nullopt;
     }
+}
+
+std::string forcedThemeWithVariant(std::string_view forced, bool dark)
+{
+    std::string_view name = forced.substr(0, forced.find(':'));
+    if (isDarkThemeName(name))
+        name.remove_suffix(5);
+    std::string text(name);
+    if (dark)
+        text += ":dark";
+    return text;
 }
 
 bool isDarkThemeName(std::string_view name)

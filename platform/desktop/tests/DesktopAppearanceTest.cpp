@@ -39,6 +39,22 @@ TEST(DesktopAppearance, WindowBackgroundCss)
               "window.background, dialog.background { background-color: rgba(10, 20, 30, 0.000); }\n" + separators);
 }
 
+TEST(DesktopAppearance, ForcedThemeTakesTheProgramsVariant)
+{
+    const struct {
+        const char* forced;
+        bool dark;
+        const char* result;
+    } cases[] = {
+        {"Adwaita", true, "Adwaita:dark"},      {"Adwaita", false, "Adwaita"},
+        {"Adwaita:dark", false, "Adwaita"},     {"Adwaita:dark", true, "Adwaita:dark"},
+        {"Adwaita-dark", false, "Adwaita"},     {"Arc-Dark:dark", false, "Arc"},
+        {"HighContrast", true, "HighContrast:dark"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forcedThemeWithVariant(c.forced, c.dark), c.result) << c.forced << (c.dark ? " dark" : " light");
+}
+
 // GTK on the test's X server, with the portal left out unless a test runs one.
 class GtkDesktop : public ::testing::Test {
 protected:
@@ -88,6 +104,42 @@ TEST_F(GtkDesktop, ReadsThemeNameAndDarkVariant)
     EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(true));
     ASSERT_TRUE(desktop->useDarkVariant(false));
     EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(false));
+}
+
+// A desktop that forces its theme through GTK_THEME still gets the
+// program's variant: the menu bar's titles are drawn dark on light in the
+// light theme and light on dark in the dark one.
+TEST_F(GtkDesktop, AThemeForcedByTheDesktopTakesTheProgramsVariant)
+{
+    const auto titleLightness = [] {
+        // In a window: a widget outside one inherits no theme colours.
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* bar = gtk_menu_bar_new();
+        gtk_container_add(GTK_CONTAINER(window), bar);
+        GtkWidget* item = gtk_menu_item_new_with_label("File");
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), item);
+        GtkStyleContext* style = gtk_widget_get_style_context(item);
+        GdkRGBA colour{};
+        gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+        gtk_widget_destroy(window);
+        return (colour.red + colour.green + colour.blue) / 3;
+    };
+    for (const char* desktopTheme : {"Adwaita", "Adwaita:dark"}) {
+        g_setenv("GTK_THEME", desktopTheme, TRUE);
+        const auto desktop = makeGtkDesktopAppearance(noPortal);
+        EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(isDarkThemeName(desktopTheme))) << desktopTheme;
+        ASSERT_TRUE(desktop->useDarkVariant(true));
+        EXPECT_GT(titleLightness(), 0.6) << desktopTheme << ", program dark";
+        EXPECT_STREQ(g_getenv("GTK_THEME"), "Adwaita:dark");
+        ASSERT_TRUE(desktop->useDarkVariant(false));
+        EXPECT_LT(titleLightness(), 0.4) << desktopTheme << ", program light";
+        EXPECT_STREQ(g_getenv("GTK_THEME"), "Adwaita");
+        // What the desktop chose is still what the program reports of it.
+        EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(isDarkThemeName(desktopTheme))) << desktopTheme;
+    }
+    g_unsetenv("GTK_THEME");
+    const auto desktop = makeGtkDesktopAppearance(noPortal);
+    ASSERT_TRUE(desktop->useDarkVariant(false));
 }
 
 TEST_F(GtkDesktop, WindowsTakeTheBackground)

@@ -5,6 +5,7 @@
 #include <wx/event.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/cache/CacheContext.h"
@@ -154,21 +155,22 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (header != nullptr) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        // A narrow dialog wraps the header onto more lines rather than
+        // squeezing a control until its text is gone.
+        auto* row = new wxWrapSizer(wxHORIZONTAL);
         const int gap = gw::standardSpacing();
         auto add = [&](wxWindow* window) {
             if (window == nullptr)
                 return;
-            row->Add(window, wxSizerFlags().CentreVertical().Border(wxRIGHT, gap));
+            row->Add(window, wxSizerFlags().CentreVertical().Border(wxRIGHT | wxTOP | wxBOTTOM, gap / 2));
         };
         add(sortingLabel_);
         add(sortSelector_);
+        add(tagFilterLabel_);
+        add(tagFilter_);
         add(hideDefaultPages_);
         add(hideDuplicates_);
         add(hideFullSetups_);
-        row->AddStretchSpacer();
-        if (tagFilter_ != nullptr)
-            row->Add(tagFilter_, wxSizerFlags().CentreVertical());
         header->SetSizer(row);
         sizer->Add(header, wxSizerFlags().Expand().Border(wxALL, gap));
     }
@@ -183,6 +185,10 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
     }
     progressRow_->Hide();
     sizer->Add(progressRow_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gw::standardSpacing()));
+    emptyNote_ = new gw::Label(this, zarn::String());
+    emptyNote_->SetName(wxS("ScreenLibraryPanel/emptyNote"));
+    emptyNote_->Hide();
+    sizer->Add(emptyNote_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gw::standardSpacing()));
     sizer->Add(grid_, wxSizerFlags(1).Expand());
     SetSizer(sizer);
 
@@ -204,6 +210,9 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
     Bind(wxEVT_UPDATE_UI, &ScreenLibraryPanel::onUpdateUi, this);
     model_.aboutToReset.connect(this, &ScreenLibraryPanel::onModelAboutToReset);
     model_.reset.connect(this, &ScreenLibraryPanel::restoreSelection);
+    hide_.reset.connect(this, &ScreenLibraryPanel::updateEmptyNote);
+    hide_.rowsInserted.connect(this, [this](const zarn::ModelIndex&, int, int) { updateEmptyNote(); });
+    hide_.rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { updateEmptyNote(); });
     hide_.setFilter([this](const zarn::Model*, int row) { return !acceptsRow(row); });
     onFilterChanged();
 
@@ -237,9 +246,12 @@ void ScreenLibraryPanel::buildHeader(wxWindow* header, int flags)
         hideDefaultPages_->SetValue(false);
         zarn::AssignHelpId(gw::helpId("ScreenLibraryPanel/hideDefaultPages"), hideDefaultPages_);
     }
+    tagFilterLabel_ = new gw::Label(header, zarn::translate(u"Tag Filter").str());
+    zarn::AssignHelpId(gw::helpId("ScreenLibraryPanel/tagFilterLabel"), tagFilterLabel_);
     tagFilter_ = new TagsFilterSelector(header);
     tagFilter_->SetName(wxS("ScreenLibraryPanel/tagFilter"));
-    tagFilter_->SetMinSize(wxSize(gw::scaleByDpi(header, 160), -1));
+    zarn::AssignHelpId(gw::helpId("ScreenLibraryPanel/tagFilterSelector"), tagFilter_);
+    tagFilter_->SetMinSize(wxSize(gw::scaleByDpi(header, 240), -1));
 }
 
 void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
@@ -380,6 +392,39 @@ void ScreenLibraryPanel::onFilterChanged()
                            hidesDefaultPages() || filtersByTag();
     // Refilters either way; with no option the proxy shows every row unasked.
     hide_.setEnabled(filtering);
+    updateEmptyNote();
+}
+
+zarn::String ScreenLibraryPanel::emptyNoteText() const
+{
+    const int all = model_.rowCount();
+    if (all == 0 || hide_.rowCount() > 0)
+        return {};
+    if (hideFullSetups_ != nullptr && hideFullSetups_->GetValue()) {
+        for (int row = 0; row < all; ++row) {
+            const std::shared_ptr<ScreenLibraryItem> item = model_.item(row);
+            if (item && !isSingleScreenFile(item->filePath()))
+                return zarn::translate(u"All %0 screens are hidden by the options above: the folder's screens are "
+                                       u"pages of full setup files, which \"Hide full setup files\" hides.")
+                    .arg(all)
+                    .str();
+        }
+    }
+    return zarn::translate(u"All %0 screens are hidden by the options above.").arg(all).str();
+}
+
+void ScreenLibraryPanel::updateEmptyNote()
+{
+    if (emptyNote_ == nullptr)
+        return;
+    const zarn::String text = emptyNoteText();
+    const bool shown = !text.empty();
+    if (shown)
+        emptyNote_->SetLabel(gw::toWx(text));
+    if (emptyNote_->IsShown() != shown) {
+        emptyNote_->Show(shown);
+        Layout();
+    }
 }
 
 void ScreenLibraryPanel::onSortModeSelected()

@@ -200,6 +200,58 @@ TEST_F(ScreenLibraryPanelTest, TheHeaderBoxesFilterAsTheyAreClicked)
     EXPECT_FALSE(panel->model().item(5)) << "a row without item is never shown";
 }
 
+// The import dialog can be narrower than the header's controls in one line:
+// the header wraps and every control keeps at least its own minimum width,
+// the tag filter's text included.
+TEST_F(ScreenLibraryPanelTest, ANarrowHeaderWrapsAndKeepsEveryControlWhole)
+{
+    ScreenLibraryPanel* panel = makePanel(8 | 16 | 32);
+    panel->setSource(numbered(20));
+    ASSERT_TRUE(panel->hideDefaultPagesBox()->IsShown());
+    for (const int width : {900, 520, 380}) {
+        frame_->SetClientSize(wxSize(width, 600));
+        frame_->Layout();
+        panel->Layout();
+        wxWindow* header = panel->tagFilter()->GetParent();
+        header->Layout();
+        const wxRect inside(wxPoint(0, 0), header->GetClientSize());
+        for (wxWindow* control : {static_cast<wxWindow*>(panel->sortSelector()), static_cast<wxWindow*>(panel->tagFilter()),
+                                  static_cast<wxWindow*>(panel->hideDefaultPagesBox()),
+                                  static_cast<wxWindow*>(panel->hideFullSetupsBox())}) {
+            const wxRect rect = control->GetRect();
+            EXPECT_TRUE(inside.Contains(rect)) << width << ": " << control->GetName() << " at " << rect.x << ","
+                                               << rect.y << " " << rect.width << "x" << rect.height;
+            EXPECT_GE(rect.width, control->GetMinSize().x) << width << ": " << control->GetName();
+        }
+        EXPECT_GE(panel->tagFilter()->GetSize().x, panel->FromDIP(240)) << width;
+        EXPECT_LE(header->GetRect().GetBottom(), panel->grid().GetRect().GetTop()) << width << ": header over grid";
+    }
+}
+
+TEST_F(ScreenLibraryPanelTest, AListEmptiedByTheOptionsSaysWhy)
+{
+    ScreenLibraryPanel* panel = makePanel(1 | 8 | 16);
+    auto source = numbered(3);
+    for (auto& item : source->items)
+        item->path = u"/library/race.zvs";
+    panel->setSource(source);
+    ASSERT_TRUE(shownPages(*panel).empty());
+    EXPECT_TRUE(panel->emptyNote()->IsShown());
+    const wxString note = panel->emptyNote()->GetLabel();
+    EXPECT_NE(note.Find(wxS("Hide full setup files")), wxNOT_FOUND) << note;
+    EXPECT_NE(note.Find(wxS("3")), wxNOT_FOUND) << note;
+
+    // Unticked as the user does: the screens show and the note goes.
+    panel->hideFullSetupsBox()->SetValue(false);
+    panel->hideFullSetupsBox()->clicked.emit(false);
+    EXPECT_EQ(shownPages(*panel).size(), 3u);
+    EXPECT_FALSE(panel->emptyNote()->IsShown());
+
+    // An empty folder is no filter's doing: no note.
+    panel->setSource(numbered(0));
+    EXPECT_FALSE(panel->emptyNote()->IsShown());
+}
+
 TEST_F(ScreenLibraryPanelTest, GridLayoutByWidth)
 {
     struct Case {
@@ -558,6 +610,12 @@ TEST_F(ScreenLibraryPanelTest, PictureOfThePanelLightAndDark)
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? wxS("ScreenLibraryPanel-dark")
                                                             : wxS("ScreenLibraryPanel-light")));
+        // As narrow as the import dialog gets: the header wraps.
+        frame_->SetClientSize(480, 560);
+        frame_->Layout();
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*panel, dark ? wxS("ScreenLibraryPanel-narrow-dark")
+                                                            : wxS("ScreenLibraryPanel-narrow-light")));
         frame_->Hide();
         frame_->DestroyChildren();
         frame_->SetSizer(nullptr);

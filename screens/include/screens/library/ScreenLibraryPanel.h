@@ -96,6 +96,9 @@ public:
     zarn::gui::wx::CheckBox* hideDefaultPagesBox() const noexcept { return hideDefaultPages_; }
     // The tag filter, with the header; its state is kept as "filter".
     TagsFilterSelector* tagFilter() const noexcept { return tagFilter_; }
+    // Shown above the grid while the options hide every item, saying so.
+    zarn::gui::wx::Label* emptyNote() const noexcept { return emptyNote_; }
+    zarn::String emptyNoteText() const;
     int minColumnWidth() const noexcept { return minColumnWidth_; }
 
     void onSortModeSelected();
@@ -108,6 +111,8 @@ private:
     bool hidesDefaultPages() const;
     bool filtersByTag() const;
     void onFilterChanged();
+    // Says why the list is empty when the options hide every item.
+    void updateEmptyNote();
     void refreshTagList();
     void showProgress();
     // Shows "Hide default pages" for long lists only; true when that changed
@@ -133,7 +138,9 @@ private:
     zarn::gui::wx::CheckBox* hideDuplicates_ = nullptr;
     zarn::gui::wx::CheckBox* hideFullSetups_ = nullptr;
     zarn::gui::wx::CheckBox* hideDefaultPages_ = nullptr;
+    zarn::gui::wx::Label* tagFilterLabel_ = nullptr;
     TagsFilterSelector* tagFilter_ = nullptr;
+    zarn::gui::wx::Label* emptyNote_ = nullptr;
     // The selector's state, asked for each entry.
     TagFilter tagMatcher_;
     bool forceHideDuplicates_ = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -364,6 +365,27 @@ TEST_F(ColourPickerDialogTest, CancelChangesNothingAndRemembersNoSize)
     EXPECT_EQ(changes_.size(), 0u);
     EXPECT_EQ(picker_->colour(), pickerNamed(u"Red"));
     EXPECT_EQ(colourPickerDialogSize(), wxSize(-1, -1));
+}
+
+// On a small screen, or with a size remembered from a larger one, the
+// dialog still opens wholly inside the work area, its buttons reachable.
+TEST_F(ColourPickerDialogTest, OpensInsideTheWorkAreaOfItsScreen)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const wxSize remembered : {wxSize(-1, -1), wxSize(area.width + 300, area.height + 400)}) {
+        setColourPickerDialogSize(remembered);
+        wxRect shown;
+        wxRect ok;
+        showAnswered([&](ColourPickerDialog& dialog) {
+            shown = dialog.GetScreenRect();
+            ok = dialog.FindWindow(wxID_OK)->GetScreenRect();
+            test::clickButton(dialog.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_TRUE(area.Contains(shown)) << "remembered " << remembered.x << "x" << remembered.y << ": dialog at "
+                                          << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        EXPECT_TRUE(area.Contains(ok)) << "remembered " << remembered.x << "x" << remembered.y;
+    }
+    setColourPickerDialogSize(wxSize(-1, -1));
 }
 
 TEST_F(ColourPickerDialogTest, EveryActionEndsTheDialogWithOk)

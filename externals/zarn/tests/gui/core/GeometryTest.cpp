@@ -84,8 +84,8 @@ TEST(GeometryPlacementTest, RulesOnFakeDisplays)
          wxRect(2000, 60, 300, 200), 1, false},
         {"144 dpi text on 96 dpi: two thirds", u"10,10,301,200,0,0,0,-1,150", onFirst, wxRect(10, 10, 200, 133), 0,
          false},
-        {"too large: pulled to the work area", u"-50,-10,2500,900,0,0,0,-1,100", onFirst,
-         wxRect(0, 0, 2500, 900), 0, false},
+        {"too wide: pulled into the work area", u"-50,-10,2500,900,0,0,0,-1,100", onFirst,
+         wxRect(0, 0, 1920, 900), 0, false},
         {"maximised again, never minimised", u"50,60,300,200,0,1,1,-1,100", onFirst, wxRect(50, 60, 300, 200), 0,
          true},
     };
@@ -98,6 +98,44 @@ TEST(GeometryPlacementTest, RulesOnFakeDisplays)
         EXPECT_EQ(placement->display, c.display) << c.name;
         EXPECT_EQ(placement->maximise, c.maximise) << c.name;
     }
+}
+
+TEST(GeometryPlacementTest, ASizeSavedOnALargerScreenFitsTheSmallerOne)
+{
+    const FakeDisplays small({{wxRect(0, 27, 1024, 673), 100}});
+    WindowFacts now;
+    now.window = wxRect(0, 27, 800, 600);
+    const struct {
+        const char16_t* text;
+        wxRect rect;
+    } cases[] = {
+        {u"0,0,1131,800,0,0,0,-1,100", wxRect(0, 27, 1024, 673)},
+        {u"300,100,900,500,0,0,0,-1,100", wxRect(0, 27, 900, 500)},
+        {u"20,30,1000,600,0,0,0,-1,100", wxRect(20, 30, 1000, 600)},
+    };
+    for (const auto& c : cases) {
+        const auto placement = placeGeometry(parseGeometry(String(c.text)), now, small);
+        ASSERT_TRUE(placement);
+        EXPECT_EQ(placement->rect, c.rect) << toUtf8(String(c.text));
+        EXPECT_TRUE(small.clientArea(0).Contains(placement->rect));
+    }
+}
+
+TEST(GeometryPlacementTest, FitInsideMovesRightAndBottomFirstAndShrinksWhatIsTooLarge)
+{
+    const wxRect area(10, 20, 1000, 700);
+    const struct {
+        wxRect rect;
+        wxRect fitted;
+    } cases[] = {
+        {wxRect(100, 100, 300, 200), wxRect(100, 100, 300, 200)},
+        {wxRect(900, 650, 300, 200), wxRect(710, 520, 300, 200)},
+        {wxRect(-50, -60, 300, 200), wxRect(10, 20, 300, 200)},
+        {wxRect(500, 400, 1200, 900), wxRect(10, 20, 1000, 700)},
+        {wxRect(-500, 100, 1200, 100), wxRect(10, 100, 1000, 100)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitInside(c.rect, area), c.fitted) << c.rect.x << "," << c.rect.y;
 }
 
 TEST(GeometryPlacementTest, ADialogCentredOnAParentThatChangedDisplayStaysCentred)

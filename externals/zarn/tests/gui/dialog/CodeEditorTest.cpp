@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <wx/settings.h>
+
 #include <memory>
 #include <vector>
 
@@ -137,8 +139,12 @@ TEST_F(CodeEditorTest, ConstructionSetsNameMarginsTabsAndFont)
     EXPECT_TRUE(editor_->GetBackSpaceUnIndents());
     EXPECT_EQ(editor_->GetMouseDwellTime(), 500);
     EXPECT_EQ(editor_->GetWrapMode(), wxSTC_WRAP_NONE);
-    for (const int style : {0, 31, wxSTC_STYLE_DEFAULT, CodeEditor::kCallTipStyle})
+    // The script's text is as large as the program's other text.
+    const int points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    for (const int style : {0, 31, wxSTC_STYLE_DEFAULT, CodeEditor::kCallTipStyle}) {
         EXPECT_EQ(editor_->StyleGetFaceName(style), wxS("DejaVu Sans Mono")) << style;
+        EXPECT_EQ(editor_->StyleGetSize(style), points) << style;
+    }
 }
 
 TEST_F(CodeEditorTest, PalettesFollowTheThemeAndColourTheEditor)

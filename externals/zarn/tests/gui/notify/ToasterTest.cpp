@@ -6,6 +6,7 @@
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/values/Hyperlink.h"
 #include "zarn/testing/FakeTimerClock.h"
@@ -200,6 +201,37 @@ TEST_F(ToasterTest, LinkSitsAtTheBottomAndReportsClicks)
     EXPECT_EQ(toaster_->link()->GetRect().GetBottom() + 1, toaster_->GetClientSize().y - m);
     toaster_->show(0, 1);
     EXPECT_TRUE(test::savePopupPng(*toaster_, "SimpleToaster"));
+}
+
+// The title takes the selection colour, which in a dark theme is as dark as
+// the background: it is lightened until it reads.
+class ToasterTitleTest : public test::WxAppTest<> {};
+
+TEST_F(ToasterTitleTest, TheTitleReadsOnTheBackgroundInBothThemes)
+{
+    // GTK's dark selection colour under the program's dark window colour, and the light pair.
+    const struct {
+        Rgba highlight;
+        Rgba window;
+    } themes[] = {{Rgba{0x15, 0x53, 0x9e, 255}, Rgba{0x25, 0x25, 0x26, 255}},
+                  {Rgba{0x35, 0x84, 0xe4, 255}, Rgba{0xff, 0xff, 0xff, 255}}};
+    for (const auto& theme : themes) {
+        setSystemColourOverride(SystemColour::Highlight, theme.highlight);
+        setSystemColourOverride(SystemColour::Window, theme.window);
+        wxFrame anchor(nullptr, wxID_ANY, wxS("anchor"));
+        auto* toaster = new SimpleToaster(&anchor);
+        EXPECT_GE(contrastRatio(toaster->titleColour(), toaster->backgroundColourTop()), 3.0)
+            << "title " << toaster->titleColour().GetAsString(wxC2S_HTML_SYNTAX) << " on "
+            << toaster->backgroundColourTop().GetAsString(wxC2S_HTML_SYNTAX);
+        toaster->Destroy();
+    }
+    setSystemColourOverride(SystemColour::Highlight, Rgba{0, 0, 0, 0});
+    setSystemColourOverride(SystemColour::Window, Rgba{0, 0, 0, 0});
+    // Kept where it already reads; mixed towards the text colour where not.
+    EXPECT_EQ(readableOn(wxColour(0, 102, 204), *wxWHITE), wxColour(0, 102, 204));
+    const wxColour mixed = readableOn(wxColour(0, 70, 127), wxColour(30, 30, 30));
+    EXPECT_GE(contrastRatio(mixed, wxColour(30, 30, 30)), 3.0);
+    EXPECT_GT(mixed.Blue(), 127);
 }
 
 TEST_F(ToasterTest, MovingTheAnchorKeepsTheToasterInItsCorner)

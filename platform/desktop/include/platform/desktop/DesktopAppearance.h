@@ -36,4 +36,9 @@ bool isDarkThemeName(std::string_view name);
 // separators a line that shows on it.
 std::string windowBackgroundCss(const Rgba& colour);
 
+// A GTK_THEME text ("name" or "name:variant") given the dark variant or
+// none; a name that is itself a dark theme ("Adwaita-dark") loses its suffix
+// for the light one.
+std::string forcedThemeWithVariant(std::string_view forced, bool dark);
+
 } // namespace zarn

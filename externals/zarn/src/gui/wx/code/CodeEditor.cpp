@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/scrolbar.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "zarn/base/GuardedScopedFlag.h"
@@ -138,11 +139,13 @@ CodeEditor::~CodeEditor()
 
 void CodeEditor::setUpFont()
 {
-    // The program's monospaced face on this desktop.
-    const wxSize pixels = scaleSizeByDpi(this, wxSize(7, 12));
-    wxFont font(wxFontInfo(pixels).Family(wxFONTFAMILY_TELETYPE).FaceName(wxS("DejaVu Sans Mono")));
+    // A monospaced face at the size of the program's other text: a fixed
+    // pixel size reads tiny beside the desktop's fonts.
+    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const double points = base.IsOk() && base.GetFractionalPointSize() > 0 ? base.GetFractionalPointSize() : 10.0;
+    wxFont font(wxFontInfo(points).Family(wxFONTFAMILY_TELETYPE).FaceName(wxS("DejaVu Sans Mono")));
     if (!font.IsOk())
-        font = wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+        font = wxFont(wxFontInfo(points).Family(wxFONTFAMILY_TELETYPE));
     for (int style = 0; style <= kLastLexerStyle; ++style)
         StyleSetFont(style, font);
     StyleSetFont(kDefaultStyle, font);

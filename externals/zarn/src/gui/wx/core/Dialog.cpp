@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/core/Dialog.h"
 
+#include "zarn/gui/wx/core/Geometry.h"
+
 #include "zarn/base/GuardedScopedFlag.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -101,6 +103,8 @@ bool Dialog::Show(bool show)
     if (show) {
         ended_ = false;
         endNotified_ = false;
+        if (!IsShown())
+            keepInsideWorkArea(this);
         return wxDialog::Show(true);
     }
     const bool closeAfter = !IsModal() && destroyOnClose_ && IsShown();

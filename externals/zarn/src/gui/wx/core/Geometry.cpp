@@ -1,5 +1,6 @@
 #include "zarn/gui/wx/core/Geometry.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -122,9 +123,56 @@ std::optional<Placement> placeGeometry(const GeometryFields& stored, const Windo
         rect.y = now.parent.y + (now.parent.height - rect.height) / 2;
     }
     const wxRect area = displays.clientArea(target);
-    if (!area.Contains(rect))
+    if (!area.Contains(rect)) {
         rect.SetPosition(area.GetPosition());
+        // A size saved on a larger screen would leave the far edges (a frame's
+        // status bar, a dialog's buttons) where nobody can reach them.
+        if (!area.IsEmpty()) {
+            rect.width = std::min(rect.width, area.width);
+            rect.height = std::min(rect.height, area.height);
+        }
+    }
     return Placement{rect, stored.maximised != 0, target};
+}
+
+wxRect fitInside(wxRect rect, const wxRect& area)
+{
+    if (area.IsEmpty())
+        return rect;
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::max(std::min(rect.x, area.GetRight() + 1 - rect.width), area.x);
+    rect.y = std::max(std::min(rect.y, area.GetBottom() + 1 - rect.height), area.y);
+    return rect;
+}
+
+void keepInsideWorkArea(wxWindow* window, const DisplayList& displays)
+{
+    if (window == nullptr || !window->IsTopLevel())
+        return;
+    const wxWindow* parent = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
+    const bool parentShown = parent != nullptr && parent->IsShown();
+    const int index = displayOrPrimary(displays, parentShown ? parent : window);
+    if (static_cast<unsigned>(index) >= displays.count())
+        return;
+    const wxRect area = displays.clientArea(static_cast<unsigned>(index));
+    const wxRect now(window->GetPosition(), window->GetSize());
+    if (area.IsEmpty() || area.Contains(now))
+        return;
+    wxRect rect = now;
+    if (rect.width > area.width || rect.height > area.height) {
+        rect.width = std::min(rect.width, area.width);
+        rect.height = std::min(rect.height, area.height);
+        const wxRect over = parentShown ? parent->GetScreenRect() : area;
+        rect.x = over.x + (over.width - rect.width) / 2;
+        rect.y = over.y + (over.height - rect.height) / 2;
+        // A minimum size from a larger screen would keep the toolkit from
+        // shrinking it.
+        const wxSize least = window->GetMinSize();
+        if (least.x > rect.width || least.y > rect.height)
+            window->SetMinSize(wxSize(std::min(least.x, rect.width), std::min(least.y, rect.height)));
+    }
+    window->SetSize(fitInside(rect, area));
 }
 
 String geometryToString(const wxWindow* window, const DisplayList& displays)

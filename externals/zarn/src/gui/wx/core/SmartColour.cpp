@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/settings.h>
 
@@ -240,6 +241,39 @@ wxColour contrastingTextColour(const wxColour& background)
     // Truncated from doubles, so colours a hair under 128 stay light text.
     const int luma = static_cast<int>(0.299 * background.Red() + 0.587 * background.Green() + 0.114 * background.Blue());
     return 255 - luma < 128 ? *wxBLACK : *wxWHITE;
+}
+
+double contrastRatio(const wxColour& a, const wxColour& b)
+{
+    const auto luminance = [](const wxColour& c) {
+        const auto channel = [](unsigned char value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+wxColour readableOn(const wxColour& colour, const wxColour& background)
+{
+    constexpr double kReadable = 3.0;
+    if (!colour.IsOk() || !background.IsOk() || contrastRatio(colour, background) >= kReadable)
+        return colour;
+    const wxColour text = contrastingTextColour(background);
+    for (int step = 1; step < 8; ++step) {
+        const double f = step / 8.0;
+        const auto mix = [f](unsigned char from, unsigned char to) {
+            return static_cast<unsigned char>(from + (to - from) * f + 0.5);
+        };
+        const wxColour mixed(mix(colour.Red(), text.Red()), mix(colour.Green(), text.Green()),
+                             mix(colour.Blue(), text.Blue()));
+        if (contrastRatio(mixed, background) >= kReadable)
+            return mixed;
+    }
+    return text;
 }
 
 wxColour blendSystemColour(SystemColour colour, double fraction)

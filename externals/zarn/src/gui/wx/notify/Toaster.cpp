@@ -283,7 +283,8 @@ SimpleToaster::SimpleToaster(wxWindow* anchor, const TimerClock& clock) : Abstra
         titleFont_.SetPointSize(titleFont_.GetPointSize() + 1);
         titleFont_.SetWeight(wxFONTWEIGHT_BOLD);
     }
-    titleColour_ = systemColour(SystemColour::Highlight);
+    // The selection colour of a dark theme is dark too: the title is then lightened until it reads.
+    titleColour_ = readableOn(systemColour(SystemColour::Highlight), systemColour(SystemColour::Window));
     messageColour_ = systemColour(SystemColour::WindowText);
     backgroundTop_ = systemColour(SystemColour::Window);
     backgroundBottom_ = systemColour(SystemColour::Window);

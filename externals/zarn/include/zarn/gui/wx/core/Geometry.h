@@ -72,6 +72,16 @@ struct Placement {
 std::optional<Placement> placeGeometry(const GeometryFields& stored, const WindowFacts& now,
                                        const DisplayList& displays);
 
+// The rectangle moved, and shrunk where it is larger, so that it lies wholly
+// inside the area: right and bottom overflow first, then left and top.
+wxRect fitInside(wxRect rect, const wxRect& area);
+
+// Keeps a top-level window about to be shown inside the work area of the
+// display its parent (else the window) is on: a window that does not fit is
+// shrunk to the area, centred over its parent and kept inside the area. A
+// window already inside stays where it is.
+void keepInsideWorkArea(wxWindow* window, const DisplayList& displays = systemDisplays());
+
 // Empty for a null window.
 String geometryToString(const wxWindow* window, const DisplayList& displays = systemDisplays());
 // False for an empty text (nothing changes); true otherwise, also when

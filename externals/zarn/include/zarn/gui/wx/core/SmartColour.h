@@ -84,6 +84,11 @@ wxColour systemColour(SystemColour colour);
 wxColour blendColour(const wxColour& a, const wxColour& b, double fraction);
 // Black on light colours, white on dark ones.
 wxColour contrastingTextColour(const wxColour& background);
+// The colour itself when it reads on the background (a contrast of at least
+// 3:1), else the nearest mix of it with the background's text colour that does.
+wxColour readableOn(const wxColour& colour, const wxColour& background);
+// The contrast ratio of two colours by their relative luminance, 1 to 21.
+double contrastRatio(const wxColour& a, const wxColour& b);
 // Button face moved towards the system colour by fraction (0: face, 1: colour).
 wxColour blendSystemColour(SystemColour colour, double fraction);
 // out follows a new tint of a and b; the tint lives while it has followers.

@@ -122,6 +122,8 @@ public:
     // Where paint puts the title and the message.
     wxPoint titlePosition() const;
     wxPoint messagePosition() const;
+    const wxColour& titleColour() const noexcept { return titleColour_; }
+    const wxColour& backgroundColourTop() const noexcept { return backgroundTop_; }
 
     Signal<> linkClicked;
 
