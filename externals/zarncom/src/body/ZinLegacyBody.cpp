@@ -52,13 +52,14 @@ public:
         std::memcpy(&value, &bits, 8);
         return value;
     }
-    // Single-byte characters up to the first NUL, at most width.
+    // Single-byte characters up to the first NUL, at most width: the names
+    // and units of the fixed records, in the OEM code page as the writers put them.
     zarn::String text(size_t at, size_t width) const
     {
         size_t n = 0;
         while (n < width && bytes_.at(at + n) != 0)
             ++n;
-        return zarn::String(zarn::ansiToWideN(reinterpret_cast<const char*>(bytes_.data() + at), n));
+        return zarn::String(zarn::multiByteToWideN(zarn::kCodePageOem, reinterpret_cast<const char*>(bytes_.data() + at), n));
     }
     // The 10-byte data reference of V3.00 to V3.13.
     DataRef dataRef(size_t at) const

@@ -125,14 +125,14 @@ void Zin::attachFixedMembers()
 
 void Zin::setEcuName(const std::string& text8)
 {
-    ecuName_ = zarn::ansiToWideN(text8.data(), std::min<size_t>(text8.size(), 8));
+    ecuName_ = zarn::fromCodePage(text8.substr(0, 8), zarn::kCodePageWindows1252);
     padNameAndVersion();
     identity_.setName(zarn::toUtf8(ecuName_));
 }
 
 void Zin::setEcuVersion(const std::string& text5)
 {
-    ecuVersion_ = zarn::ansiToWideN(text5.data(), std::min<size_t>(text5.size(), 5));
+    ecuVersion_ = zarn::fromCodePage(text5.substr(0, 5), zarn::kCodePageWindows1252);
     padNameAndVersion();
     identity_.setVersion(zarn::toUtf8(ecuVersion_));
 }
