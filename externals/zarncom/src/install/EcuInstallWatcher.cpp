@@ -154,6 +154,7 @@ void EcuInstallWatcher::run()
 void EcuInstallWatcher::scan()
 {
     seenFiles_.clear();
+    arrived_.clear();
     std::vector<zarn::String> listed;
     std::atomic<bool> going{keepRunning()};
     zarn::findFiles(folder_, u"*", listed, false, &going);
@@ -182,6 +183,10 @@ void EcuInstallWatcher::scan()
     for (const zarn::String& path : known) {
         if (seenFiles_.count(path) != 0)
             continue;
+        if (followRename(path)) {
+            knownFiles_.erase(path);
+            continue;
+        }
         handler_.postInfo(zarn::translate(u"Uninstalling deleted ECU definition: %0").arg(path));
         EcuInstallEntry request;
         request.sourcePath = path;
@@ -196,6 +201,22 @@ void EcuInstallWatcher::scan()
     }
 }
 
+bool EcuInstallWatcher::followRename(const zarn::String& path)
+{
+    const std::vector<EcuInstallEntry> from = handler_.entriesFrom(path);
+    size_t moved = 0;
+    for (const EcuInstallEntry& entry : from) {
+        const EcuInstallKey key = EcuInstallHandler::entryFromIdentity(entry.identity);
+        for (const auto& [arrival, arrivalKey] : arrived_)
+            if (arrivalKey == key) {
+                handler_.moveSource(entry, arrival);
+                ++moved;
+                break;
+            }
+    }
+    return !from.empty() && moved == from.size();
+}
+
 void EcuInstallWatcher::installFile(const zarn::String& path, bool modified)
 {
     try {
@@ -206,6 +227,8 @@ void EcuInstallWatcher::installFile(const zarn::String& path, bool modified)
         EcuInstallEntry request;
         request.sourcePath = path;
         handler_.install(request, {}, !(modified && (!before.empty() || handler_.isInstalledPath(path))));
+        if (!modified && !request.identity.empty())
+            arrived_.emplace_back(path, EcuInstallHandler::entryFromIdentity(request.identity));
         if (!modified)
             return;
         const EcuInstallKey key = EcuInstallHandler::entryFromIdentity(request.identity);

@@ -10,9 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarncom/install/EcuInstallEntry.h"
 
 namespace zarn {
 class DirectoryWatcherThread;
@@ -47,6 +50,9 @@ public:
 private:
     class Worker;
     bool keepRunning() const;
+    // Moves what was installed from a vanished path to a file of this scan
+    // with the same identity; false when nothing stays installed that way.
+    bool followRename(const zarn::String& path);
     bool waitForChange();
     void onFolderChanged();
 
@@ -64,6 +70,8 @@ private:
     zarn::String folder_;
     std::map<zarn::String, uint64_t> knownFiles_;
     std::set<zarn::String> seenFiles_;
+    // The files of this scan that were new, with the key of their identity.
+    std::vector<std::pair<zarn::String, EcuInstallKey>> arrived_;
 };
 
 } // namespace zarncom
