@@ -10,8 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <utility>
-#include <vector>
 
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
@@ -50,8 +48,12 @@ public:
 private:
     class Worker;
     bool keepRunning() const;
-    // Moves what was installed from a vanished path to a file of this scan
-    // with the same identity; false when nothing stays installed that way.
+    // Lists the folder, installing what is new or changed; false when the
+    // watcher was stopped meanwhile.
+    bool walkFolder();
+    // Moves what was installed from a vanished path to a file still in the
+    // folder with the same identity (the same file renamed, or a copy);
+    // false when something would stay installed from the vanished path.
     bool followRename(const zarn::String& path);
     bool waitForChange();
     void onFolderChanged();
@@ -70,8 +72,8 @@ private:
     zarn::String folder_;
     std::map<zarn::String, uint64_t> knownFiles_;
     std::set<zarn::String> seenFiles_;
-    // The files of this scan that were new, with the key of their identity.
-    std::vector<std::pair<zarn::String, EcuInstallKey>> arrived_;
+    // The key of each known file's identity, as its last install found it.
+    std::map<zarn::String, EcuInstallKey> keys_;
 };
 
 } // namespace zarncom
