@@ -89,6 +89,8 @@ public:
     }
     void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
                    int precision = -1, ICalibration* cal = nullptr) override;
+    // A number for an object whose gain is 0 (in a linear conversion) throws
+    // zarn::Exception: no raw value gives it.
     ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
                          ICalibration* cal = nullptr) override;
     void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
@@ -308,6 +310,7 @@ private:
     ScalarValue limitOf(bool maximum, ICalibration* cal);
     ScalarValue reciprocalLimit(bool maximum, ICalibration* cal);
     ScalarValue entryToRaw(const ScalarValue& entry, ICalibration* cal);
+    void refuseZeroGain(ICalibration* cal);
     void recomputeDoubles() noexcept;
     void walk(uint32_t axis, uint32_t axes, CellIndex& cell, uint32_t* indices, ICalibration* cal,
               const std::function<void(const CellIndex&)>& visit);
