@@ -163,6 +163,10 @@ zarn::RefCountedGuardedPtr<Calibration> Calibration::open(const uint8_t* bytes, 
                                                           std::vector<zarn::String>& warnings)
 {
     CalibrationFileReader reader(bytes, count);
+    // A file that is no store has no identity to compare: say what it is not.
+    if (!reader.isStore())
+        throw BadCalibration(
+            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()));
     const EcuIdentity& mine = definition->identity();
     if (!EcuIdentity::matches(mine, reader.identity()))
         throw IncorrectCalibration(zarn::translate(u"Incorrect Calibration: loading %0 for %1")

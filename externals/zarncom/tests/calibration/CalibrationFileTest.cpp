@@ -185,6 +185,20 @@ TEST(CalibrationFile, EveryByteOfTheStoredVersionComesBack)
     }
 }
 
+TEST(CalibrationFile, AFileThatIsNoStoreIsRefusedAsNoCalibrationBeforeItsIdentity)
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    const std::string text = "Not a store file at all";
+    std::vector<zarn::String> warnings;
+    try {
+        Calibration::open(reinterpret_cast<const uint8_t*>(text.data()), text.size(), zin, warnings);
+        FAIL() << "accepted";
+    } catch (const BadCalibration& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "This file does not appear to be a Vantic Studio calibration file");
+    }
+    EXPECT_EQ(zin->calibration(), nullptr);
+}
+
 TEST(CalibrationFile, AnotherFormatIsNotThisProgramsCalibration)
 {
     auto zin = definitionWith({{0x1000, 16}});
