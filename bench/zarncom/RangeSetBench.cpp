@@ -251,8 +251,8 @@ std::unique_ptr<zarncom::Zin> tablesBenchDefinition(int64_t tables)
     }
     for (int64_t i = 0; i < tables / 4; ++i) {
         const zarn::String name = zarn::String(u"map ") + zarn::String::number(static_cast<long long>(i));
-        zarncom::Map* map =
-            z.maps.append(std::make_unique<zarncom::Map>(&z, name, zarncom::DataRef(0x100000 + 64 * uint32_t(i), 1, 0)));
+        const zarncom::DataRef ref(0x100000 + 64 * uint32_t(i), 1, 0);
+        zarncom::Map* map = z.maps.append(std::make_unique<zarncom::Map>(&z, name, ref));
         map->xAxis.setElementCount(8);
         map->yAxis.setElementCount(4);
         map->xAxis.setKindFlags(zarncom::Axis::kLegacyTable);
@@ -261,7 +261,10 @@ std::unique_ptr<zarncom::Zin> tablesBenchDefinition(int64_t tables)
     return zin;
 }
 
-int64_t tablesBenchCount(const benchmark::State& state) { return vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100); }
+int64_t tablesBenchCount(const benchmark::State& state)
+{
+    return vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100);
+}
 
 void ZinBodyWriteTables(benchmark::State& state)
 {

@@ -28,10 +28,11 @@ constexpr unsigned kLegacyCodePage = zarn::kCodePageWindows1252;
 
 zarn::ArchiveException tooLarge(const zarn::String& file, uint64_t size)
 {
-    return zarn::ArchiveException(zarn::translate(u"ZIN file too large: \"%0\" is %1 bytes, where a ZIN file holds at most %2")
-                                      .arg(file)
-                                      .arg(size)
-                                      .arg(kMaxFileSize));
+    return zarn::ArchiveException(
+        zarn::translate(u"ZIN file too large: \"%0\" is %1 bytes, where a ZIN file holds at most %2")
+            .arg(file)
+            .arg(size)
+            .arg(kMaxFileSize));
 }
 
 // The integrity block of a whole file: the keyed digest of the header and

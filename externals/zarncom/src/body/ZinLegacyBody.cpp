@@ -59,7 +59,8 @@ public:
         size_t n = 0;
         while (n < width && bytes_.at(at + n) != 0)
             ++n;
-        return zarn::String(zarn::multiByteToWideN(zarn::kCodePageOem, reinterpret_cast<const char*>(bytes_.data() + at), n));
+        const char* first = reinterpret_cast<const char*>(bytes_.data() + at);
+        return zarn::String(zarn::multiByteToWideN(zarn::kCodePageOem, first, n));
     }
     // The 10-byte data reference of V3.00 to V3.13.
     DataRef dataRef(size_t at) const

@@ -62,7 +62,8 @@ TEST(ZinFileTest, FilesPastThe32BitSizeAreRefusedBeforeLoading)
         ZinArchive archive(path, ZinArchive::Read);
         FAIL() << "opened";
     } catch (const zarn::ArchiveException& e) {
-        EXPECT_EQ(e.message(), u"ZIN file too large: \"" + path + u"\" is 4294967296 bytes, where a ZIN file holds at most 4294967295");
+        EXPECT_EQ(e.message(), u"ZIN file too large: \"" + path +
+                                   u"\" is 4294967296 bytes, where a ZIN file holds at most 4294967295");
     }
 }
 

@@ -250,8 +250,8 @@ TEST(ConvertersTest, IntegerConstantsOnSignedRawsKeepTheSign)
             testing::FakeCalibration memory;
             zin.setCalibration(&memory);
             auto p = typedValue(zin, size, true, c.scaling);
-            ASSERT_TRUE(p->writeValue(ScalarValue::fromSigned(c.raw, ScalarValue::signedTypeOfSize(size)), kNoIndexes, 0,
-                                      &memory));
+            const ScalarValue raw = ScalarValue::fromSigned(c.raw, ScalarValue::signedTypeOfSize(size));
+            ASSERT_TRUE(p->writeValue(raw, kNoIndexes, 0, &memory));
             EXPECT_EQ(p->readEngineering(kNoIndexes, nullptr, &memory).toDouble(), c.engineering);
             memory.setBytes(0x100, 0, size);
             EXPECT_TRUE(p->writeText(zarn::String::number(c.engineering, 'g', 6), kNoIndexes, 0, &memory));
@@ -283,7 +283,8 @@ TEST(ConvertersTest, AZeroGainRefusesTypedValues)
             p->writeText(u"7", kNoIndexes, 0, &memory);
             ADD_FAILURE() << "a typed value was taken";
         } catch (const zarn::Exception& e) {
-            EXPECT_EQ(zarn::toUtf8(e.message()), "\"Idle target\" has a gain of 0: no raw value gives a value typed for it");
+            EXPECT_EQ(zarn::toUtf8(e.message()),
+                      "\"Idle target\" has a gain of 0: no raw value gives a value typed for it");
         }
         EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), before);
         zin.setCalibration(nullptr);

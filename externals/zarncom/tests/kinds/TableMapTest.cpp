@@ -35,10 +35,11 @@ TEST(TableMapTest, ReadTablesKnowWhetherTheyAreLookedUp)
     {
         Zin zin;
         for (int i = 0; i < 40; ++i)
-            zin.tables.append(std::make_unique<Table>(&zin, u"t" + zarn::String::number(i), DataRef(0x100 + 32 * i, 2, 0)))
+            zin.tables.append(std::make_unique<Table>(&zin, u"t" + zarn::String::number(i), DataRef(0x100 + 32 * i, 2)))
                 ->xAxis.setElementCount(4);
         for (int i = 0; i < 10; ++i) {
-            Map* map = zin.maps.append(std::make_unique<Map>(&zin, u"m" + zarn::String::number(i), DataRef(0x1000 + 64 * i, 1, 0)));
+            const DataRef ref(0x1000 + 64 * i, 1, 0);
+            Map* map = zin.maps.append(std::make_unique<Map>(&zin, u"m" + zarn::String::number(i), ref));
             map->xAxis.setElementCount(4);
             map->yAxis.setElementCount(2);
             map->xAxis.setKindFlags(Axis::kLegacyTable);
