@@ -75,11 +75,14 @@ private:
 int32_t axisScalar(int32_t index) { return index < 0 ? -1 : index; }
 
 // Byte 92 of the value head means "communication code" for options from
-// V3.12 and for every kind from V3.13; before, it is not taken.
+// V3.12 and for every kind from V3.13; before, it is not taken. The record
+// made its limits as a code: they are made again for what it is.
 void keepComCodeFrom(ComType& value, int32_t version, int32_t from)
 {
-    if (version < from)
+    if (version < from && value.isComCode(nullptr)) {
         value.setComCode(false);
+        value.afterLoad();
+    }
 }
 
 void setAxis(Axis& axis, uint32_t count, uint32_t kindLow, double start, double offset, int32_t input)

@@ -488,6 +488,30 @@ TEST(ZinLegacyComCode, TakenForOptionsFromV312AndForAllFromV313)
     }
 }
 
+// A version that does not take the record's communication-code byte for a
+// kind: the limits the record made as a code are made again without it, so
+// a file saved from what it read saves again to the same bytes. The file is
+// a V3.12 definition whose 2-byte map has the byte set.
+TEST(ZinLegacyComCode, ADroppedCodeLeavesNoLimitsOfIt)
+{
+    TempZin source;
+    std::vector<uint8_t> original;
+    zarn::readFileBytes(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/comcode_map_v312.zin"), original);
+    ASSERT_FALSE(original.empty());
+    source.setBytes(std::string(original.begin(), original.end()));
+    auto loaded = source.read();
+    ASSERT_EQ(loaded->maps.size(), 1u);
+    EXPECT_FALSE(loaded->mapAt(0)->isComCode());
+    EXPECT_EQ(loaded->mapAt(0)->rawType(nullptr), ScalarValue::kU16);
+    TempZin file;
+    file.write(*loaded, kZinV312);
+    auto read = file.read();
+    EXPECT_EQ(read->mapAt(0)->cachedMaximum(), loaded->mapAt(0)->cachedMaximum());
+    TempZin again;
+    again.write(*read, kZinV312);
+    EXPECT_EQ(again.bytes(), file.bytes());
+}
+
 TEST_P(LegacyRoundTrip, IdentityOnlyStopsAfterNameAndVersion)
 {
     auto original = legacyDefinition();

@@ -198,7 +198,13 @@ public:
     void setReciprocal(bool flag);
     void setFractional(bool flag);
     bool fractionalFlag() const noexcept { return isFractional_; }
-    void setComCode(bool flag) { isComCode_ = flag; }
+    // A communication code is a raw type of its own.
+    void setComCode(bool flag)
+    {
+        isComCode_ = flag;
+        forgetRawType();
+        resetConversionCache();
+    }
     void setDisplayMode(int32_t mode) { displayMode_ = static_cast<int16_t>(mode); }
     void setFunctionTable(zarn::RCPtr<FunctionTable> table);
     const zarn::RCPtr<FunctionTable>& sharedFunctionTable() const noexcept { return functionTable_; }
