@@ -9,6 +9,11 @@
 //
 // Also, for the note: the write and the read of a V3.34 definition body of
 // 20,000 objects (parameters, options, tables and maps) through a file.
+//
+// And a body of n tables (8,000 and 32,000), a quarter of them the breakpoint
+// tables of as many maps: reading it asks every table whether an axis looks
+// it up. The read is compared with the write of the same body, whose work
+// grows with n; their ratio stays the same at both sizes when the read does.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +21,9 @@
 
 #include <zarncom/archive/ZinArchive.h>
 #include <zarncom/definition/Zin.h>
+#include <zarncom/kinds/Axis.h>
 #include <zarncom/kinds/EcuRangeSet.h>
+#include <zarncom/kinds/TableMap.h>
 
 #include <boost/icl/interval_set.hpp>
 
@@ -230,7 +237,70 @@ void ZinBodyReadV334(benchmark::State& state)
 }
 BENCHMARK(ZinBodyReadV334)->Unit(benchmark::kMillisecond);
 
+// --- a body of many tables ---
+
+std::unique_ptr<zarncom::Zin> tablesBenchDefinition(int64_t tables)
+{
+    auto zin = std::make_unique<zarncom::Zin>();
+    zarncom::Zin& z = *zin;
+    for (int64_t i = 0; i < tables; ++i) {
+        const zarn::String name = zarn::String(u"table ") + zarn::String::number(static_cast<long long>(i));
+        zarncom::Table* table = z.tables.append(
+            std::make_unique<zarncom::Table>(&z, name, zarncom::DataRef(0x1000 + 32 * uint32_t(i), 2, 0)));
+        table->xAxis.setElementCount(8);
+    }
+    for (int64_t i = 0; i < tables / 4; ++i) {
+        const zarn::String name = zarn::String(u"map ") + zarn::String::number(static_cast<long long>(i));
+        const zarncom::DataRef ref(0x100000 + 64 * uint32_t(i), 1, 0);
+        zarncom::Map* map = z.maps.append(std::make_unique<zarncom::Map>(&z, name, ref));
+        map->xAxis.setElementCount(8);
+        map->yAxis.setElementCount(4);
+        map->xAxis.setKindFlags(zarncom::Axis::kLegacyTable);
+        map->xAxis.inputIndex = int32_t(4 * i);
+    }
+    return zin;
+}
+
+int64_t tablesBenchCount(const benchmark::State& state)
+{
+    return vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100);
+}
+
+void ZinBodyWriteTables(benchmark::State& state)
+{
+    const int64_t tables = tablesBenchCount(state);
+    const auto zin = tablesBenchDefinition(tables);
+    for (auto _ : state)
+        writeBenchBody(*zin);
+    std::filesystem::remove(zarn::toUtf8(bodyBenchPath()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * tables);
+}
+BENCHMARK(ZinBodyWriteTables)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
+void ZinBodyReadTables(benchmark::State& state)
+{
+    const int64_t tables = tablesBenchCount(state);
+    writeBenchBody(*tablesBenchDefinition(tables));
+    for (auto _ : state) {
+        zarncom::ZinArchive archive(bodyBenchPath(), zarncom::ZinArchive::Read);
+        archive.readHeader();
+        zarncom::Zin zin;
+        zin.readV315(archive);
+        vantic::bench::require(int64_t(zin.tables.size()) == tables, "the body read back other tables");
+        vantic::bench::require(zin.tableAt(0)->usedAsLookup() && !zin.tableAt(1)->usedAsLookup(),
+                               "the tables' lookup answers differ from the body's axes");
+        benchmark::DoNotOptimize(zin.maps.size());
+    }
+    std::filesystem::remove(zarn::toUtf8(bodyBenchPath()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * tables);
+}
+BENCHMARK(ZinBodyReadTables)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+
 } // namespace
 
+VANTIC_BENCH_RATIO("ZinBodyReadTables/8000", "ZinBodyWriteTables/8000",
+                   "8,000 tables, 2,000 maps: body read / write");
+VANTIC_BENCH_RATIO("ZinBodyReadTables/32000", "ZinBodyWriteTables/32000",
+                   "32,000 tables, 8,000 maps: body read / write");
 VANTIC_BENCH_RATIO("EcuRangeSetOperations", "IclIntervalSetOperations",
                    "1,000,000 range insertions, subtractions and overlap tests on four pages");

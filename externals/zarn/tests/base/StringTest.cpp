@@ -83,6 +83,22 @@ TEST(StringTest, SingleByteCodePages)
     EXPECT_EQ(zarn::wideToMultiByte(1251, u"\u0410"), "\xC0");
 }
 
+// The stored formats' single-byte fields: each byte is one character and
+// comes back, the five bytes 1252 leaves undefined as the C1 controls.
+TEST(StringTest, EveryWindows1252ByteComesBack)
+{
+    std::string all;
+    for (int b = 0; b <= 0xFF; ++b)
+        all.push_back(char(b));
+    const zarn::String text = zarn::fromCodePage(all, zarn::kCodePageWindows1252);
+    ASSERT_EQ(text.size(), 256u);
+    for (const int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(text[size_t(b)], char16_t(b));
+    EXPECT_EQ(text[0xB1], u'\u00b1');
+    std::string back = zarn::wideToMultiByte(zarn::kCodePageWindows1252, text.data() + 1, text.size() - 1);
+    EXPECT_EQ(back, all.substr(1));
+}
+
 TEST(StringTest, EncodeAndDecodeString)
 {
     std::vector<uint8_t> out;

@@ -26,10 +26,13 @@ constexpr size_t kBlockEnd = kZinHeaderSize + kZinBlockSize;
 // Legacy texts: their single-byte form is Windows-1252; flag 1 marks UTF-16LE.
 constexpr unsigned kLegacyCodePage = zarn::kCodePageWindows1252;
 
-zarn::ArchiveException tooLarge(uint64_t size)
+zarn::ArchiveException tooLarge(const zarn::String& file, uint64_t size)
 {
     return zarn::ArchiveException(
-        zarn::translate(u"ZIN file too large: %1 bytes, where a ZIN file holds at most %2").arg(size).arg(kMaxFileSize));
+        zarn::translate(u"ZIN file too large: \"%0\" is %1 bytes, where a ZIN file holds at most %2")
+            .arg(file)
+            .arg(size)
+            .arg(kMaxFileSize));
 }
 
 // The integrity block of a whole file: the keyed digest of the header and
@@ -114,7 +117,7 @@ void ZinArchive::open(const zarn::String& fileName, uint32_t mode)
     const int64_t size = file_.size();
     if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
         file_.close();
-        throw tooLarge(static_cast<uint64_t>(size));
+        throw tooLarge(fileName_, static_cast<uint64_t>(size));
     }
     buffer_.resize(static_cast<size_t>(size));
     if (!buffer_.empty())
@@ -211,7 +214,7 @@ void ZinArchive::write(const void* source, size_t length)
 {
     const uint64_t end = uint64_t(position_) + length;
     if (end > kMaxFileSize)
-        throw tooLarge(end);
+        throw tooLarge(fileName_, end);
     if (end > buffer_.size()) {
         if (end > buffer_.capacity())
             buffer_.reserve(std::max<size_t>(2 * buffer_.capacity(), static_cast<size_t>(end)));

@@ -35,6 +35,13 @@ constexpr size_t kOldStringOrder[] = {0, 2, 3, 1};
 constexpr size_t kStringOrder[] = {0, 2, 3, 1, 4, 5};
 constexpr size_t kProductIdRegister = 5;
 
+// The ECU name and version fields hold Windows-1252 bytes: every byte reads
+// back as the character it was.
+std::string fixedText(const zarn::String& text)
+{
+    return zarn::wideToMultiByte(zarn::kCodePageWindows1252, text.data(), text.size());
+}
+
 void transferFlag(ZinArchive& archive, bool& flag)
 {
     uint8_t byte = flag ? 1 : 0;
@@ -256,8 +263,8 @@ bool Zin::writeCurrent(ZinArchive& archive)
         signatureBlock.fill(0);
         archive.write(signatureBlock.data(), signatureBlock.size());
     }
-    std::string name = zarn::toAnsi(ecuName_);
-    std::string ecuVersionText = zarn::toAnsi(ecuVersion_);
+    std::string name = fixedText(ecuName_);
+    std::string ecuVersionText = fixedText(ecuVersion_);
     archive.serializeFixedText(name, 8);
     archive.serializeFixedText(ecuVersionText, 5);
     if (version >= kZinV331) {
@@ -369,8 +376,8 @@ bool Zin::writeFixedRecordBody(ZinArchive& archive, int32_t version)
     archive.setVersion(version);
     archive.writeHeader();
     const bool v306 = version == kZinV306;
-    std::string name = zarn::toAnsi(ecuName_);
-    std::string ecuVersionText = zarn::toAnsi(ecuVersion_);
+    std::string name = fixedText(ecuName_);
+    std::string ecuVersionText = fixedText(ecuVersion_);
     archive.serializeFixedText(name, 8);
     archive.serializeFixedText(ecuVersionText, 5);
     for (const size_t i : {0, 1, 2})

@@ -52,13 +52,15 @@ public:
         std::memcpy(&value, &bits, 8);
         return value;
     }
-    // Single-byte characters up to the first NUL, at most width.
+    // Single-byte characters up to the first NUL, at most width: the names
+    // and units of the fixed records, in the OEM code page as the writers put them.
     zarn::String text(size_t at, size_t width) const
     {
         size_t n = 0;
         while (n < width && bytes_.at(at + n) != 0)
             ++n;
-        return zarn::String(zarn::ansiToWideN(reinterpret_cast<const char*>(bytes_.data() + at), n));
+        const char* first = reinterpret_cast<const char*>(bytes_.data() + at);
+        return zarn::String(zarn::multiByteToWideN(zarn::kCodePageOem, first, n));
     }
     // The 10-byte data reference of V3.00 to V3.13.
     DataRef dataRef(size_t at) const
@@ -73,11 +75,14 @@ private:
 int32_t axisScalar(int32_t index) { return index < 0 ? -1 : index; }
 
 // Byte 92 of the value head means "communication code" for options from
-// V3.12 and for every kind from V3.13; before, it is not taken.
+// V3.12 and for every kind from V3.13; before, it is not taken. The record
+// made its limits as a code: they are made again for what it is.
 void keepComCodeFrom(ComType& value, int32_t version, int32_t from)
 {
-    if (version < from)
+    if (version < from && value.isComCode(nullptr)) {
         value.setComCode(false);
+        value.afterLoad();
+    }
 }
 
 void setAxis(Axis& axis, uint32_t count, uint32_t kindLow, double start, double offset, int32_t input)

@@ -151,7 +151,7 @@ bool CalibrationFileReader::readStoredIdentity()
         char version[6] = {};
         OP5_getValue(found, VID_VERSION, version, 5);
         if (version[0] != '\0')
-            identity_.setVersion(version);
+            identity_.setVersion(zarn::toUtf8(zarn::fromCodePage(version, zarn::kCodePageWindows1252)));
     }
     return !identity_.empty();
 }
@@ -163,6 +163,10 @@ zarn::RefCountedGuardedPtr<Calibration> Calibration::open(const uint8_t* bytes, 
                                                           std::vector<zarn::String>& warnings)
 {
     CalibrationFileReader reader(bytes, count);
+    // A file that is no store has no identity to compare: say what it is not.
+    if (!reader.isStore())
+        throw BadCalibration(
+            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()));
     const EcuIdentity& mine = definition->identity();
     if (!EcuIdentity::matches(mine, reader.identity()))
         throw IncorrectCalibration(zarn::translate(u"Incorrect Calibration: loading %0 for %1")
@@ -464,7 +468,9 @@ bool Calibration::writeToStore(void* sessionHandle, std::vector<zarn::String>& w
         std::string name = zarn::toUtf8(zin->ecuName());
         store::setUtf8(identityItem, VID_NAME, name.substr(0, 8));
         char version[5] = {};
-        const std::string ansi = zarn::toAnsi(zin->ecuVersion());
+        // Windows-1252, as the definition's own version field.
+        const std::string ansi = zarn::wideToMultiByte(zarn::kCodePageWindows1252, zin->ecuVersion().data(),
+                                                       zin->ecuVersion().size());
         std::memcpy(version, ansi.data(), std::min<size_t>(ansi.size(), 5));
         OP5_setValue(identityItem, VID_VERSION, version, 5);
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/text/NumberText.h"
 #include "zarncom/comtype/ComType.h"
@@ -313,6 +314,17 @@ void ComType::formatRaw(zarn::String& text, const ScalarValue& raw, const IndexV
     }
 }
 
+void ComType::refuseZeroGain(ICalibration* cal)
+{
+    // The linear stages divide by the gain on the way back: with a gain of 0
+    // every typed value would write the raw type's limit.
+    const Stage stage = conversionStage(cal);
+    if ((stage == Stage::LinearDouble || stage == Stage::LinearValue || stage == Stage::LinearDenominator) &&
+        gain_.toDouble() == 0.0)
+        throw zarn::Exception(
+            zarn::translate(u"\"%0\" has a gain of 0: no raw value gives a value typed for it").arg(name_));
+}
+
 ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
 {
     if (ok != nullptr)
@@ -370,8 +382,10 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
     if (startsWithPrefix(text, u'x') || startsWithPrefix(text, u'b')) {
         const int base = startsWithPrefix(text, u'x') ? 16 : 2;
         const ScalarValue value = ScalarValue::parse(text, unsignedOfSize(size == 0 ? 8 : size), base);
-        if (displayMode_ != 0)
+        if (displayMode_ != 0) {
+            refuseZeroGain(cal);
             return engineeringToRaw(value, idx, cal);
+        }
         return value;
     }
     double number = 0;
@@ -380,6 +394,7 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
             *ok = false;
         return {};
     }
+    refuseZeroGain(cal);
     ScalarValue engineering = ScalarValue::fromDouble(number);
     engineering.convertTo(engineeringType(cal));
     return engineeringToRaw(engineering, idx, cal);

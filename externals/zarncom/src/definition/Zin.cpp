@@ -125,16 +125,69 @@ void Zin::attachFixedMembers()
 
 void Zin::setEcuName(const std::string& text8)
 {
-    ecuName_ = zarn::ansiToWideN(text8.data(), std::min<size_t>(text8.size(), 8));
+    ecuName_ = zarn::fromCodePage(text8.substr(0, 8), zarn::kCodePageWindows1252);
     padNameAndVersion();
     identity_.setName(zarn::toUtf8(ecuName_));
 }
 
 void Zin::setEcuVersion(const std::string& text5)
 {
-    ecuVersion_ = zarn::ansiToWideN(text5.data(), std::min<size_t>(text5.size(), 5));
+    ecuVersion_ = zarn::fromCodePage(text5.substr(0, 5), zarn::kCodePageWindows1252);
     padNameAndVersion();
     identity_.setVersion(zarn::toUtf8(ecuVersion_));
+}
+
+namespace {
+
+// Calls each table a table-driven axis of object takes its breakpoints from
+// until one call says stop.
+template <typename F>
+bool eachBreakpointTable(MetaObject* object, F&& found)
+{
+    const uint32_t axes = object != nullptr ? object->axisCount(nullptr) : 0;
+    for (uint32_t a = 0; a < axes; ++a) {
+        MetaObject* axisItem = object->axisAt(a, nullptr);
+        Axis* axis = axisItem != nullptr ? axisItem->asAxis() : nullptr;
+        if (axis != nullptr && axis->isTableDriven())
+            if (const Table* source = axis->breakpointTable(); source != nullptr && found(source))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Zin::isBreakpointTable(const Table& table) const
+{
+    // Only these kinds have axes of their own; log maps show their base map's.
+    const std::array<const ZinItemList*, 3> lists{&tables, &maps, &parameterTables};
+    BreakpointIndex& index = breakpoints_;
+    bool stale = !index.made;
+    for (size_t k = 0; k < lists.size(); ++k)
+        stale = stale || index.clears[k] != lists[k]->clearCount() || index.indexed[k] > lists[k]->size();
+    if (stale) {
+        index.tables.clear();
+        index.indexed.fill(0);
+        for (size_t k = 0; k < lists.size(); ++k)
+            index.clears[k] = lists[k]->clearCount();
+        index.made = true;
+    }
+    for (size_t k = 0; k < lists.size(); ++k)
+        for (size_t& i = index.indexed[k]; i + 1 < lists[k]->size(); ++i)
+            eachBreakpointTable(lists[k]->at(int64_t(i)), [&index](const Table* source) {
+                index.tables.insert(source);
+                return false;
+            });
+    if (index.tables.count(&table) != 0)
+        return true;
+    const auto isThis = [&table](const Table* source) { return source == &table; };
+    if (eachBreakpointTable(dataStream.get(), isThis))
+        return true;
+    for (size_t k = 0; k < lists.size(); ++k)
+        if (lists[k]->size() > index.indexed[k] &&
+            eachBreakpointTable(lists[k]->at(int64_t(lists[k]->size() - 1)), isThis))
+            return true;
+    return false;
 }
 
 void Zin::padNameAndVersion()

@@ -542,6 +542,21 @@ void EcuInstallHandler::uninstallStored(const EcuInstallEntry& stored)
     commit([&key](EcuInstallManifest& manifest) { return manifest.removeKey(key); });
 }
 
+void EcuInstallHandler::moveSource(const EcuInstallEntry& stored, const zarn::String& source)
+{
+    EcuInstallLock::Guard guard;
+    EcuInstallEntry moved = stored;
+    moved.sourcePath = source;
+    moved.identity.setString("OriginalPath", zarn::toUtf8(source));
+    if (installInPlace_) {
+        moved.identity.setString("InstallPath", zarn::toUtf8(source));
+        moved.fileName = source;
+    }
+    moved.originText = moved.identity.toJson();
+    logLine(u"ECU definition source renamed: " + stored.sourcePath + u" to " + source);
+    commit([&moved](EcuInstallManifest& manifest) { return manifest.addOrUpdate(moved); });
+}
+
 void EcuInstallHandler::removeMissingInstallations()
 {
     std::vector<EcuInstallEntry> missing;

@@ -151,15 +151,13 @@ void EcuInstallWatcher::run()
     ended();
 }
 
-void EcuInstallWatcher::scan()
+bool EcuInstallWatcher::walkFolder()
 {
-    seenFiles_.clear();
     std::vector<zarn::String> listed;
     std::atomic<bool> going{keepRunning()};
     zarn::findFiles(folder_, u"*", listed, false, &going);
     for (const zarn::String& path : listed) {
-        if (watcherIsRegularFile(path)) {
-            seenFiles_.insert(path);
+        if (watcherIsRegularFile(path) && seenFiles_.insert(path).second) {
             const uint64_t time = zarn::fileTimeOrZero(path);
             const auto known = knownFiles_.find(path);
             if (known == knownFiles_.end()) {
@@ -173,15 +171,34 @@ void EcuInstallWatcher::scan()
             }
         }
         if (!keepRunning())
-            return;
+            return false;
     }
+    return true;
+}
+
+void EcuInstallWatcher::scan()
+{
+    seenFiles_.clear();
+    if (!walkFolder())
+        return;
     std::vector<zarn::String> known;
     known.reserve(knownFiles_.size());
     for (const auto& [path, time] : knownFiles_)
-        known.push_back(path);
+        if (seenFiles_.count(path) == 0)
+            known.push_back(path);
+    // A listing made while a file is renamed may hold neither name: the
+    // folder is listed once more, so that the new name is there to take
+    // over the old one's installation.
+    if (!known.empty() && !walkFolder())
+        return;
     for (const zarn::String& path : known) {
         if (seenFiles_.count(path) != 0)
             continue;
+        keys_.erase(path);
+        if (followRename(path)) {
+            knownFiles_.erase(path);
+            continue;
+        }
         handler_.postInfo(zarn::translate(u"Uninstalling deleted ECU definition: %0").arg(path));
         EcuInstallEntry request;
         request.sourcePath = path;
@@ -196,6 +213,22 @@ void EcuInstallWatcher::scan()
     }
 }
 
+bool EcuInstallWatcher::followRename(const zarn::String& path)
+{
+    const std::vector<EcuInstallEntry> from = handler_.entriesFrom(path);
+    size_t moved = 0;
+    for (const EcuInstallEntry& entry : from) {
+        const EcuInstallKey key = EcuInstallHandler::entryFromIdentity(entry.identity);
+        for (const auto& [other, otherKey] : keys_)
+            if (otherKey == key && seenFiles_.count(other) != 0) {
+                handler_.moveSource(entry, other);
+                ++moved;
+                break;
+            }
+    }
+    return !from.empty() && moved == from.size();
+}
+
 void EcuInstallWatcher::installFile(const zarn::String& path, bool modified)
 {
     try {
@@ -206,6 +239,8 @@ void EcuInstallWatcher::installFile(const zarn::String& path, bool modified)
         EcuInstallEntry request;
         request.sourcePath = path;
         handler_.install(request, {}, !(modified && (!before.empty() || handler_.isInstalledPath(path))));
+        if (!request.identity.empty())
+            keys_[path] = EcuInstallHandler::entryFromIdentity(request.identity);
         if (!modified)
             return;
         const EcuInstallKey key = EcuInstallHandler::entryFromIdentity(request.identity);

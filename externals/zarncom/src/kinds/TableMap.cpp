@@ -95,28 +95,18 @@ void Table::resolveAfterLoad()
 bool Table::usedAsLookup() const
 {
     if (usedAsLookupCache_ < 0) {
-        usedAsLookupCache_ = 0;
         const Zin* root = definition();
-        if (root == nullptr)
-            return false;
-        const auto looksUp = [this](MetaObject* object) {
-            const uint32_t axes = object != nullptr ? object->axisCount(nullptr) : 0;
-            for (uint32_t a = 0; a < axes; ++a) {
-                MetaObject* axisItem = object->axisAt(a, nullptr);
-                Axis* axis = axisItem != nullptr ? axisItem->asAxis() : nullptr;
-                if (axis != nullptr && axis->isTableDriven() && axis->breakpointTable() == this)
-                    return true;
-            }
-            return false;
-        };
-        // Only these kinds have axes of their own; log maps show their base map's.
-        bool used = root->dataStream && looksUp(root->dataStream.get());
-        for (const ZinItemList* list : {&root->tables, &root->maps, &root->parameterTables})
-            for (size_t i = 0; !used && i < list->size(); ++i)
-                used = looksUp(list->at(int64_t(i)));
-        usedAsLookupCache_ = used ? 1 : 0;
+        usedAsLookupCache_ = root != nullptr && root->isBreakpointTable(*this) ? 1 : 0;
     }
     return usedAsLookupCache_ == 1;
+}
+
+void Table::forgetLookupUse() noexcept
+{
+    usedAsLookupCache_ = -1;
+    invertLookupCache_ = -1;
+    if (const Zin* root = definition())
+        root->forgetBreakpointTables();
 }
 
 bool Table::isInvertedLookup() const

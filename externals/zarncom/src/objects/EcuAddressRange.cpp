@@ -1,13 +1,35 @@
 #include "zarncom/objects/EcuAddressRange.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
 
 #include "zarn/base/Exception.h"
 
 namespace zarncom {
 
+namespace {
+
+// The size a range holds, or the narrowing error naming the range, the size
+// and its limit.
+uint32_t rangeSize(uint32_t address, uint64_t size, uint16_t extension)
+{
+    if (size > std::numeric_limits<uint32_t>::max()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The size of the ECU address range at 0x%08X (extension %u) is %llu bytes, beyond its limit "
+                      "of %u bytes",
+                      unsigned(address), unsigned(extension), static_cast<unsigned long long>(size),
+                      unsigned(std::numeric_limits<uint32_t>::max()));
+        throw zarn::narrow_cast_error(text);
+    }
+    return static_cast<uint32_t>(size);
+}
+
+} // namespace
+
 EcuAddressRange::EcuAddressRange(uint32_t address, uint64_t size, uint16_t extension)
-    : address(address), size(zarn::narrow_cast<uint32_t>(size)), addressExtension(extension)
+    : address(address), size(rangeSize(address, size, extension)), addressExtension(extension)
 {
 }
 

@@ -25,6 +25,7 @@ void ZinItemList::clear() noexcept
 {
     items_.clear();
     stale_ = true;
+    ++clears_;
 }
 
 void ZinItemList::copyFrom(const ZinItemList& source, Zin* definition)

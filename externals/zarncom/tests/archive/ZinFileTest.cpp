@@ -62,7 +62,8 @@ TEST(ZinFileTest, FilesPastThe32BitSizeAreRefusedBeforeLoading)
         ZinArchive archive(path, ZinArchive::Read);
         FAIL() << "opened";
     } catch (const zarn::ArchiveException& e) {
-        EXPECT_NE(e.message().find(u"4294967296"), zarn::String::npos) << zarn::toUtf8(e.message());
+        EXPECT_EQ(e.message(), u"ZIN file too large: \"" + path +
+                                   u"\" is 4294967296 bytes, where a ZIN file holds at most 4294967295");
     }
 }
 

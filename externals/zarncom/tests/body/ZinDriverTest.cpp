@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,51 @@ TEST(ZinDriver, WritesTheDefaultVersionAndRefusesTheOthers)
             EXPECT_EQ(messageOf(e), message);
         }
     }
+}
+
+// The ECU name and version as their 13 fixed bytes: every byte but the
+// terminating 0x00 comes back from a written file, read and written again.
+TEST(ZinDriver, EveryByteOfTheNameAndVersionFieldsComesBack)
+{
+    std::vector<std::string> fields;
+    for (int b = 1; b <= 0xFF; b += 13) {
+        std::string bytes;
+        for (int i = 0; i < 13; ++i)
+            bytes.push_back(char(std::min(b + i, 0xFF)));
+        fields.push_back(bytes);
+    }
+    // The version a fuzzed V3.12 file changed at every save.
+    fields.push_back(std::string("NAME-ECU") + "\xfe\x2b\xdf\xb4\xb3");
+    for (const int32_t version : {kZinV306, kZinV312, kZinV313, kZinV330, kZinV334}) {
+        for (const std::string& field : fields) {
+            SCOPED_TRACE(::testing::Message() << "version " << version << ", first byte " << int(uint8_t(field[0])));
+            Zin zin;
+            zin.setEcuName(field.substr(0, 8));
+            zin.setEcuVersion(field.substr(8));
+            TempZin made;
+            made.write(zin, version);
+            // A file read and saved, then read and saved again.
+            auto loaded = made.read();
+            TempZin file;
+            file.write(*loaded, version);
+            const std::vector<uint8_t> first = file.bytes();
+            const size_t at = hasSignatureBlock(version) ? 96 : 64;
+            ASSERT_GE(first.size(), at + 13);
+            EXPECT_EQ(std::string(first.begin() + at, first.begin() + at + 13), field);
+            auto read = file.read();
+            EXPECT_EQ(read->ecuName(), zin.ecuName());
+            EXPECT_EQ(read->ecuVersion(), zin.ecuVersion());
+            EXPECT_EQ(read->identity().name(), zin.identity().name());
+            TempZin again;
+            again.write(*read, version);
+            EXPECT_EQ(again.bytes(), first);
+        }
+    }
+    // The operating system's text is UTF-8: "\xb1" is the plus-minus sign.
+    Zin zin;
+    zin.setEcuVersion("\xb1" "1.0");
+    EXPECT_EQ(zin.ecuVersion(), u"\u00b11.0 ");
+    EXPECT_EQ(zin.identity().version(), "\xc2\xb1" "1.0 ");
 }
 
 TEST(ZinDriver, IdentityOnlyReadFindsTheStoredIdentity)
@@ -409,6 +455,18 @@ INSTANTIATE_TEST_SUITE_P(Writers, LegacyRoundTrip, ::testing::ValuesIn(legacyRou
                              return std::to_string(info.param);
                          });
 
+// Names of the fixed records are OEM code-page fields, read as
+// the writers put them.
+TEST_P(LegacyRoundTrip, NamesOutsideAsciiReadBack)
+{
+    auto original = legacyDefinition();
+    original->parameterAt(0)->setName(u"\u00c4nderung \u00b0");
+    TempZin file;
+    file.write(*original, GetParam());
+    auto read = file.read();
+    EXPECT_EQ(read->parameterAt(0)->name(), u"\u00c4nderung \u00b0");
+}
+
 TEST(ZinLegacyComCode, TakenForOptionsFromV312AndForAllFromV313)
 {
     const struct {
@@ -428,6 +486,30 @@ TEST(ZinLegacyComCode, TakenForOptionsFromV312AndForAllFromV313)
         EXPECT_EQ(read->parameterAt(0)->isComCode(), c.parameter);
         EXPECT_FALSE(read->parameterAt(1)->isComCode());
     }
+}
+
+// A version that does not take the record's communication-code byte for a
+// kind: the limits the record made as a code are made again without it, so
+// a file saved from what it read saves again to the same bytes. The file is
+// a V3.12 definition whose 2-byte map has the byte set.
+TEST(ZinLegacyComCode, ADroppedCodeLeavesNoLimitsOfIt)
+{
+    TempZin source;
+    std::vector<uint8_t> original;
+    zarn::readFileBytes(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/comcode_map_v312.zin"), original);
+    ASSERT_FALSE(original.empty());
+    source.setBytes(std::string(original.begin(), original.end()));
+    auto loaded = source.read();
+    ASSERT_EQ(loaded->maps.size(), 1u);
+    EXPECT_FALSE(loaded->mapAt(0)->isComCode());
+    EXPECT_EQ(loaded->mapAt(0)->rawType(nullptr), ScalarValue::kU16);
+    TempZin file;
+    file.write(*loaded, kZinV312);
+    auto read = file.read();
+    EXPECT_EQ(read->mapAt(0)->cachedMaximum(), loaded->mapAt(0)->cachedMaximum());
+    TempZin again;
+    again.write(*read, kZinV312);
+    EXPECT_EQ(again.bytes(), file.bytes());
 }
 
 TEST_P(LegacyRoundTrip, IdentityOnlyStopsAfterNameAndVersion)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "CalibrationFixtures.h"
+#include "opalite5/Identifiers.h"
+#include "opalite5/op5.h"
 #include "zarn/base/Exception.h"
 #include "zarncom/calibration/CalibrationAspect.h"
 #include "zarncom/calibration/CalibrationException.h"
@@ -140,6 +143,60 @@ TEST(CalibrationFile, RefusesWhatIsNoCalibration)
     }
     EXPECT_EQ(otherEcu->calibration(), nullptr);
     EXPECT_TRUE(warnings.empty());
+}
+
+// The 5-byte version of the stored identity holds Windows-1252 bytes, as the
+// definition's own field: each byte is stored as it was and read back.
+TEST(CalibrationFile, EveryByteOfTheStoredVersionComesBack)
+{
+    for (int b = 1; b <= 0xFF; b += 5) {
+        std::string version;
+        for (int i = 0; i < 5; ++i)
+            version.push_back(char(std::min(b + i, 0xFF)));
+        SCOPED_TRACE(b);
+        auto zin = definitionWith({{0x1000, 16}}, "ECU1", version.c_str());
+        const std::vector<uint8_t> bytes = saved(*filled(zin));
+
+        OP5_SESSION session = OP5_newSession();
+        OP5_addRefCount(session);
+        OP5_PARAMS source;
+        source.kind = OP5_KIND_MEMORY;
+        source.size = bytes.size();
+        source.pointer = reinterpret_cast<uint64_t>(bytes.data());
+        ASSERT_EQ(OP5_open(session, &source), OP5_OK);
+        OP5_ITEM identity = OP5_getItem(OP5_getRoot(session), TID_ROOT, 0);
+        char stored[5] = {};
+        EXPECT_EQ(OP5_getValue(identity, VID_VERSION, stored, 5), 5u);
+        EXPECT_EQ(std::string(stored, 5), version);
+        // A file that keeps only the fixed fields reads its version from them.
+        OP5_deleteValue(identity, VID_LONG_VARSTR);
+        OP5_PARAMS target;
+        target.kind = OP5_KIND_MEMORY;
+        std::vector<uint8_t> fixedOnly(OP5_saveSize(session, &target));
+        target.size = fixedOnly.size();
+        target.pointer = reinterpret_cast<uint64_t>(fixedOnly.data());
+        ASSERT_EQ(OP5_save(session, &target), OP5_OK);
+        OP5_remRefCount(session);
+
+        CalibrationFileReader reader(fixedOnly.data(), fixedOnly.size());
+        EXPECT_EQ(reader.identity().version(), zin->identity().version());
+        std::vector<zarn::String> warnings;
+        EXPECT_NO_THROW(Calibration::open(fixedOnly.data(), fixedOnly.size(), zin, warnings));
+    }
+}
+
+TEST(CalibrationFile, AFileThatIsNoStoreIsRefusedAsNoCalibrationBeforeItsIdentity)
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    const std::string text = "Not a store file at all";
+    std::vector<zarn::String> warnings;
+    try {
+        Calibration::open(reinterpret_cast<const uint8_t*>(text.data()), text.size(), zin, warnings);
+        FAIL() << "accepted";
+    } catch (const BadCalibration& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "This file does not appear to be a Vantic Studio calibration file");
+    }
+    EXPECT_EQ(zin->calibration(), nullptr);
 }
 
 TEST(CalibrationFile, AnotherFormatIsNotThisProgramsCalibration)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ComTypeFixtures.h"
+#include "zarn/base/Exception.h"
 #include "zarncom/comtype/ComTypeConverters.h"
 #include "zarncom/testing/FakeCalibration.h"
 #include "zarncom/testing/FakeUserScalar.h"
@@ -223,6 +224,71 @@ TEST(ConvertersTest, AUserScalarThatDiedPassesValuesThrough)
     scalar.reset();
     EXPECT_EQ(p->rawToEngineering(u(10, ScalarValue::kU16)), real(11.0));
     EXPECT_EQ(p->engineeringToRaw(real(11.0)), u(10, ScalarValue::kU16));
+}
+
+// Integer constants (gain, denominator, offset) on signed raws: the value
+// is read from and written to the calibration in its own signedness, never
+// wrapped through the unsigned constant's type.
+TEST(ConvertersTest, IntegerConstantsOnSignedRawsKeepTheSign)
+{
+    const struct {
+        const char* name;
+        Scaling scaling;
+        int64_t raw;
+        double engineering;
+    } cases[] = {
+        {"gain U32 3, offset 1.0", {u(3, ScalarValue::kU32), real(1.0)}, -1, -2.0},
+        {"denominator U32 4", {real(1.0), real(0.0), u(4, ScalarValue::kU32)}, -8, -2.0},
+        {"gain U32 3 over U32 4, offset 1.0", {u(3, ScalarValue::kU32), real(1.0), u(4, ScalarValue::kU32)}, -4, -2.0},
+        {"gain U32 3, offset U32 1", {u(3, ScalarValue::kU32), u(1, ScalarValue::kU32)}, -1, -2.0},
+        {"reciprocal U32 100", {u(100, ScalarValue::kU32), u(0, ScalarValue::kU32), {}, true}, -4, -25.0},
+    };
+    for (const uint32_t size : {1u, 2u, 4u, 8u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << size << " bytes");
+            Zin zin;
+            testing::FakeCalibration memory;
+            zin.setCalibration(&memory);
+            auto p = typedValue(zin, size, true, c.scaling);
+            const ScalarValue raw = ScalarValue::fromSigned(c.raw, ScalarValue::signedTypeOfSize(size));
+            ASSERT_TRUE(p->writeValue(raw, kNoIndexes, 0, &memory));
+            EXPECT_EQ(p->readEngineering(kNoIndexes, nullptr, &memory).toDouble(), c.engineering);
+            memory.setBytes(0x100, 0, size);
+            EXPECT_TRUE(p->writeText(zarn::String::number(c.engineering, 'g', 6), kNoIndexes, 0, &memory));
+            EXPECT_EQ(int64_t(p->readValue(kNoIndexes, nullptr, &memory).payload()), c.raw);
+            zin.setCalibration(nullptr);
+        }
+    }
+    // Three times the largest 8-byte raw is beyond every 64-bit integer.
+    Zin zin;
+    auto wide = typedValue(zin, 8, false, {u(3, ScalarValue::kU32), u(0, ScalarValue::kU32)});
+    EXPECT_EQ(wide->rawToEngineering(u(~uint64_t(0), ScalarValue::kU64)).toDouble(), 3 * 0x1p64);
+    EXPECT_EQ(wide->engineeringToRaw(real(3 * 0x1p64)), u(~uint64_t(0), ScalarValue::kU64));
+}
+
+// With a gain of 0 no raw value gives a typed value: the value is refused
+// with a message, and the memory keeps what it held.
+TEST(ConvertersTest, AZeroGainRefusesTypedValues)
+{
+    for (const ScalarValue gain : {real(0.0), real(-0.0), u(0, ScalarValue::kU32)}) {
+        SCOPED_TRACE(zarn::toUtf8(gain.toText()));
+        Zin zin;
+        testing::FakeCalibration memory;
+        zin.setCalibration(&memory);
+        auto p = typedValue(zin, 2, false, {gain, real(5.0)});
+        p->setName(u"Idle target");
+        memory.setBytes(0x100, 1234, 2);
+        const ScalarValue before = p->readValue(kNoIndexes, nullptr, &memory);
+        try {
+            p->writeText(u"7", kNoIndexes, 0, &memory);
+            ADD_FAILURE() << "a typed value was taken";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(zarn::toUtf8(e.message()),
+                      "\"Idle target\" has a gain of 0: no raw value gives a value typed for it");
+        }
+        EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), before);
+        zin.setCalibration(nullptr);
+    }
 }
 
 TEST(ConvertersTest, AForeignCalibrationNeverFillsTheSlots)

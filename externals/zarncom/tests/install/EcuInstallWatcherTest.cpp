@@ -103,6 +103,32 @@ TEST_F(EcuInstallWatcherTest, FilesPutInAreInstalledChangedOnesAgainDeletedOnesU
     EXPECT_TRUE(logged("Auto install exited normally"));
 }
 
+TEST_F(EcuInstallWatcherTest, ARenamedFileKeepsItsInstallation)
+{
+    std::filesystem::create_directories(dir.dir() / "watched");
+    handler().startWatcher(dir.at("watched"));
+    for (int i = 0; i < 100; ++i)
+        drop("W" + std::to_string(i) + ".ZIN", "W" + std::to_string(i), "1.00a");
+    ASSERT_TRUE(pumpUntil([&] { return handler().manifest().entryCount() == 100; }));
+
+    std::filesystem::rename(dir.dir() / "watched/W8.ZIN", dir.dir() / "watched/W8-renamed.ZIN");
+    const zarn::String renamed = watched("W8-renamed.ZIN");
+    ASSERT_TRUE(pumpUntil([&] { return entryFrom(handler().manifest(), renamed) != nullptr; }));
+    {
+        const EcuInstallManifest manifest = handler().manifest();
+        EXPECT_EQ(manifest.entryCount(), 100u);
+        EXPECT_EQ(entryFrom(manifest, watched("W8.ZIN")), nullptr);
+        EXPECT_EQ(entryFrom(manifest, renamed)->identity.nameRaw(), "W8");
+    }
+    EXPECT_FALSE(posted("Uninstalling deleted ECU definition: " + zarn::toUtf8(watched("W8.ZIN"))));
+
+    // The installation now belongs to the new name: deleting it uninstalls.
+    std::filesystem::remove(dir.dir() / "watched/W8-renamed.ZIN");
+    ASSERT_TRUE(waitFor("Uninstalling deleted ECU definition: " + zarn::toUtf8(renamed)));
+    ASSERT_TRUE(pumpUntil([&] { return handler().manifest().entryCount() == 99; }));
+    EXPECT_EQ(entryFrom(handler().manifest(), renamed), nullptr);
+}
+
 TEST_F(EcuInstallWatcherTest, AChangedFileWithoutIdentityLeavesNoStaleEntry)
 {
     std::filesystem::create_directories(dir.dir() / "watched");

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "../objects/RecordFixture.h"
+#include "zarn/testing/TestSupport.h"
+#include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/kinds/TableMap.h"
 
@@ -21,6 +23,59 @@ TEST(TableMapTest, ATableIsInvertedWhenAnAxisTakesItsBreakpoints)
     EXPECT_FALSE(unused->isInvertedLookup());
     user->xAxis.inputIndex = 1;
     EXPECT_FALSE(unused->isInvertedLookup()) << "the first answer is kept";
+}
+
+// A body of tables, a quarter of them the breakpoints of maps, read from its
+// file: each table knows whether it is looked up, and later changes of the
+// definition are seen once a table asks again.
+TEST(TableMapTest, ReadTablesKnowWhetherTheyAreLookedUp)
+{
+    zarn::test::TempDir dir("table-lookups");
+    const zarn::String path = dir.at("tables.zin");
+    {
+        Zin zin;
+        for (int i = 0; i < 40; ++i)
+            zin.tables.append(std::make_unique<Table>(&zin, u"t" + zarn::String::number(i), DataRef(0x100 + 32 * i, 2)))
+                ->xAxis.setElementCount(4);
+        for (int i = 0; i < 10; ++i) {
+            const DataRef ref(0x1000 + 64 * i, 1, 0);
+            Map* map = zin.maps.append(std::make_unique<Map>(&zin, u"m" + zarn::String::number(i), ref));
+            map->xAxis.setElementCount(4);
+            map->yAxis.setElementCount(2);
+            map->xAxis.setKindFlags(Axis::kLegacyTable);
+            map->xAxis.inputIndex = 4 * i;
+        }
+        ZinArchive archive(path, ZinArchive::Write);
+        zin.serialize(archive);
+        archive.finish();
+    }
+    Zin read;
+    {
+        ZinArchive archive(path, ZinArchive::Read);
+        read.serialize(archive);
+    }
+    ASSERT_EQ(read.tables.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(read.tableAt(i)->usedAsLookup(), i % 4 == 0) << i;
+
+    // A map added later: the table it reads from says so when asked again.
+    Map* added = read.maps.append(std::make_unique<Map>(&read, u"late", DataRef(0x4000, 1, 0)));
+    added->xAxis.setKindFlags(Axis::kLegacyTable);
+    added->xAxis.inputIndex = 1;
+    read.tableAt(1)->forgetLookupUse();
+    EXPECT_TRUE(read.tableAt(1)->usedAsLookup());
+    read.maps.append(std::make_unique<Map>(&read, u"fixed", DataRef(0x4100, 1, 0)));
+    read.tableAt(1)->forgetLookupUse();
+    EXPECT_TRUE(read.tableAt(1)->usedAsLookup());
+    EXPECT_FALSE(read.tableAt(2)->usedAsLookup());
+
+    // A copy answers for its own tables; emptied maps look nothing up.
+    Zin copy(read);
+    EXPECT_TRUE(copy.tableAt(0)->usedAsLookup());
+    EXPECT_FALSE(copy.tableAt(3)->usedAsLookup());
+    copy.maps.clear();
+    copy.tableAt(0)->forgetLookupUse();
+    EXPECT_FALSE(copy.tableAt(0)->usedAsLookup());
 }
 
 TEST(TableMapTest, TheInvertLookupAttributeDecides)

@@ -78,6 +78,13 @@ TEST(EcuAddressRangeTest, FromPageOffset)
 TEST(EcuAddressRangeTest, SizesBeyond32BitsAreRefused)
 {
     EXPECT_THROW(EcuAddressRange(0, 0x100000000ull, 0), zarn::narrow_cast_error);
+    try {
+        EcuAddressRange(0x8000, 0x100000000ull, 2);
+        FAIL() << "a size of 2^32 taken";
+    } catch (const zarn::narrow_cast_error& e) {
+        EXPECT_STREQ(e.what(), "The size of the ECU address range at 0x00008000 (extension 2) is 4294967296 bytes, "
+                               "beyond its limit of 4294967295 bytes");
+    }
     EXPECT_EQ(EcuAddressRange(0, 0xFFFFFFFFull, 0).size, 0xFFFFFFFFu);
 }
 

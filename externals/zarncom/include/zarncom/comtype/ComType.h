@@ -89,6 +89,8 @@ public:
     }
     void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
                    int precision = -1, ICalibration* cal = nullptr) override;
+    // A number for an object whose gain is 0 (in a linear conversion) throws
+    // zarn::Exception: no raw value gives it.
     ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
                          ICalibration* cal = nullptr) override;
     void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
@@ -196,7 +198,13 @@ public:
     void setReciprocal(bool flag);
     void setFractional(bool flag);
     bool fractionalFlag() const noexcept { return isFractional_; }
-    void setComCode(bool flag) { isComCode_ = flag; }
+    // A communication code is a raw type of its own.
+    void setComCode(bool flag)
+    {
+        isComCode_ = flag;
+        forgetRawType();
+        resetConversionCache();
+    }
     void setDisplayMode(int32_t mode) { displayMode_ = static_cast<int16_t>(mode); }
     void setFunctionTable(zarn::RCPtr<FunctionTable> table);
     const zarn::RCPtr<FunctionTable>& sharedFunctionTable() const noexcept { return functionTable_; }
@@ -308,6 +316,7 @@ private:
     ScalarValue limitOf(bool maximum, ICalibration* cal);
     ScalarValue reciprocalLimit(bool maximum, ICalibration* cal);
     ScalarValue entryToRaw(const ScalarValue& entry, ICalibration* cal);
+    void refuseZeroGain(ICalibration* cal);
     void recomputeDoubles() noexcept;
     void walk(uint32_t axis, uint32_t axes, CellIndex& cell, uint32_t* indices, ICalibration* cal,
               const std::function<void(const CellIndex&)>& visit);

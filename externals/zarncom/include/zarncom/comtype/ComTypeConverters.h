@@ -10,6 +10,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "zarncom/comtype/ComType.h"
 #include "zarncom/objects/ObjectKinds.h"
@@ -49,6 +51,71 @@ inline double roundHalfAway(double x) noexcept
 inline ScalarValue doubleValue(double value) noexcept
 {
     return ScalarValue(std::bit_cast<uint64_t>(value), ScalarValue::kDouble);
+}
+
+enum class Arith { Add, Sub, Mul, Div };
+
+// a op b for the ScalarValue stages. A conversion's constants are often
+// unsigned integers while the value is signed, and ScalarValue's integer
+// arithmetic keeps the left operand's code: -1 x 3 would wrap to 2^64 - 3.
+// Two integers are therefore combined exactly as the numbers their codes
+// say, and the result takes the code of the value being converted (own;
+// the other operand's when own is no value), a signed one when it is
+// negative; a result no 64-bit integer of that kind holds becomes a double.
+// Anything floating follows ScalarValue's rules; an integer division by
+// zero gives no value.
+inline ScalarValue exact(const ScalarValue& a, Arith op, const ScalarValue& b, uint32_t own) noexcept
+{
+    if (((a.code() | b.code()) & ScalarValue::kFloatingBit) != 0) {
+        switch (op) {
+        case Arith::Add:
+            return a + b;
+        case Arith::Sub:
+            return a - b;
+        case Arith::Mul:
+            return a * b;
+        case Arith::Div:
+            return a / b;
+        }
+    }
+    const auto number = [](const ScalarValue& v) -> __int128 {
+        return ScalarValue::isSignedInteger(v.code()) ? __int128(static_cast<int64_t>(v.payload()))
+                                                      : __int128(v.payload());
+    };
+    const __int128 x = number(a);
+    const __int128 y = number(b);
+    __int128 r = 0;
+    switch (op) {
+    case Arith::Add:
+        r = x + y;
+        break;
+    case Arith::Sub:
+        r = x - y;
+        break;
+    case Arith::Mul:
+        if (__builtin_mul_overflow(x, y, &r))
+            return doubleValue(static_cast<double>(x) * static_cast<double>(y));
+        break;
+    case Arith::Div:
+        if (y == 0)
+            return {};
+        r = x / y;
+        break;
+    }
+    if (own == ScalarValue::kEmpty)
+        own = a.code() != ScalarValue::kEmpty ? a.code() : b.code();
+    if ((own & ScalarValue::kComCodeBit) != 0)
+        own &= ScalarValue::kSizeBits;
+    const bool plainUnsigned = (own & 0xF0) == 0 && own != ScalarValue::kEmpty;
+    if (r >= 0 && !ScalarValue::isSignedInteger(own) && r <= __int128(~uint64_t(0)))
+        return ScalarValue(static_cast<uint64_t>(r), own);
+    if (r >= __int128(std::numeric_limits<int64_t>::min()) && r <= __int128(std::numeric_limits<int64_t>::max())) {
+        const uint32_t code = ScalarValue::isSignedInteger(own) ? own
+                              : plainUnsigned                   ? ScalarValue::makeSigned(own)
+                                                                : ScalarValue::kS64;
+        return ScalarValue(static_cast<uint64_t>(static_cast<int64_t>(r)), code);
+    }
+    return doubleValue(static_cast<double>(r));
 }
 
 } // namespace detail
@@ -115,21 +182,24 @@ ScalarValue ComType::forwardAt(const ScalarValue& v, ICalibration* cal)
             return {};
         return detail::doubleValue(gainAsDouble_ / x);
     } else if constexpr (S == Stage::ReciprocalValue) {
-        const ScalarValue t = v + offset_;
+        const ScalarValue t = detail::exact(v, detail::Arith::Add, offset_, v.code());
         if (t.payload() == 0)
             return {};
-        return gain_ / t;
+        return detail::exact(gain_, detail::Arith::Div, t, t.code());
     } else if constexpr (S == Stage::Identity) {
         return v;
     } else if constexpr (S == Stage::DenominatorOnly) {
-        return v / denominator_;
+        return detail::exact(v, detail::Arith::Div, denominator_, v.code());
     } else if constexpr (S == Stage::LinearDouble) {
         const double product = v.toDouble() * gainAsDouble_;
         return detail::doubleValue(product + offsetAsDouble_);
     } else if constexpr (S == Stage::LinearValue) {
-        return (gain_ * v) + offset_;
+        const ScalarValue scaled = detail::exact(gain_, detail::Arith::Mul, v, v.code());
+        return detail::exact(scaled, detail::Arith::Add, offset_, scaled.code());
     } else {
-        return ((gain_ * v) / denominator_) + offset_;
+        const ScalarValue scaled = detail::exact(gain_, detail::Arith::Mul, v, v.code());
+        const ScalarValue divided = detail::exact(scaled, detail::Arith::Div, denominator_, scaled.code());
+        return detail::exact(divided, detail::Arith::Add, offset_, divided.code());
     }
 }
 
@@ -154,18 +224,22 @@ ScalarValue ComType::inverseAt(const ScalarValue& v, ICalibration* cal)
     } else if constexpr (S == Stage::ReciprocalValue) {
         if (v.payload() == 0)
             return {};
-        const ScalarValue t = (gain_ / v) - offset_;
+        const ScalarValue q = detail::exact(gain_, detail::Arith::Div, v, v.code());
+        const ScalarValue t = detail::exact(q, detail::Arith::Sub, offset_, q.code());
         return (rawType(cal) & ScalarValue::kFloatingBit) == 0 ? roundByType(t) : t;
     } else if constexpr (S == Stage::Identity) {
         return v;
     } else if constexpr (S == Stage::DenominatorOnly) {
-        return v * denominator_;
+        return detail::exact(v, detail::Arith::Mul, denominator_, v.code());
     } else if constexpr (S == Stage::LinearDouble) {
         return detail::doubleValue((v.toDouble() - offsetAsDouble_) / gainAsDouble_);
     } else if constexpr (S == Stage::LinearValue) {
-        return (v - offset_) / gain_;
+        const ScalarValue shifted = detail::exact(v, detail::Arith::Sub, offset_, v.code());
+        return detail::exact(shifted, detail::Arith::Div, gain_, shifted.code());
     } else {
-        return ((v - offset_) * denominator_) / gain_;
+        const ScalarValue shifted = detail::exact(v, detail::Arith::Sub, offset_, v.code());
+        const ScalarValue scaled = detail::exact(shifted, detail::Arith::Mul, denominator_, shifted.code());
+        return detail::exact(scaled, detail::Arith::Div, gain_, scaled.code());
     }
 }
 

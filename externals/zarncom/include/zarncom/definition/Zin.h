@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "zarn/base/GuardedObject.h"
@@ -252,7 +253,25 @@ public:
     std::shared_ptr<const zarn::units::UnitsModel> units;
     std::shared_ptr<const zarn::units::UnitsModel> userUnits;
 
+    // Whether a table-driven axis of the definition (of a table, a map, a
+    // parameter table or the data stream) takes its breakpoints from table.
+    // Answered from an index of the axes, which takes in each object once
+    // the next one of its list was added (a body appends an object before it
+    // reads it), the last ones and the data stream asked as they are; made
+    // again after forgetBreakpointTables or when a list was emptied.
+    bool isBreakpointTable(const Table& table) const;
+    void forgetBreakpointTables() const noexcept { breakpoints_.made = false; }
+
 private:
+    struct BreakpointIndex {
+        std::unordered_set<const Table*> tables;
+        std::array<size_t, 3> indexed{};
+        std::array<uint64_t, 3> clears{};
+        bool made = false;
+    };
+    // Not copied: a copy's tables are its own.
+    mutable BreakpointIndex breakpoints_;
+
     bool writeFixedRecordBody(ZinArchive& archive, int32_t version);
     bool readFixedRecordBody(ZinArchive& archive, int32_t version);
     template <typename T>

@@ -70,6 +70,9 @@ public:
     // Removes the manifest's entry under the key of stored, an entry as the
     // manifest holds it.
     void uninstallStored(const EcuInstallEntry& stored);
+    // The installation of stored, an entry as the manifest holds it, comes
+    // from source from now on: the file it was installed from was renamed.
+    void moveSource(const EcuInstallEntry& stored, const zarn::String& source);
     void removeMissingInstallations();
     // Whether some entry's full path is exactly path.
     bool isInstalledPath(const zarn::String& path);

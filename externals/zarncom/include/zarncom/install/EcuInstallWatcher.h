@@ -13,6 +13,7 @@
 
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
+#include "zarncom/install/EcuInstallEntry.h"
 
 namespace zarn {
 class DirectoryWatcherThread;
@@ -47,6 +48,13 @@ public:
 private:
     class Worker;
     bool keepRunning() const;
+    // Lists the folder, installing what is new or changed; false when the
+    // watcher was stopped meanwhile.
+    bool walkFolder();
+    // Moves what was installed from a vanished path to a file still in the
+    // folder with the same identity (the same file renamed, or a copy);
+    // false when something would stay installed from the vanished path.
+    bool followRename(const zarn::String& path);
     bool waitForChange();
     void onFolderChanged();
 
@@ -64,6 +72,8 @@ private:
     zarn::String folder_;
     std::map<zarn::String, uint64_t> knownFiles_;
     std::set<zarn::String> seenFiles_;
+    // The key of each known file's identity, as its last install found it.
+    std::map<zarn::String, EcuInstallKey> keys_;
 };
 
 } // namespace zarncom

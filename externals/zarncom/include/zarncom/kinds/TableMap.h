@@ -37,11 +37,7 @@ public:
     // Whether a table-driven axis of the definition takes its breakpoints from this table.
     bool usedAsLookup() const;
     // Asks both questions again: objects that look the table up were added.
-    void forgetLookupUse() noexcept
-    {
-        usedAsLookupCache_ = -1;
-        invertLookupCache_ = -1;
-    }
+    void forgetLookupUse() noexcept;
 
     // ComType record, axis (table form), 16-bit user scalar, record tail.
     void serializeRecord(ZinArchive& archive);

@@ -20,7 +20,8 @@ struct EcuAddressRange {
 
     // The empty range {0xFFFFFFFF, 1, 0}.
     constexpr EcuAddressRange() noexcept = default;
-    // A size beyond 32 bits throws zarn::narrow_cast_error.
+    // A size beyond 32 bits throws zarn::narrow_cast_error, whose text names
+    // the range, the size and its limit.
     EcuAddressRange(uint32_t address, uint64_t size, uint16_t extension = 0);
 
     // The byte-packed address of the oldest ZIN records: page * 256 + offset,

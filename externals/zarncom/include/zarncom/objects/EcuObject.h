@@ -91,6 +91,8 @@ public:
         return flag;
     }
     void setElementPadding(uint16_t padding) noexcept { elementPadding_ = padding; }
+    // The raw type is found again on its next use: what decides it changed.
+    void forgetRawType() noexcept { rawTypeCache_ = 0; }
     void renumberProfile(int32_t from, int32_t to);
     bool hasViewRange() const noexcept;
     ScalarValue rawMinimum(ICalibration* cal = nullptr);

@@ -57,6 +57,10 @@ public:
         return static_cast<T*>(at(i));
     }
 
+    // Moves on each time the list is emptied: what was made from its objects
+    // is made again when it moved.
+    uint64_t clearCount() const noexcept { return clears_; }
+
     bool isIndexStale() const noexcept { return stale_; }
     void markIndexStale() noexcept { stale_ = true; }
     // The index, rebuilt first when the list changed since.
@@ -71,6 +75,7 @@ private:
 
     std::vector<std::unique_ptr<ZinItem>> items_;
     mutable bool stale_ = true;
+    uint64_t clears_ = 0;
     mutable NameIndex index_;
 };
 
