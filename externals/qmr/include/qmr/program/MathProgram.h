@@ -233,6 +233,8 @@ public:
     // links every instruction and records the argument ranges. False when an
     // input channel cannot be used; throws MathVMException otherwise.
     bool prepare(LogChannel* owner, const std::vector<LayerInfo>& layers, int32_t mode);
+    // The input channel that made prepare fail; null when none did.
+    LogChannel* unreadyInput() const noexcept { return unreadyInput_; }
     // Names to cursors over the current layers, the time base and the flags.
     bool bindChannels(LogChannel* owner);
     // Stores each instruction's VM handler; throws "Unresolved function call"
@@ -382,6 +384,7 @@ private:
     std::map<const MathInstruction*, ArgumentRange> argumentRanges_;
     std::vector<Layer> layers_;
     std::set<zarn::String> referencedChannels_;
+    LogChannel* unreadyInput_ = nullptr;
     std::set<zarn::String> usedFunctions_;
     // Calls point at these records; held so they outlive the symbol table.
     std::vector<zarn::RCPtrConst<MathFunction>> calledFunctions_;
