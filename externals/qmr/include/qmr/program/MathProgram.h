@@ -187,6 +187,13 @@ public:
         // A filter's kernel, its tap count and whether it was designed.
         zarn::FirKernel kernel;
         int64_t kernelTaps = -1;
+        // A filter's window: windowLength samples from windowStart, held in
+        // window from windowOffset on, so that a window slid by one sample
+        // moves its start instead of its values; and the kernel's taps in
+        // window order.
+        size_t windowOffset = 0;
+        int64_t windowLength = 0;
+        std::vector<double> reversedTaps;
         // The expression's values from aheadStart on, evaluated ahead of the
         // block for the windows to come.
         int64_t aheadStart = -1;
