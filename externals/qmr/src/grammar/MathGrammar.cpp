@@ -3,6 +3,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include <charconv>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -162,9 +163,32 @@ struct on_hex_int_impl {
     }
 };
 
+// Spirit's own value of a number: its digits are summed in doubles, which can
+// end an ulp or two off; kept only for the texts std::from_chars refuses.
+struct on_real_value_impl {
+    double* value;
+    void operator()(double read, qi::unused_type, bool&) const { *value = read; }
+};
+
+// The text Spirit accepted as a number, read correctly rounded, so that a
+// constant written as its shortest text reads back as the same double.
 struct on_real_impl {
     Context* ctx;
-    void operator()(double value, qi::unused_type, bool&) const { ctx->builder->addReal(value); }
+    const double* spiritValue;
+    void operator()(const Range& text, qi::unused_type, bool&) const
+    {
+        const char* first = text.begin();
+        const char* last = text.end();
+        if (first != last && *first == '+')
+            ++first;
+        double value = 0.0;
+        const std::from_chars_result read = std::from_chars(first, last, value);
+        // Out of range (1e-614, 1000e306) or a NaN's payload from_chars does
+        // not take: Spirit's 0, infinity or NaN.
+        if (read.ec != std::errc() || read.ptr != last)
+            value = *spiritValue;
+        ctx->builder->addReal(value);
+    }
 };
 
 // A name or text taken as written: its span, then the builder's call at its
@@ -291,7 +315,8 @@ struct MathGrammar : qi::grammar<It, white_space<It>> {
 
         factor = (layer_expression >> *units)
             | (hex_number >> *units)
-            | (qi::real_parser<double>()[on_real_impl{ctx}] >> *units)
+            | (raw[qi::real_parser<double>()[on_real_value_impl{&spiritReal}]][on_real_impl{ctx, &spiritReal}]
+               >> *units)
             | (channel >> *units)
             | (variable >> *units)
             | (identifier_or_function >> *units)
@@ -341,6 +366,7 @@ struct MathGrammar : qi::grammar<It, white_space<It>> {
     }
 
     Context* ctx;
+    mutable double spiritReal = 0.0;
     Rule script, statements, statement, expression, assignment, logical_or, logical_and, bit_or, bit_xor, bit_and,
         equality, relational, shift, additive, term, factor, layer_expression, identifier_or_function,
         function_arguments, units;

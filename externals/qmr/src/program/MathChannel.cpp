@@ -1,8 +1,10 @@
 #include "qmr/program/MathChannel.h"
 
+#include <algorithm>
 #include <bit>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/channels/LogChannelSource.h"
@@ -18,6 +20,71 @@ namespace qmr {
 namespace {
 
 using ChannelLock = std::lock_guard<OrderedCriticalSection>;
+
+// The maths channels this thread is compiling, outermost first: a channel
+// that reads another compiles it inside its own compile.
+struct CompileFrame {
+    const LogChannel* channel;
+    zarn::String name;
+};
+thread_local std::vector<CompileFrame> compileStack;
+
+// The last cycle of channels that read each other found on this thread, kept
+// until the outermost compile ends so that every member can name it.
+struct CompileCycle {
+    std::vector<const LogChannel*> members;
+    zarn::String message;
+};
+thread_local CompileCycle compileCycle;
+
+thread_local int compileDepth = 0;
+
+// One compileStatus call: the cycle found lasts until the outermost returns,
+// through the retries of every compile inside it.
+class CompileCall {
+public:
+    CompileCall() { ++compileDepth; }
+    ~CompileCall()
+    {
+        if (--compileDepth == 0)
+            compileCycle = {};
+    }
+    CompileCall(const CompileCall&) = delete;
+    CompileCall& operator=(const CompileCall&) = delete;
+};
+
+class CompileFrameScope {
+public:
+    CompileFrameScope(const LogChannel* channel, const zarn::String& name)
+    {
+        compileStack.push_back({channel, name});
+    }
+    ~CompileFrameScope() { compileStack.pop_back(); }
+    CompileFrameScope(const CompileFrameScope&) = delete;
+    CompileFrameScope& operator=(const CompileFrameScope&) = delete;
+};
+
+// "Recursive channel reference [A -> B -> A]" from the frames of the stack
+// from channel's own up; just its name when it is not on the stack.
+zarn::String recordCompileCycle(const LogChannel* channel, const zarn::String& name)
+{
+    zarn::String chain = name;
+    CompileCycle cycle;
+    const auto first = std::find_if(compileStack.begin(), compileStack.end(),
+                                    [channel](const CompileFrame& frame) { return frame.channel == channel; });
+    if (first != compileStack.end() && first + 1 != compileStack.end()) {
+        chain.clear();
+        for (auto frame = first; frame != compileStack.end(); ++frame) {
+            chain += frame->name + u" -> ";
+            cycle.members.push_back(frame->channel);
+        }
+        chain += name;
+    }
+    cycle.message = zarn::format(u"Recursive channel reference [%0]").arg(chain).str();
+    if (!cycle.members.empty())
+        compileCycle = cycle;
+    return cycle.message;
+}
 
 bool mathChannelSameUnits(const LogChannelInfo& a, const LogChannelInfo& b)
 {
@@ -124,6 +191,9 @@ ChannelStatus MathChannel::status()
 
 MathParseResult MathChannel::compileStatus()
 {
+    const CompileCall call;
+    // The members of a cycle of channels that read each other this one is in.
+    std::vector<const LogChannel*> cycleMembers;
     MathParseResult result;
     MathParseResult before;
     bool installed = false;
@@ -134,6 +204,7 @@ MathParseResult MathChannel::compileStatus()
         MathInfoRef context;
         std::vector<MathProgram::LayerInfo> layers;
         int32_t mode = 0;
+        cycleMembers.clear();
         try {
             {
                 ChannelLock held(channelLock());
@@ -145,7 +216,11 @@ MathParseResult MathChannel::compileStatus()
                 const uint32_t self = zarn::RwMutex::currentThreadId();
                 const auto found = compilingRevision_.find(self);
                 if (found != compilingRevision_.end() && found->second == revision_)
-                    throw MathVMException(zarn::format(u"Recursive channel reference [%0]").arg(getName()));
+                {
+                    const zarn::String message = recordCompileCycle(this, getName());
+                    cycleMembers = compileCycle.members;
+                    throw MathVMException(message);
+                }
                 compilingRevision_[self] = revision_;
                 rev = revision_;
                 layers = layers_;
@@ -158,6 +233,7 @@ MathParseResult MathChannel::compileStatus()
                     throw MathVMException(zarn::String(zarn::translate(u"Waiting for math context...")));
                 context = mathContext_;
             }
+            const CompileFrameScope frame(this, getName());
             const zarn::String text = getInfo()->script;
             program = std::make_unique<MathProgram>(context);
             result = parseMathScriptString(text, *program, nullptr, context);
@@ -173,8 +249,15 @@ MathParseResult MathChannel::compileStatus()
                         mode = 0;
                     }
                 }
-                if (!program->prepare(this, layers, mode))
+                if (!program->prepare(this, layers, mode)) {
                     result.ok = false;
+                    // An input that reads this channel back: every member says so.
+                    zarn::String message;
+                    if (findCycle(program->unreadyInput(), cycleMembers, message)) {
+                        result.position = -1;
+                        result.message = message;
+                    }
+                }
             }
             const bool inputsReady = program->inputsUpToDate();
             installed = evaluator_->install(program, rev, result);
@@ -199,7 +282,33 @@ MathParseResult MathChannel::compileStatus()
     } else if (!sameStatus(result, before)) {
         resetData();
     }
+    {
+        ChannelLock held(channelLock());
+        cycle_ = result.ok ? std::vector<const LogChannel*>() : std::move(cycleMembers);
+    }
     return result;
+}
+
+bool MathChannel::findCycle(LogChannel* unreadyInput, std::vector<const LogChannel*>& members,
+                            zarn::String& message) const
+{
+    // Found by this thread's compiles, further up the stack.
+    const auto& found = compileCycle.members;
+    if (std::find(found.begin(), found.end(), this) != found.end()) {
+        members = found;
+        message = compileCycle.message;
+        return true;
+    }
+    // Found before: the input failed as a member of a cycle this one is in.
+    const auto* input = dynamic_cast<const MathChannel*>(unreadyInput);
+    if (input == nullptr || input == this)
+        return false;
+    ChannelLock held(input->channelLock());
+    if (std::find(input->cycle_.begin(), input->cycle_.end(), this) == input->cycle_.end())
+        return false;
+    members = input->cycle_;
+    message = input->scriptStatus_.message;
+    return true;
 }
 
 MathParseResult MathChannel::scriptStatus() const

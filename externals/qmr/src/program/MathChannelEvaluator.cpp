@@ -335,10 +335,17 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
                 return 0;
             if (stopped())
                 return 0;
-            made = step(*program_, vm_, i, n - written, staged);
-            if (made == 0)
-                break;
-            computed = true;
+            // Another reader may have computed it while this one waited; the
+            // later rounds of this read go on from the samples it just made.
+            made = fixedCache_.readRun(i, staged, n - written);
+            if (made == 0 && written == 0 && program_->sequential() && fillCacheInOrder(i))
+                made = fixedCache_.readRun(i, staged, n - written);
+            if (made == 0) {
+                made = step(*program_, vm_, i, n - written, staged);
+                if (made == 0)
+                    break;
+                computed = true;
+            }
         }
         std::copy_n(staged, made, block.values.data() + written);
         if (withTimes)
@@ -352,6 +359,37 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
         program_->resetContexts();
     nextIndex = start + written;
     return written;
+}
+
+bool MathChannelEvaluator::fillCacheInOrder(uint64_t index)
+{
+    // Sequential maths compute a sample from the ones before it: a reader
+    // further on computes the samples from the end of the cache's first run
+    // up to its own, in order, and keeps them, so that readers at several
+    // places share one pass instead of each integrating its way to its own.
+    uint64_t from = fixedCache_.runLength(0);
+    if (from >= index)
+        return false;
+    std::vector<FlaggedSample> samples(static_cast<size_t>(std::min<uint64_t>(index - from, kInOrderChunk)));
+    while (from < index) {
+        // Filled whole before it goes to the cache: one write, not one per
+        // block of the program.
+        uint64_t filled = 0;
+        const uint64_t wanted = std::min<uint64_t>(index - from, samples.size());
+        while (filled < wanted && !stopped()) {
+            const uint64_t made = step(*program_, vm_, from + filled, wanted - filled, samples.data() + filled);
+            if (made == 0)
+                break;
+            filled += made;
+        }
+        if (filled == 0)
+            return false;
+        fixedCache_.put(from, samples.data(), static_cast<uint32_t>(filled));
+        from += filled;
+        if (filled < wanted)
+            return false;
+    }
+    return true;
 }
 
 uint64_t MathChannelEvaluator::readCachedTimed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total,

@@ -149,8 +149,10 @@ bool MathProgram::bindChannels(LogChannel* owner)
                     throw MathVMException(zarn::format(u"Recursive channel reference [%0]").arg(name));
                 // A maths channel compiles its own program here; one that
                 // cannot be read makes this program unusable, quietly.
-                if (!cursor->channel()->status().ready)
+                if (!cursor->channel()->status().ready) {
+                    unreadyInput_ = cursor->channel().get();
                     return false;
+                }
                 // Compiling may have given it its rate and count just now.
                 cursor->sync();
             }

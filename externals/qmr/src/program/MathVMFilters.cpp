@@ -28,6 +28,29 @@ int64_t vmFilterTaps(bool given, int64_t asked, int64_t fallback)
     return taps;
 }
 
+// Room for this many slides of a window before its values move to the front.
+constexpr size_t kVmFilterSlides = 4096;
+
+// The window times the taps; four sums, so that the additions do not wait
+// on one another.
+double vmFilterDot(const double* window, const double* taps, int64_t t)
+{
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    int64_t q = 0;
+    for (; q + 4 <= t; q += 4) {
+        s0 += window[q] * taps[q];
+        s1 += window[q + 1] * taps[q + 1];
+        s2 += window[q + 2] * taps[q + 2];
+        s3 += window[q + 3] * taps[q + 3];
+    }
+    for (; q < t; ++q)
+        s0 += window[q] * taps[q];
+    return (s0 + s1) + (s2 + s3);
+}
+
 } // namespace
 
 bool MathVM::filter(FilterKind kind)
@@ -131,24 +154,22 @@ bool MathVM::filter(FilterKind kind)
                 break;
             }
             context.kernelTaps = taps;
+            const double* designed = kernel.coefficients().data();
+            context.reversedTaps.assign(designed, designed + kernel.size());
+            std::reverse(context.reversedTaps.begin(), context.reversedTaps.end());
         }
 
         const int64_t t = static_cast<int64_t>(kernel.size());
         const int64_t first = i - t / 2;
         const int64_t previousFirst = context.windowStart;
-        const int64_t previousLength = static_cast<int64_t>(current.size());
-        std::swap(current, previous);
-        current.clear();
-        current.reserve(static_cast<size_t>(t));
-        for (int64_t q = 0; q < t; ++q) {
-            const int64_t j = first + q;
-            double sample = 0.0;
+        const int64_t previousLength = context.windowLength;
+        // The sample j of the window by the rules below, past the previous
+        // window; false when a nested run stopped.
+        const auto windowSample = [&](int64_t j, double& sample) {
             if (j < 0 || j >= total) {
                 sample = 0.0;
             } else if (j == i) {
                 sample = value;
-            } else if (previousFirst >= 0 && j >= previousFirst && j < previousFirst + previousLength) {
-                sample = previous[static_cast<size_t>(j - previousFirst)];
             } else if (j > i && j < s0 + count) {
                 // Later elements of this block still hold their input.
                 sample = expression.elements[j - s0].asReal();
@@ -161,13 +182,8 @@ bool MathVM::filter(FilterKind kind)
                     const int64_t length =
                         program_->variables().empty() ? std::min<int64_t>(MathValueBlock::kCapacity, total - j) : 1;
                     MathValueBlock arguments[4];
-                    if (!argumentsAt(range, j, n, arguments, length)) {
-                        // The nested run stopped: so does this call, with the
-                        // stack as a finished call leaves it.
-                        pop(n - 1);
-                        seek(s0);
+                    if (!argumentsAt(range, j, n, arguments, length))
                         return false;
-                    }
                     castReal(arguments[0]);
                     const int64_t got = std::clamp<int64_t>(arguments[0].count, 1, length);
                     context.ahead.resize(static_cast<size_t>(got));
@@ -177,14 +193,53 @@ bool MathVM::filter(FilterKind kind)
                 }
                 sample = context.ahead[static_cast<size_t>(j - context.aheadStart)];
             }
-            current.push_back(sample);
+            return true;
+        };
+        const auto stoppedRun = [&] {
+            // The nested run stopped: so does this call, with the stack as a
+            // finished call leaves it.
+            context.windowStart = -1;
+            context.windowLength = 0;
+            pop(n - 1);
+            seek(s0);
+            return false;
+        };
+
+        if (previousFirst >= 0 && first == previousFirst + 1 && previousLength == t && t > 0) {
+            // Slid by one: every sample but the last is the previous window's.
+            size_t offset = context.windowOffset + 1;
+            if (offset + static_cast<size_t>(t) > current.size()) {
+                std::copy(current.begin() + static_cast<std::ptrdiff_t>(offset),
+                          current.begin() + static_cast<std::ptrdiff_t>(offset) + t - 1, current.begin());
+                offset = 0;
+            }
+            double sample = 0.0;
+            if (!windowSample(first + t - 1, sample))
+                return stoppedRun();
+            current[offset + static_cast<size_t>(t) - 1] = sample;
+            // Sample i is the expression's own, whatever the window held.
+            current[offset + static_cast<size_t>(t / 2)] = value;
+            context.windowOffset = offset;
+        } else {
+            const size_t previousOffset = context.windowOffset;
+            std::swap(current, previous);
+            current.resize(static_cast<size_t>(t) + std::max<size_t>(kVmFilterSlides, static_cast<size_t>(t)));
+            for (int64_t q = 0; q < t; ++q) {
+                const int64_t j = first + q;
+                double sample = 0.0;
+                if (j != i && j >= 0 && j < total && previousFirst >= 0 && j >= previousFirst &&
+                    j < previousFirst + previousLength)
+                    sample = previous[previousOffset + static_cast<size_t>(j - previousFirst)];
+                else if (!windowSample(j, sample))
+                    return stoppedRun();
+                current[static_cast<size_t>(q)] = sample;
+            }
+            context.windowOffset = 0;
         }
         context.windowStart = first;
+        context.windowLength = t;
 
-        const double* coefficients = kernel.coefficients().data();
-        double sum = 0.0;
-        for (int64_t q = 0; q < t; ++q)
-            sum += current[static_cast<size_t>(q)] * coefficients[t - 1 - q];
+        const double sum = vmFilterDot(current.data() + context.windowOffset, context.reversedTaps.data(), t);
         expression.elements[k] = MathValue::real(sum);
     }
     pop(n - 1);

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <new>
+#include <type_traits>
 
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/channels/LogDataLapInfo.h"
@@ -38,6 +39,37 @@ bool MathVM::isLapStart(int64_t offset)
 
 // --- integration ---
 
+namespace {
+
+// Blocks made only when a call needs them: a block zeroes its elements when
+// made, and an empty std::optional of blocks was zeroed on every call.
+template <size_t N>
+class LazyBlocks {
+public:
+    static_assert(std::is_trivially_destructible_v<MathValueBlock>);
+    LazyBlocks() {}
+    ~LazyBlocks() {}
+    LazyBlocks(const LazyBlocks&) = delete;
+    LazyBlocks& operator=(const LazyBlocks&) = delete;
+
+    MathValueBlock* make()
+    {
+        if (!made_) {
+            new (&blocks_) std::array<MathValueBlock, N>();
+            made_ = true;
+        }
+        return blocks_.data();
+    }
+
+private:
+    union {
+        std::array<MathValueBlock, N> blocks_;
+    };
+    bool made_ = false;
+};
+
+} // namespace
+
 bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
 {
     MathProgram::Context& context = currentState();
@@ -45,9 +77,11 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     const int64_t s = currentSample_;
 
     // Blocks are large and zeroed when made: only the ones a call needs are.
-    std::optional<MathValueBlock> resets;
+    LazyBlocks<1> resetsBlock;
+    MathValueBlock* resets = nullptr;
     if (mode == 1) {
-        resets.emplace(fromTop(1));
+        resets = resetsBlock.make();
+        *resets = fromTop(1);
         castBool(*resets);
         pop();
     }
@@ -80,14 +114,14 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     };
     // Inputs (and whether each resets) of length samples from first on.
     const int64_t arguments = mode == 1 ? 2 : 1;
-    std::optional<std::array<MathValueBlock, 2>> chunks;
+    LazyBlocks<2> chunks;
     MathValueBlock* chunk = nullptr;
     int64_t chunkStart = -1;
     const auto evaluateChunk = [&](int64_t first, int64_t length) {
         if (range == nullptr)
             range = &callArguments();
         if (chunk == nullptr)
-            chunk = chunks.emplace().data();
+            chunk = chunks.make();
         if (!argumentsAt(*range, first, arguments, chunk, length))
             return false;
         castReal(chunk[0]);
@@ -170,9 +204,13 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             first = 1;
         }
         int64_t previousTime = timeOfSample(s + first - 1);
+        // A fixed rate's times are arithmetic: no call per sample.
+        const bool fixedTimes = timeBase_ != nullptr && timeBase_->rate().kind == SampleRate::Fixed;
+        const int64_t period = fixedTimes ? timeBase_->periodNs() : 0;
+        const int64_t origin = fixedTimes ? timeBase_->startTime() : 0;
         for (int64_t e = first; e < count; ++e) {
             const int64_t j = s + e;
-            const int64_t time = timeOfSample(j);
+            const int64_t time = fixedTimes ? j * period + origin : timeOfSample(j);
             step(previousTime, previousInput, time, inputs[e], integral);
             checkpoints.put(static_cast<uint64_t>(j), integral);
             block.elements[e] = MathValue::real(integral);

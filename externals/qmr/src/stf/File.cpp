@@ -271,6 +271,9 @@ void File::writeComment()
 
 void File::flush()
 {
+    // Refused before the tree changes, under the name the user knows.
+    for (const auto& output : outputs_)
+        requireStorableRate(output->definition()->rate, output->definition()->name);
     ensureSession();
     writeFixed(mainItem_, VID_RUNTIME, runTime_);
     writeTimeBase(mainItem_, timeTick_);

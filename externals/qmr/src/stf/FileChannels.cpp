@@ -551,6 +551,7 @@ void File::writeSources()
         d.auxBookmark = OP5_createBookmark(entry);
         OP5_setUtf16(entry, VID_NAME, d.name.c_str());
         writeFixed<uint8_t>(entry, VID_GAIN, source->gain());
+        requireStorableRate(rate, d.name);
         try {
             writeRate(entry, rate, timeTick_);
         } catch (const zarn::Exception&) {
@@ -575,6 +576,7 @@ void File::writeOutputs()
             writeFixed<int8_t>(item, VID_INTERPOLATE, int8_t(d.interpolate.current));
         else
             OP5_deleteValue(item, VID_INTERPOLATE);
+        requireStorableRate(d.rate, d.name);
         try {
             writeRate(item, d.rate, timeTick_);
         } catch (const zarn::Exception&) {

@@ -53,9 +53,17 @@ void File::updateNotes()
         type = zarn::translate(u"Display Logger").str();
     else if (csvImport_)
         type = zarn::translate(u"Imported Data").str();
-    else
-        type = LogNotes::loggerTypeName(loggerType_);
+    else {
+        setNotesValue(u"notes/main/logger/type", LogNotes::loggerTypeName(loggerType_));
+        return;
+    }
     setNotesValue(u"notes/main/logger/type", type);
+    // These logs come from an ECU rather than a logger: it names the logger.
+    const zarncom::EcuIdentity identity = ecuIdentity();
+    if (notesValue(u"notes/main/logger/name").empty())
+        setNotesValue(u"notes/main/logger/name", zarn::fromUtf8(identity.getString("Name")));
+    if (notesValue(u"notes/main/logger/version").empty())
+        setNotesValue(u"notes/main/logger/version", zarn::fromUtf8(identity.moduleText()));
 }
 
 void File::setLoggerSerial(const zarn::String& text) { notes_.setLoggerSerial(text); }

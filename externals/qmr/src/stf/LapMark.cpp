@@ -86,6 +86,38 @@ void lapMarkCivilDate(int64_t julianDay, int64_t& year, int64_t& month, int64_t&
     year = 100 * (n - 49) + i + l;
 }
 
+// Without a stored kind the first four codes name their own kind.
+int32_t lapMarkKind(const LapMark& record)
+{
+    if (record.markerType >= 0)
+        return record.markerType;
+    return record.code <= 3 ? record.code : LogDataMarker::kNoKind;
+}
+
+// Loggers store two-digit years: below 80 in this century, 80 to 99 in the
+// last. A date the calendar has not keeps the time of day without a day.
+zarn::DateTime lapMarkDateTime(const LapMark& record)
+{
+    const int64_t microseconds =
+        ((int64_t(record.hours) * 60 + record.minutes) * 60 + record.seconds) * 1000000 +
+        int64_t(record.milliseconds) * 1000;
+    zarn::DateTime result;
+    result.nanoseconds = microseconds * 1000;
+    if (record.month < 1 || record.month > 12)
+        return result;
+    int year = record.year;
+    if (year < 80)
+        year += 2000;
+    else if (year < 100)
+        year += 1900;
+    try {
+        result.julianDay = zarn::makeDateTime(year, record.month, record.day).julianDay;
+    } catch (const std::out_of_range&) {
+        result.julianDay = 0;
+    }
+    return result;
+}
+
 } // namespace
 
 uint8_t normaliseLapMarkCode(uint8_t code)
@@ -197,8 +229,7 @@ void setLapMarks(OP5_ITEM mainItem, LapMarkList& list, const LogDataMarkerList& 
 
 LogDataMarker markerFromLapMark(const LapMark& record)
 {
-    LogDataMarker marker(record.markerType < 0 ? LogDataMarker::kNoKind : record.markerType,
-                         static_cast<int64_t>(record.runTime) * kLapMarkNsPerMs);
+    LogDataMarker marker(lapMarkKind(record), static_cast<int64_t>(record.runTime) * kLapMarkNsPerMs);
     marker.code = record.code;
     marker.enabled = record.enabled;
     marker.flag = record.visible;
@@ -206,13 +237,7 @@ LogDataMarker markerFromLapMark(const LapMark& record)
     marker.name = record.name;
     marker.comment = record.comment;
     marker.identifier = record.guid;
-    try {
-        marker.dateTime = zarn::makeDateTime(record.year, record.month, record.day, record.hours, record.minutes,
-                                             record.seconds, int64_t(record.milliseconds) * 1000);
-    } catch (const std::out_of_range&) {
-        // a date the calendar has not: the marker goes without one
-        marker.dateTime = {};
-    }
+    marker.dateTime = lapMarkDateTime(record);
     return marker;
 }
 

@@ -104,6 +104,27 @@ void writeRate(OP5_ITEM item, const SampleRate& rate, const Rational& tick)
     }
 }
 
+void requireStorableRate(const SampleRate& rate, const zarn::String& channel)
+{
+    if (rate.kind != SampleRate::Fixed || rate.period.denominator == 0)
+        return;
+    __int128 n = static_cast<__int128>(rate.period.numerator) * 1000000;
+    __int128 d = rate.period.denominator;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const __int128 microseconds = n / d;
+    if (microseconds >= 0 && microseconds <= std::numeric_limits<int32_t>::max())
+        return;
+    const double seconds = static_cast<double>(rate.period.numerator) / static_cast<double>(rate.period.denominator);
+    throw zarn::Exception(zarn::translate(u"Cannot save channel '%0': its sample period of %1 s is outside the "
+                                          u"range the file stores (0 to %2 s).")
+                              .arg(channel)
+                              .argDouble(seconds)
+                              .arg(u"2147.483647"));
+}
+
 Rational readTimeBase(OP5_ITEM mainItem)
 {
     int64_t numerator = 0;

@@ -213,6 +213,48 @@ TEST_F(MathChannelTest, AChannelThatReadsItselfFailsWithItsName)
     EXPECT_FALSE(b->isOutOfDate());
 }
 
+TEST_F(MathChannelTest, ChannelsThatReadEachOtherNameTheCycle)
+{
+    struct CycleCase {
+        const char* name;
+        std::vector<std::pair<const char16_t*, const char16_t*>> channels; // name, script
+        const char16_t* askedFirst;
+        const char* message;
+    };
+    const std::vector<CycleCase> cases = {
+        {"two, A first", {{u"A", u"'B' + 1"}, {u"B", u"'A' + 1"}}, u"A", "Recursive channel reference [A -> B -> A]"},
+        {"two, the second first", {{u"D", u"'E' + 1"}, {u"E", u"'D' + 1"}}, u"E",
+         "Recursive channel reference [E -> D -> E]"},
+        {"three", {{u"F", u"'G' + 1"}, {u"G", u"'H' * 2"}, {u"H", u"'F' * 3"}}, u"F",
+         "Recursive channel reference [F -> G -> H -> F]"},
+    };
+    for (const CycleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MathChannel::Ptr> made;
+        MathChannel::Ptr first;
+        for (const auto& [name, script] : c.channels) {
+            made.push_back(channel(name, script, true));
+            if (zarn::String(name) == zarn::String(c.askedFirst))
+                first = made.back();
+        }
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(first->compileStatus().ok);
+        for (const MathChannel::Ptr& each : made) {
+            const MathParseResult status = each->compileStatus();
+            EXPECT_FALSE(status.ok) << zarn::toUtf8(each->getName());
+            EXPECT_EQ(zarn::toUtf8(status.message), c.message) << zarn::toUtf8(each->getName());
+            EXPECT_FALSE(each->isOutOfDate());
+        }
+    }
+    // A channel that only reads a member of the cycle says nothing of it.
+    MathChannel::Ptr a = channel(u"P", u"'Q' + 1", true);
+    MathChannel::Ptr b = channel(u"Q", u"'P' + 1", true);
+    MathChannel::Ptr reader = channel(u"Reader", u"'P' * 2");
+    EXPECT_FALSE(b->compileStatus().ok);
+    EXPECT_FALSE(reader->compileStatus().ok);
+    EXPECT_EQ(zarn::toUtf8(reader->compileStatus().message), "");
+}
+
 TEST_F(MathChannelTest, AChannelOverAFailedInputFailsUntilTheInputCompiles)
 {
     MathChannel::Ptr broken = channel(u"Broken", u"'a' +", true);

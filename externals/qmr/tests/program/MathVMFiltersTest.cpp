@@ -120,6 +120,27 @@ TEST_F(MathVMFiltersTest, KernelsConvolveCentredWindowsInAnyBlockOrder)
     }
 }
 
+TEST_F(MathVMFiltersTest, BandsFromZeroHertzAreTheLowAndHighPassesOfTheirUpperEdge)
+{
+    // A band stop from 0 Hz has no DC gain to scale to one.
+    const struct {
+        const char* band;
+        const char* same;
+    } cases[] = {
+        {"filter_bs('a', 0, 20, 51)", "filter_hp('a', 20, 51)"},
+        {"filter_bs('a', 20, 0, 51)", "filter_hp('a', 20, 51)"},
+        {"filter_bp('a', 0, 20, 51)", "filter_lp('a', 20, 51)"},
+        {"filter_bs('a', 0, 35, 31)", "filter_hp('a', 35, 31)"},
+        {"filter_bp('a', 0, 5, 101)", "filter_lp('a', 5, 101)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> got = run(c.band);
+        expectNear(got, run(c.same), c.band);
+        for (double value : got)
+            ASSERT_LT(std::fabs(value), 60.0) << c.band;
+    }
+}
+
 TEST_F(MathVMFiltersTest, AverageAtTheLogStartCountsMissingSamplesAsZero)
 {
     const std::vector<double> got = run("filter_avg('a')");

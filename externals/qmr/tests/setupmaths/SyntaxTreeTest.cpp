@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <iomanip>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,42 @@ TEST(LegacyFunctionTokensTest, WrittenConstantsReadBackThroughTheGrammarUnchange
         EXPECT_EQ(tokens.front().kind, 255);
         EXPECT_EQ(std::bit_cast<uint64_t>(tokens.front().value), std::bit_cast<uint64_t>(value)) << tokens.front().value;
     }
+}
+
+// A script saved from its tree and read again is the same script: every
+// constant, written as its shortest text, reads back as the same double.
+TEST(LegacyFunctionTokensTest, RandomConstantsSurviveWriteAndReadOfTheScript)
+{
+    std::mt19937_64 random(20241231);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values = {1.0 / 9.80665, 0.10197162129779283};
+    while (values.size() < 100000) {
+        // Every exponent, and numbers of the size scripts hold.
+        const double any = std::bit_cast<double>(random() & 0x7FEFFFFFFFFFFFFFull);
+        values.push_back(values.size() % 2 == 0 ? any : unit(random) * 1000.0);
+    }
+    size_t changed = 0;
+    for (const double value : values) {
+        SyntaxTree written;
+        Postfix(written).var(0).real(value).op(MathOp::Multiply).done();
+        zarn::String text;
+        written.scriptText(text);
+        SyntaxTree read;
+        const MathParseResult parsed = parseSetupScript(text, read, nullptr);
+        ASSERT_TRUE(parsed.ok) << zarn::toUtf8(text) << ": " << zarn::toUtf8(parsed.message);
+        ASSERT_EQ(read.roots().size(), 1u);
+        ASSERT_EQ(read.roots()[0]->children.size(), 2u) << zarn::toUtf8(text);
+        const SyntaxNode* constant = read.roots()[0]->children[1];
+        ASSERT_EQ(constant->kind, toInt(MathOp::Real)) << zarn::toUtf8(text);
+        zarn::String again;
+        read.scriptText(again);
+        if (constant->value != std::bit_cast<uint64_t>(value) || again != text) {
+            if (++changed <= 5)
+                ADD_FAILURE() << std::setprecision(17) << value << " written " << zarn::toUtf8(text) << " reads "
+                              << std::bit_cast<double>(constant->value) << " and saves as " << zarn::toUtf8(again);
+        }
+    }
+    EXPECT_EQ(changed, 0u);
 }
 
 TEST(NeedsParenthesesTest, ByPrecedenceOfKindAndParent)

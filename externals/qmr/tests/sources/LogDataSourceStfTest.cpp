@@ -11,6 +11,7 @@
 #include "qmr/channels/ChannelCursor.h"
 #include "qmr/logger/LoggerSetup.h"
 #include "qmr/sources/LogDataSourceStf.h"
+#include "qmr/stf/LogNotes.h"
 
 namespace {
 
@@ -165,6 +166,36 @@ TEST_F(LogDataSourceStfTest, SavesThatCannotBeDoneSayWhyAndLeaveTheOldFileAlone)
     ::chmod(zarn::toUtf8(readOnly).c_str(), 0644);
 }
 
+TEST_F(LogDataSourceStfTest, ARatePastWhatTheFileStoresRefusesTheSaveNamingTheChannel)
+{
+    StfBuilder builder(EQUIP_QL1, 100);
+    OP5_ITEM source = builder.named(TID_SOURCE, u"Slow in");
+    StfBuilder::set<uint8_t>(source, VID_DATA_TYPE, 3);
+    OP5_ITEM entry = builder.recordEntry(u"Slow in", 0, 0);
+    StfBuilder::set<int64_t>(entry, VID_RATE_64, INT64_C(10000000000000));
+    builder.data(u"Slow in", std::vector<uint8_t>(16, 1));
+    OP5_ITEM output = builder.named(TID_OUTPUT, u"Slow");
+    StfBuilder::set<int64_t>(output, VID_RATE_64, INT64_C(10000000000000));
+    StfBuilder::refer(output, 1, source);
+    const zarn::String path = pathOf("slow.stf");
+    builder.saveTo(path);
+    const std::string before = logStfFileBytes(path);
+
+    auto opened = this->opened(path);
+    const std::string expected =
+        "Cannot save channel 'Slow': its sample period of 1e+10 s is outside the range the file stores "
+        "(0 to 2147.483647 s).";
+    for (const zarn::String& target : {zarn::String(), pathOf("copy.stf")}) {
+        zarn::String error;
+        EXPECT_FALSE(opened->save(&error, target));
+        EXPECT_EQ(zarn::toUtf8(error), expected);
+        EXPECT_FALSE(opened->save(nullptr, target));
+    }
+    EXPECT_EQ(logStfFileBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(pathOf("copy.stf"))));
+    EXPECT_EQ(opened->path(), path);
+}
+
 TEST_F(LogDataSourceStfTest, ASourceWithoutAPathHasNothingToSaveTo)
 {
     zarn::RCPtr<LogDataSourceStf> source(new LogDataSourceStf(nullptr));
@@ -175,6 +206,100 @@ TEST_F(LogDataSourceStfTest, ASourceWithoutAPathHasNothingToSaveTo)
     zarn::String extension;
     source->fileExtension(extension);
     EXPECT_EQ(extension, u".stf");
+}
+
+TEST_F(LogDataSourceStfTest, LapMarksKeepTwoDigitYearsTimesOfDayAndTheKindOfTheirCode)
+{
+    struct MarkCase {
+        const char* name;
+        uint16_t year;
+        uint8_t month;
+        uint8_t day;
+        uint8_t code;
+        int type; // -1: none stored
+        zarn::DateTime expected;
+        int32_t kind;
+    };
+    const int64_t tenOClock = 10 * INT64_C(3600) * 1000000000;
+    const std::vector<MarkCase> cases = {
+        {"79 is this century", 79, 1, 2, 42, -1, zarn::makeDateTime(2079, 1, 2, 10), 255},
+        {"85 is the last", 85, 1, 2, 42, -1, zarn::makeDateTime(1985, 1, 2, 10), 255},
+        {"21", 21, 1, 2, 42, -1, zarn::makeDateTime(2021, 1, 2, 10), 255},
+        {"a four-digit year", 2024, 1, 2, 42, -1, zarn::makeDateTime(2024, 1, 2, 10), 255},
+        {"30 February keeps its time", 21, 2, 30, 42, -1, {0, tenOClock}, 255},
+        {"month 13 keeps its time", 21, 13, 2, 42, -1, {0, tenOClock}, 255},
+        {"code 0", 21, 1, 2, 0, -1, zarn::makeDateTime(2021, 1, 2, 10), 0},
+        {"code 1", 21, 1, 2, 1, -1, zarn::makeDateTime(2021, 1, 2, 10), 1},
+        {"code 2", 21, 1, 2, 2, -1, zarn::makeDateTime(2021, 1, 2, 10), 2},
+        {"code 3", 21, 1, 2, 3, -1, zarn::makeDateTime(2021, 1, 2, 10), 3},
+        {"code 4", 21, 1, 2, 4, -1, zarn::makeDateTime(2021, 1, 2, 10), 255},
+        {"a stored kind", 21, 1, 2, 1, 7, zarn::makeDateTime(2021, 1, 2, 10), 7},
+    };
+    StfBuilder builder(EQUIP_QL1, 1000);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const MarkCase& c = cases[i];
+        OP5_ITEM mark = StfBuilder::add(builder.main(), TID_LAPMARK);
+        StfBuilder::set<uint32_t>(mark, VID_RUNTIME, uint32_t(i * 10));
+        StfBuilder::set<uint8_t>(mark, VID_LMCODE, c.code);
+        StfBuilder::set<uint16_t>(mark, VID_YEAR, c.year);
+        StfBuilder::set<uint8_t>(mark, VID_MONTH, c.month);
+        StfBuilder::set<uint8_t>(mark, VID_DAYS, c.day);
+        StfBuilder::set<uint8_t>(mark, VID_HOURS, 10);
+        if (c.type >= 0)
+            StfBuilder::set<uint8_t>(mark, VID_MARKER_TYPE_EX, uint8_t(c.type));
+        StfBuilder::text(mark, VID_NAME, zarn::fromUtf8(c.name));
+    }
+    builder.saveTo(pathOf("marks.stf"));
+    auto source = opened(pathOf("marks.stf"));
+    const qmr::LogDataMarkerList markers = source->markerInfo()->markers;
+    ASSERT_EQ(markers.size(), cases.size());
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = std::find_if(markers.begin(), markers.end(),
+                                  [&](const qmr::LogDataMarker& m) { return m.name == zarn::fromUtf8(c.name); });
+        ASSERT_NE(found, markers.end());
+        EXPECT_EQ(found->dateTime.julianDay, c.expected.julianDay);
+        EXPECT_EQ(found->dateTime.nanoseconds, c.expected.nanoseconds);
+        EXPECT_EQ(found->kind, c.kind);
+    }
+}
+
+TEST_F(LogDataSourceStfTest, ADisplayLoggersNotesNameTheEcuAsItsLogger)
+{
+    struct NotesCase {
+        const char* name;
+        uint16_t type;
+        const char16_t* storedNotes; // null: none
+        const char16_t* loggerName;
+        const char16_t* loggerVersion;
+    };
+    const std::vector<NotesCase> cases = {
+        {"display logger", EQUIP_VX24, nullptr, u"DashEcu", u"1.00a"},
+        {"names the notes hold stay", EQUIP_VX24,
+         u"<notes><main><logger><name value=\"Dash 2\"/><version value=\"7\"/></logger></main></notes>", u"Dash 2",
+         u"7"},
+        {"a logger names itself", EQUIP_QL1, nullptr, u"", u""},
+    };
+    for (const NotesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StfBuilder builder(c.type, 100);
+        OP5_ITEM ecu = builder.named(TID_ECU_NAME, u"DashEcu");
+        const char version[5] = {'1', '.', '0', '0', 'a'};
+        OP5_setValue(ecu, VID_VERSION, version, sizeof version);
+        if (c.storedNotes) {
+            OP5_ITEM notes = StfBuilder::add(builder.root(), TID_NOTES);
+            StfBuilder::text(StfBuilder::add(notes, TID_NOTES), VID_LONG_VARSTR, c.storedNotes);
+        }
+        const zarn::String path = pathOf("ecu.stf");
+        builder.saveTo(path);
+        auto source = opened(path);
+        zarn::String text;
+        source->getNotesText(text);
+        qmr::LogNotes notes;
+        ASSERT_TRUE(notes.loadText(text)) << zarn::toUtf8(text);
+        EXPECT_EQ(notes.value(u"notes/main/logger/name"), zarn::String(c.loggerName));
+        EXPECT_EQ(notes.value(u"notes/main/logger/version"), zarn::String(c.loggerVersion));
+    }
 }
 
 TEST_F(LogDataSourceStfTest, TheLoggerSetupIsMadeForTheFilesLoggerType)

@@ -34,11 +34,15 @@ void blackman(double* w, size_t n)
 void normalise(double* h, size_t n)
 {
     double sum = 0.0;
-    for (size_t i = 0; i < n; ++i)
+    double magnitude = 0.0;
+    for (size_t i = 0; i < n; ++i) {
         sum += h[i];
-    // A kernel without DC gain (cut-off 0) cannot be scaled to unit sum;
-    // dividing by zero would fill it with NaN.
-    if (sum == 0.0)
+        magnitude += std::fabs(h[i]);
+    }
+    // A kernel without DC gain (a low pass at 0, a band stop from 0) cannot be
+    // scaled to unit sum: its sum is 0 or rounding noise, and dividing by it
+    // would fill the kernel with NaN or values near 1e16.
+    if (std::fabs(sum) <= 1e-9 * magnitude)
         return;
     for (size_t i = 0; i < n; ++i)
         h[i] /= sum;

@@ -99,6 +99,10 @@ public:
 
 private:
     bool needsUpdateLocked() const noexcept { return compiledRevision_ != revision_; }
+    // Whether this channel is in a cycle of maths channels that read each
+    // other, the input that could not be read being the next member: the
+    // members and the cycle's message.
+    bool findCycle(LogChannel* unreadyInput, std::vector<const LogChannel*>& members, zarn::String& message) const;
     MathInfoRef hostMathInfo() const;
 
     std::unique_ptr<MathChannelEvaluator> evaluator_;
@@ -111,6 +115,9 @@ private:
     std::vector<MathProgram::LayerInfo> layers_;
     int32_t layerMode_ = 0;
     std::map<uint32_t, int32_t> compilingRevision_;
+    // The members of the cycle the last compile failed in; compared, never
+    // followed.
+    std::vector<const LogChannel*> cycle_;
     MathInfoRef mathContext_;
     bool contextPending_ = true;
 

@@ -144,6 +144,10 @@ private:
 
     uint64_t readConstant(RawSampleBlock& block, ReadGuard& guard, int32_t gen);
     uint64_t readUncached(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t& nextIndex);
+    // Under the write lock: the fixed cache's first run computed on to index
+    // for a sequential program; false when it could not get there.
+    bool fillCacheInOrder(uint64_t index);
+    static constexpr uint64_t kInOrderChunk = 65536;
     uint64_t readCachedFixed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
                              int32_t gen, uint64_t& nextIndex);
     uint64_t readCachedTimed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,

@@ -187,6 +187,13 @@ public:
         // A filter's kernel, its tap count and whether it was designed.
         zarn::FirKernel kernel;
         int64_t kernelTaps = -1;
+        // A filter's window: windowLength samples from windowStart, held in
+        // window from windowOffset on, so that a window slid by one sample
+        // moves its start instead of its values; and the kernel's taps in
+        // window order.
+        size_t windowOffset = 0;
+        int64_t windowLength = 0;
+        std::vector<double> reversedTaps;
         // The expression's values from aheadStart on, evaluated ahead of the
         // block for the windows to come.
         int64_t aheadStart = -1;
@@ -233,6 +240,8 @@ public:
     // links every instruction and records the argument ranges. False when an
     // input channel cannot be used; throws MathVMException otherwise.
     bool prepare(LogChannel* owner, const std::vector<LayerInfo>& layers, int32_t mode);
+    // The input channel that made prepare fail; null when none did.
+    LogChannel* unreadyInput() const noexcept { return unreadyInput_; }
     // Names to cursors over the current layers, the time base and the flags.
     bool bindChannels(LogChannel* owner);
     // Stores each instruction's VM handler; throws "Unresolved function call"
@@ -382,6 +391,7 @@ private:
     std::map<const MathInstruction*, ArgumentRange> argumentRanges_;
     std::vector<Layer> layers_;
     std::set<zarn::String> referencedChannels_;
+    LogChannel* unreadyInput_ = nullptr;
     std::set<zarn::String> usedFunctions_;
     // Calls point at these records; held so they outlive the symbol table.
     std::vector<zarn::RCPtrConst<MathFunction>> calledFunctions_;

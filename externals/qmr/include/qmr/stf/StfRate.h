@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "opalite5/op5.h"
+#include "zarn/base/String.h"
 #include "qmr/time/SampleRate.h"
 
 namespace qmr::stf {
@@ -27,6 +28,9 @@ SampleRate readRate(OP5_ITEM item, const Rational& tick);
 // VID_RATE_64 is kept only for fixed rates: a stored tick period would read
 // back as a fixed rate.
 void writeRate(OP5_ITEM item, const SampleRate& rate, const Rational& tick);
+// A fixed period is stored in microseconds in 32 bits: one outside 0 to
+// 2147.483647 s throws zarn::Exception naming the channel and the limit.
+void requireStorableRate(const SampleRate& rate, const zarn::String& channel);
 
 // The file's time tick of the main item: VID_RATE_64 / VID_RATE_DIVISOR_64,
 // 1/1000 s when either is absent or not positive.

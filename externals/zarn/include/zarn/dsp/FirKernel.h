@@ -14,6 +14,8 @@ namespace fir {
 // Building blocks over the first N coefficients.
 void sinc(double* h, size_t n, double fc);
 void blackman(double* w, size_t n);
+// Scales to unit sum; a kernel whose sum is 0, or only rounding noise beside
+// its coefficients, has no DC gain to scale and stays as it is.
 void normalise(double* h, size_t n);
 void invertSpectrum(double* h, size_t n);
 
