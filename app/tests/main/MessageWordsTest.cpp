@@ -1,7 +1,7 @@
 // The texts of the program's own sources (every library's src and include,
 // not tests, test support, fuzz targets or benchmarks) say nothing in
 // Windows words: no Windows call, no "Win32", "WinHTTP" or "WinApi", no
-// Windows error text. A message a person reads on this system names the file
+// Windows error text, no Windows compiler's type names. A message a person reads on this system names the file
 // or program and gives the system's reason. Log lines (logging::) are for the
 // developer and may name what the code stands in for.
 
@@ -25,6 +25,8 @@ constexpr std::string_view kWindowsWords[] = {
     "GetLastError",   "WSAGetLastError", "GetTempPath", "GetTempFileName",
     "GenerateTemporaryFileName()", "The system cannot", "Access is denied",
     "The parameter is incorrect", "The handle is invalid",
+    // Windows compilers' type spellings, as a failed narrowing once named them.
+    "__cdecl",        "__int64",
 };
 
 struct Literal {

@@ -32,7 +32,7 @@ uint16_t inputReferenceId(int row)
     const int id = row + 1;
     const auto narrow = static_cast<unsigned short>(id);
     if (id < 0 || static_cast<int>(narrow) != id)
-        throw zarn::narrow_cast_error("unsigned short __cdecl zarn::narrow_cast<unsigned short,int>(int) failed");
+        zarn::throwNarrowCastError<unsigned short>(id);
     return narrow;
 }
 

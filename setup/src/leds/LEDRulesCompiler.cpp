@@ -508,8 +508,7 @@ std::vector<uint8_t> LEDRulesCompiler::patternLeds(OP5_ITEM condition) const
             continue;
         const uint16_t led = read<uint16_t>(state, VID_IDNUM);
         if (led > 0xFF)
-            throw zarn::narrow_cast_error(
-                "unsigned char __cdecl zarn::narrow_cast<unsigned char,unsigned short>(unsigned short) failed");
+            zarn::throwNarrowCastError<unsigned char>(led);
         leds.push_back(static_cast<uint8_t>(led));
     }
     std::sort(leds.begin(), leds.end());

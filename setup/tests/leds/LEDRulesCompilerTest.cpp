@@ -357,8 +357,8 @@ TEST_F(LEDRulesCompilerTest, APatternLedAboveTwoHundredFiftyFiveNamesTheRule)
         OP5_ITEM all = group(f, "All Screens", "{pages:[0]}");
         pattern(f, rule(f, all, "Too far", 0), 1, "Rpm", 0, 100, false, {{256, 1}});
     });
-    EXPECT_EQ(failure(), "The LED rule 'Too far' could not be compiled: unsigned char __cdecl "
-                         "zarn::narrow_cast<unsigned char,unsigned short>(unsigned short) failed");
+    EXPECT_EQ(failure(), "The LED rule 'Too far' could not be compiled: "
+                         "zarn::narrow_cast<uint8, uint16> of 256, outside 0 to 255, failed");
 }
 
 // Numbers and the gauge's records are 16-bit: a rule set that needs more

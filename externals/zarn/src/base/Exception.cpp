@@ -1,4 +1,6 @@
 #include "zarn/base/Exception.h"
+
+#include <cstdio>
 #include "zarn/base/Format.h"
 
 #include "zarn/base/Logger.h"
@@ -61,11 +63,39 @@ double narrowToDouble(uint64_t value)
     const double result = static_cast<double>(value);
     // 2^64 itself does not fit back; anything below converts back exactly or not.
     if (result >= 18446744073709551616.0 || static_cast<uint64_t>(result) != value)
-        throw narrow_cast_error("double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64) failed");
+        throw narrow_cast_error(detail::narrowCastMessage("double", "uint64", std::to_string(value),
+                                                          "which a double cannot hold exactly"));
     return result;
 }
 
 } // namespace
+
+namespace detail {
+
+std::string narrowNumberText(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string narrowNumberText(unsigned long long value)
+{
+    return std::to_string(value);
+}
+
+std::string narrowNumberText(long double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Lg", value);
+    return text;
+}
+
+std::string narrowCastMessage(const std::string& to, const std::string& from, const std::string& value,
+                              const std::string& why)
+{
+    return "zarn::narrow_cast<" + to + ", " + from + "> of " + value + ", " + why + ", failed";
+}
+
+} // namespace detail
 
 template <>
 double narrow_cast<double, unsigned long>(unsigned long value)

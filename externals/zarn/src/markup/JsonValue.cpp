@@ -41,29 +41,6 @@ bool isFilledContainer(const JsonValue& v) noexcept
            (v.kind() == JsonValue::Object && !v.asObject().empty());
 }
 
-template <typename T>
-constexpr const char* numberTypeName()
-{
-    if constexpr (std::is_same_v<T, uint16_t>)
-        return "unsigned short";
-    else if constexpr (std::is_same_v<T, uint32_t>)
-        return "unsigned int";
-    else if constexpr (std::is_same_v<T, double>)
-        return "double";
-    else if constexpr (std::is_same_v<T, int64_t>)
-        return "__int64";
-    else
-        return "unsigned __int64";
-}
-
-template <typename To, typename From>
-[[noreturn]] void throwNarrowing()
-{
-    const std::string to = numberTypeName<To>();
-    const std::string from = numberTypeName<From>();
-    throw narrow_cast_error(to + " __cdecl zarn::narrow_cast<" + to + "," + from + ">(" + from + ") failed");
-}
-
 // The range is checked before any conversion: converting a double the target
 // cannot hold is undefined and may give a value that survives the round trip.
 template <typename To, typename From>
@@ -106,15 +83,15 @@ void convertNumber(const JsonNumber& number, To& out)
     switch (number.kind) {
     case JsonNumber::Double:
         if (!convertExactly(number.d, out))
-            throwNarrowing<To, double>();
+            throwNarrowCastError<To>(number.d);
         return;
     case JsonNumber::Signed:
         if (!convertExactly(number.i, out))
-            throwNarrowing<To, int64_t>();
+            throwNarrowCastError<To>(number.i);
         return;
     case JsonNumber::Unsigned:
         if (!convertExactly(number.u, out))
-            throwNarrowing<To, uint64_t>();
+            throwNarrowCastError<To>(number.u);
         return;
     }
     throw std::logic_error("JsonNumber: Unhandled type");

@@ -193,12 +193,12 @@ unsigned int String::toUInt(bool* ok, int base) const
 
 long long String::toInt64(bool* ok, int base) const
 {
-    return parseInteger<long long>(*this, ok, base, 63, u"__int64");
+    return parseInteger<long long>(*this, ok, base, 63, u"int64");
 }
 
 unsigned long long String::toUInt64(bool* ok, int base) const
 {
-    return parseInteger<unsigned long long>(*this, ok, base, 64, u"unsigned __int64");
+    return parseInteger<unsigned long long>(*this, ok, base, 64, u"uint64");
 }
 
 float String::toFloat(bool* ok) const { return parseDecimal<float>(*this, ok, u"float"); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 
 #include "zarn/testing/LoggerTestSupport.h"
@@ -93,10 +95,24 @@ TEST(ExceptionTest, NarrowCast)
     EXPECT_THROW(zarn::narrow_cast<int>(uint64_t{1} << 40), zarn::narrow_cast_error);
     EXPECT_THROW(zarn::narrow_cast<unsigned>(-1), zarn::narrow_cast_error);
     EXPECT_THROW(zarn::narrow_cast<int>(0x80000000u), zarn::narrow_cast_error);
-    try {
-        zarn::narrow_cast<int8_t>(300);
-    } catch (const zarn::narrow_cast_error& e) {
-        EXPECT_NE(std::string(e.what()).find(" failed"), std::string::npos);
+    // The text names the types in plain words, the value and the range it left.
+    const struct {
+        std::function<void()> cast;
+        const char* text;
+    } cases[] = {
+        {[] { (void)zarn::narrow_cast<int8_t>(300); }, "zarn::narrow_cast<int8, int32> of 300, outside -128 to 127, failed"},
+        {[] { (void)zarn::narrow_cast<unsigned>(-1); }, "zarn::narrow_cast<uint32, int32> of -1, outside 0 to 4294967295, failed"},
+        {[] { (void)zarn::narrow_cast<int>(uint64_t{1} << 32); },
+         "zarn::narrow_cast<int32, uint64> of 4294967296, outside -2147483648 to 2147483647, failed"},
+        {[] { (void)zarn::narrow_cast<int>(1.5); }, "zarn::narrow_cast<int32, double> of 1.5, which is not a whole number, failed"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.cast();
+            ADD_FAILURE() << c.text;
+        } catch (const zarn::narrow_cast_error& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
     }
 }
 

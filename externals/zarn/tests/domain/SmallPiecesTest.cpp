@@ -52,7 +52,8 @@ TEST(SmallPiecesTest, NarrowCastToDoubleFailsPastFiftyThreeBits)
             narrow_cast<double>(bad);
             ADD_FAILURE() << bad;
         } catch (const narrow_cast_error& e) {
-            EXPECT_STREQ(e.what(), "double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64) failed");
+            EXPECT_EQ(std::string(e.what()), "zarn::narrow_cast<double, uint64> of " + std::to_string(bad) +
+                                                 ", which a double cannot hold exactly, failed");
         }
     }
     EXPECT_THROW(narrow_cast<double>(static_cast<unsigned long long>(two53 + 1)), narrow_cast_error);

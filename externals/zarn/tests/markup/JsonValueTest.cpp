@@ -459,30 +459,30 @@ TEST(JsonNumber, ConversionsKeepTheValueOrThrowItsSignature)
     };
     const double fail = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {JsonNumber(1.5), U16, fail, "unsigned short __cdecl zarn::narrow_cast<unsigned short,double>(double)"},
+        {JsonNumber(1.5), U16, fail, "zarn::narrow_cast<uint16, double> of 1.5, which is not a whole number"},
         {JsonNumber(int64_t(65536)), U16, fail,
-         "unsigned short __cdecl zarn::narrow_cast<unsigned short,__int64>(__int64)"},
+         "zarn::narrow_cast<uint16, int64> of 65536, outside 0 to 65535"},
         {JsonNumber(uint64_t(65536)), U16, fail,
-         "unsigned short __cdecl zarn::narrow_cast<unsigned short,unsigned __int64>(unsigned __int64)"},
+         "zarn::narrow_cast<uint16, uint64> of 65536, outside 0 to 65535"},
         {JsonNumber(65535.0), U16, 65535, nullptr},
         // Far beyond the target: refused before it is converted.
-        {JsonNumber(1e300), U16, fail, "unsigned short __cdecl zarn::narrow_cast<unsigned short,double>(double)"},
-        {JsonNumber(-1.0), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,double>(double)"},
-        {JsonNumber(int64_t(-1)), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,__int64>(__int64)"},
+        {JsonNumber(1e300), U16, fail, "zarn::narrow_cast<uint16, double> of 1.0000000000000001e+300, outside 0 to 65535"},
+        {JsonNumber(-1.0), U32, fail, "zarn::narrow_cast<uint32, double> of -1, outside 0 to 4294967295"},
+        {JsonNumber(int64_t(-1)), U32, fail, "zarn::narrow_cast<uint32, int64> of -1, outside 0 to 4294967295"},
         {JsonNumber(uint64_t(1) << 32), U32, fail,
-         "unsigned int __cdecl zarn::narrow_cast<unsigned int,unsigned __int64>(unsigned __int64)"},
+         "zarn::narrow_cast<uint32, uint64> of 4294967296, outside 0 to 4294967295"},
         {JsonNumber(4294967295.0), U32, 4294967295.0, nullptr},
-        {JsonNumber(std::nan("")), U32, fail, "unsigned int __cdecl zarn::narrow_cast<unsigned int,double>(double)"},
+        {JsonNumber(std::nan("")), U32, fail, "zarn::narrow_cast<uint32, double> of nan, which is not a number"},
         {JsonNumber(3.0), F64, 3, nullptr},
         {JsonNumber(int64_t(3)), F64, 3, nullptr},
         {JsonNumber(uint64_t(3)), F64, 3, nullptr},
-        {JsonNumber(std::nan("")), F64, fail, "double __cdecl zarn::narrow_cast<double,double>(double)"},
+        {JsonNumber(std::nan("")), F64, fail, "zarn::narrow_cast<double, double> of nan, which is not a number"},
         {JsonNumber((uint64_t(1) << 63) + 1), F64, fail,
-         "double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64)"},
+         "zarn::narrow_cast<double, uint64> of 9223372036854775809, which a double cannot hold exactly"},
         {JsonNumber(std::numeric_limits<uint64_t>::max()), F64, fail,
-         "double __cdecl zarn::narrow_cast<double,unsigned __int64>(unsigned __int64)"},
+         "zarn::narrow_cast<double, uint64> of 18446744073709551615, which a double cannot hold exactly"},
         {JsonNumber(std::numeric_limits<int64_t>::max()), F64, fail,
-         "double __cdecl zarn::narrow_cast<double,__int64>(__int64)"},
+         "zarn::narrow_cast<double, int64> of 9223372036854775807, which a double cannot hold exactly"},
         {JsonNumber(std::numeric_limits<int64_t>::min()), F64, -9223372036854775808.0, nullptr},
     };
     for (const Case& c : cases) {
@@ -507,7 +507,7 @@ TEST(JsonNumber, ConversionsKeepTheValueOrThrowItsSignature)
             EXPECT_EQ(got, c.expected);
         } catch (const narrow_cast_error& e) {
             ASSERT_NE(c.signature, nullptr) << e.what();
-            EXPECT_EQ(std::string(e.what()), std::string(c.signature) + " failed");
+            EXPECT_EQ(std::string(e.what()), std::string(c.signature) + ", failed");
             EXPECT_EQ(got, 7); // the output is untouched
         }
     }

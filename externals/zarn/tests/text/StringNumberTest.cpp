@@ -122,9 +122,9 @@ TEST(StringNumber, Messages)
     EXPECT_EQ(thrownMessage([] { String(u"$zz").toUInt(nullptr, -1); }),
               String(u"Converting: \"zz\" to type: unsigned int"));
     EXPECT_EQ(thrownMessage([] { String(u"q").toInt64(nullptr, 10); }),
-              String(u"Converting: \"q\" to type: __int64"));
+              String(u"Converting: \"q\" to type: int64"));
     EXPECT_EQ(thrownMessage([] { String(u"-1").toUInt64(nullptr, 10); }),
-              String(u"Converting: \"-1\" to type: unsigned __int64"));
+              String(u"Converting: \"-1\" to type: uint64"));
     EXPECT_EQ(thrownMessage([] { String(u"1,5x").toFloat(); }), String());
     EXPECT_EQ(thrownMessage([] { String(u"x1.5").toFloat(); }),
               String(u"Converting: \"x1.5\" to type: float"));

@@ -1422,12 +1422,12 @@ TEST(ArchiveXmlDoc, ParseNumberTakesEveryNotation)
         {"18446744073709551615", 18446744073709551615ull, nullptr},
         // 65 binary digits: the first 64 count.
         {"0b11111111111111111111111111111111111111111111111111111111111111110", 0xFFFFFFFFFFFFFFFFull, nullptr},
-        {"0b12", 0, u"Converting: \"12\" to type: unsigned __int64"},
+        {"0b12", 0, u"Converting: \"12\" to type: uint64"},
         {"x12", 0, u"Unknown base (0) for conversion of \"\""},
-        {"18446744073709551616", 0, u"Converting: \"18446744073709551616\" to type: unsigned __int64"},
+        {"18446744073709551616", 0, u"Converting: \"18446744073709551616\" to type: uint64"},
         // A negative number is no unsigned one: never wrapped round.
-        {"-1", 0, u"Converting: \"-1\" to type: unsigned __int64"},
-        {"-1Fh", 0, u"Converting: \"-1F\" to type: unsigned __int64"},
+        {"-1", 0, u"Converting: \"-1\" to type: uint64"},
+        {"-1Fh", 0, u"Converting: \"-1F\" to type: uint64"},
         // The stream reads the number at the start of the text.
         {"12z", 12, nullptr},
     };
@@ -1477,9 +1477,9 @@ TEST(ArchiveXmlDoc, SignedSixtyFourBitTextsTakeEveryNotation)
         {"0b1" + std::string(63, '0'), int64_t(1) << 62, nullptr},
         {"0b" + ones63 + "1", std::numeric_limits<int64_t>::max(), nullptr},
         {"-9223372036854775808", std::numeric_limits<int64_t>::min(), nullptr},
-        {"0xZZ", 0, u"Converting: \"ZZ\" to type: __int64"},
-        {"9223372036854775808", 0, u"Converting: \"9223372036854775808\" to type: __int64"},
-        {"0b12", 0, u"Converting: \"12\" to type: __int64"},
+        {"0xZZ", 0, u"Converting: \"ZZ\" to type: int64"},
+        {"9223372036854775808", 0, u"Converting: \"9223372036854775808\" to type: int64"},
+        {"0b12", 0, u"Converting: \"12\" to type: int64"},
         {"abc", 0, u"Unknown base (0) for conversion of \"\""},
     };
     for (const Case& c : cases) {

@@ -368,8 +368,7 @@ void FunctionTable::save(OP5_ITEM item) const
     // Checked before the item changes, so a table that cannot be stored
     // leaves the stored one as it was.
     if (breakpoints_.size() > 0xFFFF)
-        throw zarn::narrow_cast_error(
-            "unsigned short __cdecl zarn::narrow_cast<unsigned short,unsigned __int64>(unsigned __int64) failed");
+        zarn::throwNarrowCastError<unsigned short>(static_cast<uint64_t>(breakpoints_.size()));
     const uint8_t interpolate = interpolate_ ? 1 : 0;
     const uint8_t isSigned = signed_ ? 1 : 0;
     OP5_setValue(item, VID_INTERPOLATE, &interpolate, sizeof interpolate);

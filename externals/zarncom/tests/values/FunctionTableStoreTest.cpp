@@ -107,8 +107,7 @@ TEST(FunctionTableStoreTest, MoreBreakpointsThanAWordCountsLeaveTheItemAlone)
         big.save(store.item());
         FAIL() << "saved";
     } catch (const zarn::narrow_cast_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "unsigned short __cdecl zarn::narrow_cast<unsigned short,unsigned __int64>(unsigned __int64) failed");
+        EXPECT_STREQ(e.what(), "zarn::narrow_cast<uint16, uint64> of 65536, outside 0 to 65535, failed");
     }
     EXPECT_EQ(store.pairs(), 1u);
     EXPECT_EQ(op5test::number<uint8_t>(store.item(), VID_INTERPOLATE), 1);

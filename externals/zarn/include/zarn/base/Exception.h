@@ -153,14 +153,86 @@ public:
     explicit narrow_cast_error(const std::string& message) : std::runtime_error(message) {}
 };
 
+namespace detail {
+
+template <typename T>
+struct NarrowNumber {
+    using type = T;
+};
+template <typename T>
+    requires std::is_enum_v<T>
+struct NarrowNumber<T> {
+    using type = std::underlying_type_t<T>;
+};
+
+// "int32", "uint16", "double": the words a person reads, not the compiler's.
+template <typename T>
+std::string narrowTypeName()
+{
+    using N = typename NarrowNumber<T>::type;
+    if constexpr (std::is_same_v<N, bool>)
+        return "bool";
+    else if constexpr (std::is_floating_point_v<N>)
+        return sizeof(N) == sizeof(float) ? "float" : "double";
+    else
+        return std::string(std::is_signed_v<N> ? "int" : "uint") + std::to_string(sizeof(N) * 8);
+}
+
+std::string narrowNumberText(long long value);
+std::string narrowNumberText(unsigned long long value);
+std::string narrowNumberText(long double value);
+
+template <typename T>
+std::string narrowValueText(T value)
+{
+    using N = typename NarrowNumber<T>::type;
+    const N number = static_cast<N>(value);
+    if constexpr (std::is_floating_point_v<N>)
+        return narrowNumberText(static_cast<long double>(number));
+    else if constexpr (std::is_signed_v<N>)
+        return narrowNumberText(static_cast<long long>(number));
+    else
+        return narrowNumberText(static_cast<unsigned long long>(number));
+}
+
+// "zarn::narrow_cast<uint16, int32> of 70000, outside 0 to 65535, failed".
+std::string narrowCastMessage(const std::string& to, const std::string& from, const std::string& value,
+                              const std::string& why);
+
+} // namespace detail
+
+// The failure of narrowing value to To: names both types, the value and
+// the range it left.
+template <typename To, typename From>
+[[noreturn]] void throwNarrowCastError(From value)
+{
+    using ToNumber = typename detail::NarrowNumber<To>::type;
+    using FromNumber = typename detail::NarrowNumber<From>::type;
+    using Limits = std::numeric_limits<ToNumber>;
+    const auto number = static_cast<FromNumber>(value);
+    std::string why;
+    if constexpr (std::is_floating_point_v<FromNumber>) {
+        if (number != number)
+            why = "which is not a number";
+        else if (std::is_integral_v<ToNumber> && number >= static_cast<FromNumber>(Limits::lowest()) &&
+                 number <= static_cast<FromNumber>(Limits::max()))
+            why = "which is not a whole number";
+    } else if constexpr (std::is_floating_point_v<ToNumber>) {
+        why = "which a " + detail::narrowTypeName<To>() + " cannot hold exactly";
+    }
+    if (why.empty())
+        why = "outside " + detail::narrowValueText(Limits::lowest()) + " to " + detail::narrowValueText(Limits::max());
+    throw narrow_cast_error(detail::narrowCastMessage(detail::narrowTypeName<To>(), detail::narrowTypeName<From>(),
+                                                      detail::narrowValueText(value), why));
+}
+
 template <typename To, typename From>
 To narrow_cast(From value)
 {
     const To result = static_cast<To>(value);
     if (static_cast<From>(result) != value ||
         (std::is_signed_v<To> != std::is_signed_v<From> && ((result < To{}) != (value < From{}))))
-        throw narrow_cast_error(std::string("zarn::narrow_cast<") + typeid(To).name() + ", " +
-                                typeid(From).name() + "> failed");
+        throwNarrowCastError<To>(value);
     return result;
 }
 
