@@ -768,8 +768,9 @@ ScalarValue ComType::resolution(const ScalarValue& raw, const IndexVector& idx, 
     const ScalarValue at = rawToEngineering(raw, idx, cal);
     const ScalarValue down = rawToEngineering(raw.step(-1), idx, cal);
     const ScalarValue up = rawToEngineering(raw.step(1), idx, cal);
-    const ScalarValue dDown = (at - down).absolute();
-    const ScalarValue dUp = (up - at).absolute();
+    // A falling conversion of an unsigned raw gives differences below zero.
+    const ScalarValue dDown = detail::exact(at, detail::Arith::Sub, down, ScalarValue::kEmpty).absolute();
+    const ScalarValue dUp = detail::exact(up, detail::Arith::Sub, at, ScalarValue::kEmpty).absolute();
     if (down.equals(at))
         return dUp;
     if (up.equals(at))

@@ -8,9 +8,22 @@
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
+#include "zarncom/values/ExactArithmetic.h"
 #include "zarncom/values/ValueFormat.h"
 
 namespace zarncom {
+
+namespace {
+
+// start + i x step: a signed step from an unsigned start may go below zero.
+ScalarValue stepped(const ScalarValue& start, const ScalarValue& step, uint32_t i) noexcept
+{
+    const ScalarValue span =
+        detail::exact(step, detail::Arith::Mul, ScalarValue::fromSigned(int64_t(i), ScalarValue::kS32), step.code());
+    return detail::exact(start, detail::Arith::Add, span, start.code());
+}
+
+} // namespace
 
 FormaterMixin::FormaterMixin() = default;
 FormaterMixin::FormaterMixin(const FormaterMixin& other)
@@ -176,7 +189,7 @@ ScalarValue Axis::breakpoint(uint32_t i, ICalibration* cal)
     const ScalarValue start = startValue(cal);
     if (i == 0)
         return start;
-    return start + offsetValue(cal) * ScalarValue::fromSigned(int64_t(i), ScalarValue::kS32);
+    return stepped(start, offsetValue(cal), i);
 }
 
 void Axis::setStart(double value)
@@ -309,9 +322,7 @@ ScalarValue Axis::toEngineering(const ScalarValue& raw, const IndexVector& idx, 
         const ScalarValue base = start != nullptr
                                      ? start->toEngineering(start->readValue(kNoIndexes, nullptr, cal), kNoIndexes, cal)
                                      : ScalarValue::fromDouble(0);
-        return throughScalar(base + offset->toEngineering(raw, kNoIndexes, cal) *
-                                        ScalarValue::fromSigned(int64_t(i), ScalarValue::kS32),
-                             cal);
+        return throughScalar(stepped(base, offset->toEngineering(raw, kNoIndexes, cal), i), cal);
     }
     if (Option* start = startOption())
         return throughScalar(start->toEngineering(raw, kNoIndexes, cal), cal);
@@ -331,7 +342,8 @@ ScalarValue Axis::toRaw(const ScalarValue& value, const IndexVector& idx, ICalib
             const ScalarValue base =
                 start != nullptr ? start->toEngineering(start->readValue(kNoIndexes, nullptr, cal), kNoIndexes, cal)
                                  : ScalarValue::fromDouble(0);
-            return offset->toRaw(ScalarValue::fromDouble((e - base).toDouble() / double(i)), kNoIndexes, cal);
+            const double span = detail::exact(e, detail::Arith::Sub, base, e.code()).toDouble();
+            return offset->toRaw(ScalarValue::fromDouble(span / double(i)), kNoIndexes, cal);
         }
         ScalarValue index = ScalarValue::fromSigned(int64_t(i), ScalarValue::kS32);
         index.convertTo(type);

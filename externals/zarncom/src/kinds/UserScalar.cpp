@@ -7,9 +7,21 @@
 #include "zarncom/archive/ZinArchive.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/objects/ObjectKinds.h"
+#include "zarncom/values/ExactArithmetic.h"
 #include "zarncom/values/ValueFormat.h"
 
 namespace zarncom {
+
+namespace {
+
+// gain x value + offset, in the value's own signedness.
+ScalarValue linearOf(const ScalarValue& value, const ScalarValue& gain, const ScalarValue& offset) noexcept
+{
+    const ScalarValue product = detail::exact(value, detail::Arith::Mul, gain, value.code());
+    return detail::exact(product, detail::Arith::Add, offset, product.code());
+}
+
+} // namespace
 
 RecursiveUserScalarException::RecursiveUserScalarException()
     : zarn::NonFatalException(zarn::translate(u"Cannot set a circular user scalar reference"))
@@ -203,8 +215,11 @@ void UserScalar::ensureCoefficients(ICalibration* cal)
             return fixed;
         const ScalarValue value = optionValue(index, withoutCalibration, missing, cal);
         if (multiplies)
-            return value * factor + addend;
-        return value.toDouble() == 0 ? factor + addend : factor / value + addend;
+            return linearOf(value, factor, addend);
+        if (value.toDouble() == 0)
+            return detail::exact(factor, detail::Arith::Add, addend, ScalarValue::kEmpty);
+        const ScalarValue quotient = detail::exact(factor, detail::Arith::Div, value, ScalarValue::kEmpty);
+        return detail::exact(quotient, detail::Arith::Add, addend, quotient.code());
     };
     cachedGain_ = effective(gainOption_, gain_, gainWithoutCalibration, 1.0, gainOptionFactor_, gainOptionAddend_,
                             gainOptionMultiplies_);
@@ -322,7 +337,7 @@ ScalarValue UserScalar::toEngineeringValue(const ScalarValue& value, ICalibratio
         return value;
     ensureCoefficients(cal);
     ScalarValue v = hasFunctionTable_ && functionTable_.get() != nullptr ? functionTable_->lookup(value)
-                                                                         : value * cachedGain_ + cachedOffset_;
+                                                                         : linearOf(value, cachedGain_, cachedOffset_);
     if (UserScalar* base = baseScalar(cal))
         v = base->toEngineeringValue(v, cal);
     if (appliesUnitConversion(cal))
@@ -346,7 +361,9 @@ ScalarValue UserScalar::toRawValue(const ScalarValue& value, ICalibration* cal)
     if (hasFunctionTable_ && functionTable_.get() != nullptr)
         return functionTable_->map(v);
     ensureCoefficients(cal);
-    return (v - cachedOffset_) / cachedGain_;
+    // The cache never holds a gain of 0.
+    const ScalarValue shifted = detail::exact(v, detail::Arith::Sub, cachedOffset_, v.code());
+    return detail::exact(shifted, detail::Arith::Div, cachedGain_, shifted.code());
 }
 
 void UserScalar::linearCoefficients(ScalarValue& gain, ScalarValue& offset, ICalibration* cal)
@@ -358,8 +375,8 @@ void UserScalar::linearCoefficients(ScalarValue& gain, ScalarValue& offset, ICal
         ScalarValue g;
         ScalarValue o;
         base->linearCoefficients(g, o, cal);
-        offset = g * offset + o;
-        gain = g * gain;
+        offset = linearOf(offset, g, o);
+        gain = detail::exact(gain, detail::Arith::Mul, g, ScalarValue::kEmpty);
     }
     if (appliesUnitConversion(cal)) {
         const ScalarValue u = ScalarValue::fromDouble(unitGain_);

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <limits>
 
+#include "zarncom/values/ExactArithmetic.h"
+
 namespace zarncom {
 
 namespace {
@@ -12,6 +14,21 @@ namespace {
 ScalarValue real(double value)
 {
     return ScalarValue::fromDouble(value);
+}
+
+// p x q + r x s, integers exactly (signed coefficients with unsigned ones).
+ScalarValue sumOfProducts(const ScalarValue& p, const ScalarValue& q, const ScalarValue& r, const ScalarValue& s)
+{
+    using detail::Arith;
+    const ScalarValue left = detail::exact(p, Arith::Mul, q, ScalarValue::kEmpty);
+    return detail::exact(left, Arith::Add, detail::exact(r, Arith::Mul, s, ScalarValue::kEmpty), left.code());
+}
+
+// gain x x + offset in the argument's own signedness.
+ScalarValue linearAt(const ScalarValue& gain, const ScalarValue& x, const ScalarValue& offset)
+{
+    const ScalarValue product = detail::exact(gain, detail::Arith::Mul, x, x.code());
+    return detail::exact(product, detail::Arith::Add, offset, product.code());
 }
 
 } // namespace
@@ -52,7 +69,8 @@ RationalFunction RationalFunction::compose(const RationalFunction& g) const noex
         return g;
     if (g.isIdentity())
         return *this;
-    return {a * g.a + b * g.c, a * g.b + b * g.d, c * g.a + d * g.c, c * g.b + d * g.d};
+    return {sumOfProducts(a, g.a, b, g.c), sumOfProducts(a, g.b, b, g.d), sumOfProducts(c, g.a, d, g.c),
+            sumOfProducts(c, g.b, d, g.d)};
 }
 
 RationalFunction RationalFunction::inverse() const noexcept
@@ -69,14 +87,14 @@ ScalarValue RationalFunction::evaluate(const ScalarValue& x) const noexcept
         d.code() == ScalarValue::kDouble)
         return ScalarValue::fromDouble(
             Doubles{a.toDouble(), b.toDouble(), c.toDouble(), d.toDouble()}.evaluate(x.toDouble()));
-    const ScalarValue denominator = c * x + d;
+    const ScalarValue denominator = linearAt(c, x, d);
     if (denominator.equals(ScalarValue::fromSigned(0, ScalarValue::kS32)))
         return real(std::numeric_limits<double>::infinity());
-    const ScalarValue numerator = a * x + b;
+    const ScalarValue numerator = linearAt(a, x, b);
     // Without a division the numerator keeps its own type.
     if (denominator.equals(ScalarValue::fromSigned(1, ScalarValue::kS32)))
         return numerator;
-    return numerator / denominator;
+    return detail::exact(numerator, detail::Arith::Div, denominator, numerator.code());
 }
 
 bool RationalFunction::doubleCoefficients(Doubles& out) const noexcept

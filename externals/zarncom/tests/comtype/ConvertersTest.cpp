@@ -266,6 +266,24 @@ TEST(ConvertersTest, IntegerConstantsOnSignedRawsKeepTheSign)
     EXPECT_EQ(wide->engineeringToRaw(real(3 * 0x1p64)), u(~uint64_t(0), ScalarValue::kU64));
 }
 
+// A falling integer conversion of an unsigned raw (engineering 100 / raw):
+// the resolution is the smaller step to a neighbouring raw, never a
+// difference wrapped through the raw's unsigned type.
+TEST(ConvertersTest, TheResolutionOfAFallingUnsignedConversionIsItsSmallerStep)
+{
+    Zin zin;
+    auto p = typedValue(zin, 1, false, {u(100, ScalarValue::kU32), u(0, ScalarValue::kU32), {}, true});
+    p->setFractional(false);
+    const struct {
+        uint64_t raw;
+        double step;
+    } cases[] = {{2, 100 / 2 - 100 / 3}, {4, 100 / 4 - 100 / 5}, {10, 100 / 10 - 100 / 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(p->resolution(u(c.raw, ScalarValue::kU8)).toDouble(), c.step);
+    }
+}
+
 // With a gain of 0 no raw value gives a typed value: the value is refused
 // with a message, and the memory keeps what it held.
 TEST(ConvertersTest, AZeroGainRefusesTypedValues)

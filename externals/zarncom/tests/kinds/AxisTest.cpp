@@ -114,6 +114,35 @@ TEST(AxisTest, OptionDrivenStartAndOffsetCannotBeSetFixed)
     EXPECT_EQ(axis.getDependency(4), zin.optionAt(1));
 }
 
+// An unsigned start option (10) with a signed offset option (-4): the
+// breakpoints fall below zero, and each converts back to the offset's raw.
+TEST(AxisTest, ASignedOffsetFromAnUnsignedStartGoesBelowZero)
+{
+    Zin zin;
+    testing::FakeCalibration cal;
+    zin.setCalibration(&cal);
+    addOption(zin, 0x10);
+    Option* offset = addOption(zin, 0x11);
+    offset->setSigned(true);
+    offset->prepare();
+    cal.setBytes(0x10, 0xFC0A, 2); // start 10, offset -4
+    Axis axis(&zin, 5);
+    axis.setKindFlags(Axis::kFlagBits | Axis::kStartFromOption | Axis::kOffsetFromOption);
+    axis.setStartOption(0);
+    axis.setOffsetOption(1);
+    const ScalarValue offsetRaw = ScalarValue::fromSigned(-4, ScalarValue::kS8);
+    for (uint32_t i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t cell[] = {i};
+        const IndexVector idx{1, cell};
+        EXPECT_EQ(axis.breakpoint(i, &cal).toDouble(), 10.0 - 4.0 * i);
+        const ScalarValue engineering = axis.toEngineering(offsetRaw, idx, &cal);
+        EXPECT_EQ(engineering.toDouble(), 10.0 - 4.0 * i);
+        EXPECT_EQ(axis.toRaw(engineering, idx, &cal).toDouble(), -4.0);
+    }
+    zin.setCalibration(nullptr);
+}
+
 TEST(AxisTest, ATableDrivenAxisHasNoMoreBreakpointsThanItsTable)
 {
     Zin zin;

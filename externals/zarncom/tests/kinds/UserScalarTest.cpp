@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../comtype/ComTypeFixtures.h"
 #include "../objects/RecordFixture.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/kinds/UserScalar.h"
@@ -146,6 +147,125 @@ TEST(UserScalarTest, OptionsDriveGainAndOffset)
         EXPECT_EQ(scalar->toEngineeringValue(realValue(2), &cal).toDouble(), 2 * c.gain)
             << int(c.optionValue) << " " << c.multiplies;
     }
+}
+
+// Integer gains and offsets of a user scalar on signed values (and signed
+// ones on unsigned values): the engineering value read from the calibration
+// keeps its sign, writing it back gives the raw it came from, and so does
+// the text typed for the scalar itself.
+TEST(UserScalarTest, IntegerGainsKeepTheSignOfTheValue)
+{
+    using test::real;
+    using test::u;
+    const ScalarValue u3 = u(3, ScalarValue::kU32);
+    const struct {
+        const char* name;
+        test::Scaling own;
+        ScalarValue gain, offset;
+        bool optionDivides;
+        bool rawSigned;
+        int64_t raw;
+        double input; // what the object's own conversion gives the scalar
+        double engineering;
+    } cases[] = {
+        {"gain U32 3", {}, u3, ScalarValue::fromSigned(0, ScalarValue::kS32), false, true, -1, -1.0, -3.0},
+        {"gain U32 3, offset U32 1", {}, u3, u(1, ScalarValue::kU32), false, true, -1, -1.0, -2.0},
+        {"gain S32 -3 on an unsigned raw", {}, ScalarValue::fromSigned(-3, ScalarValue::kS32), u(0, ScalarValue::kU32),
+         false, false, 1, 1.0, -3.0},
+        {"own gain U32 3 over U32 4, gain U32 3",
+         {u3, u(0, ScalarValue::kU32), u(4, ScalarValue::kU32)}, u3, u(0, ScalarValue::kU32), false, true, -4, -3.0,
+         -9.0},
+        // The gain option (one signed byte, -1) divides U32 3: the gain is -3.
+        {"gain U32 3 over the option", {}, u3, u(0, ScalarValue::kU32), true, true, -1, -1.0, 3.0},
+    };
+    for (const uint32_t size : {1u, 2u, 4u, 8u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << size << " bytes");
+            Zin zin;
+            testing::FakeCalibration memory;
+            zin.setCalibration(&memory);
+            auto option = std::make_unique<Option>(&zin, u"divisor", DataRef(0x10, 1, 0));
+            option->setSigned(true);
+            option->setGain(real(1.0));
+            option->setOffset(real(0.0));
+            option->prepare();
+            zin.options.append(std::move(option));
+            memory.setBytes(0x10, 0xFF, 1);
+            UserScalar* scalar = addScalar(zin, u"s");
+            scalar->setGain(c.gain);
+            scalar->setOffset(c.offset);
+            if (c.optionDivides) {
+                scalar->setGainOption(0);
+                scalar->setGainOptionScaling(c.gain, u(0, ScalarValue::kU32), false);
+            }
+            auto p = test::typedValue(zin, size, c.rawSigned, c.own);
+            p->setFractional(false);
+            p->setUserScalarIndex(0);
+            const ScalarValue raw = c.rawSigned ? ScalarValue::fromSigned(c.raw, ScalarValue::signedTypeOfSize(size))
+                                                : u(uint64_t(c.raw), size);
+            ASSERT_TRUE(p->writeValue(raw, kNoIndexes, 0, &memory));
+            const ScalarValue engineering = p->readEngineering(kNoIndexes, nullptr, &memory);
+            EXPECT_EQ(engineering.toDouble(), c.engineering);
+            memory.setBytes(0x100, 0x55, size);
+            ASSERT_TRUE(p->writeEngineering(engineering, kNoIndexes, 0, &memory));
+            EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory).toDouble(), raw.toDouble());
+            // The text typed for the scalar: an integer through its inverse.
+            bool ok = false;
+            const ScalarValue back =
+                scalar->parseRaw(zarn::String::number(c.engineering, 'g', 6), kNoIndexes, &ok, &memory);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(back.toDouble(), c.input);
+            zin.setCalibration(nullptr);
+        }
+    }
+}
+
+// Three times the largest 8-byte raw is beyond every 64-bit integer: the
+// value becomes a double instead of wrapping, and writes back the same raw.
+TEST(UserScalarTest, AnIntegerGainBeyond64BitsGivesADouble)
+{
+    Zin zin;
+    testing::FakeCalibration memory;
+    zin.setCalibration(&memory);
+    UserScalar* scalar = addScalar(zin, u"s");
+    scalar->setGain(ScalarValue(3, ScalarValue::kU32));
+    scalar->setOffset(ScalarValue(0, ScalarValue::kU32));
+    auto p = test::typedValue(zin, 8, false);
+    p->setFractional(false);
+    p->setUserScalarIndex(0);
+    const ScalarValue largest(~uint64_t(0), ScalarValue::kU64);
+    ASSERT_TRUE(p->writeValue(largest, kNoIndexes, 0, &memory));
+    const ScalarValue engineering = p->readEngineering(kNoIndexes, nullptr, &memory);
+    EXPECT_EQ(engineering.toDouble(), 3 * 0x1p64);
+    memory.setBytes(0x100, 0, 8);
+    ASSERT_TRUE(p->writeEngineering(engineering, kNoIndexes, 0, &memory));
+    EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), largest);
+    zin.setCalibration(nullptr);
+}
+
+// A chain of integer gains of both signs: the whole map, its direction and
+// its rational form agree with the values the chain gives.
+TEST(UserScalarTest, AChainOfSignedAndUnsignedGainsIsOneLinearMap)
+{
+    Zin zin;
+    UserScalar* base = addScalar(zin, u"base");
+    base->setGain(ScalarValue(3, ScalarValue::kU32));
+    base->setOffset(ScalarValue(0, ScalarValue::kU32));
+    UserScalar* scalar = addScalar(zin, u"s");
+    scalar->setGain(ScalarValue::fromSigned(-2, ScalarValue::kS32));
+    scalar->setOffset(ScalarValue::fromSigned(1, ScalarValue::kS32));
+    scalar->setReference(0);
+    const ScalarValue minusOne = ScalarValue::fromSigned(-1, ScalarValue::kS8);
+    EXPECT_EQ(scalar->toEngineeringValue(minusOne).toDouble(), 9.0);
+    ScalarValue g;
+    ScalarValue o;
+    scalar->linearCoefficients(g, o);
+    EXPECT_EQ(g.toDouble(), -6.0);
+    EXPECT_EQ(o.toDouble(), 3.0);
+    EXPECT_FALSE(scalar->isIncreasing(nullptr));
+    EXPECT_EQ(scalar->displayScaling().evaluate(minusOne).toDouble(), 9.0);
+    EXPECT_EQ(base->displayScaling().evaluate(minusOne).toDouble(), -3.0);
+    EXPECT_TRUE(base->isIncreasing(nullptr));
 }
 
 TEST(UserScalarTest, ReferencesThatCloseACycleAreRefused)
