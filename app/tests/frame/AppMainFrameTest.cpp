@@ -1743,6 +1743,9 @@ TEST_F(AppMainFrameTest, EscapeDuringACaptionDragCancelsItAndTheReleaseDocksNoth
     constexpr std::chrono::milliseconds kLimit{30000};
     auto* list = showCheckListForInput();
     ASSERT_NE(list, nullptr);
+    // Whole on a small screen too: the keys go to a window the display shows.
+    frame_->SetSize(wxRect(40, 40, 900, 700));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
     vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
     vp::DockedWindow* docked = dock->findComponentByWindow(list)->asDockedWindow();
     ASSERT_NE(docked, nullptr);
