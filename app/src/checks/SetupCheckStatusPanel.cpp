@@ -123,7 +123,8 @@ SetupCheckStatusPanel::SetupCheckStatusPanel(wxWindow* parent, Clock clock)
 
 SetupCheckStatusPanel::~SetupCheckStatusPanel()
 {
-    modelConnection_.disconnect();
+    for (zarn::SignalConnection& connection : modelConnections_)
+        connection.disconnect();
     fadeConnection_.disconnect();
     if (liveStatusPanel() == this)
         liveStatusPanel() = nullptr;
@@ -143,10 +144,18 @@ void SetupCheckStatusPanel::setModel(SetupCheckModel* model)
 {
     if (model == model_.get() && (model != nullptr || !model_))
         return;
-    modelConnection_.disconnect();
+    for (zarn::SignalConnection& connection : modelConnections_)
+        connection.disconnect();
+    modelConnections_.clear();
     model_ = zarn::GuardedPtr<SetupCheckModel>(model);
-    if (model)
-        modelConnection_ = model->selectionChanged.connect(this, [this] { onModelChanged(); });
+    // A refresh empties the list with a removal alone, and a reset tells of
+    // no rows either: every kind of change counts.
+    if (model) {
+        modelConnections_.push_back(model->selectionChanged.connect(this, [this] { onModelChanged(); }));
+        modelConnections_.push_back(model->rowsInserted.connect(this, [this] { onModelChanged(); }));
+        modelConnections_.push_back(model->rowsRemoved.connect(this, [this] { onModelChanged(); }));
+        modelConnections_.push_back(model->reset.connect(this, [this] { onModelChanged(); }));
+    }
     updateStatus();
 }
 

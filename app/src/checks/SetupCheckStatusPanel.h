@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
@@ -89,7 +90,7 @@ private:
     void onContextMenu(wxContextMenuEvent& event);
 
     zarn::GuardedPtr<SetupCheckModel> model_;
-    zarn::SignalConnection modelConnection_;
+    std::vector<zarn::SignalConnection> modelConnections_;
     zarn::gui::wx::Icon icon_;
     zarn::String text_;
     bool updatePending_ = false;

@@ -287,9 +287,10 @@ void BrowseSetupDialog::acceptSelection()
     }
     if (saving_) {
         if (zarn::pathExists(path)) {
-            const String question = zarn::translate(u"\"%1\" already exists.  Overwrite?")
-                                        .arg(fromWx(fileNameBox()->GetValue()))
-                                        .str();
+            // The file it would replace, as the system dialog names it: the
+            // typed text may lack the extension or hold a whole path.
+            const String question =
+                zarn::translate(u"\"%1\" already exists.  Overwrite?").arg(zarn::fileName(path)).str();
             if (zarn::gui::wx::AppMessageBox(question, wxYES_NO | wxICON_QUESTION, this) != wxID_YES)
                 return;
         }

@@ -50,6 +50,7 @@
 #include "frame/ProgramServices.h"
 #include "frame/StatusBar.h"
 #include "startup/LogFiles.h"
+#include "startup/StartupSwitches.h"
 #include "panels/AppPanelActions.h"
 #include "panels/PropertiesPanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
@@ -739,6 +740,22 @@ void AppMainFrame::toggleDarkTheme()
         relaunchWhenClosed_ = false;
 }
 
+std::vector<zarn::String> AppMainFrame::restartArguments() const
+{
+    std::vector<zarn::String> given;
+    if (wxTheApp != nullptr)
+        for (int i = 1; i < wxTheApp->argc; ++i)
+            given.push_back(gw::fromWx(wxTheApp->argv[i]));
+    const std::vector<zarn::String> files = parseStartupSwitches(given).files;
+    std::vector<zarn::String> kept;
+    for (const zarn::String& argument : given)
+        if (std::find(files.begin(), files.end(), argument) == files.end())
+            kept.push_back(argument);
+    if (setupCommands_ && setupCommands_->hasSetup() && !setupCommands_->setupPath().empty())
+        kept.push_back(setupCommands_->setupPath());
+    return kept;
+}
+
 tracks::TrackDbDialog* AppMainFrame::showTrackDatabase()
 {
     if (!trackDbDialog_) {
@@ -1069,9 +1086,13 @@ void AppMainFrame::onClose(wxCloseEvent& event)
     }
     if (!event.CanVeto() && !userQuitting_)
         backupOnForcedClose();
-    // A forced close is the session's end, not the theme's restart.
-    if (relaunchWhenClosed_ && canAsk)
+    // A forced close is the session's end, not the theme's restart. The
+    // restart opens the setup open now (saved or not as the user answered),
+    // not the one this run was started with.
+    if (relaunchWhenClosed_ && canAsk) {
+        gw::setRelaunchArguments(restartArguments());
         gw::setRelaunchOnExit(true);
+    }
     saveWorkspace();
     saveUserActionScheme();
     saveSettings();

@@ -185,6 +185,9 @@ public:
     void onAudit();
     void onQuit();
     void toggleDarkTheme();
+    // What the theme's restart starts the program with: this run's arguments
+    // but the files, then the open setup's file when it has one.
+    std::vector<zarn::String> restartArguments() const;
     // View > "Show CAN IDs in Hexadecimal": stores the other choice and tells
     // every CAN page (vantic::frame::hexCanIdsChanged).
     void toggleHexCanIds();

@@ -4,6 +4,10 @@
 #include "settings/UserSettings.h"
 
 #include <channels/logger/LogSetupFile.h>
+
+#include <export/records/RecordTableBuilder.h>
+
+#include <opalite/SetupItemAdaptor.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/pickers/ChannelPicker.h>
@@ -165,6 +169,7 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
     clear_->clicked().connect(this, [this] { clearRates(); });
 
     grid()->contextMenu().connect(this, [this](zarn::ModelIndex) { showRateMenu(); });
+    grid()->baseSelectionChanged().connect(this, [this](const zarn::ModelSelection&) { updateNotLoggedNote(); });
     grid()->cellPressed().connect(this, [this](gw::GridCellEvent& event) { onCellPressed(event); });
     grid()->cellClicked().connect(this, [this](gw::GridCellEvent& event) { onItemClicked(event.row, event.column); });
     keys_.Bind(wxEVT_KEY_DOWN, &LoggerTab::onKeyDown, this);
@@ -262,6 +267,9 @@ void LoggerTab::buildControls()
     if (alternate.IsOk() && alternate != *wxBLACK)
         shown->setAlternateRowColour(gw::SmartColour(alternate));
 
+    notLogged_ = new gw::IconLabel(main_, resourceIcon(u"info.png"), String());
+    notLogged_->Hide();
+
     runTimePanel_ = new gw::Panel(main_, wxS("runTime"));
     // It only shows a text: Tab passes it by.
     runTimePanel_->setFocusPolicy(1);
@@ -276,6 +284,7 @@ void LoggerTab::buildControls()
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     mainSizer->Add(warning_, 0, wxEXPAND | wxBOTTOM, gap);
     mainSizer->Add(row, 1, wxEXPAND);
+    mainSizer->Add(notLogged_, 0, wxEXPAND | wxTOP, gap);
     mainSizer->Add(runTimePanel_, 0, wxEXPAND | wxTOP, gap);
     main_->SetSizer(mainSizer);
 
@@ -476,6 +485,7 @@ void LoggerTab::rebuildChannelList()
     if (hasLogging())
         kept = channels::loggableChannels(*setup());
     std::erase_if(kept, [](const channels::LoggerChannel& entry) { return !entry.isAlive(); });
+    markChannelsNotLogged(kept);
     channels_.clear();
     if (!kept.empty()) {
         channels_.rows().assign(kept.begin(), kept.end());
@@ -494,6 +504,7 @@ void LoggerTab::rebuildChannelList()
     else
         shown->clearSelection();
     shown->freezeUpdates(false);
+    updateNotLoggedNote();
     if (shown->rowAxis().count() == 0)
         return;
     // Names longer than the column's sample are shown whole.
@@ -506,6 +517,54 @@ void LoggerTab::rebuildChannelList()
     const int needed = paneWidthNeeded(names + 2 * gw::standardSpacing());
     if (needed > splitter_->firstRequest())
         splitter_->setSizes(needed, -1);
+}
+
+void LoggerTab::markChannelsNotLogged(std::vector<channels::LoggerChannel>& entries) const
+{
+    const std::shared_ptr<SetupModel> model = setupModel();
+    if (!model || entries.empty())
+        return;
+    try {
+        // The export's own table decides what the display records.
+        const RecordTableBuilder table{SetupItemAdaptor(model->storeRoot())};
+        for (channels::LoggerChannel& entry : entries)
+            for (const zarn::RCPtr<SetupItem>& source : channels::logSourcesOfItem(entry.item())) {
+                String reason = table.unloggedReason(SetupItemAdaptor(source->storeItem()));
+                if (!reason.empty()) {
+                    entry.setNotLoggedReason(std::move(reason));
+                    break;
+                }
+            }
+    } catch (const zarn::Exception& error) {
+        // Without a display or screen 0 nothing is logged at all.
+        for (channels::LoggerChannel& entry : entries)
+            entry.setNotLoggedReason(error.message());
+    }
+}
+
+const channels::LoggerChannel* LoggerTab::currentChannel() const
+{
+    const zarn::ModelSelection& selection = editor_.baseSelection();
+    if (selection.isEmpty())
+        return nullptr;
+    const int row = selection.first().row();
+    return row >= 0 && row < channels_.rowCount() ? &channels_.item(row) : nullptr;
+}
+
+void LoggerTab::updateNotLoggedNote()
+{
+    const channels::LoggerChannel* current = currentChannel();
+    const bool show = current != nullptr && !current->canLog();
+    const String text = show ? zarn::translate(u"\"%0\" cannot be logged. %1")
+                                   .arg(current->channelName())
+                                   .arg(current->notLoggedReason())
+                                   .str()
+                             : String();
+    if (show == notLogged_->IsShown() && gw::fromWx(notLogged_->label()->GetLabel()) == text)
+        return;
+    notLogged_->label()->SetLabel(gw::toWx(text));
+    notLogged_->Show(show);
+    main_->Layout();
 }
 
 void LoggerTab::refreshControls()
@@ -670,6 +729,14 @@ void LoggerTab::saveLogSetup()
 std::unique_ptr<gw::MenuPopup> LoggerTab::makeRateMenu()
 {
     auto menu = std::make_unique<gw::MenuPopup>();
+    const std::vector<channels::LoggerChannel> chosen = selectedChannels();
+    if (!chosen.empty() && std::none_of(chosen.begin(), chosen.end(),
+                                        [](const channels::LoggerChannel& entry) { return entry.canLog(); })) {
+        // Nothing selected takes a rate: the menu says why instead.
+        gw::MenuItem* why = menu->appendItem(gw::toWx(chosen.front().notLoggedReason()));
+        why->Enable(false);
+        return menu;
+    }
     for (const auto& choice : channels::LoggerChannelModel::rateChoices().choices) {
         const uint8_t code = choice.value;
         menu->appendItem(gw::toWx(choice.text), [this, code] { setRates(code); });

@@ -113,6 +113,8 @@ public:
     zarn::gui::wx::Button* clearButton() const noexcept { return clear_; }
     zarn::gui::wx::Label* runTimeLabel() const noexcept { return runTime_; }
     zarn::gui::wx::IconLabel* warningLine() const noexcept { return warning_; }
+    // Why the current row's channel cannot be logged; hidden when it can.
+    zarn::gui::wx::IconLabel* notLoggedNote() const noexcept { return notLogged_; }
     zarn::gui::wx::Splitter* splitter() const noexcept { return splitter_; }
     // The entries of the selected rows, in the grid's order.
     std::vector<channels::LoggerChannel> selectedChannels() const;
@@ -133,6 +135,10 @@ private:
     template <class Edit>
     void edit(const zarn::String& label, Edit&& work);
     void applyFile(bool clearFirst);
+    // Gives each entry whose sources the display cannot record the reason.
+    void markChannelsNotLogged(std::vector<channels::LoggerChannel>& entries) const;
+    const channels::LoggerChannel* currentChannel() const;
+    void updateNotLoggedNote();
     zarn::String chooseFile(const zarn::String& title);
     // A box of the style, or the last message while boxes are suppressed.
     void tell(const zarn::String& text, long style);
@@ -171,6 +177,7 @@ private:
     zarn::gui::wx::Panel* triggering_ = nullptr;
     zarn::gui::wx::Panel* runTimePanel_ = nullptr;
     zarn::gui::wx::IconLabel* warning_ = nullptr;
+    zarn::gui::wx::IconLabel* notLogged_ = nullptr;
     zarn::gui::wx::LabelDivider* triggerBox_ = nullptr;
     zarn::gui::wx::LabelDivider* logSetupBox_ = nullptr;
     zarn::gui::wx::Label* singleLabel_ = nullptr;

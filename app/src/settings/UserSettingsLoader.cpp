@@ -28,11 +28,13 @@ long toolTipMilliseconds(double seconds)
 void applyToolTipTimes()
 {
     const ToolTipTimes& times = ToolTipTimes::instance();
-    // The preferences edit the headless times; the toolkit's own tips and the
-    // program's tool-tip service both follow them.
-    zarn::gui::wx::ToolTipService::instance().setDwellTime(times.dwellTime());
-    zarn::gui::wx::ToolTipService::instance().setShowTime(times.showTime());
-    wxToolTip::Enable(times.showTime() > 0);
+    // The preferences edit the headless times; the program's tool-tip
+    // service follows them, and the toolkit's own tips only while the service
+    // does not run: it switched them off, and they would show beside its own.
+    zarn::gui::wx::ToolTipService& service = zarn::gui::wx::ToolTipService::instance();
+    service.setDwellTime(times.dwellTime());
+    service.setShowTime(times.showTime());
+    wxToolTip::Enable(times.showTime() > 0 && !service.isStarted());
     wxToolTip::SetDelay(toolTipMilliseconds(times.dwellTime()));
     if (times.showTime() > 0)
         wxToolTip::SetAutoPop(toolTipMilliseconds(times.showTime()));

@@ -15,10 +15,13 @@
 #include "checks/SetupCheckStatusPanel.h"
 #include "checks/SetupCheckView.h"
 #include "frame/AppMainFrame.h"
+#include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
 
 #include <algorithm>
 #include <string>
@@ -123,3 +126,43 @@ TEST_F(SetupCheckOpenProgramTest, RefreshListsTheSameFindingsAgainOnce)
     // finds again is listed again.
     EXPECT_FALSE(hasRow(rows, "Info", "Setup Upgrade: "));
 }
+
+// View > Setup Check, then its Refresh button: the list is emptied of the
+// repairs of opening and checked again, and the status bar's field counts
+// what the list holds then, not what it held before.
+TEST_F(SetupCheckOpenProgramTest, RefreshLeavesTheStatusFieldCountingTheListAsItIsNow)
+{
+    openFixture("old-setup.vx24.zvs");
+    ASSERT_TRUE(trigger("actions/setupCheck"));
+    SetupCheckFrame* frame = SetupCheckFrame::live();
+    ASSERT_NE(frame, nullptr);
+    zarn::test::drainEvents();
+    auto* field = vantic::checks::SetupCheckStatusPanel::live();
+    ASSERT_NE(field, nullptr);
+    const auto settledText = [&] {
+        EXPECT_TRUE(zarn::test::waitUntil([&] {
+            wxTheApp->ProcessIdle();
+            return !field->updatePending();
+        }));
+        return zarn::toUtf8(field->text());
+    };
+    const std::string before = settledText();
+    ASSERT_TRUE(hasRow(shownRows(*frame), "Info", "Setup Upgrade: "));
+
+    zarn::test::press(*frame->view()->refreshButton());
+    zarn::test::drainEvents();
+    const SetupCheckModel& model = mainFrame_->setup()->setupCheckModel();
+    const std::string expected =
+        zarn::toUtf8(vantic::checks::setupCheckStatusOf(&model, zarn::String()).text);
+    EXPECT_NE(expected, before) << "the refresh took the repairs' rows away";
+    EXPECT_EQ(settledText(), expected);
+    EXPECT_EQ(shownRows(*frame).size(), model.rows().size());
+
+    for (const bool dark : {false, true}) {
+        zarn::test::ScopedTheme theme(dark);
+        mainFrame_->Refresh();
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*field, dark ? "SetupCheckRefreshField-dark" : "SetupCheckRefreshField-light"));
+    }
+}
+

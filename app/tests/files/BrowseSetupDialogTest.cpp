@@ -323,7 +323,7 @@ TEST_F(BrowseSetupDialogTest, OverwriteIsAskedAndOnlyYesAccepts)
     }
     bool asked = false;
     for (const std::string& line : log.lines())
-        asked = asked || line.find("\"kept\" already exists.  Overwrite?") != std::string::npos;
+        asked = asked || line.find("\"kept.vx32.zvs\" already exists.  Overwrite?") != std::string::npos;
     EXPECT_TRUE(asked);
 
     // A new name is taken without a question.
@@ -336,6 +336,39 @@ TEST_F(BrowseSetupDialogTest, OverwriteIsAskedAndOnlyYesAccepts)
                       }),
               wxID_OK);
     EXPECT_EQ(boxes.shown, 0);
+}
+
+// The question names the file a save would replace, however the name was
+// typed: without its extension (Save As "demo-edited"), whole, or as a path
+// (the locked export's proposal). Typed, then Enter in the name field, and
+// the real box answered No.
+TEST_F(BrowseSetupDialogTest, TheOverwriteQuestionNamesTheFileItReplaces)
+{
+    folder_.put("kept.vx32.zvs");
+    folder_.put("vx.vx34.zvsp");
+    const struct {
+        int mode;
+        uint16_t display;
+        String typed;
+        const char* file;
+    } cases[] = {
+        {BrowseSetupDialog::kSaveSetup, 9, u"kept", "kept.vx32.zvs"},
+        {BrowseSetupDialog::kSaveSetup, 9, u"kept.vx32.zvs", "kept.vx32.zvs"},
+        {BrowseSetupDialog::kSaveSetup, 9, folder_.at("kept"), "kept.vx32.zvs"},
+        {BrowseSetupDialog::kSaveDownloadedSetup, 4, folder_.at("vx"), "vx.vx34.zvsp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zarn::toUtf8(c.typed));
+        BrowseSetupDialog dialog(frame_, u"Save", c.mode, folder_.root(), c.display);
+        FileBrowserPanelAccess panel{dialog.browser()};
+        zarn::test::MessageBoxAnswers boxes({wxID_NO});
+        const int result = runWith(dialog, [&] {
+            dialog.fileNameBox()->ChangeValue(toWx(c.typed));
+            panel.enter();
+        });
+        EXPECT_EQ(result, wxID_CANCEL) << "No keeps the file";
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"" + std::string(c.file) + "\" already exists.  Overwrite?"});
+    }
 }
 
 TEST_F(BrowseSetupDialogTest, OpeningNeedsAnExistingFileAndAFolderIsEntered)

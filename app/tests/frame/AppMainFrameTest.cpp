@@ -1754,6 +1754,76 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     EXPECT_EQ(dock->findComponentByWindow(list), docked);
 }
 
+// In the real frame, the check list's caption dragged over the left dock
+// site, then Escape and the release: the drag ends where Escape was pressed
+// and the window stays docked where it was. The keyboard stays with the
+// drag, not with a field of the page behind it.
+TEST_F(AppMainFrameTest, EscapeDuringACaptionDragCancelsItAndTheReleaseDocksNothing)
+{
+    namespace vp = vantic::panels;
+    const zarn::test::UiInputLock lock;
+    struct Restore {
+        ~Restore() { gw::DragEventHandler::instance().setClock({}); }
+    } restore;
+    double clockMs = 0;
+    gw::DragEventHandler::instance().setClock([&clockMs] { return clockMs; });
+    constexpr std::chrono::milliseconds kLimit{30000};
+    auto* list = showCheckListForInput();
+    ASSERT_NE(list, nullptr);
+    // Whole on a small screen too: the keys go to a window the display shows.
+    frame_->SetSize(wxRect(40, 40, 900, 700));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    vp::MainDockPanelDocking* dock = frame_->mainDockPanel();
+    vp::DockedWindow* docked = dock->findComponentByWindow(list)->asDockedWindow();
+    ASSERT_NE(docked, nullptr);
+    frame_->Layout();
+    dock->layout();
+    zarn::test::drainEvents();
+    ASSERT_EQ(dock->dockSideOf(docked), vp::DockPosition::Bottom);
+    const wxRect before = docked->panel()->GetScreenRect();
+
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    const auto& engine = gw::DragEventHandler::instance();
+    const wxPoint start = docked->caption()->ClientToScreen(wxPoint(30, docked->caption()->GetClientSize().y / 2));
+    ASSERT_TRUE(zarn::test::movePointer(sim, start, kLimit));
+    ASSERT_TRUE(arrivals.press(sim, kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return engine.isDragging(dock); }, kLimit));
+    clockMs += 1000;
+    int step = 0;
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] {
+            if (dock->dragTracker() != nullptr || !engine.isDragging(dock))
+                return true;
+            ++step;
+            zarn::test::movePointer(sim, start + wxPoint(20 + step % 2 * 10, -40 - step % 2 * 10), kLimit);
+            return dock->dragTracker() != nullptr;
+        },
+        kLimit));
+    ASSERT_NE(dock->dragTracker(), nullptr);
+    vp::DockSite* left = nullptr;
+    for (vp::DockSite* site : dock->dragTracker()->sites())
+        if (site->component() == dock && site->position() == vp::DockPosition::Left)
+            left = site;
+    ASSERT_NE(left, nullptr);
+    const wxRect site = left->GetScreenRect();
+    ASSERT_TRUE(zarn::test::movePointer(sim, site.GetPosition() + wxPoint(site.width / 2, site.height / 2), kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] { return dock->dragTracker() != nullptr && dock->dragTracker()->hoveredSite() == left; }, kLimit));
+    EXPECT_TRUE(arrivals.type(sim, WXK_ESCAPE, wxMOD_NONE, kLimit));
+    zarn::test::waitUntil([&] { return !engine.isActive(); }, std::chrono::milliseconds(3000));
+    EXPECT_FALSE(engine.isActive()) << "Escape ended the drag; the focus was on "
+                                    << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "");
+    // The release goes where the pointer is; the ended drag no longer holds it.
+    sim.MouseUp();
+    ASSERT_TRUE(zarn::test::waitUntil([] { return !wxGetMouseState().LeftIsDown(); }, kLimit));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !engine.isActive() && dock->dragTracker() == nullptr; }, kLimit));
+    zarn::test::drainEvents();
+    EXPECT_EQ(dock->dockSideOf(docked), vp::DockPosition::Bottom) << "the release docked nothing";
+    dock->layout();
+    EXPECT_EQ(docked->panel()->GetScreenRect(), before);
+}
+
 // The user's way through the real frame: the check list's caption dragged
 // onto the left dock site docks it at the left, its pin sends it to the left
 // strip, and after the program has closed and started again it is back on

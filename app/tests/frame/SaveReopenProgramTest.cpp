@@ -7,6 +7,7 @@
 
 #include "DocumentProgramTest.h"
 
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 
 #include <algorithm>
@@ -53,6 +54,25 @@ TEST_F(SaveReopenProgramTest, TheDesignDemoOpensUnchangedAndSaysTheSameAfterASav
     lookSaveAndReopen(dir_.at("again.zvs"));
     EXPECT_EQ(setupCheckText(), reported);
 }
+
+// File > New of every display kind, with the checks the program registers:
+// the setup opens unmodified, and the check list says nothing about what
+// the program made itself. The one row left is the Speed Input the user has
+// yet to choose for the odometer, which the units check asks for.
+class NewSetupOpensCleanTest : public SaveReopenProgramTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(NewSetupOpensCleanTest, FileNewOpensUnmodifiedWithNoRepairListed)
+{
+    newSetup(GetParam());
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    std::vector<std::string> rows;
+    for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+        rows.push_back(zarn::toUtf8(SetupCheckModel::levelName(row->level())) + ": " + zarn::toUtf8(row->text()));
+    std::erase(rows, "Warning: Odometer input 'Speed Input' does not have an input");
+    EXPECT_EQ(rows, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDisplay, NewSetupOpensCleanTest, ::testing::ValuesIn(offeredTypes()), displayCaseName);
 
 } // namespace
 } // namespace document_test

@@ -143,6 +143,23 @@ protected:
             sim.KeyUp(WXK_CONTROL);
         settle();
     }
+    // The model row of the index-th channel the display can log: the demo's
+    // buttons and its own sources come first in the list and take no rate.
+    int at(int index) const
+    {
+        for (int row = 0; row < model().rowCount(); ++row)
+            if (model().item(row).canLog() && index-- == 0)
+                return row;
+        ADD_FAILURE() << "the demo has fewer channels the display logs";
+        return 0;
+    }
+    int lastLoggable() const
+    {
+        for (int row = model().rowCount() - 1; row > 0; --row)
+            if (model().item(row).canLog())
+                return row;
+        return 0;
+    }
     // The row whose setup item has the TID; -1 when none has.
     int rowOfTid(uint16_t tid) const
     {

@@ -94,65 +94,65 @@ TEST_F(LoggerTabTest, TheRateCellOfASelectedRowSetsEverySelectedRowInOneStep)
     ASSERT_NO_FATAL_FAILURE(open());
     clearAll();
     // A click on a rate cell selects its row and opens the menu under the cell.
-    clickCell(0, 1);
+    clickCell(at(0), 1);
     ASSERT_EQ(menus_.size(), 1u);
     EXPECT_EQ(menus_[0].labels, kMenuTexts);
     EXPECT_EQ(menus_[0].window, grid().viewport());
-    const wxRect first = grid().cellRect(0, 1);
+    const wxRect first = grid().cellRect(at(0), 1);
     EXPECT_EQ(menus_[0].point, wxPoint(first.GetLeft(), first.GetBottom()));
-    EXPECT_EQ(rates()[0], kOff) << "nothing chosen, nothing set";
+    EXPECT_EQ(rates()[at(0)], kOff) << "nothing chosen, nothing set";
 
     const int steps = history().position();
     choose_ = "5Hz";
-    clickCell(2, 1, true);
+    clickCell(at(2), 1, true);
     ASSERT_EQ(menus_.size(), 2u);
-    const wxRect third = grid().cellRect(2, 1);
+    const wxRect third = grid().cellRect(at(2), 1);
     EXPECT_EQ(menus_[1].point, wxPoint(third.GetLeft(), third.GetBottom()));
-    EXPECT_EQ(rate(0), k5Hz);
-    EXPECT_EQ(rate(1), kOff);
-    EXPECT_EQ(rate(2), k5Hz);
+    EXPECT_EQ(rate(at(0)), k5Hz);
+    EXPECT_EQ(rate(at(1)), kOff);
+    EXPECT_EQ(rate(at(2)), k5Hz);
     EXPECT_EQ(history().position(), steps + 1) << "both rows in one step";
     EXPECT_EQ(lastStep(), "Set channel log rates");
-    EXPECT_EQ(zarn::toUtf8(model().text(zarn::ModelIndex(2, 1), zarn::kDisplayRole)), "5Hz");
+    EXPECT_EQ(zarn::toUtf8(model().text(zarn::ModelIndex(at(2), 1), zarn::kDisplayRole)), "5Hz");
 
     // A plain click on one of several selected rows keeps them all.
-    selectRows({1, 3, 4});
+    selectRows({at(1), at(3), at(4)});
     choose_ = "10Hz";
-    clickCell(3, 1);
+    clickCell(at(3), 1);
     ASSERT_EQ(menus_.size(), 3u);
-    EXPECT_EQ(rate(1), k10Hz);
-    EXPECT_EQ(rate(3), k10Hz);
-    EXPECT_EQ(rate(4), k10Hz);
-    EXPECT_EQ(rate(0), k5Hz);
+    EXPECT_EQ(rate(at(1)), k10Hz);
+    EXPECT_EQ(rate(at(3)), k10Hz);
+    EXPECT_EQ(rate(at(4)), k10Hz);
+    EXPECT_EQ(rate(at(0)), k5Hz);
     EXPECT_EQ(history().position(), steps + 2);
 
     // The channel column opens nothing.
-    clickCell(1, 0);
+    clickCell(at(1), 0);
     EXPECT_EQ(menus_.size(), 3u);
-    EXPECT_EQ(grid().selection().uniqueRows(), std::vector<int>{1});
+    EXPECT_EQ(grid().selection().uniqueRows(), std::vector<int>{at(1)});
 
     // Each step undoes whole.
     mainFrame_->refreshActionStates();
     EXPECT_TRUE(trigger("actions/undo"));
     settle();
-    EXPECT_EQ(rate(1), kOff);
-    EXPECT_EQ(rate(3), kOff);
-    EXPECT_EQ(rate(4), kOff);
-    EXPECT_EQ(rate(0), k5Hz);
+    EXPECT_EQ(rate(at(1)), kOff);
+    EXPECT_EQ(rate(at(3)), kOff);
+    EXPECT_EQ(rate(at(4)), kOff);
+    EXPECT_EQ(rate(at(0)), k5Hz);
     mainFrame_->refreshActionStates();
     EXPECT_TRUE(trigger("actions/undo"));
     settle();
-    EXPECT_EQ(rate(0), kOff);
-    EXPECT_EQ(rate(2), kOff);
+    EXPECT_EQ(rate(at(0)), kOff);
+    EXPECT_EQ(rate(at(2)), kOff);
 }
 
 TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     clearAll();
-    clickCell(1, 0);
+    clickCell(at(1), 0);
     ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
-    setRows({1}, k50Hz);
+    setRows({at(1)}, k50Hz);
     choose_ = "10Hz";
     {
         wxUIActionSimulator sim;
@@ -161,14 +161,14 @@ TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow
     }
     settle();
     ASSERT_EQ(menus_.size(), 1u);
-    const wxRect cell = grid().cellRect(1, 1);
+    const wxRect cell = grid().cellRect(at(1), 1);
     EXPECT_EQ(menus_[0].point, wxPoint(cell.GetLeft(), cell.GetBottom()));
-    EXPECT_EQ(rate(1), k10Hz);
+    EXPECT_EQ(rate(at(1)), k10Hz);
     EXPECT_EQ(lastStep(), "Set channel log rates");
 
     // A selected row scrolled out of view: the menu stays inside the grid,
     // under the rate column's left edge.
-    const int last = model().rowCount() - 1;
+    const int last = lastLoggable();
     selectRows({last});
     grid().ensureCellVisible(0, 0);
     zarn::test::drainEvents();
@@ -186,14 +186,14 @@ TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow
         EXPECT_EQ(menus_[1].point.x, grid().cellRect(last, 1).GetLeft());
         menus_.pop_back();
     }
-    selectRows({1});
+    selectRows({at(1)});
     ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
 
     // A right click asks for the menu at the pointer.
     choose_ = "1kHz";
     {
-        grid().ensureCellVisible(1, 0);
-        const wxRect name = grid().cellRect(1, 0);
+        grid().ensureCellVisible(at(1), 0);
+        const wxRect name = grid().cellRect(at(1), 0);
         wxUIActionSimulator sim;
         ASSERT_TRUE(zarn::test::movePointer(
             sim, grid().viewport()->ClientToScreen(name.GetPosition() + name.GetSize() / 2)));
@@ -204,10 +204,10 @@ TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow
         }));
     }
     EXPECT_EQ(menus_[1].point, wxDefaultPosition);
-    EXPECT_EQ(rate(1), k1kHz);
+    EXPECT_EQ(rate(at(1)), k1kHz);
 
     // Escape narrows several rows to the first.
-    selectRows({0, 2});
+    selectRows({at(0), at(2)});
     ASSERT_TRUE(zarn::test::focus(*grid().viewport()));
     {
         wxUIActionSimulator sim;
@@ -215,7 +215,7 @@ TEST_F(LoggerTabTest, EnterAndTheContextMenuOpenTheMenuAndEscapeKeepsTheFirstRow
         ASSERT_TRUE(arrivals.type(sim, WXK_ESCAPE));
     }
     settle();
-    EXPECT_EQ(grid().selection().uniqueRows(), std::vector<int>{0});
+    EXPECT_EQ(grid().selection().uniqueRows(), std::vector<int>{at(0)});
 }
 
 TEST_F(LoggerTabTest, LogAlwaysAndTheTriggersExcludeEachOther)
@@ -276,8 +276,8 @@ TEST_F(LoggerTabTest, SaveLoadMergeAndClearThroughTheButtons)
     EXPECT_TRUE(asked_.empty());
     EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(file)));
 
-    setRows({0}, k50Hz);
-    setRows({1}, k5Hz);
+    setRows({at(0)}, k50Hz);
+    setRows({at(1)}, k5Hz);
     press(*tab_->saveButton());
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(zarn::toUtf8(asked_[0].message), "Save Log Setup");
@@ -286,8 +286,8 @@ TEST_F(LoggerTabTest, SaveLoadMergeAndClearThroughTheButtons)
     ASSERT_TRUE(std::filesystem::exists(zarn::toUtf8(file)));
 
     // Load clears what the file does not name.
-    setRows({0}, k1kHz);
-    setRows({2}, k10Hz);
+    setRows({at(0)}, k1kHz);
+    setRows({at(2)}, k10Hz);
     const int beforeLoad = history().position();
     press(*tab_->loadButton());
     settle();
@@ -296,21 +296,21 @@ TEST_F(LoggerTabTest, SaveLoadMergeAndClearThroughTheButtons)
     EXPECT_EQ(zarn::toUtf8(asked_[1].wildcard),
               "Log Setups (*.vanticlogsetup)|*.vanticlogsetup|All Files (*.*)|*.*");
     EXPECT_EQ(asked_[1].style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    EXPECT_EQ(rate(0), k50Hz);
-    EXPECT_EQ(rate(1), k5Hz);
-    EXPECT_EQ(rate(2), kOff);
+    EXPECT_EQ(rate(at(0)), k50Hz);
+    EXPECT_EQ(rate(at(1)), k5Hz);
+    EXPECT_EQ(rate(at(2)), kOff);
     EXPECT_EQ(history().position(), beforeLoad + 1);
     EXPECT_EQ(lastStep(), "Load log setup");
 
     // Merge keeps what the file does not name.
-    setRows({0}, k10Hz);
-    setRows({2}, k10Hz);
+    setRows({at(0)}, k10Hz);
+    setRows({at(2)}, k10Hz);
     press(*tab_->mergeButton());
     settle();
     EXPECT_EQ(zarn::toUtf8(asked_.back().message), "Merge Log Setup");
-    EXPECT_EQ(rate(0), k50Hz);
-    EXPECT_EQ(rate(1), k5Hz);
-    EXPECT_EQ(rate(2), k10Hz);
+    EXPECT_EQ(rate(at(0)), k50Hz);
+    EXPECT_EQ(rate(at(1)), k5Hz);
+    EXPECT_EQ(rate(at(2)), k10Hz);
     EXPECT_EQ(lastStep(), "Merge log setup");
 
     // Cancel does nothing.
@@ -338,7 +338,7 @@ TEST_F(LoggerTabTest, SavingOverAFileTypedWithoutItsExtensionAsksFirst)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     clearAll();
-    setRows({0}, k50Hz);
+    setRows({at(0)}, k50Hz);
     const std::string file = zarn::toUtf8(dir_.at("race.vanticlogsetup"));
     const wxString typed = wxString::FromUTF8(zarn::toUtf8(dir_.at("race")));
     for (const int answer : {wxID_NO, wxID_YES}) {

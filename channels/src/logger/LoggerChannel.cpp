@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -227,6 +228,30 @@ bool setLogRateOfItem(const zarn::RCPtr<SetupItem>& item, uint8_t code)
     return result;
 }
 
+std::vector<zarn::RCPtr<SetupItem>> logSourcesOfItem(const zarn::RCPtr<SetupItem>& item)
+{
+    std::vector<zarn::RCPtr<SetupItem>> sources;
+    if (!item)
+        return sources;
+    std::unordered_map<const SetupItem*, bool> seen;
+    std::vector<zarn::RCPtr<SetupItem>> pending{item};
+    while (!pending.empty()) {
+        zarn::RCPtr<SetupItem> at = std::move(pending.back());
+        pending.pop_back();
+        if (!at || !seen.emplace(at.get(), true).second)
+            continue;
+        const ItemKind kind = kindOf(*at);
+        if (kind == ItemKind::Source) {
+            sources.push_back(std::move(at));
+            continue;
+        }
+        std::vector<zarn::RCPtr<SetupItem>> inputs = inputsOf(*at, kind);
+        // Walked first to last.
+        pending.insert(pending.end(), std::make_move_iterator(inputs.rbegin()), std::make_move_iterator(inputs.rend()));
+    }
+    return sources;
+}
+
 LoggerChannel::LoggerChannel(zarn::GuardedPtr<Channel> channel, zarn::RCPtr<SetupItem> item)
     : channel_(std::move(channel)), item_(std::move(item))
 {
@@ -252,12 +277,15 @@ bool LoggerChannel::isAlive() const
 
 uint8_t LoggerChannel::rate() const
 {
-    return item_ && item_->isValid() ? logRateOfItem(item_) : kNotLogged;
+    // A rate stored on a source the display cannot log is never logged.
+    return canLog() && item_ && item_->isValid() ? logRateOfItem(item_) : kNotLogged;
 }
 
 void LoggerChannel::setRate(uint8_t code)
 {
-    if (!item_ || !item_->isValid())
+    // Taking a rate off is always allowed: a file or an older program may
+    // have left one.
+    if ((!canLog() && code != kNotLogged) || !item_ || !item_->isValid())
         return;
     Setup* setup = item_->setup();
     if (!setup) {

@@ -10,6 +10,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SystemColour.h"
+#include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
 #include "zarn/gui/wx/icons/IconSource.h"
@@ -70,6 +71,16 @@ void LoggerChannelModelTraits::columnName(Column& column)
     column.hasIcon = true;
     column.textFn = [](const LoggerChannel& channel) { return channel.name(); };
     column.roleValueFns[zarn::kIconRole] = [this](const LoggerChannel&) { return gw::toVariant(channelIcon); };
+    addNotLoggedRoles(column);
+}
+
+// A channel the display cannot log reads greyed, with the reason as its tip.
+void LoggerChannelModelTraits::addNotLoggedRoles(Column& column)
+{
+    column.roleValueFns[zarn::kTextColourRole] = [](const LoggerChannel& channel) {
+        return channel.canLog() ? zarn::Variant() : gw::toVariant(gw::systemColour(gw::SystemColour::GreyText));
+    };
+    column.roleTextFns[zarn::kToolTipRole] = [](const LoggerChannel& channel) { return channel.notLoggedReason(); };
 }
 
 void LoggerChannelModelTraits::columnRate(Column& column)
@@ -88,12 +99,14 @@ void LoggerChannelModelTraits::columnRate(Column& column)
     column.drawFn = [this](const LoggerChannel& channel, zarn::FieldTraitsDrawParams& params) {
         return drawRateCell(channel, params);
     };
+    addNotLoggedRoles(column);
 }
 
-bool LoggerChannelModelTraits::drawRateCell(const LoggerChannel&, zarn::FieldTraitsDrawParams& params) const
+bool LoggerChannelModelTraits::drawRateCell(const LoggerChannel& channel, zarn::FieldTraitsDrawParams& params) const
 {
     gw::GridCellRenderInfo* info = params.info;
-    if (info == nullptr || (info->state & kHotCellState) == 0)
+    // No menu opens on a channel that takes no rate: no arrow either.
+    if (info == nullptr || (info->state & kHotCellState) == 0 || !channel.canLog())
         return false;
     if (params.renderer != nullptr)
         params.renderer->drawDefault(*info);

@@ -195,10 +195,16 @@ void DeviceTaskDialog::onTaskFinished()
     const int state = task_->state().load();
     task_.reset();
     markEnd(taskEnded(state));
+    // The question is about a task that is over: it goes.
+    if (wxDialog* prompt = prompt_.get(); prompt != nullptr && prompt->IsModal()) {
+        endedUnderPrompt_ = true;
+        prompt->EndModal(wxID_CANCEL);
+    }
 }
 
 void DeviceTaskDialog::markEnd(bool succeeded)
 {
+    succeeded_ = succeeded;
     cancel_->setIcon(deviceTaskIcon(succeeded ? u"tick.png" : u"error.png"));
     deviceTaskHelpId(succeeded ? texts_.closeOkHelpId : texts_.closeErrorHelpId, cancel_);
 }
@@ -222,9 +228,13 @@ int DeviceTaskDialog::askAbort()
                                         deviceTaskIcon(u"cross.png"), zarn::translate(texts_.abortNote).str()});
     description.buttons.push_back({wxID_CANCEL, deviceTaskText(u"Cancel"), false, 0x900, gw::Icon(), String()});
     gw::TaskDialog prompt(this, description);
+    endedUnderPrompt_ = false;
+    prompt_ = &prompt;
     if (promptHook())
         promptHook()(prompt);
-    return prompt.ShowModal();
+    const int answer = prompt.ShowModal();
+    prompt_ = nullptr;
+    return answer;
 }
 
 bool DeviceTaskDialog::onEscapeKey()
@@ -237,7 +247,7 @@ bool DeviceTaskDialog::askToStop()
 {
     const zarn::GuardedPtr<DeviceTaskDialog> self(this);
     const int answer = askAbort();
-    if (!self)
+    if (!self || endedUnderPrompt_)
         return true;
     if (answer != wxID_ABORT)
         return false;
@@ -261,7 +271,9 @@ void DeviceTaskDialog::onCloseWindow(wxCloseEvent& event)
     event.Veto();
     const zarn::GuardedPtr<DeviceTaskDialog> self(this);
     // Aborted after the task had ended: nothing holds the window any more.
-    if (askToStop() && self && !task_)
+    // A task that failed while the question stood keeps the window, which
+    // shows why.
+    if (askToStop() && self && !task_ && !(endedUnderPrompt_ && !succeeded_))
         Close(false);
 }
 

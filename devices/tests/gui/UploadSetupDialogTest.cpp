@@ -37,6 +37,7 @@
 #include "zarn/os/Files.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -489,6 +490,62 @@ TEST_F(UploadSetupDialogTest, StoppingMidTransfer)
         zarn::test::drainEvents();
         EXPECT_FALSE(weak);
     }
+}
+
+// The close box asks "Abort Upload?"; the display drops the line while the
+// question stands. The upload fails underneath it: the question goes by
+// itself, and the window stays, showing that the upload failed.
+TEST_F(UploadSetupDialogTest, TheAbortQuestionGoesWhenTheUploadFailsUnderIt)
+{
+    binary_ = "BIN" + std::string(24u << 20, 'b');
+    useNewDisplay(false);
+    hold_->release();
+    hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+    hold_->arm(*display_, kUploadSetupCode);
+    prompts_.clear();
+    auto* dialog = open();
+    wxWeakRef<wxDialog> weak(dialog);
+    selectFirstRow(*dialog);
+    dialog->startUpload();
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return hold_->reached(); })) << log(*dialog);
+
+    bool stoodAfterTheEnd = false;
+    Display::DeviceTaskDialog::promptHook() = [&](gw::TaskDialog& prompt) {
+        prompts_.push_back(zarn::toUtf8(gw::fromWx(prompt.instructionLabel()->GetLabel())));
+        wxWeakRef<gw::TaskDialog> question(&prompt);
+        wxTheApp->CallAfter([&, question] {
+            Display::simdisplay::SimFaults faults;
+            faults.closeAfterInput = 1;
+            display_->setFaults(faults);
+            hold_->release();
+            runUntil([&] { return !weak || dialog->task() == nullptr; });
+            zarn::test::drainEvents();
+            stoodAfterTheEnd = question && question->IsModal();
+            // Answered as the user would, so that a question left standing
+            // cannot hold the test.
+            if (stoodAfterTheEnd)
+                question->EndModal(wxID_CANCEL);
+        });
+    };
+    dialog->Close();
+    zarn::test::drainEvents();
+    Display::DeviceTaskDialog::promptHook() = nullptr;
+    EXPECT_EQ(prompts_, std::vector<std::string>{"Abort Upload?"});
+    EXPECT_FALSE(stoodAfterTheEnd) << "the question outlived the upload";
+    ASSERT_TRUE(weak) << "the window stays and shows how the upload ended";
+    EXPECT_EQ(dialog->task(), nullptr);
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeError") << log(*dialog);
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        dialog->Refresh();
+        zarn::test::drainEvents();
+        EXPECT_TRUE(zarn::test::saveControlPng(*dialog, dark ? "UploadFailedUnderQuestion-dark"
+                                                              : "UploadFailedUnderQuestion-light"));
+    }
+    dialog->onCancel();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(weak);
 }
 
 } // namespace

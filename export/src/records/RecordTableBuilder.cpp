@@ -211,25 +211,75 @@ void RecordTableBuilder::addExternalSources()
 
 void RecordTableBuilder::addMotecSources()
 {
-    for (SetupItemAdaptor source : display_.children(TID_MOTEC_CAN_SOURCE)) {
-        uint8_t port = 0;
-        source.getValueTP(VID_CAN_PORT, &port);
-        // The base depends on the item's port.
-        const uint32_t base = port != 0 ? kMotecSecondPortBase : kMotecBase;
-        listNumbered(source, base, base + 256);
-    }
+    for (SetupItemAdaptor source : display_.children(TID_MOTEC_CAN_SOURCE))
+        if (const std::optional<NumberRange> range = numberRange(source))
+            listNumbered(source, range->first, range->end);
 }
 
 void RecordTableBuilder::addGpsSources()
 {
-    for (SetupItemAdaptor source : display_.children(TID_UBLOX_GPS_SOURCE)) {
-        uint8_t byteLength = 0;
-        if (!source.getValueTP(VID_BYTE_LENGTH, &byteLength))
-            continue;
+    for (SetupItemAdaptor source : display_.children(TID_UBLOX_GPS_SOURCE))
+        if (const std::optional<NumberRange> range = numberRange(source))
+            listNumbered(source, range->first, range->end);
+}
+
+std::optional<RecordTableBuilder::NumberRange> RecordTableBuilder::numberRange(const SetupItemAdaptor& source) const
+{
+    const uint16_t tid = source.tid();
+    const SetupItemAdaptor parent = source.parent();
+    const bool onDisplay = parent.sameItem(display_);
+    if (tid == TID_A2D && onDisplay)
+        return NumberRange{kAnalogueBase, recordTableRangeEnd(kAnalogueBase)};
+    if (tid == TID_SPEED_SSR && onDisplay)
+        return NumberRange{kSpeedBase, recordTableRangeEnd(kSpeedBase)};
+    if (tid == TID_SOURCE && parent.tid() == kRecordTableExternalTid && parent.parent().sameItem(root_))
+        return NumberRange{kExternalSourceBase, recordTableRangeEnd(kExternalSourceBase)};
+    if (tid == TID_MOTEC_CAN_SOURCE && onDisplay) {
+        uint8_t port = 0;
+        source.getValueTP(VID_CAN_PORT, &port);
+        // The base depends on the item's port.
+        const uint32_t base = port != 0 ? kMotecSecondPortBase : kMotecBase;
+        return NumberRange{base, base + 256};
+    }
+    uint8_t byteLength = 0;
+    if (tid == TID_UBLOX_GPS_SOURCE && onDisplay && source.getValueTP(VID_BYTE_LENGTH, &byteLength)) {
         const uint32_t base = (byteLength + 47u) * 256u;
         // The high byte itself must fit the 16-bit number.
-        listNumbered(source, base, std::min<uint32_t>(base + 256, 0x10000));
+        return NumberRange{base, std::min<uint32_t>(base + 256, 0x10000)};
     }
+    return std::nullopt;
+}
+
+zarn::String RecordTableBuilder::unloggedReason(const SetupItemAdaptor& source) const
+{
+    const uint16_t tid = source.tid();
+    const zarn::String name = zarn::fromUtf8(recordTableName(source));
+    if ((tid == TID_MOTEC_CAN_SOURCE && !displayType_.hasMotecCAN) ||
+        (tid == TID_UBLOX_GPS_SOURCE && !displayType_.hasUbloxGPS))
+        return zarn::translate(u"The display does not log inputs of the kind of \"%0\".").arg(name).str();
+    // A CAN channel or frame is numbered by its place among the logged ones.
+    if (tid == TID_SOURCE && source.parent().tid() == kRecordTableExternalTid && recordTableHasCanId(source))
+        return {};
+    const std::optional<NumberRange> range = numberRange(source);
+    if (!range) {
+        if (tid == TID_UBLOX_GPS_SOURCE && source.parent().sameItem(display_))
+            return zarn::translate(u"The input \"%0\" has no value size, which the logger needs.").arg(name).str();
+        return zarn::translate(u"The logger records the display's analogue and speed inputs and the inputs of "
+                               u"the devices on its CAN bus, not \"%0\".")
+            .arg(name)
+            .str();
+    }
+    uint16_t id = 0;
+    if (!source.getValueTP(VID_IDNUM, &id))
+        return zarn::translate(u"The input \"%0\" has no input number, which the logger needs.").arg(name).str();
+    const uint32_t number = range->first + id;
+    if (number >= range->end)
+        return zarn::translate(u"The input \"%0\" has the number %1; the logger takes inputs numbered 0 to %2.")
+            .arg(name)
+            .arg(id)
+            .arg(range->end - range->first - 1)
+            .str();
+    return {};
 }
 
 void RecordTableBuilder::buildSchedule()

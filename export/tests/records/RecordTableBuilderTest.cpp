@@ -367,3 +367,54 @@ TEST_F(RecordTableBuilderTest, CanFramesPastTheirRangeAreLeftOut)
 }
 
 } // namespace
+
+// The logger page asks the table why a channel cannot be logged: a source
+// with a rate is listed exactly when the table gives no reason for it.
+TEST_F(RecordTableBuilderTest, ASourceIsListedExactlyWhenItHasNoReasonAgainstIt)
+{
+    const struct {
+        const char* name;
+        OP5_ITEM parent;
+        uint16_t tid;
+        int id;  // -1: no number
+        bool listed;
+    } cases[] = {
+        {"analogue 5", display.item(), TID_A2D, 5, true},
+        {"analogue 255", display.item(), TID_A2D, 255, true},
+        {"button 1000", display.item(), TID_A2D, 1000, false},
+        {"analogue without number", display.item(), TID_A2D, -1, false},
+        {"speed 3", display.item(), TID_SPEED_SSR, 3, true},
+        {"speed 300", display.item(), TID_SPEED_SSR, 300, false},
+        {"display source", display.item(), TID_SOURCE, 4, false},
+        {"device source 10", externals[2], TID_SOURCE, 10, true},
+        {"device source 767", externals[2], TID_SOURCE, 767, true},
+        {"device source 800", externals[2], TID_SOURCE, 800, false},
+        {"analogue on a device", externals[2], TID_A2D, 6, false},
+    };
+    std::vector<SetupItemAdaptor> items;
+    for (const auto& c : cases) {
+        SetupItemAdaptor item = append(c.parent, c.tid);
+        item.setUtf8(VID_NAME, c.name);
+        if (c.id >= 0)
+            item.insertValueT<uint16_t>(VID_IDNUM, static_cast<uint16_t>(c.id));
+        item.insertValueT<uint8_t>(VID_ABS_RATE, 3);
+        items.push_back(item);
+    }
+    const SetupItemAdaptor can = addCan(0, "can channel", 0x100, 0, 3);
+    RecordTableBuilder builder(root);
+    builder.build(true);
+    std::vector<std::string> listed;
+    for (const auto& [record, name] : builder.channelNames())
+        listed.push_back(name);
+    const auto isListed = [&](const char* name) { return std::count(listed.begin(), listed.end(), name) == 1; };
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(isListed(cases[i].name), cases[i].listed);
+        const zarn::String reason = builder.unloggedReason(items[i]);
+        EXPECT_EQ(reason.empty(), cases[i].listed) << zarn::toUtf8(reason);
+    }
+    EXPECT_TRUE(isListed("can channel"));
+    EXPECT_TRUE(builder.unloggedReason(can).empty());
+    EXPECT_EQ(zarn::toUtf8(builder.unloggedReason(items[2])),
+              "The input \"button 1000\" has the number 1000; the logger takes inputs numbered 0 to 255.");
+}

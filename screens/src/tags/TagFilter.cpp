@@ -38,7 +38,8 @@ bool TagFilter::matches(const zarn::String& tagText, bool favourite) const
         if (all && !favourite)
             return false;
     }
-    size_t found = 0;
+    // A tag the entry names twice is still one of the chosen tags.
+    found_.clear();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(u';', start);
@@ -49,10 +50,10 @@ bool TagFilter::matches(const zarn::String& tagText, bool favourite) const
             if (tags.contains(scratch_)) {
                 if (!all)
                     return true;
-                ++found;
+                found_.insert(scratch_);
             }
         }
         start = end + 1;
     }
-    return all && found == tags.size();
+    return all && found_.size() == tags.size();
 }

@@ -581,6 +581,30 @@ TEST_F(ScreenLibraryPanelTest, TheTagFilterCountsFiltersAndIsKept)
     EXPECT_EQ(shownPages(*panel), (std::vector<int>{2, 3}));
 }
 
+// "All Of: tag17, tag3" lets through only the entries that carry both: an
+// entry that names tag3 twice and lacks tag17 stays hidden.
+TEST_F(ScreenLibraryPanelTest, AllOfTheTagsCountsARepeatedTagOnce)
+{
+    ScreenLibraryPanel* panel = makePanel(1);
+    ASSERT_NE(panel->tagFilter(), nullptr);
+    auto source = numbered(3);
+    const char16_t* tags[] = {u"tag3;tag3;tag9", u"tag3;tag17", u"tag17;tag17"};
+    for (size_t i = 0; i < 3; ++i) {
+        source->items[i]->entry.tags = zarn::String(tags[i]);
+        source->items[i]->path = u"/x.zvsscreen";
+    }
+    panel->setSource(source);
+    TagFilterState state;
+    state.enabled = true;
+    state.mode = TagFilterMode::All;
+    state.untagged = false;
+    state.favourites = false;
+    state.tags = {zarn::String(u"tag3"), zarn::String(u"tag17")};
+    panel->tagFilter()->setState(state);
+    EXPECT_EQ(zarn::toUtf8(panel->tagFilter()->text()), "All Of: tag17, tag3");
+    EXPECT_EQ(shownPages(*panel), (std::vector<int>{2}));
+}
+
 TEST_F(ScreenLibraryPanelTest, PictureOfThePanelLightAndDark)
 {
     for (bool dark : {false, true}) {

@@ -207,7 +207,9 @@ void SetupCheckLegacy::updateMathOutput(SetupChannel& output)
         const zarn::String text = mathsDisplayText(*own, *output.item());
         legacyWriteTextIfChanged(*own, VID_LONG_VARSTR, text);
         legacyWriteTextIfChanged(*own, VID_MATH_FUNCTION_SRC, source);
-        if (text != source)
+        // A channel the program keeps itself is brought up to date without
+        // a word: nothing the user made was changed.
+        if (text != source && !output.item()->isPredefined())
             model_.addInfo(zarn::translate(u"Math Output '%0': updated for interoperability with log analysis software.")
                                .arg(name)
                                .str(),

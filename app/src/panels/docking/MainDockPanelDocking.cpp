@@ -40,10 +40,28 @@ private:
 
 } // namespace
 
+MainDockPanelDocking::DragKeySink::DragKeySink(wxWindow* parent)
+    : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE, "dragKeys")
+{
+    Hide();
+    // Escape's press may not come through while the pointer is held (the
+    // toolkit keeps it): its release ends the drag as well.
+    const auto escape = [](wxKeyEvent& event) {
+        zarn::gui::wx::DragEventHandler& engine = zarn::gui::wx::DragEventHandler::instance();
+        if (event.GetKeyCode() == WXK_ESCAPE && engine.isActive())
+            engine.endDrag(true);
+        else
+            event.Skip();
+    };
+    Bind(wxEVT_KEY_DOWN, escape);
+    Bind(wxEVT_KEY_UP, escape);
+}
+
 MainDockPanelDocking::MainDockPanelDocking(wxWindow* parent) : MainDockPanel(parent, "DockPanel")
 {
     outer_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
     inner_ = new wxPanel(outer_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
+    keySink_ = new DragKeySink(this);
     constexpr DockPosition kSides[] = {DockPosition::Left, DockPosition::Top, DockPosition::Right, DockPosition::Bottom};
     for (std::size_t index = 0; index < strips_.size(); ++index) {
         strips_[index] = new DockAutoHideStrip(this, kSides[index]);
@@ -455,10 +473,14 @@ void MainDockPanelDocking::dragStarted(const wxPoint& point)
     if (source == nullptr)
         return;
     closeAutoHidePopup(false);
+    focusBefore_ = wxWindow::FindFocus();
     wxWindow* frame = source->startDrag(*this);
-    // The dragged window has hidden and taken the focus with it: the panel
-    // keeps it, so that Escape reaches the drag.
-    SetFocusIgnoringChildren();
+    // The dragged window has hidden and taken the focus with it. The panel
+    // cannot hold the focus itself while it has children (GTK passes it on,
+    // to a field of the page behind whose widget keeps Escape): a window of
+    // its own takes the keys, so that Escape reaches the drag.
+    keySink_->Show();
+    keySink_->SetFocus();
     if (frame == nullptr)
         return;
     dragFrame_ = frame;
@@ -470,6 +492,21 @@ void MainDockPanelDocking::dragStarted(const wxPoint& point)
         frame->Show();
     tracker_ = std::make_unique<DockDragTracker>(*this);
     tracker_->update(point, source);
+}
+
+void MainDockPanelDocking::releaseKeys()
+{
+    if (!keySink_->IsShown())
+        return;
+    const bool held = wxWindow::FindFocus() == keySink_;
+    keySink_->Hide();
+    if (!held)
+        return;
+    // The keyboard goes back where it was, or into the document.
+    if (wxWindow* before = focusBefore_.get(); before != nullptr && before->IsShownOnScreen())
+        before->SetFocus();
+    else if (wxWindow* content = contentWindow())
+        content->SetFocus();
 }
 
 void MainDockPanelDocking::dragMoved(const wxPoint& point)
@@ -484,6 +521,7 @@ void MainDockPanelDocking::dragMoved(const wxPoint& point)
 
 bool MainDockPanelDocking::drop(bool cancelled, const wxPoint&)
 {
+    releaseKeys();
     if (wxWindow* frame = dragFrame_.get()) {
         dragFrame_ = nullptr;
         frame->Destroy();
@@ -502,6 +540,7 @@ bool MainDockPanelDocking::drop(bool cancelled, const wxPoint&)
 
 void MainDockPanelDocking::dragFinished(bool, const wxPoint&)
 {
+    releaseKeys();
     pruneEmpty();
     layout();
 }

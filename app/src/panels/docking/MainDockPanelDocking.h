@@ -87,6 +87,18 @@ private:
     PressFilter pressFilter_{*this};
     // The frame that follows the pointer during a docking drag.
     wxWeakRef<wxWindow> dragFrame_;
+    // Holds the keyboard while a docking drag runs, hidden otherwise; Tab
+    // never reaches it.
+    class DragKeySink : public wxWindow {
+    public:
+        explicit DragKeySink(wxWindow* parent);
+        bool AcceptsFocus() const override { return IsShown(); }
+        bool AcceptsFocusFromKeyboard() const override { return false; }
+    };
+    DragKeySink* keySink_ = nullptr;
+    wxWeakRef<wxWindow> focusBefore_;
+    // Hides the key window; the focus it held goes back.
+    void releaseKeys();
 };
 
 } // namespace vantic::panels

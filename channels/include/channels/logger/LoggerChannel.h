@@ -26,6 +26,8 @@ uint8_t logRateOfItem(const zarn::RCPtr<SetupItem>& item);
 // Writes the rate on the sources the item logs from (255 un-logs them);
 // whether a source was reached. Opens no undo step.
 bool setLogRateOfItem(const zarn::RCPtr<SetupItem>& item, uint8_t code);
+// The source items the item logs from, each once, in walking order.
+std::vector<zarn::RCPtr<SetupItem>> logSourcesOfItem(const zarn::RCPtr<SetupItem>& item);
 
 class LoggerChannel {
 public:
@@ -44,10 +46,16 @@ public:
     const zarn::GuardedPtr<Channel>& channel() const noexcept { return channel_; }
     const zarn::RCPtr<SetupItem>& item() const noexcept { return item_; }
 
-    // 255 without item.
+    // 255 without item, and for an entry the display cannot log.
     uint8_t rate() const;
-    // One undo step "Set channel log rate" (joins an open step).
+    // One undo step "Set channel log rate" (joins an open step); an entry
+    // the display cannot log takes only 255.
     void setRate(uint8_t code);
+    // Why the display cannot log the channel; empty when it can. Set by the
+    // page that asks the display's record table.
+    const zarn::String& notLoggedReason() const noexcept { return notLogged_; }
+    void setNotLoggedReason(zarn::String reason) { notLogged_ = std::move(reason); }
+    bool canLog() const noexcept { return notLogged_.empty(); }
     // The name a log-setup file keeps: the numeric member's name, else the
     // channel's own.
     zarn::String storedName() const;
@@ -60,6 +68,7 @@ public:
 private:
     zarn::GuardedPtr<Channel> channel_;
     zarn::RCPtr<SetupItem> item_;
+    zarn::String notLogged_;
 };
 
 // The class mask of the channel list the logger shows: the outputs the user sees.

@@ -52,6 +52,7 @@ public:
 
 private:
     void addColumn(void (LoggerChannelModelTraits::*make)(Column&));
+    static void addNotLoggedRoles(Column& column);
 };
 
 class LoggerChannelModel : public zarn::VectorModel<LoggerChannel, LoggerChannelModelTraits> {

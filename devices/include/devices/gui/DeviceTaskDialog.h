@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
 #include "devices/service/Task.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Dialog.h"
@@ -146,6 +149,11 @@ private:
     zarn::gui::wx::Button* start_ = nullptr;
     zarn::gui::wx::Button* cancel_ = nullptr;
     std::shared_ptr<Task> task_;
+    // The abort question while it stands; the task's end closes it.
+    wxWeakRef<wxDialog> prompt_;
+    bool endedUnderPrompt_ = false;
+    // How the last task ended.
+    bool succeeded_ = false;
 };
 
 // Runs whatever task its opener's factory makes.

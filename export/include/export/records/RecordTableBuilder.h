@@ -12,9 +12,12 @@
 #include <opalite/CanSource.h>
 #include <setup/displays/DisplayTypeInfo.h>
 
+#include "zarn/base/String.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,11 @@ public:
     const SetupItemAdaptor& displayItem() const { return display_; }
     const SetupItemAdaptor& screen0() const { return screen0_; }
 
+    // Why a rate on the source item (under the root the builder reads) would
+    // not bring it into the table; empty when it would. The logger tab offers
+    // no rate for a channel whose sources give a reason.
+    zarn::String unloggedReason(const SetupItemAdaptor& source) const;
+
     // The period index of a rate code.
     static uint8_t periodIndex(uint8_t rate) { return rate > 9 ? 9 : rate; }
 
@@ -76,6 +84,13 @@ private:
     bool list(uint32_t number, uint32_t first, uint32_t end, uint8_t rate, const std::string& name);
     // The item's VID_IDNUM above base, when it has a period and a number.
     bool listNumbered(const SetupItemAdaptor& item, uint32_t base, uint32_t end);
+    // The numbers [first, end) of a source numbered by its VID_IDNUM; none
+    // for a source of another kind or place.
+    struct NumberRange {
+        uint32_t first = 0;
+        uint32_t end = 0;
+    };
+    std::optional<NumberRange> numberRange(const SetupItemAdaptor& source) const;
     void createLogGauge(uint16_t number, const SetupItemAdaptor& source);
     void addCanChannel(SetupItemAdaptor& source, uint32_t& index);
 

@@ -46,4 +46,6 @@ public:
 private:
     // A part looked up without a fresh string each time.
     mutable zarn::String scratch_;
+    // The chosen tags met in the entry so far.
+    mutable std::set<zarn::String> found_;
 };

@@ -5,6 +5,7 @@
 // the test sets; the pointer and keys are the real ones.
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/html/htmlcell.h>
 #include <wx/panel.h>
@@ -256,6 +257,40 @@ TEST_F(ToolTipServiceTest, AClickOrAWindowMoveHidesTheTipUntilThePointerMoves)
     ASSERT_TRUE(test::waitUntil([&] { return !tipShown(); })) << "a moved window takes it along";
     tickAt(clock_.ms + 100);
     EXPECT_FALSE(tipShown());
+}
+
+// A tip never stays behind: the pointer leaving the window it is about (out
+// of the program here), a window opening over it, and the window it names
+// going away each take it at once, before its time runs out.
+TEST_F(ToolTipServiceTest, ThePointerLeavingAWindowOpeningOrItsWindowGoingTakeTheTip)
+{
+    const auto shown = [&] {
+        if (!pointTo(first_))
+            return false;
+        tickAt(clock_.ms + 600);
+        return tipShown();
+    };
+    ASSERT_TRUE(shown());
+    const wxRect outside = frame_->GetScreenRect();
+    ASSERT_TRUE(test::movePointer(sim_, outside.GetBottomRight() + wxPoint(40, 40)));
+    ASSERT_TRUE(test::waitUntil([&] { return service_.trackedWindow() == nullptr; }));
+    EXPECT_FALSE(tipShown()) << "the pointer left the window";
+
+    ASSERT_TRUE(shown());
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "opened", frame_->GetPosition() + wxPoint(20, 20), wxSize(160, 80));
+    dialog->Show();
+    test::drainEvents();
+    EXPECT_FALSE(tipShown()) << "a window opened under it";
+    dialog->Destroy();
+    test::drainEvents();
+
+    ASSERT_TRUE(shown());
+    first_->Hide();
+    tickAt(clock_.ms + 100);
+    EXPECT_FALSE(tipShown()) << "the window it is about is gone";
+    first_->Show();
+    frame_->Layout();
+    test::drainEvents();
 }
 
 TEST_F(ToolTipServiceTest, ItFollowsThePointerAndTextChanges)

@@ -35,6 +35,11 @@ namespace {
 // Read by worker threads (the animation clocks post through it).
 std::atomic<App*> gApp{nullptr};
 bool gRelaunchOnExit = false;
+std::optional<std::vector<String>>& relaunchArgumentsHeld()
+{
+    static std::optional<std::vector<String>> held;
+    return held;
+}
 bool gDispatchGuard = false;
 
 wxDEFINE_EVENT(EVT_RUN_POSTED_SIGNALS, wxThreadEvent);
@@ -45,10 +50,14 @@ void relaunch(int argc, wxChar** argv)
 {
     // The same program with the same arguments, detached from this one.
     std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i)
+    const std::optional<std::vector<String>>& replaced = relaunchArgumentsHeld();
+    for (int i = 0; i < (replaced ? std::min(argc, 1) : argc); ++i)
         args.emplace_back(wxString(argv[i]).utf8_string());
     if (args.empty())
         args.emplace_back("/proc/self/exe");
+    if (replaced)
+        for (const String& argument : *replaced)
+            args.push_back(toUtf8(argument));
     std::vector<char*> raw;
     for (auto& a : args)
         raw.push_back(a.data());
@@ -437,6 +446,21 @@ void setRelaunchOnExit(bool on) noexcept
 bool relaunchOnExit() noexcept
 {
     return gRelaunchOnExit;
+}
+
+void setRelaunchArguments(std::vector<String> arguments)
+{
+    relaunchArgumentsHeld() = std::move(arguments);
+}
+
+void clearRelaunchArguments() noexcept
+{
+    relaunchArgumentsHeld().reset();
+}
+
+const std::optional<std::vector<String>>& relaunchArguments() noexcept
+{
+    return relaunchArgumentsHeld();
 }
 
 } // namespace zarn::gui::wx

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/tooltip.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "zarn/gui/wx/core/AnimTimer.h"
@@ -97,6 +98,15 @@ void ToolTipService::onTick()
 
 void ToolTipService::update()
 {
+    // A tip whose window is gone or hidden (a page that was turned, a step
+    // that ended) names what is no longer there.
+    if (const ToolTip* tip = toolTip_.get(); tip != nullptr && tip->isTipShown()) {
+        const wxWindow* shownFor = tip->target();
+        if (shownFor == nullptr || !shownFor->IsShownOnScreen()) {
+            hide();
+            return;
+        }
+    }
     wxWindow* target = window_.get();
     // Escape keeps the tip away until the pointer moves again.
     if (target == nullptr || escaped_)
@@ -166,14 +176,27 @@ int ToolTipService::filterEvent(wxEvent& event)
             return -1;
         if (isOnTip(w))
             return -1;
-        // The tip stays until its time runs out or the pointer enters another window.
         window_ = nullptr;
+        // Out of the window the tip is about (not into a child of it): the
+        // pointer may have left the program, and nothing else would take
+        // the tip away before its time runs out.
+        const ToolTip* tip = toolTip_.get();
+        const wxWindow* shownFor = tip != nullptr && tip->isTipShown() ? tip->target() : nullptr;
+        if (shownFor != nullptr && !shownFor->GetScreenRect().Contains(wxGetMousePosition()))
+            hide();
     } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
                type == wxEVT_CONTEXT_MENU || type == wxEVT_MENU_OPEN || type == wxEVT_MOUSEWHEEL) {
         // A click may open a pop-up menu or a dialog, which the tip would
         // cover: it goes, and stays away until the pointer moves again.
         escaped_ = true;
         hide();
+    } else if (type == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+        // A window that opens (a dialog, a message) would sit under the tip.
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (w != nullptr && w->IsTopLevel() && w != toolTip_.get() && !isOnTip(w)) {
+            escaped_ = true;
+            hide();
+        }
     } else if (type == wxEVT_MOVE || (type == wxEVT_ACTIVATE && !static_cast<wxActivateEvent&>(event).GetActive())) {
         // The window moved on or gave way to another: the tip would stay behind.
         auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());

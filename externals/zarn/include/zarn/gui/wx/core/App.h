@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <wx/app.h>
@@ -148,5 +149,11 @@ long adjustControlBorder(long style) noexcept;
 // Relaunch the program with its arguments when the App is destroyed.
 void setRelaunchOnExit(bool on) noexcept;
 bool relaunchOnExit() noexcept;
+// The arguments after the program's name that the relaunch passes in place
+// of this run's (the program names the document it has open); none set
+// keeps this run's.
+void setRelaunchArguments(std::vector<String> arguments);
+void clearRelaunchArguments() noexcept;
+const std::optional<std::vector<String>>& relaunchArguments() noexcept;
 
 } // namespace zarn::gui::wx
