@@ -9,7 +9,8 @@ namespace zarn {
 
 std::string formatSocketError(int errnoValue)
 {
-    return "error " + std::to_string(winErrorFromErrno(errnoValue)) + ": " + socketErrorReason(errnoValue);
+    // The system's own words: the Windows socket number means nothing here.
+    return socketErrorReason(errnoValue);
 }
 
 std::string socketErrorReason(int errnoValue)

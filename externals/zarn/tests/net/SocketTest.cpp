@@ -50,20 +50,21 @@ TEST(SocketTest, DestructionClosesTheSocket)
     ::close(fds[1]);
 }
 
-// The number as the program shows socket errors, the reason in this system's words.
-TEST(SocketTest, ErrorTextNamesTheCodeAndTheReason)
+// A socket error reads as the system's reason, with no Windows socket number.
+TEST(SocketTest, ErrorTextIsTheSystemsReason)
 {
     const struct {
         int error;
         const char* text;
     } cases[] = {
-        {ECONNREFUSED, "error 10061: Connection refused"},
-        {ETIMEDOUT, "error 10060: Connection timed out"},
-        {EADDRINUSE, "error 10048: Address already in use"},
-        {EHOSTUNREACH, "error 10065: No route to host"},
+        {ECONNREFUSED, "Connection refused"},
+        {ETIMEDOUT, "Connection timed out"},
+        {EADDRINUSE, "Address already in use"},
+        {EHOSTUNREACH, "No route to host"},
+        {ECONNRESET, "Connection reset by peer"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatSocketError(c.error), c.text);
-        EXPECT_EQ(socketErrorReason(c.error), std::string(c.text).substr(std::string(c.text).find(": ") + 2));
+        EXPECT_EQ(socketErrorReason(c.error), c.text);
     }
 }
