@@ -147,7 +147,7 @@ protected:
         // The theme's colours, as the program defines them at start-up.
         vantic::settings::defineThemeColours();
         vantic::settings::defineThemeGradients();
-        frame_->SetSize(wxRect(600, 120, 900, 700));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700)));
         if (!zarn::test::activate(*frame_))
             return nullptr;
         gw::ActionEventArgs args(&action("actions/setupCheck"));
@@ -1816,7 +1816,7 @@ TEST_F(AppMainFrameTest, AWindowDraggedToTheLeftAndPinnedIsBackThereAfterARestar
     frame_->Close();
     ASSERT_TRUE(mainFrameGone());
     frame_ = new AppMainFrame;
-    frame_->SetSize(wxRect(600, 120, 900, 700));
+    frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700)));
     frame_->Show();
     auto commands = std::make_shared<MainFrameStartupCommands>();
     frame_->setSetupFileCommands(commands);

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DockTimer::useManualClock(true);
-        makeFrame(wxSize(560, 400), zarn::test::kInputArea);
+        makeFrame(wxSize(560, 400), zarn::test::inputAreaFor(wxSize(560, 400)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         dock_->layout();
     }

@@ -17,7 +17,7 @@ class DockCaptionTest : public DockWindowTest<> {
 protected:
     void SetUp() override
     {
-        makeFrame(wxSize(520, 420), zarn::test::kInputArea);
+        makeFrame(wxSize(520, 420), zarn::test::inputAreaFor(wxSize(520, 420)));
         tool_ = dockTool("Tool", DockPosition::Bottom, nullptr, 0, &toolPanel_);
         ASSERT_NE(tool_, nullptr);
         ASSERT_TRUE(zarn::test::activate(*frame_));

@@ -31,7 +31,7 @@ protected:
     {
         ASSERT_FALSE(engine().isActive()) << "a drag is left over from before";
         engine().setClock([this] { return clockMs_; });
-        makeFrame(wxSize(560, 400), zarn::test::kInputArea);
+        makeFrame(wxSize(560, 400), zarn::test::inputAreaFor(wxSize(560, 400)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         dock_->layout();
     }

@@ -17,7 +17,7 @@ class DockSashTest : public DockWindowTest<> {
 protected:
     void SetUp() override
     {
-        makeFrame(wxSize(404, 300), zarn::test::kInputArea);
+        makeFrame(wxSize(404, 300), zarn::test::inputAreaFor(wxSize(404, 300)));
         frame_->SetClientSize(404, 300);
         document_->SetMinSize(wxSize(50, 10));
         ToolPanel* tool = nullptr;

@@ -16,7 +16,7 @@ namespace {
 
 class DockTabStripTest : public DockWindowTest<> {
 protected:
-    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::kInputArea); }
+    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::inputAreaFor(wxSize(560, 440))); }
     void TearDown() override
     {
         if (wxGetMouseState().LeftIsDown())

@@ -35,7 +35,7 @@ public:
 
 class DockedWindowTest : public DockWindowTest<> {
 protected:
-    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::kInputArea); }
+    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::inputAreaFor(wxSize(560, 440))); }
 
     bool clickClose(DockedWindow& docked)
     {

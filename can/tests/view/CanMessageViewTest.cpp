@@ -229,7 +229,7 @@ TEST_F(CanMessageViewTest, AClickReportsTheSignalAndHoveringNamesIt)
     cantest::DbcFrame dbc;
     dbc.add("Low", 0, 8);
     dbc.add("Bit21", 20, 4, false, "Gear position");
-    CanMessageView& view = open(wxSize(420, 360), zarn::test::kInputArea);
+    CanMessageView& view = open(wxSize(420, 360), zarn::test::inputAreaFor(wxSize(420, 360)));
     view.setFrame(dbc.get());
     settle();
     std::vector<int> clicked;

@@ -54,7 +54,7 @@ class AbstractKnobEditTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "knob edit", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "knob edit", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
         edit_ = new KnobEdit(panel_);
         edit_->SetSize(wxRect(10, 10, 240, 32));

@@ -57,7 +57,7 @@ class DragValueControllerTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::kInputArea, wxSize(300, 160));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::inputAreaFor(wxSize(300, 160)), wxSize(300, 160));
         panel_ = new wxPanel(frame_);
         // The program's labels are windows of their own, which a drag captures.
         label_ = new Label(panel_, u"Offset");

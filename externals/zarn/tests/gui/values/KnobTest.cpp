@@ -30,7 +30,7 @@ class KnobTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "knob", test::kInputArea, wxSize(300, 240));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "knob", test::inputAreaFor(wxSize(300, 240)), wxSize(300, 240));
         panel_ = new wxPanel(frame_);
         knob_ = new Knob(panel_);
         knob_->SetSize(wxRect(20, 20, 64, 64));

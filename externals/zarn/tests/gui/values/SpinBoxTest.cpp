@@ -87,7 +87,7 @@ class SpinBoxTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "spin boxes", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "spin boxes", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
         sizer_ = new wxBoxSizer(wxVERTICAL);
         panel_->SetSizer(sizer_);

@@ -25,11 +25,13 @@ namespace zarn::test {
 
 inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
 
-// Where the windows of tests that drive input open: away from the top-left
-// corner, where the toolkit puts the windows of the other tests, which may be
-// shown at the same time and would otherwise take the pointer's events. A test
-// that shows a window here holds UiInputLock.
-inline const wxPoint kInputArea{1300, 640};
+namespace detail {
+// Where the windows of tests that drive input open on a large screen: away
+// from the top-left corner, where the toolkit puts the windows of the other
+// tests, which may be shown at the same time and would otherwise take the
+// pointer's events.
+inline const wxPoint kInputCorner{1300, 640};
+} // namespace detail
 
 // Lets the toolkit run until done() holds or the limit passes; returns done().
 template <class Done>
@@ -70,22 +72,30 @@ inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono
     return waitUntil([&] { return wxGetMousePosition() == to; }, limit);
 }
 
-// Puts the pointer in the screen's far corner, where no test opens a window.
-// The corner is the screen's own: the server keeps the pointer on the screen.
+// The screen's far corner, where no test opens a window. The corner is the
+// screen's own: the server keeps the pointer on the screen.
+inline wxPoint parkingPoint()
+{
+    const wxSize screen = wxGetDisplaySize();
+    return wxPoint(std::max(0, screen.x - 20), std::max(0, screen.y - 20));
+}
+
+// Puts the pointer in the parking corner.
 inline bool parkPointer()
 {
     wxUIActionSimulator sim;
-    const wxSize screen = wxGetDisplaySize();
-    return movePointer(sim, wxPoint(std::max(0, screen.x - 20), std::max(0, screen.y - 20)));
+    return movePointer(sim, parkingPoint());
 }
 
-// Where a window of this size opens in the input area: kInputArea, moved up
-// and left as far as needed to keep it whole on a smaller screen.
+// Where a window of this size opens for a test that drives input: away from
+// the top-left corner, moved up and left as far as needed to keep it whole on
+// the screen the test is given, with room for the pointer's parking corner.
+// A test that shows a window here holds UiInputLock.
 inline wxPoint inputAreaFor(const wxSize& size)
 {
     const wxSize screen = wxGetDisplaySize();
-    return wxPoint(std::max(0, std::min(kInputArea.x, screen.x - size.x - 40)),
-                   std::max(0, std::min(kInputArea.y, screen.y - size.y - 40)));
+    return wxPoint(std::max(0, std::min(detail::kInputCorner.x, screen.x - size.x - 40)),
+                   std::max(0, std::min(detail::kInputCorner.y, screen.y - size.y - 40)));
 }
 
 // Shows a top-level window, gives it the keyboard and waits until the toolkit
