@@ -1692,7 +1692,7 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     zarn::test::InputArrivals arrivals;
     const wxPoint grip = sash->ClientToScreen(wxPoint(sash->GetClientSize().x / 2, 2));
     ASSERT_TRUE(zarn::test::movePointer(sim, grip));
-    sim.MouseDown();
+    ASSERT_TRUE(arrivals.press(sim));
     ASSERT_TRUE(zarn::test::waitUntil([] { return gw::DragEventHandler::instance().isActive(); }));
     ASSERT_TRUE(zarn::test::movePointer(sim, grip - wxPoint(0, 60)));
     ASSERT_TRUE(arrivals.release(sim));
@@ -1702,9 +1702,7 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     // Close hides the check list; the command shows it again in its place.
     const vp::DockButton* close = docked->closeButton();
     const wxPoint onClose = docked->caption()->ClientToScreen(wxPoint(close->rect().x + 8, close->rect().y + 8));
-    ASSERT_TRUE(zarn::test::movePointer(sim, onClose));
-    sim.MouseDown();
-    ASSERT_TRUE(arrivals.release(sim));
+    ASSERT_TRUE(arrivals.click(sim, onClose));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->state() == vp::DockState::Hidden; }));
     EXPECT_FALSE(docked->panel()->IsShown());
     EXPECT_EQ(vantic::checks::SetupCheckFrame::live(), list);

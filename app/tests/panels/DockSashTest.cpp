@@ -50,9 +50,8 @@ protected:
     }
     bool startDragging()
     {
-        if (!zarn::test::movePointer(sim_, onSash()))
+        if (!zarn::test::movePointer(sim_, onSash()) || !arrivals_.press(sim_))
             return false;
-        sim_.MouseDown();
         return zarn::test::waitUntil([&] { return gw::DragEventHandler::instance().isActive(); });
     }
     bool dragTo(int x)
