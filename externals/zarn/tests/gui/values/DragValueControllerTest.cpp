@@ -298,6 +298,9 @@ TEST_F(DragValueControllerTest, ARealDragReturnsThePointerWhereItStarted)
     test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return controller_->isDragging(); }));
+    // A bare move: the drag puts the pointer back where it started at once, so
+    // the server never has it here for movePointer to see; the value it makes is
+    // what the test waits for.
     sim.MouseMove(start - wxPoint(0, 7));
     ASSERT_TRUE(test::waitUntil([&] { return editor_->value != 0.0; }));
     ASSERT_TRUE(arrivals.release(sim));

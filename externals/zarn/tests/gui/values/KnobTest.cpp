@@ -265,6 +265,9 @@ TEST_F(KnobTest, ARealDragTurnsTheKnob)
     test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return knob_->isDragging(); }));
+    // A bare move: the drag puts the pointer back where it started at once, so
+    // the server never has it here for movePointer to see; the value it makes is
+    // what the test waits for.
     sim.MouseMove(centre - wxPoint(0, 64));
     ASSERT_TRUE(test::waitUntil([&] { return knob_->position() > 0.0; }));
     ASSERT_TRUE(arrivals.release(sim));
