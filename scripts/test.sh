@@ -11,6 +11,10 @@
 #                                the program that scripts/run.sh builds
 #   scripts/test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer
 #                                build in build/sanitize
+#   scripts/test.sh --repeat-gui N
+#                                then runs the window test programs N
+#                                times more, on the same virtual X servers,
+#                                to catch a window test that fails now and then
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # CMAKE_BUILD_PARALLEL_LEVEL limits the build and the test run on a shared machine.
@@ -19,12 +23,24 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # toolkit, child processes): two at a time per core keep the cores busy.
 test_jobs=$((jobs * 2))
 
+usage="usage: scripts/test.sh [--sanitize] [--repeat-gui N]"
 sanitize=0
-case "${1-}" in
-  "") ;;
-  --sanitize) sanitize=1 ;;
-  *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
-esac
+repeat_gui=0
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize=1 ;;
+    --repeat-gui)
+      if [ "$#" -lt 2 ] || ! [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]]; then
+        echo "$usage (N a count from 1 to 9999)" >&2
+        exit 2
+      fi
+      repeat_gui="$2"
+      shift
+      ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 if [ "$sanitize" -eq 1 ]; then
   build="${VANTIC_BUILD_DIR:-$root/build/sanitize}"
@@ -141,6 +157,17 @@ no_display_check=$!
 DISPLAY="" WAYLAND_DISPLAY="" ASAN_OPTIONS="$headless_asan" VANTIC_WINDOW_TEST_ASAN_OPTIONS="$gui_asan" \
   run_ctest --parallel "$((test_jobs + jobs))" --resource-spec-file "$build/test-displays.json" || status=1
 phase_done "tests"
+
+# The window tests again, N passes: each pass runs every window test once
+# more and a test that fails in any pass fails the run.
+for ((pass = 1; pass <= repeat_gui; pass++)); do
+  echo "test: window tests, repetition $pass of $repeat_gui"
+  DISPLAY="" WAYLAND_DISPLAY="" VANTIC_WINDOW_TEST_ASAN_OPTIONS="$gui_asan" \
+    run_ctest -L '^gui$' -LE '^bench$' --parallel "$test_jobs" --resource-spec-file "$build/test-displays.json" || status=1
+done
+if [ "$repeat_gui" -gt 0 ]; then
+  phase_done "window repeats"
+fi
 
 no_display_status=0
 wait "$no_display_check" || no_display_status=1

@@ -83,7 +83,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(section_, 1, wxEXPAND | wxALL, 8);
         frame_->SetSizer(sizer);
-        frame_->SetSize(wxRect(wxPoint(700, 300), frame_->FromDIP(wxSize(420, 260))));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(frame_->FromDIP(wxSize(420, 260))), frame_->FromDIP(wxSize(420, 260))));
         frame_->Show();
         section_->setPortText(u"Port 1");
         section_->setSetupModel(setup);

@@ -43,7 +43,7 @@ protected:
         tab_ = place(new ChannelsTab(frame_));
         tab_->setSetup(setup_);
         // Inside the virtual screen, so that the whole page is in the picture.
-        frame_->SetSize(wxRect(wxPoint(700, 300), wxSize(900, 560)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(900, 560)), wxSize(900, 560)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         frame_->Layout();
         zarn::test::drainEvents();

@@ -79,7 +79,7 @@ protected:
         // The canvas paints with the program's preference colours, as after start-up.
         vantic::settings::defineThemeColours();
         // Inside the virtual screen, so that the pointer reaches every control.
-        frame_->SetSize(wxRect(wxPoint(700, 300), wxSize(1100, 700)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(1100, 700)), wxSize(1100, 700)));
         wxTheApp->SetTopWindow(frame_);
     }
     void TearDown() override

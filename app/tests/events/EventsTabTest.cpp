@@ -110,7 +110,7 @@ protected:
         add(kTimerKind, u"Lap Timer");
         tab_ = place(new EventsTab(frame_));
         frame_->Show();
-        frame_->SetSize(wxRect(wxPoint(600, 300), wxSize(960, 520)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(960, 520)), wxSize(960, 520)));
         frame_->Layout();
         tab_->setSetup(setup_);
         history_.clear();

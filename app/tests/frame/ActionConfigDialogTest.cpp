@@ -115,7 +115,7 @@ protected:
         settings_ = std::make_unique<vantic::settings::UserSettings>();
         settings_->setFilePath(dir_.at("user_settings.xml"));
         zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return settings_.get(); });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "shortcuts", zarn::test::kInputArea, wxSize(200, 100));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "shortcuts", zarn::test::inputAreaFor(wxSize(200, 100)), wxSize(200, 100));
         frame_->Show();
     }
     void TearDown() override
@@ -131,7 +131,7 @@ protected:
     ActionConfigDialog& open()
     {
         dialog_ = new ActionConfigDialog(frame_, table_);
-        dialog_->Move(zarn::test::kInputArea);
+        dialog_->Move(zarn::test::inputAreaFor(dialog_->GetSize()));
         EXPECT_TRUE(zarn::test::activate(*dialog_));
         zarn::test::drainEvents();
         return *dialog_;
@@ -396,7 +396,7 @@ protected:
                     return false;
                 }))
                 return;
-            schemes->Move(zarn::test::kInputArea);
+            schemes->Move(zarn::test::inputAreaFor(schemes->GetSize()));
             EXPECT_TRUE(zarn::test::activate(*schemes));
             steps(*schemes);
             ran = true;
@@ -715,7 +715,7 @@ TEST_F(SchemesDialogTest, ExportOfAnEmptySchemeSaysSo)
     list.notifyRowsInserted(zarn::ModelIndex::invalid(), 0, 0);
     ActionGroupModel model(table_);
     ActionSchemesConfigDialog schemes(frame_, list, model);
-    schemes.Move(zarn::test::kInputArea);
+    schemes.Move(zarn::test::inputAreaFor(schemes.GetSize()));
     ASSERT_TRUE(zarn::test::activate(schemes));
     zarn::test::clickCell(*schemes.schemeGrid(), 0, 0);
     zarn::test::MessageBoxAnswers answers({wxID_OK});
@@ -747,7 +747,7 @@ TEST_F(ShortcutDialogTest, TheConfigureMenuOpensOneDialog)
     gw::Action* fileNew = main->actions().find("actions/fileSave");
     ASSERT_NE(fileNew, nullptr);
     ASSERT_NE(fileNew->accelerator().GetKeyCode(), 0);
-    dialog->Move(zarn::test::kInputArea);
+    dialog->Move(zarn::test::inputAreaFor(dialog->GetSize()));
     ASSERT_TRUE(zarn::test::activate(*dialog));
     zarn::test::clickCell(*dialog->actionsGrid(), 2, 0);
     ASSERT_EQ(dialog->selectedAction()->action, fileNew);

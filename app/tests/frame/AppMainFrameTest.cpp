@@ -149,7 +149,7 @@ protected:
         // The theme's colours, as the program defines them at start-up.
         vantic::settings::defineThemeColours();
         vantic::settings::defineThemeGradients();
-        frame_->SetSize(wxRect(600, 120, 900, 700));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700)));
         if (!zarn::test::activate(*frame_))
             return nullptr;
         gw::ActionEventArgs args(&action("actions/setupCheck"));
@@ -1719,7 +1719,7 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     zarn::test::InputArrivals arrivals;
     const wxPoint grip = sash->ClientToScreen(wxPoint(sash->GetClientSize().x / 2, 2));
     ASSERT_TRUE(zarn::test::movePointer(sim, grip));
-    sim.MouseDown();
+    ASSERT_TRUE(arrivals.press(sim));
     ASSERT_TRUE(zarn::test::waitUntil([] { return gw::DragEventHandler::instance().isActive(); }));
     ASSERT_TRUE(zarn::test::movePointer(sim, grip - wxPoint(0, 60)));
     ASSERT_TRUE(arrivals.release(sim));
@@ -1729,9 +1729,7 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
     // Close hides the check list; the command shows it again in its place.
     const vp::DockButton* close = docked->closeButton();
     const wxPoint onClose = docked->caption()->ClientToScreen(wxPoint(close->rect().x + 8, close->rect().y + 8));
-    ASSERT_TRUE(zarn::test::movePointer(sim, onClose));
-    sim.MouseDown();
-    ASSERT_TRUE(arrivals.release(sim));
+    ASSERT_TRUE(arrivals.click(sim, onClose));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->state() == vp::DockState::Hidden; }));
     EXPECT_FALSE(docked->panel()->IsShown());
     EXPECT_EQ(vantic::checks::SetupCheckFrame::live(), list);
@@ -1913,7 +1911,7 @@ TEST_F(AppMainFrameTest, AWindowDraggedToTheLeftAndPinnedIsBackThereAfterARestar
     frame_->Close();
     ASSERT_TRUE(mainFrameGone());
     frame_ = new AppMainFrame;
-    frame_->SetSize(wxRect(600, 120, 900, 700));
+    frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700)));
     frame_->Show();
     auto commands = std::make_shared<MainFrameStartupCommands>();
     frame_->setSetupFileCommands(commands);

@@ -488,7 +488,7 @@ TEST_F(GraphicBitmapPanelTest, MergeLeavesTheChosenGraphicForEveryGaugeAndOneUnd
         picker.setCurrent(picker.shownModel()->sourceAt(1));
         wxWindow& ok = *picker.okButton();
         wxUIActionSimulator sim;
-        sim.MouseMove(ok.ClientToScreen(wxPoint(ok.GetClientSize().x / 2, ok.GetClientSize().y / 2)));
+        EXPECT_TRUE(zarn::test::movePointer(sim, ok.ClientToScreen(wxPoint(ok.GetClientSize().x / 2, ok.GetClientSize().y / 2))));
         sim.MouseClick();
     });
     clickButton(*page.mergeButton());

@@ -67,7 +67,7 @@ protected:
         tab_ = place(GetParam().make(frame_));
         tab_->setSetup(setup_);
         // Inside the virtual screen, so that the whole page is in the picture.
-        frame_->SetSize(wxRect(wxPoint(600, 300), wxSize(1100, 560)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(1100, 560)), wxSize(1100, 560)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         frame_->Layout();
         zarn::test::drainEvents();

@@ -561,13 +561,28 @@ private:
                         return true;
                     }};
     }
+    // The press goes to the entry the menu has under the pointer: it waits
+    // until the menu has the pointer on this entry, so that a menu a loaded
+    // machine still places is never clicked on another entry. A move the menu
+    // missed is made again, a pixel on, so that it makes another event.
     Step clickItem(std::function<wxMenuItem*()> item)
     {
-        return Step{"the entry is not on the screen", [item] {
+        auto moves = std::make_shared<int>(0);
+        return Step{"the entry is not on the screen or never had the pointer", [item, moves] {
+                        GtkWidget* widget = item()->GetMenuItem();
                         ScreenRect rect;
-                        if (!screenRectOf(item()->GetMenuItem(), rect))
+                        if (!screenRectOf(widget, rect))
                             return false;
-                        clickAt(centreOf(rect));
+                        const Point at = centreOf(rect);
+                        GtkWidget* shell = gtk_widget_get_parent(widget);
+                        if (*moves == 0 || !GTK_IS_MENU_SHELL(shell) ||
+                            gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(shell)) != widget) {
+                            movePointer(at.x + *moves % 2, at.y);
+                            ++*moves;
+                            return false;
+                        }
+                        *moves = 0;
+                        clickAt(at);
                         return true;
                     }};
     }

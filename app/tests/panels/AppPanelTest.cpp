@@ -118,7 +118,7 @@ protected:
     zarn::test::UiInputLock inputLock_;
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("panels"), zarn::test::kInputArea, wxSize(640, 400));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("panels"), zarn::test::inputAreaFor(wxSize(640, 400)), wxSize(640, 400));
         dock_ = new MainDockPanelDocking(frame_);
         outer_ = new ScreenCommandPanel(frame_);
         inner_ = new AppPanel(outer_, 0, "Inner");

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         DockTimer::useManualClock(true);
-        makeFrame(wxSize(560, 400), zarn::test::kInputArea);
+        makeFrame(wxSize(560, 400), zarn::test::inputAreaFor(wxSize(560, 400)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         dock_->layout();
     }
@@ -33,13 +33,7 @@ protected:
     }
 
     bool moveTo(const wxPoint& point) { return zarn::test::movePointer(sim_, point); }
-    bool click(const wxPoint& point)
-    {
-        if (!moveTo(point))
-            return false;
-        sim_.MouseDown();
-        return arrivals_.release(sim_);
-    }
+    bool click(const wxPoint& point) { return arrivals_.click(sim_, point); }
     // Pins the docked window away by its caption's pin button.
     bool pin(DockedWindow& docked)
     {

@@ -17,7 +17,7 @@ class DockCaptionTest : public DockWindowTest<> {
 protected:
     void SetUp() override
     {
-        makeFrame(wxSize(520, 420), zarn::test::kInputArea);
+        makeFrame(wxSize(520, 420), zarn::test::inputAreaFor(wxSize(520, 420)));
         tool_ = dockTool("Tool", DockPosition::Bottom, nullptr, 0, &toolPanel_);
         ASSERT_NE(tool_, nullptr);
         ASSERT_TRUE(zarn::test::activate(*frame_));
@@ -205,13 +205,11 @@ TEST_F(DockCaptionTest, TheActiveLookLastsWhileTheFocusIsInsideTheDockedWindow)
 TEST_F(DockCaptionTest, APressOnTheCaptionFocusesTheToolAndCtrlMarksThePlace)
 {
     ASSERT_TRUE(zarn::test::focus(*document_->field));
-    ASSERT_TRUE(moveTo(titleArea()));
-    sim_.MouseDown();
-    ASSERT_TRUE(arrivals_.release(sim_));
+    ASSERT_TRUE(arrivals_.click(sim_, titleArea()));
     EXPECT_TRUE(zarn::test::waitUntil([&] { return caption_->isActiveLook(); }));
     EXPECT_FALSE(tool_->getPlacedFlag());
     sim_.KeyDown(WXK_CONTROL);
-    sim_.MouseDown();
+    ASSERT_TRUE(arrivals_.press(sim_));
     ASSERT_TRUE(arrivals_.release(sim_));
     sim_.KeyUp(WXK_CONTROL);
     zarn::test::drainEvents();

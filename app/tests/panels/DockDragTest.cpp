@@ -3,9 +3,11 @@
 // Escape puts everything back. The drag's start delay runs on the test's clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <wx/uiaction.h>
 
@@ -31,7 +33,7 @@ protected:
     {
         ASSERT_FALSE(engine().isActive()) << "a drag is left over from before";
         engine().setClock([this] { return clockMs_; });
-        makeFrame(wxSize(560, 400), zarn::test::kInputArea);
+        makeFrame(wxSize(560, 400), zarn::test::inputAreaFor(wxSize(560, 400)));
         ASSERT_TRUE(zarn::test::activate(*frame_));
         dock_->layout();
     }
@@ -173,6 +175,52 @@ TEST_F(DockDragTest, EscapeEndsTheDragAndEverythingStaysWhereItWas)
     EXPECT_EQ(tool->state(), S::Docked);
     dock_->layout();
     EXPECT_EQ(tool->panel()->GetScreenRect(), before);
+}
+
+TEST_F(DockDragTest, TheSitesGoFromWindowToWindowAndThoseNotWantedThereHide)
+{
+    DockedWindow* tool = dockTool("Dragged", DockPosition::Right);
+    DockedWindow* other = dockTool("Other", DockPosition::Bottom);
+    showFrame();
+    ASSERT_TRUE(startDragging(*tool));
+    DockComponent* document = documentComponent();
+    ASSERT_TRUE(moveTo(centreOf(*document_) + wxPoint(0, 80)));
+    ASSERT_TRUE(waitFor([&] { return tracking(document); }));
+    std::vector<wxWeakRef<DockSite>> overDocument;
+    for (DockSite* site : tracker()->sites())
+        overDocument.emplace_back(site);
+
+    const wxPoint otherCentre = centreOf(*other->panel());
+    ASSERT_TRUE(moveTo(otherCentre + wxPoint(70, 0)));
+    ASSERT_TRUE(waitFor([&] { return tracking(other); }));
+    const std::vector<DockSite*> overOther = tracker()->sites();
+    ASSERT_GT(overOther.size(), 4u);
+    // The document had no site for a drop inside it: that one alone is new.
+    for (DockSite* site : overOther) {
+        SCOPED_TRACE(static_cast<int>(site->position()));
+        if (site->position() != DockPosition::Inside) {
+            EXPECT_TRUE(std::any_of(overDocument.begin(), overDocument.end(),
+                                    [&](const wxWeakRef<DockSite>& was) { return was.get() == site; }))
+                << "the window of a site over the document, moved: no new one";
+        }
+        EXPECT_TRUE(site->IsShown());
+    }
+    DockSite* left = siteOf(other, DockPosition::Left);
+    DockSite* right = siteOf(other, DockPosition::Right);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(left->GetScreenRect().GetRight(), otherCentre.x);
+    EXPECT_GT(right->GetScreenRect().x, otherCentre.x);
+    for (const wxWeakRef<DockSite>& was : overDocument) {
+        DockSite* site = was.get();
+        if (site != nullptr && std::find(overOther.begin(), overOther.end(), site) == overOther.end()) {
+            EXPECT_FALSE(site->IsShown()) << "a site the window has no use for hides";
+        }
+    }
+
+    EXPECT_TRUE(arrivals_.type(sim_, WXK_ESCAPE, wxMOD_NONE, kDragLimit));
+    ASSERT_TRUE(waitFor([&] { return !engine().isActive(); }));
+    ASSERT_TRUE(arrivals_.release(sim_, kDragLimit));
 }
 
 TEST(DockPreview, TheHintIsTheSplittersPlaceForTheDraggedLayout)

@@ -17,7 +17,7 @@ class DockSashTest : public DockWindowTest<> {
 protected:
     void SetUp() override
     {
-        makeFrame(wxSize(404, 300), zarn::test::kInputArea);
+        makeFrame(wxSize(404, 300), zarn::test::inputAreaFor(wxSize(404, 300)));
         frame_->SetClientSize(404, 300);
         document_->SetMinSize(wxSize(50, 10));
         ToolPanel* tool = nullptr;
@@ -50,9 +50,8 @@ protected:
     }
     bool startDragging()
     {
-        if (!zarn::test::movePointer(sim_, onSash()))
+        if (!zarn::test::movePointer(sim_, onSash()) || !arrivals_.press(sim_))
             return false;
-        sim_.MouseDown();
         return zarn::test::waitUntil([&] { return gw::DragEventHandler::instance().isActive(); });
     }
     bool dragTo(int x)

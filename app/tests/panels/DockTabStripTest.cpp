@@ -16,7 +16,7 @@ namespace {
 
 class DockTabStripTest : public DockWindowTest<> {
 protected:
-    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::kInputArea); }
+    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::inputAreaFor(wxSize(560, 440))); }
     void TearDown() override
     {
         if (wxGetMouseState().LeftIsDown())
@@ -82,7 +82,7 @@ TEST_F(DockTabStripTest, TabsFollowEachOtherSharingAColumnAndAClickActivatesOne)
     ASSERT_TRUE(zarn::test::activate(*frame_));
     const wxPoint second = strip->ClientToScreen(wxPoint(rects[1].x + rects[1].width / 2, rects[1].y + 5));
     ASSERT_TRUE(zarn::test::movePointer(sim_, second));
-    sim_.MouseDown();
+    ASSERT_TRUE(arrivals_.press(sim_));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return docked->tabs().active()->title() == u"Second tool"; }));
     ASSERT_TRUE(arrivals_.release(sim_));
     EXPECT_EQ(docked->caption()->title(), u"Second tool");

@@ -35,7 +35,7 @@ public:
 
 class DockedWindowTest : public DockWindowTest<> {
 protected:
-    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::kInputArea); }
+    void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::inputAreaFor(wxSize(560, 440))); }
 
     bool clickClose(DockedWindow& docked)
     {
@@ -44,10 +44,7 @@ protected:
             return false;
         const wxRect rect = close->rect();
         const wxPoint at = docked.caption()->ClientToScreen(wxPoint(rect.x + 8, rect.y + 8));
-        if (!zarn::test::movePointer(sim_, at))
-            return false;
-        sim_.MouseDown();
-        return arrivals_.release(sim_);
+        return arrivals_.click(sim_, at);
     }
 
     void TearDown() override
@@ -191,10 +188,10 @@ TEST_F(DockedWindowTest, ADragThatEndsUnhandledGivesBackTheStateBeforeIt)
     dock_->layout();
     const wxPoint start = docked->caption()->ClientToScreen(wxPoint(40, docked->caption()->GetClientSize().y / 2));
     ASSERT_TRUE(zarn::test::movePointer(sim_, start));
-    sim_.MouseDown();
+    ASSERT_TRUE(arrivals_.press(sim_));
     // Past the start delay and distance, the drag begins and the window goes.
     ASSERT_TRUE(zarn::test::waitUntil([&] {
-        sim_.MouseMove(start + wxPoint(40, -60));
+        zarn::test::movePointer(sim_, start + wxPoint(40, -60));
         zarn::test::movePointer(sim_, start + wxPoint(60, -80));
         return docked->state() == S::Dragging;
     }));

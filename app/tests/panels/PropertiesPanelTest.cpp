@@ -71,7 +71,7 @@ protected:
     zarn::test::UiInputLock inputLock_;
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("properties"), zarn::test::kInputArea - wxPoint(400, 0), wxSize(960, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("properties"), zarn::test::inputAreaFor(wxSize(960, 420)), wxSize(960, 420));
         properties_ = createPropertiesPanel(frame_);
         left_ = new CountingPanel(frame_, wxS("Left"));
         right_ = new CountingPanel(frame_, wxS("Right"));

@@ -57,7 +57,7 @@ protected:
     // The frame and the panel, in the colours of the theme in force.
     void build()
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("history"), zarn::test::kInputArea, wxSize(300, 260));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("history"), zarn::test::inputAreaFor(wxSize(300, 260)), wxSize(300, 260));
         panel_ = vantic::panels::createUndoHistoryPanel(frame_);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel_, 1, wxEXPAND);

@@ -55,7 +55,8 @@ protected:
     {
         SetupTabWindowTest::SetUp();
         // The whole page on the screen, so that every row can be clicked.
-        frame_->SetSize(wxRect(wxPoint(1000, 260), frame_->FromDIP(wxSize(820, 760))));
+        const wxSize size = frame_->FromDIP(wxSize(820, 760));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(size), size));
         ++gw::messageBoxSuppressCount();
         gw::msgbox::clearAutomationLastError();
     }

@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "Setup tab", zarn::test::kInputArea, wxSize(640, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Setup tab", zarn::test::inputAreaFor(wxSize(640, 420)), wxSize(640, 420));
         frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
 

@@ -74,7 +74,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel_, 1, wxEXPAND);
         frame_->SetSizer(sizer);
-        frame_->SetSize(wxRect(wxPoint(700, 300), frame_->FromDIP(wxSize(640, 140))));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(frame_->FromDIP(wxSize(640, 140))), frame_->FromDIP(wxSize(640, 140))));
         frame_->Show();
         panel_->setSetupModel(setup);
         frame_->Layout();

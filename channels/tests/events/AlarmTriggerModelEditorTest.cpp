@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         AlarmTriggerDocumentTest::SetUp();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "alarms", zarn::test::kInputArea, wxSize(300, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "alarms", zarn::test::inputAreaFor(wxSize(300, 360)), wxSize(300, 360));
         frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
         frame_->Show();
         zarn::test::drainEvents();

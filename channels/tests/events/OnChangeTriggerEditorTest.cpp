@@ -83,7 +83,7 @@ protected:
             extra.push_back(6);
         openEvents(type, 4, extra);
         frame_ = new wxFrame(nullptr, wxID_ANY, "editor");
-        frame_->SetSize(wxRect(wxPoint(700, 300), frame_->FromDIP(wxSize(320, 360))));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(frame_->FromDIP(wxSize(320, 360))), frame_->FromDIP(wxSize(320, 360))));
         editor_ = new OnChangeTriggerEditor(frame_);
         editor_->setSetup(model.get());
         auto* sizer = new wxBoxSizer(wxVERTICAL);

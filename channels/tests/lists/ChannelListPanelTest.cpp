@@ -97,7 +97,7 @@ protected:
     void SetUp() override
     {
         ChannelDocumentTest::SetUp();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(260, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::inputAreaFor(wxSize(260, 360)), wxSize(260, 360));
         panel_ = new ChannelListPanel(frame_, 0);
         panel_->modelChanged.connect([this](zarn::GuardedPtr<channels::ChannelFilterModel> bound) {
             boundModels_.push_back(bound.get());
@@ -420,7 +420,7 @@ TEST_F(ChannelListPanelTest, PicturesInBothThemes)
     zarn::test::drainEvents();
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(260, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::inputAreaFor(wxSize(260, 360)), wxSize(260, 360));
         panel_ = new ChannelListPanel(frame_, 0);
         panel_->setSetup(model);
         panel_->selectChannels(handles({u"Charlie"}));

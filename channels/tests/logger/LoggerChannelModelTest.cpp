@@ -223,7 +223,7 @@ TEST_F(LoggerChannelModelTest, AGridShowsTheRowsInBothThemes)
     for (bool dark : {false, true}) {
         zarn::test::ScopedTheme theme(dark);
         LoggerChannelModel model;
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "logger", zarn::test::kInputArea, wxSize(320, 260));
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "logger", zarn::test::inputAreaFor(wxSize(320, 260)), wxSize(320, 260));
         auto* grid = new zarn::gui::wx::ModelGridAuto(frame, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
         model.traits().selectionCount = [grid] { return static_cast<int>(grid->selection().uniqueRows().size()); };
         const zarn::gui::wx::GridCellRendererPtr renderer = model.createRenderer();

@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         zarn::setAppUserSettingsSource([this] { return &settings_; });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(600, 300), wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "main", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         frame_->Show();
     }
     void TearDown() override

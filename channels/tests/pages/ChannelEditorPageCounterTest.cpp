@@ -87,7 +87,7 @@ protected:
     {
         TriggerDocumentTest::SetUp();
         open();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "counter", wxPoint(700, 200), wxSize(460, 520));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "counter", zarn::test::inputAreaFor(wxSize(460, 520)), wxSize(460, 520));
         frame_->SetSizer(new wxBoxSizer(wxVERTICAL));
         frame_->Show();
     }

@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         ChannelDocumentTest::SetUp();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "maths", wxPoint(700, 300), wxSize(900, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "maths", zarn::test::inputAreaFor(wxSize(900, 420)), wxSize(900, 420));
         frame_->Show();
     }
 
@@ -641,7 +641,7 @@ TEST_F(ChannelEditorPageMathTest, PicturesInBothThemes)
     open(mathsSetup("$1 * 2 + $2 / 'Water'", {"Oil", "AN1"}));
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "maths", wxPoint(700, 300), wxSize(900, 420));
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "maths", zarn::test::inputAreaFor(wxSize(900, 420)), wxSize(900, 420));
         auto* page = new ChannelEditorPageMath(frame);
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
         frame->GetSizer()->Add(page, 1, wxEXPAND | wxALL, 8);

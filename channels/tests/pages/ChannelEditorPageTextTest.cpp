@@ -73,7 +73,7 @@ protected:
     {
         ChannelDocumentTest::SetUp();
         channels::installBitStringColumnEditors();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "text page", wxPoint(700, 300), wxSize(560, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "text page", zarn::test::inputAreaFor(wxSize(560, 360)), wxSize(560, 360));
         page_ = new ChannelEditorPageText(frame_);
         page_->setAsker([this](wxWindow*, const gw::TaskDialogParams& description) {
             asked_.push_back(description);
@@ -381,7 +381,7 @@ TEST_F(ChannelEditorPageTextTest, PicturesOfBothFormsInBothThemes)
                 model.reset();
             }
             // The page is made under the theme, as the program makes its windows.
-            auto* frame = new wxFrame(nullptr, wxID_ANY, "text page", wxPoint(700, 300), wxSize(640, 340));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "text page", zarn::test::inputAreaFor(wxSize(640, 340)), wxSize(640, 340));
             auto* page = new ChannelEditorPageText(frame);
             open(document(advanced ? kFlags : kGears, advanced ? std::optional<uint8_t>(0) : std::nullopt));
             page->setChannel(zarn::GuardedPtr<Channel>(&unified(u"Gear")));

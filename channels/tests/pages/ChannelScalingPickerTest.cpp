@@ -56,7 +56,7 @@ protected:
         ChannelDocumentTest::SetUp();
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         open(canChannels);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "signals", wxPoint(500, 300), wxSize(320, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "signals", zarn::test::inputAreaFor(wxSize(320, 120)), wxSize(320, 120));
         frame_->Show();
     }
     void TearDown() override

@@ -56,7 +56,7 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(page_, 1, wxEXPAND);
         frame_->SetSizer(sizer);
-        frame_->SetSize(wxRect(wxPoint(700, 300), frame_->FromDIP(size)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(frame_->FromDIP(size)), frame_->FromDIP(size)));
         frame_->Show();
         frame_->Layout();
         return *page_;

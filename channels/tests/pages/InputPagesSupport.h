@@ -85,7 +85,7 @@ protected:
     wxFrame* makeFrame(const wxSize& size = wxSize(520, 360))
     {
         frame_ = new wxFrame(nullptr, wxID_ANY, "page");
-        frame_->SetSize(wxRect(wxPoint(700, 300), frame_->FromDIP(size)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(frame_->FromDIP(size)), frame_->FromDIP(size)));
         return frame_;
     }
     void show(wxWindow& page)

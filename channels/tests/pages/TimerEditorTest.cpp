@@ -93,7 +93,7 @@ protected:
         TriggerDocumentTest::SetUp();
         zarn::setAppUserSettingsSource([this] { return &settings_; });
         zarn::setExceptionMessageHandler([this](const zarn::String& text) { messages.push_back(zarn::toUtf8(text)); });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "timer", wxPoint(600, 100), wxSize(640, 760));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "timer", zarn::test::inputAreaFor(wxSize(640, 760)), wxSize(640, 760));
         editor_ = new TimerEditor(frame_);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(editor_, 1, wxEXPAND);

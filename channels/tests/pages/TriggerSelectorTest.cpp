@@ -92,7 +92,7 @@ protected:
             lastList = list.get();
             return std::unique_ptr<channels::TriggerScreensList>(std::move(list));
         });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "trigger", wxPoint(700, 300), wxSize(520, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "trigger", zarn::test::inputAreaFor(wxSize(520, 200)), wxSize(520, 200));
         panel_ = new gw::Panel(frame_);
         caption_ = new gw::Label(panel_, u"Reset");
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -475,7 +475,7 @@ TEST_F(TriggerSelectorTest, TogglePageAndFreezePagePictures)
         addEvent(0, 1, 17, 0, channelItem("Flag"));
         addEvent(0, 2, 0, 1, channelItem("Hold"));
         for (const char* name : {"ChannelEditorPageToggle", "ChannelEditorPageFreeze"}) {
-            auto* frame = new wxFrame(nullptr, wxID_ANY, name, wxPoint(700, 300), wxSize(420, 200));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, name, zarn::test::inputAreaFor(wxSize(420, 200)), wxSize(420, 200));
             frame->SetClientSize(frame->FromDIP(wxSize(420, 200)));
             wxWindow* page = std::string(name) == "ChannelEditorPageToggle"
                                  ? static_cast<wxWindow*>(bindPage<channels::ChannelEditorPageToggle>(frame, channel(u"Flag")))
@@ -545,7 +545,7 @@ TEST_F(TriggerSelectorTest, ChannelEventEditorPictures)
         const zarn::test::ScopedTheme theme(dark);
         openTrigger();
         addEvent(0, 4, 22, 0, channelItem("Water"));
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "event", wxPoint(700, 300), wxSize(360, 60));
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "event", zarn::test::inputAreaFor(wxSize(360, 60)), wxSize(360, 60));
         auto* editor = new channels::ChannelEventPropertyEditor(frame, 22, channel(u"Water"), u"Menu Up");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(editor, 1, wxEXPAND);

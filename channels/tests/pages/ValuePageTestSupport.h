@@ -42,7 +42,7 @@ protected:
     {
         ChannelDocumentTest::SetUp();
         zarn::setExceptionMessageHandler([this](const zarn::String& text) { refusals.push_back(zarn::toUtf8(text)); });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "page", wxPoint(700, 300), wxSize(480, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "page", zarn::test::inputAreaFor(wxSize(480, 320)), wxSize(480, 320));
         frame_->Show();
     }
     void TearDown() override
@@ -85,7 +85,7 @@ protected:
         for (const bool dark : {false, true}) {
             const zarn::test::ScopedTheme theme(dark);
             auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(name), wxDefaultPosition, size);
-            frame->SetSize(wxRect(wxPoint(700, 300), frame->FromDIP(size)));
+            frame->SetSize(wxRect(zarn::test::inputAreaFor(frame->FromDIP(size)), frame->FromDIP(size)));
             wxWindow* page = make(frame);
             frame->Show();
             frame->Layout();

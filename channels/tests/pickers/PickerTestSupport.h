@@ -34,7 +34,7 @@ protected:
     {
         ChannelDocumentTest::SetUp();
         open(channeltest::pickerDocument);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "setup", zarn::test::kInputArea, wxSize(400, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "setup", zarn::test::inputAreaFor(wxSize(400, 120)), wxSize(400, 120));
         frame_->Show();
         zarn::test::drainEvents();
     }

@@ -44,7 +44,7 @@ protected:
         ChannelDocumentTest::SetUp();
         channels::installChannelNameEditor();
         open(twoOutputs);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(240, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::inputAreaFor(wxSize(240, 200)), wxSize(240, 200));
         grid_ = new zarn::gui::wx::AbstractModelGrid(frame_);
         frame_->Show();
     }

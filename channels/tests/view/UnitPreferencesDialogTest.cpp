@@ -73,7 +73,7 @@ protected:
         open([](FileBuilder&) {});
         preferences_ = std::dynamic_pointer_cast<channels::UnitPreferences>(model->unitPreferences());
         ASSERT_TRUE(preferences_);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "setup", zarn::test::kInputArea, wxSize(200, 100));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "setup", zarn::test::inputAreaFor(wxSize(200, 100)), wxSize(200, 100));
         frame_->Show();
         dialog_ = new channels::UnitPreferencesDialog(frame_, preferences_);
         dialog_->Show();

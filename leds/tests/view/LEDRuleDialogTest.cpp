@@ -61,7 +61,7 @@ protected:
         rule->setUtf8(VID_NAME, "Green");
         setup->flushNodeNotifications();
         history.clear();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "rules", zarn::test::kInputArea, wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "rules", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         frame_->Show();
     }
     void TearDown() override
@@ -182,7 +182,7 @@ TEST_F(LEDRuleDialogTest, ClickedLedsAndATypedNameAreStored)
 {
     const zarn::test::UiInputLock lock;
     leds::LEDRuleDialog& dialog = open();
-    dialog.Move(zarn::test::kInputArea);
+    dialog.Move(zarn::test::inputAreaFor(dialog.GetSize()));
     ASSERT_TRUE(zarn::test::activate(dialog));
     wxUIActionSimulator sim;
     zarn::test::InputArrivals arrivals;

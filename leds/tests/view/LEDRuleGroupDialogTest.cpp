@@ -46,7 +46,7 @@ protected:
         shift = addGroup("Shift", "{\"pages\":[3,1]}");
         document->flushNodeNotifications();
         document->setUndoHandler(&history);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "groups", zarn::test::kInputArea, wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "groups", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         frame_->Show();
     }
     void TearDown() override

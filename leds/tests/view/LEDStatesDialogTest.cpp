@@ -63,7 +63,7 @@ protected:
         rule = group->insertItem(TID_LED_RULE, -1);
         condition = rule->insertItem(TID_CONDITION, -1);
         history.clear();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "leds", zarn::test::kInputArea, wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "leds", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         frame_->Show();
     }
     void TearDown() override
@@ -273,7 +273,7 @@ TEST_F(LEDStatesDialogTest, TheConditionsGridShowsEachPatternInBothThemes)
     leds::LEDRuleConditionsModel conditions(rule);
     for (const bool dark : {false, true}) {
         const zarn::test::ScopedTheme theme(dark);
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "conditions", zarn::test::kInputArea, wxSize(620, 120));
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "conditions", zarn::test::inputAreaFor(wxSize(620, 120)), wxSize(620, 120));
         auto* grid = new zarn::gui::wx::ModelGrid(frame);
         grid->setModel(&conditions);
         grid->setCellRenderer(zarn::RCPtr<zarn::gui::wx::GridCellRenderer>(new leds::LEDRuleConditionsModelRenderer(&conditions)));
@@ -305,7 +305,7 @@ TEST_F(LEDStatesDialogTest, ThePickerOpensThePatternEditor)
 {
     // Start-up's editors bring the picker.
     leds::LEDRuleConditionsModel conditions(rule);
-    auto* host = new wxFrame(nullptr, wxID_ANY, "picker", zarn::test::kInputArea, wxSize(360, 60));
+    auto* host = new wxFrame(nullptr, wxID_ANY, "picker", zarn::test::inputAreaFor(wxSize(360, 60)), wxSize(360, 60));
     wxWindow* made = conditions.createStatesPicker(host, condition);
     auto* picker = dynamic_cast<leds::LEDStatesPicker*>(made);
     ASSERT_TRUE(picker);

@@ -32,7 +32,7 @@ protected:
         leds::installLEDModelEditors();
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "leds", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "leds", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new zarn::gui::wx::AbstractModelGrid(frame_);
         frame_->Show();
     }

@@ -78,7 +78,7 @@ protected:
         gw::App::instance()->setUserSettings(std::make_unique<zarn::MemorySettings>());
         ++gw::messageBoxSuppressCount();
         gw::msgbox::clearAutomationLastError();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "pickers", test::kInputArea, wxSize(420, 260));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "pickers", test::inputAreaFor(wxSize(420, 260)), wxSize(420, 260));
         frame_->Show();
         setupparts::SetupPartsFactory::install(&factory_);
         setup_ = SetupModel::createNew(1);
@@ -647,7 +647,7 @@ TEST_F(GraphicPickersTest, TypingScaleXSetsScaleYWhileTheAspectIsKept)
     const auto graphic = Graphic::temporaryFromBitmap(String(u"big.png"), solid(200, 100, 10, 200, 10));
     GraphicResizeDialog dialog(frame_, String(u"Resize to fit screen"));
     dialog.setRequest({zarn::GuardedPtr<Graphic>(graphic.get()), setup_, 100, 100});
-    dialog.Move(test::kInputArea);
+    dialog.Move(test::inputAreaFor(dialog.GetSize()));
     ASSERT_TRUE(test::activate(dialog));
     click(*dialog.autoFitBox());
     ASSERT_TRUE(test::waitUntil([&] { return dialog.scaleXBox()->IsEnabled(); }));

@@ -41,7 +41,7 @@ protected:
         gw::CacheContext::setInstance(&cache());
         gw::App::instance()->setUserSettings(std::make_unique<zarn::MemorySettings>());
         document = openSetup(makeSetup("pages", {1, 2, 5}), {1, 2, 5});
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("design"), wxPoint(120, 90), wxSize(1280, 800));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("design"), zarn::test::inputAreaFor(kFrameSize), kFrameSize);
         page_ = new wxPanel(frame_);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(page_, wxSizerFlags(1).Expand());
@@ -73,7 +73,8 @@ protected:
     {
         ScreenListPopup& popup = makePopup();
         popup.Show(true);
-        EXPECT_TRUE(zarn::test::waitUntil([&] { return popup.IsShownOnScreen(); }));
+        // One that closes itself meanwhile fails the wait instead of being read.
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return popup_ && popup_->IsShownOnScreen(); }));
         zarn::test::drainEvents();
         return popup;
     }
@@ -101,6 +102,8 @@ protected:
         send(window, event);
     }
 
+    // A design page that fits the smallest screen the tests run on.
+    static inline const wxSize kFrameSize{1000, 640};
     std::shared_ptr<SetupModel> document;
     wxFrame* frame_ = nullptr;
     wxPanel* page_ = nullptr;
@@ -131,7 +134,7 @@ TEST_F(ScreenListPopupTest, LiesOverTheDesignPageLess32DipOnEverySide)
     const wxSize size = page_->GetSize();
     const wxRect expected(origin.x + inset, origin.y + inset, size.x - 2 * inset, size.y - 2 * inset);
     EXPECT_EQ(ScreenListPopup::placementOver(page_), expected);
-    EXPECT_EQ(expected.GetSize(), wxSize(1280 - 2 * inset, page_->GetSize().y - 2 * inset));
+    EXPECT_EQ(expected.GetSize(), wxSize(kFrameSize.x - 2 * inset, page_->GetSize().y - 2 * inset));
     ScreenListPopup& popup = showPopup();
     EXPECT_EQ(popup.GetSize(), expected.GetSize());
     EXPECT_EQ(popup.GetScreenPosition(), expected.GetPosition());

@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
-        frame_ = new wxFrame(nullptr, wxID_ANY, "asc", zarn::test::kInputArea, wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "asc", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         frame_->Show();
         queue_->setAccepting(true);
     }

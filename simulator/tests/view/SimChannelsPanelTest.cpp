@@ -74,7 +74,7 @@ protected:
             OP5_ITEM rpmGauge = f.append(page, TID_GAUGE, "rpm");
             EXPECT_TRUE(OP5_createReference(rpmGauge, 66, VID_NAME, rpm));
         });
-        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::kInputArea, wxSize(360, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::inputAreaFor(wxSize(360, 420)), wxSize(360, 420));
         panel_ = new SimChannelsPanel(frame_, &settings_);
         frame_->Show();
         frame_->Layout();

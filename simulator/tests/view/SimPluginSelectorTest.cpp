@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
-        frame_ = new wxFrame(nullptr, wxID_ANY, "selector", zarn::test::kInputArea, wxSize(300, 80));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "selector", zarn::test::inputAreaFor(wxSize(300, 80)), wxSize(300, 80));
         frame_->Show();
     }
     void TearDown() override

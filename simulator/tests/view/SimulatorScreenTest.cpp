@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(wxTheApp, nullptr) << "the toolkit did not start";
         registerIcons();
         zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return &settings; });
-        frame = new wxFrame(nullptr, wxID_ANY, "simulator", zarn::test::kInputArea, wxSize(520, 400));
+        frame = new wxFrame(nullptr, wxID_ANY, "simulator", zarn::test::inputAreaFor(wxSize(520, 400)), wxSize(520, 400));
         remake();
         frame->Show();
     }

@@ -65,10 +65,12 @@ std::vector<DockSite*> DockDragTracker::sites() const
 
 void DockDragTracker::releaseSites()
 {
-    for (wxWeakRef<DockSite>& site : sites_)
-        if (DockSite* window = site.get())
-            window->Destroy();
+    for (std::vector<wxWeakRef<DockSite>>* list : {&sites_, &spareSites_})
+        for (wxWeakRef<DockSite>& site : *list)
+            if (DockSite* window = site.get())
+                window->Destroy();
     sites_.clear();
+    spareSites_.clear();
     hovered_ = nullptr;
 }
 
@@ -168,7 +170,16 @@ void DockDragTracker::showSites(DockComponent* component, IDragDockSource* sourc
 {
     if (sitesShown_ && component == sitesFor_.get())
         return;
-    releaseSites();
+    // The sites are top-level windows: making and showing them costs the X
+    // server a round trip or more each, far more than a drag step may take.
+    // The sites of the last component are moved to the new one and only
+    // those it has no use for are hidden, kept for the next.
+    if (DockSite* old = hovered_.get())
+        old->setHover(false);
+    hovered_ = nullptr;
+    for (wxWeakRef<DockSite>& site : sites_)
+        spareSites_.push_back(std::move(site));
+    sites_.clear();
     sitesFor_ = component;
     sitesShown_ = true;
     const wxBitmap inside =
@@ -178,7 +189,9 @@ void DockDragTracker::showSites(DockComponent* component, IDragDockSource* sourc
     const int bh = inside.IsOk() ? inside.GetLogicalHeight() : 32;
     const int margin = zw::scaleByDpi(&mainPanel_, 5);
     auto place = [this](DockComponent* owner, DockPosition position, auto&& at) {
-        auto* site = new DockSite(owner, position);
+        DockSite* site = takeSpareSite(owner, position);
+        if (site == nullptr)
+            site = new DockSite(owner, position);
         site->Move(at(site->GetSize()));
         sites_.emplace_back(site);
         return site;
@@ -220,9 +233,26 @@ void DockDragTracker::showSites(DockComponent* component, IDragDockSource* sourc
                 bottom = true;
         }
     }
+    for (const wxWeakRef<DockSite>& site : spareSites_)
+        if (DockSite* window = site.get(); window != nullptr && window->IsShown())
+            window->Hide();
     for (const wxWeakRef<DockSite>& site : sites_)
-        if (DockSite* window = site.get())
+        if (DockSite* window = site.get(); window != nullptr && !window->IsShown())
             window->ShowWithoutActivating();
+}
+
+DockSite* DockDragTracker::takeSpareSite(DockComponent* component, DockPosition position)
+{
+    const wxWindow* parent = DockSite::parentFor(component);
+    for (auto it = spareSites_.begin(); it != spareSites_.end(); ++it) {
+        DockSite* site = it->get();
+        if (site == nullptr || site->position() != position || site->GetParent() != parent)
+            continue;
+        spareSites_.erase(it);
+        site->setComponent(component);
+        return site;
+    }
+    return nullptr;
 }
 
 DockRect DockDragTracker::previewRect(IDragDockSource* source, const DockLayout& dragged, DockComponent& target,

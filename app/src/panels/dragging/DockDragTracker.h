@@ -50,11 +50,15 @@ private:
     DockSite* siteAt(const wxPoint& screenPoint) const;
     DockComponent* componentUnder(const wxPoint& screenPoint, const DockComponent* excluded) const;
     void showSites(DockComponent* component, IDragDockSource* source);
+    // A hidden site of an earlier component, of the position and under the
+    // window a site of the component has, given to the component.
+    DockSite* takeSpareSite(DockComponent* component, DockPosition position);
     void releaseSites();
     void hideHint();
 
     MainDockPanel& mainPanel_;
     std::vector<wxWeakRef<DockSite>> sites_;
+    std::vector<wxWeakRef<DockSite>> spareSites_;
     wxWeakRef<DockSite> hovered_;
     zarn::GuardedPtr<DockComponent> sitesFor_;
     bool sitesShown_ = false;

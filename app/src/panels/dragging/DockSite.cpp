@@ -92,10 +92,14 @@ const DockButtonImagePair& DockButtonImages::imagesFor(DockPosition position) co
     return pairs_[code - 1];
 }
 
+wxWindow* DockSite::parentFor(DockComponent* component)
+{
+    return component != nullptr && component->getHostPanel() != nullptr ? component->getHostPanel()->window()
+                                                                         : nullptr;
+}
+
 DockSite::DockSite(DockComponent* component, DockPosition position)
-    : wxFrame(component != nullptr && component->getHostPanel() != nullptr ? component->getHostPanel()->window()
-                                                                               : nullptr,
-              wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+    : wxFrame(parentFor(component), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
               wxBORDER_NONE | wxSTAY_ON_TOP | kFeedbackStyle, "DockSite"),
       component_(component), position_(position), images_(DockButtonImages::instance().imagesFor(position))
 {

@@ -40,7 +40,12 @@ class DockSite : public wxFrame {
 public:
     DockSite(DockComponent* component, DockPosition position);
 
+    // The window a site for the component belongs to (none: a top-level one).
+    static wxWindow* parentFor(DockComponent* component);
+
     DockComponent* component() const noexcept { return component_; }
+    // Another component's site of the same position and parent window.
+    void setComponent(DockComponent* component) noexcept { component_ = component; }
     DockPosition position() const noexcept { return position_; }
     bool hover() const noexcept { return hover_; }
     void setHover(bool on);

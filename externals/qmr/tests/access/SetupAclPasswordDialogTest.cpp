@@ -59,7 +59,7 @@ protected:
         builder_.aclGroup("Copiers", qmr::buildPasswordRecord("0", salt, "copy"), {"extract_setup"});
         opened_ = std::make_unique<OpenedStf>(builder_);
         ASSERT_TRUE(opened_->loaded);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "log", zarn::test::kInputArea, wxSize(400, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "log", zarn::test::inputAreaFor(wxSize(400, 200)), wxSize(400, 200));
         frame_->Show();
         wxTheApp->SetTopWindow(frame_);
     }
@@ -72,7 +72,7 @@ protected:
     std::unique_ptr<SetupAclPasswordDialog> shown(const zarn::String& message = u"A password is required to open run.stf")
     {
         auto dialog = std::make_unique<SetupAclPasswordDialog>(frame_, &opened_->file, "view_log", message);
-        dialog->Move(zarn::test::kInputArea);
+        dialog->Move(zarn::test::inputAreaFor(dialog->GetSize()));
         dialog->Show();
         EXPECT_TRUE(zarn::test::activate(*dialog));
         EXPECT_TRUE(zarn::test::focus(*dialog->passwordEdit()));

@@ -128,7 +128,7 @@ protected:
     }
     void makePanel()
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "maths", zarn::test::kInputArea, wxSize(480, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "maths", zarn::test::inputAreaFor(wxSize(480, 200)), wxSize(480, 200));
         panel_ = new MathScriptPanel(frame_);
         editor_ = panel_->editor();
         auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         fillTable(system_.active());
-        frame_ = new wxFrame(nullptr, wxID_ANY, "unit selector", test::kInputArea, wxSize(360, 160));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "unit selector", test::inputAreaFor(wxSize(360, 160)), wxSize(360, 160));
         // Navigation goes through the parent, as in the editor pages.
         auto* panel = new wxPanel(frame_);
         before_ = new wxButton(panel, wxID_ANY, "before");

@@ -59,7 +59,7 @@ class BitmapButtonTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "bitmap buttons", wxPoint(1300, 640), wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "bitmap buttons", zarn::test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

@@ -54,7 +54,7 @@ protected:
         App::instance()->setDarkTheme(0);
         hideKeyboardCues = false;
         showKeyboardCues = false;
-        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(1300, 640), wxSize(420, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "buttons", zarn::test::inputAreaFor(wxSize(420, 300)), wxSize(420, 300));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override
@@ -80,7 +80,7 @@ protected:
     void movePointerAway()
     {
         wxUIActionSimulator sim;
-        ASSERT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+        ASSERT_TRUE(test::movePointer(sim, zarn::test::parkingPoint()));
     }
     void movePointerOnto(wxWindow* window)
     {
@@ -129,7 +129,7 @@ protected:
     // A dialog with a text field that takes the focus away from its buttons.
     std::pair<wxDialog*, wxTextCtrl*> makeDialog()
     {
-        auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", wxPoint(1320, 660), wxSize(360, 240));
+        auto* dialog = new wxDialog(frame_, wxID_ANY, "dialog", zarn::test::inputAreaFor(wxSize(380, 260)) + wxPoint(20, 20), wxSize(360, 240));
         return {dialog, new wxTextCtrl(dialog, wxID_ANY, "", wxPoint(10, 10), wxSize(200, 30))};
     }
     static void showWithTextFocused(wxDialog* dialog, wxTextCtrl* text)
@@ -347,7 +347,7 @@ TEST_F(ButtonTest, PointerIsOverTheButtonOnlyOnItsVisibleArea)
         {"right of it", area.GetTopRight() + wxPoint(1, 5), false},
         {"above it", area.GetTopLeft() + wxPoint(5, -1), false},
         {"below it", area.GetBottomLeft() + wxPoint(5, 1), false},
-        {"far away", wxPoint(1900, 1060), false},
+        {"far away", zarn::test::parkingPoint(), false},
     };
     wxUIActionSimulator sim;
     for (const Place& place : places) {
@@ -767,7 +767,7 @@ TEST_F(ButtonTest, TheWindowsKeyHookServesItsButtonsAsTheyComeGoAndMove)
 
     // A panel moved to another window takes its button along without the
     // button's own Reparent; the first window then goes before the button.
-    auto* first = new wxDialog(frame_, wxID_ANY, "first", wxPoint(1320, 660), wxSize(360, 240));
+    auto* first = new wxDialog(frame_, wxID_ANY, "first", zarn::test::inputAreaFor(wxSize(380, 260)) + wxPoint(20, 20), wxSize(360, 240));
     auto* panel = new wxPanel(first, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
     auto* moved = new Button(panel, u"&Moved");
     moved->SetSize(kLeftSlot);

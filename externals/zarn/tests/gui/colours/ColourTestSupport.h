@@ -166,14 +166,13 @@ class ColourFrameTest : public WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("Colours"), kInputAreaOrigin, wxSize(420, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("Colours"), zarn::test::inputAreaFor(wxSize(420, 200)), wxSize(420, 200));
     }
     void TearDown() override
     {
         frame_->Destroy();
         wxTheApp->ProcessPendingEvents();
     }
-    static inline const wxPoint kInputAreaOrigin{1300, 640};
     wxFrame* frame_ = nullptr;
 };
 

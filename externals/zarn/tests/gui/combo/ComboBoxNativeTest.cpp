@@ -28,7 +28,7 @@ protected:
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "native combos", test::kInputArea, wxSize(420, 240));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "native combos", test::inputAreaFor(wxSize(420, 240)), wxSize(420, 240));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

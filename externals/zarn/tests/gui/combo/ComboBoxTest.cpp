@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         App::instance()->setDarkTheme(0);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "combos", test::kInputArea, wxSize(420, 240));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "combos", test::inputAreaFor(wxSize(420, 240)), wxSize(420, 240));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override
@@ -650,7 +650,7 @@ TEST_F(ComboPainterTest, DarkFaceShowsThePointerOverIt)
     ASSERT_NE(plain, hovered);
     ASSERT_TRUE(test::movePointer(sim, combo->GetScreenRect().GetPosition() + wxPoint(20, combo->GetSize().y / 2)));
     EXPECT_TRUE(test::waitUntil([&] { return faceNow() == hovered; }));
-    ASSERT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(test::movePointer(sim, zarn::test::parkingPoint()));
     EXPECT_TRUE(test::waitUntil([&] { return faceNow() == plain; }));
     for (const auto& [index, colour] : kDarkColours)
         setSystemColourOverride(index, Rgba{0, 0, 0, 0});

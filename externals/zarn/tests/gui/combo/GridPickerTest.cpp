@@ -498,7 +498,7 @@ TEST_F(GridPickerTest, TypedTextShowsSuggestionsAndCommittedTextPicks)
 TEST_F(GridPickerTest, ARealClickOnAnotherWindowClosesTheListAndStillReachesIt)
 {
     const zarn::test::UiInputLock lock;
-    frame_->Move(zarn::test::kInputArea);
+    frame_->Move(zarn::test::inputAreaFor(frame_->GetSize()));
     auto* target = new wxPanel(panel_, wxID_ANY, wxPoint(10, 200), wxSize(120, 60));
     int clicks = 0;
     target->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {

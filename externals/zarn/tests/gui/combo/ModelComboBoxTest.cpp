@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         App::instance()->setDarkTheme(0);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "model combos", zarn::test::kInputArea, wxSize(420, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "model combos", zarn::test::inputAreaFor(wxSize(420, 300)), wxSize(420, 300));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override
@@ -275,7 +275,7 @@ TEST_F(ModelComboBoxTest, AClickInTheOpenListChoosesTheRowOnceAndClosingOtherwis
     zarn::test::drainEvents();
     EXPECT_EQ(combo->currentIndex().row(), 2);
     EXPECT_EQ(reports.rows.size(), 1u);
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(ModelComboBoxTest, PictureOfTheOpenModelCombo)

@@ -90,7 +90,7 @@ protected:
     void makeEditor()
     {
         frame_ = new Frame(nullptr, "code", wxDEFAULT_FRAME_STYLE);
-        frame_->SetSize(wxRect(test::kInputArea, wxSize(420, 240)));
+        frame_->SetSize(wxRect(test::inputAreaFor(wxSize(420, 240)), wxSize(420, 240)));
         ActionHandler::instance().addWindow(frame_);
         auto completion = std::make_unique<RecordingCompletion>();
         completion_ = completion.get();

@@ -129,7 +129,7 @@ TEST_F(FrameTest, TypedShortcutsReachTheActionOrTheFocusedControl)
     test::UiInputLock lock;
     test::InputArrivals arrivals;
     makeFrameWithShortcut();
-    frame_->Move(test::kInputArea);
+    frame_->Move(test::inputAreaFor(frame_->GetSize()));
     ASSERT_TRUE(test::activate(*frame_));
     ASSERT_TRUE(test::focus(*text_));
     wxUIActionSimulator sim;
@@ -146,7 +146,7 @@ TEST_F(FrameTest, TypedShortcutsReachTheActionOrTheFocusedControl)
     test::drainEvents();
     EXPECT_EQ(runs_, 2);
     EXPECT_EQ(text_->GetValue(), "q");
-    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_TRUE(test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(FrameTest, PictureOfAFrameWithAMenuBar)

@@ -248,9 +248,10 @@ TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
         pictured = true;
         // A real click on Yes ends the box. It is clicked in the input area,
         // where no other test's box opens over it.
-        dialog.Move(test::kInputArea);
+        const wxPoint at = test::inputAreaFor(dialog.GetSize());
+        dialog.Move(at);
         EXPECT_TRUE(test::activate(dialog));
-        EXPECT_TRUE(test::waitUntil([&] { return dialog.GetScreenPosition() == test::kInputArea; }));
+        EXPECT_TRUE(test::waitUntil([&] { return dialog.GetScreenPosition() == at; }));
         wxUIActionSimulator sim;
         const wxControl* yes = dialog.buttons().front();
         EXPECT_TRUE(test::movePointer(sim, yes->GetScreenRect().GetPosition() + yes->GetSize() / 2));

@@ -39,7 +39,7 @@ protected:
         MessageDelegateServer::instance().setDispatcher(nullptr);
         MessageDelegateServer::instance().clearPending();
         frame_ = new Frame(nullptr, "rich text", wxDEFAULT_FRAME_STYLE);
-        frame_->SetSize(wxRect(test::kInputArea, wxSize(360, 260)));
+        frame_->SetSize(wxRect(test::inputAreaFor(wxSize(360, 260)), wxSize(360, 260)));
         ActionHandler::instance().addWindow(frame_);
         before_ = new wxButton(frame_, wxID_ANY, "before");
         edit_ = new RichTextEdit(frame_, u"", wxRE_MULTILINE);

@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         frame_ = new gw::Frame(nullptr, "typing", wxDEFAULT_FRAME_STYLE);
-        frame_->SetSize(wxRect(zarn::test::kInputArea, wxSize(360, 160)));
+        frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(360, 160)), wxSize(360, 160)));
         gw::ActionHandler::instance().addWindow(frame_);
         panel_ = new wxPanel(frame_);
         action_.set(frame_, u"Quick");

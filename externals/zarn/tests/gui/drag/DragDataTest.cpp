@@ -70,7 +70,7 @@ protected:
 
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "drag data", test::kInputArea, wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "drag data", test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200));
         target_ = new wxPanel(frame_, wxID_ANY, wxPoint(0, 0), wxSize(150, 150));
         target_->Bind(EVT_DRAG_QUERY, [](DragDropEvent& e) { e.setResult(wxDragMove); });
         target_->Bind(EVT_DRAG_DROP, [this](DragDropEvent& e) {

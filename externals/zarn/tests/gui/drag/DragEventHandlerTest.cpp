@@ -75,7 +75,7 @@ protected:
 
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::kInputArea, wxSize(420, 220));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::inputAreaFor(wxSize(420, 220)), wxSize(420, 220));
         a_ = new Target(frame_, "A", log_, wxPoint(0, 0), wxDragCopy);
         b_ = new Target(frame_, "B", log_, wxPoint(200, 0), wxDragNone);
         wxTheApp->SetTopWindow(frame_);

@@ -52,7 +52,7 @@ protected:
         for (const char* folder : {"home/Docs/sub/deeper", "top/a", "top/C", "top/g", "top/F/x/deep", "top/F/y"})
             fs::create_directories(temp_.dir() / folder);
         temp_.put("top/F/file.txt");
-        frame_ = new wxFrame(nullptr, wxID_ANY, "address bar", test::kInputArea, wxSize(560, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "address bar", test::inputAreaFor(wxSize(560, 120)), wxSize(560, 120));
         bar_ = new FileAddressBar(frame_);
         other_ = new wxTextCtrl(frame_, wxID_ANY, "elsewhere");
         auto* sizer = new wxBoxSizer(wxVERTICAL);

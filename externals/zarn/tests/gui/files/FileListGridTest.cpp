@@ -162,7 +162,7 @@ protected:
         for (const char* name : {"top/a.txt", "top/b.txt", "top/c.txt", "other/o.txt", "other/c.txt"})
             temp_.put(name, "x");
         fs::create_directories(temp_.dir() / "top/sub");
-        frame_ = new wxFrame(nullptr, wxID_ANY, "file list", test::kInputArea, wxSize(640, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "file list", test::inputAreaFor(wxSize(640, 300)), wxSize(640, 300));
         grid_ = makeGrid();
     }
     void TearDown() override

@@ -66,7 +66,7 @@ protected:
         temp_.put("outside/clash.txt", "new");
         ++messageBoxSuppressCount();
         msgbox::clearAutomationLastError();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "folder tree", test::kInputArea, wxSize(320, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "folder tree", test::inputAreaFor(wxSize(320, 420)), wxSize(320, 420));
         makeGrid();
         // Presses take the mouse, which needs the window on screen.
         frame_->Show();

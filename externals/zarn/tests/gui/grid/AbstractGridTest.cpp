@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new TextGrid(frame_);
         grid_->SetSize(0, 0, 400, 300);
     }
@@ -642,7 +642,7 @@ TEST_F(AbstractGridInputTest, ClickPressAndDoubleClickReachTheSignals)
     sim.MouseDblClick();
     EXPECT_TRUE(zarn::test::waitUntil([&] { return !doubled.empty(); }));
     EXPECT_EQ(doubled, (std::vector<std::pair<int, int>>{{7, 2}}));
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(AbstractGridInputTest, ColumnGripResizesOnlyResizableColumnsDownToTheMinimum)
@@ -676,7 +676,7 @@ TEST_F(AbstractGridInputTest, ColumnGripResizesOnlyResizableColumnsDownToTheMini
     ASSERT_FALSE(resized.empty());
     EXPECT_EQ(resized.back(), std::make_pair(0, 10));
     EXPECT_FLOAT_EQ(grid_->columnAxis().itemSize(1), 120.0f);
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(AbstractGridInputTest, EditorOpensOnDoubleClickAndClosesOnceOnEscape)
@@ -692,7 +692,7 @@ TEST_F(AbstractGridInputTest, EditorOpensOnDoubleClickAndClosesOnceOnEscape)
     EXPECT_EQ(grid_->editor()->GetRect(), grid_->cellRect(2, 1));
     wxWeakRef<wxWindow> editor(grid_->editor());
     ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == editor.get(); }));
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 
     // The release goes where the focus was: wait for the editor instead.
     sim.Char(WXK_ESCAPE);
@@ -722,7 +722,7 @@ TEST_F(AbstractGridInputTest, EditorCommitsOnceWhenAnotherCellIsPressedAndKeysOp
     ASSERT_EQ(closing.size(), 1u);
     EXPECT_EQ(closing[0].first, CloseEditorAction::Commit);
     EXPECT_EQ(closing[0].second, "edited");
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 
     // The press took the focus from the editor to the viewport, so keys
     // work: Return opens the editor on the current cell (trigger 0x10).
@@ -804,7 +804,7 @@ TEST_F(AbstractGridInputTest, HotTrackingRepaintsOnlyTheCellsItEntersAndLeaves)
     drawn = std::set<std::pair<int, int>>(grid_->drawn.begin(), grid_->drawn.end());
     EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {4, 2}}));
     EXPECT_EQ(grid_->cellDrawFlags(4, 2) & kCellHot, static_cast<int>(kCellHot));
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(AbstractGridInputTest, EditorClosesWithoutCommitWhenTheFocusLeavesIfAsked)

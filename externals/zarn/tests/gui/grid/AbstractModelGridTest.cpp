@@ -138,7 +138,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "model grid", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "model grid", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new TestGrid(frame_);
         grid_->SetSize(0, 0, 400, 300);
         grid_->setRowHeight(22);

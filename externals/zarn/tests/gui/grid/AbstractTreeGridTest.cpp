@@ -63,7 +63,7 @@ protected:
         MessageDelegateServer::instance().setDispatcher(nullptr);
         // Three top items, each with three children, each with three more.
         model_.root()->grow(3, 3);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "tree grid", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tree grid", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new TreeGrid(frame_);
         grid_->SetSize(0, 0, 400, 300);
         grid_->setRowHeight(22);

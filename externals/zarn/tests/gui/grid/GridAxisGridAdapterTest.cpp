@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "axis headers", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "axis headers", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new ModelGrid(frame_);
         grid_->SetSize(0, 0, 400, 300);
         grid_->setRowHeight(22);
@@ -292,6 +292,6 @@ TEST_F(GridAxisGridAdapterTest, DraggingAHeaderCellEdgeResizesTheMainColumn)
     ASSERT_TRUE(arrivals.release(sim));
     EXPECT_TRUE(zarn::test::waitUntil([&] { return grid_->columnAxis().itemSize(0) > 130.0f; }));
     EXPECT_FLOAT_EQ(grid_->columnAxis().itemSize(0), header.columnAxis().itemSize(0));
-    ASSERT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
     EXPECT_EQ(asserts.count(), 0);
 }

@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", zarn::test::kInputArea, wxSize(400, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "grid", zarn::test::inputAreaFor(wxSize(400, 300)), wxSize(400, 300));
         grid_ = new RecordingGrid(frame_);
         grid_->SetSize(0, 0, 300, 200);
         grid_->viewport->SetSize(0, 0, 280, 180);
@@ -110,7 +110,7 @@ protected:
         }
     }
     static void pumpDelegates() { MessageDelegateServer::instance().manualDispatcher().pump(); }
-    static void moveAway(wxUIActionSimulator& sim) { EXPECT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060))); }
+    static void moveAway(wxUIActionSimulator& sim) { EXPECT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint())); }
     bool mouseSaw(wxEventType type) const
     {
         return std::find(grid_->mouse.begin(), grid_->mouse.end(), type) != grid_->mouse.end();
@@ -253,7 +253,7 @@ protected:
     void SetUp() override
     {
         GridViewportTest::SetUp();
-        dialog_ = new wxDialog(frame_, wxID_ANY, "dialog", zarn::test::kInputArea + wxPoint(20, 20), wxSize(360, 260));
+        dialog_ = new wxDialog(frame_, wxID_ANY, "dialog", zarn::test::inputAreaFor(wxSize(380, 280)) + wxPoint(20, 20), wxSize(360, 260));
         dialogGrid_ = new RecordingGrid(dialog_);
         dialogGrid_->SetSize(0, 0, 300, 200);
         dialogGrid_->viewport->SetSize(0, 0, 280, 180);

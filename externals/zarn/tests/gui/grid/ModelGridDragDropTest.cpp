@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "row drops", zarn::test::kInputArea, wxSize(620, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "row drops", zarn::test::inputAreaFor(wxSize(620, 320)), wxSize(620, 320));
         grid_ = new ModelGrid(frame_);
         grid_->SetSize(0, 0, 400, 300);
         other_ = new wxPanel(frame_, wxID_ANY, wxPoint(410, 0), wxSize(200, 300));

@@ -58,7 +58,7 @@ class ZarnWxHeaderCtrlTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "header", test::kInputArea, wxSize(500, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "header", test::inputAreaFor(wxSize(500, 120)), wxSize(500, 120));
         // On a panel, so that the frame does not stretch the header over its client area.
         auto* panel = new wxPanel(frame_);
         header_ = new ZarnWxHeaderCtrl(panel);
@@ -81,7 +81,7 @@ protected:
     // Shows the frame where input goes and waits until the header is on screen.
     void show()
     {
-        frame_->Move(test::kInputArea);
+        frame_->Move(test::inputAreaFor(frame_->GetSize()));
         ASSERT_TRUE(test::activate(*frame_));
         ASSERT_TRUE(test::waitUntil([&] { return header_->IsShownOnScreen(); }));
         test::drainEvents();

@@ -504,7 +504,7 @@ TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
     action.triggered().connect([&] { ++runs; });
     bar_->Realize();
     bar_->SetSize(bar_->GetBestSize());
-    frame_->Move(test::kInputArea);
+    frame_->Move(test::inputAreaFor(frame_->GetSize()));
     ASSERT_TRUE(test::activate(*frame_));
     zarn::test::processPendingEvents();
     ASSERT_TRUE(test::waitUntil([&] { return bar_->IsShownOnScreen(); }));
@@ -517,7 +517,7 @@ TEST_F(AuiActionTest, AClickOnANormalToolRunsItOnce)
     EXPECT_TRUE(test::waitUntil([&] { return runs > 0; })) << "the click reaches the tool bar";
     test::drainEvents();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_TRUE(test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(AuiActionTest, AuiToolsFollowTheActionsState)
@@ -589,7 +589,7 @@ TEST_F(ActionTest, AcceleratorKeysRunTheActionOnce)
     test::InputArrivals arrivals;
     addWindow(frame_);
     auto* panel = new wxPanel(frame_);
-    frame_->Move(test::kInputArea);
+    frame_->Move(test::inputAreaFor(frame_->GetSize()));
     gw::Action action;
     action.set(frame_, u"Mark\tCtrl+K");
     int runs = 0;
@@ -603,7 +603,7 @@ TEST_F(ActionTest, AcceleratorKeysRunTheActionOnce)
     EXPECT_TRUE(test::waitUntil([&] { return runs > 0; }));
     test::drainEvents();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_TRUE(test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST(ActionWithoutAppTest, ChangesBeforeStartUpLeaveNoRefreshPending)

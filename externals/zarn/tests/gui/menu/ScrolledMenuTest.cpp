@@ -269,7 +269,7 @@ TEST_F(ScrolledMenuTest, AnActionThatGrowsTheListRunsSafely)
 TEST_F(ScrolledMenuTest, RealClickOutsideDismissesAndReachesItsWindowAndEscapeIsNotSeen)
 {
     const test::UiInputLock lock;
-    main_->SetSize(wxRect(test::kInputArea, wxSize(300, 200)));
+    main_->SetSize(wxRect(test::inputAreaFor(wxSize(300, 200)), wxSize(300, 200)));
     // The window that has the keyboard while the menu shows.
     auto* editor = new wxTextCtrl(main_, wxID_ANY);
     int clicks = 0;

@@ -40,7 +40,7 @@ protected:
         test::fileNotifyPictures();
         server().setDispatcher(nullptr);
         server().clearPending();
-        main_ = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(100, 80), wxSize(900, 700));
+        main_ = new wxFrame(nullptr, wxID_ANY, "main", zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700));
         main_->Show();
         controller_ = std::make_unique<NotificationController>();
         controller_->setClock(clock_);

@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         clock_.ms = 1000;
-        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", test::kInputArea, wxSize(300, 260));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tips", test::inputAreaFor(wxSize(300, 260)), wxSize(300, 260));
         text_ = new wxTextCtrl(frame_, wxID_ANY);
         first_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 60));
         second_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(100, 60));

@@ -268,11 +268,12 @@ TEST_F(ScrolledWindowTest, ToolTipGoesToAnotherTarget)
 TEST_F(ScrolledWindowTest, DraggingTheThumbScrolls)
 {
     zarn::test::UiInputLock lock;
-    frame_->Move(zarn::test::kInputArea);
+    const wxPoint at = zarn::test::inputAreaFor(frame_->GetSize());
+    frame_->Move(at);
     ScrolledWindow* window = make();
     window->SetVirtualSize(100, 2000);
     ASSERT_TRUE(zarn::test::activate(*frame_));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetScreenPosition().x >= zarn::test::kInputArea.x; }));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetScreenPosition().x >= at.x; }));
     const wxRect bar = window->verticalBar()->GetScreenRect();
     wxUIActionSimulator sim;
     const wxPoint start(bar.x + bar.width / 2, bar.y + 4);
@@ -289,7 +290,7 @@ TEST_F(ScrolledWindowTest, DraggingTheThumbScrolls)
     EXPECT_GT(window->GetViewStart().y, 0);
     EXPECT_EQ(window->GetViewStart().y, window->GetScrollPos(wxVERTICAL));
     EXPECT_TRUE(tracked());
-    EXPECT_TRUE(zarn::test::movePointer(sim, wxPoint(1900, 1060)));
+    EXPECT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
 }
 
 TEST_F(ScrolledWindowTest, SavesAPictureOfAScrolledPanel)

@@ -122,7 +122,7 @@ protected:
 
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "splitter layout", test::kInputArea, wxSize(640, 300));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "splitter layout", test::inputAreaFor(wxSize(640, 300)), wxSize(640, 300));
         host_ = new wxPanel(frame_);
         first_ = new wxPanel(host_);
         first_->SetBackgroundColour(wxColour(70, 110, 180));

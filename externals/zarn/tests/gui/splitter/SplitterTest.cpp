@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         dispatcher_.install();
-        frame_ = new wxFrame(nullptr, wxID_ANY, "splitter", test::kInputArea, wxSize(560, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "splitter", test::inputAreaFor(wxSize(560, 360)), wxSize(560, 360));
         splitter_ = new Splitter(frame_);
         first_ = new Pane(splitter_, wxColour(70, 110, 180));
         second_ = new Pane(splitter_, wxColour(230, 230, 220));

@@ -38,7 +38,7 @@ protected:
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "tab bar", test::kInputArea, wxSize(600, 80));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tab bar", test::inputAreaFor(wxSize(600, 80)), wxSize(600, 80));
         bar_ = new TabBar(frame_);
         bar_->SetSize(0, 0, 500, bar_->GetMinSize().y);
         bar_->setClock([this] { return now_; });

@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "fields", test::kInputArea, wxSize(360, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "fields", test::inputAreaFor(wxSize(360, 320)), wxSize(360, 320));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         edit_ = new TextEdit(frame_, u"oil temp");
         plain_ = new wxTextCtrl(frame_, wxID_ANY, wxS("oil temp"));

@@ -38,7 +38,7 @@ class NumberEditTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "number edits", test::kInputArea, wxSize(360, 220));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "number edits", test::inputAreaFor(wxSize(360, 220)), wxSize(360, 220));
         // A plain window takes the focus itself; a panel would hand it on.
         panel_ = new wxWindow(frame_, wxID_ANY);
         sizer_ = new wxBoxSizer(wxVERTICAL);
@@ -411,7 +411,7 @@ TEST_F(NumberEditTest, TypedLettersInAnIntEditAreRefusedOnEnter)
 TEST_F(NumberEditTest, ClosingTheDialogCommitsTheTypedValue)
 {
     test::UiInputLock lock;
-    auto* dialog = new wxDialog(nullptr, wxID_ANY, "dialog", test::kInputArea, wxSize(240, 120));
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "dialog", test::inputAreaFor(wxSize(240, 120)), wxSize(240, 120));
     auto* edit = new DoubleEdit(dialog, 1.0);
     std::vector<double> values;
     edit->valueChanged.connect([&](double v) { values.push_back(v); });

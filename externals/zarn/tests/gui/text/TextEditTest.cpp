@@ -30,7 +30,7 @@ protected:
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "text edit", test::kInputArea, wxSize(320, 120));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "text edit", test::inputAreaFor(wxSize(320, 120)), wxSize(320, 120));
         // A plain window takes the focus itself; a panel would hand it back to the edit.
         panel_ = new wxWindow(frame_, wxID_ANY);
         edit_ = new TextEdit(panel_, u"12");

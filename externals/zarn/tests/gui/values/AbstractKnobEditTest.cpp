@@ -54,7 +54,7 @@ class AbstractKnobEditTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "knob edit", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "knob edit", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
         edit_ = new KnobEdit(panel_);
         edit_->SetSize(wxRect(10, 10, 240, 32));
@@ -89,6 +89,9 @@ protected:
         sim.MouseDown();
         ASSERT_TRUE(test::waitUntil([&] { return edit_->knob().isDragging(); }));
         const double before = edit_->knob().position();
+        // A bare move: the drag puts the pointer back where it started at once, so
+        // the server never has it here for movePointer to see; the value it makes is
+        // what the test waits for.
         sim.MouseMove(centre - wxPoint(0, pixels));
         ASSERT_TRUE(test::waitUntil([&] { return edit_->knob().position() != before; }));
         ASSERT_TRUE(arrivals.release(sim));

@@ -33,7 +33,7 @@ class CanIdEditTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "CAN identifier", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "CAN identifier", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

@@ -25,7 +25,7 @@ class DataBoundComboBoxTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "combos", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "combos", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

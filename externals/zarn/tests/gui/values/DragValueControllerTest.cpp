@@ -57,7 +57,7 @@ class DragValueControllerTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::kInputArea, wxSize(300, 160));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "drag", test::inputAreaFor(wxSize(300, 160)), wxSize(300, 160));
         panel_ = new wxPanel(frame_);
         // The program's labels are windows of their own, which a drag captures.
         label_ = new Label(panel_, u"Offset");
@@ -298,6 +298,9 @@ TEST_F(DragValueControllerTest, ARealDragReturnsThePointerWhereItStarted)
     test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return controller_->isDragging(); }));
+    // A bare move: the drag puts the pointer back where it started at once, so
+    // the server never has it here for movePointer to see; the value it makes is
+    // what the test waits for.
     sim.MouseMove(start - wxPoint(0, 7));
     ASSERT_TRUE(test::waitUntil([&] { return editor_->value != 0.0; }));
     ASSERT_TRUE(arrivals.release(sim));

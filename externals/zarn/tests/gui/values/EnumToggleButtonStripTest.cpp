@@ -26,7 +26,7 @@ class EnumToggleButtonStripTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "strips", test::kInputArea, wxSize(420, 160));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "strips", test::inputAreaFor(wxSize(420, 160)), wxSize(420, 160));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

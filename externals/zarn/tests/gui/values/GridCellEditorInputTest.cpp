@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         MessageDelegateServer::instance().setDispatcher(nullptr);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "cells", zarn::test::kInputArea, wxSize(420, 320));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "cells", zarn::test::inputAreaFor(wxSize(420, 320)), wxSize(420, 320));
         grid_ = new ModelGridAuto(frame_, wxVSCROLL | wxHSCROLL);
         grid_->SetSize(0, 0, 400, 300);
         grid_->setSelectionMode(AbstractModelGrid::kSelectExtended);

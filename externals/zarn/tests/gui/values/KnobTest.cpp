@@ -30,7 +30,7 @@ class KnobTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "knob", test::kInputArea, wxSize(300, 240));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "knob", test::inputAreaFor(wxSize(300, 240)), wxSize(300, 240));
         panel_ = new wxPanel(frame_);
         knob_ = new Knob(panel_);
         knob_->SetSize(wxRect(20, 20, 64, 64));
@@ -265,6 +265,9 @@ TEST_F(KnobTest, ARealDragTurnsTheKnob)
     test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return knob_->isDragging(); }));
+    // A bare move: the drag puts the pointer back where it started at once, so
+    // the server never has it here for movePointer to see; the value it makes is
+    // what the test waits for.
     sim.MouseMove(centre - wxPoint(0, 64));
     ASSERT_TRUE(test::waitUntil([&] { return knob_->position() > 0.0; }));
     ASSERT_TRUE(arrivals.release(sim));

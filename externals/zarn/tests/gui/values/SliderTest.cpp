@@ -24,7 +24,7 @@ class SliderTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "slider", test::kInputArea, wxSize(300, 100));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "slider", test::inputAreaFor(wxSize(300, 100)), wxSize(300, 100));
         panel_ = new wxPanel(frame_);
         slider_ = new Slider(panel_);
         slider_->SetSize(wxRect(10, 10, 240, 40));

@@ -87,7 +87,7 @@ class SpinBoxTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "spin boxes", test::kInputArea, wxSize(320, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "spin boxes", test::inputAreaFor(wxSize(320, 200)), wxSize(320, 200));
         panel_ = new wxPanel(frame_);
         sizer_ = new wxBoxSizer(wxVERTICAL);
         panel_->SetSizer(sizer_);
@@ -361,6 +361,9 @@ TEST_F(SpinBoxTest, DraggingTheLabelChangesADoubleByATenthPerPixel)
     test::InputArrivals arrivals;
     sim.MouseDown();
     ASSERT_TRUE(test::waitUntil([&] { return started == 1; }));
+    // A bare move: the drag puts the pointer back where it started at once, so
+    // the server never has it here for movePointer to see; the value it makes is
+    // what the test waits for.
     sim.MouseMove(start - wxPoint(0, 3));
     ASSERT_TRUE(test::waitUntil([&] { return box->value() > 5.0; }));
     ASSERT_TRUE(arrivals.release(sim));

@@ -33,7 +33,7 @@ class ToggleControlsTest : public test::WxAppTest<> {
 protected:
     void SetUp() override
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "toggles", test::kInputArea, wxSize(360, 260));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "toggles", test::inputAreaFor(wxSize(360, 260)), wxSize(360, 260));
         panel_ = new wxPanel(frame_);
     }
     void TearDown() override

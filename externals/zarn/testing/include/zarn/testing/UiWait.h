@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/app.h>
@@ -25,11 +26,13 @@ namespace zarn::test {
 
 inline constexpr std::chrono::milliseconds kUiWaitLimit{5000};
 
-// Where the windows of tests that drive input open: away from the top-left
-// corner, where the toolkit puts the windows of the other tests, which may be
-// shown at the same time and would otherwise take the pointer's events. A test
-// that shows a window here holds UiInputLock.
-inline const wxPoint kInputArea{1300, 640};
+namespace detail {
+// Where the windows of tests that drive input open on a large screen: away
+// from the top-left corner, where the toolkit puts the windows of the other
+// tests, which may be shown at the same time and would otherwise take the
+// pointer's events.
+inline const wxPoint kInputCorner{1300, 640};
+} // namespace detail
 
 // Lets the toolkit run until done() holds or the limit passes; returns done().
 template <class Done>
@@ -63,29 +66,123 @@ inline void processPendingEvents()
         wxTheApp->ProcessPendingEvents();
 }
 
-// Moves the pointer and waits until the server has it there.
-inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
+namespace detail {
+
+// Counts the motion events the toolkit handed to the program's windows at a
+// point of the screen. A native control's own window may sit a few pixels
+// inside the one its events are reported in: near the point counts.
+class MotionArrivals : public wxEventFilter {
+public:
+    explicit MotionArrivals(const wxPoint& at) : at_(at) { wxEvtHandler::AddFilter(this); }
+    ~MotionArrivals() override { wxEvtHandler::RemoveFilter(this); }
+    MotionArrivals(const MotionArrivals&) = delete;
+    MotionArrivals& operator=(const MotionArrivals&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MOTION || event.GetEventType() == wxEVT_ENTER_WINDOW)
+            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow); window != nullptr) {
+                const auto& mouse = static_cast<const wxMouseEvent&>(event);
+                const wxPoint off = window->ClientToScreen(mouse.GetPosition()) - at_;
+                if (std::abs(off.x) <= kNear && std::abs(off.y) <= kNear)
+                    ++seen_;
+            }
+        return Event_Skip;
+    }
+    int seen() const noexcept { return seen_; }
+
+private:
+    static constexpr int kNear = 12;
+    wxPoint at_;
+    int seen_ = 0;
+};
+
+// Whether the toolkit hands a motion at the point to one of the program's
+// windows: one of them is there (or has the mouse captured) and takes input.
+// Over a pop-up of the toolkit's own, while another window holds the
+// toolkit's grab, or while a button held down on a native control keeps the
+// pointer's events to it, the server's word is all a test can wait for.
+inline bool motionReachesProgram(const wxPoint& at)
 {
-    sim.MouseMove(to);
-    return waitUntil([&] { return wxGetMousePosition() == to; }, limit);
+    if (wxWindow::GetCapture() != nullptr)
+        return true;
+    if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+        return false;
+    wxWindow* under = wxFindWindowAtPoint(at);
+    if (under == nullptr || !under->IsEnabled())
+        return false;
+#if defined(ZARN_TESTING_GTK)
+    if (GtkWidget* grab = gtk_grab_get_current(); grab != nullptr) {
+        GtkWidget* widget = under->GetHandle();
+        return widget != nullptr && (widget == grab || gtk_widget_is_ancestor(widget, grab));
+    }
+#endif
+    return true;
 }
 
-// Puts the pointer in the screen's far corner, where no test opens a window.
-// The corner is the screen's own: the server keeps the pointer on the screen.
+} // namespace detail
+
+// Moves the pointer and waits until the server has it there and, where the
+// point is over one of the program's windows, until the toolkit has handed
+// that window the motion. A loaded machine's toolkit at times never hands on
+// the one motion event of a jump: the pointer then goes a pixel aside and
+// back, which makes another. Every pointer-driven test moves through here.
+inline bool movePointer(wxUIActionSimulator& sim, const wxPoint& to, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          end - std::chrono::steady_clock::now()));
+    };
+    const auto serverHas = [&](const wxPoint& at) {
+        sim.MouseMove(at);
+        return waitUntil([&] { return wxGetMousePosition() == at; }, left());
+    };
+    const wxSize screen = wxGetDisplaySize();
+    const wxPoint aside = to + wxPoint(to.x + 1 < screen.x ? 1 : -1, 0);
+    // A move to where the pointer already is makes no event at all.
+    if (wxGetMousePosition() == to && !serverHas(aside))
+        return false;
+    const detail::MotionArrivals arrivals(to);
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0 && !serverHas(aside))
+            return false;
+        if (!serverHas(to))
+            return false;
+        if (!detail::motionReachesProgram(to))
+            return true;
+        const auto wait = std::min(left(), std::chrono::milliseconds(attempt < 2 ? 1000 : 3000));
+        if (waitUntil([&] { return arrivals.seen() > 0; }, wait))
+            return true;
+        if (left() <= std::chrono::milliseconds(0))
+            return false;
+    }
+}
+
+// The screen's far corner, where no test opens a window. The corner is the
+// screen's own: the server keeps the pointer on the screen.
+inline wxPoint parkingPoint()
+{
+    const wxSize screen = wxGetDisplaySize();
+    return wxPoint(std::max(0, screen.x - 20), std::max(0, screen.y - 20));
+}
+
+// Puts the pointer in the parking corner.
 inline bool parkPointer()
 {
     wxUIActionSimulator sim;
-    const wxSize screen = wxGetDisplaySize();
-    return movePointer(sim, wxPoint(std::max(0, screen.x - 20), std::max(0, screen.y - 20)));
+    return movePointer(sim, parkingPoint());
 }
 
-// Where a window of this size opens in the input area: kInputArea, moved up
-// and left as far as needed to keep it whole on a smaller screen.
+// Where a window of this size opens for a test that drives input: away from
+// the top-left corner, moved up and left as far as needed to keep it whole on
+// the screen the test is given, with room for the pointer's parking corner.
+// A test that shows a window here holds UiInputLock.
 inline wxPoint inputAreaFor(const wxSize& size)
 {
     const wxSize screen = wxGetDisplaySize();
-    return wxPoint(std::max(0, std::min(kInputArea.x, screen.x - size.x - 40)),
-                   std::max(0, std::min(kInputArea.y, screen.y - size.y - 40)));
+    return wxPoint(std::max(0, std::min(detail::kInputCorner.x, screen.x - size.x - 40)),
+                   std::max(0, std::min(detail::kInputCorner.y, screen.y - size.y - 40)));
 }
 
 // Shows a top-level window, gives it the keyboard and waits until the toolkit
@@ -166,6 +263,12 @@ public:
         const int expected = keyUps_ + releases;
         sim.Char(key, modifiers);
         return waitUntil([&] { return keyUps_ >= expected; }, limit);
+    }
+    // Moves the pointer to the point, then presses and releases the left
+    // button there, each once it has arrived.
+    bool click(wxUIActionSimulator& sim, const wxPoint& at, std::chrono::milliseconds limit = kUiWaitLimit)
+    {
+        return movePointer(sim, at, limit) && press(sim, limit) && release(sim, limit);
     }
     // Releases the left button and waits until the release arrived.
     bool release(wxUIActionSimulator& sim, std::chrono::milliseconds limit = kUiWaitLimit)
