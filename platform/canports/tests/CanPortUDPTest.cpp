@@ -258,12 +258,12 @@ TEST_F(CanPortUDPTest, ABindThatFailsKeepsThePreviousSocket)
     // The program log has the failure too, as an error line.
     bool logged = false;
     for (const std::string& line : log.lines())
-        logged = logged || line.find("<Error> :Bind failed - error ") != std::string::npos;
+        logged = logged || line.find("<Error> :Bind failed - Address already in use") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_TRUE(port->isOpen());
     EXPECT_EQ(port->boundPort(), bound);
     bool said = false;
     for (const std::string& text : monitor_->texts())
-        said = said || text.rfind("Bind failed - error ", 0) == 0;
+        said = said || text == "Bind failed - Address already in use";
     EXPECT_TRUE(said);
 }
