@@ -150,7 +150,8 @@ protected:
 
 TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
 {
-    const std::vector<fs::path> setups = {projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-fd.vx6-43.zvs")};
+    const std::vector<fs::path> setups = {projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-fd.vx6-43.zvs"),
+                                          projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-ids.vx24.zvs")};
     for (const fs::path& setup : setups) {
         SCOPED_TRACE(setup.filename().string());
         openCopy(setup);

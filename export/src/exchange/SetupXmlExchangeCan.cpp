@@ -307,7 +307,7 @@ void SetupXmlExchange::readCanPorts()
                 zarn::serializeElement(archive_, L"bit", bit);
                 zarn::serializeElement(archive_, L"length", length);
                 zarn::serializeElement(archive_, L"dbc_type", dbcType);
-                zarn::serializeElement(archive_, L"endian", endian);
+                const bool endianGiven = zarn::serializeElement(archive_, L"endian", endian);
                 zarn::serializeElement(archive_, L"units", units);
                 bool isSigned = false;
                 if (zarn::serializeElement(archive_, L"signed", isSigned))
@@ -337,8 +337,11 @@ void SetupXmlExchange::readCanPorts()
                 // the sign): a value the new signal has already is left alone.
                 const zarn::CanEndian order =
                     byteOrders_.value(endian) != 0 ? zarn::CanEndian::Intel : zarn::CanEndian::Motorola;
-                if (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order)
+                if (endianGiven && (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order))
                     signal.setByteOrder(order);
+                // Written without one, the signal held no byte order: it gets none.
+                else if (!endianGiven && source != nullptr && stored<uint8_t>(source, VID_BOOL))
+                    source->deleteValue(VID_BOOL);
                 signal.setCanId(*id);
                 signal.setBitOffset(bit);
                 signal.setBitLength(length);

@@ -6,6 +6,7 @@
 #include "ExchangeTestSupport.h"
 
 #include <can/records/CanPortSettings.h>
+#include <can/records/CanSetupSignal.h>
 
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/checks/SetupCheckPredefined.h>
@@ -73,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                           setup.flushChannelChanges();
                       },
                       "<channel output_type=\"1\">\n\t\t\t<name>Bare</name>\n\t\t</channel>"},
+        // Written without `endian`.
+        ComesBackCase{"SignalWithoutAByteOrder", 4, false,
+                      [](SetupModel& setup) {
+                          can::CanSetupSignal signal = can::CanSetupSignal::createNamed(setup, 0, zarn::String(u"Oil"));
+                          signal.setCanId(0x1A0);
+                          signal.sourceItem()->deleteValue(VID_BOOL);
+                      },
+                      "<dbc_type>unsigned</dbc_type>\n\t\t\t\t\t<output"},
         // The speed input, odometer, trip and lap-timing channels the checks
         // make, and the channels that read them.
         ComesBackCase{"ChannelsTheChecksMake", 1, true, [](SetupModel&) {},
