@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,8 +273,84 @@ void BM_SetupXmlExport(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// A document of channels alone, each but the first ten reading one of those, so that
+// the import's growth with the channel count shows apart from the pages and
+// pictures: 2,000 and ten times that.
+std::string channelsDocument(int channels)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                      "<display_setup type=\"VX34\" OriginalFilename=\"\" XMLFilename=\"bench.xml\">\n"
+                      "\t<channels>\n";
+    char line[512];
+    for (int i = 0; i < channels; ++i) {
+        char input[96] = "";
+        if (i >= 10)
+            std::snprintf(input, sizeof input, "\t\t\t<inputs>\n\t\t\t\t<input id=\"1\">Channel %d</input>\n\t\t\t</inputs>\n",
+                          i % 10);
+        std::snprintf(line, sizeof line,
+                      "\t\t<channel type=\"Scalar\" output_type=\"1\">\n\t\t\t<name>Channel %d</name>\n%s"
+                      "\t\t\t<sensor type=\"Scalar\" name=\"Channel %d\">\n\t\t\t\t<factor>%d.5</factor>\n"
+                      "\t\t\t</sensor>\n\t\t</channel>\n",
+                      i, input, i, 1 + i % 7);
+        xml += line;
+    }
+    xml += "\t</channels>\n</display_setup>\n";
+    return xml;
+}
+
+const std::string& channelsDocumentOf(int channels)
+{
+    static std::map<int, std::string> made;
+    auto [at, added] = made.try_emplace(channels);
+    if (added)
+        at->second = channelsDocument(channels);
+    return at->second;
+}
+
+int channelCount(const benchmark::State& state)
+{
+    return static_cast<int>(vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100));
+}
+
+void BM_SetupXmlImportChannels(benchmark::State& state)
+{
+    parts();
+    const std::string& text = channelsDocumentOf(channelCount(state));
+    for (auto _ : state) {
+        SetupXmlImport result = importDisplaySetupXml(text.data(), text.size(), u"bench.xml");
+        if (!result.first || !result.second.empty()) {
+            state.SkipWithError("the channels document did not import cleanly");
+            break;
+        }
+        benchmark::DoNotOptimize(result.first.get());
+    }
+    state.counters["channels"] = channelCount(state);
+}
+
+void BM_SetupXmlImportChannels_Pugixml(benchmark::State& state)
+{
+    const std::string& text = channelsDocumentOf(channelCount(state));
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(text.data(), text.size())) {
+            state.SkipWithError("pugixml: not parsed");
+            break;
+        }
+        vantic::bench::PugiStringWriter out;
+        doc.save(out, "\t");
+        benchmark::DoNotOptimize(out.text.data());
+    }
+    state.counters["channels"] = channelCount(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_SetupXmlImportChannels)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SetupXmlImportChannels_Pugixml)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(vantic::bench::fair);
 BENCHMARK(BM_SetupXmlDocument_ArchiveXmlDoc)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SetupXmlDocument_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SetupXmlImport)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
@@ -282,3 +359,7 @@ VANTIC_BENCH_RATIO("BM_SetupXmlDocument_ArchiveXmlDoc", "BM_SetupXmlDocument_Pug
                    "exchange: document parse and write, 5 MB");
 VANTIC_BENCH_RATIO("BM_SetupXmlImport", "BM_SetupXmlDocument_Pugixml",
                    "exchange: whole import / document peer");
+VANTIC_BENCH_RATIO("BM_SetupXmlImportChannels/2000", "BM_SetupXmlImportChannels_Pugixml/2000",
+                   "exchange: import of 2,000 channels / document peer");
+VANTIC_BENCH_RATIO("BM_SetupXmlImportChannels/20000", "BM_SetupXmlImportChannels_Pugixml/20000",
+                   "exchange: import of 20,000 channels / document peer");

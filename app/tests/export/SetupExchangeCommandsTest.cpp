@@ -5,6 +5,7 @@
 // the tool started as a separate process.
 
 #include "ExportTestSupport.h"
+#include "SetupXmlTestText.h"
 
 #include <export/exchange/SetupXmlDocument.h>
 
@@ -14,6 +15,7 @@
 #include "export/SetupExchangeCommands.h"
 #include "files/UserTaskDelegate.h"
 #include "files/SetupFileCommands.h"
+#include "frame/StatusBar.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
@@ -72,18 +74,6 @@ public:
     void openLog(const zarn::String& path) override { openedLogs.push_back(path); }
 };
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string withoutFileNames(const std::string& xml)
-{
-    static const std::regex names(R"( (OriginalFilename|XMLFilename)="[^"]*")");
-    return std::regex_replace(xml, names, "");
-}
-
 std::string documentOf(SetupModel& setup)
 {
     std::string text;
@@ -102,23 +92,6 @@ public:
     }
     int asked = 0;
 };
-
-// Empty when equal; else the first line where they part, from both.
-std::string firstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream left(a);
-    std::istringstream right(b);
-    std::string x;
-    std::string y;
-    for (int line = 1;; ++line) {
-        const bool moreLeft = static_cast<bool>(std::getline(left, x));
-        const bool moreRight = static_cast<bool>(std::getline(right, y));
-        if (!moreLeft && !moreRight)
-            return {};
-        if (!moreLeft || !moreRight || x != y)
-            return "line " + std::to_string(line) + ": " + (moreLeft ? x : "(end)") + " | " + (moreRight ? y : "(end)");
-    }
-}
 
 struct ShownReport {
     std::string instruction;
@@ -343,6 +316,9 @@ TEST_F(SetupExchangeCommandsTest, ExportProposesTheNameWithoutExtensionsAndWrite
     EXPECT_TRUE(reports.shown.empty());
     EXPECT_FALSE(fs::exists(out + ".log"));
     EXPECT_FALSE(mainFrame_->setup()->isModified());
+    // Nothing is asked, but the user is told where the document went.
+    ASSERT_NE(mainFrame_->statusBar(), nullptr);
+    EXPECT_EQ(mainFrame_->statusBar()->GetStatusText(0).ToStdString(), "Setup exported to \"" + out + "\"");
 }
 
 // The system's own file dialogs, answered as a user would: the commands'

@@ -132,6 +132,20 @@ bool declaresDocumentType(std::string_view text)
     }
 }
 
+// A new setup of the model has the channels its start-up checks make (the
+// speed input, the odometer and trip, the lap-timing channels); the import
+// form of the setup gets them before the document is read, so that the
+// document's predefined channels and the references to them find them.
+void startImport(SetupModel& setup)
+{
+    SetupCheckModel& checks = setup.setupCheckModel();
+    checks.setEnabled(true);
+    checks.runStartupChecks();
+    checks.checkOrphaned();
+    checks.setEnabled(false);
+    setup.flushChannelChanges();
+}
+
 // The checks were held back while the document was read; their repairs
 // become part of the imported setup.
 void finishImport(SetupModel& setup)
@@ -206,6 +220,7 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
     // reference included, becomes the log's error; the open setup is not involved.
     try {
         std::shared_ptr<SetupModel> setup = makeImportSetupModel(row->typeId);
+        startImport(*setup);
         if (history != nullptr)
             setup->setUndoHandler(history);
         setup->setupCheckModel().setEnabled(false);

@@ -1,5 +1,7 @@
 #include <export/exchange/SetupXmlExchange.h>
 
+#include "ExchangeChannelNames.h"
+
 #include <channels/logger/LoggerSetup.h>
 #include <leds/rules/LEDRulesModel.h>
 #include <screens/graphics/GraphicModel.h>

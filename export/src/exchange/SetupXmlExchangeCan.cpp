@@ -21,6 +21,7 @@
 #include "zarn/units/UnitID.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
@@ -60,6 +61,21 @@ int portCount(const SetupModel& setup)
 }
 
 zarn::String channelName(const can::CanSetupSignal& signal) { return signal.name(); }
+
+// A port whose rate has no text is written with its rate code in decimal
+// (an older setup's port without a rate reads as code 0); the same port
+// comes back from it.
+bool setRateFromCode(can::CanPortSettings& port, const std::string& text)
+{
+    unsigned code = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, code);
+    if (text.empty() || text.size() > 3 || error != std::errc() || at != end || code > 255 ||
+        can::CanPortSettings::rateTextOf(static_cast<uint8_t>(code)).front() != '?')
+        return false;
+    port.setRateCode(static_cast<uint8_t>(code));
+    return true;
+}
 
 } // namespace
 
@@ -199,7 +215,7 @@ void SetupXmlExchange::readCanPorts()
         const int portIndex = static_cast<int>(index);
         can::CanPortSettings port(can::CanPortSettings::portItem(setup_, portIndex));
         port.setTermination(termination);
-        if (!port.setRateFromText(rate))
+        if (!port.setRateFromText(rate) && !setRateFromCode(port, rate))
             log_.addWarning(zarn::translate(u"Unrecognised bitrate on CAN Port %0").arg(number).str());
         if (type.hasObdiiMode) {
             bool obdii = false;
@@ -291,7 +307,7 @@ void SetupXmlExchange::readCanPorts()
                 zarn::serializeElement(archive_, L"bit", bit);
                 zarn::serializeElement(archive_, L"length", length);
                 zarn::serializeElement(archive_, L"dbc_type", dbcType);
-                zarn::serializeElement(archive_, L"endian", endian);
+                const bool endianGiven = zarn::serializeElement(archive_, L"endian", endian);
                 zarn::serializeElement(archive_, L"units", units);
                 bool isSigned = false;
                 if (zarn::serializeElement(archive_, L"signed", isSigned))
@@ -321,8 +337,11 @@ void SetupXmlExchange::readCanPorts()
                 // the sign): a value the new signal has already is left alone.
                 const zarn::CanEndian order =
                     byteOrders_.value(endian) != 0 ? zarn::CanEndian::Intel : zarn::CanEndian::Motorola;
-                if (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order)
+                if (endianGiven && (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order))
                     signal.setByteOrder(order);
+                // Written without one, the signal held no byte order: it gets none.
+                else if (!endianGiven && source != nullptr && stored<uint8_t>(source, VID_BOOL))
+                    source->deleteValue(VID_BOOL);
                 signal.setCanId(*id);
                 signal.setBitOffset(bit);
                 signal.setBitLength(length);

@@ -3,6 +3,7 @@
 
 #include <export/exchange/SetupXmlExchange.h>
 
+#include "ExchangeChannelNames.h"
 #include "ExchangeValues.h"
 
 #include <channels/events/AlarmTriggerModel.h>
@@ -278,23 +279,27 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
     if (predefined)
         return readPredefinedChannel(name, type);
 
-    bool exists = static_cast<bool>(setup_.findChannelAs(name, ChannelKind::Output));
-    if (!exists)
-        if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
-            exists = static_cast<bool>(root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str()));
-    if (exists) {
+    if (!takenNames_)
+        takenNames_ = std::make_unique<exchangenames::TakenChannelNames>(setup_);
+    if (takenNames_->taken(name)) {
         log_.addError(zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
         return {};
     }
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
-    if (kind.tid == 0) {
+    // A channel without a sensor is written without a type.
+    if (kind.tid == 0 && !type.empty()) {
         log_.addError(zarn::translate(u"%0: Unknown channel type: %1").arg(name).arg(type).str());
         return {};
     }
     zarn::RCPtr<SetupItem> output;
     try {
-        const std::shared_ptr<setupparts::Channel> made = setup_.addChannelWithTID(kind.tid, name).lock();
-        output = made ? made->item() : nullptr;
+        if (type.empty()) {
+            output = setup_.createOutput(name, 1);
+            setup_.flushChannelChanges();
+        } else {
+            const std::shared_ptr<setupparts::Channel> made = setup_.addChannelWithTID(kind.tid, name).lock();
+            output = made ? made->item() : nullptr;
+        }
     } catch (const zarn::Exception& e) {
         log_.addError(zarn::format(u"%0: %1").arg(name).arg(e.message()).str());
         return {};
@@ -305,6 +310,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
                           .str());
         return {};
     }
+    takenNames_->add(name);
     return readChannelRest(output);
 }
 
@@ -358,7 +364,12 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
         if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
             item = root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str());
     bool shiftLightAlarmFound = false;
-    if (!item) {
+    if (item) {
+        // The new setup made it before the document's own channels; the
+        // document's order is the list's, as new channels are appended.
+        if (const zarn::RCPtr<SetupGroup> group = item->parentGroup(); group && item->index() != group->size() - 1)
+            item->moveTo(group->size() - 1);
+    } else {
         item = makePredefinedChannel(name, shiftLightAlarmFound);
         if (!item) {
             log_.addError(zarn::translate(u"%0: Predefined channel not found.").arg(name).str());
@@ -460,6 +471,8 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
     }
     (void)kindTid;
     if (const zarn::RCPtr<SetupItem> made = readSensorRecord()) {
+        // A sensor written inside its channel is the channel's automatic one.
+        store<uint8_t>(*made, VID_AUTO, 1);
         output->setReference(ChannelRid::Sensor, VID_NAME, made);
         dropIfUnused(previous, made);
     }
@@ -500,7 +513,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
         setup_.flushChannelChanges();
         return liveChannelOf(setup_, output);
     }
-    if (kind.tid == 0) {
+    if (kind.tid == 0 && !type.empty()) {
         log_.addError(zarn::translate(u"%0: Unknown channel type: %1").arg(name).arg(type).str());
         return {};
     }
@@ -523,9 +536,10 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
     zarn::GuardedPtr<::UnifiedChannel> unified;
     if (!modifier) {
         unified = channel->unifiedChannel();
-        if (!unified) {
+        // A channel without a sensor has nothing a unified channel would take.
+        if (!unified && !type.empty()) {
             log_.addError(zarn::translate(u"%0: Internal error: unified channel not found.").arg(name).str());
-        } else {
+        } else if (unified) {
             if (!inputUnits.empty())
                 unified->setInputUnits(zarn::units::UnitID(inputUnits));
             if (!outputUnits.empty())

@@ -3,6 +3,7 @@
 
 #include <export/exchange/SetupXmlExchange.h>
 
+#include "ExchangeChannelNames.h"
 #include "ExchangeValues.h"
 
 #include <channels/model/LEDSetup.h>
@@ -141,12 +142,7 @@ void SetupXmlExchange::readLeds()
 void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input)
 {
     const zarn::String ownerName = exchangevalues::name(*owner);
-    zarn::GuardedPtr<Channel> found =
-        setup_.findChannelAs(input.name, input.source ? ChannelKind::Input : ChannelKind::Output);
-    if (!found)
-        if (const zarn::RCPtr<SetupItem> root = setup_.rootItem())
-            if (const zarn::RCPtr<SetupItem> named = root->findShallowUtf16(TID_OUTPUT, VID_NAME, input.name.c_str()))
-                found = zarn::GuardedPtr<Channel>(setup_.channelOfItem(named).get());
+    const zarn::GuardedPtr<Channel> found = (input.source ? inputNames_ : outputNames_)->find(input.name);
     if (!found) {
         log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName).arg(input.name).str());
         return;
@@ -183,6 +179,10 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
 
 void SetupXmlExchange::bindPendingInputs()
 {
+    // Binding makes and renames no channel: the names are looked up once.
+    setup_.flushChannelChanges();
+    outputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Output);
+    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Input);
     for (const auto& [owner, inputs] : pending_) {
         if (!owner || !owner->isValid())
             continue;
@@ -190,6 +190,8 @@ void SetupXmlExchange::bindPendingInputs()
             bindInput(owner, input);
         owner->clearChildGroup(TID_REF_TEMPLATE);
     }
+    outputNames_.reset();
+    inputNames_.reset();
     setup_.flushChannelChanges();
 }
 

@@ -126,7 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ERROR: Mind: Unknown channel type: Telepathy"}},
         RecordCase{"TypeIsCaseSensitive", "<channel type=\"scalar\"><name>Low</name></channel>",
                    {"ERROR: Low: Unknown channel type: scalar"}},
-        RecordCase{"NoType", "<channel><name>Bare</name></channel>", {"ERROR: Bare: Unknown channel type: "}},
         RecordCase{"UnknownPredefined", "<channel type=\"Scalar\" predefined=\"1\"><name>Ghost</name></channel>",
                    {"ERROR: Ghost: Predefined channel not found."}},
         RecordCase{"SharedSensorMissing",

@@ -49,7 +49,8 @@ void MasterChannelModel::clear()
     for (const zarn::RCPtr<SetupItem>& holder : holders_)
         holder->removeListener(this);
     channels_.clear();
-    rowsValid_ = false;
+    rows_.clear();
+    rowsKnown_ = 0;
     touched_.clear();
     // Every channel holds only guarded links to the others, so the order in
     // which they die does not matter.
@@ -330,7 +331,7 @@ void MasterChannelModel::rebuildList()
     channels_.clear();
     for (const ChannelGroup& group : groups_)
         channels_.insert(channels_.end(), group.entries.begin(), group.entries.end());
-    rowsValid_ = false;
+    rowsChangedFrom(0);
 }
 
 MasterChannelModel::ChannelGroup* MasterChannelModel::groupOf(const SetupNode* node)
@@ -354,10 +355,11 @@ size_t MasterChannelModel::offsetOf(const ChannelGroup& group) const
 
 void MasterChannelModel::replaceSlice(const ChannelGroup& group, size_t count)
 {
-    const auto first = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group));
+    const size_t offset = offsetOf(group);
+    const auto first = channels_.begin() + static_cast<std::ptrdiff_t>(offset);
     const auto kept = channels_.erase(first, first + static_cast<std::ptrdiff_t>(count));
     channels_.insert(kept, group.entries.begin(), group.entries.end());
-    rowsValid_ = false;
+    rowsChangedFrom(offset);
 }
 
 bool MasterChannelModel::onlyAppended(ChannelGroup& group) const
@@ -390,9 +392,10 @@ void MasterChannelModel::synchronise(ChannelGroup& group)
             return;
         for (int i = static_cast<int>(known); i < count; ++i)
             entries.push_back(makeChannel(group.group->item(i)));
-        const auto end = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + known);
+        const size_t at = offsetOf(group) + known;
+        const auto end = channels_.begin() + static_cast<std::ptrdiff_t>(at);
         channels_.insert(end, entries.begin() + static_cast<std::ptrdiff_t>(known), entries.end());
-        rowsValid_ = false;
+        rowsChangedFrom(at);
         listDirty_ = true;
         return;
     }
@@ -445,10 +448,11 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group, bool itemsCame)
         }
     if (removed.empty())
         return;
-    const auto slice = channels_.begin() + static_cast<std::ptrdiff_t>(offsetOf(group) + from);
+    const size_t at = offsetOf(group) + from;
+    const auto slice = channels_.begin() + static_cast<std::ptrdiff_t>(at);
     const auto sliceEnd = slice + static_cast<std::ptrdiff_t>(entries.size() - from);
     channels_.erase(std::remove_if(slice, sliceEnd, gone), sliceEnd);
-    rowsValid_ = false;
+    rowsChangedFrom(at);
     entries.erase(std::remove_if(first, entries.end(), gone), entries.end());
     listDirty_ = true;
     drop(removed);
@@ -612,15 +616,32 @@ SetupChannel* MasterChannelModel::findByNameAndTid(const zarn::String& name, uin
 
 int MasterChannelModel::indexOf(const SetupChannel* channel) const
 {
-    if (!rowsValid_) {
+    // An entry is taken only when its row still holds the channel: rows
+    // below rowsKnown_ are right, and a channel that moved or went fails
+    // the test, so only the rows from the first change on are read again.
+    const auto holds = [this, channel](const auto found) {
+        return found != rows_.end() && static_cast<size_t>(found->second) < channels_.size() &&
+               channels_[static_cast<size_t>(found->second)].get() == channel;
+    };
+    if (const auto found = rows_.find(channel); holds(found))
+        return found->second;
+    if (rowsKnown_ >= channels_.size())
+        return -1;
+    // Channels that went leave entries behind: they go when they outnumber the list.
+    if (rows_.size() > 2 * channels_.size() + 64) {
         rows_.clear();
-        rows_.reserve(channels_.size());
-        for (size_t i = 0; i < channels_.size(); ++i)
-            rows_.emplace(channels_[i].get(), static_cast<int>(i));
-        rowsValid_ = true;
+        rowsKnown_ = 0;
     }
+    for (size_t i = rowsKnown_; i < channels_.size(); ++i)
+        rows_[channels_[i].get()] = static_cast<int>(i);
+    rowsKnown_ = channels_.size();
     const auto found = rows_.find(channel);
-    return found != rows_.end() ? found->second : -1;
+    return holds(found) ? found->second : -1;
+}
+
+void MasterChannelModel::rowsChangedFrom(size_t row)
+{
+    rowsKnown_ = std::min(rowsKnown_, row);
 }
 
 zarn::String MasterChannelModel::labelOf(const zarn::String& name) const

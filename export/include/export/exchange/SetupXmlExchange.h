@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ class GaugeGroup;
 class GaugeModel;
 class SetupItem;
 class SetupModel;
+
+namespace exchangenames {
+class ChannelNameIndex;
+class TakenChannelNames;
+} // namespace exchangenames
 
 // A fixed table of enumeration values and their texts, with its default:
 // texts are looked up exactly, an absent or unknown text reads as the default.
@@ -156,6 +162,11 @@ private:
     // In the order the owners were first met; the owner's entries in document order.
     std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>> pending_;
     std::map<const SetupItem*, size_t> pendingIndex_;
+    // The channel names taken while the channels are read, and the
+    // setup's channels by name while inputs are bound.
+    std::unique_ptr<exchangenames::TakenChannelNames> takenNames_;
+    std::unique_ptr<exchangenames::ChannelNameIndex> outputNames_;
+    std::unique_ptr<exchangenames::ChannelNameIndex> inputNames_;
     // How many "filters" elements the reader is inside.
     int filterDepth_ = 0;
 };

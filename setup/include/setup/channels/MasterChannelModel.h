@@ -112,6 +112,8 @@ private:
     void dropRemoved(ChannelGroup& group, bool itemsCame);
     void reorder(ChannelGroup& group);
     void rebuildList();
+    // The rows from `row` on are no longer known.
+    void rowsChangedFrom(size_t row);
     // Repairs of documents from older versions, run once at load.
     void fixAssociations();
     void fixRevertAssociation(SetupChannel& channel);
@@ -128,10 +130,11 @@ private:
     std::vector<zarn::RCPtr<SetupItem>> holders_;
     std::vector<ChannelGroup> groups_;
     std::vector<std::shared_ptr<SetupChannel>> channels_;
-    // Each channel's row in channels_, built on the first indexOf after a
-    // change: placing a channel among thousands asks for many rows at once.
+    // Each channel's row in channels_, brought up to date by indexOf from
+    // the first row that changed: placing a channel among thousands asks for
+    // many rows at once, and a channel appended leaves the rows above it.
     mutable std::unordered_map<const SetupChannel*, int> rows_;
-    mutable bool rowsValid_ = false;
+    mutable size_t rowsKnown_ = 0;
     bool loaded_ = false;
     bool listening_ = true;
     bool listDirty_ = false;

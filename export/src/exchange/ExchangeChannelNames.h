@@ -1,0 +1,65 @@
+#pragma once
+// The setup's channels and channel items by name, for the import's many
+// look-ups: SetupModel::findChannelAs and the store's shallow find walk
+// every channel for each name, which makes an import of n channels take
+// n² steps.
+
+#include "zarn/base/GuardedObject.h"
+#include "zarn/base/RCPtr.h"
+#include "zarn/base/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+class Channel;
+class SetupItem;
+class SetupModel;
+
+namespace exchangenames {
+
+struct StringHash {
+    size_t operator()(const zarn::String& text) const noexcept;
+};
+
+// The first channel of each name among those of a kind, and the first
+// `TID_OUTPUT` of the setup item with each name, as the setup holds them
+// when made; for a run of look-ups in which no channel is made or renamed.
+class ChannelNameIndex {
+public:
+    ChannelNameIndex(SetupModel& setup, uint32_t kindFilter);
+    // The channel findChannelAs gives, else the channel of the setup item's
+    // output of that name; empty when neither is there.
+    zarn::GuardedPtr<Channel> find(const zarn::String& name) const;
+
+private:
+    SetupModel& setup_;
+    uint32_t kindFilter_;
+    std::unordered_map<zarn::String, zarn::GuardedPtr<Channel>, StringHash> channels_;
+    std::unordered_map<zarn::String, zarn::RCPtr<SetupItem>, StringHash> outputs_;
+};
+
+// The names that channels and the setup item's outputs have, kept while
+// channels are added one after the other: a name it does not hold is free
+// (the index is made again when the setup gained channels it was not told
+// of); a name it holds is looked up for real.
+class TakenChannelNames {
+public:
+    explicit TakenChannelNames(SetupModel& setup) : setup_(setup) {}
+    // A channel of kind Output or an output of the setup item has the name.
+    bool taken(const zarn::String& name);
+    // The name was given to a channel just made.
+    void add(const zarn::String& name);
+
+private:
+    size_t countNow() const;
+    void rebuild();
+
+    SetupModel& setup_;
+    std::unordered_set<zarn::String, StringHash> names_;
+    size_t count_ = 0;
+    bool built_ = false;
+};
+
+} // namespace exchangenames
