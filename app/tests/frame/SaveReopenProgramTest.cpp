@@ -10,6 +10,10 @@
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 
+#include "qmr/logger/DisplayLoggerSetupBuilder.h"
+#include "qmr/logger/LoggerSetupStu.h"
+#include "qmr/testing/DisplayFragmentWriter.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -29,6 +33,15 @@ protected:
         openSetup(path);
         EXPECT_EQ(checkMessages(), messages);
         EXPECT_FALSE(mainFrame_->setup()->isModified());
+    }
+
+    // Every row of the setup check, as "Level: text".
+    std::vector<std::string> checkRows() const
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+            rows.push_back(zarn::toUtf8(SetupCheckModel::levelName(row->level())) + ": " + zarn::toUtf8(row->text()));
+        return rows;
     }
 };
 
@@ -65,11 +78,36 @@ TEST_P(NewSetupOpensCleanTest, FileNewOpensUnmodifiedWithNoRepairListed)
 {
     newSetup(GetParam());
     EXPECT_FALSE(mainFrame_->setup()->isModified());
-    std::vector<std::string> rows;
-    for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
-        rows.push_back(zarn::toUtf8(SetupCheckModel::levelName(row->level())) + ": " + zarn::toUtf8(row->text()));
+    std::vector<std::string> rows = checkRows();
     std::erase(rows, "Warning: Odometer input 'Speed Input' does not have an input");
     EXPECT_EQ(rows, std::vector<std::string>{});
+}
+
+// A display logger's logger setup, saved, writes a display setup built from
+// the installed base fragment; File > Open opens it as it was written.
+TEST_F(SaveReopenProgramTest, ABuiltDisplayLoggerSetupOpensUnmodifiedWithNoRepairListed)
+{
+    qmr::LoggerSetupStu logger;
+    qmr::testing::buildInstalledDisplayLogger(logger, dir_.at("install"));
+    ASSERT_TRUE(logger.displayLoggerBuilder());
+    std::vector<zarn::String> builderMessages;
+    logger.displayLoggerBuilder()->message.connect(
+        [&](const zarn::String& text) { builderMessages.push_back(text); });
+    const zarn::String path = dir_.at("display.vx24.zvs");
+    ASSERT_TRUE(logger.saveAs(path));
+    EXPECT_EQ(builderMessages, std::vector<zarn::String>{});
+
+    openSetup(path);
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    EXPECT_EQ(mainFrame_->GetTitle().Find("[Modified]"), wxNOT_FOUND) << mainFrame_->GetTitle();
+    // File > Save writes it where it is, without asking for a new name.
+    EXPECT_TRUE(mainFrame_->setup()->canSaveInPlace());
+    const std::vector<std::string> rows = checkRows();
+    for (const char* repair : {"Converted strings to UTF-8", "Setup compatibility version changed from 0 to 1."})
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const std::string& row) { return row.find(repair) != std::string::npos; }),
+                  0)
+            << repair << "\n" << ::testing::PrintToString(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, NewSetupOpensCleanTest, ::testing::ValuesIn(offeredTypes()), displayCaseName);

@@ -2,7 +2,6 @@
 // write and the three saves, notes, and the models the document hands out.
 
 #include <opalite/ValueAccessors.h>
-#include <opalite/ValueWalker.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/BuildVersion.h>
 #include <setup/document/SetupFileTypes.h>
@@ -15,6 +14,7 @@
 #include "document/SetupIds.h"
 #include "document/WholeStep.h"
 
+#include "qmr/stf/LegacyTexts.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -35,9 +35,6 @@ using namespace setupids;
 
 constexpr uint16_t kKindTids[] = {23, 105, kTidLockedSetup};
 constexpr uint16_t kEquipmentTids[] = {2, 3, 6, 9, 12, 25};
-// Text values that files before compatibility version 1 hold in 8-bit form.
-constexpr uint16_t kLegacyTextVids[] = {1002, 1004, 1007, 1016, 1027, 1135, 1064,
-                                        1151, 1152, 1153, 1154, 1155, 2001};
 
 SetupModel::RunawayHandler& runawayHandler()
 {
@@ -196,7 +193,7 @@ bool SetupModel::upgradeVersion()
     convertStringsToUtf8();
     reportAdhoc(zarn::translate(u"Converted strings to UTF-8"));
     mustRename_ = true;
-    const uint32_t current = 1;
+    const uint32_t current = qmr::stf::kSetupCompatibilityVersion;
     if (OP5_setValue(setup, kVidCompatibilityVersion, &current, sizeof current) != 0)
         throw zarn::Exception(zarn::translate(u"Invalid setup file"));
     zarn::logging::info("SetupModel: compatibility version changed.  Was ", version, ", now ", current);
@@ -208,24 +205,7 @@ bool SetupModel::convertStringsToUtf8()
 {
     if (storeRootNode_)
         throw zarn::Exception(zarn::String(u"utf8 conversion must be done before loading setup item structure"));
-    bool changed = false;
-    std::string text;
-    Opalite5::ValueWalker walker(storeRoot());
-    if (walker.item() == nullptr)
-        return false;
-    do {
-        for (; walker.vid() != 0; walker.nextValue()) {
-            const uint16_t vid = walker.vid();
-            if (std::find(std::begin(kLegacyTextVids), std::end(kLegacyTextVids), vid) == std::end(kLegacyTextVids))
-                continue;
-            OP5_ITEM item = walker.item();
-            const int64_t before = OP5_getValueHash(item, vid);
-            Opalite5::getUtf8(item, vid, text);
-            OP5_setUtf8(item, vid, text.c_str());
-            changed = changed || OP5_getValueHash(item, vid) != before;
-        }
-    } while (walker.nextItem());
-    return changed;
+    return qmr::stf::convertLegacyTexts(storeRoot());
 }
 
 void SetupModel::setRunawayHandler(RunawayHandler handler)

@@ -4,6 +4,7 @@
 
 #include "DisplayLoggerGeneration.h"
 #include "opalite5/Identifiers.h"
+#include "qmr/stf/LegacyTexts.h"
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/Format.h"
 #include "zarn/io/Zlib.h"
@@ -379,6 +380,22 @@ void DisplayLoggerSetupBuilder::rebuildOutputs()
     });
 }
 
+namespace {
+
+// A base of an older format would otherwise be upgraded, and the setup marked
+// changed, on its first open.
+void dlbWriteCurrentFormat(OP5_ITEM equipment, OP5_ITEM root)
+{
+    uint32_t version = 0;
+    readFixed(equipment, VID_COMPATIBILITY_VERSION, version);
+    if (version >= stf::kSetupCompatibilityVersion)
+        return;
+    stf::convertLegacyTexts(root);
+    writeFixed(equipment, VID_COMPATIBILITY_VERSION, stf::kSetupCompatibilityVersion);
+}
+
+} // namespace
+
 bool DisplayLoggerSetupBuilder::build(Opalite5::LegacySession& target)
 {
     logIndex_ = 0;
@@ -446,6 +463,7 @@ bool DisplayLoggerSetupBuilder::build(Opalite5::LegacySession& target)
     steps.applyVisibility();
     steps.linkKeypadNavigation();
     writeRecord(target);
+    dlbWriteCurrentFormat(equipment, root);
     return true;
 }
 

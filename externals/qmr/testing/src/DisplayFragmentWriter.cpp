@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "opalite5/Identifiers.h"
+#include "qmr/logger/LoggerSetupStu.h"
+#include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 
 namespace qmr::testing {
@@ -182,6 +184,21 @@ zarn::String writeBaseFragment(DisplayFragmentWriter& fragment, const zarn::Stri
             throw std::runtime_error("DisplayFragmentWriter: the file time could not be set on " + zarn::toUtf8(path));
     }
     return path;
+}
+
+void buildInstalledDisplayLogger(qmr::LoggerSetupStu& logger, const zarn::String& installFolder)
+{
+    DisplayFragmentWriter fragment = DisplayFragmentWriter::testFragment();
+    writeBaseFragment(fragment, zarn::joinPath(installFolder, u"share/vantic-studio"), u"QD10");
+    const zarn::String before = zarn::getAppDirectory();
+    zarn::setAppDirectory(zarn::joinPath(installFolder, u"bin"));
+    try {
+        logger.build(26);
+    } catch (...) {
+        zarn::setAppDirectory(before);
+        throw;
+    }
+    zarn::setAppDirectory(before);
 }
 
 } // namespace qmr::testing

@@ -696,6 +696,46 @@ TEST(DisplayLoggerBuilderTest, TwoSavesWriteTheSameDocument)
     EXPECT_NE(f.messages[0].find(f.folder.at("missing/third.stu")), zarn::String::npos);
 }
 
+// The saved setup is in the current format whatever the base's: texts a base
+// of an older format holds in 8-bit form are stored as the store writes them
+// now, and the display carries the current compatibility version.
+TEST(DisplayLoggerBuilderTest, TheSavedSetupIsInTheCurrentFormatWhateverTheBase)
+{
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> baseVersion;
+    };
+    const Case cases[] = {{"no version", std::nullopt}, {"version 0", 0u}, {"version 1", 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayFragmentWriter fragment = DisplayFragmentWriter::testFragment();
+        if (c.baseVersion)
+            DisplayFragmentWriter::set(fragment.equipment(), VID_COMPATIBILITY_VERSION, *c.baseVersion);
+        OP5_ITEM page = DisplayFragmentWriter::add(fragment.equipment(), TID_SCREEN_PAGES);
+        // "Temp °C" in Windows-1252, as files before version 1 hold it.
+        OP5_setValue(page, VID_NAME, "Temp \xB0"
+                                     "C", 0);
+        BuildFixture f(std::move(fragment));
+        ASSERT_TRUE(f.builder.saveAs(f.folder.at("display.vx24.zvs")));
+        const std::string bytes = f.folder.get("display.vx24.zvs");
+        Opalite5::LegacySession saved;
+        ASSERT_EQ(saved.openFromMemory(bytes.data(), bytes.size()), OP5_OK);
+        OP5_ITEM equipment = OP5_getItem(saved.root(), EQUIP_VX24, 0);
+        EXPECT_EQ(valueOf<uint32_t>(equipment, VID_COMPATIBILITY_VERSION), 1u);
+        OP5_ITEM copied = childNamed(equipment, TID_SCREEN_PAGES, u"Temp \u00B0C");
+        ASSERT_TRUE(copied);
+        if (c.baseVersion == 1u)
+            continue;
+        Opalite5::LegacySession expected;
+        expected.create();
+        OP5_ITEM current = DisplayFragmentWriter::add(expected.root(), TID_SCREEN_PAGES);
+        OP5_setUtf8(current, VID_NAME, "Temp \xC2\xB0"
+                                       "C");
+        EXPECT_TRUE(OP5_isValueEqual(VID_NAME, copied, current));
+        EXPECT_TRUE(f.messages.empty());
+    }
+}
+
 TEST(DisplayLoggerBuilderTest, WithoutABaseFragmentNothingIsWritten)
 {
     zarn::test::TempDir folder("display-none");
@@ -788,13 +828,8 @@ TEST(DisplayLoggerBuilderTest, OutputsReferringToEachOtherInALoopStillBuild)
 TEST(DisplayLoggerBuilderTest, ALoggerSetupSaveWritesTheDisplaySetupFromTheInstalledFragment)
 {
     zarn::test::TempDir folder("display-program");
-    DisplayFragmentWriter fragment = DisplayFragmentWriter::testFragment();
-    qmr::testing::writeBaseFragment(fragment, zarn::joinPath(folder.root(), u"share/vantic-studio"), u"QD10");
-    const zarn::String before = zarn::getAppDirectory();
-    zarn::setAppDirectory(folder.at("bin"));
     qmr::LoggerSetupStu setup;
-    setup.build(26);
-    zarn::setAppDirectory(before);
+    qmr::testing::buildInstalledDisplayLogger(setup, folder.root());
     ASSERT_TRUE(setup.displayLoggerBuilder());
     ASSERT_TRUE(setup.saveAs(folder.at("display.stu")));
     EXPECT_EQ(setup.filePath(), folder.at("display.stu"));

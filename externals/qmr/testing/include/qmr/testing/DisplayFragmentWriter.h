@@ -13,6 +13,10 @@
 #include "zarn/base/ByteBuffer.h"
 #include "zarn/base/String.h"
 
+namespace qmr {
+class LoggerSetupStu;
+}
+
 namespace qmr::testing {
 
 class DisplayFragmentWriter {
@@ -78,5 +82,11 @@ zarn::String baseFragmentPath(const zarn::String& dataFolder, const zarn::String
 // seconds since 1970 when given.
 zarn::String writeBaseFragment(DisplayFragmentWriter& fragment, const zarn::String& dataFolder,
                                const zarn::String& name, std::optional<int64_t> unixTime = {});
+
+// A new setup of a display logger (type 26), made as the program makes it,
+// from the test fragment installed as the base of a program installed in the
+// folder ("<folder>/bin" the program's folder, "<folder>/share/vantic-studio"
+// its data folder).
+void buildInstalledDisplayLogger(qmr::LoggerSetupStu& logger, const zarn::String& installFolder);
 
 } // namespace qmr::testing
