@@ -404,8 +404,12 @@ TEST_F(SimulatorTabTest, AHostThatNeverAnswersIsShownAsAwaited)
     ASSERT_TRUE(click(*tab_->startButton()));
     ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->isRunning(); }, std::chrono::seconds(30)));
     zarn::test::drainEvents();
-    EXPECT_EQ(zarn::toUtf8(screen.statusText()), "Waiting for the simulator host to answer...");
+    EXPECT_EQ(zarn::toUtf8(screen.statusText()), "Waiting for the simulator host...");
     EXPECT_EQ(screen.frameRate(), 0);
+    tab_->Refresh();
+    tab_->Update();
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-waiting"));
     EXPECT_TRUE(tab_->stopButton()->IsEnabled());
     ASSERT_TRUE(click(*tab_->stopButton()));
     ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }, std::chrono::seconds(30)));

@@ -170,7 +170,7 @@ zarn::String SimulatorScreen::statusText() const
         return zarn::translate(u"Simulator is not running").str();
     // Started, but the host has not handed over its screen yet.
     if (!simulator->sharedMemory())
-        return zarn::translate(u"Waiting for the simulator host to answer...").str();
+        return zarn::translate(u"Waiting for the simulator host...").str();
     return {};
 }
 
