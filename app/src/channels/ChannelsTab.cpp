@@ -30,8 +30,16 @@ ChannelsTab::ChannelsTab(wxWindow* parent) : AppPanel(parent, 0, wxS("ChannelsTa
 {
     splitter_ = new gw::Splitter(this);
     list_ = new channels::ChannelListPanel(splitter_, 0);
-    editor_ = new channels::ChannelEditor(splitter_, 0);
-    splitter_->setPanes(list_, editor_, 1);
+    // Beside a docked tool window the pane can be narrower than the editor's
+    // rows: it scrolls to them rather than cutting them off.
+    editorScroller_ = new wxScrolledWindow(splitter_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                           wxHSCROLL | wxVSCROLL);
+    editorScroller_->SetScrollRate(1, 1);
+    editor_ = new channels::ChannelEditor(editorScroller_, 0);
+    auto* scrolled = new wxBoxSizer(wxVERTICAL);
+    scrolled->Add(editor_, 1, wxEXPAND);
+    editorScroller_->SetSizer(scrolled);
+    splitter_->setPanes(list_, editorScroller_, 1);
     splitter_->setSizes(gw::scaleByDpi(this, kListWidth), -1);
     splitter_->Layout();
 

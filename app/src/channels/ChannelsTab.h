@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <wx/scrolwin.h>
+
 #include "panels/AppPanel.h"
 #include "zarn/settings/SettingsProperty.h"
 
@@ -38,6 +40,8 @@ public:
     channels::ChannelListPanel* channelList() const noexcept { return list_; }
     channels::ChannelEditor* channelEditor() const noexcept { return editor_; }
     zarn::gui::wx::Splitter* splitter() const noexcept { return splitter_; }
+    // The editor's pane: it scrolls when the pane is smaller than the editor.
+    wxScrolledWindow* editorScroller() const noexcept { return editorScroller_; }
 
     static constexpr const char16_t* kSplitterKey = u"ChannelsTab/splitter/main";
 
@@ -46,6 +50,7 @@ private:
 
     zarn::gui::wx::Splitter* splitter_ = nullptr;
     channels::ChannelListPanel* list_ = nullptr;
+    wxScrolledWindow* editorScroller_ = nullptr;
     channels::ChannelEditor* editor_ = nullptr;
 };
 

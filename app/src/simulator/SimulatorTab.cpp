@@ -341,6 +341,10 @@ void SimulatorTab::startSimulator()
 
 void SimulatorTab::stopSimulator()
 {
+    // A stopped run has nothing left to restart: the notice goes with it.
+    if (std::shared_ptr<gw::Notification> notice = notice_.lock())
+        notice->dismiss();
+    notice_.reset();
     if (!simulator_)
         return;
     canInput_->setAccepting(false);

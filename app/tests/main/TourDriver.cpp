@@ -527,6 +527,21 @@ private:
         });
     }
 
+    // The shown page of the configure tab cuts no control off: what does not
+    // fit lies in a window that scrolls to it. Each fault fails the view.
+    Step checkPageLayout()
+    {
+        return act("checking the page's layout", [this] {
+            wxWindow* page = configureTab().currentPage();
+            if (page == nullptr)
+                return;
+            for (const std::string& fault : zarn::test::cutControls(*page)) {
+                note("FAIL " + views_.front().name + ": " + fault);
+                ++failures_;
+            }
+        });
+    }
+
     // --- menus ---
 
     wxMenuBar& bar() const { return *frame_->GetMenuBar(); }
@@ -782,6 +797,7 @@ private:
                 views_.front().name = "Configure tab > " + *label;
                 savePicture(views_.front().name);
             }));
+            view.steps.push_back(checkPageLayout());
             views_.push_back(std::move(view));
         }
         // The Setup page's own pages.

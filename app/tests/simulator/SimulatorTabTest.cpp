@@ -343,6 +343,79 @@ TEST_F(SimulatorTabTest, EditsWhileRunningShowTheSetupChangedNoticeOnce)
     EXPECT_EQ(tab_->setupNotice(), nullptr);
 }
 
+// Stop ends what the notice offers to restart: the notice goes with the run.
+TEST_F(SimulatorTabTest, StopClosesTheSetupChangedNotice)
+{
+    addPlugin(displayName_ + ".1-0.so");
+    makeTab();
+    ASSERT_TRUE(startByClick());
+    changeSetup(6);
+    zarn::test::drainEvents();
+    const std::shared_ptr<gw::Notification> notice = tab_->setupNotice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return notice->isShown(); }));
+    ASSERT_TRUE(click(*tab_->stopButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }));
+    EXPECT_EQ(tab_->setupNotice(), nullptr);
+    EXPECT_TRUE(gw::NotificationController::instance().notifications().empty());
+}
+
+// The figure counts the frames of a running host: repaints while nothing
+// runs, and the picture left after Stop, show 0.
+TEST_F(SimulatorTabTest, TheFrameRateIsZeroWhileNothingRuns)
+{
+    addPlugin(displayName_ + ".1-0.so");
+    makeTab();
+    simulator::SimulatorScreen& screen = *tab_->screen()->screen();
+    // Repainted for longer than one figure's second, as resizing or pointing does.
+    const auto repaintFor = [&](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            screen.Refresh(false);
+            screen.Update();
+            zarn::test::drainEvents();
+        }
+    };
+    repaintFor(std::chrono::milliseconds(1300));
+    EXPECT_EQ(screen.frameRate(), 0) << "before any run";
+
+    ASSERT_TRUE(startByClick());
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] {
+            screen.Refresh(false);
+            screen.Update();
+            return screen.frameRate() > 0;
+        },
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(click(*tab_->stopButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }));
+    repaintFor(std::chrono::milliseconds(1300));
+    EXPECT_EQ(screen.frameRate(), 0) << "after Stop";
+}
+
+// A host that starts but never hands over its screen: the page says it waits.
+TEST_F(SimulatorTabTest, AHostThatNeverAnswersIsShownAsAwaited)
+{
+    const std::string file = displayName_ + ".1-0.so";
+    folder_.put("program/sim/" + file);
+    simulator::test::writeFakeHostScript(folder_.file("program/sim/" + file), {"hang"});
+    makeTab();
+    simulator::SimulatorScreen& screen = *tab_->screen()->screen();
+    ASSERT_TRUE(click(*tab_->startButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->isRunning(); }, std::chrono::seconds(30)));
+    zarn::test::drainEvents();
+    EXPECT_EQ(zarn::toUtf8(screen.statusText()), "Waiting for the simulator host...");
+    EXPECT_EQ(screen.frameRate(), 0);
+    tab_->Refresh();
+    tab_->Update();
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "simulator-tab-waiting"));
+    EXPECT_TRUE(tab_->stopButton()->IsEnabled());
+    ASSERT_TRUE(click(*tab_->stopButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }, std::chrono::seconds(30)));
+    EXPECT_EQ(zarn::toUtf8(screen.statusText()), "Simulator is not running");
+}
+
 TEST_F(SimulatorTabTest, AnotherSetupLeavesTheRunAndNoSetupStopsIt)
 {
     addPlugin(displayName_ + ".1-0.so");

@@ -174,10 +174,13 @@ void ChannelEditor::buildControls()
            u"enable editing."));
     sharedStatus_->SetFont(sharedStatus_->GetFont().Bold());
     sharedStatus_->label()->setWrap(true);
-    // A page wider or taller than the room left beside the type column
-    // scrolls rather than reaching past the editor's edge.
-    pageScroller_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
-    pageScroller_->SetScrollRate(10, 10);
+    // A page taller than the room left below the units scrolls rather than
+    // reaching past the editor's edge; its width is the editor's (the window
+    // around the editor scrolls sideways), so that no scroll bar of the page
+    // takes the room its last row needs.
+    pageScroller_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    // Pixel steps: a page a few pixels taller than its room scrolls to its end.
+    pageScroller_->SetScrollRate(0, 1);
     pageArea_ = new gw::PageContainer(pageScroller_);
     auto* scrolled = new wxBoxSizer(wxVERTICAL);
     scrolled->Add(pageArea_, 1, wxEXPAND);
@@ -670,7 +673,6 @@ void ChannelEditor::selectType(ChannelSensorType type, bool convert)
     if (!page)
         return;
     pageArea_->setCurrentPage(page);
-    pageScroller_->FitInside();
     updatePrimaryInputModel();
     // Only the user's choice converts the channel to the page's type (one
     // undo step); showing a channel leaves it as it is.
@@ -678,6 +680,33 @@ void ChannelEditor::selectType(ChannelSensorType type, bool convert)
         page->setChannel(channel_);
     else
         page->showChannel(channel_);
+    fitPage();
+}
+
+void ChannelEditor::fitPage()
+{
+    ChannelEditorPage* page = currentPage();
+    if (!page)
+        return;
+    // The shown page's size with the texts it now holds, not that of the
+    // widest page made so far.
+    page->InvalidateBestSize();
+    wxSize wanted = page->GetBestSize();
+    if (wxSizer* sizer = page->GetSizer())
+        wanted.IncTo(sizer->CalcMin());
+    wanted.IncTo(page->GetMinSize());
+    pageArea_->SetMinSize(wanted);
+    const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
+    pageScroller_->SetMinSize(wxSize(wanted.x + scrollBar, -1));
+    InvalidateBestSize();
+    pageScroller_->FitInside();
+    // The window the editor lies in takes its new width; a scrolled pane
+    // grows the area it scrolls through.
+    if (wxWindow* parent = GetParent(); parent != nullptr && !IsTopLevel()) {
+        if (dynamic_cast<wxScrolledWindow*>(parent) != nullptr)
+            parent->FitInside();
+        parent->Layout();
+    }
 }
 
 // --- handlers ---

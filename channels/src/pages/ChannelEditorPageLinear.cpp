@@ -63,6 +63,8 @@ ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEdit
                           "calculate");
     chart_ = withLinearPageHelp(new gw::Chart2DView(this), "chart");
     chart_->applyThemeColours();
+    // A short page scrolls rather than squeezing the curve to a line.
+    chart_->SetMinSize(FromDIP(wxSize(160, 120)));
     auto* minimumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Minimum")), "inputRangeMinimumLabel");
     minimum_ = withLinearPageHelp(new gw::DoubleEdit(this, 0.0), "inputRangeMinimum");
     auto* maximumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Maximum")), "inputRangeMaximumLabel");

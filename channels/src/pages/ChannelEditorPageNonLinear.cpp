@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <channels/pages/ChannelEditorPageNonLinear.h>
 
 #include <channels/tables/FunctionTableEditorPanel.h>
@@ -55,9 +57,14 @@ ChannelEditorPageNonLinear::ChannelEditorPageNonLinear(wxWindow* parent) : Chann
     chart_ = new gw::Chart2DView(splitter_);
     withNonLinearPageHelp(chart_, "chart");
     chart_->applyThemeColours();
-    splitter_->setPanes(tableEditor_, chart_, 1);
     // Room for three nine-digit numbers and the grid's frame.
-    splitter_->setMinPaneLength(3 * wxClientDC(this).GetTextExtent(wxS("999999999")).x + 24);
+    const int paneLength = 3 * wxClientDC(this).GetTextExtent(wxS("999999999")).x + 24;
+    // The panes' least sizes make the page's, so that a small page scrolls
+    // rather than squeezing the table or the curve to a sliver.
+    tableEditor_->SetMinSize(wxSize(paneLength, std::max(FromDIP(160), tableEditor_->GetBestSize().y)));
+    chart_->SetMinSize(wxSize(paneLength, FromDIP(120)));
+    splitter_->setPanes(tableEditor_, chart_, 1);
+    splitter_->setMinPaneLength(paneLength);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(heading, 0, wxEXPAND | wxALL, spacing);

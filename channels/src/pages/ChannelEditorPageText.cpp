@@ -86,6 +86,8 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     // The least width is the list's alone; the empty pane may shrink to nothing.
     const int minimum = 3 * GetTextExtent("9999999999999999999").GetWidth() + 24;
     listPane->SetMinSize(wxSize(minimum, -1));
+    // The splitter keeps every pane its least length: the page's width counts it.
+    emptyPane->SetMinSize(wxSize(splitter_->minPaneLength(), -1));
     // Room for the advanced form's three columns beside the buttons.
     const int buttons = gridEditor_->buttonSizer() ? gridEditor_->buttonSizer()->CalcMin().GetWidth() : 0;
     splitter_->setSizes(std::max(minimum, buttons + gw::scaleByDpi(this, 400)), -1);

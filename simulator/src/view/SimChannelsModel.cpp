@@ -1,9 +1,15 @@
 #include "simulator/view/SimChannelsModel.h"
 
+#include <memory>
+
+#include <wx/app.h>
 #include <wx/window.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelTraitsRenderer.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/text/Validator.h"
 #include "zarn/gui/wx/values/AbstractKnobEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
 
@@ -37,6 +43,35 @@ double simEditValueAsDouble(const Variant& value)
         return 0;
     }
 }
+
+// Numbers within the knob's ends. A number past them stays typed (it may
+// still become one within, as "1" does on the way to "15") but is never
+// taken: the edit keeps its value instead of moving to the nearer end.
+class SimRangeValidator : public gw::Validator {
+public:
+    SimRangeValidator(double minimum, double maximum) : minimum_(minimum), maximum_(maximum) {}
+
+    State validate(const String& text, int position) const override
+    {
+        const State number = numbers_.validate(text, position);
+        if (number != Acceptable)
+            return number;
+        return isWithin(text) ? Acceptable : Intermediate;
+    }
+
+    bool isWithin(const String& text) const
+    {
+        bool ok = false;
+        const double x = text.toDouble(&ok);
+        return ok && x >= minimum_ && x <= maximum_;
+    }
+    bool isNumber(const String& text) const { return numbers_.validate(text, 0) == Acceptable; }
+
+private:
+    gw::DoubleValidator numbers_;
+    double minimum_;
+    double maximum_;
+};
 
 } // namespace
 
@@ -113,6 +148,27 @@ wxWindow* SimChannelsModelTraits::createValueEditor(SimChannelPtr& row, const za
         knob->valueChanged.connect(knob, [this, slot, row](double turned) {
             if (slot.ownerAlive())
                 runSlot(slot, false, [&] { applyEdit(*row, Variant(turned)); });
+        });
+        const zarn::RCPtr<SimRangeValidator> range(new SimRangeValidator(row->minimum(), row->maximum()));
+        knob->setValidator(range);
+        // What the user typed last, before the edit fell back to its value.
+        auto typed = std::make_shared<String>();
+        knob->edit().textEdited.connect(knob, [typed](const String& text) { *typed = text; });
+        // Return ends the edit as in the other cells; a number past the ends says why it was not taken.
+        connectEnterCloses(knob->edit(), params);
+        wxWindow* parent = params.parent;
+        knob->edit().enterPressed.connect(knob, [range, typed, row, parent](const String&) {
+            if (!range->isNumber(*typed) || range->isWithin(*typed))
+                return;
+            const String text = zarn::translate(u"%0 is outside the range of %1: %2 to %3.")
+                                    .arg(*typed)
+                                    .arg(row->displayName())
+                                    .arg(String::number(row->minimum(), 'g', -1))
+                                    .arg(String::number(row->maximum(), 'g', -1))
+                                    .str();
+            // After the cell's editor has gone.
+            wxWeakRef<wxWindow> owner(parent);
+            wxTheApp->CallAfter([text, owner] { gw::messageBoxOrQueue(text, owner.get()); });
         });
         return knob;
     }

@@ -10,6 +10,8 @@
 #include "setup/displays/DisplayTypeInfo.h"
 #include "setup/document/Setup.h"
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 
 namespace simulator {
@@ -36,6 +38,7 @@ SimPluginSelector::SimPluginSelector(wxWindow* parent, SimPluginScanner scanner)
         SetMinSize(wxSize(gw::textWidth(*dc, String(u"ZARN_DISPLAY.00x00_XYZ")) + 8, -1));
     }
     setHint(zarn::translate(u"No Firmware Selected").str());
+    drawsHint_ = gw::isDarkTheme();
 }
 
 void SimPluginSelector::setSetup(const std::shared_ptr<Setup>& setup)
@@ -67,6 +70,9 @@ void SimPluginSelector::refresh(const std::vector<String>& names)
         appendItem(zarn::translate(u"%0 %1").arg(entry->name).arg(zarn::fromUtf8(entry->version.text())).str(),
                    new SimPluginClientData(*entry));
     setSelection(row ? int(*row) : 0);
+    // With nothing to choose the field says so, not a blank box.
+    if (!drawsHint_ && !selectedEntry())
+        wxComboCtrl::SetText(gw::toWx(hint()));
 }
 
 const SimPluginEntry* SimPluginSelector::selectedEntry() const

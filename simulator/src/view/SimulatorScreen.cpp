@@ -168,6 +168,9 @@ zarn::String SimulatorScreen::statusText() const
         return simulator->hostLog();
     if (!simulator || !simulator->hostStarted())
         return zarn::translate(u"Simulator is not running").str();
+    // Started, but the host has not handed over its screen yet.
+    if (!simulator->sharedMemory())
+        return zarn::translate(u"Waiting for the simulator host...").str();
     return {};
 }
 
@@ -189,12 +192,21 @@ void SimulatorScreen::paint(wxDC& dc)
             context.drawBitmap(frame_);
     }
 
-    ++paintCount_;
     const uint64_t now = clock_.now();
-    if (now - lastFigure_ > 1000) {
-        fps_ = paintCount_ / (double(now - lastFigure_) / 1000.0);
+    // Only a running host's frames make a rate: idle repaints (a resize, the
+    // pointer) and the picture left after a stop or a failure show 0.
+    const Simulator* simulator = simulator_.get();
+    if (!simulator || !simulator->hostStarted() || !simulator->sharedMemory()) {
+        fps_ = 0;
         paintCount_ = 0;
         lastFigure_ = now;
+    } else {
+        ++paintCount_;
+        if (now - lastFigure_ > 1000) {
+            fps_ = paintCount_ / (double(now - lastFigure_) / 1000.0);
+            paintCount_ = 0;
+            lastFigure_ = now;
+        }
     }
     const double shown = helpGeneration && fps_ != 0 ? 24.0 : fps_;
     const wxSize client = GetClientSize();

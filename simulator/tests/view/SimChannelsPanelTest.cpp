@@ -27,6 +27,7 @@
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -199,6 +200,39 @@ TEST_F(SimChannelsPanelTest, ANumberTypedIntoTheValueCellIsTheChannelsValue)
     ASSERT_TRUE(zarn::test::waitUntil([&] { return row("Plain")->value().toDouble() == 42.0; }))
         << zarn::toUtf8(row("Plain")->valueText());
     EXPECT_EQ(zarn::toUtf8(source(1, "Plain")->value().toString()), "42");
+}
+
+// A channel with a range is edited with a knob: a number typed within it is
+// the value and Return ends the edit; one past its ends is refused with the
+// range, not moved to the nearer end without a word.
+TEST_F(SimChannelsPanelTest, ANumberTypedIntoAKnobIsTakenWithinItsRangeAndRefusedPastIt)
+{
+    panel_->setUsedOnly(false);
+    const int at = gridRow("Ratio");
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    struct Typed {
+        const char* keys;
+        double value;
+        std::vector<std::string> said;
+    };
+    // The channel keeps whole numbers; the knob's end, 1.5, would be kept as 1.
+    for (const Typed& typed : {Typed{"0", 0, {}},
+                               Typed{"1234", 0, {"1234 is outside the range of Ratio: 0 to 1.5."}}}) {
+        SCOPED_TRACE(typed.keys);
+        zarn::test::MessageBoxAnswers answers(std::vector<int>(typed.said.size(), wxID_OK));
+        zarn::test::clickCell(*panel_->grid(), at, 1);
+        zarn::test::pressKey(WXK_F2);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return panel_->grid()->editor() != nullptr; }));
+        ASSERT_NE(dynamic_cast<zarn::gui::wx::KnobEdit*>(panel_->grid()->editor()), nullptr);
+        zarn::test::typeKeys(typed.keys);
+        zarn::test::pressKey(WXK_RETURN);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return panel_->grid()->editor() == nullptr; }))
+            << "Return leaves the knob open";
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() == typed.said.size(); }));
+        EXPECT_EQ(answers.texts, typed.said);
+        EXPECT_DOUBLE_EQ(row("Ratio")->value().toDouble(), typed.value) << zarn::toUtf8(row("Ratio")->valueText());
+    }
 }
 
 TEST_F(SimChannelsPanelTest, WatchingIsKeptByNameAndUntickingHidesTheRowWhileWatchedOnly)

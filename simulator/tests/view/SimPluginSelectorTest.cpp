@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "simulator/view/SimPluginSelector.h"
 #include "zarn/os/Path.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -120,6 +123,46 @@ TEST_F(SimPluginSelectorTest, AModelPartThatIsNoNumberSkipsOnlyThatFile)
     make();
     selector_->refresh({u"Alpha"});
     EXPECT_EQ(rows(), std::vector<std::string>{"Alpha 1-1"});
+}
+
+// With no plug-in for the display the box says so in either theme, rather
+// than standing empty.
+TEST_F(SimPluginSelectorTest, AnEmptyListShowsNoFirmwareSelectedInBothThemes)
+{
+    put("program/sim/Beta.2-5.so");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        make();
+        selector_->SetSize(wxSize(260, selector_->GetBestSize().y));
+        selector_->refresh({u"Gamma"});
+        ASSERT_EQ(selector_->selectedEntry(), nullptr);
+        // The field left of the drop-down button, inside the frame: text
+        // drawn there brings more than its background's colour.
+        const auto fieldColours = [this] {
+            const wxImage image = zarn::test::controlBitmap(*selector_).ConvertToImage();
+            std::set<unsigned> colours;
+            for (int y = 8; image.IsOk() && y < image.GetHeight() - 8; ++y)
+                for (int x = 8; x < image.GetWidth() / 2; ++x)
+                    colours.insert(unsigned{image.GetRed(x, y)} << 16 | unsigned{image.GetGreen(x, y)} << 8 |
+                                   image.GetBlue(x, y));
+            return colours.size();
+        };
+        zarn::test::waitUntil([&] { return fieldColours() >= 3; }, std::chrono::seconds(2));
+        const size_t colours = fieldColours();
+        EXPECT_GE(colours, 3u) << "the box stands empty";
+        EXPECT_TRUE(zarn::test::saveControlPng(*selector_, dark ? "sim-firmware-none-dark" : "sim-firmware-none-light"));
+        // A plug-in for the display, once there, is chosen and shown.
+        put("program/sim/Gamma.1-0.so");
+        selector_->refresh({u"Gamma"});
+        ASSERT_NE(selector_->selectedEntry(), nullptr);
+        EXPECT_EQ(zarn::toUtf8(selector_->text()), "Gamma 1-0");
+        std::filesystem::remove(file("program/sim/Gamma.1-0.so"));
+        selector_->refresh({u"Gamma"});
+        EXPECT_EQ(selector_->selectedEntry(), nullptr);
+        selector_->Destroy();
+        zarn::test::drainEvents();
+    }
 }
 
 } // namespace

@@ -130,6 +130,8 @@ public:
     void selectType(ChannelSensorType type, bool convert = false);
     // The page shown; null when none is.
     ChannelEditorPage* currentPage() const;
+    // Sizes the page's scrolled window to the shown page.
+    void fitPage();
     const std::map<ChannelSensorType, ChannelEditorPage*>& pageCache() const noexcept { return pages_; }
     void updatePrimaryInputModel();
 
@@ -162,6 +164,8 @@ public:
     zarn::gui::wx::RichTextEdit* infoText() const noexcept { return infoText_; }
     zarn::gui::wx::IconLabel* sharedStatus() const noexcept { return sharedStatus_; }
     zarn::gui::wx::PageContainer* pageArea() const noexcept { return pageArea_; }
+    // The window the conversion page scrolls in when it does not fit.
+    wxScrolledWindow* pageScroller() const noexcept { return pageScroller_; }
 
     // The unit-preferences button asks the program's main window.
     zarn::Signal0 unitPreferencesRequested;

@@ -31,6 +31,8 @@ public:
 
 private:
     SimPluginScanner scanner_;
+    // The dark face draws the hint itself; the toolkit's read-only box does not.
+    bool drawsHint_ = false;
 };
 
 } // namespace simulator
