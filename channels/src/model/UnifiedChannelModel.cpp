@@ -418,14 +418,13 @@ void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const S
 
 void UnifiedChannelModel::onUnifiedRemoved(Channel& channel)
 {
-    const auto at = std::find_if(channels_.begin(), channels_.end(),
-                                 [&](const std::shared_ptr<UnifiedChannel>& held) { return held.get() == &channel; });
-    if (at == channels_.end())
+    const auto* own = dynamic_cast<const UnifiedChannel*>(&channel);
+    if (!own || !holdsRow(*own))
         return;
     // Kept until the erase is done: the channel dies as this slot returns.
-    const std::shared_ptr<UnifiedChannel> dying = *at;
-    const auto row = static_cast<size_t>(at - channels_.begin());
-    channels_.erase(at);
+    const size_t row = own->row_;
+    const std::shared_ptr<UnifiedChannel> dying = channels_[row];
+    channels_.erase(channels_.begin() + static_cast<std::ptrdiff_t>(row));
     renumberRows(row);
     markChanged();
 }
@@ -639,10 +638,9 @@ UnifiedChannel* UnifiedChannelModel::unifiedOfItem(const zarn::RCPtr<SetupItem>&
 
 std::shared_ptr<UnifiedChannel> UnifiedChannelModel::sharedOf(const ::UnifiedChannel* channel) const
 {
-    for (const std::shared_ptr<UnifiedChannel>& held : channels_)
-        if (held.get() == channel)
-            return held;
-    return nullptr;
+    // Each channel knows its row: no scan, which made imports quadratic.
+    const auto* own = dynamic_cast<const UnifiedChannel*>(channel);
+    return own && holdsRow(*own) ? channels_[own->row_] : nullptr;
 }
 
 zarn::RefCountedGuardedPtr<ChannelFilterModel> UnifiedChannelModel::getFilterModel(uint32_t flags)
