@@ -1756,6 +1756,59 @@ TEST_F(AppMainFrameTest, TheCheckListDocksBelowTheConfigureTabAndItsSashAndClose
 // site, then Escape and the release: the drag ends where Escape was pressed
 // and the window stays docked where it was. The keyboard stays with the
 // drag, not with a field of the page behind it.
+namespace {
+
+// The docked window's caption pressed by the pointer, dragged past the start
+// (the drag's clock moved on) and onto the main window's left dock site,
+// where the pointer rests with the button held. Null when a step failed.
+vantic::panels::DockSite* dragCaptionOntoTheLeftSite(wxUIActionSimulator& sim, zarn::test::InputArrivals& arrivals,
+                                                     vantic::panels::MainDockPanelDocking& dock,
+                                                     vantic::panels::DockedWindow& docked, double& clockMs,
+                                                     std::chrono::milliseconds limit)
+{
+    namespace vp = vantic::panels;
+    const auto& engine = gw::DragEventHandler::instance();
+    const wxPoint start = docked.caption()->ClientToScreen(wxPoint(30, docked.caption()->GetClientSize().y / 2));
+    if (!zarn::test::movePointer(sim, start, limit) || !arrivals.press(sim, limit) ||
+        !zarn::test::waitUntil([&] { return engine.isDragging(&dock); }, limit)) {
+        ADD_FAILURE() << "the caption's press did not start a drag";
+        return nullptr;
+    }
+    clockMs += 1000;
+    int step = 0;
+    zarn::test::waitUntil(
+        [&] {
+            if (dock.dragTracker() != nullptr || !engine.isDragging(&dock))
+                return true;
+            ++step;
+            zarn::test::movePointer(sim, start + wxPoint(20 + step % 2 * 10, -40 - step % 2 * 10), limit);
+            return dock.dragTracker() != nullptr;
+        },
+        limit);
+    if (dock.dragTracker() == nullptr) {
+        ADD_FAILURE() << "the drag showed no dock sites";
+        return nullptr;
+    }
+    vp::DockSite* left = nullptr;
+    for (vp::DockSite* site : dock.dragTracker()->sites())
+        if (site->component() == &dock && site->position() == vp::DockPosition::Left)
+            left = site;
+    if (left == nullptr) {
+        ADD_FAILURE() << "no left site on the main window";
+        return nullptr;
+    }
+    const wxRect site = left->GetScreenRect();
+    if (!zarn::test::movePointer(sim, site.GetPosition() + wxPoint(site.width / 2, site.height / 2), limit) ||
+        !zarn::test::waitUntil(
+            [&] { return dock.dragTracker() != nullptr && dock.dragTracker()->hoveredSite() == left; }, limit)) {
+        ADD_FAILURE() << "the pointer did not rest on the left site";
+        return nullptr;
+    }
+    return left;
+}
+
+} // namespace
+
 TEST_F(AppMainFrameTest, EscapeDuringACaptionDragCancelsItAndTheReleaseDocksNothing)
 {
     namespace vp = vantic::panels;
@@ -1783,31 +1836,8 @@ TEST_F(AppMainFrameTest, EscapeDuringACaptionDragCancelsItAndTheReleaseDocksNoth
     wxUIActionSimulator sim;
     zarn::test::InputArrivals arrivals;
     const auto& engine = gw::DragEventHandler::instance();
-    const wxPoint start = docked->caption()->ClientToScreen(wxPoint(30, docked->caption()->GetClientSize().y / 2));
-    ASSERT_TRUE(zarn::test::movePointer(sim, start, kLimit));
-    ASSERT_TRUE(arrivals.press(sim, kLimit));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return engine.isDragging(dock); }, kLimit));
-    clockMs += 1000;
-    int step = 0;
-    ASSERT_TRUE(zarn::test::waitUntil(
-        [&] {
-            if (dock->dragTracker() != nullptr || !engine.isDragging(dock))
-                return true;
-            ++step;
-            zarn::test::movePointer(sim, start + wxPoint(20 + step % 2 * 10, -40 - step % 2 * 10), kLimit);
-            return dock->dragTracker() != nullptr;
-        },
-        kLimit));
-    ASSERT_NE(dock->dragTracker(), nullptr);
-    vp::DockSite* left = nullptr;
-    for (vp::DockSite* site : dock->dragTracker()->sites())
-        if (site->component() == dock && site->position() == vp::DockPosition::Left)
-            left = site;
+    vp::DockSite* left = dragCaptionOntoTheLeftSite(sim, arrivals, *dock, *docked, clockMs, kLimit);
     ASSERT_NE(left, nullptr);
-    const wxRect site = left->GetScreenRect();
-    ASSERT_TRUE(zarn::test::movePointer(sim, site.GetPosition() + wxPoint(site.width / 2, site.height / 2), kLimit));
-    ASSERT_TRUE(zarn::test::waitUntil(
-        [&] { return dock->dragTracker() != nullptr && dock->dragTracker()->hoveredSite() == left; }, kLimit));
     EXPECT_TRUE(arrivals.type(sim, WXK_ESCAPE, wxMOD_NONE, kLimit));
     zarn::test::waitUntil([&] { return !engine.isActive(); }, std::chrono::milliseconds(3000));
     EXPECT_FALSE(engine.isActive()) << "Escape ended the drag; the focus was on "
@@ -1855,36 +1885,11 @@ TEST_F(AppMainFrameTest, AWindowDraggedToTheLeftAndPinnedIsBackThereAfterARestar
     zarn::test::drainEvents();
     ASSERT_EQ(dock->dockSideOf(docked), vp::DockPosition::Bottom);
 
-    // The caption pressed and dragged past the start.
     wxUIActionSimulator sim;
     zarn::test::InputArrivals arrivals;
-    const auto& engine = gw::DragEventHandler::instance();
-    const wxPoint start = docked->caption()->ClientToScreen(wxPoint(30, docked->caption()->GetClientSize().y / 2));
-    ASSERT_TRUE(zarn::test::movePointer(sim, start, kLimit));
-    ASSERT_TRUE(arrivals.press(sim, kLimit));
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return engine.isDragging(dock); }, kLimit));
-    clockMs += 1000;
-    int step = 0;
-    ASSERT_TRUE(zarn::test::waitUntil(
-        [&] {
-            if (dock->dragTracker() != nullptr || !engine.isDragging(dock))
-                return true;
-            ++step;
-            zarn::test::movePointer(sim, start + wxPoint(20 + step % 2 * 10, -40 - step % 2 * 10), kLimit);
-            return dock->dragTracker() != nullptr;
-        },
-        kLimit));
-    ASSERT_NE(dock->dragTracker(), nullptr);
-    // Onto the main window's left site.
-    vp::DockSite* left = nullptr;
-    for (vp::DockSite* site : dock->dragTracker()->sites())
-        if (site->component() == dock && site->position() == vp::DockPosition::Left)
-            left = site;
+    // The caption pressed, dragged past the start and onto the main window's left site.
+    vp::DockSite* left = dragCaptionOntoTheLeftSite(sim, arrivals, *dock, *docked, clockMs, kLimit);
     ASSERT_NE(left, nullptr);
-    const wxRect site = left->GetScreenRect();
-    ASSERT_TRUE(zarn::test::movePointer(sim, site.GetPosition() + wxPoint(site.width / 2, site.height / 2), kLimit));
-    ASSERT_TRUE(zarn::test::waitUntil(
-        [&] { return dock->dragTracker() != nullptr && dock->dragTracker()->hoveredSite() == left; }, kLimit));
     ASSERT_TRUE(arrivals.release(sim, kLimit));
     ASSERT_TRUE(zarn::test::waitUntil(
         [&] { return docked->state() == vp::DockState::Docked && dock->dragTracker() == nullptr; }, kLimit));
