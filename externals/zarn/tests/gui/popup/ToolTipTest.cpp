@@ -264,8 +264,12 @@ TEST_F(ToolTipServiceTest, AClickOrAWindowMoveHidesTheTipUntilThePointerMoves)
 // going away each take it at once, before its time runs out.
 TEST_F(ToolTipServiceTest, ThePointerLeavingAWindowOpeningOrItsWindowGoingTakeTheTip)
 {
+    // Each time to another point of the window: a pointer already resting
+    // there sends no motion, and a window that closed over it leaves the
+    // service tracking nothing until one comes.
+    int showing = 0;
     const auto shown = [&] {
-        if (!pointTo(first_))
+        if (!pointTo(first_, wxPoint(20 + 6 * (++showing % 2), 20)))
             return false;
         tickAt(clock_.ms + 600);
         return tipShown();
