@@ -220,6 +220,14 @@ TEST_F(ConfigPageSidebarTest, AShortStripScrollsBesideItsIcons)
                 tab->SetSize(frame_->GetClientSize());
                 settle();
                 gw::ModelGridAuto* list = sidebar->list();
+                // The strip widens or narrows after its size event, which a
+                // loaded toolkit hands on late.
+                zarn::test::waitUntil([&] {
+                    wxYield();
+                    const int iconRight = list->cellRect(0, 0).x + sidebar->rowHeight();
+                    return list->viewport()->GetClientSize().x >= iconRight &&
+                           (height != 600 || sidebar->GetSize().x == sidebar->widthFor(expanded) + 1);
+                });
                 const wxRect cell = list->cellRect(0, 0);
                 const wxSize client = list->viewport()->GetClientSize();
                 const int iconRight = cell.x + sidebar->rowHeight();
