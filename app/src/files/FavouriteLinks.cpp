@@ -32,7 +32,12 @@ FavouriteLinkTraits::FavouriteLinkTraits()
     const auto display = [](const FavouriteLink& row) { return row.displayText(); };
     column.textFn = display;
     column.roleTextFns[zarn::kDisplayRole] = display;
-    column.roleTextFns[zarn::kToolTipRole] = [](const FavouriteLink& row) { return row.target.fileSystemPath(); };
+    // The folder, so that favourites of one name can be told apart; a folder
+    // that is gone is named as the link wrote it.
+    column.toolTipFn = [](const FavouriteLink& row) {
+        const String path = row.target.fileSystemPath();
+        return path.empty() ? row.targetPath : path;
+    };
     column.roleValueFns[zarn::kDisplayRole] = [display](const FavouriteLink& row) {
         return zarn::Variant(display(row));
     };

@@ -16,6 +16,9 @@
 #include "files/FileBrowserPanel.h"
 #include "files/FileBrowserToolBar.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/combo/ModelGridComboPopup.h"
+#include "zarn/gui/wx/grid/AbstractModelGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "opalite/Session.h"
 #include "opalite5/Identifiers.h"
@@ -1004,6 +1007,92 @@ TEST_F(BrowseSetupDialogTest, ToolBarFavouritesAreAddedRemovedAndChosen)
         bar.favouritesCombo()->setCurrentIndex(zarn::ModelIndex(0, 0));
         ASSERT_EQ(box.texts.size(), 1u);
         EXPECT_EQ(box.texts[0], "The folder \"" + folder_.file("a") + "\" does not exist.");
+    }
+}
+
+// Two favourites of one name for two folders, added with the tool: the open
+// list shows the names as given, the row under the pointer tips its folder,
+// and a click on each row goes to that row's folder.
+TEST_F(BrowseSetupDialogTest, ToolBarFavouritesOfOneNameTipTheirFoldersInTheOpenList)
+{
+    folder_.put("racing/a/x.zvs");
+    folder_.put("testing/a/y.zvs");
+    folder_.put("c/z.zvs");
+    struct Row {
+        const char* name;
+        String folder;
+    };
+    const Row rows[] = {{"Circuit", folder_.at("racing/a")}, {"Circuit", folder_.at("testing/a")}, {"Other", folder_.at("c")}};
+    const int count = static_cast<int>(std::size(rows));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+        FileBrowserToolBar& bar = *dialog.toolBar();
+        useFreshFavourites(bar, folder_.at(dark ? "favourites-dark" : "favourites-light"));
+        {
+            std::vector<std::string> names;
+            for (const Row& row : rows)
+                names.push_back(row.name);
+            NamePromptAnswer answers(names);
+            for (const Row& row : rows) {
+                dialog.browser()->navigate(zarn::ShellPath(row.folder));
+                click(bar, FileBrowserToolBar::kAddFavourite);
+            }
+            ASSERT_EQ(answers.titles.size(), std::size(rows));
+        }
+        ASSERT_EQ(favouriteRows(bar), count);
+
+        const zarn::test::UiInputLock lock;
+        dialog.Move(zarn::test::inputAreaFor(dialog.GetSize()));
+        ASSERT_TRUE(zarn::test::activate(dialog));
+        zarn::gui::wx::ModelComboBox& combo = *bar.favouritesCombo();
+        zarn::gui::wx::AbstractModelGrid& grid = *combo.popup().grid();
+        wxUIActionSimulator sim;
+        const auto open = [&] {
+            combo.ShowPopup();
+            return zarn::test::waitUntil([&] { return combo.IsPopupShown() && grid.viewport()->IsShownOnScreen(); });
+        };
+        const auto pointAt = [&](int row) {
+            const wxRect cell = grid.cellRect(row, 0);
+            const wxPoint at = grid.viewport()->ClientToScreen(cell.GetPosition() + wxPoint(10, cell.height / 2));
+            return zarn::test::movePointer(sim, at) &&
+                   zarn::test::waitUntil([&] { return combo.popup().hoverIndex().row() == row; });
+        };
+
+        ASSERT_TRUE(open());
+        ASSERT_EQ(grid.rowAxis().count(), count);
+        // Bottom to top: a tip opens below the pointer, never over the next row.
+        for (int row = count - 1; row >= 0; --row) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(pointAt(row));
+            zarn::test::drainEvents();
+            EXPECT_EQ(zarn::toUtf8(grid.cellText(row, 0)), rows[row].name) << "the name as the user gave it";
+            EXPECT_EQ(grid.viewport()->GetToolTipText().utf8_string(), zarn::toUtf8(rows[row].folder));
+            EXPECT_EQ(bar.favourites().item(row).name, zarn::fromUtf8(rows[row].name));
+        }
+        grid.Update();
+        EXPECT_TRUE(zarn::test::saveControlPng(combo.popup(), dark ? "favourites-of-one-name-dark" : "favourites-of-one-name-light"));
+        combo.HidePopup();
+        zarn::test::drainEvents();
+
+        // Each row chosen with a click goes to its own folder, from wherever the browser is.
+        for (const int row : {0, 1, 2, 0}) {
+            SCOPED_TRACE(row);
+            dialog.browser()->navigate(zarn::ShellPath(folder_.root()));
+            ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
+            ASSERT_TRUE(open());
+            ASSERT_TRUE(pointAt(row));
+            zarn::test::InputArrivals arrivals;
+            sim.MouseDown();
+            ASSERT_TRUE(arrivals.release(sim));
+            ASSERT_TRUE(zarn::test::waitUntil([&] { return !combo.IsPopupShown(); }));
+            zarn::test::drainEvents();
+            EXPECT_EQ(dialog.currentPath(), rows[row].folder);
+            EXPECT_EQ(combo.currentIndex().row(), row);
+        }
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
+        dialog.Hide();
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "files/FavouriteLinkFile.h"
 #include "files/FavouriteLinks.h"
@@ -141,6 +143,30 @@ TEST_F(FavouriteLinksTest, AddedFavouritesAreThereAfterReloading)
     for (int row = 0; row < 3; ++row)
         same += again.item(row).name == u"Same" ? 1 : 0;
     EXPECT_EQ(same, 2);
+}
+
+// Favourites of one name are told apart by their tips: each row's folder,
+// also when the folder is gone by the next start.
+TEST_F(FavouriteLinksTest, EachRowTipsItsFolderAlsoWhenTheFolderIsGone)
+{
+    FavouriteLinks links;
+    links.load(favourites());
+    String error;
+    ASSERT_TRUE(links.add(folder("a"), u"Same", error)) << zarn::toUtf8(error);
+    ASSERT_TRUE(links.add(folder("b"), u"Same", error)) << zarn::toUtf8(error);
+    const auto tip = [](const FavouriteLinks& model, int row) {
+        return zarn::toUtf8(model.text(model.index(row, 0, zarn::ModelIndex::invalid()), zarn::kToolTipRole));
+    };
+    EXPECT_EQ(tip(links, 0), zarn::toUtf8(at("a")));
+    EXPECT_EQ(tip(links, 1), zarn::toUtf8(at("b")));
+
+    fs::remove_all(dir() / "a");
+    FavouriteLinks again;
+    again.load(favourites());
+    ASSERT_EQ(again.rowCount(zarn::ModelIndex::invalid()), 2);
+    std::vector<std::string> tips{tip(again, 0), tip(again, 1)};
+    std::sort(tips.begin(), tips.end());
+    EXPECT_EQ(tips, (std::vector<std::string>{zarn::toUtf8(at("a")), zarn::toUtf8(at("b"))}));
 }
 
 TEST_F(FavouriteLinksTest, ASortingViewOrdersRowsByTheirDisplayText)
