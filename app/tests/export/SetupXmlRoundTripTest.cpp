@@ -150,8 +150,10 @@ protected:
 
 TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
 {
-    const std::vector<fs::path> setups = {projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-fd.vx6-43.zvs"),
-                                          projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-ids.vx24.zvs")};
+    std::vector<fs::path> setups;
+    for (const char* name : {"can-fd.vx6-43.zvs", "can-ids.vx24.zvs", "can-transmit.vx24.zvs", "events.ovkvx7.zvs",
+                             "events.vx24.zvs", "legacy.vx24.zvs", "legacy-ring.vx24.zvs", "monitor.vx24.zvs"})
+        setups.push_back(projectSetup(VANTIC_CHECK_FIXTURES_DIR, name));
     for (const fs::path& setup : setups) {
         SCOPED_TRACE(setup.filename().string());
         openCopy(setup);
