@@ -68,8 +68,8 @@ protected:
     {
         vantic::frame::installProgramServices();
         previousUi_ = ex::setSetupExchangeUi(&ui_);
-        scratch_ = fs::temp_directory_path() / "vantic-xml-round-trip";
-        fs::remove_all(scratch_);
+        // A folder of its own: other runs of this program may be under way.
+        scratch_ = scratchDir_.dir();
         fs::create_directories(scratch_ / "documents");
         previousDocuments_ = zarn::documentsOverride();
         zarn::documentsOverride() = zarn::fromUtf8((scratch_ / "documents").string());
@@ -85,7 +85,6 @@ protected:
         settings_.uninstall();
         zarn::documentsOverride() = previousDocuments_;
         ex::setSetupExchangeUi(previousUi_);
-        fs::remove_all(scratch_);
     }
 
     // File > Open of a copy of the file; what the open itself asks (a
@@ -142,6 +141,7 @@ protected:
     AnsweringExchangeUi ui_;
     ex::SetupExchangeUi* previousUi_ = nullptr;
     ExportTestSettings settings_;
+    zarn::test::TempDir scratchDir_{"vantic-xml-round-trip"};
     fs::path scratch_;
     zarn::String previousDocuments_;
 };
@@ -150,8 +150,10 @@ protected:
 
 TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
 {
-    const std::vector<fs::path> setups = {projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-fd.vx6-43.zvs"),
-                                          projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-ids.vx24.zvs")};
+    std::vector<fs::path> setups;
+    for (const char* name : {"can-fd.vx6-43.zvs", "can-ids.vx24.zvs", "can-transmit.vx24.zvs", "events.ovkvx7.zvs",
+                             "events.vx24.zvs", "legacy.vx24.zvs", "legacy-ring.vx24.zvs", "monitor.vx24.zvs"})
+        setups.push_back(projectSetup(VANTIC_CHECK_FIXTURES_DIR, name));
     for (const fs::path& setup : setups) {
         SCOPED_TRACE(setup.filename().string());
         openCopy(setup);

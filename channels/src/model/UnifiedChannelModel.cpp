@@ -164,6 +164,7 @@ void UnifiedChannelModel::rebuild()
             if (SetupChannel* live = channel.get(); live && !live->isDetached())
                 ensureUnified(*live);
     }
+    followMasterOrder();
     refreshDirty();
     {
         SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
@@ -393,14 +394,7 @@ void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const S
     }
     // Rows follow the setup channels' order: find the neighbours of `first`.
     for (size_t i = channels_.size(); i-- > 0;) {
-        int lowest = -1;
-        for (const UnifiedChannel::Slot slot :
-             {UnifiedChannel::UnitsSlot, UnifiedChannel::SetupSlot, UnifiedChannel::RawSlot, UnifiedChannel::RevertSlot})
-            if (const SetupChannel* member = channels_[i]->member(slot)) {
-                const int at = master_.indexOf(member);
-                if (at >= 0 && (lowest < 0 || at < lowest))
-                    lowest = at;
-            }
+        const int lowest = firstMasterRow(*channels_[i]);
         if (lowest == k + 1) {
             channels_.insert(channels_.begin() + static_cast<std::ptrdiff_t>(i), std::move(channel));
             renumberRows(i);
@@ -414,6 +408,43 @@ void UnifiedChannelModel::place(std::shared_ptr<UnifiedChannel> channel, const S
     }
     channels_.push_back(std::move(channel));
     renumberRows(channels_.size() - 1);
+}
+
+int UnifiedChannelModel::firstMasterRow(const UnifiedChannel& channel) const
+{
+    int lowest = -1;
+    for (const UnifiedChannel::Slot slot :
+         {UnifiedChannel::UnitsSlot, UnifiedChannel::SetupSlot, UnifiedChannel::RawSlot, UnifiedChannel::RevertSlot})
+        if (const SetupChannel* member = channel.member(slot)) {
+            const int at = master_.indexOf(member);
+            if (at >= 0 && (lowest < 0 || at < lowest))
+                lowest = at;
+        }
+    return lowest;
+}
+
+void UnifiedChannelModel::followMasterOrder()
+{
+    // Only a move in the store (an undone one, an import placing a channel
+    // the new setup had) takes rows out of order; placing new rows keeps it.
+    std::vector<std::pair<int, std::shared_ptr<UnifiedChannel>>> rows;
+    rows.reserve(channels_.size());
+    bool sorted = true;
+    for (const std::shared_ptr<UnifiedChannel>& channel : channels_) {
+        // A row whose members are not listed (yet) stays behind the row before it.
+        int at = firstMasterRow(*channel);
+        if (at < 0)
+            at = rows.empty() ? -1 : rows.back().first;
+        sorted = sorted && (rows.empty() || rows.back().first <= at);
+        rows.emplace_back(at, channel);
+    }
+    if (sorted)
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t row = 0; row < rows.size(); ++row)
+        channels_[row] = std::move(rows[row].second);
+    renumberRows(0);
+    markChanged();
 }
 
 void UnifiedChannelModel::onUnifiedRemoved(Channel& channel)

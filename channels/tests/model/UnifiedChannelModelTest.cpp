@@ -92,6 +92,29 @@ TEST_F(UnifiedChannelModelTest, ANewChannelGetsARowInStoreOrder)
     EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Speed", "Oil", "Gear", "Channel 1"}));
 }
 
+// The row stands where its first member stands: a channel whose raw twin
+// stays behind keeps its row, one moved whole follows; undo moves them back.
+TEST_F(UnifiedChannelModelTest, AChannelMovedInTheStoreMovesItsRow)
+{
+    openPlain();
+    ASSERT_TRUE(unified(u"Gear").rawChannel());
+    const RCPtr<SetupGroup> group = setupChannel(u"Speed")->item()->parentGroup();
+    ASSERT_TRUE(group);
+    const auto moveToEnd = [&](const char16_t* name) {
+        SetupUndoScope scope(*model, String(u"Move"));
+        ASSERT_TRUE(setupChannel(name)->item()->moveTo(group->size() - 1));
+    };
+    moveToEnd(u"Speed");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Gear", "Speed"}));
+    moveToEnd(u"Gear");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Gear", "Speed"}));
+    moveToEnd(u"Gear:Value");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Speed", "Gear"}));
+    for (int step = 0; step < 3; ++step)
+        history.undo();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Speed", "Oil", "Gear"}));
+}
+
 TEST_F(UnifiedChannelModelTest, RenameRulesAndRefusals)
 {
     openPlain();

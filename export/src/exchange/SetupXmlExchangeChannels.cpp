@@ -83,6 +83,26 @@ zarn::GuardedPtr<Channel> liveChannelOf(SetupModel& setup, const zarn::RCPtr<Set
     return zarn::GuardedPtr<Channel>(setup.channelOfItem(item).get());
 }
 
+// A row of the channel list stands where its first member stands in the
+// store, so the companions the new setup made beside the item (its units
+// channel, raw twin, revert channel) go to the end with it, in their order.
+void moveAfterTheOthers(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
+{
+    using Unified = channels::UnifiedChannel;
+    std::vector<zarn::RCPtr<SetupItem>> items{item};
+    const zarn::GuardedPtr<Channel> channel = liveChannelOf(setup, item);
+    if (const auto* unified = channel ? dynamic_cast<const Unified*>(channel->unifiedChannel().get()) : nullptr) {
+        items.clear();
+        for (const Unified::Slot slot : {Unified::UnitsSlot, Unified::SetupSlot, Unified::RawSlot, Unified::RevertSlot})
+            if (const SetupChannel* member = unified->member(slot); member && !member->isDetached())
+                items.push_back(member->item());
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a->index() < b->index(); });
+    }
+    for (const zarn::RCPtr<SetupItem>& each : items)
+        if (const zarn::RCPtr<SetupGroup> group = each->parentGroup(); group && each->index() != group->size() - 1)
+            each->moveTo(group->size() - 1);
+}
+
 } // namespace
 
 // --- writing ---
@@ -367,8 +387,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     if (item) {
         // The new setup made it before the document's own channels; the
         // document's order is the list's, as new channels are appended.
-        if (const zarn::RCPtr<SetupGroup> group = item->parentGroup(); group && item->index() != group->size() - 1)
-            item->moveTo(group->size() - 1);
+        moveAfterTheOthers(setup_, item);
     } else {
         item = makePredefinedChannel(name, shiftLightAlarmFound);
         if (!item) {

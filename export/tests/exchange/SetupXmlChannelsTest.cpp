@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -209,6 +212,60 @@ TEST_F(SetupXmlChannelsTest, PredefinedChannelsAreMadeByName)
     EXPECT_EQ(alarm->tid(), TID_ALARM);
     EXPECT_TRUE(imported->findItemNamed(TID_OUTPUT, std::string("Alarm Page Trigger")));
 }
+
+// A document that puts predefined channels the new setup already has after
+// a channel of its own, or in another order than the new setup's.
+struct OrderCase {
+    const char* name;
+    const char* type;
+    std::vector<std::pair<const char*, const char*>> channels;
+};
+
+class ChannelOrderTest : public ExchangeTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(ChannelOrderTest, TheImportedListAndItsExportKeepTheDocumentsOrder)
+{
+    std::string body;
+    std::vector<std::string> names;
+    for (const auto& [name, attributes] : GetParam().channels) {
+        body += std::string("<channel ") + attributes + "><name>" + name + "</name></channel>";
+        names.emplace_back(name);
+    }
+    const SetupExchangeLog log = importText(document(GetParam().type, "<channels>" + body + "</channels>"));
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    auto* model = dynamic_cast<channels::UnifiedChannelModel*>(&imported->channelModel());
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> rows;
+    for (size_t row = 0; row < model->size(); ++row)
+        if (const std::string name = zarn::toUtf8(model->at(row)->name());
+            std::find(names.begin(), names.end(), name) != names.end())
+            rows.push_back(name);
+    EXPECT_EQ(rows, names);
+    const std::string xml = exportText(*imported);
+    std::vector<std::string> written;
+    for (size_t at = xml.find("<channels>"); (at = xml.find("<name>", at)) != std::string::npos; ++at) {
+        const std::string name = xml.substr(at + 6, xml.find("</name>", at) - at - 6);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            written.push_back(name);
+    }
+    EXPECT_EQ(written, names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ChannelOrderTest,
+    ::testing::Values(
+        OrderCase{"OwnChannelFirst", "VX24",
+                  {{"Boost", "type=\"Scalar\" output_type=\"1\""},
+                   {"Last Lap Time", "type=\"LapTime\" output_type=\"1\" predefined=\"1\""},
+                   {"EVENT MGR", "type=\"EventManager\" output_type=\"1\" predefined=\"1\""}}},
+        // GPSi_Speed is a units channel over GPSi_Speed:Sensor, which the
+        // document does not name; the row goes where the document puts it.
+        OrderCase{"ChannelWithACompanion", "OVK VX7",
+                  {{"Boost", "type=\"Scalar\" output_type=\"1\""},
+                   {"GPSi_Speed", "type=\"Scalar\" output_type=\"1\" predefined=\"1\""},
+                   {"EVENT MGR", "type=\"EventManager\" output_type=\"1\" predefined=\"1\""}}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SetupXmlChannelsTest, RecordOfEveryKindRoundTrips)
 {

@@ -139,6 +139,10 @@ private:
     UnifiedChannel* ensureUnified(SetupChannel& channel, int depth = 0);
     UnifiedChannel* createUnified(SetupChannel& channel);
     void place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first);
+    // The smallest row of the channel's members in the master list; -1 for none.
+    int firstMasterRow(const UnifiedChannel& channel) const;
+    // Rows back in the order of their first members after the store moved items.
+    void followMasterOrder();
     void onUnifiedRemoved(Channel& channel);
     std::shared_ptr<UnifiedChannel> sharedOf(const ::UnifiedChannel* channel) const;
     void detachFilterModels();
