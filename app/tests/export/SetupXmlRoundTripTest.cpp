@@ -26,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,9 @@ protected:
     {
         vantic::frame::installProgramServices();
         previousUi_ = ex::setSetupExchangeUi(&ui_);
-        scratch_ = fs::temp_directory_path() / "vantic-xml-round-trip";
+        // A folder of this process's own: another run of these tests on the
+        // same machine must not empty it under this one.
+        scratch_ = fs::temp_directory_path() / ("vantic-xml-round-trip-" + std::to_string(::getpid()));
         fs::remove_all(scratch_);
         fs::create_directories(scratch_ / "documents");
         previousDocuments_ = zarn::documentsOverride();
