@@ -609,7 +609,8 @@ TEST(MathProgramEval, TheBlockPlanGivesWhatTheInstructionListGives)
     log.addTyped(u"b", SampleRate::fromMilliseconds(10), b);
     log.add(u"slow", 100, ramp(30, -1.5, 0.125));
     // NaN against NaN of another sign and payload: which one an operation
-    // keeps follows its operand order.
+    // keeps is the compiler's choice of operand order, in either form, so
+    // only a NaN where the list gives one is asked for.
     std::vector<double> n(a.size(), 1.5);
     for (size_t i = 0; i < n.size(); ++i)
         if (std::isnan(a[i]) || i % 5 == 0)
@@ -701,8 +702,12 @@ TEST(MathProgramEval, TheBlockPlanGivesWhatTheInstructionListGives)
                         const MathValue& g = got[k].elements[i];
                         const MathValue& e = expected[k].elements[i];
                         ASSERT_EQ(toInt(g.kind), toInt(e.kind)) << "element " << i;
-                        ASSERT_EQ(g.payload, e.payload) << "element " << i << std::hexfloat << ": " << g.asReal()
-                                                        << " against " << e.asReal();
+                        if (g.kind == MathOp::Real && std::isnan(e.asReal()))
+                            ASSERT_TRUE(std::isnan(g.asReal())) << "element " << i << std::hexfloat << ": "
+                                                                << g.asReal() << " against " << e.asReal();
+                        else
+                            ASSERT_EQ(g.payload, e.payload) << "element " << i << std::hexfloat << ": "
+                                                            << g.asReal() << " against " << e.asReal();
                         ASSERT_EQ(g.extra, e.extra) << "element " << i;
                     }
                 }
