@@ -29,13 +29,12 @@ protected:
     void SetUp() override
     {
         previousUi_ = vantic::exporting::setExportSaveUi(&ui_);
-        scratch_ = std::filesystem::temp_directory_path() /
-                   ("vantic-export-program-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(scratch_);
+        // A folder of its own: another run of these tests may be under way.
+        scratch_ = scratchDir_.dir() / "files";
         std::filesystem::create_directories(scratch_);
         fixture_ = (scratch_ / "design-demo.zvs").string();
         std::filesystem::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/design-demo.zvs", fixture_);
-        settings_.install(scratch_.string() + "-settings.xml");
+        settings_.install((scratchDir_.dir() / "settings.xml").string());
         MainFrameProgramTest::SetUp();
     }
     void TearDown() override
@@ -56,6 +55,7 @@ protected:
     ExportTestSettings settings_;
     RecordingSaveUi ui_;
     vantic::exporting::ExportSaveUi* previousUi_ = nullptr;
+    zarn::test::TempDir scratchDir_{"vantic-export-program"};
     std::filesystem::path scratch_;
     std::string fixture_;
 };

@@ -25,6 +25,7 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestSupport.h"
 
 namespace exporttest {
 
@@ -145,12 +146,10 @@ protected:
     {
         SetupTabWindowTest::SetUp();
         previousUi_ = vantic::exporting::setExportSaveUi(&ui_);
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        scratch_ = std::filesystem::temp_directory_path() /
-                   ("vantic-export-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(scratch_);
+        // A folder of its own: another run of these tests may be under way.
+        scratch_ = scratchDir_.dir() / "files";
         std::filesystem::create_directories(scratch_);
-        settings_.install(scratch_.string() + "-settings.xml");
+        settings_.install((scratchDir_.dir() / "settings.xml").string());
     }
     void TearDown() override
     {
@@ -164,6 +163,7 @@ protected:
     ExportTestSettings settings_;
     RecordingSaveUi ui_;
     ExportSaveUi* previousUi_ = nullptr;
+    zarn::test::TempDir scratchDir_{"vantic-export"};
     std::filesystem::path scratch_;
 };
 

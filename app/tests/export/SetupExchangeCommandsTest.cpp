@@ -160,9 +160,8 @@ protected:
     void SetUp() override
     {
         previousUi_ = ex::setSetupExchangeUi(&ui_);
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        scratch_ = fs::temp_directory_path() / ("vantic-exchange-commands-" + name);
-        fs::remove_all(scratch_);
+        // A folder of its own: another run of these tests may be under way.
+        scratch_ = scratchDir_.dir();
         fs::create_directories(scratch_ / "documents");
         previousDocuments_ = zarn::documentsOverride();
         zarn::documentsOverride() = zarn::fromUtf8((scratch_ / "documents").string());
@@ -205,6 +204,7 @@ protected:
     RecordingExchangeUi ui_;
     ex::SetupExchangeUi* previousUi_ = nullptr;
     ExportTestSettings settings_;
+    zarn::test::TempDir scratchDir_{"vantic-exchange"};
     fs::path scratch_;
     zarn::String previousDocuments_;
 };
@@ -426,9 +426,7 @@ protected:
     {
         SetupTabWindowTest::SetUp();
         previousUi_ = ex::setSetupExchangeUi(&ui_);
-        scratch_ = fs::temp_directory_path() / ("vantic-exchange-report-" + std::string(GetParam().name));
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
+        scratch_ = scratchDir_.dir();
         frame_->Show();
     }
     void TearDown() override
@@ -439,6 +437,7 @@ protected:
     }
     RecordingExchangeUi ui_;
     ex::SetupExchangeUi* previousUi_ = nullptr;
+    zarn::test::TempDir scratchDir_{"vantic-exchange"};
     fs::path scratch_;
     zarn::test::UiInputLock inputLock_;
 };
