@@ -1,7 +1,8 @@
 // The Simulator page in a window against the stand-in host program: the
 // firmware choice, Start, Stop and a restart, the "Setup Changed" notice shown
 // once, the hidden menu behind the Home key, the start-up delay's bounds, the
-// CAN rates and binding errors, the beacon, and pictures in both themes.
+// CAN rates and binding errors, the beacon, pictures in both themes, and at
+// a small size the view's scroll bars along its edges and the list's titles.
 
 #include "SetupTabTestSupport.h"
 
@@ -16,6 +17,7 @@
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/scrolbar.h>
 #include <wx/uiaction.h>
 
 #include <setup/document/SetupUndoScope.h>
@@ -39,7 +41,10 @@
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/notify/Notification.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/grid/ZarnWxHeaderCtrl.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridTextCheck.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/MessageBoxAnswers.h"
@@ -138,6 +143,78 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+std::string rectText(const wxRect& rect)
+{
+    return "(" + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height) + ")";
+}
+
+// The shown windows under window that the user would see drawn wrong: one
+// with no room to draw in, and a scroll bar that is not where its window's
+// bars go (along the right or the bottom edge, near the whole length) or that
+// has nothing to scroll.
+void collectMisdrawnWindows(const wxWindow& window, std::vector<std::string>& found)
+{
+    const wxSize size = window.GetSize();
+    for (const wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        const wxRect rect = child->GetRect();
+        const std::string where = zarn::test::describeWindow(*child) + " in " + zarn::test::describeWindow(window) +
+                                  ": " + rectText(rect) + " in " + std::to_string(size.x) + "x" +
+                                  std::to_string(size.y);
+        if (rect.width <= 0 || rect.height <= 0)
+            found.push_back(where + ", no room to draw");
+        if (const auto* bar = dynamic_cast<const wxScrollBar*>(child)) {
+            const bool alongEdge =
+                bar->IsVertical()
+                    ? rect.GetRight() == size.x - 1 && rect.y == 0 && rect.GetBottom() >= size.y - 1 - rect.width
+                    : rect.GetBottom() == size.y - 1 && rect.x == 0 && rect.GetRight() >= size.x - 1 - rect.height;
+            if (!alongEdge)
+                found.push_back(where + ", a scroll bar off its window's edge");
+            if (bar->IsEnabled() && bar->GetRange() <= bar->GetThumbSize())
+                found.push_back(where + ", a scroll bar with nothing to scroll");
+        }
+        collectMisdrawnWindows(*child, found);
+    }
+}
+
+std::vector<std::string> misdrawnWindows(const wxWindow& page)
+{
+    std::vector<std::string> found = zarn::test::cutControls(page);
+    collectMisdrawnWindows(page, found);
+    return found;
+}
+
+// The titles of the first header control under window.
+std::vector<std::string> headerTitles(const wxWindow& window)
+{
+    if (const auto* header = dynamic_cast<const ZarnWxHeaderCtrl*>(&window)) {
+        std::vector<std::string> titles;
+        for (int i = 0; i < header->GetItemCount(); ++i) {
+            ZarnWxHeaderItem item;
+            item.mask = ZARNWX_HEADER_MASK_TEXT;
+            if (header->GetItem(i, item))
+                titles.push_back(wxString(item.text).utf8_string());
+        }
+        return titles;
+    }
+    for (const wxWindow* child : window.GetChildren())
+        if (std::vector<std::string> titles = headerTitles(*child); !titles.empty())
+            return titles;
+    return {};
+}
+
+const wxWindow* headerWindow(const wxWindow& window)
+{
+    if (dynamic_cast<const ZarnWxHeaderCtrl*>(&window) != nullptr)
+        return &window;
+    for (const wxWindow* child : window.GetChildren())
+        if (const wxWindow* found = headerWindow(*child))
+            return found;
+    return nullptr;
+}
+
 class SimulatorTabTest : public setuptab_test::SetupTabWindowTest {
 protected:
     void SetUp() override
@@ -168,14 +245,15 @@ protected:
         simulator::SimCanBridge::clearLastBindings();
     }
 
-    // A firmware plug-in for the display: its file is the stand-in host's script.
-    void addPlugin(const std::string& file, std::vector<std::string> lines = {})
+    // A firmware plug-in for the display: its file is the stand-in host's
+    // script, whose display shows frames of the given size.
+    void addPlugin(const std::string& file, std::vector<std::string> lines = {}, wxSize frame = wxSize(64, 48))
     {
         const std::string shm = "vxsim-tab-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_);
         std::vector<std::string> script = {
             "record " + folder_.file("record-" + std::to_string(runs_) + ".txt"),
             R"(deviceinfo {"layout":{"buttons":[{"name":"Up"},{"name":"Down"}],"beacons":[{"name":"Pin","msgid":7}]}})",
-            "shm " + shm + " 64 48 2",
+            "shm " + shm + " " + std::to_string(frame.x) + " " + std::to_string(frame.y) + " 2",
             "sharedmemory " + shm,
         };
         script.insert(script.end(), lines.begin(), lines.end());
@@ -718,6 +796,62 @@ TEST_F(SimulatorTabTest, PicturesRunningAndStoppedInBothThemes)
         tab_->Destroy();
         tab_ = nullptr;
         zarn::test::drainEvents();
+    }
+}
+
+// The page at the size of a small screen, before Start (the screen's own
+// size) and running displays that fit, need scrolling one way, or both ways.
+TEST_F(SimulatorTabTest, AtASmallSizeTheViewsScrollBarsLieAlongItsEdgesAndTheListHasItsTitles)
+{
+    struct RunCase {
+        const char* what;
+        wxSize frame;
+        bool horizontal;
+        bool vertical;
+    };
+    const RunCase cases[] = {
+        {"a display that fits", wxSize(64, 48), false, false},
+        {"a wide display", wxSize(1200, 300), true, false},
+        {"a large display", wxSize(1200, 900), true, true},
+    };
+    const wxSize size(1024, 700);
+    frame_->SetSize(wxRect(zarn::test::inputAreaFor(size), size));
+    for (const bool dark : {false, true}) {
+        zarn::test::ScopedTheme theme(dark);
+        for (const RunCase& run : cases) {
+            SCOPED_TRACE(std::string(dark ? "dark, " : "light, ") + run.what);
+            addPlugin(displayName_ + ".1-0.VX32X.so", {}, run.frame);
+            makeTab();
+            simulator::SimulatorScreenScrolled& view = *tab_->screen();
+            simulator::SimulatorScreen& screen = *view.screen();
+            ASSERT_LT(view.GetClientSize().x, screen.displaySize().x) << "the page is too wide to need scrolling";
+            EXPECT_EQ(misdrawnWindows(*tab_), std::vector<std::string>{}) << "before Start";
+            EXPECT_EQ(headerTitles(*tab_->channelsPanel()), (std::vector<std::string>{"Channel", "Value"}));
+
+            ASSERT_TRUE(startByClick());
+            ASSERT_TRUE(zarn::test::waitUntil([&] {
+                return screen.displaySize() == run.frame && (screen.copyFrame() || screen.frameBitmap().IsOk());
+            }));
+            zarn::test::drainEvents();
+            EXPECT_EQ(misdrawnWindows(*tab_), std::vector<std::string>{});
+            EXPECT_EQ(view.horizontalBar() != nullptr, run.horizontal);
+            EXPECT_EQ(view.verticalBar() != nullptr, run.vertical);
+            // The screen is the view's whole client area, and the bars scroll over it.
+            EXPECT_EQ(screen.GetRect(), wxRect(wxPoint(0, 0), view.GetClientSize()));
+            const wxWindow* header = headerWindow(*tab_->channelsPanel());
+            ASSERT_NE(header, nullptr);
+            EXPECT_TRUE(header->IsShownOnScreen());
+            EXPECT_GE(header->GetSize().y, header->GetCharHeight());
+            EXPECT_EQ(headerTitles(*tab_->channelsPanel()), (std::vector<std::string>{"Channel", "Value"}));
+            EXPECT_EQ(zarn::test::cutGridTexts(*tab_->channelsPanel()), std::vector<std::string>{});
+
+            ASSERT_TRUE(click(*tab_->stopButton()));
+            ASSERT_TRUE(zarn::test::waitUntil([this] { return tab_->simulator() == nullptr; }));
+            tab_->setSetup(nullptr);
+            tab_->Destroy();
+            tab_ = nullptr;
+            zarn::test::drainEvents();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "zarn/gui/wx/menu/ScrolledMenu.h"
 #include "zarn/gui/wx/popup/PopupPlacement.h"
 #include "zarn/gui/wx/menu/ScrolledMenuPanel.h"
+#include "zarn/gui/wx/scroll/WindowScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,18 @@ TEST_F(ScrolledMenuTest, SixteenRowsOfTwentyScrollByWholeRows)
     EXPECT_EQ(key('X'), 1);
     EXPECT_EQ(key(WXK_DOWN, wxEVT_KEY_UP), 1);
     EXPECT_TRUE(menu_->IsShown());
+}
+
+TEST_F(ScrolledMenuTest, TheScrollBarOfALongMenuRunsDownItsRightEdge)
+{
+    fill(20);
+    open();
+    const wxWindow* bar = panel()->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsShown());
+    const wxSize size = panel()->GetSize();
+    EXPECT_EQ(bar->GetRect(), wxRect(size.x - bar->GetSize().x, 0, bar->GetSize().x, size.y));
+    EXPECT_EQ(panel()->horizontalBar(), nullptr);
 }
 
 TEST_F(ScrolledMenuTest, EnterActivatesTheSelectedRowOnceAndCloses)

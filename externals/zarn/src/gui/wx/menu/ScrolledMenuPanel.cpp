@@ -107,7 +107,7 @@ ScrolledMenuPanel::ScrolledMenuPanel(TransientFrame* owner)
     SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     SetForegroundColour(systemColour(SystemColour::ButtonText));
     Bind(wxEVT_PAINT, &ScrolledMenuPanel::onPaint, this);
-    Bind(wxEVT_SIZE, &ScrolledMenuPanel::onSize, this);
+    Bind(wxEVT_SIZE, &ScrolledMenuPanel::onResize, this);
 }
 
 ScrolledMenuPanel::~ScrolledMenuPanel() = default;
@@ -235,7 +235,7 @@ void ScrolledMenuPanel::updateVirtualSize()
     SetVirtualSize(std::max(0, GetClientSize().x - bar), totalHeight());
 }
 
-void ScrolledMenuPanel::onSize(wxSizeEvent& event)
+void ScrolledMenuPanel::onResize(wxSizeEvent& event)
 {
     event.Skip();
     updateVirtualSize();

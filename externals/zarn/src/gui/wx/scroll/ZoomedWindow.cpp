@@ -35,7 +35,7 @@ ZoomedWindow::ZoomedWindow(wxWindow* parent, long style)
     SetForegroundColour(systemColour(SystemColour::ButtonText));
     if (isDarkTheme())
         applyExplorerTheme(this);
-    Bind(wxEVT_SIZE, &ZoomedWindow::onSize, this);
+    Bind(wxEVT_SIZE, &ZoomedWindow::onResize, this);
     for (const auto* type : kScrollEvents)
         Bind(*type, &ZoomedWindow::onScroll, this);
 }
@@ -162,7 +162,7 @@ wxSize ZoomedWindow::scaledContentSize() const
     return {scaledUp(contentSize_.x, current_.scale), scaledUp(contentSize_.y, current_.scale)};
 }
 
-void ZoomedWindow::onSize(wxSizeEvent& event)
+void ZoomedWindow::onResize(wxSizeEvent& event)
 {
     event.Skip();
     if (wxWindow* window = target(); window != this)

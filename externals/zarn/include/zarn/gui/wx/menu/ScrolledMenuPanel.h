@@ -63,7 +63,9 @@ public:
 
 private:
     void onPaint(wxPaintEvent& event);
-    void onSize(wxSizeEvent& event);
+    // Not onSize: that name would take over the panel's own size handler,
+    // which keeps the scroll bar along the right edge.
+    void onResize(wxSizeEvent& event);
     void updateVirtualSize();
     const wxBitmap& highlight(int width, int height, const wxColour& background, const wxColour& gutter,
                               const wxColour& gutterLight, int gutterX);

@@ -56,7 +56,9 @@ private:
     void updateTransform();
     void updateVirtualSize();
     void recentre();
-    void onSize(wxSizeEvent& event);
+    // Not onSize: that name would take over the panel's own size handler,
+    // which keeps the scroll bars along the edges.
+    void onResize(wxSizeEvent& event);
     void onScroll(wxScrollWinEvent& event);
     void onTargetSize(wxSizeEvent& event);
     wxWindow* target() const;
