@@ -1,0 +1,121 @@
+// Setups the project keeps, opened with the program's checks as File > Open
+// opens them, exported, the document imported and exported again: the part
+// of the document each case is about comes back as it was written, and the
+// import files no message where the case says so.
+
+#include "ExchangeTestSupport.h"
+
+#include <can/records/SetupCheckCan.h>
+#include <can/records/SetupCheckCanTransmit.h>
+#include <channels/events/SetupCheckLogic.h>
+#include <channels/logger/SetupCheckLogging.h>
+#include <export/texts/SetupCheckGauges.h>
+#include <screens/pages/SetupCheckEvents.h>
+#include <setup/checks/SetupCheckLegacy.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/checks/SetupCheckMonitor.h>
+#include <setup/checks/SetupCheckOrphaned.h>
+#include <setup/checks/SetupCheckPredefined.h>
+#include <setup/checks/SetupCheckReferences.h>
+#include <setup/checks/SetupCheckUnits.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace exchangetest;
+
+struct SavedSetupCase {
+    const char* name;
+    const char* folder;
+    const char* file;
+    // The section compared, and only its lines that hold `key` ("" for all).
+    const char* section;
+    const char* key;
+    // What the first export must hold there, so that the case tests what it says.
+    const char* written;
+    bool quietImport;
+};
+
+// The lines of the section that hold the key.
+std::vector<std::string> linesOf(const std::string& document, const std::string& section, const std::string& key)
+{
+    const size_t begin = document.find("<" + section + ">");
+    const size_t end = document.find("</" + section + ">", begin);
+    std::vector<std::string> lines;
+    if (begin == std::string::npos || end == std::string::npos)
+        return lines;
+    std::istringstream in(document.substr(begin, end - begin));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(key) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+class SetupXmlSavedSetupsTest : public ExchangeTest, public ::testing::WithParamInterface<SavedSetupCase> {
+protected:
+    // The checks the program registers (checks/SetupCheckRegistry).
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        SetupCheckReferences::registerCheck();
+        SetupCheckUnits::registerCheck();
+        channels::SetupCheckLogic::registerCheck();
+        SetupCheckGauges::registerCheck();
+        SetupCheckMonitor::registerCheck();
+        screens::SetupCheckEvents::registerCheck();
+        can::SetupCheckCan::registerCheck();
+        can::SetupCheckCanTransmit::registerCheck();
+        SetupCheckOrphaned::registerCheck();
+        SetupCheckLegacy::registerCheck();
+        SetupCheckPredefined::registerCheck();
+        channels::SetupCheckLogging::registerCheck();
+    }
+    void TearDown() override
+    {
+        opened.reset();
+        for (int check = 0; check <= static_cast<int>(SetupCheck::Logging); ++check)
+            SetupCheckModel::unregisterCheck(static_cast<SetupCheck>(check));
+        ExchangeTest::TearDown();
+    }
+    void open(const std::filesystem::path& setup)
+    {
+        const std::filesystem::path copy = dir() / setup.filename();
+        std::filesystem::copy_file(setup, copy, std::filesystem::copy_options::overwrite_existing);
+        opened = SetupModel::create(zarn::fromUtf8(copy.string()));
+    }
+
+    std::shared_ptr<SetupModel> opened;
+};
+
+TEST_P(SetupXmlSavedSetupsTest, ComesBackAsWritten)
+{
+    const SavedSetupCase& c = GetParam();
+    open(std::filesystem::path(c.folder) / c.file);
+    ASSERT_TRUE(opened);
+    const std::string first = withoutFileNames(exportText(*opened));
+    const std::vector<std::string> written = linesOf(first, c.section, c.key);
+    std::ostringstream joined;
+    for (const std::string& line : written)
+        joined << line << "\n";
+    EXPECT_NE(joined.str().find(c.written), std::string::npos) << joined.str();
+    const SetupExchangeLog read = importText(first);
+    ASSERT_TRUE(imported);
+    if (c.quietImport) {
+        EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
+    }
+    EXPECT_EQ(linesOf(withoutFileNames(exportText(*imported)), c.section, c.key), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, SetupXmlSavedSetupsTest,
+    ::testing::Values(
+        // Bar tachos show a text channel, which their Input row does not offer.
+        SavedSetupCase{"TextChannelOnBarGauges", VANTIC_CHECK_FIXTURES_DIR, "gauges.vx34.zvs", "pages", "G\u00e4nge",
+                       "<input value=\"G\u00e4nge\"/>", true}),
+    [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
+
+} // namespace
