@@ -115,7 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Bar tachos show a text channel, which their Input row does not offer.
         SavedSetupCase{"TextChannelOnBarGauges", VANTIC_CHECK_FIXTURES_DIR, "gauges.vx34.zvs", "pages", "G\u00e4nge",
-                       "<input value=\"G\u00e4nge\"/>", true}),
+                       "<input value=\"G\u00e4nge\"/>", true},
+        // CAN channels whose units chain the opening made: the first channel
+        // of the chain keeps its name, the chain its visible one.
+        SavedSetupCase{"CanChannelWithForcedUnits", VANTIC_CHECK_FIXTURES_DIR, "old-setup.vx24.zvs", "can_ports", "",
+                       "<name>Wheel Speed:Sensor</name>", true},
+        SavedSetupCase{"CanChannelInPreferredUnits", VANTIC_CHECK_FIXTURES_DIR, "logic.vx24.zvs", "can_ports", "",
+                       "<name>Road Speed:Sensor</name>", true}),
     [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
 
 } // namespace
