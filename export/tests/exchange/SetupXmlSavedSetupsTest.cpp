@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         SavedSetupCase{"CanChannelWithForcedUnits", VANTIC_CHECK_FIXTURES_DIR, "old-setup.vx24.zvs", "can_ports", "",
                        "<name>Wheel Speed:Sensor</name>", true},
         SavedSetupCase{"CanChannelInPreferredUnits", VANTIC_CHECK_FIXTURES_DIR, "logic.vx24.zvs", "can_ports", "",
-                       "<name>Road Speed:Sensor</name>", true}),
+                       "<name>Road Speed:Sensor</name>", true},
+        // A signal of the signed type whose scaling holds no sign.
+        SavedSetupCase{"SignedTypeWithoutASign", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs", "can_ports", "",
+                       "<dbc_type>signed</dbc_type>\n\t\t\t\t\t<output", false}),
     [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
 
 } // namespace
