@@ -55,9 +55,10 @@ std::vector<std::string> linesOf(const std::string& document, const std::string&
     return lines;
 }
 
-class SetupXmlSavedSetupsTest : public ExchangeTest, public ::testing::WithParamInterface<SavedSetupCase> {
+// A saved setup opened with the checks the program registers.
+class SavedSetupTest : public ExchangeTest {
 protected:
-    // The checks the program registers (checks/SetupCheckRegistry).
+    // As checks/SetupCheckRegistry registers them.
     void SetUp() override
     {
         ExchangeTest::SetUp();
@@ -90,6 +91,8 @@ protected:
 
     std::shared_ptr<SetupModel> opened;
 };
+
+class SetupXmlSavedSetupsTest : public SavedSetupTest, public ::testing::WithParamInterface<SavedSetupCase> {};
 
 TEST_P(SetupXmlSavedSetupsTest, ComesBackAsWritten)
 {
@@ -126,5 +129,31 @@ INSTANTIATE_TEST_SUITE_P(
         SavedSetupCase{"SignedTypeWithoutASign", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs", "can_ports", "",
                        "<dbc_type>signed</dbc_type>\n\t\t\t\t\t<output", false}),
     [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
+
+// The setup's own "Speed Input" is an ordinary channel (the start-up checks'
+// rename of it was refused); the new setup's checks make a predefined one
+// before the document is read. The document's channel is read all the same,
+// without a message; the checks after the import rename it as they rename
+// any ordinary channel of that name, and make the predefined one again.
+class SetupXmlPredefinedNameTest : public SavedSetupTest {};
+
+TEST_F(SetupXmlPredefinedNameTest, OrdinaryChannelOfAPredefinedNameIsRead)
+{
+    open(std::filesystem::path(VANTIC_CHECK_FIXTURES_DIR) / "predefined-refused.vx24.zvs");
+    ASSERT_TRUE(opened);
+    const std::string first = withoutFileNames(exportText(*opened));
+    ASSERT_NE(first.find("<channel type=\"Scalar\" output_type=\"1\">\n\t\t\t<name>Speed Input</name>\n\t\t\t"
+                         "<sensor shared=\"Speed Input sensor\" type=\"Scalar\"/>"),
+              std::string::npos);
+    const SetupExchangeLog read = importText(first);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
+    const zarn::RCPtr<SetupItem> kept = imported->findOutputNamed("Speed Input.1");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->hasValue(VID_PREDEFINED));
+    const zarn::RCPtr<SetupItem> predefined = imported->findOutputNamed("Speed Input");
+    ASSERT_TRUE(predefined);
+    EXPECT_TRUE(predefined->hasValue(VID_PREDEFINED));
+}
 
 } // namespace
