@@ -426,10 +426,15 @@ void UnifiedChannel::createUnitsChannel(const zarn::units::UnitID& target)
     SetupChannel* primary = setupMember();
     if (!primary)
         return;
-    SetupChannel* unitsMember = createCompanion(4, companionName(u":Sensor"), u"Could not create units channel");
+    // The companion takes the visible name, so gauges and lists keep showing
+    // it. A primary that has the name the swap would give it already (a setup
+    // read back from a document written with the chain) keeps it.
+    const bool primaryNamed = primary->name() == name_ + zarn::String(u":Sensor") && !owner_->master().findByName(name_);
+    SetupChannel* unitsMember =
+        createCompanion(4, primaryNamed ? name_ : companionName(u":Sensor"), u"Could not create units channel");
     members_[UnitsSlot] = unitsMember;
-    // The companion takes the visible name, so gauges and lists keep showing it.
-    primary->swapName(zarn::GuardedPtr<SetupChannel>(unitsMember));
+    if (!primaryNamed)
+        primary->swapName(zarn::GuardedPtr<SetupChannel>(unitsMember));
     unitsMember->setUnitsIfAny(target);
     unitsMember->setSource(ChannelRid::Source, zarn::GuardedPtr<Channel>(primary));
     unitsMember->markAuto();

@@ -345,8 +345,18 @@ void SetupXmlExchange::readCanPorts()
                 signal.setCanId(*id);
                 signal.setBitOffset(bit);
                 signal.setBitLength(length);
-                if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type)
+                if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type) {
+                    // The value type sets a sign of its own; the sign is the
+                    // document's, written only when set.
+                    const std::optional<uint8_t> sign = stored<uint8_t>(signal.scalarItem().get(), VID_SIGNED);
                     signal.setDataType(type);
+                    if (signal.isSigned() != isSigned && signal.scalarItem()) {
+                        if (sign)
+                            signal.setSigned(isSigned);
+                        else
+                            signal.scalarItem()->deleteValue(VID_SIGNED);
+                    }
+                }
                 signal.setUnits(zarn::units::UnitID(units));
                 double initial = 0.0;
                 if (zarn::serializeElement(archive_, L"initial_value", initial))

@@ -296,11 +296,25 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
     zarn::serializeAttribute(archive_, L"type", type);
     zarn::serializeAttribute(archive_, L"predefined", predefined);
     zarn::serializeElement(archive_, L"name", name);
-    if (predefined)
+    if (predefined) {
+        predefinedRead_.insert(name);
         return readPredefinedChannel(name, type);
+    }
 
     if (!takenNames_)
         takenNames_ = std::make_unique<exchangenames::TakenChannelNames>(setup_);
+    // A channel that the start-up checks' upgrade made in the new setup (the
+    // speed input, odometer and trip carry a semantic) and the document does
+    // not hold gives way to the document's channel of its name; the checks
+    // after the import see to the predefined channel again.
+    if (takenNames_->taken(name) && !predefinedRead_.contains(name)) {
+        if (const zarn::RCPtr<SetupItem> made = setup_.findOutputNamed(zarn::toUtf8(name));
+            made && made->hasValue(VID_PREDEFINED) && made->hasValue(VID_SEMANTIC)) {
+            SetupChannel::removeItemChannel(made);
+            setup_.flushChannelChanges();
+            takenNames_ = std::make_unique<exchangenames::TakenChannelNames>(setup_);
+        }
+    }
     if (takenNames_->taken(name)) {
         log_.addError(zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
         return {};

@@ -29,6 +29,20 @@ bool InputChannelPolicy::parse(const zarn::String& text, zarn::GuardedPtr<SetupC
     return true;
 }
 
+bool InputChannelPolicy::parseArchiveText(const zarn::String& text, zarn::GuardedPtr<SetupChannel>& value) const
+{
+    if (text.empty() || !setup || setup->findChannelAs(text, channelType))
+        return parse(text, value);
+    // A document names the channel its owner had, which need not be one the
+    // picker offers (a text channel on a bar gauge, the first channel of a
+    // units chain): the output of that name, as inputs are bound.
+    const zarn::GuardedPtr<SetupChannel> named = setup->channelOfItem(setup->findOutputNamed(zarn::toUtf8(text)));
+    if (!named)
+        return parse(text, value);
+    value = named;
+    return true;
+}
+
 bool InputChannelPolicy::fromVariant(const zarn::Variant& value, zarn::GuardedPtr<SetupChannel>& out) const
 {
     return parse(value.toString(), out);

@@ -74,7 +74,10 @@ void SetupChannel::swapName(const zarn::GuardedPtr<SetupChannel>& other)
     if (!partner)
         throw zarn::InternalException(zarn::String(u"SetupChannel::swapName needs a live channel"));
     SetupUndoScope scope = labelledScope(*item_, zarn::translate(u"Swap channel name"));
-    std::swap(name_, partner->name_);
+    // The items' names: a channel made in the same batch may not have read
+    // the name its item was given yet.
+    name_ = text(*partner->item_, VID_NAME);
+    partner->name_ = text(*item_, VID_NAME);
     for (SetupChannel* channel : {this, partner}) {
         channel->item_->setUtf16(VID_NAME, channel->name_.c_str());
         channel->nameHash_ = channel->item_->valueHash(VID_NAME);

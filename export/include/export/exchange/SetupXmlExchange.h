@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,8 @@ private:
     std::unique_ptr<exchangenames::TakenChannelNames> takenNames_;
     std::unique_ptr<exchangenames::ChannelNameIndex> outputNames_;
     std::unique_ptr<exchangenames::ChannelNameIndex> inputNames_;
+    // The names of the document's predefined channels read so far.
+    std::set<zarn::String> predefinedRead_;
     // How many "filters" elements the reader is inside.
     int filterDepth_ = 0;
 };

@@ -29,6 +29,10 @@ struct InputChannelPolicy : zarn::PropertyPolicyBase {
     bool parse(const zarn::String& text, zarn::GuardedPtr<SetupChannel>& value) const;
     zarn::Variant toVariant(const zarn::GuardedPtr<SetupChannel>& value) const { return zarn::Variant(text(value)); }
     bool fromVariant(const zarn::Variant& value, zarn::GuardedPtr<SetupChannel>& out) const;
+    // What a document holds: the name, read back under the policy's kind or
+    // else as the output of that name.
+    zarn::String archiveText(const zarn::GuardedPtr<SetupChannel>& value) const { return text(value); }
+    bool parseArchiveText(const zarn::String& text, zarn::GuardedPtr<SetupChannel>& value) const;
     // A numeric input and a text input are different rows over several
     // gauges: one edit must not give a text gauge a numeric channel.
     bool combinesWith(const InputChannelPolicy& other) const { return channelType == other.channelType; }

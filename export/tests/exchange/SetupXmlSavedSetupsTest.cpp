@@ -1,0 +1,159 @@
+// Setups the project keeps, opened with the program's checks as File > Open
+// opens them, exported, the document imported and exported again: the part
+// of the document each case is about comes back as it was written, and the
+// import files no message where the case says so.
+
+#include "ExchangeTestSupport.h"
+
+#include <can/records/SetupCheckCan.h>
+#include <can/records/SetupCheckCanTransmit.h>
+#include <channels/events/SetupCheckLogic.h>
+#include <channels/logger/SetupCheckLogging.h>
+#include <export/texts/SetupCheckGauges.h>
+#include <screens/pages/SetupCheckEvents.h>
+#include <setup/checks/SetupCheckLegacy.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/checks/SetupCheckMonitor.h>
+#include <setup/checks/SetupCheckOrphaned.h>
+#include <setup/checks/SetupCheckPredefined.h>
+#include <setup/checks/SetupCheckReferences.h>
+#include <setup/checks/SetupCheckUnits.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace exchangetest;
+
+struct SavedSetupCase {
+    const char* name;
+    const char* folder;
+    const char* file;
+    // The section compared, and only its lines that hold `key` ("" for all).
+    const char* section;
+    const char* key;
+    // What the first export must hold there, so that the case tests what it says.
+    const char* written;
+    bool quietImport;
+};
+
+// The lines of the section that hold the key.
+std::vector<std::string> linesOf(const std::string& document, const std::string& section, const std::string& key)
+{
+    const size_t begin = document.find("<" + section + ">");
+    const size_t end = document.find("</" + section + ">", begin);
+    std::vector<std::string> lines;
+    if (begin == std::string::npos || end == std::string::npos)
+        return lines;
+    std::istringstream in(document.substr(begin, end - begin));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(key) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// A saved setup opened with the checks the program registers.
+class SavedSetupTest : public ExchangeTest {
+protected:
+    // As checks/SetupCheckRegistry registers them.
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        SetupCheckReferences::registerCheck();
+        SetupCheckUnits::registerCheck();
+        channels::SetupCheckLogic::registerCheck();
+        SetupCheckGauges::registerCheck();
+        SetupCheckMonitor::registerCheck();
+        screens::SetupCheckEvents::registerCheck();
+        can::SetupCheckCan::registerCheck();
+        can::SetupCheckCanTransmit::registerCheck();
+        SetupCheckOrphaned::registerCheck();
+        SetupCheckLegacy::registerCheck();
+        SetupCheckPredefined::registerCheck();
+        channels::SetupCheckLogging::registerCheck();
+    }
+    void TearDown() override
+    {
+        opened.reset();
+        for (int check = 0; check <= static_cast<int>(SetupCheck::Logging); ++check)
+            SetupCheckModel::unregisterCheck(static_cast<SetupCheck>(check));
+        ExchangeTest::TearDown();
+    }
+    void open(const std::filesystem::path& setup)
+    {
+        const std::filesystem::path copy = dir() / setup.filename();
+        std::filesystem::copy_file(setup, copy, std::filesystem::copy_options::overwrite_existing);
+        opened = SetupModel::create(zarn::fromUtf8(copy.string()));
+    }
+
+    std::shared_ptr<SetupModel> opened;
+};
+
+class SetupXmlSavedSetupsTest : public SavedSetupTest, public ::testing::WithParamInterface<SavedSetupCase> {};
+
+TEST_P(SetupXmlSavedSetupsTest, ComesBackAsWritten)
+{
+    const SavedSetupCase& c = GetParam();
+    open(std::filesystem::path(c.folder) / c.file);
+    ASSERT_TRUE(opened);
+    const std::string first = withoutFileNames(exportText(*opened));
+    const std::vector<std::string> written = linesOf(first, c.section, c.key);
+    std::ostringstream joined;
+    for (const std::string& line : written)
+        joined << line << "\n";
+    EXPECT_NE(joined.str().find(c.written), std::string::npos) << joined.str();
+    const SetupExchangeLog read = importText(first);
+    ASSERT_TRUE(imported);
+    if (c.quietImport) {
+        EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
+    }
+    EXPECT_EQ(linesOf(withoutFileNames(exportText(*imported)), c.section, c.key), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, SetupXmlSavedSetupsTest,
+    ::testing::Values(
+        // Bar tachos show a text channel, which their Input row does not offer.
+        SavedSetupCase{"TextChannelOnBarGauges", VANTIC_CHECK_FIXTURES_DIR, "gauges.vx34.zvs", "pages", "G\u00e4nge",
+                       "<input value=\"G\u00e4nge\"/>", true},
+        // CAN channels whose units chain the opening made: the first channel
+        // of the chain keeps its name, the chain its visible one.
+        SavedSetupCase{"CanChannelWithForcedUnits", VANTIC_CHECK_FIXTURES_DIR, "old-setup.vx24.zvs", "can_ports", "",
+                       "<name>Wheel Speed:Sensor</name>", true},
+        SavedSetupCase{"CanChannelInPreferredUnits", VANTIC_CHECK_FIXTURES_DIR, "logic.vx24.zvs", "can_ports", "",
+                       "<name>Road Speed:Sensor</name>", true},
+        // A signal of the signed type whose scaling holds no sign.
+        SavedSetupCase{"SignedTypeWithoutASign", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs", "can_ports", "",
+                       "<dbc_type>signed</dbc_type>\n\t\t\t\t\t<output", false}),
+    [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
+
+// The setup's own "Speed Input" is an ordinary channel (the start-up checks'
+// rename of it was refused); the new setup's checks make a predefined one
+// before the document is read. The document's channel is read all the same,
+// without a message; the checks after the import rename it as they rename
+// any ordinary channel of that name, and make the predefined one again.
+class SetupXmlPredefinedNameTest : public SavedSetupTest {};
+
+TEST_F(SetupXmlPredefinedNameTest, OrdinaryChannelOfAPredefinedNameIsRead)
+{
+    open(std::filesystem::path(VANTIC_CHECK_FIXTURES_DIR) / "predefined-refused.vx24.zvs");
+    ASSERT_TRUE(opened);
+    const std::string first = withoutFileNames(exportText(*opened));
+    ASSERT_NE(first.find("<channel type=\"Scalar\" output_type=\"1\">\n\t\t\t<name>Speed Input</name>\n\t\t\t"
+                         "<sensor shared=\"Speed Input sensor\" type=\"Scalar\"/>"),
+              std::string::npos);
+    const SetupExchangeLog read = importText(first);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
+    const zarn::RCPtr<SetupItem> kept = imported->findOutputNamed("Speed Input.1");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->hasValue(VID_PREDEFINED));
+    const zarn::RCPtr<SetupItem> predefined = imported->findOutputNamed("Speed Input");
+    ASSERT_TRUE(predefined);
+    EXPECT_TRUE(predefined->hasValue(VID_PREDEFINED));
+}
+
+} // namespace
