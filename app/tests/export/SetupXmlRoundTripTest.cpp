@@ -152,7 +152,8 @@ TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
 {
     std::vector<fs::path> setups;
     for (const char* name : {"can-fd.vx6-43.zvs", "can-ids.vx24.zvs", "can-transmit.vx24.zvs", "events.ovkvx7.zvs",
-                             "events.vx24.zvs", "legacy.vx24.zvs", "legacy-ring.vx24.zvs", "monitor.vx24.zvs"})
+                             "events.vx24.zvs", "gauges.vx34.zvs", "legacy.vx24.zvs", "legacy-ring.vx24.zvs",
+                             "logic.vx24.zvs", "monitor.vx24.zvs"})
         setups.push_back(projectSetup(VANTIC_CHECK_FIXTURES_DIR, name));
     for (const fs::path& setup : setups) {
         SCOPED_TRACE(setup.filename().string());
