@@ -182,7 +182,7 @@ void SetupXmlExchange::bindPendingInputs()
     // Binding makes and renames no channel: the names are looked up once.
     setup_.flushChannelChanges();
     outputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Output);
-    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Input);
+    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(*outputNames_, ChannelKind::Input);
     for (const auto& [owner, inputs] : pending_) {
         if (!owner || !owner->isValid())
             continue;
