@@ -58,7 +58,9 @@ ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : set
 {
     indexChannels();
     auto outputs = std::make_shared<Outputs>();
-    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) { outputs->try_emplace(exchangevalues::name(*item), item); });
+    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) {
+        outputs->try_emplace(exchangevalues::name(*item), item);
+    });
     outputs_ = std::move(outputs);
 }
 
