@@ -56,12 +56,25 @@ size_t StringHash::operator()(const zarn::String& text) const noexcept
 
 ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : setup_(setup), kindFilter_(kindFilter)
 {
-    eachChannel(setup, kindFilter, [&](Channel& channel) {
-        if (const zarn::GuardedPtr<Channel> found = asFound(channel, kindFilter))
-            channels_.try_emplace(channel.name(), found);
-    });
+    indexChannels();
+    auto outputs = std::make_shared<Outputs>();
     eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) {
-        outputs_.try_emplace(exchangevalues::name(*item), item);
+        outputs->try_emplace(exchangevalues::name(*item), item);
+    });
+    outputs_ = std::move(outputs);
+}
+
+ChannelNameIndex::ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t kindFilter)
+    : setup_(outputsOf.setup_), kindFilter_(kindFilter), outputs_(outputsOf.outputs_)
+{
+    indexChannels();
+}
+
+void ChannelNameIndex::indexChannels()
+{
+    eachChannel(setup_, kindFilter_, [&](Channel& channel) {
+        if (const zarn::GuardedPtr<Channel> found = asFound(channel, kindFilter_))
+            channels_.try_emplace(channel.name(), found);
     });
 }
 
@@ -74,7 +87,7 @@ zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const
         if (zarn::GuardedPtr<Channel> found = setup_.findChannelAs(name, kindFilter_))
             return found;
     }
-    if (const auto at = outputs_.find(name); at != outputs_.end() && at->second && at->second->isValid())
+    if (const auto at = outputs_->find(name); at != outputs_->end() && at->second && at->second->isValid())
         return zarn::GuardedPtr<Channel>(setup_.channelOfItem(at->second).get());
     return {};
 }

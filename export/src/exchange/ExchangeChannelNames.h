@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,15 +30,21 @@ struct StringHash {
 class ChannelNameIndex {
 public:
     ChannelNameIndex(SetupModel& setup, uint32_t kindFilter);
+    // Another kind's channels beside the outputs that `outputsOf` read: the
+    // outputs are the same for every kind, and a walk of them all costs.
+    ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t kindFilter);
     // The channel findChannelAs gives, else the channel of the setup item's
     // output of that name; empty when neither is there.
     zarn::GuardedPtr<Channel> find(const zarn::String& name) const;
 
 private:
+    void indexChannels();
+
     SetupModel& setup_;
     uint32_t kindFilter_;
     std::unordered_map<zarn::String, zarn::GuardedPtr<Channel>, StringHash> channels_;
-    std::unordered_map<zarn::String, zarn::RCPtr<SetupItem>, StringHash> outputs_;
+    using Outputs = std::unordered_map<zarn::String, zarn::RCPtr<SetupItem>, StringHash>;
+    std::shared_ptr<const Outputs> outputs_;
 };
 
 // The names that channels and the setup item's outputs have, kept while

@@ -141,10 +141,11 @@ void SetupXmlExchange::readLeds()
 
 void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input)
 {
-    const zarn::String ownerName = exchangevalues::name(*owner);
+    // Read for a message only: every input of every channel comes here twice.
+    const auto ownerName = [&owner] { return exchangevalues::name(*owner); };
     const zarn::GuardedPtr<Channel> found = (input.source ? inputNames_ : outputNames_)->find(input.name);
     if (!found) {
-        log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName).arg(input.name).str());
+        log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName()).arg(input.name).str());
         return;
     }
     if (owner->tid() == TID_GAUGE) {
@@ -152,8 +153,10 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
         if (part == nullptr)
             part = found->primaryChannel().get();
         if (part == nullptr) {
-            log_.addError(
-                zarn::translate(u"%0: Input channel '%1' could not be resolved").arg(ownerName).arg(input.name).str());
+            log_.addError(zarn::translate(u"%0: Input channel '%1' could not be resolved")
+                              .arg(ownerName())
+                              .arg(input.name)
+                              .str());
             return;
         }
         owner->setOrRemoveNamedReference(input.id, part->item());
@@ -161,7 +164,7 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
     }
     const zarn::GuardedPtr<SetupChannel> consumer = setup_.channelOfItem(owner);
     if (!consumer) {
-        log_.addError(zarn::translate(u"%0: Channel could not be bound").arg(ownerName).str());
+        log_.addError(zarn::translate(u"%0: Channel could not be bound").arg(ownerName()).str());
         return;
     }
     // A document may name inputs that loop back; such a link is refused alone.
@@ -173,7 +176,7 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
                 unified->setInputUnits(zarn::units::UnitID(input.units));
         scope.close();
     } catch (const zarn::Exception& e) {
-        log_.addError(zarn::format(u"%0: %1").arg(ownerName).arg(e.message()).str());
+        log_.addError(zarn::format(u"%0: %1").arg(ownerName()).arg(e.message()).str());
     }
 }
 
@@ -182,7 +185,7 @@ void SetupXmlExchange::bindPendingInputs()
     // Binding makes and renames no channel: the names are looked up once.
     setup_.flushChannelChanges();
     outputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Output);
-    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Input);
+    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(*outputNames_, ChannelKind::Input);
     for (const auto& [owner, inputs] : pending_) {
         if (!owner || !owner->isValid())
             continue;
