@@ -68,6 +68,58 @@ private:
     bool made_ = false;
 };
 
+// One step of rule from input previous to input value dt seconds later.
+template <MathVM::IntegrationRule Rule>
+[[gnu::always_inline]] inline double integralStep(double integral, double dt, double previous, double value) noexcept
+{
+    if constexpr (Rule == MathVM::IntegrationRule::Trapezoid)
+        return integral + dt * (value + previous) * 0.5;
+    else if constexpr (Rule == MathVM::IntegrationRule::Add)
+        return integral + dt * value;
+    else
+        return integral + value;
+}
+
+// Inputs first to count - 1 of a block whose samples lie dt seconds apart,
+// from the integral and input of the sample before first: each integral into
+// out, the grid's into the checkpoints. The running integral stays in a
+// register: a reference handed on would keep it in memory, one store and
+// load on every sample's chain.
+template <MathVM::IntegrationRule Rule>
+double integrateEvenly(const double* inputs, int64_t first, int64_t count, int64_t sample, double dt,
+                       double previous, double integral, SampleCacheView<double>& checkpoints, MathValue* out)
+{
+    const uint64_t grid = checkpoints.step() - 1;
+    for (int64_t e = first; e < count; ++e) {
+        integral = integralStep<Rule>(integral, dt, previous, inputs[e]);
+        previous = inputs[e];
+        const uint64_t j = static_cast<uint64_t>(sample + e);
+        if ((j & grid) == 0) {
+            const double kept = integral;
+            checkpoints.put(j, kept);
+        }
+        out[e] = MathValue::real(integral);
+    }
+    return integral;
+}
+
+double integrateEvenlyBy(MathVM::IntegrationRule rule, const double* inputs, int64_t first, int64_t count,
+                         int64_t sample, double dt, double previous, double integral,
+                         SampleCacheView<double>& checkpoints, MathValue* out)
+{
+    using Rule = MathVM::IntegrationRule;
+    switch (rule) {
+    case Rule::Trapezoid:
+        return integrateEvenly<Rule::Trapezoid>(inputs, first, count, sample, dt, previous, integral, checkpoints,
+                                                out);
+    case Rule::Add:
+        return integrateEvenly<Rule::Add>(inputs, first, count, sample, dt, previous, integral, checkpoints, out);
+    case Rule::Sum:
+        break;
+    }
+    return integrateEvenly<Rule::Sum>(inputs, first, count, sample, dt, previous, integral, checkpoints, out);
+}
+
 } // namespace
 
 bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
@@ -204,11 +256,13 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             first = 1;
         }
         int64_t previousTime = timeOfSample(s + first - 1);
-        // A fixed rate's times are arithmetic: no call per sample.
+        // A fixed rate's times are arithmetic: no call per sample, and every
+        // step after the first spans one period.
         const bool fixedTimes = timeBase_ != nullptr && timeBase_->rate().kind == SampleRate::Fixed;
         const int64_t period = fixedTimes ? timeBase_->periodNs() : 0;
         const int64_t origin = fixedTimes ? timeBase_->startTime() : 0;
-        for (int64_t e = first; e < count; ++e) {
+        int64_t e = first;
+        for (; e < count; ++e) {
             const int64_t j = s + e;
             const int64_t time = fixedTimes ? j * period + origin : timeOfSample(j);
             step(previousTime, previousInput, time, inputs[e], integral);
@@ -216,6 +270,17 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             block.elements[e] = MathValue::real(integral);
             previousTime = time;
             previousInput = inputs[e];
+            if (fixedTimes && period > 0) {
+                ++e;
+                break;
+            }
+        }
+        if (e < count) {
+            // (j * period + origin) - ((j - 1) * period + origin) is period:
+            // the same dt the step above computes.
+            const double dt = double(period) / 1e9;
+            integral = integrateEvenlyBy(rule, inputs, e, count, s, dt, previousInput, integral, checkpoints,
+                                         block.elements);
         }
         context.lastInputIndex = s + count - 1;
         context.lastOutputIndex = s + count - 1;
