@@ -80,44 +80,44 @@ template <MathVM::IntegrationRule Rule>
         return integral + value;
 }
 
-// Inputs first to count - 1 of a block whose samples lie dt seconds apart,
-// from the integral and input of the sample before first: each integral into
-// out, the grid's into the checkpoints. The running integral stays in a
-// register: a reference handed on would keep it in memory, one store and
-// load on every sample's chain.
+// Elements first to count - 1 of a block of real inputs whose samples lie dt
+// seconds apart, from the integral and input of the sample before first:
+// each element becomes its integral, the grid's go into the checkpoints. The
+// running integral stays in a register: a reference handed on would keep it
+// in memory, one store and load on every sample's chain.
 template <MathVM::IntegrationRule Rule>
-double integrateEvenly(const double* inputs, int64_t first, int64_t count, int64_t sample, double dt,
-                       double previous, double integral, SampleCacheView<double>& checkpoints, MathValue* out)
+double integrateEvenly(MathValue* elements, int64_t first, int64_t count, int64_t sample, double dt,
+                       double previous, double integral, SampleCacheView<double>& checkpoints)
 {
     const uint64_t grid = checkpoints.step() - 1;
     for (int64_t e = first; e < count; ++e) {
-        integral = integralStep<Rule>(integral, dt, previous, inputs[e]);
-        previous = inputs[e];
+        const double value = elements[e].asReal();
+        integral = integralStep<Rule>(integral, dt, previous, value);
+        previous = value;
         const uint64_t j = static_cast<uint64_t>(sample + e);
         if ((j & grid) == 0) {
             const double kept = integral;
             checkpoints.put(j, kept);
         }
-        out[e] = MathValue::real(integral);
+        elements[e] = MathValue::real(integral);
     }
     return integral;
 }
 
-double integrateEvenlyBy(MathVM::IntegrationRule rule, const double* inputs, int64_t first, int64_t count,
+double integrateEvenlyBy(MathVM::IntegrationRule rule, MathValue* elements, int64_t first, int64_t count,
                          int64_t sample, double dt, double previous, double integral,
-                         SampleCacheView<double>& checkpoints, MathValue* out)
+                         SampleCacheView<double>& checkpoints)
 {
     using Rule = MathVM::IntegrationRule;
     switch (rule) {
     case Rule::Trapezoid:
-        return integrateEvenly<Rule::Trapezoid>(inputs, first, count, sample, dt, previous, integral, checkpoints,
-                                                out);
+        return integrateEvenly<Rule::Trapezoid>(elements, first, count, sample, dt, previous, integral, checkpoints);
     case Rule::Add:
-        return integrateEvenly<Rule::Add>(inputs, first, count, sample, dt, previous, integral, checkpoints, out);
+        return integrateEvenly<Rule::Add>(elements, first, count, sample, dt, previous, integral, checkpoints);
     case Rule::Sum:
         break;
     }
-    return integrateEvenly<Rule::Sum>(inputs, first, count, sample, dt, previous, integral, checkpoints, out);
+    return integrateEvenly<Rule::Sum>(elements, first, count, sample, dt, previous, integral, checkpoints);
 }
 
 } // namespace
@@ -143,9 +143,12 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     const MathProgram::ArgumentRange* range = nullptr;
     castReal(block);
     const int64_t count = block.count;
+    // Mode 0 reads each input from the block just before its integral
+    // replaces it.
     double inputs[MathValueBlock::kCapacity];
-    for (int64_t k = 0; k < count; ++k)
-        inputs[k] = block.elements[k].asReal();
+    if (mode != 0)
+        for (int64_t k = 0; k < count; ++k)
+            inputs[k] = block.elements[k].asReal();
 
     // One step from sample a to sample b, their times given.
     const auto step = [rule](int64_t ta, double va, int64_t tb, double vb, double& integral) {
@@ -243,7 +246,8 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     if (mode == 0) {
         int64_t first = 0;
         double integral = 0.0;
-        double previousInput = inputs[0];
+        double previousInput = block.elements[0].asReal();
+        const double lastInput = block.elements[count - 1].asReal();
         if (checkpoints.get(static_cast<uint64_t>(s), integral) != nullptr) {
             block.elements[0] = MathValue::real(integral);
             first = 1;
@@ -265,11 +269,12 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
         for (; e < count; ++e) {
             const int64_t j = s + e;
             const int64_t time = fixedTimes ? j * period + origin : timeOfSample(j);
-            step(previousTime, previousInput, time, inputs[e], integral);
+            const double input = block.elements[e].asReal();
+            step(previousTime, previousInput, time, input, integral);
             checkpoints.put(static_cast<uint64_t>(j), integral);
             block.elements[e] = MathValue::real(integral);
             previousTime = time;
-            previousInput = inputs[e];
+            previousInput = input;
             if (fixedTimes && period > 0) {
                 ++e;
                 break;
@@ -279,12 +284,11 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             // (j * period + origin) - ((j - 1) * period + origin) is period:
             // the same dt the step above computes.
             const double dt = double(period) / 1e9;
-            integral = integrateEvenlyBy(rule, inputs, e, count, s, dt, previousInput, integral, checkpoints,
-                                         block.elements);
+            integral = integrateEvenlyBy(rule, block.elements, e, count, s, dt, previousInput, integral, checkpoints);
         }
         context.lastInputIndex = s + count - 1;
         context.lastOutputIndex = s + count - 1;
-        context.lastInputValue = inputs[count - 1];
+        context.lastInputValue = lastInput;
         context.lastOutputValue = integral;
     } else {
         for (int64_t j = 0; j < count; ++j) {
