@@ -210,6 +210,9 @@ bool MathChannelEvaluator::stopped() const
 
 void MathChannelEvaluator::clearCaches() noexcept
 {
+    tail_.reset();
+    tailSize_ = 0;
+    tailStart_ = 0;
     fixedCache_.clear();
     timedCache_.clear();
 }
@@ -222,8 +225,16 @@ uint64_t MathChannelEvaluator::step(MathProgram& program, MathVM& vm, uint64_t i
     const int64_t length = std::min<int64_t>(static_cast<int64_t>(wanted), program.preferredBlockLength());
     const MathValueBlock& block = vm.bind(program, length);
     const uint64_t made = static_cast<uint64_t>(std::min<int64_t>(block.count, length));
-    for (uint64_t k = 0; k < made; ++k)
-        out[k] = evalFlagged(block.isSparseChannel() ? block.elements[0] : block.elements[k]);
+    if (block.isSparseChannel()) {
+        std::fill_n(out, made, evalFlagged(block.elements[0]));
+        return made;
+    }
+    // Reals, nearly always: their payload is the sample's, inline.
+    for (uint64_t k = 0; k < made; ++k) {
+        const MathValue& value = block.elements[k];
+        out[k] = value.kind == MathOp::Real ? FlaggedSample::from(ScalarValue(value.payload, ScalarValue::kDouble))
+                                            : evalFlagged(value);
+    }
     return made;
 }
 
@@ -327,8 +338,8 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
     uint64_t written = 0;
     while (written < n) {
         const uint64_t i = start + written;
-        FlaggedSample* staged = tls->staged.data() + written;
-        uint64_t made = fixedCache_.readRun(i, staged, n - written);
+        const FlaggedSample* from = tls->staged.data() + written;
+        uint64_t made = readFixed(i, tls->staged.data() + written, n - written);
         if (made == 0) {
             guard.upgrade();
             if (generation() != gen)
@@ -337,57 +348,98 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
                 return 0;
             // Another reader may have computed it while this one waited; the
             // later rounds of this read go on from the samples it just made.
-            made = fixedCache_.readRun(i, staged, n - written);
-            if (made == 0 && written == 0 && program_->sequential() && fillCacheInOrder(i))
-                made = fixedCache_.readRun(i, staged, n - written);
-            if (made == 0) {
-                made = step(*program_, vm_, i, n - written, staged);
+            made = readFixed(i, tls->staged.data() + written, n - written);
+            if (made == 0 && program_->sequential()) {
+                // In order from the end of what is kept, into the tail; the
+                // samples are read from there.
+                if (i > tailEnd() && !fillCacheInOrder(i) && stopped())
+                    return 0;
+                if (i != tailEnd())
+                    break;
+                made = computeIntoTail(n - written);
+                if (made == 0)
+                    break;
+                from = tail_.get() + (i - tailStart_);
+            } else if (made == 0) {
+                made = step(*program_, vm_, i, n - written, tls->staged.data() + written);
                 if (made == 0)
                     break;
                 computed = true;
             }
         }
-        std::copy_n(staged, made, block.values.data() + written);
+        std::copy_n(from, made, block.values.data() + written);
         if (withTimes)
             for (uint64_t k = 0; k < made && written + k < block.times.size(); ++k)
                 block.times[written + k] = static_cast<int64_t>(i + k) * period;
         written += made;
+        if (tailSize_ == kInOrderChunk || (tailSize_ != 0 && tailEnd() >= total))
+            flushTail();
     }
     if (computed && written != 0)
         fixedCache_.put(start, tls->staged.data(), static_cast<uint32_t>(written));
-    if (guard.upgraded() && fixedCache_.runLength(0) >= total)
+    if (guard.upgraded() && fixedCache_.runLength(0) >= total) {
         program_->resetContexts();
+        tail_.reset();
+    }
     nextIndex = start + written;
     return written;
+}
+
+uint64_t MathChannelEvaluator::tailEnd() const noexcept
+{
+    return tailSize_ == 0 ? fixedCache_.runLength(0) : tailStart_ + tailSize_;
+}
+
+uint64_t MathChannelEvaluator::readFixed(uint64_t index, FlaggedSample* out, uint64_t count) const
+{
+    const uint64_t made = fixedCache_.readRun(index, out, count);
+    if (made != 0 || index < tailStart_ || index - tailStart_ >= tailSize_)
+        return made;
+    const uint64_t n = std::min<uint64_t>(count, tailSize_ - (index - tailStart_));
+    std::copy_n(tail_.get() + (index - tailStart_), n, out);
+    return n;
+}
+
+uint64_t MathChannelEvaluator::computeIntoTail(uint64_t wanted)
+{
+    if (!tail_)
+        tail_.reset(new FlaggedSample[kInOrderChunk]);
+    if (tailSize_ == 0)
+        tailStart_ = fixedCache_.runLength(0);
+    wanted = std::min(wanted, kInOrderChunk - tailSize_);
+    uint64_t filled = 0;
+    while (filled < wanted && !stopped()) {
+        const uint64_t made = step(*program_, vm_, tailStart_ + tailSize_ + filled, wanted - filled,
+                                   tail_.get() + tailSize_ + filled);
+        if (made == 0)
+            break;
+        filled += made;
+    }
+    tailSize_ += filled;
+    return filled;
+}
+
+void MathChannelEvaluator::flushTail()
+{
+    if (tailSize_ == 0)
+        return;
+    // Written first: a failed write leaves the tail to the error's clear.
+    fixedCache_.put(tailStart_, tail_.get(), static_cast<uint32_t>(tailSize_));
+    tailStart_ += tailSize_;
+    tailSize_ = 0;
 }
 
 bool MathChannelEvaluator::fillCacheInOrder(uint64_t index)
 {
     // Sequential maths compute a sample from the ones before it: a reader
-    // further on computes the samples from the end of the cache's first run
-    // up to its own, in order, and keeps them, so that readers at several
-    // places share one pass instead of each integrating its way to its own.
-    uint64_t from = fixedCache_.runLength(0);
-    if (from >= index)
-        return false;
-    std::vector<FlaggedSample> samples(static_cast<size_t>(std::min<uint64_t>(index - from, kInOrderChunk)));
-    while (from < index) {
-        // Filled whole before it goes to the cache: one write, not one per
-        // block of the program.
-        uint64_t filled = 0;
-        const uint64_t wanted = std::min<uint64_t>(index - from, samples.size());
-        while (filled < wanted && !stopped()) {
-            const uint64_t made = step(*program_, vm_, from + filled, wanted - filled, samples.data() + filled);
-            if (made == 0)
-                break;
-            filled += made;
-        }
-        if (filled == 0)
+    // further on computes the samples from the end of what is kept up to its
+    // own, in order, and keeps them, so that readers at several places share
+    // one pass instead of each integrating its way to its own.
+    while (tailEnd() < index) {
+        if (computeIntoTail(index - tailEnd()) == 0)
             return false;
-        fixedCache_.put(from, samples.data(), static_cast<uint32_t>(filled));
-        from += filled;
-        if (filled < wanted)
-            return false;
+        if (tailSize_ == kInOrderChunk)
+            flushTail();
     }
     return true;
 }

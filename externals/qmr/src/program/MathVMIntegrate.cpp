@@ -68,6 +68,58 @@ private:
     bool made_ = false;
 };
 
+// One step of rule from input previous to input value dt seconds later.
+template <MathVM::IntegrationRule Rule>
+[[gnu::always_inline]] inline double integralStep(double integral, double dt, double previous, double value) noexcept
+{
+    if constexpr (Rule == MathVM::IntegrationRule::Trapezoid)
+        return integral + dt * (value + previous) * 0.5;
+    else if constexpr (Rule == MathVM::IntegrationRule::Add)
+        return integral + dt * value;
+    else
+        return integral + value;
+}
+
+// Elements first to count - 1 of a block of real inputs whose samples lie dt
+// seconds apart, from the integral and input of the sample before first:
+// each element becomes its integral, the grid's go into the checkpoints. The
+// running integral stays in a register: a reference handed on would keep it
+// in memory, one store and load on every sample's chain.
+template <MathVM::IntegrationRule Rule>
+double integrateEvenly(MathValue* elements, int64_t first, int64_t count, int64_t sample, double dt,
+                       double previous, double integral, SampleCacheView<double>& checkpoints)
+{
+    const uint64_t grid = checkpoints.step() - 1;
+    for (int64_t e = first; e < count; ++e) {
+        const double value = elements[e].asReal();
+        integral = integralStep<Rule>(integral, dt, previous, value);
+        previous = value;
+        const uint64_t j = static_cast<uint64_t>(sample + e);
+        if ((j & grid) == 0) {
+            const double kept = integral;
+            checkpoints.put(j, kept);
+        }
+        elements[e] = MathValue::real(integral);
+    }
+    return integral;
+}
+
+double integrateEvenlyBy(MathVM::IntegrationRule rule, MathValue* elements, int64_t first, int64_t count,
+                         int64_t sample, double dt, double previous, double integral,
+                         SampleCacheView<double>& checkpoints)
+{
+    using Rule = MathVM::IntegrationRule;
+    switch (rule) {
+    case Rule::Trapezoid:
+        return integrateEvenly<Rule::Trapezoid>(elements, first, count, sample, dt, previous, integral, checkpoints);
+    case Rule::Add:
+        return integrateEvenly<Rule::Add>(elements, first, count, sample, dt, previous, integral, checkpoints);
+    case Rule::Sum:
+        break;
+    }
+    return integrateEvenly<Rule::Sum>(elements, first, count, sample, dt, previous, integral, checkpoints);
+}
+
 } // namespace
 
 bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
@@ -91,9 +143,12 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     const MathProgram::ArgumentRange* range = nullptr;
     castReal(block);
     const int64_t count = block.count;
+    // Mode 0 reads each input from the block just before its integral
+    // replaces it.
     double inputs[MathValueBlock::kCapacity];
-    for (int64_t k = 0; k < count; ++k)
-        inputs[k] = block.elements[k].asReal();
+    if (mode != 0)
+        for (int64_t k = 0; k < count; ++k)
+            inputs[k] = block.elements[k].asReal();
 
     // One step from sample a to sample b, their times given.
     const auto step = [rule](int64_t ta, double va, int64_t tb, double vb, double& integral) {
@@ -191,7 +246,8 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
     if (mode == 0) {
         int64_t first = 0;
         double integral = 0.0;
-        double previousInput = inputs[0];
+        double previousInput = block.elements[0].asReal();
+        const double lastInput = block.elements[count - 1].asReal();
         if (checkpoints.get(static_cast<uint64_t>(s), integral) != nullptr) {
             block.elements[0] = MathValue::real(integral);
             first = 1;
@@ -204,22 +260,35 @@ bool MathVM::integrateBy(int32_t mode, IntegrationRule rule)
             first = 1;
         }
         int64_t previousTime = timeOfSample(s + first - 1);
-        // A fixed rate's times are arithmetic: no call per sample.
+        // A fixed rate's times are arithmetic: no call per sample, and every
+        // step after the first spans one period.
         const bool fixedTimes = timeBase_ != nullptr && timeBase_->rate().kind == SampleRate::Fixed;
         const int64_t period = fixedTimes ? timeBase_->periodNs() : 0;
         const int64_t origin = fixedTimes ? timeBase_->startTime() : 0;
-        for (int64_t e = first; e < count; ++e) {
+        int64_t e = first;
+        for (; e < count; ++e) {
             const int64_t j = s + e;
             const int64_t time = fixedTimes ? j * period + origin : timeOfSample(j);
-            step(previousTime, previousInput, time, inputs[e], integral);
+            const double input = block.elements[e].asReal();
+            step(previousTime, previousInput, time, input, integral);
             checkpoints.put(static_cast<uint64_t>(j), integral);
             block.elements[e] = MathValue::real(integral);
             previousTime = time;
-            previousInput = inputs[e];
+            previousInput = input;
+            if (fixedTimes && period > 0) {
+                ++e;
+                break;
+            }
+        }
+        if (e < count) {
+            // (j * period + origin) - ((j - 1) * period + origin) is period:
+            // the same dt the step above computes.
+            const double dt = double(period) / 1e9;
+            integral = integrateEvenlyBy(rule, block.elements, e, count, s, dt, previousInput, integral, checkpoints);
         }
         context.lastInputIndex = s + count - 1;
         context.lastOutputIndex = s + count - 1;
-        context.lastInputValue = inputs[count - 1];
+        context.lastInputValue = lastInput;
         context.lastOutputValue = integral;
     } else {
         for (int64_t j = 0; j < count; ++j) {

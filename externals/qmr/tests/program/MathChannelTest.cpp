@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <latch>
@@ -332,6 +333,84 @@ TEST_F(MathChannelTest, FourThreadsReadWhatOneReads)
             thread.join();
         for (const std::vector<double>& result : results)
             expectSameValues(result, expected, "thread");
+    }
+}
+
+// The payloads of samples first to first + n - 1, read in blocks of length.
+std::vector<uint64_t> payloadsFrom(LogChannel& channel, uint64_t first, uint64_t n, uint64_t length)
+{
+    std::vector<uint64_t> out;
+    RawSampleBlock block;
+    block.resizeFor(length, false);
+    for (uint64_t i = first; i < first + n;) {
+        block.count = std::min(length, first + n - i);
+        uint64_t next = i;
+        const uint64_t made = channel.readBlock(block, next);
+        if (made == 0) {
+            ADD_FAILURE() << "nothing at " << i;
+            break;
+        }
+        for (uint64_t k = 0; k < made; ++k)
+            out.push_back(block.values[k].payload());
+        i += made;
+    }
+    return out;
+}
+
+// A sequential channel longer than its cache takes in one write: samples
+// computed in order wait in memory until 65,536 of them go to the cache's
+// file together. Readers in order, at several places at once, in blocks that
+// straddle the writes, and after stopping partway, all get bit for bit what
+// the program gives over the log, read whole or again from the cache.
+TEST(MathChannelLongTest, ReadersOfASequentialChannelGetWhatTheProgramGives)
+{
+    constexpr uint64_t count = 200000;
+    SeriesLog log;
+    std::vector<double> x(count);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 50.0 + 40.0 * std::sin(double(i) * 0.001) + 0.125 * std::cos(double(i) * 0.37);
+    log.fixed(u"x", kMillisecond, x);
+    log.open();
+    for (const char* script : {"integrate('x') * 2", "filter_avg('x', 9) - 1"}) {
+        SCOPED_TRACE(script);
+        std::unique_ptr<MathProgram> reference = prepared(script, log);
+        std::vector<uint64_t> expected;
+        for (const double value : inOrder(*reference, 64, int64_t(count)))
+            expected.push_back(std::bit_cast<uint64_t>(value));
+        const auto compiled = [&] {
+            MathChannel::Ptr made(new MathChannel(mathsDefinition(u"Long", zarn::fromUtf8(script)), log.source.get()));
+            made->setMathInfo(libraryInfo());
+            EXPECT_TRUE(made->compileStatus().ok);
+            return made;
+        };
+        const auto expectRange = [&](const std::vector<uint64_t>& got, uint64_t first, const std::string& what) {
+            ASSERT_LE(first + got.size(), expected.size()) << what;
+            for (size_t k = 0; k < got.size(); ++k)
+                ASSERT_EQ(got[k], expected[first + k]) << what << " sample " << first + k;
+        };
+        for (const uint64_t length : {uint64_t(4096), uint64_t(1000), uint64_t(65537)}) {
+            SCOPED_TRACE(length);
+            MathChannel::Ptr maths = compiled();
+            // Stopped partway through the first write, then on from a later place.
+            expectRange(payloadsFrom(*maths, 0, 70000, length), 0, "first part");
+            expectRange(payloadsFrom(*maths, 150000, 50000, length), 150000, "ahead");
+            expectRange(payloadsFrom(*maths, 70000, 80000, length), 70000, "between");
+            expectRange(payloadsFrom(*maths, 0, count, length), 0, "again");
+        }
+        MathChannel::Ptr shared = compiled();
+        std::vector<std::vector<uint64_t>> quarters(4);
+        std::latch start(4);
+        std::vector<std::thread> threads;
+        for (uint64_t t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                quarters[t] = payloadsFrom(*shared, count * t / 4, count / 4, 4096);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (uint64_t t = 0; t < 4; ++t)
+            expectRange(quarters[t], count * t / 4, "quarter " + std::to_string(t));
+        expectRange(payloadsFrom(*shared, 0, count, 4096), 0, "after the threads");
     }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +202,79 @@ TEST(MathVMIntegrateTest, AnyBlockOrderAnyLengthAnyCopy)
         const std::vector<double> again = runBlocks(*reference, 64, count, {320});
         expectSameValues(std::vector<double>(again.begin() + 320, again.begin() + 384),
                          std::vector<double>(expected.begin() + 320, expected.begin() + 384), "reset");
+    }
+}
+
+// The payloads of a run, NaN's included.
+std::vector<uint64_t> payloads(const std::vector<double>& values)
+{
+    std::vector<uint64_t> out;
+    for (const double value : values)
+        out.push_back(std::bit_cast<uint64_t>(value));
+    return out;
+}
+
+// At a fixed rate the steps after a block's first all span one period and
+// are taken together; they must give bit for bit what a step of each sample
+// on its own gives (blocks of one sample), at any rate, over any inputs,
+// in any block order, and over a variable rate with gaps, which steps
+// sample by sample.
+TEST(MathVMIntegrateTest, EvenStepsGiveWhatEachSampleStepGives)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr size_t count = 600;
+    std::mt19937_64 random(11);
+    std::vector<double> smooth(count);
+    std::vector<double> wild(count);
+    for (size_t i = 0; i < count; ++i) {
+        smooth[i] = 50.0 + 40.0 * std::sin(double(i) * 0.01) + 0.125 * std::cos(double(i) * 0.37);
+        wild[i] = std::ldexp(double(random() >> 11), int(random() % 80) - 90) * (i % 3 == 0 ? -1.0 : 1.0);
+    }
+    wild[200] = 1e308;
+    wild[201] = 1e308;
+    wild[420] = -0.0;
+    std::vector<double> special = smooth;
+    special[300] = inf;
+    special[450] = nan;
+    std::vector<int64_t> gapped;
+    for (size_t i = 0; i < count; ++i)
+        gapped.push_back(int64_t(i) * 10 * kMillisecond + (i > 250 ? 3 * kSecond : 0) + int64_t(i % 3) * 7);
+
+    struct Log {
+        const char* what;
+        int64_t period;
+        const std::vector<double>* values;
+    };
+    const Log logs[] = {
+        {"1 ms", kMillisecond, &smooth},
+        {"10 ms, wild", 10 * kMillisecond, &wild},
+        {"3 ns", 3, &smooth},
+        {"1 s, infinity and NaN", kSecond, &special},
+        {"variable with a gap", 0, &wild},
+    };
+    for (const Log& l : logs) {
+        SCOPED_TRACE(l.what);
+        SeriesLog log;
+        if (l.period != 0)
+            log.fixed(u"x", l.period, *l.values);
+        else
+            log.variable(u"x", *l.values, gapped);
+        log.open();
+        for (const char* script : {"integrate('x')", "integrate_add('x')", "integrate_sum('x')", "integrate('x') * 2",
+                                   "integrate(integrate_sum('x'))"}) {
+            SCOPED_TRACE(script);
+            std::unique_ptr<MathProgram> single = prepared(script, log);
+            const std::vector<uint64_t> expected = payloads(inOrder(*single, 1, int64_t(count)));
+            for (const int64_t length : {int64_t(64), int64_t(37), int64_t(2)}) {
+                std::unique_ptr<MathProgram> program = prepared(script, log);
+                EXPECT_EQ(payloads(inOrder(*program, length, int64_t(count))), expected) << length;
+            }
+            std::unique_ptr<MathProgram> scattered = prepared(script, log);
+            EXPECT_EQ(payloads(runBlocks(*scattered, 64, int64_t(count), {320, 0, 512, 64, 448, 128, 384, 192, 256, 576})),
+                      expected)
+                << "scattered";
+        }
     }
 }
 

@@ -144,10 +144,25 @@ private:
 
     uint64_t readConstant(RawSampleBlock& block, ReadGuard& guard, int32_t gen);
     uint64_t readUncached(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t& nextIndex);
-    // Under the write lock: the fixed cache's first run computed on to index
-    // for a sequential program; false when it could not get there.
+    // Under the write lock, for a sequential program: samples computed in
+    // order from the end of what is kept up to index; false when it could
+    // not get there.
     bool fillCacheInOrder(uint64_t index);
+    // Samples computed in order wait in the tail and go to the fixed cache in
+    // one write of kInOrderChunk samples (or at the channel's end): a cache
+    // in a file takes small writes at many times the cost.
     static constexpr uint64_t kInOrderChunk = 65536;
+    // Where the next sample in order is computed: the end of the tail, or of
+    // the fixed cache's first run.
+    uint64_t tailEnd() const noexcept;
+    // Up to count samples from index on out of the fixed cache or its tail;
+    // how many.
+    uint64_t readFixed(uint64_t index, FlaggedSample* out, uint64_t count) const;
+    // Under the write lock: up to wanted samples from tailEnd() on computed
+    // onto the tail, as far as it has room; how many.
+    uint64_t computeIntoTail(uint64_t wanted);
+    // The tail into the fixed cache.
+    void flushTail();
     uint64_t readCachedFixed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
                              int32_t gen, uint64_t& nextIndex);
     uint64_t readCachedTimed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
@@ -165,6 +180,12 @@ private:
     MathVM vm_;
     std::atomic<int32_t> generation_{0};
     SampleCache<FlaggedSample> fixedCache_{455};
+    // Samples computed in order from tailStart_, the end of the fixed
+    // cache's first run, that the cache does not hold yet: room for
+    // kInOrderChunk, made on first use.
+    std::unique_ptr<FlaggedSample[]> tail_;
+    uint64_t tailSize_ = 0;
+    uint64_t tailStart_ = 0;
     SampleCache<TimedFlaggedSample> timedCache_{170};
     std::set<zarn::String> referencedNames_;
     bool cacheResults_ = false;

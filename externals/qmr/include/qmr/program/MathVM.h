@@ -237,6 +237,7 @@ public:
     bool declickIf();
 
     // --- integration ---
+    enum class IntegrationRule { Trapezoid, Add, Sum };
     // Mode 0: from the start of the log; 1: restarting where the second
     // argument is true; 2: restarting at every lap. By the trapezoid rule.
     bool integrate(int32_t mode);
@@ -429,7 +430,6 @@ private:
     // argumentsAt for one sample, the first argument as a real.
     bool expressionAt(int64_t sample, int64_t arguments, double& out);
     bool deltaOf(bool absolute);
-    enum class IntegrationRule { Trapezoid, Add, Sum };
     bool integrateBy(int32_t mode, IntegrationRule rule);
     enum class FilterKind { LowPass, HighPass, BandStop, BandPass, Gaussian, Average };
     bool filter(FilterKind kind);
