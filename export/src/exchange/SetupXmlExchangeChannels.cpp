@@ -78,6 +78,25 @@ void dropIfUnused(const zarn::RCPtr<SetupItem>& sensor, const zarn::RCPtr<SetupI
         sensor->removeIfUnreferenced();
 }
 
+// The units a channel record names; an empty text keeps the channel's own.
+struct RecordUnits {
+    zarn::String input;
+    zarn::String output;
+    zarn::String display;
+    int mode = 2;
+};
+
+void applyRecordUnits(::UnifiedChannel& unified, const RecordUnits& units)
+{
+    if (!units.input.empty())
+        unified.setInputUnits(zarn::units::UnitID(units.input));
+    if (!units.output.empty())
+        unified.setUnits(zarn::units::UnitID(units.output));
+    if (!units.display.empty())
+        unified.setUnitsIfAny(zarn::units::UnitID(units.display));
+    unified.setUnitsMode(units.mode);
+}
+
 zarn::GuardedPtr<Channel> liveChannelOf(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
 {
     return zarn::GuardedPtr<Channel>(setup.channelOfItem(item).get());
@@ -412,7 +431,9 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     }
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
     zarn::String inputUnits;
+    zarn::String modeText;
     zarn::serializeElement(archive_, L"input_units", inputUnits);
+    zarn::serializeElement(archive_, L"units_mode", modeText);
     if (isInstanceSensorKind(kind.tid))
         inputUnits.clear();
     const zarn::RCPtr<SetupItem> input = item->getReference(ChannelRid::Source);
@@ -436,7 +457,16 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
         }
     }
     setup_.flushChannelChanges();
-    return liveChannelOf(setup_, item);
+    channel = liveChannelOf(setup_, item);
+    // The units mode and the filters are the user's, whatever the new setup made.
+    if (const zarn::GuardedPtr<::UnifiedChannel> unified =
+            channel ? channel->unifiedChannel() : zarn::GuardedPtr<::UnifiedChannel>()) {
+        RecordUnits units;
+        units.mode = unitsModes_.value(modeText);
+        applyRecordUnits(*unified, units);
+        readFilters(item, false, true);
+    }
+    return channel;
 }
 
 void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, uint16_t kindTid)
@@ -573,14 +603,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
         if (!unified && !type.empty()) {
             log_.addError(zarn::translate(u"%0: Internal error: unified channel not found.").arg(name).str());
         } else if (unified) {
-            if (!inputUnits.empty())
-                unified->setInputUnits(zarn::units::UnitID(inputUnits));
-            if (!outputUnits.empty())
-                unified->setUnits(zarn::units::UnitID(outputUnits));
-            if (!displayUnits.empty())
-                unified->setUnitsIfAny(zarn::units::UnitID(displayUnits));
-            if (unified)
-                unified->setUnitsMode(mode);
+            applyRecordUnits(*unified, RecordUnits{inputUnits, outputUnits, displayUnits, mode});
         }
     }
     readInputs(output, inputUnits);

@@ -66,6 +66,16 @@ private:
     bool open_ = false;
 };
 
+// The record's modifier type, read on a copy of the archive's position: an
+// element read from the archive itself is not found a second time.
+uint8_t recordModifierType(zarn::Archive& archive)
+{
+    uint8_t type = 0;
+    if (const zarn::RCPtr<zarn::ArchiveMemento> ahead = archive.createMemento())
+        zarn::serializeElement(*ahead, L"modifier_type", type);
+    return type;
+}
+
 } // namespace
 
 void SetupXmlExchange::writeInputs(Channel& channel, ExchangeInputRange range)
@@ -218,7 +228,7 @@ void SetupXmlExchange::writeFilters(const zarn::RCPtr<SetupItem>& owner, uint16_
     }
 }
 
-void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool single)
+void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool single, bool predefined)
 {
     if (!owner)
         return;
@@ -241,14 +251,31 @@ void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool sin
         uint16_t id = 1;
         zarn::serializeAttribute(archive_, L"id", id);
         InputModifierChain chain(owner, single ? uint16_t{1} : id);
+        // The filter last put into a predefined channel's chain.
+        zarn::RCPtr<SetupItem> placed;
         zarn::ArchiveItemIterator filters(archive_, L"filter");
         while (filters.next()) {
+            // The scaling step follows the channel's units; the one the new
+            // setup made stays, a second would scale twice.
+            if (predefined && recordModifierType(archive_) == ModifierType::Scaling && chain.scalingModifier())
+                continue;
             const zarn::GuardedPtr<Channel> channel = readChannel();
             SetupChannel* part = channel ? channel->setupChannel() : nullptr;
             if (part == nullptr && channel)
                 part = channel->primaryChannel().get();
-            if (part != nullptr)
+            if (part == nullptr)
+                continue;
+            if (!predefined) {
                 chain.append(*part);
+                continue;
+            }
+            // A modifier's input 1 is the rest of the chain: each filter
+            // goes next to the one before it, in the document's order.
+            if (placed)
+                InputModifierChain(placed, 1).insertExistingModifier(*part);
+            else
+                chain.insertExistingModifier(*part);
+            placed = part->item();
         }
         if (single)
             break;

@@ -2,8 +2,13 @@
 
 #include "ExchangeTestSupport.h"
 
+#include <channels/filters/ChannelFilterListModel.h>
+
 #include <setup/channels/ChannelTypeInfo.h>
+#include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>
+#include <setup/checks/SetupCheckModel.h>
+#include <setup/checks/SetupCheckPredefined.h>
 #include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -266,6 +271,89 @@ INSTANTIATE_TEST_SUITE_P(
                    {"GPSi_Speed", "type=\"Scalar\" output_type=\"1\" predefined=\"1\""},
                    {"EVENT MGR", "type=\"EventManager\" output_type=\"1\" predefined=\"1\""}}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// The speed input and the odometer are channels the start-up checks make;
+// what a user sets on them on the Channels page travels with them.
+class PredefinedChannelEditsTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        SetupCheckPredefined::registerCheck();
+    }
+    void TearDown() override
+    {
+        SetupCheckModel::unregisterCheck(SetupCheck::Predefined);
+        ExchangeTest::TearDown();
+    }
+    // The modifiers on input 1, from the channel's side.
+    static std::vector<std::string> chainNames(Channel& channel)
+    {
+        std::vector<std::string> names;
+        const InputModifierChain chain(partOf(channel).item(), 1);
+        for (const zarn::RCPtr<SetupItem>& modifier : chain.modifiers()) {
+            std::string name;
+            modifier->getUtf8(VID_NAME, name);
+            names.push_back(name);
+        }
+        return names;
+    }
+};
+
+// On the second model the odometer's chain has a scaling step of its own.
+TEST_F(PredefinedChannelEditsTest, UnitsModeAndFilterChainComeBack)
+{
+    for (const auto& [type, filters] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{8, 1}, std::pair{8, 2}}) {
+        SCOPED_TRACE(std::to_string(type) + ": " + std::to_string(filters));
+        const std::shared_ptr<SetupModel> setup = newSetup(static_cast<uint16_t>(type));
+        channels::UnifiedChannel* speed = channelNamed(*setup, "Speed Input");
+        channels::UnifiedChannel* odometer = channelNamed(*setup, "Odometer");
+        ASSERT_NE(speed, nullptr);
+        ASSERT_NE(odometer, nullptr);
+        ASSERT_NE(speed->unitsMode(), 2) << "the new setup's own mode must differ";
+        speed->setUnitsMode(2);
+        ChannelFilter::ListModel chain({partOf(*odometer).item(), 1});
+        ASSERT_TRUE(chain.addFilter(TID_AVERAGE).isValid());
+        if (filters == 2) {
+            ASSERT_TRUE(chain.addFilter(TID_MAX).isValid());
+        }
+        const std::vector<std::string> names = chainNames(*odometer);
+        ASSERT_EQ(names.size(), static_cast<size_t>(filters + (type == 8 ? 1 : 0)));
+
+        const std::string xml = exportText(*setup);
+        const SetupExchangeLog log = importText(xml);
+        ASSERT_TRUE(imported);
+        EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+        channels::UnifiedChannel* speedBack = channelNamed(*imported, "Speed Input");
+        channels::UnifiedChannel* odometerBack = channelNamed(*imported, "Odometer");
+        ASSERT_NE(speedBack, nullptr);
+        ASSERT_NE(odometerBack, nullptr);
+        EXPECT_EQ(speedBack->unitsMode(), 2);
+        EXPECT_EQ(chainNames(*odometerBack), names);
+        const zarn::GuardedPtr<SetupChannel> source =
+            InputModifierChain(partOf(*odometerBack).item(), 1).sourceChannel();
+        ASSERT_TRUE(source);
+        EXPECT_EQ(zarn::toUtf8(source->name()), "Speed Input");
+        const std::string again = exportText(*imported);
+        for (const char* name : {"Speed Input", "Odometer"})
+            EXPECT_EQ(record(again, name), record(xml, name)) << name;
+    }
+}
+
+TEST_F(PredefinedChannelEditsTest, FilterThatCannotBeMadeIsLeftOutOfThePredefinedChain)
+{
+    const SetupExchangeLog log = importText(channelsDocument(
+        "<channel type=\"Scalar\"><name>Taken</name></channel>"
+        "<channel type=\"Odometer\" predefined=\"1\"><name>Odometer</name><filters id=\"1\">"
+        "<filter type=\"Minimum\"><name>Taken</name><modifier_type>1</modifier_type></filter>"
+        "<filter type=\"Maximum\"><name>Odometer Max</name><modifier_type>1</modifier_type></filter>"
+        "</filters></channel>"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: Taken: Another channel of the same name already exists."});
+    channels::UnifiedChannel* odometer = channelNamed(*imported, "Odometer");
+    ASSERT_NE(odometer, nullptr);
+    EXPECT_EQ(chainNames(*odometer), std::vector<std::string>{"Odometer Max"});
+}
 
 TEST_F(SetupXmlChannelsTest, RecordOfEveryKindRoundTrips)
 {

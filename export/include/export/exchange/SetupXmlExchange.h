@@ -108,8 +108,10 @@ public:
     // The chain on the input; nothing without modifiers.
     void writeFilters(const zarn::RCPtr<SetupItem>& owner, uint16_t inputId);
     // Every "filters" element of the current element; a CAN channel reads
-    // one and takes its chain on input 1.
-    void readFilters(const zarn::RCPtr<SetupItem>& owner, bool single = false);
+    // one and takes its chain on input 1. A predefined channel keeps the
+    // modifiers the new setup gave it: the filters read go on their reader's
+    // side, and a scaling step it has already is not read a second time.
+    void readFilters(const zarn::RCPtr<SetupItem>& owner, bool single = false, bool predefined = false);
     const std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>>& pendingInputs() const noexcept
     {
         return pending_;
