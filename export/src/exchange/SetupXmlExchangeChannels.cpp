@@ -432,7 +432,9 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
     zarn::String inputUnits;
     zarn::String modeText;
+    zarn::String displayUnits;
     zarn::serializeElement(archive_, L"input_units", inputUnits);
+    zarn::serializeElement(archive_, L"display_units", displayUnits);
     zarn::serializeElement(archive_, L"units_mode", modeText);
     if (isInstanceSensorKind(kind.tid))
         inputUnits.clear();
@@ -462,6 +464,8 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     if (const zarn::GuardedPtr<::UnifiedChannel> unified =
             channel ? channel->unifiedChannel() : zarn::GuardedPtr<::UnifiedChannel>()) {
         RecordUnits units;
+        // An overriding mode comes back with the unit it shows.
+        units.display = displayUnits;
         units.mode = unitsModes_.value(modeText);
         applyRecordUnits(*unified, units);
         readFilters(item, false, true);

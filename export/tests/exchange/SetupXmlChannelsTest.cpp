@@ -312,6 +312,12 @@ TEST_F(PredefinedChannelEditsTest, UnitsModeAndFilterChainComeBack)
         ASSERT_NE(odometer, nullptr);
         ASSERT_NE(speed->unitsMode(), 2) << "the new setup's own mode must differ";
         speed->setUnitsMode(2);
+        // Distance Trip shown in its own unit, whatever the preferences say.
+        channels::UnifiedChannel* trip = channelNamed(*setup, "Distance Trip");
+        ASSERT_NE(trip, nullptr);
+        trip->setUnitsMode(1);
+        trip->setUnitsIfAny(zarn::units::UnitID(u"distance:mi"));
+        ASSERT_EQ(zarn::toUtf8(partOf(*trip).unitsOverride().toString()), "distance:mi");
         ChannelFilter::ListModel chain({partOf(*odometer).item(), 1});
         ASSERT_TRUE(chain.addFilter(TID_AVERAGE).isValid());
         if (filters == 2) {
@@ -329,13 +335,17 @@ TEST_F(PredefinedChannelEditsTest, UnitsModeAndFilterChainComeBack)
         ASSERT_NE(speedBack, nullptr);
         ASSERT_NE(odometerBack, nullptr);
         EXPECT_EQ(speedBack->unitsMode(), 2);
+        channels::UnifiedChannel* tripBack = channelNamed(*imported, "Distance Trip");
+        ASSERT_NE(tripBack, nullptr);
+        EXPECT_EQ(tripBack->unitsMode(), 1);
+        EXPECT_EQ(zarn::toUtf8(partOf(*tripBack).unitsOverride().toString()), "distance:mi");
         EXPECT_EQ(chainNames(*odometerBack), names);
         const zarn::GuardedPtr<SetupChannel> source =
             InputModifierChain(partOf(*odometerBack).item(), 1).sourceChannel();
         ASSERT_TRUE(source);
         EXPECT_EQ(zarn::toUtf8(source->name()), "Speed Input");
         const std::string again = exportText(*imported);
-        for (const char* name : {"Speed Input", "Odometer"})
+        for (const char* name : {"Speed Input", "Odometer", "Distance Trip"})
             EXPECT_EQ(record(again, name), record(xml, name)) << name;
     }
 }
