@@ -28,6 +28,7 @@
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/gui/wx/splitter/Splitter.h"
 
@@ -284,9 +285,11 @@ void collectSqueezedCharts(const wxWindow& window, std::vector<std::string>& out
 
 // The page at 1024 x 700 with a tool window docked: the page of every
 // conversion either fits or scrolls to each control it holds, no label is
-// cut and no chart squeezed.
+// cut and no chart squeezed; scrolling to them, with the controls of the
+// other conversions hidden, gives the toolkit nothing it refuses.
 TEST_F(ChannelsTabTest, EveryConversionPageFitsOrScrollsBesideADockedToolWindow)
 {
+    const zarn::test::GtkCriticalCounter criticals;
     struct Room {
         const char* name;
         wxSize size;
@@ -330,6 +333,8 @@ TEST_F(ChannelsTabTest, EveryConversionPageFitsOrScrollsBesideADockedToolWindow)
             destroyTab();
         }
     }
+    const std::vector<std::string> refused = criticals.messages();
+    EXPECT_TRUE(refused.empty()) << refused.size() << " criticals, the first: " << refused.front();
 }
 
 } // namespace

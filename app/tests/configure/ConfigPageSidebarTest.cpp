@@ -9,6 +9,7 @@
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/ScrollBarCheck.h"
 #include "zarn/testing/UiWait.h"
 
 namespace configuretest {
@@ -236,6 +237,9 @@ TEST_F(ConfigPageSidebarTest, AShortStripScrollsBesideItsIcons)
                                                << client.x;
                 EXPECT_LE(sidebar->overlay()->GetRect().GetRight(), sidebar->GetRect().GetRight())
                     << "the strip holds its list";
+                for (const std::string& fault : zarn::test::controlsUnderScrollBars(*tab))
+                    ADD_FAILURE() << "dark " << dark << ", expanded " << expanded << ", height " << height << ": "
+                                  << fault;
                 if (!expanded && height != 600)
                     savePicture(*tab, dark ? "configure-sidebar-short-dark" : "configure-sidebar-short-light");
                 if (height == 600) {

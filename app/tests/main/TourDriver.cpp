@@ -71,6 +71,7 @@
 #include "zarn/os/Path.h"
 #include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/ScrollBarCheck.h"
 
 namespace tour {
 namespace {
@@ -500,8 +501,9 @@ private:
         return view;
     }
 
-    // The open dialog shows every control and every grid text whole and
-    // stands on the screen: each fault is a failure of the view.
+    // The open dialog shows every control and every grid text whole, with
+    // no scroll bar over them, and stands on the screen: each fault is a
+    // failure of the view.
     Step checkDialogLayout(const std::string& view)
     {
         return act("checking the dialog's layout", [this, view] {
@@ -513,6 +515,8 @@ private:
             std::vector<std::string> faults = zarn::test::cutControls(*dialog);
             for (std::string& cut : zarn::test::cutGridTexts(*dialog))
                 faults.push_back(std::move(cut));
+            for (std::string& covered : zarn::test::controlsUnderScrollBars(*dialog))
+                faults.push_back(std::move(covered));
             const ScreenRect screen = screenArea();
             const wxRect area(screen.x, screen.y, screen.width, screen.height);
             if (!zarn::test::fitsOnScreen(*dialog, area)) {
@@ -528,14 +532,19 @@ private:
     }
 
     // The shown page of the configure tab cuts no control off: what does not
-    // fit lies in a window that scrolls to it. Each fault fails the view.
+    // fit lies in a window that scrolls to it; and no scroll bar of the tab
+    // (the page's or the page strip's) stands over what it scrolls. Each
+    // fault fails the view.
     Step checkPageLayout()
     {
         return act("checking the page's layout", [this] {
             wxWindow* page = configureTab().currentPage();
             if (page == nullptr)
                 return;
-            for (const std::string& fault : zarn::test::cutControls(*page)) {
+            std::vector<std::string> faults = zarn::test::cutControls(*page);
+            for (std::string& fault : zarn::test::controlsUnderScrollBars(configureTab()))
+                faults.push_back(std::move(fault));
+            for (const std::string& fault : faults) {
                 note("FAIL " + views_.front().name + ": " + fault);
                 ++failures_;
             }

@@ -7,8 +7,9 @@
 //
 // Each theme is walked in the frame's own size and at 1024x700 (and at
 // 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
-// texts whole and stand on the screen. With VANTIC_TOUR_PICTURES naming a
-// folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
+// texts whole, with no scroll bar over them, and stand on the screen; each page of the configure tab
+// must show its controls whole, and no scroll bar of the tab stand over what it scrolls.
+// With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 
 #include <fcntl.h>

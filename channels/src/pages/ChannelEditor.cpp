@@ -161,11 +161,14 @@ void ChannelEditor::buildControls()
     filterPicker_ = new ChannelFilterListPicker(this, 0);
 
     // GTK's radio buttons are tall: the column scrolls rather than pushing
-    // the info text below the window.
+    // the info text below the window. What it holds lies on one panel that
+    // scrolls whole: wxGTK moves each child of a scrolled window with the
+    // pixels, the hidden info text too, which GTK refuses at every step.
     typeColumn_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     typeColumn_->SetScrollRate(0, 10);
-    typeSelector_ = new ChannelSensorTypeSelector(typeColumn_, mode_);
-    infoText_ = new gw::RichTextEdit(typeColumn_, zarn::String(), wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+    typeContent_ = new gw::Panel(typeColumn_);
+    typeSelector_ = new ChannelSensorTypeSelector(typeContent_, mode_);
+    infoText_ = new gw::RichTextEdit(typeContent_, zarn::String(), wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
     infoText_->SetBackgroundColour(GetBackgroundColour());
     infoText_->SetForegroundColour(GetForegroundColour());
     sharedStatus_ = new gw::IconLabel(
@@ -234,7 +237,10 @@ void ChannelEditor::buildLayout()
     left->Add(typeSelector_, 0, wxEXPAND);
     left->Add(infoText_, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     infoText_->SetMinSize(wxSize(-1, 6 * GetCharHeight()));
-    typeColumn_->SetSizer(left);
+    typeContent_->SetSizer(left);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(typeContent_, 1, wxEXPAND);
+    typeColumn_->SetSizer(column);
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     // Hidden buttons count too: the setup decides later which are shown.
     int widest = left->GetMinSize().GetWidth();

@@ -241,6 +241,8 @@ private:
     zarn::gui::wx::Label* filterLabel_ = nullptr;
     ChannelFilterListPicker* filterPicker_ = nullptr;
     wxScrolledWindow* typeColumn_ = nullptr;
+    // The selector and the info text, scrolled as one by the column.
+    wxWindow* typeContent_ = nullptr;
     ChannelSensorTypeSelector* typeSelector_ = nullptr;
     zarn::gui::wx::RichTextEdit* infoText_ = nullptr;
     zarn::gui::wx::IconLabel* sharedStatus_ = nullptr;
