@@ -187,7 +187,7 @@ vantic_library(devices_testing FOLDER devices/testing INCLUDE devices/testing SO
 vantic_library(devices_simdisplay FOLDER devices/simdisplay INCLUDE devices/simdisplay SOURCES src runner
   TARGETS devices_simdisplay devices_simdisplay_runner TESTING)
 vantic_library(export FOLDER export
-  CONCERNS fonts records texts writer locked pipeline kinds exchange)
+  CONCERNS fonts records texts writer locked pipeline kinds checks exchange)
 vantic_library(tracks FOLDER tracks TARGETS tracks tracks_gui_wx WX tracks_gui_wx
   CONCERNS model tasks view)
 # The display simulator's host link: over devices, channels, CAN and screens.

@@ -6,20 +6,9 @@
 // limits no input value reaches) over the same rows in an in-memory
 // database. Both first give the same findings.
 
-#include <can/records/SetupCheckCan.h>
-#include <can/records/SetupCheckCanTransmit.h>
-#include <channels/events/SetupCheckLogic.h>
-#include <channels/logger/SetupCheckLogging.h>
-#include <export/texts/SetupCheckGauges.h>
+#include <export/checks/SetupCheckRegistry.h>
 #include <screens/pages/ScreenPartsFactory.h>
-#include <screens/pages/SetupCheckEvents.h>
-#include <setup/checks/SetupCheckLegacy.h>
 #include <setup/checks/SetupCheckModel.h>
-#include <setup/checks/SetupCheckMonitor.h>
-#include <setup/checks/SetupCheckOrphaned.h>
-#include <setup/checks/SetupCheckPredefined.h>
-#include <setup/checks/SetupCheckReferences.h>
-#include <setup/checks/SetupCheckUnits.h>
 #include <setup/document/SetupModel.h>
 
 #include <opalite/Session.h>
@@ -238,18 +227,7 @@ const ChecksBenchSetup& checksBenchSetup()
 
 void registerEveryCheck()
 {
-    SetupCheckReferences::registerCheck();
-    SetupCheckUnits::registerCheck();
-    channels::SetupCheckLogic::registerCheck();
-    SetupCheckGauges::registerCheck();
-    SetupCheckMonitor::registerCheck();
-    screens::SetupCheckEvents::registerCheck();
-    can::SetupCheckCan::registerCheck();
-    can::SetupCheckCanTransmit::registerCheck();
-    SetupCheckOrphaned::registerCheck();
-    SetupCheckLegacy::registerCheck();
-    SetupCheckPredefined::registerCheck();
-    channels::SetupCheckLogging::registerCheck();
+    vantic::checks::registerSetupChecks();
 }
 
 void unregisterEveryCheck()

@@ -1,7 +1,7 @@
 #include "frame/ProgramServices.h"
 
 #include "can/view/AskDuplicateResolution.h"
-#include "checks/SetupCheckRegistry.h"
+#include "export/checks/SetupCheckRegistry.h"
 #include "channels/events/ChannelEventPropertyEditor.h"
 #include "channels/filters/ChannelFilterEditors.h"
 #include "channels/filters/ChannelFilterTypeModel.h"

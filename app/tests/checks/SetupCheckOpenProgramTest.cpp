@@ -11,7 +11,7 @@
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 
-#include "checks/SetupCheckRegistry.h"
+#include "export/checks/SetupCheckRegistry.h"
 #include "checks/SetupCheckStatusPanel.h"
 #include "checks/SetupCheckView.h"
 #include "frame/AppMainFrame.h"

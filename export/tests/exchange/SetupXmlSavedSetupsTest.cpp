@@ -5,19 +5,8 @@
 
 #include "ExchangeTestSupport.h"
 
-#include <can/records/SetupCheckCan.h>
-#include <can/records/SetupCheckCanTransmit.h>
-#include <channels/events/SetupCheckLogic.h>
-#include <channels/logger/SetupCheckLogging.h>
-#include <export/texts/SetupCheckGauges.h>
-#include <screens/pages/SetupCheckEvents.h>
-#include <setup/checks/SetupCheckLegacy.h>
+#include <export/checks/SetupCheckRegistry.h>
 #include <setup/checks/SetupCheckModel.h>
-#include <setup/checks/SetupCheckMonitor.h>
-#include <setup/checks/SetupCheckOrphaned.h>
-#include <setup/checks/SetupCheckPredefined.h>
-#include <setup/checks/SetupCheckReferences.h>
-#include <setup/checks/SetupCheckUnits.h>
 
 #include <filesystem>
 #include <sstream>
@@ -58,22 +47,10 @@ std::vector<std::string> linesOf(const std::string& document, const std::string&
 // A saved setup opened with the checks the program registers.
 class SavedSetupTest : public ExchangeTest {
 protected:
-    // As checks/SetupCheckRegistry registers them.
     void SetUp() override
     {
         ExchangeTest::SetUp();
-        SetupCheckReferences::registerCheck();
-        SetupCheckUnits::registerCheck();
-        channels::SetupCheckLogic::registerCheck();
-        SetupCheckGauges::registerCheck();
-        SetupCheckMonitor::registerCheck();
-        screens::SetupCheckEvents::registerCheck();
-        can::SetupCheckCan::registerCheck();
-        can::SetupCheckCanTransmit::registerCheck();
-        SetupCheckOrphaned::registerCheck();
-        SetupCheckLegacy::registerCheck();
-        SetupCheckPredefined::registerCheck();
-        channels::SetupCheckLogging::registerCheck();
+        vantic::checks::registerSetupChecks();
     }
     void TearDown() override
     {

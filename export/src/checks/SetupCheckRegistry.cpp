@@ -1,4 +1,4 @@
-#include "checks/SetupCheckRegistry.h"
+#include "export/checks/SetupCheckRegistry.h"
 
 #include <can/records/SetupCheckCan.h>
 #include <can/records/SetupCheckCanTransmit.h>
