@@ -4,6 +4,7 @@
 // documents written by hand around a body.
 
 #include "ExchangeFixtureSetups.h"
+#include "SetupXmlText.h"
 
 #include <export/exchange/SetupXmlDocument.h>
 
@@ -18,8 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,31 +39,6 @@ inline size_t countText(const SetupExchangeLog& log, const std::string& line)
     for (const std::string& text : texts(log))
         n += text == line ? 1 : 0;
     return n;
-}
-
-// The document without the two attributes that name files.
-inline std::string withoutFileNames(std::string xml)
-{
-    static const std::regex names(R"( (OriginalFilename|XMLFilename)="[^"]*")");
-    return std::regex_replace(xml, names, "");
-}
-
-// Empty when equal; else the first line where they part, from both.
-inline std::string firstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream left(a);
-    std::istringstream right(b);
-    std::string x;
-    std::string y;
-    for (int line = 1;; ++line) {
-        const bool moreLeft = static_cast<bool>(std::getline(left, x));
-        const bool moreRight = static_cast<bool>(std::getline(right, y));
-        if (!moreLeft && !moreRight)
-            return {};
-        if (!moreLeft || !moreRight || x != y)
-            return "line " + std::to_string(line) + ":\n  " + (moreLeft ? x : "(end)") + "\n  " +
-                   (moreRight ? y : "(end)");
-    }
 }
 
 // The documents are the same apart from the file names.
