@@ -4,7 +4,7 @@
 // buttons, a picture of each report form, the ".log" beside the XML file and
 // the tool started as a separate process.
 
-#include "ExportTestSupport.h"
+#include "ExchangeProgramTest.h"
 #include "SetupXmlTestText.h"
 
 #include <export/exchange/SetupXmlDocument.h>
@@ -155,28 +155,8 @@ private:
     TaskDialogCatcher catcher_;
 };
 
-class SetupExchangeCommandsTest : public setuptab_test::MainFrameProgramTest {
+class SetupExchangeCommandsTest : public ExchangeProgramTest<RecordingExchangeUi> {
 protected:
-    void SetUp() override
-    {
-        previousUi_ = ex::setSetupExchangeUi(&ui_);
-        // A folder of its own: another run of these tests may be under way.
-        scratch_ = scratchDir_.dir();
-        fs::create_directories(scratch_ / "documents");
-        previousDocuments_ = zarn::documentsOverride();
-        zarn::documentsOverride() = zarn::fromUtf8((scratch_ / "documents").string());
-        settings_.install((scratch_ / "settings.xml").string());
-        frameSize_ = wxSize(1000, 700);
-        MainFrameProgramTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MainFrameProgramTest::TearDown();
-        settings_.uninstall();
-        zarn::documentsOverride() = previousDocuments_;
-        ex::setSetupExchangeUi(previousUi_);
-        fs::remove_all(scratch_);
-    }
     std::string file(const std::string& name) const { return (scratch_ / name).string(); }
     std::string fixture(const char* name) const
     {
@@ -200,13 +180,6 @@ protected:
         }
         ASSERT_TRUE(mainFrame_->openSetupFile(path));
     }
-
-    RecordingExchangeUi ui_;
-    ex::SetupExchangeUi* previousUi_ = nullptr;
-    ExportTestSettings settings_;
-    zarn::test::TempDir scratchDir_{"vantic-exchange"};
-    fs::path scratch_;
-    zarn::String previousDocuments_;
 };
 
 } // namespace

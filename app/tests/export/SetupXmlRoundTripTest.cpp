@@ -5,7 +5,7 @@
 // the two file attributes), and no exchange files a message. A setup of a
 // display the exchange has no name for is refused with a box.
 
-#include "ExportTestSupport.h"
+#include "ExchangeProgramTest.h"
 #include "SetupXmlTestText.h"
 
 #include <setup/document/SetupFileTypes.h>
@@ -62,29 +62,18 @@ fs::path projectSetup(const char* folder, const char* name)
     return fs::path(folder) / name;
 }
 
-class SetupXmlRoundTripTest : public setuptab_test::MainFrameProgramTest {
+class SetupXmlRoundTripTest : public ExchangeProgramTest<AnsweringExchangeUi> {
 protected:
     void SetUp() override
     {
         vantic::frame::installProgramServices();
-        previousUi_ = ex::setSetupExchangeUi(&ui_);
-        // A folder of its own: other runs of this program may be under way.
-        scratch_ = scratchDir_.dir();
-        fs::create_directories(scratch_ / "documents");
-        previousDocuments_ = zarn::documentsOverride();
-        zarn::documentsOverride() = zarn::fromUtf8((scratch_ / "documents").string());
-        settings_.install((scratch_ / "settings.xml").string());
-        frameSize_ = wxSize(1000, 700);
-        MainFrameProgramTest::SetUp();
+        ExchangeProgramTest::SetUp();
     }
     void TearDown() override
     {
         if (mainFrame_ != nullptr && mainFrame_->setup())
             mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
-        MainFrameProgramTest::TearDown();
-        settings_.uninstall();
-        zarn::documentsOverride() = previousDocuments_;
-        ex::setSetupExchangeUi(previousUi_);
+        ExchangeProgramTest::TearDown();
     }
 
     // File > Open of a copy of the file; what the open itself asks (a
@@ -137,13 +126,6 @@ protected:
         EXPECT_EQ(againLog, "");
         EXPECT_EQ(firstDifference(written, rewritten), "");
     }
-
-    AnsweringExchangeUi ui_;
-    ex::SetupExchangeUi* previousUi_ = nullptr;
-    ExportTestSettings settings_;
-    zarn::test::TempDir scratchDir_{"vantic-xml-round-trip"};
-    fs::path scratch_;
-    zarn::String previousDocuments_;
 };
 
 } // namespace
