@@ -222,10 +222,9 @@ void BM_SetupXmlDocument_ArchiveXmlDoc(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_SetupXmlDocument_Pugixml(benchmark::State& state)
+// The peer's work on the same text: parsed whole, then written again.
+void pugiParseAndWrite(benchmark::State& state, const std::string& text)
 {
-    checkAgreement();
-    const std::string& text = documentText();
     for (auto _ : state) {
         pugi::xml_document doc;
         if (!doc.load_buffer(text.data(), text.size())) {
@@ -236,6 +235,13 @@ void BM_SetupXmlDocument_Pugixml(benchmark::State& state)
         doc.save(out, "\t");
         benchmark::DoNotOptimize(out.text.data());
     }
+}
+
+void BM_SetupXmlDocument_Pugixml(benchmark::State& state)
+{
+    checkAgreement();
+    const std::string& text = documentText();
+    pugiParseAndWrite(state, text);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -330,16 +336,7 @@ void BM_SetupXmlImportChannels(benchmark::State& state)
 void BM_SetupXmlImportChannels_Pugixml(benchmark::State& state)
 {
     const std::string& text = channelsDocumentOf(channelCount(state));
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        if (!doc.load_buffer(text.data(), text.size())) {
-            state.SkipWithError("pugixml: not parsed");
-            break;
-        }
-        vantic::bench::PugiStringWriter out;
-        doc.save(out, "\t");
-        benchmark::DoNotOptimize(out.text.data());
-    }
+    pugiParseAndWrite(state, text);
     state.counters["channels"] = channelCount(state);
 }
 
