@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "qmr/channels/ChannelCursor.h"
@@ -213,6 +215,8 @@ void MathChannelEvaluator::clearCaches() noexcept
     tail_.reset();
     tailSize_ = 0;
     tailStart_ = 0;
+    orderError_ = nullptr;
+    published_.store(0, std::memory_order_release);
     fixedCache_.clear();
     timedCache_.clear();
 }
@@ -334,37 +338,48 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
     const LogChannelInfo::Ptr info = channel_.getInfo();
     const int64_t period = info ? info->effectiveRate().periodNs() : 0;
     const bool withTimes = block.times.size() > 0;
+    const bool inOrder = program_->sequential();
+    std::unique_lock<std::mutex> order(orderLock_, std::defer_lock);
     bool computed = false;
     uint64_t written = 0;
     while (written < n) {
         const uint64_t i = start + written;
-        const FlaggedSample* from = tls->staged.data() + written;
-        uint64_t made = readFixed(i, tls->staged.data() + written, n - written);
-        if (made == 0) {
-            guard.upgrade();
-            if (generation() != gen)
-                return 0;
-            if (stopped())
-                return 0;
-            // Another reader may have computed it while this one waited; the
-            // later rounds of this read go on from the samples it just made.
-            made = readFixed(i, tls->staged.data() + written, n - written);
-            if (made == 0 && program_->sequential()) {
+        FlaggedSample* staged = tls->staged.data() + written;
+        const FlaggedSample* from = staged;
+        uint64_t made = readPublished(i, staged, n - written);
+        if (made == 0 && inOrder) {
+            order.lock();
+            made = readFixed(i, staged, n - written);
+            if (made == 0) {
+                if (stopped())
+                    return 0;
                 // In order from the end of what is kept, into the tail; the
                 // samples are read from there.
                 if (i > tailEnd() && !fillCacheInOrder(i) && stopped())
                     return 0;
                 if (i != tailEnd())
                     break;
-                made = computeIntoTail(n - written);
+                const uint64_t wanted = n - written;
+                const uint64_t ahead = wanted >= kInOrderChunk ? wanted : std::min(kInOrderChunk, kComputeAhead * wanted);
+                made = std::min(computeIntoTail(wanted, ahead), wanted);
                 if (made == 0)
                     break;
                 from = tail_.get() + (i - tailStart_);
-            } else if (made == 0) {
-                made = step(*program_, vm_, i, n - written, tls->staged.data() + written);
-                if (made == 0)
-                    break;
-                computed = true;
+            }
+        } else if (made == 0) {
+            made = readFixed(i, staged, n - written);
+            if (made == 0) {
+                if (!upgradeToCompute(guard, gen))
+                    return 0;
+                // Another reader may have computed it while this one waited; the
+                // later rounds of this read go on from the samples it just made.
+                made = readFixed(i, staged, n - written);
+                if (made == 0) {
+                    made = step(*program_, vm_, i, n - written, staged);
+                    if (made == 0)
+                        break;
+                    computed = true;
+                }
             }
         }
         std::copy_n(from, made, block.values.data() + written);
@@ -372,17 +387,48 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
             for (uint64_t k = 0; k < made && written + k < block.times.size(); ++k)
                 block.times[written + k] = static_cast<int64_t>(i + k) * period;
         written += made;
-        if (tailSize_ == kInOrderChunk || (tailSize_ != 0 && tailEnd() >= total))
-            flushTail();
+        if (order.owns_lock()) {
+            // A full tail goes to the cache when the next samples are
+            // computed; the last one at once, and the program's state with it.
+            if (tailSize_ != 0 && tailEnd() >= total) {
+                flushTail();
+                program_->resetContexts();
+                tail_.reset();
+            }
+            order.unlock();
+        }
     }
-    if (computed && written != 0)
+    if (computed && written != 0) {
         fixedCache_.put(start, tls->staged.data(), static_cast<uint32_t>(written));
-    if (guard.upgraded() && fixedCache_.runLength(0) >= total) {
-        program_->resetContexts();
-        tail_.reset();
+        publish();
     }
+    if (guard.upgraded() && fixedCache_.runLength(0) >= total)
+        program_->resetContexts();
     nextIndex = start + written;
     return written;
+}
+
+bool MathChannelEvaluator::upgradeToCompute(ReadGuard& guard, int32_t gen)
+{
+    guard.upgrade();
+    // The read count went back first: a new program may have come in between.
+    return generation() == gen && !stopped();
+}
+
+uint64_t MathChannelEvaluator::readPublished(uint64_t index, FlaggedSample* out, uint64_t count) const
+{
+    const uint64_t published = published_.load(std::memory_order_acquire);
+    if (index >= published)
+        return 0;
+    const uint64_t n = std::min(count, published - index);
+    fixedCache_.readStoredRun(index, out, n);
+    return n;
+}
+
+void MathChannelEvaluator::publish() noexcept
+{
+    if (fixedCache_.inFile())
+        published_.store(fixedCache_.runLength(0), std::memory_order_release);
 }
 
 uint64_t MathChannelEvaluator::tailEnd() const noexcept
@@ -400,23 +446,44 @@ uint64_t MathChannelEvaluator::readFixed(uint64_t index, FlaggedSample* out, uin
     return n;
 }
 
-uint64_t MathChannelEvaluator::computeIntoTail(uint64_t wanted)
+uint64_t MathChannelEvaluator::computeIntoTail(uint64_t wanted, uint64_t ahead)
 {
-    if (!tail_)
-        tail_.reset(new FlaggedSample[kInOrderChunk]);
-    if (tailSize_ == 0)
-        tailStart_ = fixedCache_.runLength(0);
-    wanted = std::min(wanted, kInOrderChunk - tailSize_);
-    uint64_t filled = 0;
-    while (filled < wanted && !stopped()) {
-        const uint64_t made = step(*program_, vm_, tailStart_ + tailSize_ + filled, wanted - filled,
-                                   tail_.get() + tailSize_ + filled);
-        if (made == 0)
-            break;
-        filled += made;
+    if (orderError_)
+        std::rethrow_exception(orderError_);
+    const uint64_t before = tailSize_ == kInOrderChunk ? 0 : tailSize_;
+    const auto computeTo = [&](uint64_t size) {
+        while (tailSize_ < size && !stopped()) {
+            const uint64_t made =
+                step(*program_, vm_, tailStart_ + tailSize_, size - tailSize_, tail_.get() + tailSize_);
+            if (made == 0)
+                return false;
+            tailSize_ += made;
+        }
+        return tailSize_ >= size;
+    };
+    bool complete = false;
+    try {
+        if (tailSize_ == kInOrderChunk)
+            flushTail();
+        if (!tail_)
+            tail_.reset(new FlaggedSample[kInOrderChunk]);
+        if (tailSize_ == 0)
+            tailStart_ = fixedCache_.runLength(0);
+        complete = computeTo(before + std::min(wanted, kInOrderChunk - before));
+    } catch (...) {
+        // Readers waiting for the order lock meet it too, not the state it left.
+        orderError_ = std::current_exception();
+        throw;
     }
-    tailSize_ += filled;
-    return filled;
+    if (complete && ahead > wanted) {
+        try {
+            computeTo(before + std::min(ahead, kInOrderChunk - before));
+        } catch (...) {
+            // The samples before it are good: the error is the read's that gets there.
+            orderError_ = std::current_exception();
+        }
+    }
+    return tailSize_ - before;
 }
 
 void MathChannelEvaluator::flushTail()
@@ -425,6 +492,7 @@ void MathChannelEvaluator::flushTail()
         return;
     // Written first: a failed write leaves the tail to the error's clear.
     fixedCache_.put(tailStart_, tail_.get(), static_cast<uint32_t>(tailSize_));
+    publish();
     tailStart_ += tailSize_;
     tailSize_ = 0;
 }
@@ -436,10 +504,8 @@ bool MathChannelEvaluator::fillCacheInOrder(uint64_t index)
     // own, in order, and keeps them, so that readers at several places share
     // one pass instead of each integrating its way to its own.
     while (tailEnd() < index) {
-        if (computeIntoTail(index - tailEnd()) == 0)
+        if (computeIntoTail(index - tailEnd(), 0) == 0)
             return false;
-        if (tailSize_ == kInOrderChunk)
-            flushTail();
     }
     return true;
 }
@@ -459,10 +525,7 @@ uint64_t MathChannelEvaluator::readCachedTimed(RawSampleBlock& block, uint64_t s
         TimedFlaggedSample* staged = tls->stagedTimed.data() + written;
         uint64_t made = timedCache_.readRun(i, staged, n - written);
         if (made == 0) {
-            guard.upgrade();
-            if (generation() != gen)
-                return 0;
-            if (stopped())
+            if (!upgradeToCompute(guard, gen))
                 return 0;
             made = step(*program_, vm_, i, std::min<uint64_t>(n - written, MathValueBlock::kCapacity), computed);
             if (made == 0)

@@ -296,6 +296,40 @@ TEST_F(MathChannelTest, ARuntimeErrorIsKeptAndReadsStop)
     EXPECT_TRUE(message.empty());
 }
 
+// A reader at the end of a sequential channel computes ahead of what it
+// asked for; an error met there is the error of the read that reaches its
+// sample, not of the reads before it.
+TEST(MathChannelAheadTest, AnErrorAheadOfTheReadIsTheErrorOfTheReadThatGetsThere)
+{
+    constexpr size_t count = 20000;
+    constexpr size_t failing = 10000;
+    SeriesLog log;
+    log.fixed(u"a", kMillisecond, ramp(count, 1.0));
+    std::vector<double> taps(count, 3.0);
+    std::fill(taps.begin() + failing, taps.end(), 2000000.0);
+    log.fixed(u"n", kMillisecond, taps);
+    log.open();
+    MathChannel::Ptr maths(new MathChannel(mathsDefinition(u"Taps", u"filter_avg('a', 'n')"), log.source.get()));
+    maths->setMathInfo(libraryInfo());
+    ASSERT_TRUE(maths->compileStatus().ok);
+    for (const uint64_t first : {uint64_t(0), uint64_t(4096), uint64_t(8192)}) {
+        const Read read = readFrom(*maths, first, 1000);
+        ASSERT_EQ(read.count, 1000u) << "from " << first;
+        EXPECT_DOUBLE_EQ(read.values[500], double(first + 500)) << "from " << first;
+    }
+    zarn::String message;
+    zarn::String detail;
+    MathParseResult status;
+    maths->errors(message, detail, status);
+    EXPECT_TRUE(message.empty()) << zarn::toUtf8(message);
+    EXPECT_FALSE(maths->evaluator().isInvalid());
+
+    EXPECT_EQ(readFrom(*maths, 9000, 2000).count, 0u);
+    maths->errors(message, detail, status);
+    EXPECT_EQ(zarn::toUtf8(message), "Maximum filter size of 1048576 taps exceeded in filter_avg() at sample 10000");
+    EXPECT_TRUE(maths->evaluator().isInvalid());
+}
+
 TEST_F(MathChannelTest, FourThreadsReadWhatOneReads)
 {
     for (const char16_t* script : {u"'a' * 3 + sin('a')", u"integrate('a') * 2", u"filter_avg('a', 9)"}) {

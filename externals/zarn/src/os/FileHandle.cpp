@@ -192,7 +192,12 @@ void FileHandle::close()
     releaseDescriptor();
 }
 
-size_t FileHandle::read(void* buffer, size_t count)
+namespace {
+
+// Exactly count bytes through transfer (read or pread from where the bytes
+// done so far end), or EReadError.
+template <typename Transfer>
+size_t readFully(void* buffer, size_t count, Transfer transfer)
 {
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
@@ -200,7 +205,7 @@ size_t FileHandle::read(void* buffer, size_t count)
     // count is met or the end is reached.
     do {
         const size_t chunk = std::min<size_t>(count - done, SSIZE_MAX);
-        const ssize_t n = ::read(fd_, out + done, chunk);
+        const ssize_t n = transfer(out + done, chunk, done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -214,6 +219,20 @@ size_t FileHandle::read(void* buffer, size_t count)
     if (done < count)
         throw EReadError(String(u"Failed to read from stream: End of stream"), winerror::kReadFault);
     return done;
+}
+
+} // namespace
+
+size_t FileHandle::read(void* buffer, size_t count)
+{
+    return readFully(buffer, count, [this](uint8_t* to, size_t n, size_t) { return ::read(fd_, to, n); });
+}
+
+size_t FileHandle::readAt(int64_t offset, void* buffer, size_t count) const
+{
+    return readFully(buffer, count, [this, offset](uint8_t* to, size_t n, size_t done) {
+        return ::pread(fd_, to, n, static_cast<off_t>(offset + int64_t(done)));
+    });
 }
 
 size_t FileHandle::write(const void* buffer, size_t count)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,37 @@ TEST_F(FileHandleTest, ReadingAtTheEndOfAFile)
     char four[4];
     EXPECT_THROW(stream.read(four, 4), EReadError);
     EXPECT_EQ(stream.position(), 4);
+}
+
+// Positional reads: threads share one handle, so the position stays where
+// read left it, and the end of the file is the same error as read's.
+TEST_F(FileHandleTest, ReadAtLeavesThePositionAndStopsAtTheEnd)
+{
+    put("ten.bin", "0123456789");
+    FileHandle h(at("ten.bin"), openmode::kReadShared);
+    ASSERT_TRUE(h.seek(3, 0));
+    char two[2];
+    EXPECT_EQ(h.readAt(7, two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "78");
+    EXPECT_EQ(h.position(), 3);
+    char one;
+    h.read(&one, 1);
+    EXPECT_EQ(one, '3');
+    char four[4];
+    try {
+        h.readAt(8, four, 4);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.errorCode(), 30u);
+        EXPECT_EQ(e.message(), u"Failed to read from stream: End of stream");
+    }
+    FileHandle closed;
+    try {
+        closed.readAt(0, &one, 1);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.message(), u"Failed to read from stream: " + formatWinApiError(6));
+    }
 }
 
 TEST_F(FileHandleTest, SeekAndSize)

@@ -257,6 +257,16 @@ public:
         return n;
     }
 
+    // readRun for elements the caller knows are stored, in file mode: it
+    // neither looks at the ranges nor takes the file's lock, so it may run
+    // beside put; the owner keeps openFile and clear away from it.
+    void readStoredRun(uint64_t index, T* destination, uint64_t count) const
+    {
+        if (index > uint64_t(std::numeric_limits<int64_t>::max()) / sizeof(T))
+            detail::throwSampleCacheReadSeekFailed();
+        file_->handle().readAt(int64_t(index * sizeof(T)), destination, size_t(count * sizeof(T)));
+    }
+
     // Cached elements from index to the end of its range; 0 when not cached.
     uint64_t runLength(uint64_t index) const noexcept
     {

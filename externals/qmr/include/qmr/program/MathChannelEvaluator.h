@@ -6,16 +6,20 @@
 // A program that can run at any sample is run by every reading thread on
 // its own copy (qmr::MathChannelTlsData, kept per thread and evaluator in
 // mathChannelTlsRegistry), all of them under the shared lock, nothing cached.
-// A sequential program, or a definition that asks for cached results, runs
-// on the evaluator's own program and VM under the write lock and its samples
-// are cached; a constant program is run once.
+// A definition that asks for cached results runs on the evaluator's own
+// program and VM under the write lock and its samples are cached. A
+// sequential program runs on them in sample order under the shared lock and
+// the order lock, so that readers of samples already computed go on beside
+// it; a constant program is run once.
 //
-// Lock order: the evaluator's lock before its channel's lock. Taking the
+// Lock order: the evaluator's lock, then its order lock, then its channel's
+// lock. Taking the
 // write lock on a thread that holds the channel's lock throws "Lock ordering
 // violation".
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -144,7 +148,7 @@ private:
 
     uint64_t readConstant(RawSampleBlock& block, ReadGuard& guard, int32_t gen);
     uint64_t readUncached(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t& nextIndex);
-    // Under the write lock, for a sequential program: samples computed in
+    // Under the order lock, for a sequential program: samples computed in
     // order from the end of what is kept up to index; false when it could
     // not get there.
     bool fillCacheInOrder(uint64_t index);
@@ -158,11 +162,23 @@ private:
     // Up to count samples from index on out of the fixed cache or its tail;
     // how many.
     uint64_t readFixed(uint64_t index, FlaggedSample* out, uint64_t count) const;
-    // Under the write lock: up to wanted samples from tailEnd() on computed
-    // onto the tail, as far as it has room; how many.
-    uint64_t computeIntoTail(uint64_t wanted);
+    // Up to count samples from index on out of what is published, with no
+    // lock but the shared one; how many.
+    uint64_t readPublished(uint64_t index, FlaggedSample* out, uint64_t count) const;
+    // Where the fixed cache changes: its first run, when it lies in the
+    // cache's file, becomes readable without the lock that guards it.
+    void publish() noexcept;
+    // Under the order lock: up to wanted samples from tailEnd() on computed
+    // onto the tail, then on up to ahead samples as far as it has room; how
+    // many. A full tail goes to the fixed cache first.
+    uint64_t computeIntoTail(uint64_t wanted, uint64_t ahead);
+    // A reader at the end of what is computed computes this many times what
+    // it asked for, so that the readers after it copy what it made.
+    static constexpr uint64_t kComputeAhead = 16;
     // The tail into the fixed cache.
     void flushTail();
+    // The write lock for computing; false when the read is to stop.
+    bool upgradeToCompute(ReadGuard& guard, int32_t gen);
     uint64_t readCachedFixed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
                              int32_t gen, uint64_t& nextIndex);
     uint64_t readCachedTimed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total, ReadGuard& guard,
@@ -179,13 +195,22 @@ private:
     std::unique_ptr<MathProgram> program_;
     MathVM vm_;
     std::atomic<int32_t> generation_{0};
+    // A sequential program's in-order state: the program and VM, the tail,
+    // and the fixed cache's ranges; taken under the shared lock.
+    std::mutex orderLock_;
     SampleCache<FlaggedSample> fixedCache_{455};
+    // Samples from 0 that the fixed cache's file holds, read under the shared
+    // lock alone; 0 in memory mode.
+    std::atomic<uint64_t> published_{0};
     // Samples computed in order from tailStart_, the end of the fixed
     // cache's first run, that the cache does not hold yet: room for
     // kInOrderChunk, made on first use.
     std::unique_ptr<FlaggedSample[]> tail_;
     uint64_t tailSize_ = 0;
     uint64_t tailStart_ = 0;
+    // What stopped the in-order computation, thrown again to every read
+    // that needs the samples from there on until the error's clear.
+    std::exception_ptr orderError_;
     SampleCache<TimedFlaggedSample> timedCache_{170};
     std::set<zarn::String> referencedNames_;
     bool cacheResults_ = false;

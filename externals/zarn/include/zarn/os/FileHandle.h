@@ -52,6 +52,9 @@ public:
     // Exactly count bytes or EReadError / EWriteError; returns count.
     size_t read(void* buffer, size_t count);
     size_t write(const void* buffer, size_t count);
+    // read's contract at offset, leaving the position alone: threads may
+    // read one handle at once.
+    size_t readAt(int64_t offset, void* buffer, size_t count) const;
 
     int64_t size() const;
     int64_t position() const;          // 0 when it cannot be read
