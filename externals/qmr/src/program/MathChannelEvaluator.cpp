@@ -348,6 +348,7 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
         const FlaggedSample* from = staged;
         uint64_t made = readPublished(i, staged, n - written);
         if (made == 0 && inOrder) {
+            lock_.checkOrder();
             order.lock();
             made = readFixed(i, staged, n - written);
             if (made == 0) {

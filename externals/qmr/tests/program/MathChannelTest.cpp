@@ -461,6 +461,23 @@ TEST_F(MathChannelTest, TheWriteLockRefusesAThreadHoldingTheChannelLock)
     }
 }
 
+// A sequential channel computes under its order lock, which comes before the
+// channel's lock as the write lock does.
+TEST_F(MathChannelTest, ASequentialReadRefusesAThreadHoldingTheChannelLock)
+{
+    MathChannel::Ptr maths = channel(u"Ordered", u"integrate('a')");
+    ASSERT_TRUE(maths->compileStatus().ok);
+    {
+        std::lock_guard<OrderedCriticalSection> held(maths->channelLock());
+        try {
+            readFrom(*maths, 0, 4);
+            ADD_FAILURE() << "no exception";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(zarn::toUtf8(e.message()), "Lock ordering violation");
+        }
+    }
+}
+
 TEST_F(MathChannelTest, ThrowingReadsGiveTheirReaderCountBack)
 {
     SeriesLog flakyLog;

@@ -56,10 +56,11 @@ public:
     // Gives the read count back first: another writer may run in between.
     void upgradeToWrite();
     void unlockWrite() { mutex_.unlockWrite(); }
-
-private:
+    // "Lock ordering violation" when this thread holds the channel's lock:
+    // what comes after the evaluator's lock in the order asks it too.
     void checkOrder() const;
 
+private:
     zarn::RwMutex mutex_;
     const LogChannel* owner_;
 };
