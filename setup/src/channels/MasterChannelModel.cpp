@@ -105,6 +105,8 @@ void MasterChannelModel::addGroup(const zarn::RCPtr<SetupGroup>& group, size_t o
 void MasterChannelModel::collectHolders()
 {
     std::vector<zarn::RCPtr<SetupItem>> holders;
+    // Nearly always the same holders as last time: one allocation.
+    holders.reserve(holders_.size() + 1);
     if (const zarn::RCPtr<SetupItem> storeRoot = setup_.storeRootItem())
         for (const uint16_t tid : setup_.equipmentTids())
             if (const zarn::RCPtr<SetupGroup> equipment = storeRoot->group(tid, 0))

@@ -134,17 +134,21 @@ zarn::String stripChannelNameSuffixes(const zarn::String& name, uint32_t kindFla
     static constexpr std::u16string_view canSuffixes[] = {u"_raw", u" - CAN"};
     static constexpr std::u16string_view suffixes[] = {u":Sensor", u":Source", u":Value", u"_string",
                                                        u"_OnChangeRevert   "};
-    zarn::String base = name;
-    for (bool cut = true; cut;) {
-        const zarn::String before = base;
+    // Cut on a view: every cut shortens it, so an unchanged length ends the rounds.
+    std::u16string_view base(name);
+    const auto cut = [&base](std::u16string_view suffix) {
+        if (const std::ptrdiff_t at = findNameSuffix(base, suffix); at >= 0)
+            base = base.substr(0, static_cast<size_t>(at));
+    };
+    for (size_t before = base.size() + 1; base.size() != before;) {
+        before = base.size();
         if (isCanInput(kindFlags))
             for (std::u16string_view suffix : canSuffixes)
-                base = removeNameSuffix(base, suffix);
+                cut(suffix);
         for (std::u16string_view suffix : suffixes)
-            base = removeNameSuffix(base, suffix);
-        cut = base != before;
+            cut(suffix);
     }
-    return base;
+    return base.size() == name.size() ? name : zarn::String(base);
 }
 
 zarn::String channelBaseName(const zarn::String& name, uint32_t kindFlags)

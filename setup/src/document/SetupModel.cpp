@@ -996,7 +996,7 @@ zarn::RCPtr<SetupItem> SetupModel::itemForHandle(OP5_ITEM handle) const
 SetupUndoScope SetupModel::UndoScope(Setup& setup, const char* label)
 {
     SetupUndoScope scope(setup, SetupUndoScope::Inert);
-    scope.openLabelled(zarn::translate(label).str());
+    scope.openLabelled(label);
     return scope;
 }
 

@@ -6,6 +6,7 @@
 #include "document/CurrentFailure.h"
 
 #include "zarn/base/Exception.h"
+#include "zarn/base/Format.h"
 
 #include <utility>
 
@@ -136,16 +137,33 @@ SetupUndoScope SetupUndoScope::openOrJoin(Setup& setup, const zarn::String& labe
     return scope;
 }
 
-void SetupUndoScope::openLabelled(const zarn::String& label)
+bool SetupUndoScope::opensLabelled()
 {
     if (state_ != 0 || setup_->isUndoExecuting())
-        return;
+        return false;
     bool& forceNew = forceNewMacroFlag();
     const zarn::UndoHandler* history = setup_->undoHandler();
     if (history && history->isUndoMacroOpen() && !forceNew)
-        return;
+        return false;
     forceNew = false;
+    return true;
+}
+
+void SetupUndoScope::openLabelled(const zarn::String& label)
+{
+    if (!opensLabelled())
+        return;
     setup_->beginUndoMacro(label);
+    state_ = 1;
+}
+
+void SetupUndoScope::openLabelled(const char* label)
+{
+    // Most labelled scopes join an open macro: the label is translated only
+    // for one that opens.
+    if (!opensLabelled())
+        return;
+    setup_->beginUndoMacro(zarn::translate(label).str());
     state_ = 1;
 }
 

@@ -51,6 +51,8 @@ public:
     // The labelled edit's rule: nothing while undo runs, or while a macro is
     // open unless an adjustment forces a fresh one; else a macro of the label.
     void openLabelled(const zarn::String& label);
+    // The same with a label translated when the macro opens.
+    void openLabelled(const char* label);
     // The name the macro takes when the scope closes.
     void setName(const zarn::String& name) { name_ = name; }
     // Ends the macro. A scope that opened its own unnamed macro and recorded
@@ -69,6 +71,8 @@ public:
 
 private:
     void init(Setup& setup);
+    // openLabelled's rule: whether a macro of the label opens now.
+    bool opensLabelled();
 
     Setup* setup_ = nullptr;
     uint8_t state_ = 0;
