@@ -90,6 +90,8 @@ const std::vector<StripCase>& StripChannelNameSuffixes::cases()
         StripCase{u"Gear_OnChangeRevert", 0, u"Gear_OnChangeRevert", u"Gear_OnChangeRevert"},
         StripCase{u"Gear_raw:Value", 0x1, u"Gear_raw", u"Gear_raw"},
         StripCase{u"Gear:Value:Sensor", 0, u"Gear", u"Gear"},
+        // A later suffix cut first uncovers an earlier one: another round.
+        StripCase{u"Speed_raw:Value", kCanInput, u"Speed", u"Speed - CAN"},
         StripCase{u"", kCanInput, u"", u" - CAN"}};
     return cases;
 }
