@@ -67,6 +67,29 @@ TEST_F(SetupUndoScopeTest, NestedScopesFoldIntoTheOutermostLabel)
     EXPECT_EQ(name(), "a");
 }
 
+// A labelled scope that opens names its step with the label; inside an
+// open macro it joins, unless a fresh macro is forced.
+TEST_F(SetupUndoScopeTest, ALabelledScopeNamesTheStepItOpens)
+{
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(*model, "Set Loop Logging");
+        EXPECT_TRUE(scope.isActive());
+        edit("1");
+    }
+    ASSERT_EQ(history.entryCount(), 1u);
+    EXPECT_EQ(entryText(0), zarn::String(u"Set Loop Logging"));
+    {
+        SetupUndoScope outer(*model, u"Unshare sensor");
+        SetupUndoScope::forceNewMacroFlag() = true;
+        SetupUndoScope inner = SetupModel::UndoScope(*model, "Function table");
+        EXPECT_TRUE(inner.isActive());
+        EXPECT_FALSE(SetupUndoScope::forceNewMacroFlag());
+        edit("2");
+    }
+    history.undo();
+    EXPECT_EQ(name(), "1");
+}
+
 TEST_F(SetupUndoScopeTest, AScopeThatChangedNothingLeavesNoStep)
 {
     {
