@@ -331,20 +331,27 @@ uint64_t MathChannelEvaluator::readUncached(RawSampleBlock& block, uint64_t star
 uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t start, uint64_t n, uint64_t total,
                                                ReadGuard& guard, int32_t gen, uint64_t& nextIndex)
 {
-    zarn::RCPtr<MathChannelTlsData> tls = mathChannelTlsRegistry().get(*this);
-    if (tls->staged.capacity() < n)
-        tls->staged.reserve(std::max<uint64_t>(tls->staged.capacity() * 2, n));
-    tls->staged.resize(n);
+    const bool inOrder = program_->sequential();
+    // Samples computed here go to the cache in one run from start, so they are
+    // staged; a sequential program's are cached as they are made, and what is
+    // read lands in the block at once.
+    zarn::RCPtr<MathChannelTlsData> tls;
+    if (!inOrder) {
+        tls = mathChannelTlsRegistry().get(*this);
+        if (tls->staged.capacity() < n)
+            tls->staged.reserve(std::max<uint64_t>(tls->staged.capacity() * 2, n));
+        tls->staged.resize(n);
+    }
     const LogChannelInfo::Ptr info = channel_.getInfo();
     const int64_t period = info ? info->effectiveRate().periodNs() : 0;
     const bool withTimes = block.times.size() > 0;
-    const bool inOrder = program_->sequential();
     std::unique_lock<std::mutex> order(orderLock_, std::defer_lock);
     bool computed = false;
     uint64_t written = 0;
     while (written < n) {
         const uint64_t i = start + written;
-        FlaggedSample* staged = tls->staged.data() + written;
+        FlaggedSample* const to = block.values.data() + written;
+        FlaggedSample* staged = inOrder ? to : tls->staged.data() + written;
         const FlaggedSample* from = staged;
         uint64_t made = readPublished(i, staged, n - written);
         if (made == 0 && inOrder) {
@@ -383,7 +390,8 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
                 }
             }
         }
-        std::copy_n(from, made, block.values.data() + written);
+        if (from != to)
+            std::copy_n(from, made, to);
         if (withTimes)
             for (uint64_t k = 0; k < made && written + k < block.times.size(); ++k)
                 block.times[written + k] = static_cast<int64_t>(i + k) * period;
