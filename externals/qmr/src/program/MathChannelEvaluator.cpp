@@ -368,8 +368,8 @@ uint64_t MathChannelEvaluator::readCachedFixed(RawSampleBlock& block, uint64_t s
                 if (i != tailEnd())
                     break;
                 const uint64_t wanted = n - written;
-                const uint64_t ahead = wanted >= kInOrderChunk ? wanted : std::min(kInOrderChunk, kComputeAhead * wanted);
-                made = std::min(computeIntoTail(wanted, ahead), wanted);
+                // The tail's room bounds both counts.
+                made = std::min(computeIntoTail(wanted, kComputeAhead * std::min(wanted, kInOrderChunk)), wanted);
                 if (made == 0)
                     break;
                 from = tail_.get() + (i - tailStart_);
