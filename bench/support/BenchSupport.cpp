@@ -93,6 +93,10 @@ public:
         for (const Measure measure : {Measure::Cpu, Measure::Real}) {
             const auto& figures = figures_[measure == Measure::Cpu ? 0 : 1];
             bool first = true;
+            // Long labels must not run into their figure.
+            std::size_t width = 44;
+            for (const RatioEntry& ratio : ratios())
+                width = std::max(width, ratio.label.size() + 3);
             for (const RatioEntry& ratio : ratios()) {
                 if (ratio.measure != measure)
                     continue;
@@ -109,7 +113,7 @@ public:
                         << ", ours / peer (medians; each side's min-max):\n";
                     first = false;
                 }
-                out << "  " << std::left << std::setw(44) << ratio.label << std::right << std::fixed
+                out << "  " << std::left << std::setw(static_cast<int>(width)) << ratio.label << std::right << std::fixed
                     << std::setprecision(2) << a.median / b.median << "   (" << describe(a) << " / " << describe(b)
                     << ")\n";
             }
