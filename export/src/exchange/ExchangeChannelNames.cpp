@@ -54,13 +54,36 @@ size_t StringHash::operator()(const zarn::String& text) const noexcept
     return std::hash<std::u16string_view>()(std::u16string_view(text.c_str(), text.size()));
 }
 
+template <class Slot>
+void ChannelNameIndex::Table<Slot>::reserve(size_t count)
+{
+    size_t size = 16;
+    while (size < 2 * count)
+        size *= 2;
+    slots.assign(size, Slot());
+}
+
 ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : setup_(setup), kindFilter_(kindFilter)
 {
     indexChannels();
-    auto outputs = std::make_shared<Outputs>();
-    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) {
-        outputs->try_emplace(exchangevalues::name(*item), item);
-    });
+    std::vector<zarn::RCPtr<SetupItem>> items;
+    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) { items.push_back(item); });
+    auto outputs = std::make_shared<Table<OutputSlot>>();
+    outputs->reserve(items.size());
+    const StringHash hasher;
+    for (zarn::RCPtr<SetupItem>& item : items) {
+        zarn::String name = exchangevalues::name(*item);
+        const size_t hash = hasher(name);
+        size_t at = hash & outputs->mask();
+        bool seen = false;
+        for (; outputs->slots[at].used; at = (at + 1) & outputs->mask())
+            if (outputs->slots[at].hash == hash && outputs->slots[at].name == name) {
+                seen = true;
+                break;
+            }
+        if (!seen)
+            outputs->slots[at] = OutputSlot{hash, true, std::move(item), std::move(name)};
+    }
     outputs_ = std::move(outputs);
 }
 
@@ -72,23 +95,66 @@ ChannelNameIndex::ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t k
 
 void ChannelNameIndex::indexChannels()
 {
-    eachChannel(setup_, kindFilter_, [&](Channel& channel) {
-        if (const zarn::GuardedPtr<Channel> found = asFound(channel, kindFilter_))
-            channels_.try_emplace(channel.name(), found);
-    });
+    const std::vector<std::weak_ptr<setupparts::Channel>> all = setup_.channelsOfType(kindFilter_);
+    channels_.reserve(all.size());
+    const StringHash hasher;
+    for (const std::weak_ptr<setupparts::Channel>& weak : all) {
+        const std::shared_ptr<setupparts::Channel> held = weak.lock();
+        auto* channel = dynamic_cast<Channel*>(held.get());
+        if (channel == nullptr)
+            continue;
+        zarn::GuardedPtr<Channel> found = asFound(*channel, kindFilter_);
+        if (!found)
+            continue;
+        const zarn::String& name = channel->name();
+        const size_t hash = hasher(name);
+        size_t at = hash & channels_.mask();
+        bool seen = false;
+        for (; channels_.slots[at].used; at = (at + 1) & channels_.mask()) {
+            const ChannelSlot& slot = channels_.slots[at];
+            if (slot.hash == hash && (slot.ownKey ? slot.key : slot.channel->name()) == name) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen)
+            continue;
+        ChannelSlot& slot = channels_.slots[at];
+        slot.hash = hash;
+        slot.used = true;
+        if (found->name() != name) {
+            slot.ownKey = true;
+            slot.key = name;
+        }
+        slot.channel = std::move(found);
+    }
 }
 
 zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const
 {
-    if (const auto at = channels_.find(name); at != channels_.end()) {
-        if (at->second && at->second->name() == name)
-            return at->second;
-        // A channel that went since is looked for as findChannelAs would.
+    const size_t hash = StringHash()(name);
+    bool stale = false;
+    for (size_t at = hash & channels_.mask(); channels_.slots[at].used; at = (at + 1) & channels_.mask()) {
+        const ChannelSlot& slot = channels_.slots[at];
+        if (slot.hash != hash || (slot.ownKey && slot.key != name))
+            continue;
+        if (slot.channel && slot.channel->name() == name)
+            return slot.channel;
+        // The channel indexed under the name went or was renamed since.
+        stale = true;
+    }
+    if (stale)
         if (zarn::GuardedPtr<Channel> found = setup_.findChannelAs(name, kindFilter_))
             return found;
+    const Table<OutputSlot>& outputs = *outputs_;
+    for (size_t at = hash & outputs.mask(); outputs.slots[at].used; at = (at + 1) & outputs.mask()) {
+        const OutputSlot& slot = outputs.slots[at];
+        if (slot.hash != hash || slot.name != name)
+            continue;
+        if (slot.item && slot.item->isValid())
+            return zarn::GuardedPtr<Channel>(setup_.channelOfItem(slot.item).get());
+        break;
     }
-    if (const auto at = outputs_->find(name); at != outputs_->end() && at->second && at->second->isValid())
-        return zarn::GuardedPtr<Channel>(setup_.channelOfItem(at->second).get());
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class Channel;
 class SetupItem;
@@ -27,6 +28,9 @@ struct StringHash {
 // The first channel of each name among those of a kind, and the first
 // `TID_OUTPUT` of the setup item with each name, as the setup holds them
 // when made; for a run of look-ups in which no channel is made or renamed.
+// The tables keep a name's hash and what carries it, not the name: a
+// channel's name is its own to compare, and thousands of copies cost more
+// than the look-ups.
 class ChannelNameIndex {
 public:
     ChannelNameIndex(SetupModel& setup, uint32_t kindFilter);
@@ -38,13 +42,36 @@ public:
     zarn::GuardedPtr<Channel> find(const zarn::String& name) const;
 
 private:
+    struct ChannelSlot {
+        size_t hash = 0;
+        bool used = false;
+        // The key is kept only where what the channel is found as carries
+        // another name than the channel itself.
+        bool ownKey = false;
+        zarn::GuardedPtr<Channel> channel;
+        zarn::String key;
+    };
+    struct OutputSlot {
+        size_t hash = 0;
+        bool used = false;
+        zarn::RCPtr<SetupItem> item;
+        // The name when made: an output's name is read from the store.
+        zarn::String name;
+    };
+    // Open addressing over a power of two of slots, at most half of them used.
+    template <class Slot>
+    struct Table {
+        std::vector<Slot> slots;
+        void reserve(size_t count);
+        size_t mask() const { return slots.size() - 1; }
+    };
+
     void indexChannels();
 
     SetupModel& setup_;
     uint32_t kindFilter_;
-    std::unordered_map<zarn::String, zarn::GuardedPtr<Channel>, StringHash> channels_;
-    using Outputs = std::unordered_map<zarn::String, zarn::RCPtr<SetupItem>, StringHash>;
-    std::shared_ptr<const Outputs> outputs_;
+    Table<ChannelSlot> channels_;
+    std::shared_ptr<const Table<OutputSlot>> outputs_;
 };
 
 // The names that channels and the setup item's outputs have, kept while
