@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <string>
 
-std::vector<SetupReferenceEntry*>& SetupReferenceIndex::bucketFor(int32_t hash)
+SetupReferenceIndex::Bucket& SetupReferenceIndex::bucketFor(int32_t hash)
 {
     return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
 }
 
-const std::vector<SetupReferenceEntry*>& SetupReferenceIndex::bucketFor(int32_t hash) const
+const SetupReferenceIndex::Bucket& SetupReferenceIndex::bucketFor(int32_t hash) const
 {
     return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
 }
@@ -25,11 +25,11 @@ const std::vector<SetupReferenceEntry*>& SetupReferenceIndex::bucketFor(int32_t 
 // Entries of one hash keep their order, which is all a lookup sees.
 void SetupReferenceIndex::grow()
 {
-    std::vector<std::vector<SetupReferenceEntry*>> old(buckets_.size() * 4);
+    std::vector<Bucket> old(buckets_.size() * 4);
     old.swap(buckets_);
-    for (const std::vector<SetupReferenceEntry*>& bucket : old)
-        for (SetupReferenceEntry* entry : bucket)
-            bucketFor(entry->hash).push_back(entry);
+    for (const Bucket& bucket : old)
+        for (const Slot& slot : bucket)
+            bucketFor(slot.hash).push_back(slot);
 }
 
 int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
@@ -92,7 +92,7 @@ void SetupReferenceIndex::insert(SetupReferenceEntry* entry)
         return;
     if (++entries_ > 2 * buckets_.size())
         grow();
-    bucketFor(entry->hash).push_back(entry);
+    bucketFor(entry->hash).push_back(Slot{entry->hash, entry->keyVid, entry->rid, entry});
     if (std::find(keyVids_.begin(), keyVids_.end(), entry->keyVid) == keyVids_.end())
         keyVids_.push_back(entry->keyVid);
 }
@@ -102,7 +102,7 @@ void SetupReferenceIndex::erase(SetupReferenceEntry* entry)
     if (!entry)
         return;
     // Only fill() changes the hash, and update() erases before it refills.
-    entries_ -= std::erase(bucketFor(entry->hash), entry);
+    entries_ -= std::erase_if(bucketFor(entry->hash), [entry](const Slot& slot) { return slot.entry == entry; });
 }
 
 bool SetupReferenceIndex::update(SetupReferenceEntry* entry)
@@ -136,11 +136,11 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     // Mostly one, the record that copied the key from the target.
     boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
     boost::container::small_vector<uint16_t, 4> rids;
-    for (const SetupReferenceEntry* entry : bucketFor(hash)) {
-        if (entry->hash != hash || entry->keyVid != vid || !entry->record)
+    for (const Slot& slot : bucketFor(hash)) {
+        if (slot.hash != hash || slot.keyVid != vid || !slot.entry->record)
             continue;
-        candidates.emplace_back(entry->record);
-        rids.push_back(entry->rid);
+        candidates.emplace_back(slot.entry->record);
+        rids.push_back(slot.rid);
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
         const zarn::RCPtr<SetupItem> owner = candidates[i]->parentItem();

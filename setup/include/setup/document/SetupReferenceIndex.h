@@ -57,13 +57,24 @@ public:
     size_t bucketSize(uint32_t bucket) const { return buckets_.at(bucket).size(); }
 
 private:
+    // A bucket's copy of what a lookup compares, so that the entries of other
+    // keys in the bucket are not read: a setup of many channels keeps them
+    // far apart in memory.
+    struct Slot {
+        int32_t hash;
+        uint16_t keyVid;
+        uint16_t rid;
+        SetupReferenceEntry* entry;
+    };
+    using Bucket = std::vector<Slot>;
+
     bool fill(SetupItem& record, SetupReferenceEntry& entry);
-    std::vector<SetupReferenceEntry*>& bucketFor(int32_t hash);
-    const std::vector<SetupReferenceEntry*>& bucketFor(int32_t hash) const;
+    Bucket& bucketFor(int32_t hash);
+    const Bucket& bucketFor(int32_t hash) const;
     void grow();
 
     // A power of two of them.
-    std::vector<std::vector<SetupReferenceEntry*>> buckets_ = std::vector<std::vector<SetupReferenceEntry*>>(kBuckets);
+    std::vector<Bucket> buckets_ = std::vector<Bucket>(kBuckets);
     size_t entries_ = 0;
     std::vector<uint16_t> keyVids_;
     std::vector<uint16_t> vids_; // fill's list, kept for its capacity
