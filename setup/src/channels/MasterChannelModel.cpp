@@ -551,12 +551,12 @@ void MasterChannelModel::relink(uint64_t generation)
     // Only links that an edit can have moved are looked at again: those of a
     // changed or new channel, and of the channels it used and uses now (their
     // lists of users). A removed channel's inputs were queued when it went.
+    // A channel queued twice is refreshed once: refreshLinksAt stamps it
+    // with the pass.
     std::vector<SetupChannel*> relinked;
-    std::unordered_set<SetupChannel*> queued;
     const auto queue = [&](Channel* channel) {
         if (SetupChannel* setupChannel = channel ? channel->setupChannel() : nullptr)
-            if (queued.insert(setupChannel).second)
-                relinked.push_back(setupChannel);
+            relinked.push_back(setupChannel);
     };
     for (const zarn::GuardedPtr<SetupChannel>& channel : inputsOfRemoved_)
         queue(channel.get());
