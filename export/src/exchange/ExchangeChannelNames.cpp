@@ -54,13 +54,46 @@ size_t StringHash::operator()(const zarn::String& text) const noexcept
     return std::hash<std::u16string_view>()(std::u16string_view(text.c_str(), text.size()));
 }
 
-template <class Slot>
-void ChannelNameIndex::Table<Slot>::reserve(size_t count)
+template <class Entry>
+void ChannelNameIndex::Table<Entry>::reserve(size_t count)
 {
     size_t size = 16;
     while (size < 2 * count)
         size *= 2;
     slots.assign(size, Slot());
+    entries.clear();
+    entries.reserve(count);
+}
+
+template <class Entry>
+template <class Visit>
+bool ChannelNameIndex::Table<Entry>::find(size_t hash, Visit&& visit) const
+{
+    const size_t mask = slots.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t at = hash & mask; slots[at].entry != 0; at = (at + 1) & mask)
+        if (slots[at].tag == tag)
+            if (const Entry& entry = entries[slots[at].entry - 1]; entry.hash == hash && visit(entry))
+                return true;
+    return false;
+}
+
+template <class Entry>
+void ChannelNameIndex::Table<Entry>::add(Entry entry)
+{
+    if (2 * (entries.size() + 1) > slots.size()) {
+        // Grown only past the count reserved for.
+        std::vector<Entry> held = std::move(entries);
+        reserve(2 * held.size() + 1);
+        for (Entry& each : held)
+            add(std::move(each));
+    }
+    const size_t mask = slots.size() - 1;
+    size_t at = entry.hash & mask;
+    while (slots[at].entry != 0)
+        at = (at + 1) & mask;
+    slots[at] = Slot{static_cast<uint32_t>(entry.hash >> 32), static_cast<uint32_t>(entries.size() + 1)};
+    entries.push_back(std::move(entry));
 }
 
 ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : setup_(setup), kindFilter_(kindFilter)
@@ -68,21 +101,14 @@ ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : set
     indexChannels();
     std::vector<zarn::RCPtr<SetupItem>> items;
     eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) { items.push_back(item); });
-    auto outputs = std::make_shared<Table<OutputSlot>>();
+    auto outputs = std::make_shared<Table<OutputEntry>>();
     outputs->reserve(items.size());
     const StringHash hasher;
     for (zarn::RCPtr<SetupItem>& item : items) {
         zarn::String name = exchangevalues::name(*item);
         const size_t hash = hasher(name);
-        size_t at = hash & outputs->mask();
-        bool seen = false;
-        for (; outputs->slots[at].used; at = (at + 1) & outputs->mask())
-            if (outputs->slots[at].hash == hash && outputs->slots[at].name == name) {
-                seen = true;
-                break;
-            }
-        if (!seen)
-            outputs->slots[at] = OutputSlot{hash, true, std::move(item), std::move(name)};
+        if (!outputs->find(hash, [&](const OutputEntry& entry) { return entry.name == name; }))
+            outputs->add(OutputEntry{hash, std::move(item), std::move(name)});
     }
     outputs_ = std::move(outputs);
 }
@@ -108,54 +134,49 @@ void ChannelNameIndex::indexChannels()
             continue;
         const zarn::String& name = channel->name();
         const size_t hash = hasher(name);
-        size_t at = hash & channels_.mask();
-        bool seen = false;
-        for (; channels_.slots[at].used; at = (at + 1) & channels_.mask()) {
-            const ChannelSlot& slot = channels_.slots[at];
-            if (slot.hash == hash && (slot.ownKey ? slot.key : slot.channel->name()) == name) {
-                seen = true;
-                break;
-            }
-        }
+        const bool seen = channels_.find(hash, [&](const ChannelEntry& entry) {
+            return (entry.ownKey ? entry.key : entry.channel->name()) == name;
+        });
         if (seen)
             continue;
-        ChannelSlot& slot = channels_.slots[at];
-        slot.hash = hash;
-        slot.used = true;
-        if (found->name() != name) {
-            slot.ownKey = true;
-            slot.key = name;
+        ChannelEntry entry{hash, std::move(found)};
+        if (entry.channel->name() != name) {
+            entry.ownKey = true;
+            entry.key = name;
         }
-        slot.channel = std::move(found);
+        channels_.add(std::move(entry));
     }
 }
 
 zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const
 {
     const size_t hash = StringHash()(name);
+    zarn::GuardedPtr<Channel> result;
     bool stale = false;
-    for (size_t at = hash & channels_.mask(); channels_.slots[at].used; at = (at + 1) & channels_.mask()) {
-        const ChannelSlot& slot = channels_.slots[at];
-        if (slot.hash != hash || (slot.ownKey && slot.key != name))
-            continue;
-        if (slot.channel && slot.channel->name() == name)
-            return slot.channel;
+    channels_.find(hash, [&](const ChannelEntry& entry) {
+        if (entry.ownKey && entry.key != name)
+            return false;
+        if (entry.channel && entry.channel->name() == name) {
+            result = entry.channel;
+            return true;
+        }
         // The channel indexed under the name went or was renamed since.
         stale = true;
-    }
+        return false;
+    });
+    if (result)
+        return result;
     if (stale)
         if (zarn::GuardedPtr<Channel> found = setup_.findChannelAs(name, kindFilter_))
             return found;
-    const Table<OutputSlot>& outputs = *outputs_;
-    for (size_t at = hash & outputs.mask(); outputs.slots[at].used; at = (at + 1) & outputs.mask()) {
-        const OutputSlot& slot = outputs.slots[at];
-        if (slot.hash != hash || slot.name != name)
-            continue;
-        if (slot.item && slot.item->isValid())
-            return zarn::GuardedPtr<Channel>(setup_.channelOfItem(slot.item).get());
-        break;
-    }
-    return {};
+    outputs_->find(hash, [&](const OutputEntry& entry) {
+        if (entry.name != name)
+            return false;
+        if (entry.item && entry.item->isValid())
+            result = zarn::GuardedPtr<Channel>(setup_.channelOfItem(entry.item).get());
+        return true;
+    });
+    return result;
 }
 
 size_t TakenChannelNames::countNow() const

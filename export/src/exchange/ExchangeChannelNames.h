@@ -42,36 +42,46 @@ public:
     zarn::GuardedPtr<Channel> find(const zarn::String& name) const;
 
 private:
-    struct ChannelSlot {
+    struct ChannelEntry {
         size_t hash = 0;
-        bool used = false;
+        zarn::GuardedPtr<Channel> channel;
         // The key is kept only where what the channel is found as carries
         // another name than the channel itself.
         bool ownKey = false;
-        zarn::GuardedPtr<Channel> channel;
         zarn::String key;
     };
-    struct OutputSlot {
+    struct OutputEntry {
         size_t hash = 0;
-        bool used = false;
         zarn::RCPtr<SetupItem> item;
         // The name when made: an output's name is read from the store.
         zarn::String name;
     };
-    // Open addressing over a power of two of slots, at most half of them used.
-    template <class Slot>
+    // Entries in the order added, found through open addressing over a power
+    // of two of small slots (at most half of them used), so that a look-up
+    // reads the one entry that matches.
+    template <class Entry>
     struct Table {
-        std::vector<Slot> slots;
+        struct Slot {
+            uint32_t tag = 0;   // the hash's upper half
+            uint32_t entry = 0; // 0 for a free slot, else the entry's position + 1
+        };
+        std::vector<Entry> entries;
+        std::vector<Slot> slots = std::vector<Slot>(16);
+
         void reserve(size_t count);
-        size_t mask() const { return slots.size() - 1; }
+        // Calls visit(entry) for the entries of the hash, oldest first, until
+        // it returns true; true when one did.
+        template <class Visit>
+        bool find(size_t hash, Visit&& visit) const;
+        void add(Entry entry);
     };
 
     void indexChannels();
 
     SetupModel& setup_;
     uint32_t kindFilter_;
-    Table<ChannelSlot> channels_;
-    std::shared_ptr<const Table<OutputSlot>> outputs_;
+    Table<ChannelEntry> channels_;
+    std::shared_ptr<const Table<OutputEntry>> outputs_;
 };
 
 // The names that channels and the setup item's outputs have, kept while
