@@ -99,17 +99,17 @@ void ChannelNameIndex::Table<Entry>::add(Entry entry)
 ChannelNameIndex::ChannelNameIndex(SetupModel& setup, uint32_t kindFilter) : setup_(setup), kindFilter_(kindFilter)
 {
     indexChannels();
-    std::vector<zarn::RCPtr<SetupItem>> items;
-    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) { items.push_back(item); });
     auto outputs = std::make_shared<Table<OutputEntry>>();
-    outputs->reserve(items.size());
+    const zarn::RCPtr<SetupItem> root = setup.rootItem();
+    outputs->reserve(root ? static_cast<size_t>(root->itemCount(TID_OUTPUT)) : 0);
     const StringHash hasher;
-    for (zarn::RCPtr<SetupItem>& item : items) {
+    // Each output's name is read while the walk is at it.
+    eachOutput(setup, [&](const zarn::RCPtr<SetupItem>& item) {
         zarn::String name = exchangevalues::name(*item);
         const size_t hash = hasher(name);
         if (!outputs->find(hash, [&](const OutputEntry& entry) { return entry.name == name; }))
-            outputs->add(OutputEntry{hash, std::move(item), std::move(name)});
-    }
+            outputs->add(OutputEntry{hash, item, std::move(name)});
+    });
     outputs_ = std::move(outputs);
 }
 
