@@ -139,7 +139,9 @@ void ChannelNameIndex::indexChannels()
         });
         if (seen)
             continue;
-        ChannelEntry entry{hash, std::move(found)};
+        ChannelEntry entry;
+        entry.hash = hash;
+        entry.channel = std::move(found);
         if (entry.channel->name() != name) {
             entry.ownKey = true;
             entry.key = name;
