@@ -134,18 +134,12 @@ void ChannelNameIndex::indexChannels()
             continue;
         const zarn::String& name = channel->name();
         const size_t hash = hasher(name);
-        const bool seen = channels_.find(hash, [&](const ChannelEntry& entry) {
-            return (entry.ownKey ? entry.key : entry.channel->name()) == name;
-        });
-        if (seen)
+        if (channels_.find(hash, [&](const ChannelEntry& entry) { return entry.keyed->name() == name; }))
             continue;
         ChannelEntry entry;
         entry.hash = hash;
         entry.channel = std::move(found);
-        if (entry.channel->name() != name) {
-            entry.ownKey = true;
-            entry.key = name;
-        }
+        entry.keyed = channel;
         channels_.add(std::move(entry));
     }
 }
@@ -156,13 +150,12 @@ zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const
     zarn::GuardedPtr<Channel> result;
     bool stale = false;
     channels_.find(hash, [&](const ChannelEntry& entry) {
-        if (entry.ownKey && entry.key != name)
-            return false;
         if (entry.channel && entry.channel->name() == name) {
             result = entry.channel;
             return true;
         }
-        // The channel indexed under the name went or was renamed since.
+        // The channel indexed under the name went or was renamed since, or
+        // is found as a part of another name.
         stale = true;
         return false;
     });

@@ -44,11 +44,11 @@ public:
 private:
     struct ChannelEntry {
         size_t hash = 0;
+        // What the channel is found as; a look-up whose name it no longer
+        // carries asks the setup.
         zarn::GuardedPtr<Channel> channel;
-        // The key is kept only where what the channel is found as carries
-        // another name than the channel itself.
-        bool ownKey = false;
-        zarn::String key;
+        // The channel whose name is the key; read only while the table is made.
+        const Channel* keyed = nullptr;
     };
     struct OutputEntry {
         size_t hash = 0;
