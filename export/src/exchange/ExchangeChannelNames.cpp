@@ -27,14 +27,22 @@ zarn::GuardedPtr<Channel> asFound(Channel& channel, uint32_t kindFilter)
     return channel.asKind(kindFilter);
 }
 
+using ChannelList = std::vector<std::weak_ptr<setupparts::Channel>>;
+
 template <class Visit>
-void eachChannel(SetupModel& setup, uint32_t kindFilter, Visit visit)
+void eachChannelIn(const ChannelList& list, Visit visit)
 {
-    for (const std::weak_ptr<setupparts::Channel>& weak : setup.channelsOfType(kindFilter)) {
+    for (const std::weak_ptr<setupparts::Channel>& weak : list) {
         const std::shared_ptr<setupparts::Channel> held = weak.lock();
         if (auto* channel = dynamic_cast<Channel*>(held.get()))
             visit(*channel);
     }
+}
+
+template <class Visit>
+void eachChannel(SetupModel& setup, uint32_t kindFilter, Visit visit)
+{
+    eachChannelIn(setup.channelsOfType(kindFilter), visit);
 }
 
 template <class Visit>
@@ -121,27 +129,23 @@ ChannelNameIndex::ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t k
 
 void ChannelNameIndex::indexChannels()
 {
-    const std::vector<std::weak_ptr<setupparts::Channel>> all = setup_.channelsOfType(kindFilter_);
+    const ChannelList all = setup_.channelsOfType(kindFilter_);
     channels_.reserve(all.size());
     const StringHash hasher;
-    for (const std::weak_ptr<setupparts::Channel>& weak : all) {
-        const std::shared_ptr<setupparts::Channel> held = weak.lock();
-        auto* channel = dynamic_cast<Channel*>(held.get());
-        if (channel == nullptr)
-            continue;
-        zarn::GuardedPtr<Channel> found = asFound(*channel, kindFilter_);
+    eachChannelIn(all, [&](Channel& channel) {
+        zarn::GuardedPtr<Channel> found = asFound(channel, kindFilter_);
         if (!found)
-            continue;
-        const zarn::String& name = channel->name();
+            return;
+        const zarn::String& name = channel.name();
         const size_t hash = hasher(name);
         if (channels_.find(hash, [&](const ChannelEntry& entry) { return entry.keyed->name() == name; }))
-            continue;
+            return;
         ChannelEntry entry;
         entry.hash = hash;
         entry.channel = std::move(found);
-        entry.keyed = channel;
+        entry.keyed = &channel;
         channels_.add(std::move(entry));
-    }
+    });
 }
 
 zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const

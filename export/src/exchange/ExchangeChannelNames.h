@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,9 +27,10 @@ struct StringHash {
 // The first channel of each name among those of a kind, and the first
 // `TID_OUTPUT` of the setup item with each name, as the setup holds them
 // when made; for a run of look-ups in which no channel is made or renamed.
-// The tables keep a name's hash and what carries it, not the name: a
-// channel's name is its own to compare, and thousands of copies cost more
-// than the look-ups.
+// The channel tables keep a name's hash and what carries it, not the name:
+// a channel's name is its own to compare, and thousands of copies cost more
+// than the look-ups. An output's name is kept, since it is read from the
+// store.
 class ChannelNameIndex {
 public:
     ChannelNameIndex(SetupModel& setup, uint32_t kindFilter);
