@@ -138,6 +138,29 @@ TEST(GeometryPlacementTest, FitInsideMovesRightAndBottomFirstAndShrinksWhatIsToo
         EXPECT_EQ(fitInside(c.rect, area), c.fitted) << c.rect.x << "," << c.rect.y;
 }
 
+TEST(GeometryPlacementTest, AWindowTooLargeForTheAreaIsShrunkAndCentredOverItsParent)
+{
+    const wxRect area(0, 0, 1024, 700);
+    const wxRect parent(0, 0, 1024, 700);
+    const struct {
+        const char* what;
+        wxRect now;
+        wxRect over;
+        wxRect placed;
+    } cases[] = {
+        {"inside stays", wxRect(100, 80, 400, 300), parent, wxRect(100, 80, 400, 300)},
+        {"hanging over the edge moves in", wxRect(800, 600, 400, 300), parent, wxRect(624, 400, 400, 300)},
+        {"too large: shrunk to the area", wxRect(-36, -61, 1096, 822), parent, wxRect(0, 0, 1024, 700)},
+        {"too wide only: centred over the parent", wxRect(10, 10, 1200, 300), wxRect(100, 100, 600, 400),
+         wxRect(0, 150, 1024, 300)},
+        {"too tall only", wxRect(10, 10, 500, 900), wxRect(200, 0, 600, 700), wxRect(250, 0, 500, 700)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(insideWorkArea(c.now, c.over, area), c.placed) << c.what;
+    EXPECT_EQ(insideWorkArea(wxRect(5, 5, 2000, 2000), parent, wxRect()), wxRect(5, 5, 2000, 2000))
+        << "no area: nothing to keep inside";
+}
+
 TEST(GeometryPlacementTest, ADialogCentredOnAParentThatChangedDisplayStaysCentred)
 {
     WindowFacts now;

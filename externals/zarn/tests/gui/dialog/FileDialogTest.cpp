@@ -8,10 +8,14 @@
 
 #include <wx/frame.h>
 
+#include <gtk/gtk.h>
+
 #include "FileDialogTestSupport.h"
+#include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MessageBoxAnswers.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -141,6 +145,55 @@ TEST_F(FileDialogTest, CancelLeavesEveryOptionAlone)
     EXPECT_EQ(options.directory, before.directory);
     EXPECT_EQ(options.filter, before.filter);
     EXPECT_EQ(options.paths, before.paths);
+}
+
+// One display whose work area is smaller than GTK's chooser at its
+// font-sized default (about 1100 x 820 and more).
+class SmallDisplay : public DisplayList {
+public:
+    unsigned count() const override { return 1; }
+    int displayOf(const wxWindow*) const override { return 0; }
+    wxRect clientArea(unsigned) const override { return kArea; }
+    int dpiPercent(unsigned) const override { return 100; }
+
+    static inline const wxRect kArea{40, 30, 900, 600};
+};
+
+wxRect gtkWindowRect(wxWindow& window)
+{
+    wxRect rect;
+    GtkWindow* gtk = GTK_WINDOW(window.GetHandle());
+    gtk_window_get_position(gtk, &rect.x, &rect.y);
+    gtk_window_get_size(gtk, &rect.width, &rect.height);
+    return rect;
+}
+
+// The chooser's buttons stay where the user can reach them: once shown it
+// lies inside the work area, open and save, light and dark.
+TEST_F(FileDialogTest, TheChooserLiesInsideASmallWorkArea)
+{
+    const SmallDisplay small;
+    for (const long style : {long(wxFD_OPEN), long(wxFD_SAVE)})
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (style == wxFD_SAVE ? "save" : "open") << (dark ? ", dark" : ""));
+            const test::ScopedTheme theme(dark);
+            FileDialog dialog(frame_, u"Import Setup", fromWx(files_.folder()), u"", u"All Files (*.*)|*", style);
+            dialog.setDisplays(small);
+            wxRect shown;
+            auto seen = std::make_shared<SeenDialog>();
+            Answer answer{{}, -1, wxID_CANCEL};
+            answer.beforeEnd = [&] {
+                test::waitUntil([&] {
+                    shown = gtkWindowRect(dialog);
+                    return SmallDisplay::kArea.Contains(shown);
+                });
+            };
+            answerNextFileDialog(seen, answer);
+            EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+            ASSERT_TRUE(seen->answered);
+            EXPECT_TRUE(SmallDisplay::kArea.Contains(shown))
+                << "the chooser at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        }
 }
 
 TEST_F(FileDialogTest, AMultipleSelectionDialogGivesPathsAndAnEmptyPath)

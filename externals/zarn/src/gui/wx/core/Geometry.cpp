@@ -146,33 +146,49 @@ wxRect fitInside(wxRect rect, const wxRect& area)
     return rect;
 }
 
-void keepInsideWorkArea(wxWindow* window, const DisplayList& displays)
+wxRect insideWorkArea(const wxRect& now, const wxRect& over, const wxRect& area)
 {
-    if (window == nullptr || !window->IsTopLevel())
-        return;
-    const wxWindow* parent = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
-    const bool parentShown = parent != nullptr && parent->IsShown();
-    const int index = displayOrPrimary(displays, parentShown ? parent : window);
-    if (static_cast<unsigned>(index) >= displays.count())
-        return;
-    const wxRect area = displays.clientArea(static_cast<unsigned>(index));
-    const wxRect now(window->GetPosition(), window->GetSize());
     if (area.IsEmpty() || area.Contains(now))
-        return;
+        return now;
     wxRect rect = now;
     if (rect.width > area.width || rect.height > area.height) {
         rect.width = std::min(rect.width, area.width);
         rect.height = std::min(rect.height, area.height);
-        const wxRect over = parentShown ? parent->GetScreenRect() : area;
         rect.x = over.x + (over.width - rect.width) / 2;
         rect.y = over.y + (over.height - rect.height) / 2;
-        // A minimum size from a larger screen would keep the toolkit from
-        // shrinking it.
-        const wxSize least = window->GetMinSize();
-        if (least.x > rect.width || least.y > rect.height)
-            window->SetMinSize(wxSize(std::min(least.x, rect.width), std::min(least.y, rect.height)));
     }
-    window->SetSize(fitInside(rect, area));
+    return fitInside(rect, area);
+}
+
+WorkAreaFacts workAreaFacts(const wxWindow* window, const DisplayList& displays)
+{
+    if (window == nullptr)
+        return {};
+    const wxWindow* parent = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
+    const bool parentShown = parent != nullptr && parent->IsShown();
+    const int index = displayOrPrimary(displays, parentShown ? parent : window);
+    if (static_cast<unsigned>(index) >= displays.count())
+        return {};
+    const wxRect area = displays.clientArea(static_cast<unsigned>(index));
+    return {area, parentShown ? parent->GetScreenRect() : area};
+}
+
+void keepInsideWorkArea(wxWindow* window, const DisplayList& displays)
+{
+    if (window == nullptr || !window->IsTopLevel())
+        return;
+    const WorkAreaFacts facts = workAreaFacts(window, displays);
+    const wxRect now(window->GetPosition(), window->GetSize());
+    const wxRect rect = insideWorkArea(now, facts.over, facts.area);
+    if (rect == now)
+        return;
+    // A minimum size from a larger screen would keep the toolkit from
+    // shrinking it.
+    const wxSize least = window->GetMinSize();
+    const bool shrunk = rect.width < now.width || rect.height < now.height;
+    if (shrunk && (least.x > rect.width || least.y > rect.height))
+        window->SetMinSize(wxSize(std::min(least.x, rect.width), std::min(least.y, rect.height)));
+    window->SetSize(rect);
 }
 
 String geometryToString(const wxWindow* window, const DisplayList& displays)

@@ -10,6 +10,7 @@
 #endif
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/os/Path.h"
@@ -48,13 +49,38 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const String& di
 FileDialog::FileDialog(wxWindow* parent, const String& message, const FileDialogStart& start,
                        const String& wildcard, long style)
     : wxFileDialog(parent, toWx(message), start.directory, start.file, toWx(wildcard), style, wxDefaultPosition,
-                   wxDefaultSize, "filedlg")
+                   wxDefaultSize, "filedlg"),
+      displays_(&systemDisplays())
 {
     // wxGTK names its native dialog itself.
     SetName("filedlg");
 #if defined(__WXGTK__)
     if ((style & wxFD_SAVE) != 0 && m_widget != nullptr)
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(m_widget), FALSE);
+    // The chooser takes its size when it is mapped; only then can it be
+    // corrected. The handler goes with the widget.
+    if (m_widget != nullptr)
+        g_signal_connect(m_widget, "map",
+                         G_CALLBACK(+[](GtkWidget*, gpointer dialog) {
+                             static_cast<FileDialog*>(dialog)->fitToWorkArea();
+                         }),
+                         this);
+#endif
+}
+
+void FileDialog::fitToWorkArea()
+{
+#if defined(__WXGTK__)
+    GtkWindow* window = GTK_WINDOW(m_widget);
+    wxRect now;
+    gtk_window_get_position(window, &now.x, &now.y);
+    gtk_window_get_size(window, &now.width, &now.height);
+    const WorkAreaFacts facts = workAreaFacts(this, *displays_);
+    const wxRect rect = insideWorkArea(now, facts.over, facts.area);
+    if (rect == now)
+        return;
+    gtk_window_resize(window, rect.width, rect.height);
+    gtk_window_move(window, rect.x, rect.y);
 #endif
 }
 

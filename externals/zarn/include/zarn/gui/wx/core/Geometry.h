@@ -76,11 +76,27 @@ std::optional<Placement> placeGeometry(const GeometryFields& stored, const Windo
 // inside the area: right and bottom overflow first, then left and top.
 wxRect fitInside(wxRect rect, const wxRect& area);
 
+// Where a top-level window at `now` goes so that it lies inside `area`: one
+// that does not fit is shrunk to the area and centred over `over` (its
+// parent's rectangle, else the area), then kept inside the area. A window
+// already inside, or an empty area, leaves `now` as it is.
+wxRect insideWorkArea(const wxRect& now, const wxRect& over, const wxRect& area);
+
 // Keeps a top-level window about to be shown inside the work area of the
 // display its parent (else the window) is on: a window that does not fit is
 // shrunk to the area, centred over its parent and kept inside the area. A
 // window already inside stays where it is.
 void keepInsideWorkArea(wxWindow* window, const DisplayList& displays = systemDisplays());
+
+// What keepInsideWorkArea keeps the window inside of: the work area of the
+// display its shown parent (else the window) is on, and the rectangle a window
+// that does not fit is centred over (that parent's, else the area). An empty
+// area when there is no such display.
+struct WorkAreaFacts {
+    wxRect area;
+    wxRect over;
+};
+WorkAreaFacts workAreaFacts(const wxWindow* window, const DisplayList& displays = systemDisplays());
 
 // Empty for a null window.
 String geometryToString(const wxWindow* window, const DisplayList& displays = systemDisplays());

@@ -31,10 +31,14 @@ struct FileDialogOptions {
     std::vector<String> paths;  // after OK every chosen file
 };
 
+class DisplayList;
+
 // A wxFileDialog named "filedlg" whose modal loop disables every other
 // top-level window except its parent. A save dialog asks nothing itself: its
 // overwrite question, on the name as typed, would miss the extension added
-// after it; runFileDialog asks instead.
+// after it; runFileDialog asks instead. GTK sizes its chooser by the font
+// alone: once shown, a chooser larger than the work area of its parent's
+// display is shrunk and placed inside it, so that its buttons can be reached.
 class FileDialog : public wxFileDialog {
 public:
     FileDialog(wxWindow* parent, const String& message, const String& directory, const String& defaultFile,
@@ -43,9 +47,16 @@ public:
 
     int ShowModal() override;
 
+    // The displays whose work areas the dialog keeps inside; the system's
+    // unless set. The list must outlive the dialog.
+    void setDisplays(const DisplayList& displays) { displays_ = &displays; }
+
 private:
     FileDialog(wxWindow* parent, const String& message, const FileDialogStart& start, const String& wildcard,
                long style);
+    void fitToWorkArea();
+
+    const DisplayList* displays_;
 };
 
 // The filter whose pattern follows "|" + filter in the wildcard: the number of
