@@ -1,11 +1,11 @@
 #include "files/TempFolderPrompt.h"
 
 #include <wx/app.h>
-#include <wx/dirdlg.h>
 
 #include "files/TempFolder.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
 #include "zarn/gui/wx/icons/Icon.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
@@ -38,8 +38,8 @@ String chooseFolder(const String& start)
 {
     if (folderChooser())
         return folderChooser()(start);
-    return zarn::gui::wx::fromWx(wxDirSelector(zarn::gui::wx::toWx(zarn::translate(u"Select Temporary Folder").str()),
-                                               zarn::gui::wx::toWx(start)));
+    zarn::gui::wx::FolderDialog dialog(nullptr, zarn::translate(u"Select Temporary Folder").str(), start);
+    return dialog.ShowModal() == wxID_OK ? zarn::gui::wx::fromWx(dialog.GetPath()) : String();
 }
 
 String applicationName()

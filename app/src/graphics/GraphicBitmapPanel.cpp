@@ -23,7 +23,6 @@
 #include <exception>
 #include <utility>
 
-#include <wx/dirdlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -34,6 +33,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -103,8 +103,8 @@ String imagesRememberedFolder()
 
 String imagesAskFolder(wxWindow* parent, const String& start)
 {
-    wxDirDialog dialog(parent, gw::toWx(zarn::translate(u"Export multiple graphics to folder").str()), gw::toWx(start),
-                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    gw::FolderDialog dialog(parent, zarn::translate(u"Export multiple graphics to folder").str(), start,
+                            wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     return dialog.ShowModal() == wxID_OK ? gw::fromWx(dialog.GetPath()) : String();
 }
 

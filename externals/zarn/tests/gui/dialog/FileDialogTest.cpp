@@ -168,6 +168,11 @@ wxRect gtkWindowRect(wxWindow& window)
     return rect;
 }
 
+bool isMapped(wxWindow& window)
+{
+    return gtk_widget_get_mapped(static_cast<GtkWidget*>(window.GetHandle())) != FALSE;
+}
+
 // The chooser's buttons stay where the user can reach them: once shown it
 // lies inside the work area, open and save, light and dark.
 TEST_F(FileDialogTest, TheChooserLiesInsideASmallWorkArea)
@@ -185,7 +190,7 @@ TEST_F(FileDialogTest, TheChooserLiesInsideASmallWorkArea)
             answer.beforeEnd = [&] {
                 test::waitUntil([&] {
                     shown = gtkWindowRect(dialog);
-                    return SmallDisplay::kArea.Contains(shown);
+                    return isMapped(dialog) && SmallDisplay::kArea.Contains(shown);
                 });
             };
             answerNextFileDialog(seen, answer);
@@ -194,6 +199,27 @@ TEST_F(FileDialogTest, TheChooserLiesInsideASmallWorkArea)
             EXPECT_TRUE(SmallDisplay::kArea.Contains(shown))
                 << "the chooser at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
         }
+}
+
+TEST_F(FileDialogTest, TheFolderChooserLiesInsideASmallWorkArea)
+{
+    const SmallDisplay small;
+    FolderDialog dialog(frame_, u"Select Temporary Folder", fromWx(files_.folder()));
+    dialog.setDisplays(small);
+    wxRect shown;
+    bool mapped = false;
+    wxTheApp->CallAfter([&] {
+        test::waitUntil([&] {
+            shown = gtkWindowRect(dialog);
+            mapped = isMapped(dialog);
+            return mapped && SmallDisplay::kArea.Contains(shown);
+        });
+        dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(mapped) << "the chooser was shown";
+    EXPECT_TRUE(SmallDisplay::kArea.Contains(shown))
+        << "the chooser at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
 }
 
 TEST_F(FileDialogTest, AMultipleSelectionDialogGivesPathsAndAnEmptyPath)

@@ -38,6 +38,44 @@ FileDialogStart fileDialogStart(const String& directory, const String& defaultFi
     return {wxDirExists(folder) ? folder : toWx(directory), file.Mid(static_cast<size_t>(slash) + 1)};
 }
 
+#if defined(__WXGTK__)
+struct MappedChooser {
+    wxWindow* dialog;
+    const DisplayList* const* displays;
+};
+#endif
+
+// GTK sizes its chooser by the font alone, as it maps it: only then can a
+// chooser larger than the work area of its parent's display be shrunk and
+// placed inside it. The handler goes with the widget.
+void fitWhenMapped(wxWindow& dialog, const DisplayList* const& displays)
+{
+#if defined(__WXGTK__)
+    auto* widget = static_cast<GtkWidget*>(dialog.GetHandle());
+    if (widget == nullptr)
+        return;
+    const auto mapped = +[](GtkWidget* mappedWidget, gpointer data) {
+        const auto* chooser = static_cast<const MappedChooser*>(data);
+        GtkWindow* window = GTK_WINDOW(mappedWidget);
+        wxRect now;
+        gtk_window_get_position(window, &now.x, &now.y);
+        gtk_window_get_size(window, &now.width, &now.height);
+        const WorkAreaFacts facts = workAreaFacts(chooser->dialog, **chooser->displays);
+        const wxRect rect = insideWorkArea(now, facts.over, facts.area);
+        if (rect == now)
+            return;
+        gtk_window_resize(window, rect.width, rect.height);
+        gtk_window_move(window, rect.x, rect.y);
+    };
+    const auto release = +[](gpointer data, GClosure*) { delete static_cast<MappedChooser*>(data); };
+    g_signal_connect_data(widget, "map", G_CALLBACK(mapped), new MappedChooser{&dialog, &displays}, release,
+                          GConnectFlags(0));
+#else
+    (void)dialog;
+    (void)displays;
+#endif
+}
+
 } // namespace
 
 FileDialog::FileDialog(wxWindow* parent, const String& message, const String& directory, const String& defaultFile,
@@ -57,31 +95,8 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const FileDialog
 #if defined(__WXGTK__)
     if ((style & wxFD_SAVE) != 0 && m_widget != nullptr)
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(m_widget), FALSE);
-    // The chooser takes its size when it is mapped; only then can it be
-    // corrected. The handler goes with the widget.
-    if (m_widget != nullptr)
-        g_signal_connect(m_widget, "map",
-                         G_CALLBACK(+[](GtkWidget*, gpointer dialog) {
-                             static_cast<FileDialog*>(dialog)->fitToWorkArea();
-                         }),
-                         this);
 #endif
-}
-
-void FileDialog::fitToWorkArea()
-{
-#if defined(__WXGTK__)
-    GtkWindow* window = GTK_WINDOW(m_widget);
-    wxRect now;
-    gtk_window_get_position(window, &now.x, &now.y);
-    gtk_window_get_size(window, &now.width, &now.height);
-    const WorkAreaFacts facts = workAreaFacts(this, *displays_);
-    const wxRect rect = insideWorkArea(now, facts.over, facts.area);
-    if (rect == now)
-        return;
-    gtk_window_resize(window, rect.width, rect.height);
-    gtk_window_move(window, rect.x, rect.y);
-#endif
+    fitWhenMapped(*this, displays_);
 }
 
 FileDialog::~FileDialog() = default;
@@ -93,6 +108,14 @@ int FileDialog::ShowModal()
     wxWindowDisabler disabler(this, GetParent());
     return wxFileDialog::ShowModal();
 }
+
+FolderDialog::FolderDialog(wxWindow* parent, const String& message, const String& start, long style)
+    : wxDirDialog(parent, toWx(message), toWx(start), style), displays_(&systemDisplays())
+{
+    fitWhenMapped(*this, displays_);
+}
+
+FolderDialog::~FolderDialog() = default;
 
 int fileDialogFilterIndex(const String& wildcard, const String& filter)
 {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
 #include "zarn/base/String.h"
@@ -54,8 +55,20 @@ public:
 private:
     FileDialog(wxWindow* parent, const String& message, const FileDialogStart& start, const String& wildcard,
                long style);
-    void fitToWorkArea();
 
+    const DisplayList* displays_;
+};
+
+// GTK's chooser of a folder, kept inside the work area as FileDialog is.
+class FolderDialog : public wxDirDialog {
+public:
+    FolderDialog(wxWindow* parent, const String& message, const String& start, long style = wxDD_DEFAULT_STYLE);
+    ~FolderDialog() override;
+
+    // As FileDialog's.
+    void setDisplays(const DisplayList& displays) { displays_ = &displays; }
+
+private:
     const DisplayList* displays_;
 };
 
