@@ -248,13 +248,21 @@ SetupChannel* UnifiedChannel::createCompanion(int kind, const zarn::String& name
 
 void UnifiedChannel::updateHelpers(SetupUndoScope&)
 {
+    const SetupChannel* rawBefore = members_[RawSlot].get();
     if (const zarn::RCPtr<SetupItem> sensorItem = sensor()) {
         if (ChannelTypeInfo::fromTid(sensorItem->tid()).outputType == 2)
             createRawChannel();
         else
             removeRawChannel();
     }
-    rebuild();
+    // A channel rebuilt since its last change, with the same companions,
+    // would be rebuilt to what it is: every change of a member marks it.
+    const auto dirtyMember = [this](Slot slot) {
+        const SetupChannel* member = members_[slot].get();
+        return member != nullptr && member->isDirty();
+    };
+    if (dirty_ || members_[RawSlot].get() != rawBefore || dirtyMember(SetupSlot) || dirtyMember(RawSlot))
+        rebuild();
 }
 
 void UnifiedChannel::createRawChannel()
