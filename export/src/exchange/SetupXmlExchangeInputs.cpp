@@ -149,11 +149,22 @@ void SetupXmlExchange::readLeds()
         readInputs(owner, zarn::String());
 }
 
-void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input)
+const exchangenames::ChannelNameIndex& SetupXmlExchange::channelNames(bool inputs)
 {
-    // Read for a message only: every input of every channel comes here twice.
+    // Binding makes and renames no channel: the names are looked up once a
+    // run, and only by a run that has an input to bind.
+    if (!outputNames_) {
+        outputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Output);
+        inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(*outputNames_, ChannelKind::Input);
+    }
+    return inputs ? *inputNames_ : *outputNames_;
+}
+
+void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, PendingInput& input)
+{
+    // Read for a message only: every input of every channel comes here.
     const auto ownerName = [&owner] { return exchangevalues::name(*owner); };
-    const zarn::GuardedPtr<Channel> found = (input.source ? inputNames_ : outputNames_)->find(input.name);
+    const zarn::GuardedPtr<Channel> found = channelNames(input.source).find(input.name);
     if (!found) {
         log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName()).arg(input.name).str());
         return;
@@ -170,6 +181,7 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
             return;
         }
         owner->setOrRemoveNamedReference(input.id, part->item());
+        input.bound = found;
         return;
     }
     const zarn::GuardedPtr<SetupChannel> consumer = setup_.channelOfItem(owner);
@@ -185,6 +197,7 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
             if (const zarn::GuardedPtr<::UnifiedChannel> unified = consumer->unifiedChannel())
                 unified->setInputUnits(zarn::units::UnitID(input.units));
         scope.close();
+        input.bound = found;
     } catch (const zarn::Exception& e) {
         log_.addError(zarn::format(u"%0: %1").arg(ownerName()).arg(e.message()).str());
     }
@@ -192,15 +205,16 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, const Pend
 
 void SetupXmlExchange::bindPendingInputs()
 {
-    // Binding makes and renames no channel: the names are looked up once.
     setup_.flushChannelChanges();
-    outputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(setup_, ChannelKind::Output);
-    inputNames_ = std::make_unique<exchangenames::ChannelNameIndex>(*outputNames_, ChannelKind::Input);
-    for (const auto& [owner, inputs] : pending_) {
+    for (auto& [owner, inputs] : pending_) {
         if (!owner || !owner->isValid())
             continue;
-        for (const PendingInput& input : inputs)
-            bindInput(owner, input);
+        // What an earlier run bound stays bound: the names it was found by
+        // name the same channels while they live. What it could not bind is
+        // tried again.
+        for (PendingInput& input : inputs)
+            if (!input.bound)
+                bindInput(owner, input);
         owner->clearChildGroup(TID_REF_TEMPLATE);
     }
     outputNames_.reset();

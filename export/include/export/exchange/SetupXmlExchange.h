@@ -84,6 +84,8 @@ public:
         zarn::String name;
         // Input 1 only: the owner channel's input units.
         zarn::String units;
+        // The channel a run bound it to; a later run leaves it while that lives.
+        zarn::GuardedPtr<Channel> bound;
     };
 
     // --- channels and sensors (SetupXmlExchangeChannels.cpp) ---
@@ -137,7 +139,8 @@ private:
     zarn::RCPtr<SetupItem> makePredefinedChannel(const zarn::String& name, bool& shiftLightAlarmFound);
     void readChannelSensor(const zarn::RCPtr<SetupItem>& output, uint16_t kindTid);
     std::vector<PendingInput>& pendingFor(const zarn::RCPtr<SetupItem>& owner);
-    void bindInput(const zarn::RCPtr<SetupItem>& owner, const PendingInput& input);
+    void bindInput(const zarn::RCPtr<SetupItem>& owner, PendingInput& input);
+    const exchangenames::ChannelNameIndex& channelNames(bool inputs);
 
     void writePage(uint16_t pageId);
     void writeGauge(Gauge& gauge);
