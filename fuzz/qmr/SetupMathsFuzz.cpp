@@ -3,20 +3,25 @@
 // syntax tree and writes the tree as the display's tokens and as text. Every
 // error lies inside the script, and a tree with errors writes no tokens. A
 // clean one-statement tree that both writers take must read back from its
-// text as the same tree: the writers keep the tree. Constants come back as
-// the text writes them (six digits; a negated constant as a negative one),
-// and the text lists the arguments of the four functions the display keeps
-// last first in that order. The script is read once more with channel
-// names allowed: every index the tokens carry fits in their 8 bits.
+// tokens through the legacy reader, as the display reads them, with the
+// arguments of the four functions whose constant the display reads first
+// last first; and the translation of that reading, the text the maths page
+// shows, must parse as the script's own tree: the writers keep the tree.
+// Constants come back as the doubles the tokens hold, and in the text as it
+// writes them (a negated constant as a negative one; the display's PI as the
+// constant). The script is read once more with channel names allowed: every
+// index the tokens carry fits in their 8 bits.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "qmr/grammar/MathVMException.h"
+#include "qmr/legacy/LegacyMath.h"
 #include "qmr/setupmaths/SetupMaths.h"
 
 namespace {
@@ -47,6 +52,21 @@ bool isConstant(int32_t kind)
     return kind == toInt(MathOp::Integer) || kind == toInt(MathOp::Unsigned) || kind == toInt(MathOp::Real);
 }
 
+// The value of a constant node as a double, as the tokens hold it.
+double constantOf(const SyntaxNode* node)
+{
+    if (node->kind == toInt(MathOp::Integer))
+        return static_cast<double>(static_cast<int64_t>(node->value));
+    if (node->kind == toInt(MathOp::Unsigned))
+        return static_cast<double>(node->value);
+    return std::bit_cast<double>(node->value);
+}
+
+bool isPiCall(const SyntaxNode* node)
+{
+    return node->kind == toInt(MathOp::FunctionCall) && node->name == u"PI" && node->children.empty();
+}
+
 // A constant, or negations of one, as the text writes it; false otherwise.
 bool constantText(const SyntaxNode* node, zarn::String& text)
 {
@@ -55,43 +75,59 @@ bool constantText(const SyntaxNode* node, zarn::String& text)
         ++negations;
         node = node->children[0];
     }
-    if (!isConstant(node->kind))
+    if (!isConstant(node->kind) && !isPiCall(node))
         return false;
-    double value = std::bit_cast<double>(node->value);
-    if (node->kind == toInt(MathOp::Integer))
-        value = static_cast<double>(static_cast<int64_t>(node->value));
-    else if (node->kind == toInt(MathOp::Unsigned))
-        value = static_cast<double>(node->value);
     text.assign(negations, u'-');
-    text += qmr::OpaliteMath::legacyNumberText(value);
+    text += qmr::OpaliteMath::legacyNumberText(isPiCall(node) ? 3.141592653589793 : constantOf(node));
     return true;
 }
 
 bool argumentsLastFirst(const zarn::String& name)
 {
-    return name == u"derivative" || name == u"integrate" || name == u"integrate_lap" || name == u"filter_avg";
+    const std::optional<int32_t> token = qmr::OpaliteMath::findLegacyFunctionToken(name);
+    return token && qmr::OpaliteMath::legacyTakesLeadingConstant(*token);
 }
 
-bool sameTree(const SyntaxNode* first, const SyntaxNode* second)
+// A constant's value as the tokens hold it; false for any other node.
+bool constantValue(const SyntaxNode* node, uint64_t& bits)
+{
+    if (!isConstant(node->kind))
+        return false;
+    const double value = constantOf(node);
+    // Every NaN reads as one.
+    bits = value != value ? 0x7FF8000000000000u : std::bit_cast<uint64_t>(value);
+    return true;
+}
+
+// The tree read back against the one written: from the tokens, where the
+// display's PI call reads as pi and the four functions keep their arguments
+// last first, or from the translation of that reading.
+enum class ReadFrom { Tokens, Translation };
+
+bool sameTree(const SyntaxNode* first, const SyntaxNode* second, ReadFrom from)
 {
     std::vector<std::pair<const SyntaxNode*, const SyntaxNode*>> pending{{first, second}};
     zarn::String a;
     zarn::String b;
+    uint64_t x64 = 0;
+    uint64_t y64 = 0;
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
         pending.pop_back();
-        const bool xConstant = constantText(x, a);
-        const bool yConstant = constantText(y, b);
+        const bool text = from == ReadFrom::Translation;
+        const bool xConstant = text ? constantText(x, a) : constantValue(x, x64);
+        const bool yConstant = text ? constantText(y, b) : constantValue(y, y64);
         if (xConstant || yConstant) {
-            if (!xConstant || !yConstant || a != b)
+            if (!xConstant || !yConstant || (text ? a != b : x64 != y64))
                 return false;
             continue;
         }
-        if (x->kind != y->kind || x->value != y->value || x->name != y->name ||
+        const bool pi = from == ReadFrom::Tokens && x->kind == toInt(MathOp::FunctionCall) && x->name == u"PI";
+        if (x->kind != y->kind || x->value != y->value || (pi ? y->name != u"pi" : x->name != y->name) ||
             x->children.size() != y->children.size())
             return false;
         const size_t count = x->children.size();
-        const bool reversed = x->kind == toInt(MathOp::FunctionCall) && argumentsLastFirst(x->name);
+        const bool reversed = !text && x->kind == toInt(MathOp::FunctionCall) && argumentsLastFirst(x->name);
         for (size_t n = 0; n < count; ++n)
             pending.emplace_back(x->children[n], y->children[reversed ? count - 1 - n : n]);
     }
@@ -119,8 +155,10 @@ bool writeBoth(const SyntaxTree& tree, std::vector<qmr::LegacyMathToken>& tokens
     return tokensWritten && textWritten;
 }
 
-void roundTrip(const SyntaxTree& first, const zarn::String& text)
+void roundTrip(const SyntaxTree& first, const SyntaxTree& read)
 {
+    zarn::String text;
+    read.scriptText(text);
     SyntaxTree second;
     const qmr::MathParseResult result = qmr::OpaliteMath::parseSetupScript(text, second);
     if (!result.ok) {
@@ -131,7 +169,26 @@ void roundTrip(const SyntaxTree& first, const zarn::String& text)
     }
     require(second.errors().empty());
     require(second.roots().size() == 1);
-    require(sameTree(first.roots()[0], second.roots()[0]));
+    require(sameTree(first.roots()[0], second.roots()[0], ReadFrom::Translation));
+}
+
+// The display's reading of the tokens: the tree they were written from.
+// False when the reading nests too deep to go on with.
+bool tokensReadBack(const SyntaxTree& first, const std::vector<qmr::LegacyMathToken>& tokens, SyntaxTree& read)
+{
+    try {
+        qmr::LegacyMathParser(read).parseAll(tokens);
+    } catch (const qmr::MathVMException& e) {
+        // The parentheses the tokens add may nest past the limit the text keeps to.
+        const zarn::String tooDeep =
+            zarn::translate(u"Expression nested more than %0 levels deep").arg(qmr::kMathMaxNesting).str();
+        require(e.message() == zarn::translate(u"Syntax Error: %0").arg(tooDeep).str());
+        return false;
+    }
+    require(read.errors().empty());
+    require(read.roots().size() == 1);
+    require(sameTree(first.roots()[0], read.roots()[0], ReadFrom::Tokens));
+    return true;
 }
 
 void withChannelNames(const zarn::String& script)
@@ -171,8 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<qmr::LegacyMathToken> tokens;
     zarn::String text;
     const bool written = writeBoth(first, tokens, text);
-    if (result.ok && first.errors().empty() && written && first.roots().size() == 1)
-        roundTrip(first, text);
+    SyntaxTree read;
+    if (result.ok && first.errors().empty() && written && first.roots().size() == 1 &&
+        tokensReadBack(first, tokens, read))
+        roundTrip(first, read);
 
     // The check's pieces are the script cut, nothing lost or added.
     const qmr::OpaliteMath::ScriptCheck check = qmr::OpaliteMath::checkScript(script);

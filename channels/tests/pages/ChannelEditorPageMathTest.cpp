@@ -281,6 +281,10 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         {u"$1 + undefinedfn($3)", "Error: Undefined function: undefinedfn", 5},
         {u"$2 + nofn(1) + otherfn(2)", "Errors in Maths", 15},
         {u"$1 > 2", "Exception", -1},
+        // The display would read a lone constant as the constant that comes first.
+        {u"integrate(2) * 2 + 10", "Error: Invalid argument for function: 'integrate'. Argument 1 must read an input channel.",
+         3},
+        {u"derivative($1, $2)", "Error: Invalid argument for function: 'derivative'. Argument 2 must be a constant.", 0},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));
@@ -305,6 +309,62 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Input $1"}));
         page_->Destroy();
         frame_->SetSizer(nullptr);
+    }
+}
+
+// A script typed key by key as on a US keyboard: capitals and the symbols
+// above the digits and beside them with Shift.
+void typeScript(const std::string& script)
+{
+    static const std::string shifted = "$(_)*+";
+    static const std::string unshifted = "49-08=";
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    for (const char c : script) {
+        const size_t symbol = shifted.find(c);
+        if (symbol != std::string::npos)
+            ASSERT_TRUE(arrivals.type(sim, unshifted[symbol], wxMOD_SHIFT)) << c;
+        else if (c >= 'A' && c <= 'Z')
+            ASSERT_TRUE(arrivals.type(sim, c - 'A' + 'a', wxMOD_SHIFT)) << c;
+        else
+            ASSERT_TRUE(arrivals.type(sim, c)) << c;
+    }
+    zarn::test::drainEvents();
+}
+
+struct TypedCase {
+    const char* script;
+    std::vector<std::string> tokens;  // as stored once the editor is left
+};
+
+// Calls with a second argument, typed key by key into the editor: they check,
+// show themselves as their interpretation and store the display's tokens, the
+// constant first and without a comma.
+TEST_F(ChannelEditorPageMathTest, TypedCallsWithASecondArgumentCheckAndStore)
+{
+    const TypedCase cases[] = {
+        {"filter_avg($1, 10)", {"op43", "op5", "10", "in", "op6"}},
+        {"derivative($1, 2)", {"op40", "op5", "2", "in", "op6"}},
+        {"integrate($1 + 1, 2) * 2", {"op41", "op5", "2", "op5", "in", "op1", "1", "op6", "op6", "op3", "2"}},
+        {"integrate_lap($1)", {"op42", "op5", "in", "op6"}},
+    };
+    bindSum(mathsSetup("$1", {"Oil"}));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    auto& editor = *page_->scriptPanel()->editor();
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(zarn::test::focus(editor));
+        editor.SelectAll();
+        typeScript(c.script);
+        ASSERT_EQ(editorText(), c.script);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return !page_->checkTimer().IsRunning(); }));
+        EXPECT_EQ(statusText(), "No Errors");
+        EXPECT_EQ(statusTip(), "Maths Interpretation:\n" + std::string(c.script));
+        leaveEditor();
+        EXPECT_EQ(lastStep(), "Changed Maths Script");
+        EXPECT_EQ(text16(*sumSensor(), VID_MATH_FUNCTION_SRC), c.script);
+        EXPECT_EQ(storedTokens(), c.tokens);
+        EXPECT_EQ(referencedName(sumItem(), 1), "Oil");
     }
 }
 

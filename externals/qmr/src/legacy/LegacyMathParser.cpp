@@ -46,13 +46,6 @@ zarn::String legacyTokenName(int32_t kind)
     }
 }
 
-// The functions whose optional second argument, a constant, comes first and
-// without a comma.
-bool legacyTakesLeadingConstant(const zarn::String& name)
-{
-    return name == u"derivative" || name == u"integrate" || name == u"integrate_lap" || name == u"filter_avg";
-}
-
 [[noreturn]] void legacyTooDeep()
 {
     legacySyntaxError(zarn::translate(u"Expression nested more than %0 levels deep").arg(kMathMaxNesting).str());
@@ -221,7 +214,7 @@ bool LegacyMathParser::parseFunction(const zarn::String& name, size_t minimum, s
     if (maximum == 0) {
         if (accept(kTokenOpen))
             expect(kTokenClose);
-    } else if (legacyTakesLeadingConstant(name)) {
+    } else if (const auto token = findLegacyFunctionToken(name); token && legacyTakesLeadingConstant(*token)) {
         const bool open = accept(kTokenOpen);
         if (parseTerm()) {
             count = 1;

@@ -125,6 +125,29 @@ void AstBuilder::addFunction(const zarn::String& name, uint32_t argumentCount, i
     }
     SyntaxNode* node = tree_->createNode(SyntaxNode{toInt(MathOp::FunctionCall), argumentCount, name, {}});
     tree_->attach(node, argumentCount);
+    if (restrictFunctions_)
+        checkLeadingConstantCall(*node, position);
+}
+
+void AstBuilder::checkLeadingConstantCall(const SyntaxNode& call, int32_t position)
+{
+    const std::optional<int32_t> token = findLegacyFunctionToken(call.name);
+    if (!token || !legacyTakesLeadingConstant(*token))
+        return;
+    // The display takes a constant first argument for the second one, so a
+    // lone constant would be misread and a second one that reads inputs too.
+    const char16_t* message = nullptr;
+    int64_t argument = 0;
+    if (call.children.size() == 1 && SyntaxTree::isConstantOnly(call.children[0])) {
+        message = u"Invalid argument for function: '%0'. Argument %1 must read an input channel.";
+        argument = 1;
+    } else if (call.children.size() == 2 && !SyntaxTree::isConstantOnly(call.children[1])) {
+        message = u"Invalid argument for function: '%0'. Argument %1 must be a constant.";
+        argument = 2;
+    }
+    if (message != nullptr)
+        tree_->reportError(position, builderTextLength(call.name),
+                           zarn::translate(message).arg(call.name).arg(argument).str());
 }
 
 void AstBuilder::addConstant(const zarn::String& name, int32_t position, const MathInfoRef& info)

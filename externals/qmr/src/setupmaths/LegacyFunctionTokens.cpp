@@ -71,6 +71,11 @@ LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept
     }
 }
 
+bool legacyTakesLeadingConstant(int32_t token) noexcept
+{
+    return token >= 40 && token <= 43;
+}
+
 zarn::String legacyNumberText(double value)
 {
     // The general form a stream writes, with the fewest significant digits

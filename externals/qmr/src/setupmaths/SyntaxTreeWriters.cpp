@@ -51,6 +51,20 @@ int writerPrecedence(int32_t kind)
     return GetPrecedenceOf(static_cast<MathOp>(kind));
 }
 
+// How a call's arguments are laid out.
+struct ArgumentLayout {
+    bool lastFirst = false;
+    bool separated = true;  // a separator between two arguments
+    bool asTerms = false;   // a binary operation in parentheses of its own
+};
+
+// Whether the display reads the call's constant second argument first.
+bool leadingConstantCall(const SyntaxNode& call)
+{
+    const std::optional<int32_t> token = findLegacyFunctionToken(call.name);
+    return token && legacyTakesLeadingConstant(*token);
+}
+
 // Where the writers hand their pieces.
 class WriterSink {
 public:
@@ -63,7 +77,7 @@ public:
     virtual void argument(uint8_t index) = 0;
     // Writes what comes before the argument list; false writes nothing more.
     virtual bool functionStart(const SyntaxNode& call) = 0;
-    virtual bool argumentsLastFirst(const SyntaxNode& call) const = 0;
+    virtual ArgumentLayout argumentLayout(const SyntaxNode& call) const = 0;
 
 protected:
     ~WriterSink() = default;
@@ -156,14 +170,15 @@ void writeTree(const SyntaxNode* root, WriterSink& sink)
                 break;
             later({WriterStep::Close});
             const size_t count = children.size();
-            const bool reversed = sink.argumentsLastFirst(node);
+            const ArgumentLayout layout = sink.argumentLayout(node);
             // Pushed last first, so the written order is the reverse of the push order.
             for (size_t n = 0; n < count; ++n) {
-                const SyntaxNode* argument = reversed ? children[n] : children[count - 1 - n];
+                const SyntaxNode* argument = layout.lastFirst ? children[n] : children[count - 1 - n];
                 if (argument == nullptr)
                     throwWriterUnsupported();
-                later({WriterStep::Node, argument, node.kind, false, 0});
-                if (n + 1 < count)
+                const bool wrap = layout.asTerms && writerIsBinary(argument->kind);
+                later({WriterStep::Node, argument, node.kind, wrap, 0});
+                if (layout.separated && n + 1 < count)
                     later({WriterStep::Separator});
             }
             sink.open();
@@ -202,7 +217,13 @@ public:
         add(*token);
         return true;
     }
-    bool argumentsLastFirst(const SyntaxNode&) const override { return false; }
+    ArgumentLayout argumentLayout(const SyntaxNode& call) const override
+    {
+        // The display's order: the constant, then the expression, each one term.
+        if (leadingConstantCall(call))
+            return {true, false, true};
+        return {};
+    }
 
 private:
     void add(int32_t kind) { tokens_.push_back({kind, 0.0}); }
@@ -252,11 +273,10 @@ public:
         output_ += call.name;
         return true;
     }
-    bool argumentsLastFirst(const SyntaxNode& call) const override
+    ArgumentLayout argumentLayout(const SyntaxNode& call) const override
     {
-        // The display keeps the arguments of these functions last first.
-        return call.name == u"derivative" || call.name == u"integrate" || call.name == u"integrate_lap" ||
-               call.name == u"filter_avg";
+        // The tree read from the display's tokens keeps these arguments last first.
+        return {leadingConstantCall(call), true, false};
     }
 
 private:

@@ -24,6 +24,19 @@ inline std::string showTokens(const Tokens& tokens)
     return text;
 }
 
+inline std::string show(const zarn::String& text)
+{
+    return zarn::toUtf8(text);
+}
+
+inline std::string showErrors(const SyntaxTree& tree)
+{
+    std::string text;
+    for (const MathParseResult& error : tree.errors())
+        text += "[" + show(error.message) + " at " + std::to_string(error.position) + "]";
+    return text;
+}
+
 inline Tokens tokensOf(const SyntaxTree& tree)
 {
     Tokens tokens;

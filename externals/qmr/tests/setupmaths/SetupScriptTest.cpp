@@ -13,19 +13,6 @@ namespace {
 
 using namespace testkit;
 
-std::string show(const zarn::String& text)
-{
-    return zarn::toUtf8(text);
-}
-
-std::string showErrors(const SyntaxTree& tree)
-{
-    std::string text;
-    for (const MathParseResult& error : tree.errors())
-        text += "[" + show(error.message) + " at " + std::to_string(error.position) + "]";
-    return text;
-}
-
 // Parses and expects a clean parse and tree.
 void parseClean(const zarn::String& script, SyntaxTree& tree)
 {
@@ -84,7 +71,7 @@ TEST(SetupScriptTest, TokensAndTextOfScripts)
         {u"true - false", {tok(255, 1.0), tok(2), tok(255, 0.0)}, u"1 - 0"},
         {u"0xFF / 1.5e3", {tok(255, 255.0), tok(4), tok(255, 1500.0)}, u"255 / 1500"},
         {u"derivative($1)", {tok(40), tok(5), tok(0), tok(6)}, u"derivative($1)"},
-        {u"filter_avg($2, 0.5)", {tok(43), tok(5), tok(-1), tok(7), tok(255, 0.5), tok(6)}, u"filter_avg(0.5, $2)"},
+        {u"filter_avg($2, 0.5)", {tok(43), tok(5), tok(255, 0.5), tok(-1), tok(6)}, u"filter_avg(0.5, $2)"},
         {u"min($1, $2) + max($3, 1)",
          {tok(25), tok(5), tok(0), tok(7), tok(-1), tok(6), tok(1), tok(26), tok(5), tok(-2), tok(7), tok(255, 1.0),
           tok(6)},
@@ -160,6 +147,15 @@ TEST(SetupScriptTest, BuilderErrorsWithTheirPlaces)
          {err(0, 3, u"Invalid number of arguments for function: 'min'. Between 2 and 99 arguments expected.")}},
         {u"derivative()", {err(0, 10, u"Invalid number of arguments for function: 'derivative'. Between 1 and 2 "
                                       u"arguments expected.")}},
+        // The display takes a lone constant for the constant that comes first.
+        {u"integrate(2) * 2 + 10",
+         {err(0, 9, u"Invalid argument for function: 'integrate'. Argument 1 must read an input channel.")}},
+        {u"filter_avg(PI * 2)",
+         {err(0, 10, u"Invalid argument for function: 'filter_avg'. Argument 1 must read an input channel.")}},
+        {u"1 + derivative($1, $2)",
+         {err(4, 10, u"Invalid argument for function: 'derivative'. Argument 2 must be a constant.")}},
+        {u"integrate_lap($1, 2 * $1)",
+         {err(0, 13, u"Invalid argument for function: 'integrate_lap'. Argument 2 must be a constant.")}},
         {u"pi", {err(0, 2, u"Undefined constant: 'pi'.")}},
         {u"$1 * Speed", {err(5, 5, u"Undefined constant: 'Speed'."), err(-1, 0, u"Stack underflow")}},
         {u"-y", {err(1, 1, variables), err(-1, 0, u"Stack underflow")}},

@@ -59,6 +59,10 @@ struct LegacyFunctionArity {
     uint32_t maximum = 0;
 };
 LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept;
+// derivative, integrate, integrate_lap and filter_avg: the display reads
+// their optional second argument, a constant, first and without a comma, so
+// each argument is one term and a lone argument never a constant.
+bool legacyTakesLeadingConstant(int32_t token) noexcept;
 // A constant as the display's texts write it: the general form of a stream
 // ("2" for 2.0, "1e+06"), in any locale, with six significant digits or as
 // many more as the value needs to read back unchanged ("3.141592653589793").
@@ -142,6 +146,9 @@ public:
     void addConstant(const zarn::String& name, int32_t position, const MathInfoRef& info) override;
 
 private:
+    // Reports the arguments of a call the display would read otherwise.
+    void checkLeadingConstantCall(const SyntaxNode& call, int32_t position);
+
     SyntaxTree* tree_;
     bool restrictFunctions_;
 };
