@@ -39,6 +39,16 @@ thread_local CompileCycle compileCycle;
 
 thread_local int compileDepth = 0;
 
+// The status of a program over an input that cannot be read: which, and why.
+zarn::String unreadyInputMessage(const MathProgram& program)
+{
+    const LogChannel* input = program.unreadyInput();
+    const zarn::String name = input != nullptr ? input->getName() : zarn::String();
+    if (program.unreadyReason().empty())
+        return zarn::translate(u"Input channel [%0] cannot be read").arg(name).str();
+    return zarn::translate(u"Input channel [%0] cannot be read: %1").arg(name).arg(program.unreadyReason()).str();
+}
+
 // One compileStatus call: the cycle found lasts until the outermost returns,
 // through the retries of every compile inside it.
 class CompileCall {
@@ -251,12 +261,10 @@ MathParseResult MathChannel::compileStatus()
                 }
                 if (!program->prepare(this, layers, mode)) {
                     result.ok = false;
+                    result.position = -1;
                     // An input that reads this channel back: every member says so.
-                    zarn::String message;
-                    if (findCycle(program->unreadyInput(), cycleMembers, message)) {
-                        result.position = -1;
-                        result.message = message;
-                    }
+                    if (!findCycle(program->unreadyInput(), cycleMembers, result.message))
+                        result.message = unreadyInputMessage(*program);
                 }
             }
             const bool inputsReady = program->inputsUpToDate();

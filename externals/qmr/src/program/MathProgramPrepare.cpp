@@ -111,6 +111,8 @@ bool MathProgram::bindChannels(LogChannel* owner)
     blockPlan_.reset();
     selectLayer(0);
     referencedChannels_.clear();
+    unreadyInput_ = nullptr;
+    unreadyReason_.clear();
 
     timeBase_ = nullptr;
     distanceCursor_ = nullptr;
@@ -148,9 +150,11 @@ bool MathProgram::bindChannels(LogChannel* owner)
                 if (owner != nullptr && cursor->channel().get() == owner)
                     throw MathVMException(zarn::format(u"Recursive channel reference [%0]").arg(name));
                 // A maths channel compiles its own program here; one that
-                // cannot be read makes this program unusable, quietly.
-                if (!cursor->channel()->status().ready) {
+                // cannot be read makes this program unusable, for its reason.
+                const ChannelStatus input = cursor->channel()->status();
+                if (!input.ready) {
                     unreadyInput_ = cursor->channel().get();
+                    unreadyReason_ = input.message;
                     return false;
                 }
                 // Compiling may have given it its rate and count just now.

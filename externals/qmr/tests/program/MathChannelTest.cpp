@@ -247,22 +247,34 @@ TEST_F(MathChannelTest, ChannelsThatReadEachOtherNameTheCycle)
             EXPECT_FALSE(each->isOutOfDate());
         }
     }
-    // A channel that only reads a member of the cycle says nothing of it.
+    // A channel that only reads a member of the cycle is no member: it names
+    // the input it cannot read and the input's own reason.
     MathChannel::Ptr a = channel(u"P", u"'Q' + 1", true);
     MathChannel::Ptr b = channel(u"Q", u"'P' + 1", true);
     MathChannel::Ptr reader = channel(u"Reader", u"'P' * 2");
     EXPECT_FALSE(b->compileStatus().ok);
-    EXPECT_FALSE(reader->compileStatus().ok);
-    EXPECT_EQ(zarn::toUtf8(reader->compileStatus().message), "");
+    const MathParseResult status = reader->compileStatus();
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.position, -1);
+    EXPECT_EQ(zarn::toUtf8(status.message),
+              "Input channel [P] cannot be read: Recursive channel reference [Q -> P -> Q]");
+    EXPECT_EQ(zarn::toUtf8(reader->status().message), zarn::toUtf8(status.message));
 }
 
 TEST_F(MathChannelTest, AChannelOverAFailedInputFailsUntilTheInputCompiles)
 {
     MathChannel::Ptr broken = channel(u"Broken", u"'a' +", true);
-    MathChannel::Ptr reader = channel(u"Reader", u"'Broken' * 2");
+    MathChannel::Ptr reader = channel(u"Reader", u"'Broken' * 2", true);
     // Binding asks the input for its status: it compiles there, and fails.
-    EXPECT_FALSE(reader->compileStatus().ok);
+    const MathParseResult status = reader->compileStatus();
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.position, -1);
+    EXPECT_EQ(zarn::toUtf8(status.message), "Input channel [Broken] cannot be read: Expected: <term>");
     EXPECT_FALSE(broken->isOutOfDate());
+    // One more channel on: each names the input it reads.
+    MathChannel::Ptr second = channel(u"Second", u"'Reader' + 1");
+    EXPECT_EQ(zarn::toUtf8(second->compileStatus().message),
+              "Input channel [Reader] cannot be read: Input channel [Broken] cannot be read: Expected: <term>");
     EXPECT_EQ(readFrom(*reader, 0, 2).count, 0u);
     broken->setScript(u"'a' + 1");
     EXPECT_TRUE(reader->dependsOn(*broken));

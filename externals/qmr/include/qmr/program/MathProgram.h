@@ -242,6 +242,8 @@ public:
     bool prepare(LogChannel* owner, const std::vector<LayerInfo>& layers, int32_t mode);
     // The input channel that made prepare fail; null when none did.
     LogChannel* unreadyInput() const noexcept { return unreadyInput_; }
+    // Why that input cannot be read, as its status says; empty when none did.
+    const zarn::String& unreadyReason() const noexcept { return unreadyReason_; }
     // Names to cursors over the current layers, the time base and the flags.
     bool bindChannels(LogChannel* owner);
     // Stores each instruction's VM handler; throws "Unresolved function call"
@@ -392,6 +394,7 @@ private:
     std::vector<Layer> layers_;
     std::set<zarn::String> referencedChannels_;
     LogChannel* unreadyInput_ = nullptr;
+    zarn::String unreadyReason_;
     std::set<zarn::String> usedFunctions_;
     // Calls point at these records; held so they outlive the symbol table.
     std::vector<zarn::RCPtrConst<MathFunction>> calledFunctions_;
