@@ -511,10 +511,23 @@ void LogDataSource::markReleased()
     // Channels point at this source without counting it. A limits job may
     // hold one of them past this point: end every scan of our channels
     // before we go, then let the channels forget us.
+    withdrawScans(true);
+}
+
+void LogDataSource::detachHost()
+{
+    host_.store(nullptr, std::memory_order_release);
+    // A scan that read the host before it was cleared may still be inside it.
+    withdrawScans(false);
+}
+
+void LogDataSource::withdrawScans(bool forget)
+{
     const StatePtr state = snapshot();
     for (const LogChannel::Ptr& channel : state->allChannels()) {
         limitsQueue().withdraw(channel);
-        channel->forgetSource();
+        if (forget)
+            channel->forgetSource();
     }
 }
 
@@ -584,8 +597,8 @@ void LogDataSource::channelReset(LogChannel& channel)
     const StatePtr state = snapshot();
     for (const LogChannel::Ptr& dependant : state->allChannels())
         dependant->dependsOn(channel);
-    if (host_ != nullptr)
-        host_->channelReset(channel);
+    if (LogDataSourceHost* owner = host())
+        owner->channelReset(channel);
 }
 
 void LogDataSource::channelDefinitionChanged(LogChannel& channel)
@@ -593,43 +606,48 @@ void LogDataSource::channelDefinitionChanged(LogChannel& channel)
     const StatePtr state = snapshot();
     for (const LogChannel::Ptr& dependant : state->allChannels())
         dependant->dependsOn(channel);
-    if (host_ != nullptr)
-        host_->channelDefinitionChanged(channel);
+    if (LogDataSourceHost* owner = host())
+        owner->channelDefinitionChanged(channel);
 }
 
 void LogDataSource::channelLimitsChanged(LogChannel& channel, uint64_t first, uint64_t second)
 {
-    if (host_ != nullptr)
-        host_->channelLimitsChanged(channel, first, second);
+    if (LogDataSourceHost* owner = host())
+        owner->channelLimitsChanged(channel, first, second);
 }
 
 void LogDataSource::channelDataChanged(LogChannel& channel, uint64_t first, uint64_t second)
 {
-    if (host_ != nullptr)
-        host_->channelDataChanged(channel, first, second);
+    if (LogDataSourceHost* owner = host())
+        owner->channelDataChanged(channel, first, second);
 }
 
 // --- host ---
 
-zarn::String LogDataSource::fileName() const { return host_ != nullptr ? host_->getFilePath() : zarn::String(); }
+zarn::String LogDataSource::fileName() const
+{
+    LogDataSourceHost* owner = host();
+    return owner != nullptr ? owner->getFilePath() : zarn::String();
+}
 
 MathInfoRef LogDataSource::mathInfo() const
 {
     MathInfoRef info;
-    if (host_ != nullptr)
-        host_->getMathInfo(info);
+    if (LogDataSourceHost* owner = host())
+        owner->getMathInfo(info);
     return info;
 }
 
 MathInfoRef LogDataSource::cachedMathInfo() const
 {
-    return host_ != nullptr ? host_->getCachedMathInfo() : MathInfoRef();
+    LogDataSourceHost* owner = host();
+    return owner != nullptr ? owner->getCachedMathInfo() : MathInfoRef();
 }
 
 void LogDataSource::notifyChannelListChanged()
 {
-    if (host_ != nullptr)
-        host_->channelListChanged();
+    if (LogDataSourceHost* owner = host())
+        owner->channelListChanged();
 }
 
 std::shared_ptr<zarn::units::UnitSystem> LogDataSource::unitSystem() const

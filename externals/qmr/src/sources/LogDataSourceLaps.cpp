@@ -49,7 +49,8 @@ LogDataLapInfo::Ptr LogDataSource::lapInfo() const
 
 LogDataLapInfo::Ptr LogDataSource::effectiveLapInfo() const
 {
-    return host_ != nullptr ? host_->getLapInfo() : lapInfo();
+    LogDataSourceHost* owner = host();
+    return owner != nullptr ? owner->getLapInfo() : lapInfo();
 }
 
 std::pair<int64_t, int64_t> LogDataSource::lapTimeRange(int32_t lap) const

@@ -32,15 +32,7 @@ LogFile::~LogFile()
     if (impl_) {
         impl_->stop();
         impl_->joinThread();
-        LogDataSource::Ptr source;
-        {
-            LogFileImpl::Lock held(impl_->lock_);
-            source = std::move(impl_->source_);
-            impl_->sourceActive_ = false;
-        }
-        if (source)
-            source->close();
-        source.reset();
+        impl_->releaseSource();
     }
     impl_.reset();
 }
@@ -412,14 +404,7 @@ LogFileImpl::~LogFileImpl()
 {
     stop();
     joinThread();
-    LogDataSource::Ptr source;
-    {
-        Lock held(lock_);
-        source = std::move(source_);
-        sourceActive_ = false;
-    }
-    if (source)
-        source->close();
+    releaseSource();
     std::atomic_thread_fence(std::memory_order_seq_cst);
     thread_.reset();
     units_.reset();
@@ -560,6 +545,22 @@ void LogFileImpl::joinThread()
 {
     if (thread_ && thread_->hasThread() && !thread_->isCurrentThread())
         thread_->join();
+}
+
+void LogFileImpl::releaseSource()
+{
+    LogDataSource::Ptr source;
+    {
+        Lock held(lock_);
+        source = std::move(source_);
+        sourceActive_ = false;
+    }
+    if (!source)
+        return;
+    source->close();
+    // Whoever still holds the source, or a scan that holds it for a moment,
+    // must not reach this log once it is gone.
+    source->detachHost();
 }
 
 void LogFileImpl::cancelRequest(LogDataFuture& future)

@@ -29,11 +29,12 @@ namespace qmr::testing {
 inline uint32_t logTestSample(size_t channel, uint64_t index) { return uint32_t(channel * 1000 + index); }
 
 // An stf log of the channels, each an output reading a source of unsigned
-// 32-bit samples at 1 ms; protected by a "viewers" group when password is given.
+// 32-bit samples at 1 ms; protected by a "viewers" group when password is
+// given. Its run time is the samples' unless runTimeMs gives one.
 inline void writeLogTestStf(const std::filesystem::path& path, const std::vector<std::string>& names,
-                            uint32_t samples, const std::string& password = {})
+                            uint32_t samples, const std::string& password = {}, uint32_t runTimeMs = 0)
 {
-    StfBuilder builder(EQUIP_QL1, samples);
+    StfBuilder builder(EQUIP_QL1, runTimeMs != 0 ? runTimeMs : samples);
     std::vector<uint8_t> bytes(size_t(samples) * 4);
     for (size_t c = 0; c < names.size(); ++c) {
         const zarn::String name = zarn::fromUtf8(names[c]);

@@ -209,8 +209,11 @@ public:
     void queueAllChannels();
     // The host's path; empty without a host.
     zarn::String fileName() const override;
-    // The log file this source reports to; null for none.
-    LogDataSourceHost* host() const noexcept { return host_; }
+    // The log file this source reports to; null for none, or once it went.
+    LogDataSourceHost* host() const noexcept { return host_.load(std::memory_order_acquire); }
+    // The log file is going: nothing reaches it any more, and on return no
+    // limits scan of the channels, which may be inside it, is left.
+    void detachHost();
     MathInfoRef mathInfo() const override;
     MathInfoRef cachedMathInfo() const;
     void notifyChannelListChanged();
@@ -341,8 +344,12 @@ private:
     // detached. True when anything changed.
     bool buildLayerChannels(const MathLibrary& library, const std::vector<LogChannel::Ptr>& old,
                             std::vector<LogChannel::Ptr>& out, const MathInfoRef& context);
+    // Ends every limits scan of the state's channels and waits for it; with
+    // forget, the channels then let go of this source.
+    void withdrawScans(bool forget);
 
-    LogDataSourceHost* const host_;
+    // Cleared when its log file goes, which a holder of this source outlives.
+    std::atomic<LogDataSourceHost*> host_;
     uint8_t lapBeaconCode_ = 0;
     mutable zarn::RwMutex lock_;
     bool passive_ = true;

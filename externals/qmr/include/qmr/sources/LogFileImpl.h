@@ -56,6 +56,9 @@ public:
     zarn::RefCountedGuardedPtr<zarncom::Zin> threadOpenZin(const zarncom::EcuIdentity& identity);
     void stop();
     void joinThread();
+    // After the worker is joined: closes the source and cuts its link to
+    // this log, waiting for the limits scans that may still report to it.
+    void releaseSource();
     void postNotify();
     void dispatchNotifications();
     void cancelRequest(LogDataFuture& future) override;
