@@ -95,27 +95,27 @@ int32_t lapMarkKind(const LapMark& record)
 }
 
 // Loggers store two-digit years: below 80 in this century, 80 to 99 in the
-// last. A date the calendar has not keeps the time of day without a day.
+// last. The time of day is added to the date, so hours past 23 run into the
+// next day, as the logger counted them; a date the calendar has not keeps the
+// time of day without a day.
 zarn::DateTime lapMarkDateTime(const LapMark& record)
 {
     const int64_t microseconds =
         ((int64_t(record.hours) * 60 + record.minutes) * 60 + record.seconds) * 1000000 +
         int64_t(record.milliseconds) * 1000;
-    zarn::DateTime result;
-    result.nanoseconds = microseconds * 1000;
+    const zarn::DateTime undated{0, microseconds * 1000};
     if (record.month < 1 || record.month > 12)
-        return result;
+        return undated;
     int year = record.year;
     if (year < 80)
         year += 2000;
     else if (year < 100)
         year += 1900;
     try {
-        result.julianDay = zarn::makeDateTime(year, record.month, record.day).julianDay;
+        return zarn::makeDateTime(year, record.month, record.day, 0, 0, 0, microseconds);
     } catch (const std::out_of_range&) {
-        result.julianDay = 0;
+        return undated;
     }
-    return result;
 }
 
 } // namespace

@@ -264,6 +264,72 @@ TEST_F(LogDataSourceStfTest, LapMarksKeepTwoDigitYearsTimesOfDayAndTheKindOfThei
     }
 }
 
+TEST_F(LogDataSourceStfTest, LapMarksPastMidnightRunIntoTheNextDayAndSaveAsThatDay)
+{
+    struct MarkCase {
+        const char* name;
+        uint16_t year;
+        uint8_t month;
+        uint8_t day;
+        uint8_t hours;
+        uint8_t minutes;
+        uint8_t seconds;
+        uint16_t milliseconds;
+        zarn::DateTime expected;
+    };
+    const int64_t nsPerHour = INT64_C(3600) * 1000000000;
+    const std::vector<MarkCase> cases = {
+        {"23 stays the day", 21, 3, 4, 23, 59, 59, 999, zarn::makeDateTime(2021, 3, 4, 23, 59, 59, 999000)},
+        {"24 is the next midnight", 21, 3, 4, 24, 0, 0, 0, zarn::makeDateTime(2021, 3, 5)},
+        {"into a new year", 21, 12, 31, 25, 30, 0, 0, zarn::makeDateTime(2022, 1, 1, 1, 30)},
+        {"into a leap day", 24, 2, 28, 26, 0, 0, 0, zarn::makeDateTime(2024, 2, 29, 2)},
+        {"minutes carry too", 21, 3, 4, 23, 60, 0, 0, zarn::makeDateTime(2021, 3, 5)},
+        {"milliseconds carry too", 21, 3, 4, 23, 59, 59, 1000, zarn::makeDateTime(2021, 3, 5)},
+        {"the largest hour", 21, 3, 4, 255, 0, 0, 0, zarn::makeDateTime(2021, 3, 14, 15)},
+        {"past the last day there is no date", 9999, 12, 31, 24, 0, 0, 0, {0, 24 * nsPerHour}},
+        {"without a date the time stays", 21, 2, 30, 25, 0, 0, 0, {0, 25 * nsPerHour}},
+    };
+    StfBuilder builder(EQUIP_QL1, 1000);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const MarkCase& c = cases[i];
+        OP5_ITEM mark = StfBuilder::add(builder.main(), TID_LAPMARK);
+        StfBuilder::set<uint32_t>(mark, VID_RUNTIME, uint32_t(i * 10));
+        StfBuilder::set<uint8_t>(mark, VID_LMCODE, 42);
+        StfBuilder::set<uint16_t>(mark, VID_YEAR, c.year);
+        StfBuilder::set<uint8_t>(mark, VID_MONTH, c.month);
+        StfBuilder::set<uint8_t>(mark, VID_DAYS, c.day);
+        StfBuilder::set<uint8_t>(mark, VID_HOURS, c.hours);
+        StfBuilder::set<uint8_t>(mark, VID_MINUTES, c.minutes);
+        StfBuilder::set<uint8_t>(mark, VID_SECONDS, c.seconds);
+        StfBuilder::set<uint16_t>(mark, VID_MILLISECS, c.milliseconds);
+        StfBuilder::text(mark, VID_NAME, zarn::fromUtf8(c.name));
+    }
+    builder.saveTo(pathOf("midnight.stf"));
+    const auto check = [&](LogDataSourceStf& source, bool dated) {
+        const qmr::LogDataMarkerList markers = source.markerInfo()->markers;
+        ASSERT_EQ(markers.size(), cases.size());
+        for (const MarkCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto found = std::find_if(markers.begin(), markers.end(),
+                                            [&](const qmr::LogDataMarker& m) { return m.name == zarn::fromUtf8(c.name); });
+            ASSERT_NE(found, markers.end());
+            if (!dated && c.expected.julianDay == 0)
+                continue;
+            EXPECT_EQ(found->dateTime.julianDay, c.expected.julianDay);
+            EXPECT_EQ(found->dateTime.nanoseconds, c.expected.nanoseconds);
+        }
+    };
+    {
+        auto source = opened(pathOf("midnight.stf"));
+        check(*source, true);
+        zarn::String error;
+        ASSERT_TRUE(source->save(&error, pathOf("saved.stf"))) << zarn::toUtf8(error);
+    }
+    // Saved as the day they fell on; a mark without a date has none to keep.
+    auto reopened = opened(pathOf("saved.stf"));
+    check(*reopened, false);
+}
+
 TEST_F(LogDataSourceStfTest, ADisplayLoggersNotesNameTheEcuAsItsLogger)
 {
     struct NotesCase {
