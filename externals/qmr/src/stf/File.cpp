@@ -271,9 +271,12 @@ void File::writeComment()
 
 void File::flush()
 {
-    // Refused before the tree changes, under the name the user knows.
+    // Refused before the tree changes: an output under the name the user
+    // knows, a source as its record-table entry would store it.
     for (const auto& output : outputs_)
         requireStorableRate(output->definition()->rate, output->definition()->name);
+    for (const auto& source : sources_)
+        requireStorableRate(recordRate(*source), source->definition()->name);
     ensureSession();
     writeFixed(mainItem_, VID_RUNTIME, runTime_);
     writeTimeBase(mainItem_, timeTick_);

@@ -498,6 +498,17 @@ OP5_ITEM File::channelItemOf(const LogChannelInfo::Ptr& definition) const
     return channel ? channel->item(session()) : nullptr;
 }
 
+SampleRate File::recordRate(const Source& source) const
+{
+    if (hasData_)
+        return source.definition()->effectiveRate();
+    SampleRate rate(SampleRate::Undefined);
+    for (const auto& output : outputs_)
+        if (output->definition()->rootSource() == source.definition())
+            rate = SampleRate::min(output->definition()->rate, rate);
+    return rate;
+}
+
 void File::writeSources()
 {
     OP5_deleteItems(mainItem_, TID_QL99RECTAB);
@@ -537,21 +548,13 @@ void File::writeSources()
         if (d.hasFlag(ChannelSettings::kPullupGroup1) || d.hasFlag(ChannelSettings::kPullupGroup2))
             writeFixed<uint8_t>(item, VID_PULLUP, d.pullup);
 
-        SampleRate rate(SampleRate::Undefined);
-        if (hasData_) {
-            rate = d.effectiveRate();
-        } else {
-            for (const auto& output : outputs_)
-                if (output->definition()->rootSource() == source->definition())
-                    rate = SampleRate::min(output->definition()->rate, rate);
-        }
+        const SampleRate rate = recordRate(*source);
         if (rate.kind == SampleRate::Off)
             continue;
         OP5_ITEM entry = appendMainChild(TID_QL99RECTAB);
         d.auxBookmark = OP5_createBookmark(entry);
         OP5_setUtf16(entry, VID_NAME, d.name.c_str());
         writeFixed<uint8_t>(entry, VID_GAIN, source->gain());
-        requireStorableRate(rate, d.name);
         try {
             writeRate(entry, rate, timeTick_);
         } catch (const zarn::Exception&) {
@@ -576,7 +579,6 @@ void File::writeOutputs()
             writeFixed<int8_t>(item, VID_INTERPOLATE, int8_t(d.interpolate.current));
         else
             OP5_deleteValue(item, VID_INTERPOLATE);
-        requireStorableRate(d.rate, d.name);
         try {
             writeRate(item, d.rate, timeTick_);
         } catch (const zarn::Exception&) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "opalite5/Identifiers.h"
@@ -13,6 +14,7 @@
 #include "qmr/stf/StfChannelReader.h"
 #include "qmr/stf/StfValues.h"
 #include "qmr/testing/StfBuilder.h"
+#include "zarn/base/Exception.h"
 #include "zarncom/values/ScalarValue.h"
 
 namespace {
@@ -300,6 +302,66 @@ TEST(StfChannelsTest, SourceValuesSurviveAFlushButAProtectedCanCodeIsLeftAlone)
     EXPECT_TRUE(qmr::stf::readFixed(stored, VID_PROTECTED_CANCODE, code));
     EXPECT_EQ(code, 0x123 * 32);
     EXPECT_FALSE(OP5_hasValue(stored, VID_CANCODE));
+}
+
+TEST(StfChannelsTest, ASourcePeriodPastWhatTheFileStoresRefusesTheSaveBeforeTheTreeChanges)
+{
+    // The slow source comes second, so that a late refusal would already have
+    // rewritten the first one's entry.
+    StfBuilder builder(EQUIP_QL1, 100);
+    for (const char16_t* name : {u"Fast", u"Slow"}) {
+        const zarn::String in = zarn::String(name) + u" in";
+        OP5_ITEM source = builder.named(TID_SOURCE, in);
+        StfBuilder::set<uint8_t>(source, VID_DATA_TYPE, 3);
+        OP5_ITEM entry = builder.recordEntry(in, 0, 0);
+        if (zarn::String(name) == u"Slow")
+            StfBuilder::set<int64_t>(entry, VID_RATE_64, INT64_C(10000000000000));
+        builder.data(in, std::vector<uint8_t>(16, 1));
+        OP5_ITEM output = builder.named(TID_OUTPUT, name);
+        StfBuilder::refer(output, 1, source);
+    }
+    Opened opened(builder);
+    ASSERT_TRUE(opened.loaded);
+    OP5_ITEM main = opened.file.mainItem();
+    struct Entry {
+        OP5_ITEM item;
+        std::vector<std::pair<uint16_t, std::vector<uint8_t>>> values;
+    };
+    const auto entries = [&] {
+        std::vector<Entry> all;
+        for (uint32_t i = 0; i < OP5_getItemCount(main, TID_QL99RECTAB); ++i) {
+            Entry entry{OP5_getItem(main, TID_QL99RECTAB, int32_t(i)), {}};
+            for (uint16_t vid : {uint16_t(VID_NAME), uint16_t(VID_GAIN), uint16_t(VID_ABS_RATE),
+                                 uint16_t(VID_RATE_MICROSEC), uint16_t(VID_RATE_64)}) {
+                std::vector<uint8_t> bytes(OP5_getValueSize(entry.item, vid));
+                if (!bytes.empty())
+                    OP5_getValue(entry.item, vid, bytes.data(), uint32_t(bytes.size()));
+                entry.values.emplace_back(vid, std::move(bytes));
+            }
+            all.push_back(std::move(entry));
+        }
+        return all;
+    };
+    const std::vector<Entry> before = entries();
+    ASSERT_EQ(before.size(), 2u);
+
+    zarn::ByteBuffer image;
+    try {
+        opened.file.saveToBuffer(image);
+        ADD_FAILURE() << "the save was not refused";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()),
+                  "Cannot save channel 'Slow in': its sample period of 1e+10 s is outside the range the file stores "
+                  "(0 to 2147.483647 s).");
+    }
+    const std::vector<Entry> after = entries();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].item, before[i].item);
+        EXPECT_FALSE(OP5_isItemDetached(before[i].item));
+        EXPECT_EQ(after[i].values, before[i].values);
+    }
 }
 
 TEST(StfChannelsTest, AddsAndRemovesReachTheTree)

@@ -274,6 +274,9 @@ private:
     void readOutputs();
     void linkOutputs();
     void linkTimeSource(Source& source);
+    // The rate of a source's record-table entry: its data's when the file
+    // has data, else the fastest of the outputs reading it.
+    SampleRate recordRate(const Source& source) const;
     void writeSources();
     void writeOutputs();
     void readSensorInfos();
