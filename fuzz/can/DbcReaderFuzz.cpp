@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a DBC text, once from memory and once from a
 // stream, and walks what was read. A number that does not fit is refused with
 // the reader's own exception; nothing else may happen, and both forms must
-// read the same database. The bytes are also taken as the elements of a
+// read the same database. A text the reader names as no DBC text reads
+// without a network. The bytes are also taken as the elements of a
 // protected container's text: decoded (or refused as damaged) and, when they
 // decode, read the same way; and the text's own protected form must decode
 // back to it.
@@ -46,6 +47,7 @@ std::string account(const sdb::database& db)
 // The account of a read, or the refusal's text.
 std::string read(bool fromStream, const char* data, uint32_t size, std::size_t& warnings)
 {
+    const bool foreign = sdb::dbc::foreign_line(data, size) != 0;
     sdb::database db;
     std::vector<sdb::dbc::warning> found;
     try {
@@ -64,6 +66,8 @@ std::string read(bool fromStream, const char* data, uint32_t size, std::size_t& 
         return std::string("refused: ") + e.what();
     }
     warnings = found.size();
+    if (foreign && db.network_count() != 0)
+        fuzz::fail("a text named as no DBC text gave a network");
     return account(db);
 }
 

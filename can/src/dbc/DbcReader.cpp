@@ -1,11 +1,12 @@
 #include <can/dbc/DbcReader.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -101,16 +102,6 @@ bool read_integer(cursor& c, int64_t& value)
 {
     skip(c);
     return read_signed_digits(c, value);
-}
-
-bool read_unsigned(cursor& c, uint32_t& value)
-{
-    skip(c);
-    uint64_t v = 0;
-    if (!read_digits(c, v))
-        return false;
-    value = v > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(v);
-    return true;
 }
 
 // True when the decimal number (no sign) that from_chars found out of range
@@ -342,10 +333,10 @@ private:
 
     bool next_line(std::string& line, uint32_t& number)
     {
-        if (!pending_.empty()) {
-            line = std::move(pending_.front().text);
-            number = pending_.front().number;
-            pending_.pop_front();
+        if (pending_) {
+            line = std::move(pending_->text);
+            number = pending_->number;
+            pending_.reset();
             return true;
         }
         if (!std::getline(in_, line))
@@ -406,30 +397,74 @@ private:
         return *network_;
     }
 
-    uint16_t read_u16(cursor& c, uint16_t fallback, const char* what)
+    // A number that does not fit where the file puts it is refused with its
+    // line: read as the nearest one that fits, it would be another number.
+    [[noreturn]] void refuse(const cursor& c, std::size_t start, const char* what, const char* reason) const
+    {
+        throw narrow_cast_error("line " + std::to_string(line_) + ": " + what + " " +
+                                    std::string(c.text.substr(start, std::min<std::size_t>(c.pos - start, 40))) + " " +
+                                    reason,
+                                line_);
+    }
+
+    // Decimal digits of at most bits bits; the fallback without a digit.
+    uint64_t read_bounded(cursor& c, uint64_t fallback, unsigned bits, const char* what)
     {
         skip(c);
         const std::size_t start = c.pos;
         uint64_t v = 0;
         if (!read_digits(c, v))
             return fallback;
-        if (v > std::numeric_limits<uint16_t>::max())
-            throw narrow_cast_error("line " + std::to_string(line_) + ": " + what + " " +
-                                        std::string(c.text.substr(start, std::min<std::size_t>(c.pos - start, 40))) +
-                                        " does not fit in 16 bits",
-                                    line_);
-        return static_cast<uint16_t>(v);
+        if (v >> bits)
+            refuse(c, start, what, bits == 16 ? "does not fit in 16 bits" : "does not fit in 32 bits");
+        return v;
+    }
+
+    uint16_t read_u16(cursor& c, uint16_t fallback, const char* what)
+    {
+        return static_cast<uint16_t>(read_bounded(c, fallback, 16, what));
+    }
+
+    uint32_t read_u32(cursor& c, uint32_t fallback, const char* what)
+    {
+        return static_cast<uint32_t>(read_bounded(c, fallback, 32, what));
+    }
+
+    // A frame id where a sign may stand (comments, attribute values): a
+    // negative one names no frame, one past 32 bits is refused.
+    bool read_frame_id(cursor& c, int64_t& id)
+    {
+        skip(c);
+        const std::size_t start = c.pos;
+        if (!read_signed_digits(c, id))
+            return false;
+        if (id > static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+            refuse(c, start, "frame identifier", "does not fit in 32 bits");
+        return true;
+    }
+
+    // A factor or offset past the range of a double would scale every value
+    // to infinity.
+    void read_finite(cursor& c, double& value, const char* what)
+    {
+        skip(c);
+        const std::size_t start = c.pos;
+        if (read_real(c, value) && std::isinf(value))
+            refuse(c, start, what, "is out of the range of a number");
     }
 
     // --- comments ---
 
+    // A comment runs until its ';'. One that lacks it, or whose quote is
+    // never closed, ends before the next line that starts a section: taken
+    // in, that line and all behind it up to the next ';' would be lost.
     void comment(const std::string& first, uint32_t number)
     {
         std::string text = first;
-        std::vector<held_line> held;
+        // Blank lines before the line it ends at are not the comment's.
+        std::size_t kept = text.size();
         bool in_quotes = false;
         std::size_t scan = 0;
-        bool ended = false;
         for (;;) {
             for (; scan < text.size(); ++scan) {
                 const char c = text[scan];
@@ -437,48 +472,29 @@ private:
                     in_quotes = !in_quotes;
                 else if (in_quotes && c == '\\')
                     ++scan;
-                else if (!in_quotes && c == ';') {
-                    ended = true;
-                    break;
-                }
+                else if (!in_quotes && c == ';')
+                    return read_comment(text);
             }
-            if (ended)
-                break;
+            const char* missing = in_quotes ? "has no closing quote" : "has no ';'";
             std::string next;
             uint32_t next_number = 0;
             if (!next_line(next, next_number)) {
-                // The text ended in the comment: when it holds a section line,
-                // an unclosed quote swallowed it; end the comment there and
-                // read the rest again.
-                std::size_t cut = 0;
-                while (cut < held.size() && !starts_section(held[cut].text))
-                    ++cut;
-                if (cut < held.size()) {
-                    std::size_t size = first.size();
-                    for (std::size_t i = 0; i < cut; ++i)
-                        size += 1 + held[i].text.size();
-                    text.resize(size);
-                    for (std::size_t i = held.size(); i-- > cut;)
-                        pending_.push_front(std::move(held[i]));
-                    warn(number, "comment from line " + std::to_string(number) + " has no ';'; it ends before line " +
-                                     std::to_string(pending_.front().number));
-                } else {
-                    warn(number,
-                         "comment from line " + std::to_string(number) + " has no ';' before the end of the text");
-                }
-                break;
+                warn(number, std::string("the comment ") + missing + " before the end of the text");
+                text.resize(kept);
+                return read_comment(text);
             }
-            if (!in_quotes && starts_section(next)) {
-                warn(number, "comment from line " + std::to_string(number) + " has no ';'; it ends before line " +
+            if (starts_section(next)) {
+                warn(number, std::string("the comment ") + missing + "; it ends before line " +
                                  std::to_string(next_number));
-                pending_.push_front({std::move(next), next_number});
-                break;
+                pending_ = held_line{std::move(next), next_number};
+                text.resize(kept);
+                return read_comment(text);
             }
             text += '\n';
             text += next;
-            held.push_back({std::move(next), next_number});
+            if (std::any_of(next.begin(), next.end(), [](char c) { return !is_space(c); }))
+                kept = text.size();
         }
-        read_comment(text);
     }
 
     void read_comment(std::string_view text)
@@ -491,12 +507,12 @@ private:
             record.kind = kind_database;
         } else if (word == "SG_") {
             record.kind = kind_signal;
-            read_integer(c, record.frame_id);
+            read_frame_id(c, record.frame_id);
             skip(c);
             record.name = read_name(c);
         } else if (word == "BO_") {
             record.kind = kind_frame;
-            read_integer(c, record.frame_id);
+            read_frame_id(c, record.frame_id);
         } else if (word == "BU_") {
             record.kind = kind_node;
             skip(c);
@@ -520,7 +536,7 @@ private:
     {
         cursor c{line, start};
         frame_record record;
-        read_unsigned(c, record.id);
+        record.id = read_u32(c, 0, "frame identifier");
         skip(c);
         record.name = read_name(c);
         // "Msg : 8" loses its DLC and sender without this.
@@ -553,7 +569,7 @@ private:
             skip(c);
         } else if (c.literal('m')) {
             info.multiplexed = true;
-            read_unsigned(c, info.multiplex_value);
+            info.multiplex_value = read_u32(c, info.multiplex_value, "multiplex value");
             // "m3M": multiplexed by one switch and itself a switch for others.
             if (c.literal('M'))
                 info.multiplexer = true;
@@ -575,7 +591,17 @@ private:
             info.is_signed = sign == '-';
         }
         skip(c);
-        read_pair(c, '(', ',', ')', info.factor, info.offset);
+        if (c.literal('(')) {
+            read_finite(c, info.factor, "factor");
+            skip(c);
+            c.literal(',');
+            read_finite(c, info.offset, "offset");
+            skip(c);
+            c.literal(')');
+            skip(c);
+        }
+        // A range past a double's is kept as infinity: some writers give a
+        // double signal the range +-1.79769313486232E+308, just past it.
         read_pair(c, '[', '|', ']', info.minimum, info.maximum);
         read_quoted(c, info.unit);
         skip(c);
@@ -586,9 +612,9 @@ private:
     // --- deferred records ---
 
     // The frame id (0 when absent) and the signal name that start a line.
-    static void read_signal_key(cursor& c, uint32_t& frame_id, std::string& signal)
+    void read_signal_key(cursor& c, uint32_t& frame_id, std::string& signal)
     {
-        read_unsigned(c, frame_id);
+        frame_id = read_u32(c, frame_id, "frame identifier");
         skip(c);
         signal = read_name(c);
         skip(c);
@@ -643,12 +669,12 @@ private:
         skip(c);
         if (c.literal("BO_")) {
             record.kind = kind_frame;
-            if (!read_integer(c, record.frame_id))
+            if (!read_frame_id(c, record.frame_id))
                 return false;
             skip(c);
         } else if (c.literal("SG_")) {
             record.kind = kind_signal;
-            if (!read_integer(c, record.frame_id)) {
+            if (!read_frame_id(c, record.frame_id)) {
                 skip(c);
                 record.node = read_name(c);
             }
@@ -828,6 +854,29 @@ private:
                 if (signal* s = f->find_signal(r.name))
                     s->set_comment(std::move(r.text));
         }
+        take_long_names();
+    }
+
+    // A DBC name has at most 32 characters; writers keep a longer one in
+    // these attributes and put a cut, numbered stand-in on the line. Last,
+    // since every other record finds its object by the line's name.
+    void take_long_names()
+    {
+        const auto long_name = [](const AttributeValues& attributes, std::string_view attribute) -> const std::string* {
+            const value* v = attributes.find(attribute);
+            return v && v->type == value_type::string && !v->text.empty() ? &v->text : nullptr;
+        };
+        for (std::size_t n = 0; n < network_->node_count(); ++n)
+            if (const std::string* name = long_name(network_->node_at(n)->attributes(), "SystemNodeLongSymbol"))
+                network_->node_at(n)->set_name(*name);
+        for (std::size_t i = 0; i < network_->frame_count(); ++i) {
+            frame& f = *network_->frame_at(i);
+            if (const std::string* name = long_name(f.attributes(), "SystemMessageLongSymbol"))
+                f.set_name(*name);
+            for (std::size_t k = 0; k < f.signal_count(); ++k)
+                if (const std::string* name = long_name(f.signal_at(k)->attributes(), "SystemSignalLongSymbol"))
+                    f.signal_at(k)->set_name(*name);
+        }
     }
 
     void apply_attribute(const attribute_record& r)
@@ -864,8 +913,8 @@ private:
     std::string db_name_;
     uint32_t line_count_ = 0;
     uint32_t line_ = 0;
-    // Lines read ahead by a comment that ended early, to be read again.
-    std::deque<held_line> pending_;
+    // The line a comment that ended early read ahead, to be read again.
+    std::optional<held_line> pending_;
     std::vector<value_type_record> value_types_;
     std::vector<value_table_record> value_tables_;
     std::vector<comment_record> comments_;
@@ -884,6 +933,24 @@ bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>*
 {
     imemstream in(bytes, size);
     return parse(db, in, warnings);
+}
+
+uint32_t foreign_line(const char* bytes, std::size_t size)
+{
+    const std::string_view text(bytes, size);
+    uint32_t first = 0;
+    uint32_t number = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        ++number;
+        if (starts_section(line))
+            return 0;
+        if (first == 0 && std::any_of(line.begin(), line.end(), [](char c) { return !is_space(c); }))
+            first = number;
+        at = end + 1;
+    }
+    return first;
 }
 
 } // namespace sdb::dbc

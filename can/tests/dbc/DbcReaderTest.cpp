@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <locale>
 #include <map>
 #include <memory>
@@ -314,11 +315,34 @@ const std::vector<LineCase>& mendedCases()
              EXPECT_EQ(d->range.maximum, INT64_MAX);
              EXPECT_EQ(r.frame(100)->attributes().find("Big")->number, INT64_MAX);
          }},
-        {"an identifier past 32 bits saturates instead of wrapping onto another frame",
-         "BO_ 4294967396 Big: 8 ECU\n",
+        {"a comment whose quote is never closed ends at the next section line",
+         kFrame + "CM_ BO_ 100 \"open\nBO_ 200 Next: 8 ECU\n SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\n" +
+             "CM_ BO_ 200 \"one; two\";\n",
          [](const Read& r) {
-             EXPECT_EQ(r.frame(100), nullptr);
-             EXPECT_NE(r.frame(0xFFFFFFFFu), nullptr);
+             EXPECT_EQ(r.frame(100)->comment(), "open");
+             ASSERT_NE(r.frame(200), nullptr);
+             EXPECT_NE(r.signal(200, "B"), nullptr);
+             EXPECT_EQ(r.frame(200)->comment(), "one; two");
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 2u);
+             EXPECT_EQ(r.warnings[0].text, "the comment has no closing quote; it ends before line 3");
+         }},
+        {"a comment whose quote is never closed ends before an indented signal line too",
+         kFrame + "CM_ BO_ 100 \"open\nmore text\n SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ SG_ 100 B \"b; c\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "open\nmore text");
+             ASSERT_NE(r.signal(100, "B"), nullptr);
+             EXPECT_EQ(r.signal(100, "B")->comment, "b; c");
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].text, "the comment has no closing quote; it ends before line 4");
+         }},
+        {"the largest identifier of 32 bits is read", "BO_ 4294967295 Top: 8 ECU\n",
+         [](const Read& r) { EXPECT_NE(r.frame(0xFFFFFFFFu), nullptr); }},
+        {"a range just past a double's is kept as infinity",
+         kFrame + " SG_ D : 0|64@1- (1,0) [-1.79769313486232E+308|1.79769313486232E+308] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "D")->minimum, -HUGE_VAL);
+             EXPECT_EQ(r.signal(100, "D")->maximum, HUGE_VAL);
          }},
     };
     return cases;
@@ -326,20 +350,16 @@ const std::vector<LineCase>& mendedCases()
 
 TEST(DbcReaderTest, MendsWhatWouldLoseData) { runCases(mendedCases()); }
 
-TEST(DbcReaderTest, NumbersPast16BitsNameTheLineAndValue)
+// Texts the reader refuses, each with the refusal's text and line.
+struct RefusalCase {
+    std::string text;
+    std::string message;
+    uint32_t line;
+};
+
+void expectRefusals(const std::vector<RefusalCase>& cases)
 {
-    struct Case {
-        std::string text;
-        std::string message;
-        uint32_t line;
-    };
-    const std::vector<Case> cases = {
-        {kFrame + " SG_ A : 70000|8@1+ (1,0) [0|0] \"\" X\n", "line 2: start bit 70000 does not fit in 16 bits", 2},
-        {kFrame + "\n SG_ A : 0|65536@1+ (1,0) [0|0] \"\" X\n", "line 3: signal length 65536 does not fit in 16 bits",
-         3},
-        {"BO_ 100 Msg: 99999999999999999999999 ECU\n", "line 1: DLC 99999999999999999999999 does not fit in 16 bits", 1},
-    };
-    for (const Case& c : cases) {
+    for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.message);
         sdb::database db;
         try {
@@ -350,6 +370,16 @@ TEST(DbcReaderTest, NumbersPast16BitsNameTheLineAndValue)
             EXPECT_EQ(e.line(), c.line);
         }
     }
+}
+
+TEST(DbcReaderTest, NumbersPast16BitsNameTheLineAndValue)
+{
+    expectRefusals({
+        {kFrame + " SG_ A : 70000|8@1+ (1,0) [0|0] \"\" X\n", "line 2: start bit 70000 does not fit in 16 bits", 2},
+        {kFrame + "\n SG_ A : 0|65536@1+ (1,0) [0|0] \"\" X\n", "line 3: signal length 65536 does not fit in 16 bits",
+         3},
+        {"BO_ 100 Msg: 99999999999999999999999 ECU\n", "line 1: DLC 99999999999999999999999 does not fit in 16 bits", 1},
+    });
     // 65535 still fits; what the earlier lines built stays after a failure.
     const Read r = readText(kFrame + " SG_ A : 65535|65535@1+ (1,0) [0|0] \"\" X\n");
     EXPECT_EQ(r.signal(100, "A")->start_bit, 65535);
@@ -358,6 +388,141 @@ TEST(DbcReaderTest, NumbersPast16BitsNameTheLineAndValue)
     EXPECT_THROW(sdb::dbc::parse(db, text.data(), static_cast<uint32_t>(text.size())), sdb::narrow_cast_error);
     ASSERT_EQ(db.network_count(), 1u);
     EXPECT_NE(db.network_at(0)->find_frame(100), nullptr);
+}
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::filesystem::path(VANTIC_TEST_DATA_DIR) / name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A number past the field it is written in would read as another number:
+// refused with its line, as a start bit past 16 bits is.
+TEST(DbcReaderTest, NumbersPastTheirFieldAreRefusedWithTheirLine)
+{
+    const std::string signal = " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n";
+    expectRefusals({
+        {fixture("reader/identifier-past-32-bits.dbc"), "line 8: frame identifier 4294967396 does not fit in 32 bits", 8},
+        {fixture("reader/factor-past-a-double.dbc"), "line 6: factor 1e309 is out of the range of a number", 6},
+        {kFrame + " SG_ A : 0|8@1+ (1,-1e400) [0|0] \"\" X\n", "line 2: offset -1e400 is out of the range of a number", 2},
+        {kFrame + " SG_ A m4294967296 : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         "line 2: multiplex value 4294967296 does not fit in 32 bits", 2},
+        {kFrame + signal + "VAL_ 4294967396 A 0 \"off\";\n", "line 3: frame identifier 4294967396 does not fit in 32 bits",
+         3},
+        {kFrame + signal + "SIG_VALTYPE_ 4294967396 A : 1;\n",
+         "line 3: frame identifier 4294967396 does not fit in 32 bits", 3},
+        {kFrame + "CM_ BO_ 4294967396 \"wraps onto 100\";\n",
+         "line 2: frame identifier 4294967396 does not fit in 32 bits", 2},
+        {kFrame + signal + "CM_ SG_ 99999999999999999999999 A \"x\";\n",
+         "line 3: frame identifier 99999999999999999999999 does not fit in 32 bits", 3},
+        {kFrame + "BA_DEF_ BO_ \"Cycle\" INT 0 100;\nBA_ \"Cycle\" BO_ 4294967396 5;\n",
+         "line 3: frame identifier 4294967396 does not fit in 32 bits", 3},
+    });
+}
+
+// A comment left open in the middle of a file once took every line up to
+// the next ';' outside quotes with it, frames and signals included.
+TEST(DbcReaderTest, ACommentLeftOpenSwallowsNothing)
+{
+    const Read r = readText(fixture("reader/comment-never-closed.dbc"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_NE(r.net(), nullptr);
+    std::vector<std::string> frames;
+    for (size_t i = 0; i < r.net()->frame_count(); ++i)
+        frames.push_back(r.net()->frame_at(i)->name());
+    ASSERT_EQ(frames, (std::vector<std::string>{"Engine", "Brakes", "Wheels", "Gear"}));
+    EXPECT_NE(r.signal(300, "FrontRight"), nullptr);
+    EXPECT_EQ(r.frame(100)->comment(), "never closed");
+    EXPECT_EQ(r.frame(400)->comment(), "gear selector; P R N D");
+    EXPECT_EQ(r.frame(200)->comment(), "brake pressures");
+    EXPECT_EQ(r.signal(300, "FrontLeft")->comment, "left front wheel speed");
+    EXPECT_EQ(r.signal(400, "Selected")->value_descriptions.size(), 4u);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].line, 11u);
+    EXPECT_EQ(r.warnings[0].text, "the comment has no closing quote; it ends before line 13");
+}
+
+// Names past 32 characters come as stand-ins on the lines and whole in the
+// long-name attributes (files of another DBC library's test set).
+TEST(DbcReaderTest, LongNameAttributesNameTheirObjects)
+{
+    struct Named {
+        uint32_t frame;
+        std::string message;
+        std::vector<std::string> signals;
+    };
+    struct Case {
+        const char* file;
+        std::vector<Named> frames;
+        std::vector<std::string> nodes;
+    };
+    const std::vector<Case> cases = {
+        {"cantools/long_names.dbc",
+         {{1, "M1234567890123456789012345678901",
+           {"SS12345678901234567890123456789012332", "SS1234567890123456789012345678901233",
+            "SS12345678901234567890123456789012", "S123456789012345678901234567890123",
+            "S1234567890123456789012345678901"}},
+          {2, "M12345678901234567890123456789012",
+           {"SS12345678901234567890123456789012dw", "SS12345678901234567890123456789012",
+            "S12345678901234567890123456789012", "S123456789012345678901234567890123"}},
+          {6, "SS123456789012345678901234577890", {}},
+          {9, "SS12345678901234567890123458789012345", {}}},
+         {"N1234567890123456789012345678901", "N12345678901234567890123456789012", "Vector__XXX"}},
+        {"cantools/mod_name_len_src.dbc",
+         {{1, "Msg_will_be_shortened_3456789_12YYYY", {"Sig_will_be_shortened_3456789_12XXXX"}}},
+         {"Node_will_be_shortened_456789_12ZZZZ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Read r = readText(fixture(c.file));
+        ASSERT_TRUE(r.ok);
+        ASSERT_NE(r.net(), nullptr);
+        for (const Named& named : c.frames) {
+            const sdb::frame* f = r.frame(named.frame);
+            ASSERT_NE(f, nullptr) << named.frame;
+            EXPECT_EQ(f->name(), named.message);
+            std::vector<std::string> signals;
+            for (size_t i = 0; i < f->signal_count(); ++i)
+                signals.push_back(f->signal_at(i)->info().name);
+            EXPECT_EQ(signals, named.signals);
+        }
+        std::set<std::string> nodes;
+        for (size_t i = 0; i < r.net()->node_count(); ++i)
+            nodes.insert(r.net()->node_at(i)->name());
+        EXPECT_EQ(nodes, std::set<std::string>(c.nodes.begin(), c.nodes.end()));
+    }
+    // What finds a signal by its line's name still finds it.
+    const Read r = readText(kFrame + " SG_ Short : 0|8@1+ (1,0) [0|0] \"\" X\nVAL_ 100 Short 0 \"off\";\n" +
+                            "CM_ SG_ 100 Short \"about it\";\nSIG_VALTYPE_ 100 Short : 1;\n" +
+                            "BA_DEF_ SG_ \"SystemSignalLongSymbol\" STRING;\n" +
+                            "BA_ \"SystemSignalLongSymbol\" SG_ 100 Short \"The_whole_name_of_the_signal_past_32\";\n");
+    const sdb::signal_info* s = r.signal(100, "The_whole_name_of_the_signal_past_32");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->comment, "about it");
+    EXPECT_EQ(s->value_descriptions.size(), 1u);
+    EXPECT_EQ(s->value_type, 1);
+}
+
+TEST(DbcReaderTest, ForeignLineNamesTheFirstLineOfATextThatIsNoDbc)
+{
+    struct Case {
+        std::string text;
+        uint32_t line;
+    };
+    const std::vector<Case> cases = {
+        {"", 0},
+        {"\n \t\r\n\n", 0},
+        {std::string("\x01\x02 not a database \xff", 20), 1},
+        {"\n\n\x89PNG\r\n\x1a\n", 3},
+        {"a stray line\nBO_ 100 Msg: 8 ECU\n", 0},
+        {"VERSION \"\"\n", 0},
+        {"  indented words\n   SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(sdb::dbc::foreign_line(c.text.data(), c.text.size()), c.line);
+    }
 }
 
 TEST(DbcReaderTest, StreamAndBytesReadAlikeAndAFailedStreamReadsNothing)
@@ -419,8 +584,9 @@ TEST(DbcReaderTest, RealsReadLikeStrtodInTheCLocale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        const Read r = readText(kFrame + " SG_ A : 0|8@1+ (" + c.written + ",0) [0|0] \"\" X\n");
-        EXPECT_EQ(r.signal(100, "A")->factor, c.expected);
+        // In the range, where a value past a double's is kept (a factor there is refused).
+        const Read r = readText(kFrame + " SG_ A : 0|8@1+ (1,0) [" + c.written + "|0] \"\" X\n");
+        EXPECT_EQ(r.signal(100, "A")->minimum, c.expected);
     }
 }
 

@@ -92,6 +92,7 @@ public:
     sdb::frame* get_frame() const noexcept { return frame_; }
     const signal_info& info() const noexcept { return info_; }
     void set_info(const signal_info& info) { info_ = info; }
+    void set_name(std::string text) { info_.name = std::move(text); }
     void set_comment(std::string text) { info_.comment = std::move(text); }
     void set_value_type(uint8_t type) { info_.value_type = type; }
     void set_value_descriptions(std::vector<value_description> descriptions)

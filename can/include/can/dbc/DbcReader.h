@@ -56,13 +56,21 @@ struct warning {
 };
 
 // False when the stream is already failed (the database untouched). Throws
-// narrow_cast_error for a number that does not fit; the database then keeps
-// what the earlier lines built. A fresh database is expected; warnings, when
-// given, collect what was mended or skipped, by line: a comment without its
-// ';' ends before the next line that starts a section (or at the end of the
-// text), and a signal line before any frame line is skipped.
+// narrow_cast_error for a number that does not fit (a frame identifier or a
+// multiplex value past 32 bits, a start bit, length or DLC past 16, a factor
+// or offset past a double's range); the database then keeps what the earlier
+// lines built. A fresh database is expected; warnings, when given, collect
+// what was mended or skipped, by line: a comment without its ';' or its
+// closing quote ends before the next line that starts a section (or at the
+// end of the text), and a signal line before any frame line is skipped.
+// Frames, signals and nodes with a long-name attribute take that name.
 bool parse(database& db, std::istream& in, std::vector<warning>* warnings = nullptr);
 bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings = nullptr);
+
+// For a text that is no DBC text (no line starts a DBC section): the number
+// of its first line that is not blank. 0 when a line starts a section or
+// every line is blank.
+uint32_t foreign_line(const char* bytes, std::size_t size);
 
 } // namespace dbc
 } // namespace sdb
