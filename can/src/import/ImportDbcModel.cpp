@@ -13,12 +13,18 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/os/Path.h"
+#include "zarn/os/UniqueFd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace can {
 
@@ -26,10 +32,54 @@ namespace {
 
 zarn::String fromDb(const std::string& utf8) { return zarn::fromUtf8(std::string_view(utf8)); }
 
-void logWarnings(const zarn::String& path, const std::vector<sdb::dbc::warning>& warnings)
+zarn::String lineText(uint32_t line) { return zarn::fromUtf8(std::to_string(line)); }
+
+// What the reader mended or skipped, in the log and for the user.
+std::vector<zarn::String> warningTexts(const zarn::String& path, const std::vector<sdb::dbc::warning>& warnings)
 {
-    for (const sdb::dbc::warning& warning : warnings)
+    std::vector<zarn::String> texts;
+    for (const sdb::dbc::warning& warning : warnings) {
         zarn::logging::warning(zarn::toUtf8(path), ", line ", warning.line, ": ", warning.text);
+        texts.push_back(zarn::translate(u"%0, line %1: %2")
+                            .arg(zarn::fileName(path))
+                            .arg(lineText(warning.line))
+                            .arg(fromDb(warning.text))
+                            .str());
+    }
+    return texts;
+}
+
+// The whole file; false with errno's value when it cannot be read (a folder
+// opens but fails its read with EISDIR). The reader takes 32-bit sizes.
+bool readWholeFile(const std::string& path, std::string& bytes, int& error)
+{
+    const zarn::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        error = errno;
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() + static_cast<size_t>(got) > std::numeric_limits<uint32_t>::max()) {
+            error = EFBIG;
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool isBlank(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 zarn::String identifierText(const sdb::frame& frame)
@@ -98,10 +148,8 @@ void ImportDbcModel::load(const zarn::String& path)
     signalCount_ = 0;
     messageCount_ = 0;
     path_ = path;
-    if (loadProtected() || loadText())
-        return;
-    // The name goes on a line of its own: the message box shows it whole.
-    throw zarn::Exception(zarn::translate(u"Error opening file").str() + zarn::String(u"\n") + path);
+    if (!loadProtected())
+        loadText();
 }
 
 bool ImportDbcModel::loadProtected()
@@ -137,40 +185,56 @@ bool ImportDbcModel::loadProtected()
         return false;
     }
     adopt(std::move(database), true);
+    warnings_.clear();
     return true;
 }
 
-bool ImportDbcModel::loadText()
+void ImportDbcModel::loadText()
 {
-    std::ifstream in(zarn::toUtf8(path_), std::ios::binary);
-    if (!in)
-        return false;
+    // The file goes on a line of its own: the message box shows it whole.
+    const auto failure = [this](const char16_t* headline, const zarn::String& reason) {
+        return zarn::Exception(zarn::translate(headline).str() + zarn::String(u"\n") + reason);
+    };
+    std::string bytes;
+    int error = 0;
+    if (!readWholeFile(zarn::toUtf8(path_), bytes, error))
+        throw failure(u"Error opening file", path_ + zarn::String(u": ") + zarn::systemErrorText(error));
     auto database = std::make_unique<sdb::database>();
     std::vector<sdb::dbc::warning> warnings;
     try {
-        if (!sdb::dbc::parse(*database, in, &warnings))
-            return false;
-    } catch (const sdb::narrow_cast_error& error) {
+        sdb::dbc::parse(*database, bytes.data(), static_cast<uint32_t>(bytes.size()), &warnings);
+    } catch (const sdb::narrow_cast_error& refused) {
         // The reader's text starts with its line when it knows it.
-        const zarn::String what = zarn::fromUtf8(error.what());
+        const zarn::String what = zarn::fromUtf8(refused.what());
         const zarn::String file = zarn::fileName(path_);
-        if (error.line() == 0 || std::u16string_view(what).starts_with(u"line "))
+        if (refused.line() == 0 || std::u16string_view(what).starts_with(u"line "))
             throw zarn::Exception(zarn::translate(u"%0, %1").arg(file).arg(what).str());
-        throw zarn::Exception(zarn::translate(u"%0, line %1: %2")
-                                  .arg(file)
-                                  .arg(zarn::fromUtf8(std::to_string(error.line())))
-                                  .arg(what)
-                                  .str());
+        throw zarn::Exception(
+            zarn::translate(u"%0, line %1: %2").arg(file).arg(lineText(refused.line())).arg(what).str());
     }
-    logWarnings(path_, warnings);
+    if (database->network_count() == 0) {
+        constexpr const char16_t* kNoNetworks = u"No CAN networks present in this file.";
+        if (bytes.empty())
+            throw failure(kNoNetworks, zarn::translate(u"%0 is empty.").arg(path_).str());
+        if (isBlank(bytes))
+            throw failure(kNoNetworks, zarn::translate(u"%0 holds only blank lines.").arg(path_).str());
+        if (const uint32_t line = sdb::dbc::foreign_line(bytes.data(), bytes.size()))
+            throw failure(kNoNetworks, zarn::translate(u"%0, line %1: not a DBC text; a line that starts with a DBC "
+                                                       u"keyword (VERSION, BU_:, BO_ ...) was expected.")
+                                           .arg(path_)
+                                           .arg(lineText(line))
+                                           .str());
+        throw failure(kNoNetworks, zarn::translate(u"%0 has no BU_: or BO_ line.").arg(path_).str());
+    }
     adopt(std::move(database), false);
-    return true;
+    warnings_ = warningTexts(path_, warnings);
 }
 
 void ImportDbcModel::adopt(std::unique_ptr<sdb::database> database, bool isProtected)
 {
     if (database->network_count() == 0)
-        throw zarn::Exception(zarn::translate(u"No CAN networks present in this file.").str());
+        throw zarn::Exception(zarn::translate(u"No CAN networks present in this file.").str() + zarn::String(u"\n") +
+                              path_);
     clear();
     database_ = std::move(database);
     isProtected_ = isProtected;

@@ -20,6 +20,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -146,6 +147,25 @@ void ImportDbcDialog::loadFile(const zarn::String& path)
     model_ = std::move(model);
     tree_->setCellRenderer(renderer_);
     tree_->setModel(model_.get());
+    const zarn::String note = warningsText(model_->warnings());
+    if (!note.empty() && notice_)
+        notice_(note);
+}
+
+zarn::String ImportDbcDialog::warningsText(const std::vector<zarn::String>& warnings)
+{
+    zarn::String text;
+    const size_t shown = std::min(warnings.size(), kShownWarnings);
+    for (size_t i = 0; i < shown; ++i) {
+        if (!text.empty())
+            text += zarn::String(u"\n");
+        text += warnings[i];
+    }
+    if (warnings.size() > shown)
+        text += zarn::String(u"\n") + zarn::translate(u"%0 more in the program's log.")
+                                          .arg(zarn::String::number(static_cast<long long>(warnings.size() - shown)))
+                                          .str();
+    return text;
 }
 
 void ImportDbcDialog::runImport()

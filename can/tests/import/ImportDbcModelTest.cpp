@@ -12,10 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using can::ImportDbcModel;
 using can::ImportDbcNode;
@@ -284,20 +290,45 @@ TEST_F(ImportDbcModelTest, ATextFileAndItsProtectedContainerGiveTheSameTree)
     EXPECT_EQ(u8(find(locked, "RPM")->value.comment), "engine speed");
 }
 
+// A socket in the folder: a file that open refuses whoever runs the test.
+void makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
 TEST_F(ImportDbcModelTest, LoadFailuresNameTheFileAndLeaveTheTree)
 {
-    write("empty.dbc", "VERSION \"\"\n");
+    write("version.dbc", "VERSION \"\"\n");
     write("wide.dbc", "BO_ 100 Wide: 8 ECU\n SG_ Far : 70000|8@1+ (1,0) [0|1] \"\" ECU\n");
     write("plain.dbc", kDbc);
-    const std::string missing = u8(at("missing.dbc"));
+    write("empty.dbc", "");
+    write("blank.dbc", "\n  \r\n\t\n");
+    write("garbage.dbc", "\n\x01\x02 not a database \xff\n\x89PNG");
+    std::filesystem::create_directory(file("folder.dbc"));
+    makeSocket(file("socket.dbc"));
+    const auto path = [this](const char* name) { return u8(at(name)); };
     struct Case {
         const char* file;
         std::string message;
     };
     const Case cases[] = {
-        {"missing.dbc", "Error opening file\n" + missing},
-        {"empty.dbc", "No CAN networks present in this file."},
-        {"wide.dbc", "wide.dbc, line 2: "},
+        {"missing.dbc", "Error opening file\n" + path("missing.dbc") + ": No such file or directory"},
+        {"folder.dbc", "Error opening file\n" + path("folder.dbc") + ": Is a directory"},
+        {"socket.dbc", "Error opening file\n" + path("socket.dbc") + ": No such device or address"},
+        {"empty.dbc", "No CAN networks present in this file.\n" + path("empty.dbc") + " is empty."},
+        {"blank.dbc", "No CAN networks present in this file.\n" + path("blank.dbc") + " holds only blank lines."},
+        {"garbage.dbc", "No CAN networks present in this file.\n" + path("garbage.dbc") +
+                            ", line 2: not a DBC text; a line that starts with a DBC keyword (VERSION, BU_:, BO_ ...) "
+                            "was expected."},
+        {"version.dbc", "No CAN networks present in this file.\n" + path("version.dbc") + " has no BU_: or BO_ line."},
+        {"wide.dbc", "wide.dbc, line 2: start bit 70000 does not fit in 16 bits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -308,19 +339,65 @@ TEST_F(ImportDbcModelTest, LoadFailuresNameTheFileAndLeaveTheTree)
             model.load(at(c.file));
             ADD_FAILURE() << "no exception";
         } catch (const zarn::Exception& error) {
-            const std::string message = error.what();
-            EXPECT_EQ(message.substr(0, c.message.size()), c.message);
-            if (std::string(c.file) == "wide.dbc") {
-                EXPECT_NE(message.find("70000"), std::string::npos) << message;
-                EXPECT_EQ(message.find("line", message.find("line 2") + 1), std::string::npos) << message;
-            }
+            EXPECT_EQ(std::string(error.what()), c.message);
         }
         EXPECT_EQ(rows(model), before);
     }
+    // A number past its field is refused with the file and its line.
+    ImportDbcModel refused;
+    try {
+        refused.load(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/reader/identifier-past-32-bits.dbc"));
+        ADD_FAILURE() << "no exception";
+    } catch (const zarn::Exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "identifier-past-32-bits.dbc, line 8: frame identifier 4294967396 does not fit in 32 bits");
+    }
+    EXPECT_FALSE(refused.hasNetworks());
     // A damaged container is no protected file.
     write("damaged.dbc", "OPALITE garbage");
     ImportDbcModel model;
     EXPECT_THROW(model.load(at("damaged.dbc")), zarn::Exception);
+}
+
+// A real file of 26 messages with a comment left open after the twelfth:
+// every message stays on offer, and the warning names the comment's line.
+TEST_F(ImportDbcModelTest, ACommentLeftOpenInARealFileKeepsEveryMessage)
+{
+    std::ifstream in(std::string(VANTIC_TEST_DATA_DIR) + "/opendbc/dbc__toyota_prius_2010_pt.dbc", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("BO_ "); }), 26);
+    size_t frames = 0;
+    size_t at = 0;
+    while (at < lines.size() && !(lines[at].starts_with("BO_ ") && ++frames == 13))
+        ++at;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "CM_ BO_ 100 \"never closed");
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    write("prius.dbc", text);
+
+    ImportDbcModel model;
+    model.load(this->at("prius.dbc"));
+    EXPECT_EQ(model.messageCount(), 26);
+    const std::string line = std::to_string(at + 1);
+    EXPECT_EQ(model.warnings().size(), 1u);
+    ASSERT_FALSE(model.warnings().empty());
+    EXPECT_EQ(u8(model.warnings().front()), "prius.dbc, line " + line +
+                                                 ": the comment has no closing quote; it ends before line " +
+                                                 std::to_string(at + 2));
+}
+
+// Long names that writers keep in attributes are the rows' texts.
+TEST_F(ImportDbcModelTest, LongNamesAreTheRowsTexts)
+{
+    ImportDbcModel model;
+    model.load(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/cantools/mod_name_len_src.dbc"));
+    EXPECT_EQ(rows(model), (std::vector<std::string>{"mod_name_len_src.dbc", "  Node_will_be_shortened_456789_12ZZZZ",
+                                                     "    Msg_will_be_shortened_3456789_12YYYY (0x001)",
+                                                     "      Sig_will_be_shortened_3456789_12XXXX"}));
+    EXPECT_TRUE(model.warnings().empty());
 }
 
 TEST(ObdiiChannelName, SuffixTokensAndThePid)

@@ -223,7 +223,7 @@ TEST_F(ImportDbcTest, EveryCorpusFileOpensAndImportsWhole)
         } catch (const zarn::Exception& error) {
             // A few files only import others and hold no message of their own.
             const std::string message = error.what();
-            if (message == "No CAN networks present in this file.")
+            if (message == "No CAN networks present in this file.\n" + file.string() + " has no BU_: or BO_ line.")
                 ++withoutNetworks;
             else
                 EXPECT_EQ(message.rfind(file.filename().string() + ", line ", 0), 0u) << message;

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -415,9 +416,12 @@ TEST_F(ImportDbcDialogTest, AFileThatCannotBeReadLeavesTheTreeEmpty)
         std::string message;
     };
     const Case cases[] = {
-        {dir_.at("missing.dbc"), "Error opening file\n" + dir_.file("missing.dbc")},
+        {dir_.at("missing.dbc"), "Error opening file\n" + dir_.file("missing.dbc") + ": No such file or directory"},
+        {dir_.root(), "Error opening file\n" + dir_.file("").substr(0, dir_.file("").size() - 1) + ": Is a directory"},
+        {dir_.put("empty.dbc", ""), "No CAN networks present in this file.\n" + dir_.file("empty.dbc") + " is empty."},
         {dir_.put("garbage.dbc", std::string("\x01\x02 not a database \xff", 20)),
-         "No CAN networks present in this file."},
+         "No CAN networks present in this file.\n" + dir_.file("garbage.dbc") +
+             ", line 1: not a DBC text; a line that starts with a DBC keyword (VERSION, BU_:, BO_ ...) was expected."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -434,6 +438,71 @@ TEST_F(ImportDbcDialogTest, AFileThatCannotBeReadLeavesTheTreeEmpty)
     press(*dialog.okButton());
     EXPECT_FALSE(dialog_);
     EXPECT_EQ(history_.entryCount(), 0u);
+}
+
+// A real file of 26 messages with a comment left open after the twelfth.
+TEST_F(ImportDbcDialogTest, ACommentLeftOpenIsNamedAndEveryMessageIsOffered)
+{
+    std::ifstream in(dialogUtf8(corpusFile("dbc__toyota_prius_2010_pt.dbc")), std::ios::binary);
+    std::string text;
+    size_t frames = 0;
+    size_t commentLine = 0;
+    size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("BO_ ") && ++frames == 13) {
+            text += "CM_ BO_ 100 \"never closed\n";
+            commentLine = ++number;
+        }
+        text += line + "\n";
+        ++number;
+    }
+    ASSERT_EQ(frames, 26u);
+    path_ = dir_.put("prius.dbc", text);
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    const std::vector<std::string> rows = rowTexts();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.find(" (0x") != r.npos; }),
+              26);
+    EXPECT_EQ(notices_, std::vector<std::string>{"prius.dbc, line " + std::to_string(commentLine) +
+                                                 ": the comment has no closing quote; it ends before line " +
+                                                 std::to_string(commentLine + 1)});
+    notices_.clear();
+    press(*dialog.okButton());
+    ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    const std::vector<std::string> names = portSignals();
+    for (const char* late : {"STEER_FRACTION", "ENGINE_RPM", "DOOR_OPEN_FR"})
+        EXPECT_NE(std::find(names.begin(), names.end(), late), names.end()) << late << " of a message after the comment";
+}
+
+TEST_F(ImportDbcDialogTest, ManyWarningsShowTheFirstTenAndCountTheRest)
+{
+    std::string text = "BO_ 100 Engine: 8 ECU\n SG_ RPM : 0|16@1+ (1,0) [0|8000] \"rpm\" GW\n";
+    for (int i = 0; i < 12; ++i)
+        text += "CM_ BO_ 100 \"no semicolon\"\n";
+    text += "BO_ 200 Last: 8 ECU\n";
+    path_ = dir_.put("many.dbc", text);
+    openSetup();
+    openDialog();
+    ASSERT_EQ(notices_.size(), 1u);
+    std::string expected;
+    for (int line = 3; line < 13; ++line)
+        expected += "many.dbc, line " + std::to_string(line) + ": the comment has no ';'; it ends before line " +
+                    std::to_string(line + 1) + "\n";
+    EXPECT_EQ(notices_[0], expected + "2 more in the program's log.");
+    EXPECT_GE(rowOf("Last (0x0C8)"), 0);
+}
+
+TEST_F(ImportDbcDialogTest, LongNamesArriveWhole)
+{
+    path_ = zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/cantools/mod_name_len_src.dbc");
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    EXPECT_GE(rowOf("Msg_will_be_shortened_3456789_12YYYY (0x001)"), 0);
+    press(*dialog.okButton());
+    ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    EXPECT_EQ(portSignals(), std::vector<std::string>{"Sig_will_be_shortened_3456789_12XXXX"});
+    EXPECT_EQ(channelsReading("Sig_will_be_shortened_3456789_12XXXX"),
+              std::vector<std::string>{"Sig_will_be_shortened_3456789_12XXXX"});
 }
 
 TEST_F(ImportDbcDialogTest, DuplicatesAskTheInstalledQuestion)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include <vector>
 
 namespace can {
 
@@ -70,10 +71,16 @@ public:
     ImportDbcModel& operator=(const ImportDbcModel&) = delete;
 
     // Reads a protected database container or a DBC text file and rebuilds
-    // the rows. Throws zarn::Exception when the file is neither ("Error
-    // opening file" and, on a second line, the file's name), holds no
-    // network, or has a line the reader refuses (file, line, what is wrong).
+    // the rows. Throws zarn::Exception, naming the file and what is wrong
+    // with it, when it cannot be read ("Error opening file" and, on a second
+    // line, the file with the system's reason), holds no network ("No CAN
+    // networks present in this file." and why: empty, not a DBC text and the
+    // line where a DBC keyword was expected, or no BU_: or BO_ line), or has
+    // a line the reader refuses (file, line, what is wrong).
     void load(const zarn::String& path);
+    // What the reader of the last load mended or skipped, one text per line
+    // concerned: the file's name, the line and what was done.
+    const std::vector<zarn::String>& warnings() const noexcept { return warnings_; }
     // Rebuilds the rows from the database as it is (a database filled in code).
     void buildTree();
 
@@ -104,7 +111,8 @@ public:
 
 private:
     bool loadProtected();
-    bool loadText();
+    // Throws what load names.
+    void loadText();
     // Takes a freshly read database in place of the current one.
     void adopt(std::unique_ptr<sdb::database> database, bool isProtected);
     void addNodes(Node* networkRow, sdb::network& network);
@@ -120,6 +128,7 @@ private:
     zarn::String path_;
     int signalCount_ = 0;
     int messageCount_ = 0;
+    std::vector<zarn::String> warnings_;
 };
 
 } // namespace can

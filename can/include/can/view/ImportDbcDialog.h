@@ -10,8 +10,10 @@
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
 #include "zarn/settings/SettingsProperty.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class SetupModel;
 
@@ -37,8 +39,9 @@ public:
     // The user-settings key of the mode's geometry, without "/geometry".
     static zarn::String settingsKey(int mode);
 
-    // Shows the file's tree; throws when the file cannot be read (the tree
-    // is then empty).
+    // Shows the file's tree, and through the notice what the reader mended
+    // or skipped; throws when the file cannot be read (the tree is then
+    // empty).
     void loadFile(const zarn::String& path);
     // Imports the ticked signals; nothing without a loaded file. Throws what
     // the import throws.
@@ -52,9 +55,9 @@ public:
     zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
     zarn::gui::wx::Button* cancelButton() const noexcept { return cancel_; }
 
-    // Where a note after a successful import goes (what was renamed or not
-    // imported); the default is an information box, while boxes are
-    // suppressed the log.
+    // Where a note goes: after a load, what the reader mended or skipped;
+    // after a successful import, what was renamed or not imported. The
+    // default is an information box, while boxes are suppressed the log.
     using Notice = std::function<void(const zarn::String& text)>;
     void setNotice(Notice notice) { notice_ = std::move(notice); }
     // The note for the CAN FD signals an import skipped; empty for none.
@@ -63,6 +66,10 @@ public:
     // another signal of the import, ticked messages without signals, CAN FD
     // signals skipped. Empty when there is nothing to say.
     static zarn::String summaryText(int renamed, int emptyMessages, int skippedFd);
+    // The note after a load: the reader's warnings, the first kShownWarnings
+    // of them and how many more the log holds. Empty for none.
+    static constexpr size_t kShownWarnings = 10;
+    static zarn::String warningsText(const std::vector<zarn::String>& warnings);
 
 private:
     void detachModel();
