@@ -1,5 +1,6 @@
 #include <can/import/ImportCan.h>
 
+#include <can/import/CanSignalUnits.h>
 #include <can/records/CanDbcData.h>
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
@@ -15,8 +16,12 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/units/UnitSystem.h"
+#include "zarn/units/UnitsModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,6 +91,9 @@ struct ImportCan::State {
     zarn::RCPtr<SetupItem> unityScalar;
     zarn::RCPtr<SetupItem> portItem;
     zarn::RCPtr<SetupItem> displayItem;
+    // Made on first use; the system keeps the table alive.
+    std::shared_ptr<zarn::units::UnitSystem> unitSystem;
+    std::optional<CanSignalUnits> units;
 };
 
 void ImportCan::setDefaultConflictHandler(ConflictHandler handler) { defaultHandler() = std::move(handler); }
@@ -358,7 +366,8 @@ zarn::RCPtr<SetupItem> ImportCan::createChannel(const zarn::RCPtr<SetupItem>& so
         channel = createScaledChannel(source, name, signal);
         break;
     default:
-        channel = createPlainChannel(source, name, zarn::fromUtf8(std::string_view(signal.info().unit)));
+        channel =
+            createPlainChannel(source, name, channelUnits(zarn::fromUtf8(std::string_view(signal.info().unit)), name));
         break;
     }
     state_->channelsByName[nameOf(*channel)] = channel;
@@ -400,8 +409,27 @@ zarn::RCPtr<SetupItem> ImportCan::createScaledChannel(const zarn::RCPtr<SetupIte
         units = zarn::String(std::u16string_view(units).substr(kReciprocal.size()));
     }
     const zarn::RCPtr<SetupItem> channel = appendChannel(source, name, 1, scalar);
-    writeText(*channel, VID_UNITS, units);
+    writeText(*channel, VID_UNITS, channelUnits(units, name));
     return channel;
+}
+
+zarn::String ImportCan::channelUnits(const zarn::String& text, const zarn::String& name)
+{
+    State& s = *state_;
+    if (!s.units) {
+        s.unitSystem = setup_->unitSystem();
+        s.units.emplace(s.unitSystem ? s.unitSystem->active() : zarn::units::UnitsModel::builtIn());
+    }
+    const CanSignalUnits::Units units = s.units->resolve(text);
+    if (!units.known) {
+        const auto same = [&](const UnknownUnits& u) { return u.text == units.text; };
+        const auto found = std::find_if(unknownUnits_.begin(), unknownUnits_.end(), same);
+        if (found != unknownUnits_.end())
+            ++found->signals;
+        else
+            unknownUnits_.push_back({units.text, name, 1});
+    }
+    return units.text;
 }
 
 zarn::RCPtr<SetupItem> ImportCan::createEnumChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,

@@ -152,6 +152,33 @@ void ImportDbcDialog::loadFile(const zarn::String& path)
         notice_(note);
 }
 
+zarn::String ImportDbcDialog::unknownUnitsText(const std::vector<ImportCan::UnknownUnits>& units)
+{
+    zarn::String text;
+    const size_t shown = std::min(units.size(), kShownWarnings);
+    for (size_t i = 0; i < shown; ++i) {
+        const ImportCan::UnknownUnits& unit = units[i];
+        if (!text.empty())
+            text += zarn::String(u"\n");
+        const char16_t* format =
+            unit.signals > 2    ? u"The unit \"%0\" of %1 and %2 more signals names no unit this program knows: it is "
+                                  u"kept as text."
+            : unit.signals == 2 ? u"The unit \"%0\" of %1 and one more signal names no unit this program knows: it is "
+                                  u"kept as text."
+                                : u"The unit \"%0\" of %1 names no unit this program knows: it is kept as text.";
+        text += zarn::translate(format)
+                    .arg(unit.text)
+                    .arg(unit.firstSignal)
+                    .arg(zarn::String::number(static_cast<long long>(unit.signals - 1)))
+                    .str();
+    }
+    if (units.size() > shown)
+        text += zarn::String(u"\n") + zarn::translate(u"%0 more units are kept as text.")
+                                          .arg(zarn::String::number(static_cast<long long>(units.size() - shown)))
+                                          .str();
+    return text;
+}
+
 zarn::String ImportDbcDialog::warningsText(const std::vector<zarn::String>& warnings)
 {
     zarn::String text;
@@ -180,6 +207,9 @@ void ImportDbcDialog::runImport()
         ImportDbc import(*model_, port_, mode_, task, {});
         import.run();
         note = summaryText(import.renamedSignals(), import.emptyMessages(), import.skippedFdSignals());
+        const zarn::String units = unknownUnitsText(import.unknownUnits());
+        if (!units.empty())
+            note += (note.empty() ? zarn::String() : zarn::String(u"\n")) + units;
     }
     if (!note.empty() && notice_)
         notice_(note);

@@ -7,6 +7,7 @@
 
 #include <can/import/ImportCan.h>
 #include <can/import/ImportDbcModel.h>
+#include <can/records/CanSetupSignal.h>
 #include <can/view/AskDuplicateResolution.h>
 #include <can/view/ImportDbcDialog.h>
 
@@ -36,12 +37,15 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/units/UnitSystem.h"
+#include "zarn/units/UnitsModel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -505,6 +509,61 @@ TEST_F(ImportDbcDialogTest, LongNamesArriveWhole)
               std::vector<std::string>{"Sig_will_be_shortened_3456789_12XXXX"});
 }
 
+// What a signal's unit text becomes, as the receive grid's Base Units and
+// the unit behind them show it.
+TEST_F(ImportDbcDialogTest, UnitTextsTakeTheUnitASignalMeans)
+{
+    path_ = zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/import/signal-units.dbc");
+    openSetup();
+    press(*openDialog().okButton());
+    ASSERT_FALSE(dialog_) << dialogUtf8(zarn::gui::wx::msgbox::automationLastError());
+    struct Expected {
+        const char* signal;
+        // The unit's quantity and key; empty for none.
+        std::string quantity;
+        std::string key;
+        std::string shown;
+    };
+    const Expected expected[] = {
+        {"Accel_Lateral", "acceleration", "G", "G"},       {"Accel_Vertical", "acceleration", "mG", "mG"},
+        {"Yaw_Rate", "angular_speed", "deg/s", "\u00b0/s"}, {"Engine_Speed", "angular_speed", "rpm", "rpm"},
+        {"Turbo_Speed", "angular_speed", "rpm", "rpm"},     {"Boost_Duty", "", "", "SED"},
+        {"Boost_Target", "", "", "SED"},
+    };
+    const zarn::units::UnitsModel& table = setup_->unitSystem()->active();
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.signal);
+        zarn::RCPtr<SetupItem> channel;
+        for (const zarn::RCPtr<SetupItem>& output : setup_->rootItem()->group(TID_OUTPUT, 0)->items()) {
+            std::string name;
+            if (output->getUtf8(VID_NAME, name) && name == e.signal)
+                channel = output;
+        }
+        ASSERT_TRUE(channel);
+        const can::CanSetupSignal signal(channel);
+        const zarn::units::Unit* unit = table.findUnit(signal.units());
+        EXPECT_EQ(unit ? dialogUtf8(unit->id.prefix) : std::string(), e.quantity);
+        EXPECT_EQ(unit ? dialogUtf8(unit->id.mainPart) : std::string(), e.key);
+        EXPECT_EQ(dialogUtf8(signal.unitsDisplay()), e.shown);
+    }
+    EXPECT_EQ(notices_, std::vector<std::string>{"The unit \"SED\" of Boost_Duty and one more signal names no unit "
+                                                 "this program knows: it is kept as text."});
+
+    EXPECT_TRUE(ImportDbcDialog::unknownUnitsText({}).empty());
+    std::vector<ImportCan::UnknownUnits> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back({zarn::fromUtf8("u" + std::to_string(i)), zarn::fromUtf8("S" + std::to_string(i)), i + 1});
+    std::vector<std::string> lines;
+    std::istringstream text(dialogUtf8(ImportDbcDialog::unknownUnitsText(many)));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 11u) << "ten units and the rest counted";
+    EXPECT_EQ(lines[0], "The unit \"u0\" of S0 names no unit this program knows: it is kept as text.");
+    EXPECT_EQ(lines[1], "The unit \"u1\" of S1 and one more signal names no unit this program knows: it is kept as text.");
+    EXPECT_EQ(lines[2], "The unit \"u2\" of S2 and 2 more signals names no unit this program knows: it is kept as text.");
+    EXPECT_EQ(lines[10], "2 more units are kept as text.");
+}
+
 TEST_F(ImportDbcDialogTest, DuplicatesAskTheInstalledQuestion)
 {
     openSetup();
@@ -660,7 +719,8 @@ TEST_F(ImportDbcDialogTest, TickedMessagesWithoutSignalsAreCountedInTheNote)
     EXPECT_EQ(portSignals().size(), 30u) << "every signal of the file";
     EXPECT_EQ(notices_, std::vector<std::string>{"5 signals were renamed: other signals of this import have the "
                                                  "same names.\n2 ticked messages have no signals: nothing was "
-                                                 "imported from them."});
+                                                 "imported from them.\nThe unit \"nM\" of EstimatedTorque names no "
+                                                 "unit this program knows: it is kept as text."});
 }
 
 class ImportDbcDialogDarkTest : public ImportDbcDialogTest {

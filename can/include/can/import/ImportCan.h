@@ -67,6 +67,14 @@ public:
     // Signals that met a source of this same run under their name and took
     // a copy's name ("Checksum (1)") instead.
     int renamedSignals() const noexcept { return renamedSignals_; }
+    // A unit text of the run's signals that names no unit, kept as written,
+    // with the first signal that had it and how many did; in run order.
+    struct UnknownUnits {
+        zarn::String text;
+        zarn::String firstSignal;
+        int signals = 0;
+    };
+    const std::vector<UnknownUnits>& unknownUnits() const noexcept { return unknownUnits_; }
 
 protected:
     virtual bool isProtected() const = 0;
@@ -124,6 +132,9 @@ private:
                                                const sdb::signal& signal);
     zarn::RCPtr<SetupItem> createEnumChannel(const zarn::RCPtr<SetupItem>& source, const zarn::String& name,
                                              const sdb::signal& signal);
+    // The channel's units for a database's unit text (CanSignalUnits); an
+    // unknown one is counted for unknownUnits.
+    zarn::String channelUnits(const zarn::String& text, const zarn::String& name);
     // A channel of the name, with the channels cross-referenced from it.
     void removeChannel(const zarn::String& name);
     // Through its live channel object when it has one.
@@ -137,6 +148,7 @@ private:
     int port_;
     int skippedFdSignals_ = 0;
     int renamedSignals_ = 0;
+    std::vector<UnknownUnits> unknownUnits_;
     std::shared_ptr<zarn::Signal<double>> progress_;
     // The rest of the state (value identifiers, name maps, cached items) is
     // the implementation's.

@@ -5,6 +5,8 @@
 // only what the file brings); a failed import is reported and the window
 // stays open. Modeless: it destroys itself when closed.
 
+#include <can/import/ImportCan.h>
+
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Dialog.h"
 #include "zarn/gui/wx/grid/GridCellRenderer.h"
@@ -70,6 +72,9 @@ public:
     // of them and how many more the log holds. Empty for none.
     static constexpr size_t kShownWarnings = 10;
     static zarn::String warningsText(const std::vector<zarn::String>& warnings);
+    // The note's lines for the unit texts an import kept as text, the first
+    // kShownWarnings of them and how many more there are. Empty for none.
+    static zarn::String unknownUnitsText(const std::vector<ImportCan::UnknownUnits>& units);
 
 private:
     void detachModel();
