@@ -1,9 +1,11 @@
 // The tour: VanticStudioTour is the program with this file added. When
 // VANTIC_TOUR_REPORT names a file, it waits for the main frame to finish its
 // start-up and then walks the program as a user would, through the X server:
-// it opens every menu and submenu, every dialog a menu entry opens (and
-// cancels it), each page of the configure tab and of the Setup tab, drags a
-// gauge on the Design page and lets it go with Escape, and ends the program
+// it reads the colours the Screens page is drawn in, rests the pointer on six
+// kinds of control and counts the tips that show, opens every menu and
+// submenu, every dialog a menu entry opens (and cancels it), each page of the
+// configure tab and of the Setup tab, drags a gauge on the Design page and
+// lets it go with Escape, and ends the program
 // through File > Exit. Each view is written to the report as "PASS <view>"
 // or "FAIL <view>: <why>"; with VANTIC_TOUR_PICTURES naming a folder, each
 // view is also saved there as a PNG named after it. VANTIC_TOUR_ONLY keeps
@@ -23,12 +25,14 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/control.h>
 #include <wx/dialog.h>
@@ -39,21 +43,29 @@
 
 #include "TourInput.h"
 #include "channels/ChannelsTab.h"
+#include "checks/SetupCheckStatusPanel.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureTab.h"
 #include "design/ExportScreen.h"
 #include "design/ScreenPanel.h"
+#include "design/ScreensTab.h"
 #include "design/ScreensTabPanel.h"
 #include "devices/detect/DeviceModel.h"
 #include "devices/controller/DriverController.h"
 #include "events/EventsTab.h"
 #include "frame/AppMainFrame.h"
+#include "frame/StatusBar.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeModel.h"
+#include "screens/library/ScreenLibraryPanel.h"
 #include "screens/pages/ScreenPage.h"
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/pages/ChannelEditor.h>
+#include <channels/pages/ChannelSensorTypeSelector.h>
 #include <setup/document/SetupModel.h>
 
+#include "files/BrowseSetupDialog.h"
+#include "files/FileBrowserToolBar.h"
 #include "files/SetupFileCommands.h"
 #include "logger/LoggerTab.h"
 #include "logic/LogicListTab.h"
@@ -63,15 +75,22 @@
 #include "timers/TimersTab.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 #include "zarn/model/Model.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/ScrollBarCheck.h"
+#include "zarn/testing/ToolTipWindows.h"
 
 namespace tour {
 namespace {
@@ -1068,6 +1087,287 @@ private:
         views_.push_back(std::move(view));
     }
 
+    // --- what the program's theme draws ---
+
+    // The colours drawn in the area: the most common one (the background),
+    // and the contrast of the drawn pixel that stands out most from it.
+    struct Drawn {
+        wxColour background;
+        double inkContrast = 0;
+        bool light = false;
+    };
+    static bool drawnIn(const ScreenRect& area, Drawn& drawn)
+    {
+        const std::vector<uint8_t> rgb = grabScreen(area);
+        if (rgb.empty())
+            return false;
+        std::map<uint32_t, int> counts;
+        for (size_t at = 0; at + 2 < rgb.size(); at += 3)
+            ++counts[uint32_t(rgb[at]) << 16 | uint32_t(rgb[at + 1]) << 8 | rgb[at + 2]];
+        const uint32_t most =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        drawn.background = wxColour((most >> 16) & 0xFF, (most >> 8) & 0xFF, most & 0xFF);
+        for (const auto& [pixel, count] : counts)
+            drawn.inkContrast = std::max(drawn.inkContrast,
+                                         zarn::gui::wx::contrastRatio(wxColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF,
+                                                                               pixel & 0xFF),
+                                                                      drawn.background));
+        drawn.light = zarn::gui::wx::contrastRatio(drawn.background, *wxBLACK) >
+                      zarn::gui::wx::contrastRatio(drawn.background, *wxWHITE);
+        return true;
+    }
+    static bool windowRect(const wxWindow* window, ScreenRect& rect)
+    {
+        if (window == nullptr || !window->IsShownOnScreen())
+            return false;
+        const wxRect r = window->GetScreenRect();
+        rect = ScreenRect{r.x, r.y, r.width, r.height};
+        return r.width > 0 && r.height > 0;
+    }
+    static wxWindow* shownWithLabel(wxWindow& top, const wxString& label)
+    {
+        for (wxWindow* child : top.GetChildren()) {
+            if (child->IsShownOnScreen() && wxControl::RemoveMnemonics(child->GetLabel()) == label)
+                return child;
+            if (wxWindow* found = shownWithLabel(*child, label))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The Screens page in the program's theme, whatever theme the desktop
+    // forces on its programs: the labels read on their background (4.5:1),
+    // and the menu bar and the screen tiles are light in the light theme and
+    // dark in the dark one.
+    void planTheme()
+    {
+        const bool dark = zarn::gui::wx::isDarkTheme();
+        const std::string theme = dark ? "dark" : "light";
+        View view{"Theme > the Screens page reads in the " + theme + " theme", {}};
+        auto library = [this]() -> ScreenLibraryPanel* {
+            auto* tab = dynamic_cast<vantic::design::ScreensTab*>(configureTab().currentPage());
+            return tab != nullptr ? tab->libraryPanel() : nullptr;
+        };
+        view.steps.push_back(act("showing the Screens page", [this] { configureTab().showPageByKey(u"screens"); }));
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(waitFor("the Screens page showed no tile", [library] {
+            ScreenLibraryPanel* panel = library();
+            return panel != nullptr && panel->IsShownOnScreen() && panel->model().rowCount(zarn::ModelIndex::invalid()) > 0;
+        }));
+        view.steps.push_back(settle());
+        view.steps.push_back(act("reading the colours drawn", [this, dark, library] {
+            const std::string name = views_.front().name;
+            const auto fail = [this, &name](const std::string& why) {
+                note("FAIL " + name + ": " + why);
+                ++failures_;
+            };
+            const auto colourText = [](const wxColour& c) { return utf8(c.GetAsString(wxC2S_HTML_SYNTAX)); };
+            const auto ratioText = [](double ratio) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f:1", ratio);
+                return std::string(text);
+            };
+            for (const char* label : {"Sorting", "Tag Filter", "Hide default pages"}) {
+                ScreenRect area;
+                if (!windowRect(shownWithLabel(*frame_, wxString::FromUTF8(label)), area)) {
+                    fail(std::string("no label \"") + label + "\" on the screen");
+                    continue;
+                }
+                // A check box's label only, without its box.
+                if (std::string(label) == "Hide default pages") {
+                    const int box = 24;
+                    area.x += box;
+                    area.width -= box;
+                }
+                Drawn drawn;
+                if (!drawnIn(area, drawn))
+                    fail("the screen could not be read");
+                else if (drawn.inkContrast < 4.5)
+                    fail(std::string("the label \"") + label + "\" reads at " + ratioText(drawn.inkContrast) + " on " +
+                         colourText(drawn.background));
+            }
+            ScreenRect barArea;
+            Drawn bar;
+            if (!tour::screenRectOf(frame_->GetMenuBar()->GetHandle(), barArea) || !drawnIn(barArea, bar))
+                fail("the menu bar is not on the screen");
+            else if (bar.light == dark)
+                fail("the menu bar is drawn " + colourText(bar.background));
+            ScreenRect title;
+            Drawn file;
+            if (!tour::screenRectOf(this->bar().GetMenu(0)->m_owner, title) || !drawnIn(title, file))
+                fail("the first menu's title is not on the screen");
+            else if (file.inkContrast < 4.5)
+                fail("the menu title reads at " + ratioText(file.inkContrast));
+            ScreenLibraryPanel* panel = library();
+            const wxRect cell = panel->grid().cellRect(0, 0);
+            const wxPoint at = panel->grid().viewport()->ClientToScreen(cell.GetPosition());
+            Drawn tile;
+            if (!drawnIn(ScreenRect{at.x, at.y, cell.width, cell.height}, tile))
+                fail("the screen could not be read");
+            else if (tile.light == dark)
+                fail("the screen tile is drawn " + colourText(tile.background));
+        }));
+        view.steps.push_back(beforePicture());
+        view.steps.push_back(picture(view.name));
+        views_.push_back(std::move(view));
+    }
+
+    // --- tool tips ---
+
+    static bool programTipShown()
+    {
+        const zarn::gui::wx::ToolTip* tip = zarn::gui::wx::ToolTipService::instance().toolTip();
+        return tip != nullptr && tip->isTipShown();
+    }
+    static bool windowCentre(const wxWindow* window, Point& at)
+    {
+        ScreenRect rect;
+        if (!windowRect(window, rect))
+            return false;
+        at = centreOf(rect);
+        return true;
+    }
+
+    // The pointer rests on the control until the program's tip shows and
+    // GTK's hover time has run out; then one tip stands on the screen, the
+    // program's.
+    void restForTip(View& view, std::function<bool(Point&)> where)
+    {
+        auto asked = std::make_shared<int>(0);
+        auto last = std::make_shared<Point>();
+        view.steps.push_back(pointerAside());
+        view.steps.push_back(waitFor("a tip stayed on the screen", [] {
+            const zarn::test::ShownToolTips shown = zarn::test::shownToolTips();
+            return shown.toolkit == 0 && shown.program == 0;
+        }));
+        view.steps.push_back(Step{"the control is not on the screen", [this, where, asked, last] {
+                                      Point at;
+                                      if (!where(at))
+                                          return false;
+                                      *asked = tipQueries_.count();
+                                      movePointer(at.x, at.y);
+                                      *last = at;
+                                      return true;
+                                  }});
+        // A hand never jumps: a pixel on, the control sees the pointer move
+        // over it (the tool bar names its tool from a move).
+        view.steps.push_back(settle(milliseconds(80)));
+        view.steps.push_back(act("moving the pointer on", [last] { movePointer(last->x + 1, last->y); }));
+        view.steps.push_back(waitFor("the program's tip did not show", [] { return programTipShown(); }));
+        view.steps.push_back(waitFor("GTK never asked for a tip", [this, asked] { return tipQueries_.settledSince(*asked); }));
+        view.steps.push_back(act("counting the tips", [this] {
+            const zarn::test::ShownToolTips shown = zarn::test::shownToolTips();
+            if (shown.toolkit != 0 || shown.program != 1) {
+                note("FAIL " + views_.front().name + ": " + std::to_string(shown.toolkit) + " of GTK's tips and " +
+                     std::to_string(shown.program) + " of the program's on the screen");
+                ++failures_;
+            }
+        }));
+        view.steps.push_back(beforePicture(milliseconds(200)));
+        view.steps.push_back(picture(view.name));
+        view.steps.push_back(pointerAside());
+    }
+
+    void planToolTips()
+    {
+        {
+            View view{"Tool tips > a tool-bar button", {}};
+            restForTip(view, [this](Point& at) {
+                wxAuiToolBar* tools = frame_->toolBar();
+                if (tools == nullptr || !tools->IsShownOnScreen())
+                    return false;
+                for (size_t index = 0; index < tools->GetToolCount(); ++index) {
+                    wxAuiToolBarItem* tool = tools->FindToolByIndex(int(index));
+                    if (tool->GetKind() != wxITEM_NORMAL || tool->GetShortHelp().empty() ||
+                        !tools->GetToolEnabled(tool->GetId()))
+                        continue;
+                    const wxRect r = tools->GetToolRect(tool->GetId());
+                    const wxPoint p = tools->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+                    at = Point{p.x, p.y};
+                    return true;
+                }
+                return false;
+            });
+            views_.push_back(std::move(view));
+        }
+        {
+            View view{"Tool tips > the status bar's check field", {}};
+            restForTip(view, [this](Point& at) {
+                vantic::frame::StatusBar* bar = frame_->statusBar();
+                return bar != nullptr && windowCentre(bar->setupCheckPanel(), at);
+            });
+            views_.push_back(std::move(view));
+        }
+        {
+            View view{"Tool tips > a screen tile", {}};
+            view.steps.push_back(act("showing the Screens page", [this] { configureTab().showPageByKey(u"screens"); }));
+            restForTip(view, [this](Point& at) {
+                auto* tab = dynamic_cast<vantic::design::ScreensTab*>(configureTab().currentPage());
+                ScreenLibraryPanel* panel = tab != nullptr ? tab->libraryPanel() : nullptr;
+                if (panel == nullptr || !panel->IsShownOnScreen() || panel->model().rowCount(zarn::ModelIndex::invalid()) == 0)
+                    return false;
+                const wxRect cell = panel->grid().cellRect(0, 0);
+                const wxPoint p =
+                    panel->grid().viewport()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+                at = Point{p.x, p.y};
+                return true;
+            });
+            views_.push_back(std::move(view));
+        }
+        {
+            View view{"Tool tips > the page strip", {}};
+            restForTip(view, [this](Point& at) { return rowPoint(configureTab().sidebar()->list(), 1, at); });
+            views_.push_back(std::move(view));
+        }
+        // A channel added to a new setup shows the editor with its conversion types.
+        constexpr uint16_t kLoggerDisplay = 8;
+        auto channels = [this] { return dynamic_cast<vantic::channeltab::ChannelsTab*>(configureTab().currentPage()); };
+        planOtherSetup("Tool tips > the conversion types", kLoggerDisplay, u"channels",
+                       [](wxWindow& page) { return dynamic_cast<vantic::channeltab::ChannelsTab*>(&page) != nullptr; },
+                       [this, channels](View& view) {
+                           restAndClick(view, "the list's + is not on the screen", [channels](Point& at) {
+                               auto* tab = channels();
+                               auto* list = tab != nullptr ? tab->channelList() : nullptr;
+                               return list != nullptr && list->addButton()->IsEnabled() &&
+                                      windowCentre(list->addButton(), at);
+                           });
+                           restForTip(view, [channels](Point& at) {
+                               auto* tab = channels();
+                               auto* editor = tab != nullptr ? tab->channelEditor() : nullptr;
+                               if (editor == nullptr || editor->typeSelector() == nullptr)
+                                   return false;
+                               for (const auto& [type, radio] : editor->typeSelector()->types())
+                                   if (!radio->GetToolTipText().empty() && windowCentre(radio, at))
+                                       return true;
+                               return false;
+                           });
+                       });
+        {
+            View view{"Tool tips > the favourites", {}};
+            auto file = [this] { return bar().GetMenu(0); };
+            openMenu(view, 0);
+            view.steps.push_back(clickItem([file]() -> wxMenuItem* {
+                for (size_t at = 0; at < file()->GetMenuItemCount(); ++at) {
+                    wxMenuItem* item = file()->FindItemByPosition(at);
+                    if (utf8(item->GetItemLabelText()).rfind("Open Setup", 0) == 0)
+                        return item;
+                }
+                return file()->FindItemByPosition(0);
+            }));
+            view.steps.push_back(waitFor("no dialog opened", [this] { return openDialog() != nullptr; }));
+            restForTip(view, [this](Point& at) {
+                GtkWindow* window = innermostDialog();
+                auto* dialog = window != nullptr ? dynamic_cast<vantic::files::BrowseSetupDialog*>(wxWindowOf(window)) : nullptr;
+                return dialog != nullptr && dialog->toolBar() != nullptr &&
+                       windowCentre(dialog->toolBar()->favouritesCombo(), at);
+            });
+            view.steps.push_back(cancelDialogs());
+            view.steps.push_back(settle(milliseconds(200)));
+            views_.push_back(std::move(view));
+        }
+    }
+
     // --- the whole walk ---
 
     void plan()
@@ -1119,6 +1419,8 @@ private:
             menuViews_.clear();
         }));
         views_.push_back(std::move(first));
+        planTheme();
+        planToolTips();
         planPages();
         planLeds();
         planOtherSetups();
@@ -1174,6 +1476,8 @@ private:
     }
 
     AppMainFrame* frame_;
+    // GTK's questions for a tip, while the walk runs.
+    zarn::test::ToolkitTipQueries tipQueries_;
     std::ofstream report_;
     std::string pictures_;
     std::deque<View> views_;

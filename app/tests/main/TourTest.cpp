@@ -11,6 +11,8 @@
 // must show its controls whole, and no scroll bar of the tab stand over what it scrolls.
 // With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
+//
+// Walks of a part (VANTIC_TOUR_ONLY): the tool tips of six controls.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -53,9 +56,10 @@ std::string fileText(const fs::path& path)
     return text.str();
 }
 
-// The program's environment as a desktop gives it, in the private home.
+// The program's environment as a desktop gives it, in the private home;
+// extra ("NAME=value") replaces what the test's own environment says.
 std::vector<std::string> tourEnvironment(const fs::path& home, const fs::path& report, const std::string& pictures,
-                                         const std::string& size)
+                                         const std::string& size, const std::vector<std::string>& extra)
 {
     std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
                                        "VANTIC_TOUR_REPORT=" + report.native()};
@@ -63,14 +67,105 @@ std::vector<std::string> tourEnvironment(const fs::path& home, const fs::path& r
         variables.push_back("VANTIC_TOUR_SIZE=" + size);
     if (!pictures.empty())
         variables.push_back("VANTIC_TOUR_PICTURES=" + pictures);
+    const auto given = [&extra](std::string_view name) {
+        return std::any_of(extra.begin(), extra.end(),
+                           [name](const std::string& variable) { return variable.starts_with(std::string(name) + "="); });
+    };
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
         const auto name = variable.substr(0, variable.find('='));
         if (name != "HOME" && name != "NO_AT_BRIDGE" && name != "GSETTINGS_BACKEND" && !name.starts_with("VANTIC_TOUR") &&
-            !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA"))
+            !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA") &&
+            !given(name))
             variables.emplace_back(variable);
     }
+    variables.insert(variables.end(), extra.begin(), extra.end());
     return variables;
+}
+
+// What a walk left: how the program ended, its report and its output.
+struct TourRun {
+    bool ended = false;
+    int status = 0;
+    std::string walk;
+    // The report and the program's output, for a failure's message.
+    std::string said;
+    fs::path appFolder;
+};
+
+// Walks the program started with the demo setup in the theme; caseFolder
+// names the case's pictures folder, extra adds to the environment.
+TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, const std::string& theme,
+                const std::string& size, const std::vector<std::string>& extra)
+{
+    TourRun run;
+    const fs::path home = scratch.dir() / "home";
+    run.appFolder = home / ".config/ZARN/VanticStudio";
+    fs::create_directories(run.appFolder);
+    {
+        zarn::ThemeSettings store(zarn::fromUtf8((run.appFolder / "theme.xml").native()));
+        store->setValueForKey(zarn::kThemeDarkKey, zarn::Variant(theme == "dark"));
+    }
+    // A track in the user's tracks folder, for Tools > Track Database... to list.
+    const fs::path tracks = home / ".local/share/ZARN/VanticStudio/Tracks";
+    fs::create_directories(tracks);
+    fs::copy_file(VANTIC_TOUR_TRACK, tracks / fs::path(VANTIC_TOUR_TRACK).filename());
+    const fs::path setup = scratch.dir() / "design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup);
+    std::string pictures;
+    if (const char* folder = std::getenv("VANTIC_TOUR_PICTURES"); folder != nullptr && *folder != '\0') {
+        pictures = (fs::path(folder) / caseFolder).native();
+        fs::remove_all(pictures);
+        fs::create_directories(pictures);
+    }
+    const fs::path report = scratch.dir() / "tour-report.txt";
+    const fs::path output = scratch.dir() / "program-output.txt";
+
+    std::vector<std::string> variables = tourEnvironment(home, report, pictures, size, extra);
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = VANTIC_STUDIO_TOUR;
+    std::string argument = setup.native();
+    std::vector<char*> argv{program.data(), argument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        run.said = "posix_spawn " + program + ": " + std::strerror(error);
+        return run;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kTourDeadline;
+    while (!run.ended && std::chrono::steady_clock::now() < deadline) {
+        run.ended = ::waitpid(pid, &run.status, WNOHANG) == pid;
+        if (!run.ended)
+            std::this_thread::sleep_for(100ms);
+    }
+    if (!run.ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
+    }
+    run.walk = fileText(report);
+    run.said = "\nthe tour's report:\n" + run.walk + "\nthe program's output:\n" + fileText(output);
+    return run;
+}
+
+// The program ended by its own File > Exit, with code 0, its walk whole and
+// without a failed view.
+void expectWalkedWhole(const TourRun& run)
+{
+    ASSERT_TRUE(run.ended) << "the program did not end within the tour's time" << run.said;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "the program did not end with code 0 (status " << run.status << ")" << run.said;
+    EXPECT_EQ(run.walk.find("FAIL"), std::string::npos) << run.said;
+    EXPECT_NE(run.walk.find("\nDONE\n"), std::string::npos) << "the walk did not reach its end" << run.said;
 }
 
 struct TourCase {
@@ -117,65 +212,10 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     const std::string size = GetParam().size;
     const std::string caseFolder = size.empty() ? theme : theme + "-" + size;
     zarn::test::TempDir scratch("vantic-tour-" + caseFolder);
-    const fs::path home = scratch.dir() / "home";
-    const fs::path appFolder = home / ".config/ZARN/VanticStudio";
-    fs::create_directories(appFolder);
-    {
-        zarn::ThemeSettings store(zarn::fromUtf8((appFolder / "theme.xml").native()));
-        store->setValueForKey(zarn::kThemeDarkKey, zarn::Variant(theme == "dark"));
-    }
-    // A track in the user's tracks folder, for Tools > Track Database... to list.
-    const fs::path tracks = home / ".local/share/ZARN/VanticStudio/Tracks";
-    fs::create_directories(tracks);
-    fs::copy_file(VANTIC_TOUR_TRACK, tracks / fs::path(VANTIC_TOUR_TRACK).filename());
-    const fs::path setup = scratch.dir() / "design-demo.zvs";
-    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup);
-    std::string pictures;
-    if (const char* folder = std::getenv("VANTIC_TOUR_PICTURES"); folder != nullptr && *folder != '\0') {
-        pictures = (fs::path(folder) / caseFolder).native();
-        fs::remove_all(pictures);
-        fs::create_directories(pictures);
-    }
-    const fs::path report = scratch.dir() / "tour-report.txt";
-    const fs::path output = scratch.dir() / "program-output.txt";
-
-    std::vector<std::string> variables = tourEnvironment(home, report, pictures, size);
-    std::vector<char*> envp;
-    for (auto& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string program = VANTIC_STUDIO_TOUR;
-    std::string argument = setup.native();
-    std::vector<char*> argv{program.data(), argument.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(error, 0) << "posix_spawn " << program << ": " << std::strerror(error);
-
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kTourDeadline;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(100ms);
-    }
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    const std::string walk = fileText(report);
-    const std::string said = "\nthe tour's report:\n" + walk + "\nthe program's output:\n" + fileText(output);
-    ASSERT_TRUE(ended) << "the program did not end within the tour's time" << said;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the program did not end with code 0 (status " << status << ")" << said;
-    EXPECT_EQ(walk.find("FAIL"), std::string::npos) << said;
-    EXPECT_NE(walk.find("\nDONE\n"), std::string::npos) << "the walk did not reach its end" << said;
+    const TourRun run = runTour(scratch, caseFolder, theme, size, {});
+    expectWalkedWhole(run);
+    if (!run.ended)
+        return;
     // The views every run has, whatever the menus hold.
     for (const char* view : {"PASS Main window\n", "PASS File\n", "PASS Help\n", "PASS File > Upload To Display\n",
                              "PASS File > Open Setup...\n", "PASS Help > About...\n", "PASS Configure tab > Design\n",
@@ -183,14 +223,27 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
                              "PASS Events tab > an action's effects\n", "PASS Logger tab\n",
                              "PASS Screen > Import Screen\n", "PASS Tools > Track Database...\n",
                              "PASS Design tab > a gauge being dragged\n"})
-        EXPECT_NE(walk.find(view), std::string::npos) << view << said;
+        EXPECT_NE(run.walk.find(view), std::string::npos) << view << run.said;
 
     bool logWritten = false;
-    for (const auto& entry : fs::directory_iterator(appFolder / "log"))
+    for (const auto& entry : fs::directory_iterator(run.appFolder / "log"))
         logWritten = logWritten || (entry.path().extension() == ".log" && fs::file_size(entry.path()) > 0);
-    EXPECT_TRUE(logWritten) << "no written log in " << (appFolder / "log");
-    for (const auto& entry : fs::directory_iterator(appFolder))
+    EXPECT_TRUE(logWritten) << "no written log in " << (run.appFolder / "log");
+    for (const auto& entry : fs::directory_iterator(run.appFolder))
         EXPECT_NE(entry.path().extension(), ".lock") << "the instance lock was left: " << entry.path();
+}
+
+// Resting the pointer on a control of the program as it started shows one
+// tip, the program's own: GTK's beside it would stay after it goes.
+TEST(TourToolTipsTest, EachControlShowsTheProgramsTipAlone)
+{
+    zarn::test::TempDir scratch("vantic-tour-tool-tips");
+    const TourRun run = runTour(scratch, "tool-tips", "light", "", {"VANTIC_TOUR_ONLY=Tool tips"});
+    expectWalkedWhole(run);
+    for (const char* control : {"a tool-bar button", "the status bar's check field", "a screen tile", "the page strip",
+                                "the conversion types", "the favourites"})
+        EXPECT_NE(run.walk.find(std::string("PASS Tool tips > ") + control + "\n"), std::string::npos)
+            << control << run.said;
 }
 
 std::string tourCaseName(const testing::TestParamInfo<TourCase>& info)
