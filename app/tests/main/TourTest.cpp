@@ -12,7 +12,8 @@
 // With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 //
-// Walks of a part (VANTIC_TOUR_ONLY): the tool tips of six controls.
+// Walks of a part (VANTIC_TOUR_ONLY): the tool tips of six controls, and the
+// Screens page's colours under a desktop that forces the other GTK theme.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -245,6 +246,32 @@ TEST(TourToolTipsTest, EachControlShowsTheProgramsTipAlone)
         EXPECT_NE(run.walk.find(std::string("PASS Tool tips > ") + control + "\n"), std::string::npos)
             << control << run.said;
 }
+
+// A desktop may force its GTK theme, dark or light, on every program: the
+// program started in its own theme draws that theme all the same.
+struct ForcedThemeCase {
+    const char* theme;
+    const char* desktop;
+};
+
+class TourForcedThemeTest : public testing::TestWithParam<ForcedThemeCase> {};
+
+TEST_P(TourForcedThemeTest, TheProgramsThemeReads)
+{
+    const std::string theme = GetParam().theme;
+    zarn::test::TempDir scratch("vantic-tour-forced-" + theme);
+    const TourRun run = runTour(scratch, theme + "-under-" + GetParam().desktop, theme, "",
+                                {"VANTIC_TOUR_ONLY=Theme", std::string("GTK_THEME=") + GetParam().desktop});
+    expectWalkedWhole(run);
+    EXPECT_NE(run.walk.find("PASS Theme > the Screens page reads in the " + theme + " theme\n"), std::string::npos)
+        << run.said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TourForcedThemeTest,
+                         testing::Values(ForcedThemeCase{"light", "Adwaita:dark"}, ForcedThemeCase{"dark", "Adwaita"}),
+                         [](const testing::TestParamInfo<ForcedThemeCase>& info) {
+                             return std::string(info.param.theme) + "Program";
+                         });
 
 std::string tourCaseName(const testing::TestParamInfo<TourCase>& info)
 {

@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopAppearance.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -81,16 +80,21 @@ GtkSettings* gtkSettings()
     return gdk_screen_get_default() != nullptr ? gtk_settings_get_default() : nullptr;
 }
 
+// Just over the theme GTK loads (at the settings' priority), under the
+// program's own CSS and the user's.
+constexpr guint kVariantPriority = GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1;
+
 class GtkDesktopAppearance final : public DesktopAppearance {
 public:
     explicit GtkDesktopAppearance(GtkDesktopOptions options) : options_(std::move(options))
     {
-        if (const char* forced = g_getenv("GTK_THEME"))
+        // GTK takes an empty GTK_THEME as none.
+        if (const char* forced = g_getenv("GTK_THEME"); forced != nullptr && *forced != '\0')
             desktopForcedTheme_ = forced;
     }
     ~GtkDesktopAppearance() override
     {
-        // The screen keeps the provider: windows keep their background.
+        // The screen keeps the providers: windows keep their background and variant.
         if (provider_ != nullptr)
             g_object_unref(provider_);
     }
@@ -106,10 +110,8 @@ public:
         gchar* themeName = nullptr;
         g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &themeName,
                      nullptr);
-        // The desktop's own choice: the program may have changed GTK_THEME since.
-        const char* forced = desktopForcedTheme_.has_value() ? desktopForcedTheme_->c_str() : nullptr;
         const bool dark = preferDark || (themeName != nullptr && isDarkThemeName(themeName)) ||
-                          (forced != nullptr && isDarkThemeName(forced));
+                          (desktopForcedTheme_.has_value() && isDarkThemeName(*desktopForcedTheme_));
         g_free(themeName);
         return dark;
     }
@@ -117,19 +119,46 @@ public:
     bool useDarkVariant(bool dark) override
     {
         GtkSettings* settings = gtkSettings();
-        if (settings == nullptr)
+        GdkScreen* screen = gdk_screen_get_default();
+        if (settings == nullptr || screen == nullptr)
             return false;
-        // A theme forced through GTK_THEME outranks the settings below: its
-        // variant is set to the program's, or the menu bar keeps the desktop's.
-        if (const char* forced = g_getenv("GTK_THEME"); forced != nullptr && *forced != '\0')
-            g_setenv("GTK_THEME", forcedThemeWithVariant(forced, dark).c_str(), TRUE);
-        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
-        // wxWidgets keeps the theme's colours until the theme name changes:
-        // announcing the same name again makes it read them afresh.
-        gchar* themeName = nullptr;
-        g_object_get(settings, "gtk-theme-name", &themeName, nullptr);
-        g_object_set(settings, "gtk-theme-name", themeName, nullptr);
-        g_free(themeName);
+        bool changed = false;
+        gboolean preferDark = FALSE;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
+        if ((preferDark != FALSE) != dark) {
+            g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+            changed = true;
+        }
+        // A theme forced through GTK_THEME outranks that setting, and a dark
+        // theme by name has no light variant to prefer: the same theme in the
+        // program's variant then goes over it. The environment stays as the
+        // desktop gave it, for the threads that read it and the programs
+        // started from here.
+        const std::string loaded = loadedTheme(settings);
+        GtkCssProvider* variant = nullptr;
+        if (isDarkThemeName(loaded) != dark) {
+            const std::string wanted = themeWithVariant(loaded, dark);
+            const size_t colon = wanted.find(':');
+            variant = gtk_css_provider_get_named(wanted.substr(0, colon).c_str(),
+                                                 colon == std::string::npos ? nullptr : wanted.c_str() + colon + 1);
+        }
+        if (variant != variantProvider_) {
+            // GTK keeps the named themes it loaded: none is released here.
+            if (variantProvider_ != nullptr)
+                gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(variantProvider_));
+            variantProvider_ = variant;
+            if (variant != nullptr)
+                gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(variant), kVariantPriority);
+            changed = true;
+        }
+        if (changed) {
+            // wxWidgets keeps the theme's colours until the theme name
+            // changes: announcing the same name again makes it read them afresh.
+            gchar* themeName = nullptr;
+            g_object_get(settings, "gtk-theme-name", &themeName, nullptr);
+            g_object_set(settings, "gtk-theme-name", themeName, nullptr);
+            g_free(themeName);
+        }
         return true;
     }
 
@@ -149,9 +178,26 @@ public:
     }
 
 private:
+    // The theme GTK itself loads, as "name" or "name:variant".
+    std::string loadedTheme(GtkSettings* settings) const
+    {
+        if (desktopForcedTheme_.has_value())
+            return *desktopForcedTheme_;
+        gchar* themeName = nullptr;
+        gboolean preferDark = FALSE;
+        g_object_get(settings, "gtk-theme-name", &themeName, "gtk-application-prefer-dark-theme", &preferDark,
+                     nullptr);
+        std::string theme = themeName != nullptr && *themeName != '\0' ? themeName : "Adwaita";
+        g_free(themeName);
+        if (preferDark)
+            theme += ":dark";
+        return theme;
+    }
+
     std::optional<std::string> desktopForcedTheme_;
     GtkDesktopOptions options_;
     GtkCssProvider* provider_ = nullptr;
+    GtkCssProvider* variantProvider_ = nullptr;
 };
 
 } // namespace
@@ -173,9 +219,9 @@ std::optional<bool> darkFromColorScheme(uint32_t value)
     }
 }
 
-std::string forcedThemeWithVariant(std::string_view forced, bool dark)
+std::string themeWithVariant(std::string_view theme, bool dark)
 {
-    std::string_view name = forced.substr(0, forced.find(':'));
+    std::string_view name = theme.substr(0, theme.find(':'));
     if (isDarkThemeName(name))
         name.remove_suffix(5);
     std::string text(name);

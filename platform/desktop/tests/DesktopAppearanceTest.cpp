@@ -39,7 +39,7 @@ TEST(DesktopAppearance, WindowBackgroundCss)
               "window.background, dialog.background { background-color: rgba(10, 20, 30, 0.000); }\n" + separators);
 }
 
-TEST(DesktopAppearance, ForcedThemeTakesTheProgramsVariant)
+TEST(DesktopAppearance, ThemeTakesTheProgramsVariant)
 {
     const struct {
         const char* forced;
@@ -52,7 +52,7 @@ TEST(DesktopAppearance, ForcedThemeTakesTheProgramsVariant)
         {"HighContrast", true, "HighContrast:dark"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(forcedThemeWithVariant(c.forced, c.dark), c.result) << c.forced << (c.dark ? " dark" : " light");
+        EXPECT_EQ(themeWithVariant(c.forced, c.dark), c.result) << c.forced << (c.dark ? " dark" : " light");
 }
 
 // GTK on the test's X server, with the portal left out unless a test runs one.
@@ -108,7 +108,9 @@ TEST_F(GtkDesktop, ReadsThemeNameAndDarkVariant)
 
 // A desktop that forces its theme through GTK_THEME still gets the
 // program's variant: the menu bar's titles are drawn dark on light in the
-// light theme and light on dark in the dark one.
+// light theme and light on dark in the dark one. The environment stays as
+// the desktop gave it: other threads read it, and the programs started from
+// here get the desktop's theme.
 TEST_F(GtkDesktop, AThemeForcedByTheDesktopTakesTheProgramsVariant)
 {
     const auto titleLightness = [] {
@@ -130,10 +132,10 @@ TEST_F(GtkDesktop, AThemeForcedByTheDesktopTakesTheProgramsVariant)
         EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(isDarkThemeName(desktopTheme))) << desktopTheme;
         ASSERT_TRUE(desktop->useDarkVariant(true));
         EXPECT_GT(titleLightness(), 0.6) << desktopTheme << ", program dark";
-        EXPECT_STREQ(g_getenv("GTK_THEME"), "Adwaita:dark");
+        EXPECT_STREQ(g_getenv("GTK_THEME"), desktopTheme);
         ASSERT_TRUE(desktop->useDarkVariant(false));
         EXPECT_LT(titleLightness(), 0.4) << desktopTheme << ", program light";
-        EXPECT_STREQ(g_getenv("GTK_THEME"), "Adwaita");
+        EXPECT_STREQ(g_getenv("GTK_THEME"), desktopTheme);
         // What the desktop chose is still what the program reports of it.
         EXPECT_EQ(desktop->prefersDark(), std::optional<bool>(isDarkThemeName(desktopTheme))) << desktopTheme;
     }

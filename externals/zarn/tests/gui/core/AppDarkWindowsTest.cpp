@@ -37,12 +37,15 @@ protected:
     std::shared_ptr<FakeDesktopAppearance> desktop_;
 };
 
-TEST_F(AppDarkWindowsTest, LightThemeLeavesTheDesktopAlone)
+// A desktop may force its dark theme on every program: the light theme asks
+// for the light variant, once, and leaves the windows' background alone.
+TEST_F(AppDarkWindowsTest, LightThemeAsksForTheLightVariantOnce)
 {
     app_->setDarkTheme(0);
     app_->applyDarkWindowClasses();
+    app_->applyDarkWindowClasses();
     EXPECT_EQ(desktop_->questions, 0);
-    EXPECT_TRUE(desktop_->variants.empty());
+    EXPECT_EQ(desktop_->variants, std::vector<bool>{false});
     EXPECT_TRUE(desktop_->backgrounds.empty());
 }
 

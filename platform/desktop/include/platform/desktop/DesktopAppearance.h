@@ -36,9 +36,9 @@ bool isDarkThemeName(std::string_view name);
 // separators a line that shows on it.
 std::string windowBackgroundCss(const Rgba& colour);
 
-// A GTK_THEME text ("name" or "name:variant") given the dark variant or
-// none; a name that is itself a dark theme ("Adwaita-dark") loses its suffix
-// for the light one.
-std::string forcedThemeWithVariant(std::string_view forced, bool dark);
+// A theme as GTK_THEME names it ("name" or "name:variant") given the dark
+// variant or none; a name that is itself a dark theme ("Adwaita-dark") loses
+// its suffix for the light one.
+std::string themeWithVariant(std::string_view theme, bool dark);
 
 } // namespace zarn

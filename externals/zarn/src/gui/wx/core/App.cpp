@@ -367,9 +367,17 @@ void App::setDesktopAppearance(std::shared_ptr<DesktopAppearance> desktop)
 
 void App::applyDarkWindowClasses()
 {
-    if (darkTheme() == 0 || darkWindowsApplied_)
+    if (windowThemeApplied_)
         return;
+    windowThemeApplied_ = true;
     DesktopAppearance& desktop = desktopAppearance();
+    if (darkTheme() == 0) {
+        // A desktop may force a dark theme on every program (GTK_THEME): the
+        // light theme's colours would not read on its windows.
+        if (desktop.useDarkVariant(false))
+            systemColoursChanged().emit();
+        return;
+    }
     // A desktop that prefers dark draws our windows dark already.
     const bool desktopDark = desktop.prefersDark() == true;
     const bool switched = desktopDark || desktop.useDarkVariant(true);
@@ -383,9 +391,10 @@ void App::applyDarkWindowClasses()
         if (switched && !desktopDark)
             desktop.useDarkVariant(false);
         setDarkTheme(0);
-        return;
     }
-    darkWindowsApplied_ = true;
+    // Colours already taken from the theme (the settings' own) follow the variant.
+    if (switched && !desktopDark)
+        systemColoursChanged().emit();
 }
 
 void App::restart()

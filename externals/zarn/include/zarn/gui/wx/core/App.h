@@ -80,12 +80,13 @@ public:
     const String& storedVersion() const noexcept { return storedVersion_; }
     const String& runningVersion() const noexcept { return runningVersion_; }
 
-    // Dark theme only, once, at start-up before the main window: GTK draws
-    // this program's windows in its theme's dark variant (unless the desktop
+    // Once, at start-up before the main window. Dark theme: GTK draws this
+    // program's windows in its theme's dark variant (unless the desktop
     // prefers dark already), and windows made afterwards erase in the button
     // face colour (system colour 15). When the toolkit cannot do that, the
     // dark theme is turned off for this run, so that isDarkTheme() answers
-    // what the windows show.
+    // what the windows show. Light theme: GTK draws the light variant, also
+    // of a dark theme the desktop forces on every program.
     void applyDarkWindowClasses();
     // The desktop that applyDarkWindowClasses asks: the installed platform's
     // (see AppPlatform.h) unless another was set.
@@ -133,7 +134,7 @@ private:
     String runningVersion_;
     bool startedAsServer_ = false;
     std::shared_ptr<DesktopAppearance> desktop_;
-    bool darkWindowsApplied_ = false;
+    bool windowThemeApplied_ = false;
     // The program has one App; a short-lived second one (tests) hands the
     // process pointer back when it goes.
     App* previous_ = nullptr;
