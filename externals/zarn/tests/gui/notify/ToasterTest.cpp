@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "zarn/gui/wx/button/Button.h"
@@ -220,7 +223,7 @@ TEST_F(ToasterTitleTest, TheTitleReadsOnTheBackgroundInBothThemes)
         setSystemColourOverride(SystemColour::Window, theme.window);
         wxFrame anchor(nullptr, wxID_ANY, wxS("anchor"));
         auto* toaster = new SimpleToaster(&anchor);
-        EXPECT_GE(contrastRatio(toaster->titleColour(), toaster->backgroundColourTop()), 3.0)
+        EXPECT_GE(contrastRatio(toaster->titleColour(), toaster->backgroundColourTop()), 4.5)
             << "title " << toaster->titleColour().GetAsString(wxC2S_HTML_SYNTAX) << " on "
             << toaster->backgroundColourTop().GetAsString(wxC2S_HTML_SYNTAX);
         toaster->Destroy();
@@ -230,8 +233,50 @@ TEST_F(ToasterTitleTest, TheTitleReadsOnTheBackgroundInBothThemes)
     // Kept where it already reads; mixed towards the text colour where not.
     EXPECT_EQ(readableOn(wxColour(0, 102, 204), *wxWHITE), wxColour(0, 102, 204));
     const wxColour mixed = readableOn(wxColour(0, 70, 127), wxColour(30, 30, 30));
-    EXPECT_GE(contrastRatio(mixed, wxColour(30, 30, 30)), 3.0);
+    EXPECT_GE(contrastRatio(mixed, wxColour(30, 30, 30)), 4.5);
     EXPECT_GT(mixed.Blue(), 127);
+}
+
+// The full-screen notice's title as drawn, in both themes: the pixel of its
+// text that stands out most from the notice's background reads at 4.5:1.
+TEST_F(ToasterTitleTest, TheDrawnTitleReadsOnTheBackgroundInBothThemes)
+{
+    const struct {
+        const char* name;
+        Rgba highlight;
+        Rgba window;
+    } themes[] = {{"dark", Rgba{0x15, 0x53, 0x9e, 255}, Rgba{0x25, 0x25, 0x26, 255}},
+                  {"light", Rgba{0x35, 0x84, 0xe4, 255}, Rgba{0xff, 0xff, 0xff, 255}}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        setSystemColourOverride(SystemColour::Highlight, theme.highlight);
+        setSystemColourOverride(SystemColour::Window, theme.window);
+        wxFrame anchor(nullptr, wxID_ANY, wxS("anchor"));
+        auto* toaster = new SimpleToaster(&anchor);
+        toaster->setText(String(u"Fullscreen Mode"), String(u"Press 'F11' to exit full screen mode."));
+        toaster->layout();
+        wxBitmap bitmap(toaster->GetSize());
+        {
+            wxMemoryDC dc(bitmap);
+            toaster->paint(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        const wxColour background(theme.window.red, theme.window.green, theme.window.blue);
+        // The title's line, left of the close button.
+        const wxPoint at = toaster->titlePosition();
+        const int right = toaster->GetClientSize().x - scaleSizeByDpi(toaster, wxSize(32, 20)).x - 1;
+        const int bottom = toaster->messagePosition().y;
+        double best = 0;
+        for (int y = at.y; y < bottom; ++y)
+            for (int x = at.x; x < right; ++x)
+                best = std::max(best, contrastRatio(wxColour(image.GetRed(x, y), image.GetGreen(x, y),
+                                                             image.GetBlue(x, y)),
+                                                    background));
+        EXPECT_GE(best, 4.5) << "title " << toaster->titleColour().GetAsString(wxC2S_HTML_SYNTAX);
+        toaster->Destroy();
+    }
+    setSystemColourOverride(SystemColour::Highlight, Rgba{0, 0, 0, 0});
+    setSystemColourOverride(SystemColour::Window, Rgba{0, 0, 0, 0});
 }
 
 TEST_F(ToasterTest, MovingTheAnchorKeepsTheToasterInItsCorner)

@@ -259,7 +259,7 @@ double contrastRatio(const wxColour& a, const wxColour& b)
 
 wxColour readableOn(const wxColour& colour, const wxColour& background)
 {
-    constexpr double kReadable = 3.0;
+    constexpr double kReadable = 4.5;
     if (!colour.IsOk() || !background.IsOk() || contrastRatio(colour, background) >= kReadable)
         return colour;
     const wxColour text = contrastingTextColour(background);

@@ -274,9 +274,11 @@ SimpleToaster::SimpleToaster(wxWindow* anchor, const TimerClock& clock) : Abstra
 
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     messageFont_ = GetFont();
-    titleFont_ = wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_LIGHT, false, wxS("Segoe UI"));
+    // A light weight's strokes are too thin to reach their colour: the
+    // title, which must read, takes the normal one.
+    titleFont_ = wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxS("Segoe UI"));
     if (!titleFont_.IsOk())
-        titleFont_ = wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_LIGHT, false,
+        titleFont_ = wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                             wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName());
     if (!titleFont_.IsOk()) {
         titleFont_ = GetFont();

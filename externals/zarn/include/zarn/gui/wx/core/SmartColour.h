@@ -84,8 +84,9 @@ wxColour systemColour(SystemColour colour);
 wxColour blendColour(const wxColour& a, const wxColour& b, double fraction);
 // Black on light colours, white on dark ones.
 wxColour contrastingTextColour(const wxColour& background);
-// The colour itself when it reads on the background (a contrast of at least
-// 3:1), else the nearest mix of it with the background's text colour that does.
+// The colour itself when it reads on the background as text does (a
+// contrast of at least 4.5:1), else the nearest mix of it with the
+// background's text colour that does.
 wxColour readableOn(const wxColour& colour, const wxColour& background);
 // The contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrastRatio(const wxColour& a, const wxColour& b);
