@@ -7,8 +7,8 @@
 
 #include "qmr/legacy/LegacyMath.h"
 #include "qmr/setupmaths/SetupMaths.h"
-#include "SetupMathsTestKit.h"
-#include "../program/MathSeriesLog.h"
+#include "../setupmaths/SetupMathsTestKit.h"
+#include "MathSeriesLog.h"
 
 #include <gtest/gtest.h>
 
