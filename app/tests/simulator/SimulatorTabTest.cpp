@@ -1,8 +1,9 @@
-// The Simulator page in a window against the stand-in host program: the
-// firmware choice, Start, Stop and a restart, the "Setup Changed" notice shown
-// once, the hidden menu behind the Home key, the start-up delay's bounds, the
-// CAN rates and binding errors, the beacon, pictures in both themes, and at
-// a small size the view's scroll bars along its edges and the list's titles.
+// The Simulator page in a window against simulator_fake_host, a host program
+// that plays the script a test gives it: the firmware choice, Start, Stop and
+// a restart, the "Setup Changed" notice shown once, the hidden menu behind the
+// Home key, the start-up delay's bounds, the CAN rates and binding errors, the
+// beacon, pictures in both themes, and at a small size the view's scroll bars
+// along its edges and the list's titles.
 
 #include "SetupTabTestSupport.h"
 
@@ -227,7 +228,7 @@ protected:
             gw::NotificationController::instance().setMainWindow(frame_);
         SimulatorTab::setStartupDelay(0);
         simulator::SimCanBridge::clearLastBindings();
-        // The host is the stand-in, named by the override file beside the "program".
+        // The host is the scripted one, named by the override file beside the "program".
         folder_.put("program/simulator.override.xml",
                     std::string("<simulator><host>") + SIMULATOR_FAKE_HOST + "</host></simulator>");
         setup_ = newSetup(setuptab_test::kPlainDisplay);
@@ -245,7 +246,7 @@ protected:
         simulator::SimCanBridge::clearLastBindings();
     }
 
-    // A firmware plug-in for the display: its file is the stand-in host's
+    // A firmware plug-in for the display: its file is the scripted host's
     // script, whose display shows frames of the given size.
     void addPlugin(const std::string& file, std::vector<std::string> lines = {}, wxSize frame = wxSize(64, 48))
     {

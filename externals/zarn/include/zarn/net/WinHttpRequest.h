@@ -149,7 +149,7 @@ class SessionWorker;
 // The session: the worker thread on which its requests run.
 class Session : public HandleBase {
 public:
-    // Throws zarn::WinApiException "Could not create WinHTTP session".
+    // Throws zarn::WinApiException "Could not start the network client".
     Session();
     Session(Session&&) noexcept = default;
     Session& operator=(Session&&) noexcept = default;
@@ -161,7 +161,8 @@ public:
 // The target of a request: scheme, host and port.
 class Connection : public HandleBase {
 public:
-    // Throws zarn::WinApiException "Could not open WinHTTP connection on %0:%1".
+    // Throws zarn::WinApiException "Could not open a connection to %0:%1" for a
+    // closed session or an empty host.
     Connection(const Session& session, const std::string& host, uint16_t port, bool https);
     Connection(Connection&&) noexcept = default;
     Connection& operator=(Connection&&) noexcept = default;
