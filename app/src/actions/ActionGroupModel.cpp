@@ -13,6 +13,7 @@
 #include "zarn/io/Archive.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
+#include "zarn/settings/Settings.h"
 
 using zarn::String;
 using zarn::gui::wx::Action;
@@ -250,6 +251,19 @@ bool ActionGroupModel::loadUserActions() { return load(userActionsPath()); }
 
 void ActionGroupModel::saveUserActions() { save(userActionsPath()); }
 
+String userActionsUnreadable()
+{
+    const String path = userActionsPath();
+    if (!zarn::pathExists(path))
+        return {};
+    try {
+        ActionSchemeFile::read(path);
+    } catch (const zarn::Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
 String ActionGroupModel::shownSchemeName() const
 {
     if (!schemeName_.empty())
@@ -290,12 +304,18 @@ void loadUserActionScheme(IActionTable& table)
         if (!model.loadUserActions())
             return;
     } catch (const zarn::Exception& e) {
-        // Nothing of a file that cannot be read is applied: the defaults stay.
-        throw zarn::Exception(
+        // Nothing of a file that cannot be read is applied: the defaults stay,
+        // and the user's bindings in it are copied aside before anything else
+        // may write the file.
+        const String path = userActionsPath();
+        String text =
             zarn::translate(u"Your keyboard shortcuts could not be read from \"%0\"; the default shortcuts are used.\n\n%1")
-                .arg(userActionsPath())
+                .arg(path)
                 .arg(e.message())
-                .str());
+                .str();
+        if (const String kept = zarn::Settings::keepUnreadableCopy(path); !kept.empty())
+            text += u"\n\n" + zarn::translate(u"The unreadable file was kept as \"%0\".").arg(kept).str();
+        throw zarn::Exception(text);
     }
     model.apply();
     zarn::gui::wx::ActionHandler::instance().refresh();

@@ -160,6 +160,9 @@ private:
 // The user's own assignment: "user_actions.zarnvsact" in the user's
 // application folder.
 zarn::String userActionsPath();
+// Why the user's file cannot be read; empty when it reads or is missing. The
+// program writes over no file it cannot read.
+zarn::String userActionsUnreadable();
 // "action_schemes" in the user's application folder, created when missing.
 zarn::String actionSchemesFolder();
 // The installed schemes of a folder (actionSchemesFolder() when empty), by file name.
@@ -167,6 +170,7 @@ std::vector<ActionScheme> listActionSchemes(const zarn::String& folder = {});
 
 // The start-up step: the user's file, when there is one, applied to the
 // table's actions and the bound menus and tools refreshed. A file that cannot
-// be read changes nothing and throws a text that names it and says that the
-// defaults are used.
+// be read changes nothing, is copied aside ("user_actions.zarnvsact.unreadable")
+// and throws a text that names it, says that the defaults are used and where
+// the copy is.
 void loadUserActionScheme(IActionTable& table);

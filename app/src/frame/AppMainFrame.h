@@ -235,6 +235,7 @@ public:
     void setupDefaultWorkspace();
     void onArchiveWarning(const zarn::String& text);
     // The user's shortcuts into "user_actions.zarnvsact"; a failure is told.
+    // False, the file left as it is, while that file cannot be read.
     bool saveUserActionScheme();
     // View > Full Screen: no tool bar, status bar, border or caption; the
     // menu bar stays and a notification tells the way back.

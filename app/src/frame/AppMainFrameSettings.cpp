@@ -86,6 +86,13 @@ bool AppMainFrame::saveUserActionScheme()
     // Nothing to keep for a user who never changed a shortcut.
     if (model.isDefault() && !zarn::pathExists(path))
         return true;
+    // A file the start could not read still holds the user's bindings (the
+    // start told where their copy is): it stays as it is.
+    if (const zarn::String why = userActionsUnreadable(); !why.empty()) {
+        zarn::logging::warning("AppMainFrame::saveUserActionScheme: \"", path,
+                               "\" cannot be read and is left as it is: ", why);
+        return false;
+    }
     try {
         model.saveUserActions();
         return true;

@@ -668,6 +668,55 @@ TEST_F(AppTerminationTest, DamagedThemeFileIsReported)
     EXPECT_EQ(zarn::test::readFile(appFolder() / "theme.xml.unreadable"), damaged);
 }
 
+struct DamagedShortcutsCase {
+    const char* name;
+    // The damaged file: a fixture of tests/data, else these bytes.
+    const char* fixture;
+    const char* text;
+};
+
+void PrintTo(const DamagedShortcutsCase& damagedCase, std::ostream* out)
+{
+    *out << damagedCase.name;
+}
+
+class AppDamagedShortcutsTest : public AppTerminationTest,
+                                public ::testing::WithParamInterface<DamagedShortcutsCase> {};
+
+// The user's keyboard shortcuts come from "user_actions.zarnvsact"; one that a
+// crash left cut short is told of over the main window with the place of its
+// copy, and the close leaves it as it was instead of writing the defaults over
+// the user's bindings.
+TEST_P(AppDamagedShortcutsTest, IsReportedKeptAsideAndLeftAlone)
+{
+    fs::create_directories(appFolder());
+    const fs::path shortcuts = appFolder() / "user_actions.zarnvsact";
+    const std::string damaged =
+        *GetParam().fixture ? zarn::test::readFile(fs::path(VANTIC_APP_TEST_DATA) / GetParam().fixture)
+                            : std::string(GetParam().text);
+    zarn::test::writeFile(shortcuts, damaged);
+
+    ProgramRun run(dir());
+    ASSERT_TRUE(run.waitForWindows(2)) << run.output();
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    EXPECT_EQ(zarn::test::readFile(shortcuts), damaged);
+    EXPECT_EQ(zarn::test::readFile(appFolder() / "user_actions.zarnvsact.unreadable"), damaged);
+    const std::string log = logs().back();
+    EXPECT_NE(log.find("Your keyboard shortcuts could not be read from \"" + shortcuts.native() +
+                       "\"; the default shortcuts are used."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The unreadable file was kept as \"" + shortcuts.native() + ".unreadable\"."),
+              std::string::npos)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppDamagedShortcutsTest,
+                         ::testing::Values(DamagedShortcutsCase{"CutInAnAction", "user_actions-cut-short.zarnvsact", ""},
+                                           DamagedShortcutsCase{"CutInTheDeclaration", "", "<?xml version=\"1.0\" enc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 namespace {
 
 // The lines' positions in the text, in order; npos for a line not found after the one before.
