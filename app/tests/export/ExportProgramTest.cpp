@@ -191,3 +191,29 @@ TEST_F(ExportProgramTest, UnsavedChangesArePromptedFirst)
     EXPECT_EQ(exportTestBytes(fixture_), before);
     dialog->Destroy();
 }
+
+// Export Locked Setup on a setup the export refuses (a gauge names a font the
+// setup does not hold) fails in its window and leaves the document's
+// modified state as it was: the file opened modified by its repairs, saved
+// it is unmodified, and stays so.
+TEST_F(ExportProgramTest, ARefusedLockedExportLeavesTheSetupUnmodified)
+{
+    const std::string gauges = (scratch_ / "gauges.vx34.zvs").string();
+    std::filesystem::copy_file(std::string(VANTIC_CHECK_FIXTURES_DIR) + "/gauges.vx34.zvs", gauges);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(gauges)));
+    EXPECT_TRUE(mainFrame_->setup()->isModified());
+    ASSERT_TRUE(mainFrame_->setup()->saveAs(exportTestText((scratch_ / "saved.vx34.zvs").string())));
+    ASSERT_FALSE(mainFrame_->setup()->isModified());
+    ui_.answer = exportTestText((scratch_ / "gauges.zvsp").string());
+    LockOptionsCatcher options([](vantic::exporting::LockedSetupOptionsDialog& dialog) { dialog.endDialog(wxID_OK); });
+    EXPECT_TRUE(trigger("actions/exportLockedSetup"));
+    EXPECT_EQ(options.asked, 1);
+    ExportSetupDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->finished(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
+    zarn::test::drainEvents();
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "gauges.zvsp"));
+    dialog->Destroy();
+}

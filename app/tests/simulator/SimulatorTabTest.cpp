@@ -359,6 +359,28 @@ TEST_F(SimulatorTabTest, WithoutTheHostProgramStartNamesIt)
     EXPECT_TRUE(tab_->startButton()->IsEnabled());
 }
 
+// A setup the export refuses (a gauge names a font the setup does not hold)
+// is told of, and the refused Start leaves the document's modified state as
+// it was. The file opens modified by the repairs its opening made; saved, it
+// is unmodified, and stays so.
+TEST_F(SimulatorTabTest, ARefusedStartLeavesTheSetupUnmodified)
+{
+    setup_ = SetupModel::create(zarn::fromUtf8(std::string(VANTIC_CHECK_FIXTURES_DIR) + "/gauges.vx34.zvs"));
+    EXPECT_TRUE(setup_->automaticFixesApplied());
+    EXPECT_TRUE(setup_->isModified());
+    ASSERT_TRUE(setup_->saveAs(folder_.at("gauges.vx34.zvs")));
+    ASSERT_FALSE(setup_->isModified());
+    addPlugin(zarn::toUtf8(setup_->displayTypeInfo().deviceModelCodes.at(0)) + ".1-0.so");
+    makeTab();
+    ASSERT_NE(tab_->firmwareSelector()->selectedEntry(), nullptr);
+    zarn::test::MessageBoxAnswers answers({wxID_OK});
+    ASSERT_TRUE(click(*tab_->startButton()));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() == 1; }));
+    EXPECT_EQ(answers.texts.at(0).rfind("Invalid embedded font reference 'DejaVu Sans'", 0), 0u) << answers.texts.at(0);
+    EXPECT_FALSE(tab_->isRunning());
+    EXPECT_FALSE(setup_->isModified());
+}
+
 TEST_F(SimulatorTabTest, StartShowsTheScreenStopEndsTheRunAndRestartRunsAgain)
 {
     addPlugin(displayName_ + ".1-0.VX24X.so");
@@ -857,3 +879,4 @@ TEST_F(SimulatorTabTest, AtASmallSizeTheViewsScrollBarsLieAlongItsEdgesAndTheLis
 }
 
 } // namespace
+
