@@ -7,7 +7,6 @@
 #include "automation/ComOptionsMap.h"
 #include "automation/ComVanticCANPorts.h"
 #include "automation/ScreenShot.h"
-#include "can/CanReceiveTab.h"
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureTab.h"
 #include "devices/controller/DriverController.h"
@@ -136,19 +135,6 @@ vantic::simtab::SimulatorTab& requireSimulatorTab(AppMainFrame& frame)
     if (vantic::simtab::SimulatorTab* simulator = tab.simulatorTab())
         return *simulator;
     fail(ErrorCode::Pointer, u"The main window has no simulator page.");
-}
-
-template <class T>
-T* findChild(wxWindow* root)
-{
-    if (!root)
-        return nullptr;
-    if (auto* hit = dynamic_cast<T*>(root))
-        return hit;
-    for (wxWindow* child : root->GetChildren())
-        if (T* hit = findChild<T>(child))
-            return hit;
-    return nullptr;
 }
 
 } // namespace
@@ -610,16 +596,10 @@ std::vector<pa::Arg> ComApplication::keyboard(const pa::Call& call)
 std::vector<pa::Arg> ComApplication::importCanDbc(const pa::Call& call)
 {
     AppMainFrame& main = requireMainFrame();
-    auto& tab = requireConfigureTab(main);
-    const zarn::String path = call.args.at(0).value.toString();
-    if (!tab.showPageByKey(u"can"))
-        fail(ErrorCode::Fail, u"The open setup has no CAN page.");
-    auto* receive = findChild<vantic::cantab::CanReceiveTab>(tab.currentPage());
-    if (!receive)
-        fail(ErrorCode::Fail, u"The open setup has no CAN page.");
-    receive->importDbc(path, false);
-    // A file that could not be read was reported through a suppressed box.
-    if (!msgbox::automationLastError().empty())
+    requireConfigureTab(main);
+    // What stopped the import (no CAN page, a file that cannot be read) was
+    // told through a suppressed box.
+    if (!main.importDbcFile(call.args.at(0).value.toString()) || !msgbox::automationLastError().empty())
         fail(ErrorCode::Fail);
     return {};
 }

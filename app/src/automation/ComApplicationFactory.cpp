@@ -33,7 +33,8 @@ class IpcObject : public pa::AutomationObject {
 public:
     const std::string& interfaceXml() const override
     {
-        static const std::string xml = "<interface name='ZarnVanticStudio.Ipc'>"
+        static const std::string xml = std::string("<interface name='") + kIpcInterface +
+                                       "'>"
                                        "<method name='Raise'/>"
                                        "<method name='OpenFile'><arg type='s' name='path' direction='in'/></method>"
                                        "</interface>";
@@ -47,12 +48,16 @@ public:
         frame->Show();
         frame->Iconize(false);
         frame->Raise();
-        if (call.member == "OpenFile") {
-            // The user sees this one: it opens after the caller has its answer.
+        if (call.member != "OpenFile") {
+            zarn::logging::info("IPC: Raise");
+        } else {
+            // The user sees this one: it opens after the caller has its
+            // answer, as a file named on the command line does.
             const zarn::String path = call.args.at(0).value.toString();
+            zarn::logging::info("IPC: OpenFile ", path);
             frame->CallAfter([path] {
                 if (AppMainFrame* main = theMainFrame())
-                    main->openSetupFile(path);
+                    main->openHandedFile(path);
             });
         }
         return {};

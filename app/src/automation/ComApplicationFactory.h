@@ -20,7 +20,9 @@ namespace vantic::automation {
 
 class ComApplication;
 
+// Raise and OpenFile for a second start of the program.
 inline constexpr char kIpcPath[] = "/ZarnVanticStudio/Ipc";
+inline constexpr char kIpcInterface[] = "ZarnVanticStudio.Ipc";
 
 class ComApplicationFactory {
 public:

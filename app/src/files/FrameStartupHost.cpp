@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 
 #include "frame/AppMainFrame.h"
+#include "frame/DroppedFiles.h"
 #include "settings/UserSettings.h"
 #include "startup/AppGlobals.h"
 #include "zarn/base/Logger.h"
@@ -102,7 +103,13 @@ bool FrameStartupHost::fileExists(const zarn::String& path) const
 void FrameStartupHost::openDroppedFile(const zarn::String& path)
 {
     if (AppMainFrame* frame = frame_.get())
-        frame->onDropFiles(0, 0, {path});
+        frame->openHandedFile(path);
+}
+
+bool FrameStartupHost::opensSetup(const zarn::String& path) const
+{
+    return vantic::frame::classifyDroppedFile(vantic::frame::resolveDroppedFile(path)) ==
+           vantic::frame::DroppedFileAction::OpenSetup;
 }
 
 int FrameStartupHost::askStartupChoice(const zarn::String& instruction, const zarn::String& content,

@@ -23,6 +23,7 @@ public:
     zarn::String demoSetupPath() const override;
     bool fileExists(const zarn::String& path) const override;
     void openDroppedFile(const zarn::String& path) override;
+    bool opensSetup(const zarn::String& path) const override;
     int askStartupChoice(const zarn::String& instruction, const zarn::String& content,
                          const std::vector<StartupChoiceButton>& buttons) override;
     bool frameAlive() const override;

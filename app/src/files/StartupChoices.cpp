@@ -53,13 +53,19 @@ bool StartupChoices::run(const std::vector<zarn::String>& arguments)
     if (!chooseSetup(arguments))
         return false;
     finish();
+    openPendingFile();
     return true;
 }
 
 bool StartupChoices::chooseSetup(const std::vector<zarn::String>& arguments)
 {
-    if (!arguments.empty())
-        host_.openDroppedFile(arguments.front());
+    pendingFile_.clear();
+    if (!arguments.empty()) {
+        if (host_.opensSetup(arguments.front()))
+            host_.openDroppedFile(arguments.front());
+        else
+            pendingFile_ = arguments.front();
+    }
     if (host_.startedAsComServer())
         return true;
     if (!host_.previousRunClean()) {
@@ -87,6 +93,13 @@ void StartupChoices::finish()
         return;
     if (!commands_.hasSetup() && !host_.startedAsComServer())
         commands_.newDefaultSetup();
+}
+
+void StartupChoices::openPendingFile()
+{
+    const zarn::String file = std::exchange(pendingFile_, zarn::String());
+    if (!file.empty() && !host_.quitRequested() && host_.frameAlive())
+        host_.openDroppedFile(file);
 }
 
 zarn::String StartupChoices::existingLastSetup() const

@@ -57,6 +57,9 @@ public:
 
     // Opens a command-line file as if it had been dropped on the frame.
     virtual void openDroppedFile(const zarn::String& path) = 0;
+    // Whether the file (a shortcut by its target) opens as a setup; any
+    // other file goes into the setup the start ends with.
+    virtual bool opensSetup(const zarn::String& path) const = 0;
     // Runs the choices dialog modally: the id chosen, anything else for
     // Escape or the close box.
     virtual int askStartupChoice(const zarn::String& instruction, const zarn::String& content,
@@ -76,14 +79,18 @@ public:
 
     // Opens the command-line file or makes the choices; then, unless a quit
     // was requested or automation started the program, a new default setup
-    // when none is open. False when the frame went meanwhile.
+    // when none is open, and the command-line file that goes into a setup.
+    // False when the frame went meanwhile.
     bool run(const std::vector<zarn::String>& arguments);
 
-    // The file named on the command line, then the choices; false when the
-    // frame went meanwhile.
+    // The setup named on the command line, then the choices; false when the
+    // frame went meanwhile. A command-line file that is no setup (a CAN
+    // database, a screen file) waits for openPendingFile.
     bool chooseSetup(const std::vector<zarn::String>& arguments);
     // A new default setup when none is open and none was refused.
     void finish();
+    // The command-line file that waited for the setup the start ended with.
+    void openPendingFile();
 
     bool openLastSetup();
     bool openDemoSetup();
@@ -98,6 +105,7 @@ private:
     IStartupHost& host_;
     ISetupFileCommands& commands_;
     zarn::String productName_;
+    zarn::String pendingFile_;
 };
 
 } // namespace vantic::files

@@ -162,8 +162,16 @@ public:
     // The text of the status bar's first field.
     void setStatusText(const zarn::String& text);
 
-    // Files dropped on the frame (or named on the command line): the first one only.
+    // Files dropped on the frame: the first one only.
     void onDropFiles(int x, int y, const std::vector<zarn::String>& files);
+    // A file named on the command line or handed over by a second start of
+    // the program: taken as a dropped one, but a file of a type the program
+    // does not open is told with the types it opens.
+    void openHandedFile(const zarn::String& path);
+    // The CAN database goes into the open setup's CAN Receive page, whose
+    // import window then asks what to take; true once that window shows.
+    // What stops it is told.
+    bool importDbcFile(const zarn::String& path);
     // How deep the frame is in its own event handling.
     int windowProcDepth() const noexcept { return windowProcDepth_; }
 
@@ -259,6 +267,9 @@ private:
     // A screen file dropped on the window goes into the selected tile's page
     // on the Screens page, elsewhere into the page shown on the Design page.
     void importDroppedScreenFile(const zarn::String& path);
+    // A dropped or handed file by its type; the first one alone is told it
+    // cannot be dropped.
+    void takeFile(const zarn::String& path, bool dropped);
     void onSetupInstalled();
     void buildActionTable();
     void buildToolBar();

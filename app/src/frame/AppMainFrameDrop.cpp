@@ -1,7 +1,10 @@
-// Files dropped on the frame or named on the command line.
+// Files dropped on the frame, named on the command line or handed over by a
+// second start: setups open, screen files and CAN databases are imported.
 
 #include "frame/AppMainFrame.h"
 
+#include "can/CanReceiveTab.h"
+#include "can/CanTab.h"
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
 #include "design/ScreenLibraryDialog.h"
@@ -16,38 +19,83 @@
 #include "zarn/base/Logger.h"
 #include "zarn/os/Path.h"
 
+#include <can/view/CanPortPanel.h>
+
 void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
 {
     if (windowProcDepth_ > 1 || files.empty())
         return;
+    takeFile(files.front(), true);
+}
+
+void AppMainFrame::openHandedFile(const zarn::String& path)
+{
+    if (!path.empty())
+        takeFile(path, false);
+}
+
+void AppMainFrame::takeFile(const zarn::String& given, bool dropped)
+{
     Raise();
     SetFocus();
     // A shortcut stands for its target: the target's type decides.
-    const zarn::String path = vantic::frame::resolveDroppedFile(files.front());
-    switch (vantic::frame::classifyDroppedFile(path)) {
+    const zarn::String path = vantic::frame::resolveDroppedFile(given);
+    const vantic::frame::DroppedFileAction action = vantic::frame::classifyDroppedFile(path);
+    switch (action) {
     case vantic::frame::DroppedFileAction::Refuse:
-        reportProblem(vantic::frame::droppedFileRefusal(path, productTitle()));
-        break;
+        if (dropped) {
+            reportProblem(vantic::frame::droppedFileRefusal(path, productTitle()));
+            break;
+        }
+        [[fallthrough]];
     case vantic::frame::DroppedFileAction::Ignore:
         if (const zarn::String problem = vantic::frame::droppedFileProblem(path); !problem.empty())
             reportProblem(problem);
+        else if (!dropped)
+            // Nothing was dropped: the user learns what the program opens.
+            reportProblem(vantic::frame::handedFileRefusal(path, productTitle()));
         break;
     case vantic::frame::DroppedFileAction::ImportScreenPackage:
         importDroppedScreenFile(path);
+        break;
+    case vantic::frame::DroppedFileAction::ImportDbc:
+        importDbcFile(path);
         break;
     case vantic::frame::DroppedFileAction::OpenSetup:
         if (setupCommands_) {
             setupCommands_->openSetupFile(path);
             refreshTitle();
-            break;
+        } else {
+            // A frame without the setup commands opens nothing.
+            zarn::logging::info("AppMainFrame::takeFile: ", zarn::toUtf8(path));
         }
-        [[fallthrough]];
-    default:
-        // Setups, screen packages and CAN databases are taken once the
-        // setup commands exist; until then the file is only logged.
-        zarn::logging::info("AppMainFrame::onDropFiles: ", zarn::toUtf8(path));
         break;
     }
+}
+
+bool AppMainFrame::importDbcFile(const zarn::String& path)
+{
+    zarn::logging::info("AppMainFrame::importDbcFile: ", zarn::toUtf8(path));
+    bool started = false;
+    vantic::frame::CommandGuard(this).run([&] {
+        if (!setup())
+            throw zarn::Exception(
+                zarn::translate(u"\"%0\" was not imported: no setup is open.").arg(zarn::fileName(path)));
+        vantic::cantab::CanTab* can = configureTab_ ? configureTab_->canTab() : nullptr;
+        vantic::cantab::CanReceiveTab* receive = can ? can->receiveTab() : nullptr;
+        if (receive == nullptr || !configureTab_->showPageByKey(u"can") ||
+            !can->showPageByKey(vantic::cantab::CanTab::kReceiveKey))
+            throw zarn::Exception(zarn::translate(u"\"%0\" was not imported: the open setup has no CAN page.")
+                                      .arg(zarn::fileName(path)));
+        if (receive->portPanel() == nullptr || receive->portPanel()->portIndex() < 0)
+            throw zarn::Exception(
+                zarn::translate(u"\"%0\" was not imported: no CAN port is chosen on the CAN Receive page.")
+                    .arg(zarn::fileName(path)));
+        // The import window asks which messages to take.
+        receive->importDbc(path, false);
+        started = receive->importDialog() != nullptr;
+    });
+    return started;
 }
 
 void AppMainFrame::importDroppedScreenFile(const zarn::String& path)

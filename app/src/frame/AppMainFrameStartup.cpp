@@ -90,5 +90,8 @@ void AppMainFrame::startup(const std::vector<zarn::String>& arguments)
         startupFinished_ = true;
         configureTab_->showScreens();
         refreshTitle();
+        // A CAN database or screen file named on the command line goes into
+        // the setup the start ended with, on the page it takes it to.
+        choices.openPendingFile();
     }
 }

@@ -61,4 +61,16 @@ zarn::String droppedFileRefusal(const zarn::String& path, const zarn::String& pr
     return zarn::translate(u"You can't drop files of type '%1' onto %2").arg(zarn::fileExtension(path)).arg(productTitle);
 }
 
+zarn::String handedFileRefusal(const zarn::String& path, const zarn::String& productTitle)
+{
+    return zarn::translate(u"%0 cannot open \"%1\": it opens setups (.zvs, .hmr and .%2 files), screen files "
+                           u"(.%3) and CAN databases (%4).")
+        .arg(productTitle)
+        .arg(path)
+        .arg(setupPackageExtension())
+        .arg(screenFileExtension())
+        .arg(zarn::String(dbcFilePattern()).substr(1))
+        .str();
+}
+
 } // namespace vantic::frame

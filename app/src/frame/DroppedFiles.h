@@ -32,5 +32,8 @@ zarn::String droppedFileProblem(const zarn::String& path);
 
 // "You can't drop files of type '<.ext>' onto <title>".
 zarn::String droppedFileRefusal(const zarn::String& path, const zarn::String& productTitle);
+// For a file that was not dropped (the command line, a second start): that
+// the program cannot open it, and the types it opens.
+zarn::String handedFileRefusal(const zarn::String& path, const zarn::String& productTitle);
 
 } // namespace vantic::frame

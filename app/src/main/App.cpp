@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "automation/ComApplicationFactory.h"
+#include "automation/SecondStart.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
 #include "frame/AppMainFrame.h"
 #include "platform/ProgramPlatform.h"
@@ -83,9 +84,6 @@ App* theApp = nullptr;
 App::App()
 {
     theApp = this;
-    // The running instance's mark; nothing waits on it, so a second instance
-    // runs independently.
-    instanceLock_ = std::make_unique<InstanceLock>(zarn::roamingFolder());
     shutdownCheckPath = zarn::joinPath(zarn::roamingFolder(), u"shutdown_check.txt");
     zarn::ShutdownChecker::setFilePath(shutdownCheckPath);
     zarn::ShutdownChecker::markNoThrow(false);
@@ -112,15 +110,31 @@ bool App::Initialize(int& argc, wxChar** argv)
     for (int i = 1; i < argc; ++i)
         given.push_back(zarn::gui::wx::fromWx(argv[i]));
     const StartupSwitches switches = parseStartupSwitches(given);
+    const auto endWithoutWindow = [this](int code) {
+        instanceLock_.reset();
+        zarn::ShutdownChecker::markNoThrow(true);
+        std::exit(code);
+    };
     if (switches.regserver || switches.unregister) {
         const int code = switches.unregister
                              ? vantic::automation::comUnregisterServer(std::cout, std::cerr)
                              : vantic::automation::comRegisterServer(vantic::automation::programPath(), std::cout,
                                                                      std::cerr);
         std::cout.flush();
-        instanceLock_.reset();
-        zarn::ShutdownChecker::markNoThrow(true);
-        std::exit(code);
+        endWithoutWindow(code);
+    }
+    // One instance with a window per user, so that no setup is open in two:
+    // a second start hands its file to the running one and ends. Started for
+    // automation or help generation, the program runs beside any other.
+    if (!switches.anyAutomation() && !switches.helpGeneration && !helpGenerationMode) {
+        instanceLock_ = std::make_unique<InstanceLock>(zarn::roamingFolder());
+        if (instanceLock_->heldByAnother()) {
+            const SecondStartOutcome outcome = handToRunningInstance(*instanceLock_, switches.files, productName());
+            if (outcome.kind == SecondStartOutcome::HandedOver)
+                endWithoutWindow(0);
+            // Told once the toolkit can show it; this start then ends.
+            secondStartError_ = outcome.error;
+        }
     }
     // The program draws nothing with OpenGL, but GTK opens the X display by
     // probing its GL, which loads the driver: Mesa's software one brings LLVM,
@@ -193,13 +207,17 @@ bool App::handleSwitches(const StartupSwitches& switches)
 
 bool App::OnInit()
 {
+    SetAppName("VanticStudio");
+    SetVendorName("ZARN");
+    SetAppDisplayName(zarn::gui::wx::toWx(productName()));
+    if (!secondStartError_.empty()) {
+        showStartupError(secondStartError_ + u"\n");
+        return false;
+    }
     const StartupSwitches switches = parseStartupSwitches(arguments());
     if (!prepareProcess(switches))
         return false;
     zarn::initAppDirectory();
-    SetAppName("VanticStudio");
-    SetVendorName("ZARN");
-    SetAppDisplayName(zarn::gui::wx::toWx(productName()));
     // Counts this run in the registry and keeps the identity for the rest of it.
     installationIdentity();
     // The program works without a log; the user is told once the main window shows.
@@ -210,7 +228,7 @@ bool App::OnInit()
     }
     if (!logFileError_.empty())
         std::fprintf(stderr, "%s\n", zarn::toUtf8(logFileError_).c_str());
-    if (!instanceLock_->held())
+    if (instanceLock_ && !instanceLock_->held())
         zarn::logging::warning("App::OnInit: the instance lock \"", instanceLock_->path(),
                                "\" is not held: ", instanceLock_->error());
     if (!handleSwitches(switches))

@@ -28,10 +28,10 @@ class SplashFrame;
 class WxMessageDispatcher;
 }
 
-// The application object: marks the running instance, installs the crash
-// reporter, creates the process log, the splash and the main frame, and ends
-// the program through the main frame's close when a termination signal
-// arrives.
+// The application object: keeps the program to one instance (a second start
+// hands its file to the running one), installs the crash reporter, creates
+// the process log, the splash and the main frame, and ends the program
+// through the main frame's close when a termination signal arrives.
 class App : public zarn::gui::wx::App {
 public:
     App();
@@ -89,8 +89,10 @@ private:
     std::unique_ptr<TerminationSignals> signals_;
     // The signal that asked the program to end; 0 while none has.
     int closeSignal_ = 0;
-    // Held for the life of the process: a running instance's mark.
+    // Held for the life of the process by the one instance with a window.
     std::unique_ptr<InstanceLock> instanceLock_;
+    // Why a second start could not hand its file to the running instance.
+    zarn::String secondStartError_;
     bool showsUserInterface_ = true;
     // Started by the session bus for a client ("embedding" or "automated").
     bool startedByBus_ = false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,37 +15,55 @@ InstanceLock::InstanceLock(const zarn::String& folder, const zarn::String& name)
     : path_(zarn::joinPath(folder, name + u".lock"))
 {
     zarn::createDirectories(folder);
-    const std::string file = zarn::toUtf8(path_);
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-        error_ = zarn::fromUtf8(std::string("open: ") + std::strerror(errno));
-        return;
-    }
-    // Never blocks for long: an instance going away holds the file exclusively
-    // only while it removes it, and a stranger holding it must not stop the start.
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        result = ::flock(fd_, LOCK_SH | LOCK_NB);
-        if (result != 0 && errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        if (result != 0)
-            ::usleep(10000);
-    }
-    if (result != 0) {
-        error_ = zarn::fromUtf8(std::string("flock: ") + std::strerror(errno));
-        ::close(fd_);
-        fd_ = -1;
-    }
+    take();
 }
 
 InstanceLock::~InstanceLock()
 {
     if (fd_ < 0)
         return;
-    // Only when no other instance shares it: the upgrade fails while one does.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
-        ::unlink(zarn::toUtf8(path_).c_str());
+    // Removed while still held: a start that opened it meanwhile sees that
+    // its lock is on a file that is gone, and takes a new one.
+    ::unlink(zarn::toUtf8(path_).c_str());
     ::close(fd_);
+}
+
+bool InstanceLock::take()
+{
+    if (held())
+        return true;
+    const std::string file = zarn::toUtf8(path_);
+    // Each round either ends or finds the file replaced by an ending holder.
+    for (int round = 0; round < 16; ++round) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error_ = zarn::fromUtf8(file + ": open: " + std::strerror(errno));
+            busy_ = false;
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EINTR)
+                continue;
+            busy_ = code == EWOULDBLOCK;
+            error_ = busy_ ? zarn::String() : zarn::fromUtf8(file + ": flock: " + std::strerror(code));
+            return false;
+        }
+        struct stat locked{};
+        struct stat named{};
+        if (::fstat(fd, &locked) == 0 && ::stat(file.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino) {
+            fd_ = fd;
+            busy_ = false;
+            error_.clear();
+            return true;
+        }
+        ::close(fd);
+    }
+    busy_ = false;
+    error_ = zarn::fromUtf8(file + ": the lock file was replaced again and again while it was taken");
+    return false;
 }
 
 bool InstanceLock::heldElsewhere(const zarn::String& path)

@@ -1,8 +1,8 @@
 #pragma once
-// The named mutex that marks a running instance: a lock file held with a
-// shared flock for the life of the process. Nothing waits on it, so a second
-// instance starts and runs independently; a crash releases it with the
-// process. The last instance to go removes the file.
+// The single-instance lock: a lock file held with an exclusive flock for the
+// life of the process. The first instance holds it; a later start finds it
+// taken by another and hands its work to that instance. A crash releases it
+// with the process; the holder removes the file as it ends.
 
 #include "zarn/base/String.h"
 
@@ -10,14 +10,18 @@ class InstanceLock {
 public:
     static constexpr char16_t kMutexName[] = u"ZarnVanticStudioMutex";
 
-    // "<name>.lock" in folder (created when missing). A file that cannot be
-    // opened or locked is noted in error(); the program runs on without it.
+    // "<name>.lock" in folder (created when missing), taken when free. A file
+    // that cannot be opened or locked is noted in error().
     InstanceLock(const zarn::String& folder, const zarn::String& name = kMutexName);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
+    // Tries again (the holder may have ended meanwhile); true once held.
+    bool take();
     bool held() const noexcept { return fd_ >= 0; }
+    // The last try found another process holding it.
+    bool heldByAnother() const noexcept { return busy_; }
     const zarn::String& path() const noexcept { return path_; }
     const zarn::String& error() const noexcept { return error_; }
 
@@ -29,4 +33,5 @@ private:
     zarn::String path_;
     zarn::String error_;
     int fd_ = -1;
+    bool busy_ = false;
 };

@@ -80,6 +80,7 @@ public:
     String demoSetupPath() const override { return demo; }
     bool fileExists(const String& path) const override { return existing.count(path) != 0; }
     void openDroppedFile(const String& path) override { dropped.push_back(path); }
+    bool opensSetup(const String& path) const override { return notSetups.count(path) == 0; }
     int askStartupChoice(const String& instruction, const String& content,
                          const std::vector<StartupChoiceButton>& buttons) override
     {
@@ -105,6 +106,7 @@ public:
     bool openLast = true;
     String demo;
     std::set<String> existing;
+    std::set<String> notSetups;
     std::vector<String> dropped;
     std::vector<int> answers;
     std::vector<std::string> asked;
@@ -239,6 +241,40 @@ TEST(StartupChoicesTest, CommandLineFileIsOpenedAsDroppedAndNothingReplacesIt)
     EXPECT_EQ(commands.open, u"/given/one.vsx");
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"openFile:/given/one.vsx"}));
     EXPECT_TRUE(dropping.asked.empty());
+}
+
+// A command-line file that is no setup (a CAN database) waits for the setup
+// the start ends with: the last one, or else the new default setup.
+TEST(StartupChoicesTest, ACommandLineFileThatIsNoSetupGoesIntoTheSetupTheStartEndsWith)
+{
+    struct Case {
+        const char* name;
+        bool lastThere;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{"last setup", true, {"openFile:/last/setup.vsx"}}, Case{"new setup", false, {"newDefault"}}}) {
+        SCOPED_TRACE(c.name);
+        StartupFakeCommands commands;
+        struct IntoTheSetupHost : StartupFakeHost {
+            StartupFakeCommands* commands = nullptr;
+            std::vector<bool> setupOpenWhenDropped;
+            void openDroppedFile(const String& path) override
+            {
+                setupOpenWhenDropped.push_back(commands->hasSetup());
+                StartupFakeHost::openDroppedFile(path);
+            }
+        } host;
+        host.commands = &commands;
+        host.notSetups = {u"/given/car.dbc"};
+        host.lastSetup = u"/last/setup.vsx";
+        if (c.lastThere)
+            host.existing = {host.lastSetup};
+        StartupChoices choices(host, commands, u"Studio");
+        EXPECT_TRUE(choices.run({u"/given/car.dbc"}));
+        EXPECT_EQ(commands.calls, c.calls);
+        EXPECT_EQ(host.dropped, std::vector<String>{u"/given/car.dbc"});
+        EXPECT_EQ(host.setupOpenWhenDropped, std::vector<bool>{true});
+    }
 }
 
 TEST(StartupChoicesTest, AutomationShowsNothingAndMakesNoSetup)

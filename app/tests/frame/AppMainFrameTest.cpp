@@ -270,6 +270,27 @@ TEST_F(AppMainFrameTest, DropsOfOtherTypesAreRefused)
     EXPECT_EQ(gw::msgbox::automationLastError(), u"");
 }
 
+// A CAN database dropped while no setup is open is not imported, and says
+// why. A file that was not dropped (named on the command line, handed over
+// by a second start) and that the program does not open is told what the
+// program opens, not that it cannot be dropped.
+TEST_F(AppMainFrameTest, ACanDatabaseNeedsASetupAndAHandedFileLearnsWhatOpens)
+{
+    const MainFrameSuppressedBoxes suppressed;
+    const auto told = [](const std::function<void()>& give) {
+        gw::msgbox::clearAutomationLastError();
+        give();
+        return gw::msgbox::automationLastError();
+    };
+    EXPECT_EQ(told([&] { frame_->onDropFiles(1, 1, {u"/tmp/car.dbc"}); }),
+              u"\"car.dbc\" was not imported: no setup is open.");
+    for (const char16_t* handed : {u"/tmp/log.itlog", u"/tmp/README"})
+        EXPECT_EQ(told([&] { frame_->openHandedFile(handed); }),
+                  u"ZARN Vantic Studio cannot open \"" + zarn::String(handed) +
+                      u"\": it opens setups (.zvs, .hmr and .zvsp files), screen files (.zvsscreen) and CAN "
+                      u"databases (.dbc).");
+}
+
 TEST_F(AppMainFrameTest, StatusTextGoesToFieldZero)
 {
     vantic::frame::StatusBar* bar = frame_->statusBar();

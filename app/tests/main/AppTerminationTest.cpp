@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
 #include <setup/document/SetupModel.h>
 
 #include "platform/registry/InstallationIdentity.h"
@@ -797,33 +799,179 @@ TEST_F(AppTerminationTest, EachStartCountsARunAndKeepsBothUuids)
     }
 }
 
-// A second instance starts and runs beside the first; both are marked as
-// running while they run, and the last one out removes the instance lock.
-TEST_F(AppTerminationTest, SecondInstanceRunsIndependently)
+// The user's session bus, private to a test: a dbus-daemon of its own. The
+// test process keeps its own environment (GLib's bring-up changes the bus
+// address and takes the display away).
+class PrivateSessionBus {
+public:
+    PrivateSessionBus()
+    {
+        bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(bus_);
+        restore();
+    }
+    ~PrivateSessionBus()
+    {
+        g_test_dbus_down(bus_);
+        g_object_unref(bus_);
+        restore();
+    }
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    // The environment entry that puts a program on this bus.
+    std::string environment() const
+    {
+        return std::string("DBUS_SESSION_BUS_ADDRESS=") + g_test_dbus_get_bus_address(bus_);
+    }
+
+private:
+    struct Variable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    static Variable saved(const char* name)
+    {
+        const char* value = ::getenv(name);
+        return {name, value ? std::optional<std::string>(value) : std::nullopt};
+    }
+    void restore() const
+    {
+        for (const Variable& variable : given_) {
+            if (variable.value)
+                ::setenv(variable.name, variable.value->c_str(), 1);
+            else
+                ::unsetenv(variable.name);
+        }
+    }
+
+    const std::vector<Variable> given_{saved("DBUS_SESSION_BUS_ADDRESS"), saved("DISPLAY")};
+    GTestDBus* bus_ = nullptr;
+};
+
+struct SecondStartCase {
+    const char* name;
+    // The file the second start names, in the test's folder; none when empty.
+    const char* file;
+    // What the running program's log then holds.
+    const char* logged;
+};
+
+void PrintTo(const SecondStartCase& secondCase, std::ostream* out)
 {
-    ProgramRun first(dir());
-    ASSERT_TRUE(first.waitForWindows(1)) << first.output();
-    EXPECT_TRUE(fs::exists(appFolder() / "ZarnVanticStudioMutex.lock"));
-    ProgramRun second(dir(), {}, "second-output.txt");
-    ASSERT_TRUE(second.waitForWindows(1)) << second.output();
-    EXPECT_TRUE(first.waitForWindows(1));
+    *out << secondCase.name;
+}
 
-    std::istringstream marks(zarn::test::readFile(marker()));
-    int running = 0;
-    for (std::string line; std::getline(marks, line);)
-        if (line.find_first_not_of(" \r\t") != std::string::npos)
-            ++running;
-    EXPECT_EQ(running, 2) << zarn::test::readFile(marker());
+class AppSecondStartTest : public AppTerminationTest, public ::testing::WithParamInterface<SecondStartCase> {
+protected:
+    // The lines that mark a process as running (the next start reads them).
+    int runningMarks() const
+    {
+        std::istringstream marks(zarn::test::readFile(marker()));
+        int running = 0;
+        for (std::string line; std::getline(marks, line);)
+            if (line.find_first_not_of(" \r\t") != std::string::npos)
+                ++running;
+        return running;
+    }
+    bool logged(const std::string& text) const
+    {
+        const auto texts = logs();
+        return !texts.empty() && texts.back().find(text) != std::string::npos;
+    }
+    // Bounded only so that a program that never gets there fails instead of hanging.
+    bool waitUntilLogged(const std::string& text) const
+    {
+        for (int i = 0; i < 1200; ++i) {
+            if (logged(text))
+                return true;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+};
 
-    second.signal(SIGTERM);
+// A second start while the program runs opens no window of its own: it hands
+// its file (or, without one, the request to show the window) to the running
+// program and ends at once. A setup opens there, and a file the program does
+// not open is answered with the types it opens, not as a drop.
+TEST_P(AppSecondStartTest, HandsItsFileToTheRunningProgramAndEnds)
+{
+    PrivateSessionBus bus;
+    const fs::path setup = dir() / "race.ovkvx7.zvs";
+    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(setup.native())));
+    zarn::test::writeFile(dir() / "session.itlog", "not a setup");
+    ProgramRun first(dir(), {}, "program-output.txt", {bus.environment()});
+    ASSERT_TRUE(first.waitForTitle("Untitled - " + kTitle)) << first.output();
+    ASSERT_TRUE(waitUntilLogged("comRegisterClassObject: serving ZarnVanticStudio.Application")) << first.output();
+
+    std::vector<std::string> arguments;
+    if (*GetParam().file)
+        arguments.push_back((dir() / GetParam().file).native());
+    ProgramRun second(dir(), arguments, "second-output.txt", {bus.environment()});
     const auto secondStatus = second.waitForExit();
     EXPECT_TRUE(secondStatus && WIFEXITED(*secondStatus) && WEXITSTATUS(*secondStatus) == 0)
         << describeStatus(secondStatus) << "\n" << second.output();
-    // The first still runs and still holds it.
-    EXPECT_TRUE(fs::exists(appFolder() / "ZarnVanticStudioMutex.lock"));
+    EXPECT_TRUE(waitUntilLogged(GetParam().logged)) << logs().back();
+    const std::string title = std::string(GetParam().name) == "Setup" ? "race.ovkvx7.zvs - " + kTitle
+                                                                       : "Untitled - " + kTitle;
+    EXPECT_TRUE(first.waitForTitle(title)) << first.output();
+    // One main window, one log, one running mark: the second start left nothing.
+    EXPECT_EQ(first.windowsTitled(title), 1);
+    EXPECT_EQ(logs().size(), 1u);
+    EXPECT_EQ(runningMarks(), 1) << zarn::test::readFile(marker());
+    EXPECT_EQ(logs().back().find("You can't drop files"), std::string::npos) << logs().back();
+
     first.signal(SIGTERM);
     expectCleanEnd(first, "App: SIGTERM received; closing the main window");
-    EXPECT_EQ(logs().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppSecondStartTest,
+    ::testing::Values(SecondStartCase{"Setup", "race.ovkvx7.zvs", "AppMainFrame::openSetup_i: "},
+                      SecondStartCase{"NotASetup", "session.itlog",
+                                      "session.itlog\": it opens setups (.zvs, .hmr and .zvsp files), screen "
+                                      "files (.zvsscreen) and CAN databases (.dbc)."},
+                      SecondStartCase{"NoFile", "", "IPC: Raise"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a session bus the second start cannot reach the running program:
+// it says so and why, opens no main window and ends with a failure.
+TEST_F(AppTerminationTest, SecondStartWithoutASessionBusSaysWhyAndEnds)
+{
+    ProgramRun first(dir(), {}, "program-output.txt", {"DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    ASSERT_TRUE(first.waitForTitle("Untitled - " + kTitle)) << first.output();
+    const fs::path database = dir() / "car.dbc";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "opendbc/can__tests__test.dbc", database);
+    ProgramRun second(dir(), {database.native()}, "second-output.txt", {"DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    ASSERT_TRUE(second.waitForTitle(kMessageTitle)) << second.output();
+    EXPECT_EQ(second.windowsTitled("Untitled - " + kTitle), 0);
+    ASSERT_TRUE(second.typeInto(kMessageTitle, {XK_Return}));
+    const auto status = second.waitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
+    EXPECT_NE(second.output().find("Vantic Studio is already running, but \"" + database.native() +
+                                   "\" could not be handed to it: No session bus: "),
+              std::string::npos)
+        << second.output();
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
+// A CAN database named on the command line goes into the setup the start
+// ends with: the new setup's CAN Receive page takes it and its import window
+// asks what to import.
+TEST_F(AppTerminationTest, ADbcFileArgumentIsImportedIntoTheNewSetup)
+{
+    const fs::path database = dir() / "car.dbc";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "opendbc/can__tests__test.dbc", database);
+    ProgramRun run(dir(), {database.native()});
+    ASSERT_TRUE(run.waitForTitle("Import CAN")) << run.output();
+    EXPECT_EQ(run.windowsTitled("Untitled - " + kTitle), 1);
+    const auto texts = logs();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("AppMainFrame::importDbcFile: " + database.native()), std::string::npos);
+    run.signal(SIGTERM);
+    expectCleanEnd(run, "App: SIGTERM received; closing the main window");
 }
 
 // A crash leaves a report in the log folder naming this run's log; the exit

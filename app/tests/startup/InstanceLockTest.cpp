@@ -6,32 +6,34 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "startup/InstanceLock.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace fs = std::filesystem;
 
-// Two instances share the lock; the last one to go removes the file.
-TEST(InstanceLockTest, InstancesShareTheLockAndTheLastRemovesIt)
+// The first instance holds the lock; a second finds it held by another and
+// takes it once the first has gone, which removes the file as it goes.
+TEST(InstanceLockTest, TheFirstHoldsItTheNextTakesItWhenTheFirstIsGone)
 {
     zarn::test::TempDir folder{"instance-lock"};
     const zarn::String path = folder.at("ZarnVanticStudioMutex.lock");
-    {
-        InstanceLock first(folder.root());
-        ASSERT_TRUE(first.held()) << zarn::toUtf8(first.error());
-        EXPECT_EQ(first.path(), path);
-        EXPECT_TRUE(InstanceLock::heldElsewhere(path));
-        {
-            InstanceLock second(folder.root());
-            EXPECT_TRUE(second.held());
-        }
-        // The first still holds it: the file stays.
-        EXPECT_TRUE(fs::exists(zarn::toUtf8(path)));
-        EXPECT_TRUE(InstanceLock::heldElsewhere(path));
-    }
+    auto first = std::make_unique<InstanceLock>(folder.root());
+    ASSERT_TRUE(first->held()) << zarn::toUtf8(first->error());
+    EXPECT_FALSE(first->heldByAnother());
+    EXPECT_EQ(first->path(), path);
+    EXPECT_TRUE(InstanceLock::heldElsewhere(path));
+    InstanceLock second(folder.root());
+    EXPECT_FALSE(second.held());
+    EXPECT_TRUE(second.heldByAnother());
+    EXPECT_TRUE(second.error().empty()) << zarn::toUtf8(second.error());
+    EXPECT_FALSE(second.take());
+    first.reset();
     EXPECT_FALSE(fs::exists(zarn::toUtf8(path)));
-    EXPECT_FALSE(InstanceLock::heldElsewhere(path));
+    EXPECT_TRUE(second.take()) << zarn::toUtf8(second.error());
+    EXPECT_FALSE(second.heldByAnother());
+    EXPECT_TRUE(fs::exists(zarn::toUtf8(path)));
 }
 
 // A process that dies holding the lock leaves the file, but not the lock.
@@ -61,21 +63,22 @@ TEST(InstanceLockTest, AFolderThatCannotHoldTheFileIsReported)
     EXPECT_FALSE(lock.error().empty());
 }
 
-// A stranger holding the file exclusively does not stop the start: the
-// instance runs on without its mark.
-TEST(InstanceLockTest, AnExclusiveHolderDoesNotStopTheStart)
+// Held by another process (an instance still running), the lock is reported
+// as such and not as a failure, and the holder's file is left alone.
+TEST(InstanceLockTest, AnotherHolderIsReportedAsSuch)
 {
     zarn::test::TempDir folder{"instance-lock-busy"};
     const std::string path = folder.file("Busy.lock");
-    const int stranger = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(stranger, 0);
-    ASSERT_EQ(::flock(stranger, LOCK_EX), 0);
+    const int holder = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     {
         InstanceLock lock(folder.root(), u"Busy");
         EXPECT_FALSE(lock.held());
-        EXPECT_FALSE(lock.error().empty());
+        EXPECT_TRUE(lock.heldByAnother());
+        EXPECT_TRUE(lock.error().empty());
     }
     // Not removed by an instance that never held it.
     EXPECT_TRUE(fs::exists(path));
-    ::close(stranger);
+    ::close(holder);
 }

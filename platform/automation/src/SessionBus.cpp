@@ -2,6 +2,8 @@
 
 #include "platform/automation/AutomationError.h"
 
+#include "BusConnection.h"
+
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -176,33 +178,9 @@ SessionBus::SessionBus(AutomationServer& server, std::string address) : impl_(st
 {
     impl_->owner = this;
     impl_->server = &server;
-    GError* error = nullptr;
-    if (address.empty()) {
-        // The user's bus only: never one started on the fly for this process.
-        if (const char* env = g_getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env) {
-            address = env;
-        } else {
-            const std::string socket = std::string(g_get_user_runtime_dir()) + "/bus";
-            if (!g_file_test(socket.c_str(), G_FILE_TEST_EXISTS))
-                throw AutomationError(ErrorCode::Fail,
-                                      "No session bus: DBUS_SESSION_BUS_ADDRESS is not set and " + socket +
-                                          " does not exist.");
-            address = "unix:path=" + socket;
-        }
-    }
-    {
-        impl_->connection = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-    }
-    if (!impl_->connection) {
-        std::string why = error ? error->message : "unknown reason";
-        if (error)
-            g_error_free(error);
-        throw AutomationError(ErrorCode::Fail, "No session bus: " + why);
-    }
+    if (address.empty())
+        address = sessionBusAddress();
+    impl_->connection = connectToBus(address);
     // The program decides when to end, not the bus.
     g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
     impl_->closedId = g_signal_connect(impl_->connection, "closed", G_CALLBACK(&Impl::onClosed), impl_.get());

@@ -4,6 +4,7 @@
 #include "platform/automation/AutomationServer.h"
 #include "platform/automation/BusWalk.h"
 #include "platform/automation/SessionBus.h"
+#include "platform/automation/SessionBusClient.h"
 
 #include "TestObject.h"
 
@@ -324,3 +325,51 @@ TEST(SessionBusClosedTest, TheEndOfTheBusIsReported)
 }
 
 } // namespace
+
+// Another program's client, as a second start of the program calls the
+// first: strings in, nothing out, the callee's refusal as the reason, and
+// no program started by the bus for a name nobody serves.
+TEST_F(SessionBusTest, AnotherProgramsClientCallsByNameAndHearsTheReason)
+{
+    std::atomic<bool> finished = false;
+    bool served = true;
+    bool nobody = true;
+    std::string refusal;
+    std::string unserved;
+    std::thread other([&] {
+        SessionBusClient peer(daemon.address());
+        served = peer.nameHasOwner(kBusName);
+        nobody = peer.nameHasOwner("ZarnVanticStudio.Nobody");
+        peer.call(kBusName, "/test", "ZarnVanticStudio.ITest", "Note", {"car.dbc"}, 20000);
+        try {
+            peer.call(kBusName, "/test", "ZarnVanticStudio.ITest", "Fail", {"not today"}, 20000);
+        } catch (const AutomationError& e) {
+            refusal = e.what();
+        }
+        try {
+            peer.call("ZarnVanticStudio.Nobody", "/test", "ZarnVanticStudio.ITest", "Note", {"x"}, 20000);
+        } catch (const AutomationError& e) {
+            unserved = e.what();
+        }
+        finished = true;
+        g_main_context_wakeup(nullptr);
+    });
+    // The server answers in this thread's main context.
+    EXPECT_TRUE(spinUntil([&] { return finished.load(); }));
+    other.join();
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(nobody);
+    EXPECT_EQ(object->notes, std::vector<std::string>{"car.dbc"});
+    EXPECT_EQ(refusal, "not today (ZarnVanticStudio.Error.Fail)");
+    EXPECT_NE(unserved.find("org.freedesktop.DBus.Error.NameHasNoOwner"), std::string::npos) << unserved;
+}
+
+TEST(SessionBusClientTest, WithoutABusSaysSo)
+{
+    try {
+        SessionBusClient peer("disabled:");
+        FAIL() << "connected to a disabled bus";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("No session bus: ", 0), 0u) << e.what();
+    }
+}

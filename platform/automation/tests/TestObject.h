@@ -15,6 +15,7 @@ public:
         "<method name='Add'><arg type='i' direction='in'/><arg type='i' direction='in'/>"
         "<arg type='i' direction='out'/></method>"
         "<method name='Fail'><arg type='s' direction='in'/></method>"
+        "<method name='Note'><arg type='s' direction='in'/></method>"
         "<method name='Throw'/>"
         "<method name='Make'><arg type='o' direction='out'/></method>"
         "<property name='Level' type='i' access='readwrite'/>"
@@ -28,6 +29,10 @@ public:
             return {call.args.at(0)};
         if (call.member == "Add")
             return {Arg(zarn::Variant(call.args.at(0).value.toInt() + call.args.at(1).value.toInt()))};
+        if (call.member == "Note") {
+            notes.push_back(zarn::toUtf8(call.args.at(0).value.toString()));
+            return {};
+        }
         if (call.member == "Fail")
             throw AutomationError(ErrorCode::Fail, zarn::toUtf8(call.args.at(0).value.toString()));
         if (call.member == "Make")
@@ -44,6 +49,7 @@ public:
 
     int calls = 0;
     int level = 0;
+    std::vector<std::string> notes;
 
 private:
     std::string xml_;

@@ -1,0 +1,34 @@
+#pragma once
+// Calls to another program's objects on the user's session bus (the bus the
+// automation server serves on). The bus never starts a program for them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::automation {
+
+class SessionBusClient {
+public:
+    // Connects to the session bus (address empty: the user's, as SessionBus
+    // finds it). Throws AutomationError(Fail) "No session bus: ..." when
+    // there is none.
+    explicit SessionBusClient(std::string address = {});
+    ~SessionBusClient();
+    SessionBusClient(const SessionBusClient&) = delete;
+    SessionBusClient& operator=(const SessionBusClient&) = delete;
+
+    // Whether a program serves the name now.
+    bool nameHasOwner(const std::string& name);
+    // A method that takes strings and answers nothing, waited for at most
+    // timeoutMs. Throws AutomationError(Fail) with the bus's or the callee's
+    // reason.
+    void call(const std::string& name, const std::string& path, const std::string& interfaceName,
+              const std::string& member, const std::vector<std::string>& arguments, int timeoutMs);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform::automation
