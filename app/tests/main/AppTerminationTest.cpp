@@ -465,6 +465,23 @@ protected:
         return texts;
     }
 
+    // The last run's log holds the text (lines reach the file when the program goes idle).
+    bool logged(const std::string& text) const
+    {
+        const auto texts = logs();
+        return !texts.empty() && texts.back().find(text) != std::string::npos;
+    }
+    // Bounded only so that a program that never gets there fails instead of hanging.
+    bool waitUntilLogged(const std::string& text) const
+    {
+        for (int i = 0; i < 1200; ++i) {
+            if (logged(text))
+                return true;
+            std::this_thread::sleep_for(kPoll);
+        }
+        return false;
+    }
+
     std::vector<std::string> lockFiles() const
     {
         std::vector<std::string> names;
@@ -874,21 +891,6 @@ protected:
                 ++running;
         return running;
     }
-    bool logged(const std::string& text) const
-    {
-        const auto texts = logs();
-        return !texts.empty() && texts.back().find(text) != std::string::npos;
-    }
-    // Bounded only so that a program that never gets there fails instead of hanging.
-    bool waitUntilLogged(const std::string& text) const
-    {
-        for (int i = 0; i < 1200; ++i) {
-            if (logged(text))
-                return true;
-            std::this_thread::sleep_for(kPoll);
-        }
-        return false;
-    }
 };
 
 // A second start while the program runs opens no window of its own: it hands
@@ -967,9 +969,7 @@ TEST_F(AppTerminationTest, ADbcFileArgumentIsImportedIntoTheNewSetup)
     ProgramRun run(dir(), {database.native()});
     ASSERT_TRUE(run.waitForTitle("Import CAN")) << run.output();
     EXPECT_EQ(run.windowsTitled("Untitled - " + kTitle), 1);
-    const auto texts = logs();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_NE(texts.back().find("AppMainFrame::importDbcFile: " + database.native()), std::string::npos);
+    EXPECT_TRUE(waitUntilLogged("AppMainFrame::importDbcFile: " + database.native()));
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
 }
