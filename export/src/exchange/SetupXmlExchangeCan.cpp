@@ -156,8 +156,10 @@ void SetupXmlExchange::writeCanPorts()
             zarn::serializeElement(archive_, L"bit", bit);
             zarn::serializeElement(archive_, L"length", length);
             zarn::serializeElement(archive_, L"dbc_type", dbcType);
-            if (std::optional<uint8_t> order = stored<uint8_t>(source, VID_BOOL)) {
-                zarn::String endian = byteOrders_.text(*order != 0 ? 1 : 0);
+            // The texts name the byte order (1 big-endian, "msb_first"), not
+            // the stored flag, which is 1 for little-endian.
+            if (stored<uint8_t>(source, VID_BOOL)) {
+                zarn::String endian = byteOrders_.text(static_cast<int>(signal.byteOrder()));
                 zarn::serializeElement(archive_, L"endian", endian);
             }
             if (bool isSigned = signal.isSigned())
@@ -335,8 +337,9 @@ void SetupXmlExchange::readCanPorts()
                 }
                 // Each setter writes more than its value (the data type resets
                 // the sign): a value the new signal has already is left alone.
-                const zarn::CanEndian order =
-                    byteOrders_.value(endian) != 0 ? zarn::CanEndian::Intel : zarn::CanEndian::Motorola;
+                const zarn::CanEndian order = byteOrders_.value(endian) == static_cast<int>(zarn::CanEndian::Motorola)
+                                                  ? zarn::CanEndian::Motorola
+                                                  : zarn::CanEndian::Intel;
                 if (endianGiven && (!stored<uint8_t>(source, VID_BOOL) || signal.byteOrder() != order))
                     signal.setByteOrder(order);
                 // Written without one, the signal held no byte order: it gets none.

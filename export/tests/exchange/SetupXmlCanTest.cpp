@@ -160,6 +160,42 @@ TEST_F(SetupXmlCanTest, SignalsRoundTripWithTheirLayout)
     EXPECT_EQ(back.initialValue(), std::optional<double>(-1.5));
 }
 
+// The texts name the byte order: big-endian (Motorola) "msb_first",
+// little-endian (Intel) "lsb_first", whichever way the store's flag counts.
+TEST_F(SetupXmlCanTest, ByteOrderTextsNameTheOrder)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    can::CanSetupSignal intel = can::CanSetupSignal::createNamed(*setup, 0, zarn::String(u"Intel"));
+    intel.setCanId(0x100);
+    intel.setByteOrder(zarn::CanEndian::Intel);
+    can::CanSetupSignal motorola = can::CanSetupSignal::createNamed(*setup, 0, zarn::String(u"Motorola"));
+    motorola.setCanId(0x101);
+    motorola.setByteOrder(zarn::CanEndian::Motorola);
+    const std::string xml = exportText(*setup);
+    const auto endianOf = [&xml](const std::string& name) {
+        const size_t at = xml.find("<endian>", xml.find("<name>" + name + "</name>"));
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find("</endian>", at) - at);
+    };
+    EXPECT_EQ(endianOf("Intel"), "<endian>lsb_first");
+    EXPECT_EQ(endianOf("Motorola"), "<endian>msb_first");
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(signalNamed(*imported, "Intel").byteOrder(), zarn::CanEndian::Intel);
+    EXPECT_EQ(signalNamed(*imported, "Motorola").byteOrder(), zarn::CanEndian::Motorola);
+
+    // A document as a person writes one; an unknown text reads as "lsb_first".
+    importText(document("VX34", ports(port(0, "<bitrate>1M</bitrate><can_channels>" +
+                                                  signal("Big", "<id>#100</id><endian>msb_first</endian>") +
+                                                  signal("Little", "<id>#101</id><endian>lsb_first</endian>") +
+                                                  signal("Odd", "<id>#102</id><endian>MSB_FIRST</endian>") +
+                                                  "</can_channels>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(signalNamed(*imported, "Big").byteOrder(), zarn::CanEndian::Motorola);
+    EXPECT_EQ(signalNamed(*imported, "Little").byteOrder(), zarn::CanEndian::Intel);
+    EXPECT_EQ(signalNamed(*imported, "Odd").byteOrder(), zarn::CanEndian::Intel);
+}
+
 TEST_F(SetupXmlCanTest, ChannelsOfAnObdiiPortKeepModeRateAndPid)
 {
     const SetupExchangeLog log = importText(document(
