@@ -86,6 +86,16 @@ struct RecordUnits {
     int mode = 2;
 };
 
+// The writer leaves out a shown unit equal to the output unit, and then an
+// output unit equal to the input unit: an overriding mode shows the unit
+// they stand for.
+zarn::String shownUnitsOf(int mode, const zarn::String& input, const zarn::String& output, const zarn::String& shown)
+{
+    if (mode != 1 || !shown.empty())
+        return shown;
+    return output.empty() ? input : output;
+}
+
 void applyRecordUnits(::UnifiedChannel& unified, const RecordUnits& units)
 {
     if (!units.input.empty())
@@ -431,11 +441,15 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     }
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
     zarn::String inputUnits;
+    zarn::String outputUnits;
     zarn::String modeText;
     zarn::String displayUnits;
     zarn::serializeElement(archive_, L"input_units", inputUnits);
+    zarn::serializeElement(archive_, L"output_units", outputUnits);
     zarn::serializeElement(archive_, L"display_units", displayUnits);
     zarn::serializeElement(archive_, L"units_mode", modeText);
+    const int mode = unitsModes_.value(modeText);
+    displayUnits = shownUnitsOf(mode, inputUnits, outputUnits, displayUnits);
     if (isInstanceSensorKind(kind.tid))
         inputUnits.clear();
     const zarn::RCPtr<SetupItem> input = item->getReference(ChannelRid::Source);
@@ -466,7 +480,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
         RecordUnits units;
         // An overriding mode comes back with the unit it shows.
         units.display = displayUnits;
-        units.mode = unitsModes_.value(modeText);
+        units.mode = mode;
         applyRecordUnits(*unified, units);
         readFilters(item, false, true);
     }
@@ -571,6 +585,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
             store<uint16_t>(*output, VID_OUTPUT_TYPE, outputType);
     }
     const int mode = unitsModes_.value(modeText);
+    displayUnits = shownUnitsOf(mode, inputUnits, outputUnits, displayUnits);
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
     if (isInstanceSensorKind(kind.tid))
         inputUnits.clear();

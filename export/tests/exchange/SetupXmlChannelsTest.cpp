@@ -46,6 +46,7 @@ class SetupXmlChannelsTest : public ExchangeTest {};
 
 struct UnitsCase {
     const char* name;
+    uint16_t kind;
     int mode;
     const char* input;
     const char* output;
@@ -61,7 +62,7 @@ TEST_P(ChannelUnitsTest, UnitsAreWrittenByModeAndReadBack)
 {
     const UnitsCase& c = GetParam();
     const std::shared_ptr<SetupModel> setup = newSetup(4);
-    channels::UnifiedChannel& channel = addChannel(*setup, TID_SCALAR, "Boost");
+    channels::UnifiedChannel& channel = addChannel(*setup, c.kind, "Boost");
     channel.setUnitsMode(c.mode);
     if (*c.input)
         channel.setInputUnits(zarn::units::UnitID(zarn::fromUtf8(c.input)));
@@ -89,20 +90,27 @@ TEST_P(ChannelUnitsTest, UnitsAreWrittenByModeAndReadBack)
         EXPECT_EQ(back->inputUnits().toString(), channel.inputUnits().toString());
         EXPECT_EQ(back->units().toString(), channel.units().toString());
     }
+    // The unit an overriding channel shows, left out of the record when it
+    // is its output unit, comes back all the same.
+    if (c.mode == 1) {
+        EXPECT_EQ(zarn::toUtf8(partOf(*back).unitsOverride().toString()), c.display);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ChannelUnitsTest,
     ::testing::Values(
-        UnitsCase{"Disallowed", 0, "pressure:kPa", "pressure:kPa", "", "", 2},
-        UnitsCase{"Preferences", 2, "pressure:kPa", "pressure:kPa", "", "", 2},
-        UnitsCase{"OverrideAllEqual", 1, "pressure:kPa", "pressure:kPa", "pressure:kPa",
+        UnitsCase{"Disallowed", TID_SCALAR, 0, "pressure:kPa", "pressure:kPa", "", "", 2},
+        UnitsCase{"Preferences", TID_SCALAR, 2, "pressure:kPa", "pressure:kPa", "", "", 2},
+        UnitsCase{"OverrideAllEqual", TID_SCALAR, 1, "pressure:kPa", "pressure:kPa", "pressure:kPa",
                   "<input_units>pressure:kPa;<units_mode>Override;", 1},
-        UnitsCase{"OverrideDisplayOwn", 1, "pressure:kPa", "pressure:kPa", "pressure:bar",
+        UnitsCase{"OverrideDisplayOwn", TID_SCALAR, 1, "pressure:kPa", "pressure:kPa", "pressure:bar",
                   "<input_units>pressure:kPa;<display_units>pressure:bar;<units_mode>Override;", 1},
-        UnitsCase{"OverrideOutputOwn", 1, "pressure:kPa", "pressure:bar", "pressure:bar",
+        UnitsCase{"OverrideOutputOwn", TID_SCALAR, 1, "pressure:kPa", "pressure:bar", "pressure:bar",
                   "<input_units>pressure:kPa;<output_units>pressure:bar;<units_mode>Override;", 1},
-        UnitsCase{"MatchOutputKeepsNoDisplay", 3, "temperature:C", "temperature:F", "",
+        UnitsCase{"MathsShowingItsOutputUnit", TID_MATHS, 1, "", "speed:km/h", "speed:km/h",
+                  "<output_units>speed:km/h;<units_mode>Override;", 1},
+        UnitsCase{"MatchOutputKeepsNoDisplay", TID_SCALAR, 3, "temperature:C", "temperature:F", "",
                   "<input_units>temperature:C;<output_units>temperature:F;<units_mode>MatchOutput;", 3}),
     [](const ::testing::TestParamInfo<UnitsCase>& info) { return std::string(info.param.name); });
 
