@@ -96,6 +96,10 @@ void SetupXmlExchange::writeCanPorts()
         zarn::serializeElement(archive_, L"index", index);
         zarn::serializeElement(archive_, L"bitrate", rate);
         zarn::serializeElement(archive_, L"termination_resistor", termination);
+        // A CAN FD port's data phase runs at a rate of its own.
+        if (type.hasCANFD)
+            if (uint32_t dataRate = port.dataBitRate(); dataRate != 0)
+                zarn::serializeElement(archive_, L"data_bitrate", dataRate);
         const bool obdii = type.hasObdiiMode && port.isObdiiMode();
         if (obdii) {
             bool on = true;
@@ -153,6 +157,9 @@ void SetupXmlExchange::writeCanPorts()
             uint16_t length = signal.bitLength();
             zarn::String dbcType = valueTypes_.text(signal.dataType());
             zarn::serializeElement(archive_, L"id", id);
+            // A CAN FD frame's layout reaches past the 64 bits of a classic one.
+            if (bool fd = signal.isCanFd())
+                zarn::serializeElement(archive_, L"can_fd", fd);
             zarn::serializeElement(archive_, L"bit", bit);
             zarn::serializeElement(archive_, L"length", length);
             zarn::serializeElement(archive_, L"dbc_type", dbcType);
@@ -219,6 +226,11 @@ void SetupXmlExchange::readCanPorts()
         port.setTermination(termination);
         if (!port.setRateFromText(rate) && !setRateFromCode(port, rate))
             log_.addWarning(zarn::translate(u"Unrecognised bitrate on CAN Port %0").arg(number).str());
+        if (type.hasCANFD) {
+            uint32_t dataRate = 0;
+            if (zarn::serializeElement(archive_, L"data_bitrate", dataRate))
+                port.setDataBitRate(dataRate);
+        }
         if (type.hasObdiiMode) {
             bool obdii = false;
             zarn::serializeElement(archive_, L"obdii", obdii);
@@ -300,12 +312,14 @@ void SetupXmlExchange::readCanPorts()
                 }
             } else {
                 zarn::String idText;
+                bool fd = false;
                 uint16_t bit = 0;
                 uint16_t length = 0;
                 zarn::String dbcType;
                 zarn::String endian;
                 zarn::String units;
                 zarn::serializeElement(archive_, L"id", idText);
+                zarn::serializeElement(archive_, L"can_fd", fd);
                 zarn::serializeElement(archive_, L"bit", bit);
                 zarn::serializeElement(archive_, L"length", length);
                 zarn::serializeElement(archive_, L"dbc_type", dbcType);
@@ -346,6 +360,9 @@ void SetupXmlExchange::readCanPorts()
                 else if (!endianGiven && source != nullptr && stored<uint8_t>(source, VID_BOOL))
                     source->deleteValue(VID_BOOL);
                 signal.setCanId(*id);
+                // Before the layout, which a classic signal keeps within 64 bits.
+                if (fd && type.hasCANFD)
+                    signal.setCanFdMode(true);
                 signal.setBitOffset(bit);
                 signal.setBitLength(length);
                 if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type) {

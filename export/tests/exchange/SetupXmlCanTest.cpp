@@ -196,6 +196,42 @@ TEST_F(SetupXmlCanTest, ByteOrderTextsNameTheOrder)
     EXPECT_EQ(signalNamed(*imported, "Odd").byteOrder(), zarn::CanEndian::Intel);
 }
 
+// A CAN FD port's data rate, and a signal of a CAN FD frame with its layout
+// past the classic 64 bits, come back; a model without CAN FD reads neither.
+TEST_F(SetupXmlCanTest, CanFdPortKeepsItsDataRateAndItsFramesLayout)
+{
+    const std::shared_ptr<SetupModel> setup = newSetup(21);
+    ASSERT_TRUE(setup->displayTypeInfo().hasCANFD);
+    can::CanPortSettings::portsOf(*setup)[0].setDataBitRate(2000000);
+    can::CanSetupSignal fd = can::CanSetupSignal::createNamed(*setup, 0, zarn::String(u"Wide"));
+    fd.setCanId(0x123);
+    fd.setCanFdMode(true);
+    fd.setBitOffset(300);
+    fd.setBitLength(16);
+    const std::string xml = exportText(*setup);
+    EXPECT_NE(xml.find("<termination_resistor>0</termination_resistor>\n\t\t\t<data_bitrate>2000000</data_bitrate>"),
+              std::string::npos)
+        << xml.substr(0, 400);
+    EXPECT_NE(xml.find("<id>#123</id>\n\t\t\t\t\t<can_fd>1</can_fd>\n\t\t\t\t\t<bit>300</bit>"), std::string::npos);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(can::CanPortSettings::portsOf(*imported)[0].dataBitRate(), 2000000u);
+    const can::CanSetupSignal back = signalNamed(*imported, "Wide");
+    EXPECT_TRUE(back.isCanFd());
+    EXPECT_EQ(back.bitOffset(), 300);
+    EXPECT_EQ(back.bitLength(), 16);
+    EXPECT_SAME_DOCUMENT(exportText(*imported), xml);
+
+    importText(document("VX34", ports(port(0, "<bitrate>1M</bitrate><data_bitrate>2000000</data_bitrate>"
+                                              "<can_channels>" +
+                                                  signal("Wide", "<id>#123</id><can_fd>1</can_fd><bit>300</bit>") +
+                                                  "</can_channels>"))));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(can::CanPortSettings::portsOf(*imported)[0].dataBitRate(), 0u);
+    EXPECT_FALSE(signalNamed(*imported, "Wide").isCanFd());
+}
+
 TEST_F(SetupXmlCanTest, ChannelsOfAnObdiiPortKeepModeRateAndPid)
 {
     const SetupExchangeLog log = importText(document(
