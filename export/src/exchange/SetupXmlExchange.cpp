@@ -95,7 +95,7 @@ void SetupXmlExchange::setupExchangeImport()
     serializeLoggerSetup();
     // The LED inputs are bound now; the channels' inputs once more with them.
     bindPendingInputs();
-    for (const zarn::RCPtr<SetupItem>& entry : libraryEntries_)
+    for (const zarn::RCPtr<SetupItem>& entry : documentSensors_)
         if (entry && entry->isValid())
             entry->removeIfUnreferenced();
     scope.close();

@@ -303,8 +303,12 @@ void SetupXmlExchange::readSharedSensors()
         return;
     zarn::ArchiveItemIterator each(archive_, L"sensor");
     while (each.next())
-        if (const zarn::RCPtr<SetupItem> sensor = readSensorRecord())
+        if (const zarn::RCPtr<SetupItem> sensor = readSensorRecord()) {
             noteSharedSensor(sensor);
+            // A kind the setup keeps once is the new setup's own item, renamed.
+            if (!isInstanceSensorKind(sensor->tid()))
+                documentSensors_.push_back(sensor);
+        }
 }
 
 void SetupXmlExchange::readChannels()
@@ -527,7 +531,6 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
             // document served only as the entry.
             if (SetupChannel* channel = setup_.channelOfItem(output).get()) {
                 channel->setLibrarySensor(found->storeItem());
-                libraryEntries_.push_back(found);
             } else {
                 store<uint8_t>(*output, VID_FROM_LIBRARY, 1);
                 output->setReference(ChannelRid::Sensor, VID_UUID_STR, found);

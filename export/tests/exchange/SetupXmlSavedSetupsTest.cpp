@@ -133,4 +133,37 @@ TEST_F(SetupXmlPredefinedNameTest, OrdinaryChannelOfAPredefinedNameIsRead)
     EXPECT_TRUE(predefined->hasValue(VID_PREDEFINED));
 }
 
+// A predefined maths channel keeps the sensor the new setup gave it; the
+// copy of it in "shared_sensors" is not left behind beside it.
+TEST_F(SetupXmlPredefinedNameTest, PredefinedChannelLeavesNoCopyOfItsSensor)
+{
+    // As File > New makes it: the checks give the model's thermocouple channel its sensor.
+    const std::shared_ptr<SetupModel> setup = newSetup(4);
+    setup->setupCheckModel().runStartupChecks();
+    const auto nameOf = [](const SetupItem& item) {
+        std::u16string name;
+        item.getUtf16(VID_NAME, name);
+        return name;
+    };
+    const auto sensorsNamed = [&nameOf](SetupModel& of, const char16_t* name) {
+        const zarn::RCPtr<SetupItem> root = of.rootItem();
+        int n = 0;
+        for (int i = 0; root && i < root->itemCount(TID_MATHS); ++i)
+            n += nameOf(*root->item(TID_MATHS, i)) == name ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(sensorsNamed(*setup, u"Thermocouple CJC (VX34)"), 1);
+    const std::string xml = exportText(*setup);
+    ASSERT_NE(xml.find("<sensor shared=\"Thermocouple CJC (VX34)\" type=\"Maths\"/>"), std::string::npos);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(log.empty()) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(sensorsNamed(*imported, u"Thermocouple CJC (VX34)"), 1);
+    const zarn::RCPtr<SetupItem> raw = imported->findItemNamed(TID_OUTPUT, std::string("Thermocouple Raw (VX34)"));
+    ASSERT_TRUE(raw);
+    const zarn::RCPtr<SetupItem> sensor = raw->getReference(ChannelRid::Sensor);
+    ASSERT_TRUE(sensor);
+    EXPECT_EQ(nameOf(*sensor), u"Thermocouple CJC (VX34)");
+}
+
 } // namespace

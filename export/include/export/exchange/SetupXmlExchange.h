@@ -162,9 +162,10 @@ private:
     ExchangeEnumTexts valueTypes_;
     ExchangeEnumTexts unitsModes_;
     std::vector<zarn::RCPtr<SetupItem>> sharedSensors_;
-    // Shared sensors read only as the entries of library sensors; dropped
-    // once the import is done when nothing else uses them.
-    std::vector<zarn::RCPtr<SetupItem>> libraryEntries_;
+    // The sensors "shared_sensors" made: dropped once the import is done when
+    // nothing uses them (a library sensor's entry, the sensor of a
+    // predefined channel that keeps the new setup's own).
+    std::vector<zarn::RCPtr<SetupItem>> documentSensors_;
     // In the order the owners were first met; the owner's entries in document order.
     std::vector<std::pair<zarn::RCPtr<SetupItem>, std::vector<PendingInput>>> pending_;
     std::map<const SetupItem*, size_t> pendingIndex_;
