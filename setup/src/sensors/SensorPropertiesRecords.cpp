@@ -1,10 +1,12 @@
 // The kinds whose settings hold lists of records or identifiers: CAN request
-// and output, event manager, notification, bitmap selector, logic, bit string.
+// and output, event manager, notification, bitmap selector, logic, bit
+// string, function table and palette.
 #include <setup/sensors/SensorProperties.h>
 
 #include <setup/channels/CanIdPair.h>
 #include <setup/channels/CanItemId.h>
 #include <setup/document/SetupNode.h>
+#include <setup/sensors/FunctionTable.h>
 #include <setup/sensors/SensorArchive.h>
 
 #include <opalite/BitStringStore.h>
@@ -594,3 +596,37 @@ void BitStringSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, Se
     if (archive.isReading())
         saveToStore(set, item);
 }
+
+// --- function table and palette: the points of a lookup table ---
+
+namespace {
+
+void serializeTable(zarn::ArchiveXmlDoc& archive, SetupItem& item)
+{
+    const RCPtr<SetupItem> held(&item);
+    FunctionTable table;
+    if (!archive.isReading())
+        table.load(held);
+    zarn::ArchiveElementScope element(archive, L"table");
+    if (!element)
+        return;
+    table.serialize(archive);
+    if (archive.isReading())
+        table.save(held);
+}
+
+} // namespace
+
+void FunctionTableSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item)
+{
+    serializeTable(archive, item);
+}
+
+void FunctionTableSensorProperties::serializeChannel(zarn::ArchiveXmlDoc&, SetupItem&) {}
+
+void IndexedColourSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupItem& item)
+{
+    serializeTable(archive, item);
+}
+
+void IndexedColourSensorProperties::serializeChannel(zarn::ArchiveXmlDoc&, SetupItem&) {}

@@ -883,6 +883,39 @@ TEST_F(SensorPropertiesTest, LogicConditionsTravelByName)
 
 // --- bit strings ---
 
+// A function table's points, and a palette's, travel in "table"; a
+// document without it leaves the sensor's own points.
+TEST_F(SensorPropertiesTest, LookupTablesCarryTheirPoints)
+{
+    const std::vector<std::pair<double, double>> points{{0.4, 130.0}, {0.9, 105.0}, {4.6, 0.0}};
+    for (const uint16_t kind : {TID_FUNCTION, TID_INDEXED_COLOUR_LUT}) {
+        SCOPED_TRACE(kind);
+        SensorProperties& properties = *ChannelTypeInfo::fromTid(kind).properties;
+        const RCPtr<SetupItem> sensor = newItem(kind);
+        sensor->setValueT<uint8_t>(VID_INTERPOLATE, 0);
+        for (const auto& [raw, real] : points) {
+            const RCPtr<SetupItem> pair = sensor->insertItem(TID_FT_IOPAIR, -1);
+            pair->setValueT<double>(VID_FTI_DOUBLE, raw);
+            pair->setValueT<double>(VID_FTO_DOUBLE, real);
+        }
+        const std::string xml = save(properties, Level::Sensor, *sensor);
+        expectOrder(xml, {"table", "map", "map", "map"});
+        const RCPtr<SetupItem> copy = newItem(kind);
+        load(properties, Level::Sensor, *copy, xml);
+        ASSERT_EQ(copy->itemCount(TID_FT_IOPAIR), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(get<double>(*copy->item(TID_FT_IOPAIR, i), VID_FTI_DOUBLE), points[size_t(i)].first);
+            EXPECT_EQ(get<double>(*copy->item(TID_FT_IOPAIR, i), VID_FTO_DOUBLE), points[size_t(i)].second);
+        }
+        EXPECT_EQ(get<uint8_t>(*copy, VID_INTERPOLATE), 0);
+
+        const uint64_t before = changes();
+        load(properties, Level::Sensor, *copy, "<channel/>");
+        EXPECT_EQ(changes(), before);
+        EXPECT_EQ(copy->itemCount(TID_FT_IOPAIR), 3);
+    }
+}
+
 TEST_F(SensorPropertiesTest, BitStringsRoundTripAndTheirMasksFollowTheStoreRules)
 {
     auto& bits = BitStringSensorProperties::instance();
