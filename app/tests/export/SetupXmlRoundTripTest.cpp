@@ -1,11 +1,15 @@
 // File > Export Setup to XML..., File > Import Setup from XML... and the
 // export once more, as a user runs them on the real main frame with the
 // program's own services and checks: a new setup of every display type and
-// the project's setups listed here come back as the same document (but for
-// the two file attributes), and no exchange files a message. A setup of a
-// display the exchange has no name for is refused with a box.
+// every setup the tree keeps as test data come back as the same setup, item
+// by item and value by value, and as the same document (but for the two file
+// attributes), and no exchange files a message, but for what the table of
+// SetupXmlRoundTripDifferences.h pins with its reason. A setup of a display
+// the exchange has no name for is refused with a box.
 
 #include "ExchangeProgramTest.h"
+#include "SetupComparison.h"
+#include "SetupXmlRoundTripDifferences.h"
 #include "SetupXmlTestText.h"
 
 #include <setup/document/SetupFileTypes.h>
@@ -19,6 +23,7 @@
 #include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/TestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +97,8 @@ protected:
     std::string exportOpen(const fs::path& xml, std::string& log)
     {
         ui_.exportAnswer = zarn::fromUtf8(xml.string());
+        // A log is written only when there are messages: none may be left from before.
+        fs::remove(xml.string() + ".log");
         // A failed export is a box; none may come.
         const zarn::test::MessageBoxAnswers boxes({});
         EXPECT_TRUE(trigger("actions/exportXml"));
@@ -103,44 +110,104 @@ protected:
     {
         mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
         ui_.importAnswer = zarn::fromUtf8(xml.string());
+        fs::remove(xml.string() + ".log");
         const zarn::test::MessageBoxAnswers boxes({});
         EXPECT_TRUE(trigger("actions/importXml"));
         log = readAll(xml.string() + ".log");
     }
-    // Export, import of that document, export again: the same document, no messages.
-    void roundTrip(const std::string& name)
+    // Export, import of that document, export again: the setup and the
+    // document as they were, no messages, but for what the table pins.
+    void roundTrip(const std::string& setup)
     {
-        const fs::path first = scratch_ / (name + ".xml");
-        const fs::path again = scratch_ / (name + "-imported.xml");
+        SCOPED_TRACE(setup);
+        const fs::path first = scratch_ / "first.xml";
+        const fs::path again = scratch_ / "again.xml";
+        const std::vector<std::string> before = exchangetest::setupLines(*mainFrame_->setup());
+        ASSERT_FALSE(before.empty());
         std::string exportLog;
         const std::string written = exportOpen(first, exportLog);
         ASSERT_FALSE(written.empty());
         EXPECT_EQ(exportLog, "");
-        const fs::path read = scratch_ / (name + "-read.xml");
+        const fs::path read = scratch_ / "read.xml";
         fs::copy_file(first, read, fs::copy_options::overwrite_existing);
         std::string importLog;
         importFile(read, importLog);
-        EXPECT_EQ(importLog, "");
+        ASSERT_TRUE(mainFrame_->setup());
+        const std::vector<std::string> after = exchangetest::setupLines(*mainFrame_->setup());
         std::string againLog;
         const std::string rewritten = exportOpen(again, againLog);
         EXPECT_EQ(againLog, "");
-        EXPECT_EQ(firstDifference(written, rewritten), "");
+
+        using exchangetest::Compared;
+        const std::vector<exchangetest::ExpectedDifference>& table = roundTripDifferences();
+        std::vector<const exchangetest::ExpectedDifference*> used;
+        const auto expectExplained = [&](Compared in, const exchangetest::LineDifference& difference,
+                                         const char* what) {
+            const exchangetest::LineDifference rest = unexplained(difference, setup, in, table, used);
+            EXPECT_TRUE(rest.empty()) << what << " of " << setup << " differs where nothing pins it:\n"
+                                      << exchangetest::describe(rest);
+        };
+        expectExplained(Compared::Setup, exchangetest::compareLines(before, after), "The setup");
+        expectExplained(Compared::ImportLog, exchangetest::compareLines({}, exchangetest::sortedLines(importLog)),
+                        "The import's log");
+        const bool documentPinned = std::any_of(table.begin(), table.end(), [&](const auto& entry) {
+            return entry.in == Compared::Document && setup == entry.setup;
+        });
+        if (documentPinned) {
+            expectExplained(Compared::Document,
+                            exchangetest::compareLines(exchangetest::sortedLines(written),
+                                                       exchangetest::sortedLines(rewritten)),
+                            "The document");
+        } else {
+            EXPECT_EQ(firstDifference(written, rewritten), "");
+        }
+        // A pin this setup no longer needs is taken out of the table.
+        for (const exchangetest::ExpectedDifference& entry : table)
+            if (setup == entry.setup && std::find(used.begin(), used.end(), &entry) == used.end())
+                ADD_FAILURE() << setup << " no longer shows what the table pins: " << entry.line;
     }
 };
+
+// The setups the tree keeps as test data, wherever they are.
+std::vector<fs::path> testDataSetups()
+{
+    std::vector<fs::path> setups;
+    for (const auto& top : fs::directory_iterator(VANTIC_SOURCE_DIR)) {
+        const std::string name = top.path().filename().string();
+        if (!top.is_directory() || name.starts_with(".") || name.starts_with("build"))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top.path()))
+            if (entry.is_regular_file() && entry.path().extension() == ".zvs" &&
+                entry.path().parent_path().string().find("/tests/data") != std::string::npos)
+                setups.push_back(entry.path());
+    }
+    std::sort(setups.begin(), setups.end());
+    return setups;
+}
 
 } // namespace
 
 TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
 {
-    std::vector<fs::path> setups;
-    for (const char* name : {"can-fd.vx6-43.zvs", "can-ids.vx24.zvs", "can-transmit.vx24.zvs", "events.ovkvx7.zvs",
-                             "events.vx24.zvs", "gauges.vx34.zvs", "legacy.vx24.zvs", "legacy-ring.vx24.zvs",
-                             "logic.vx24.zvs", "monitor.vx24.zvs"})
-        setups.push_back(projectSetup(VANTIC_CHECK_FIXTURES_DIR, name));
+    const std::vector<fs::path> setups = testDataSetups();
+    for (const char* folder : {VANTIC_CHECK_FIXTURES_DIR, VANTIC_APP_TEST_DATA})
+        ASSERT_TRUE(std::any_of(setups.begin(), setups.end(),
+                                [&](const fs::path& setup) { return setup.parent_path() == fs::path(folder); }))
+            << "the walk found none of the setups in " << folder;
     for (const fs::path& setup : setups) {
-        SCOPED_TRACE(setup.filename().string());
+        SCOPED_TRACE(setup.string());
         openCopy(setup);
-        roundTrip(setup.stem().string());
+        const std::string name = setup.filename().string();
+        if (const char* reason = refusedSetup(name)) {
+            SCOPED_TRACE(reason);
+            const zarn::test::MessageBoxAnswers boxes({wxID_OK});
+            ui_.exportAnswer = zarn::fromUtf8((scratch_ / "refused.xml").string());
+            EXPECT_TRUE(trigger("actions/exportXml"));
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{"Unknown display type"});
+            EXPECT_FALSE(fs::exists(scratch_ / "refused.xml"));
+            continue;
+        }
+        roundTrip(name);
     }
 }
 
@@ -166,10 +233,9 @@ TEST_F(SetupXmlRoundTripTest, ANewSetupOfEveryDisplayTypeComesBackTheSame)
     for (const DisplayTypeRow& row : displayTypeTable())
         types.insert(row.typeId);
     for (const uint16_t type : types) {
-        SCOPED_TRACE(type);
         mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
         ASSERT_TRUE(mainFrame_->fileCommands().newSetup(type));
         zarn::test::drainEvents();
-        roundTrip("new-" + std::to_string(type));
+        roundTrip("new " + zarn::toUtf8(findDisplayTypeExtension(type)->name));
     }
 }
