@@ -7,6 +7,8 @@
 
 #include "../setuptab/MainFrameProgramTest.h"
 #include "export/SetupExchangeCommands.h"
+#include "files/SetupFileCommands.h"
+#include "frame/ProgramServices.h"
 #include "zarn/os/Folders.h"
 #include "zarn/testing/TestSupport.h"
 
@@ -43,6 +45,24 @@ protected:
 private:
     vantic::exporting::SetupExchangeUi* previousUi_ = nullptr;
     zarn::String previousDocuments_;
+};
+
+// The same with the program's own services and checks, as the program opens
+// a setup; the setup left open at the end goes without a question.
+template <class Ui>
+class ExchangeServicesTest : public ExchangeProgramTest<Ui> {
+protected:
+    void SetUp() override
+    {
+        vantic::frame::installProgramServices();
+        ExchangeProgramTest<Ui>::SetUp();
+    }
+    void TearDown() override
+    {
+        if (this->mainFrame_ != nullptr && this->mainFrame_->setup())
+            this->mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
+        ExchangeProgramTest<Ui>::TearDown();
+    }
 };
 
 } // namespace exporttest

@@ -77,6 +77,12 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "what the file says of itself (the program that saved it, the name it was saved under) is the file's, "
          "not the setup's"},
 
+        {"", C::Setup, true, R"~(.*/TID_GAUGE "Text Message[^"]*"/TID_GROUP#\d+ VID_ANTI_ALIASED_FONT=0)~",
+         "a text message's lines store their font's smoothing at 0, which they read when absent"},
+        {"", C::Setup, true,
+         R"~(.*/TID_SCREEN_PAGES \d+ VID_LED_GROUP_MASK_\d=\d+|.*/TID_GAUGE "LEDs" VID_(CONDITION|RULE|STATE)_COUNT=0)~",
+         "the LED rules' compiled form, which the program derives when it saves the setup; the imported setup is "
+         "not saved yet"},
         // --- the test setups, each for what it holds ---
         {"can-ids.vx24.zvs", C::Setup, true, R"~(.*TID_SOURCE of "Mux Out" VID_CAN_MULTIPLEX_(LENGTH=8|START_BIT=0))~",
          "a multiplexor keeps no place of a multiplexor: the multiplexed signals of its message hold it"},
@@ -130,6 +136,17 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "alone"},
         {"units.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Trip Shown sensor" VID_UNITS="distance:km")~",
          "the import sets the channel's output unit, which its own sensor takes on too"},
+        {"gauges-demo.vx6-43.zvs", C::Setup, true, R"~(.*/TID_GAUGE "Animation: blink.gif"( .*)?)~",
+         "an animation travels as the name of its file, which the import reads again: the demo's is a name "
+         "without a folder, which the import does not find"},
+        {"gauges-demo.vx6-43.zvs", C::Setup, false, R"~(.*/TID_GAUGE "Animation"( .*)?)~", "as above"},
+        {"gauges-demo.vx6-43.zvs", C::ImportLog, false,
+         R"~(ERROR: Error serializing property 'animationFile': Could not load animation from file blink.gif)~",
+         "as above"},
+        {"gauges-demo.vx6-43.zvs", C::Document, true,
+         R"~(\t*(<name value="Animation: blink.gif"/>|<animationFile value="blink.gif"/>))~", "as above"},
+        {"gauges-demo.vx6-43.zvs", C::Document, false, R"~(\t*(<name value="Animation"/>|<animationFile value=""/>))~",
+         "as above"},
         {"channels-demo.ovkvx7.zvs", C::Setup, true, R"~(.*/TID_FUNCTION "Coolant Temp"/TID_FT_IOPAIR#[1-6] .*)~",
          "a lookup table's points come back in the order of their raw values, the order the table keeps"},
         {"channels-demo.ovkvx7.zvs", C::Setup, false, R"~(.*/TID_FUNCTION "Coolant Temp"/TID_FT_IOPAIR#[1-6] .*)~",

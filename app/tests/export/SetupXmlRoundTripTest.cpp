@@ -67,20 +67,8 @@ fs::path projectSetup(const char* folder, const char* name)
     return fs::path(folder) / name;
 }
 
-class SetupXmlRoundTripTest : public ExchangeProgramTest<AnsweringExchangeUi> {
+class SetupXmlRoundTripTest : public ExchangeServicesTest<AnsweringExchangeUi> {
 protected:
-    void SetUp() override
-    {
-        vantic::frame::installProgramServices();
-        ExchangeProgramTest::SetUp();
-    }
-    void TearDown() override
-    {
-        if (mainFrame_ != nullptr && mainFrame_->setup())
-            mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
-        ExchangeProgramTest::TearDown();
-    }
-
     // File > Open of a copy of the file; what the open itself asks (a
     // refused repair) is not this test's.
     void openCopy(const fs::path& setup)

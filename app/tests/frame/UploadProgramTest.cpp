@@ -380,6 +380,26 @@ TEST_F(UploadProgramTest, TheDisplayHoldsTheExportedBinary)
     }
 }
 
+// The user guide's demo is a setup of the simulated display's model: Upload
+// sends it and its logger setup without asking about the display type.
+TEST_F(UploadProgramTest, TheGuidesDemoGoesToTheSimulatedDisplayWithoutAQuestion)
+{
+    fixture_ = (scratch_ / "gauges-demo.vx6-43.zvs").string();
+    std::filesystem::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/gauges-demo.vx6-43.zvs", fixture_);
+    openDemo();
+    attach("tcp");
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->startButton());
+    ASSERT_TRUE(pumpUntil([&] { return dialog->task() == nullptr; }));
+    EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeOk") << logOf(*dialog);
+    EXPECT_EQ(prompts_, std::vector<std::string>{});
+    EXPECT_EQ(uploadCodes(), (std::vector<int>{kUploadSetupCode, kUploadLogSetupCode}));
+    EXPECT_FALSE(uploaded(kUploadSetupCode).empty());
+    click(dialog->cancelButton());
+    wxTheApp->ProcessIdle();
+}
+
 // Unsaved changes are asked about before anything is made: Cancel leaves the
 // window choosing and sends nothing; Save writes the setup, then it goes.
 TEST_F(UploadProgramTest, UnsavedChangesArePromptedFirst)

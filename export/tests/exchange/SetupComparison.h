@@ -50,6 +50,6 @@ LineDifference unexplained(const LineDifference& difference, const std::string& 
                            std::vector<const ExpectedDifference*>& used);
 
 // The lines for a failure message, at most `limit`.
-std::string describe(const LineDifference& difference, size_t limit = 80);
+std::string describe(const LineDifference& difference, size_t limit = 600);
 
 } // namespace exchangetest
