@@ -190,10 +190,17 @@ void UnifiedChannel::rebuild()
         flags_ &= ~ChannelKind::UserChannel;
     const zarn::GuardedPtr<SetupChannel> output = partChannel();
     name_ = output ? output->label() : zarn::String(u"INVALID");
-    if (!owner_->isFlat()) {
-        updateInputScaling();
-        updateDisplayUnitsChain();
-    }
+    if (owner_->isFlat())
+        return;
+    updateInputScaling();
+    updateDisplayUnitsChain();
+    // Readers rebuilt before this one, or before its units changed, read
+    // the units it had then.
+    const zarn::units::UnitID shown = effectiveUnits();
+    if (rebuiltOnce_ && !(shown == rebuiltUnits_))
+        owner_->markReadersPending(*this);
+    rebuiltUnits_ = shown;
+    rebuiltOnce_ = true;
 }
 
 bool UnifiedChannel::refreshAll()

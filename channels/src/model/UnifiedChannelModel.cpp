@@ -3,6 +3,7 @@
 #include <channels/model/ChannelFilterModel.h>
 
 #include <opalite/ErrorMessage.h>
+#include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupUndoScope.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace channels {
@@ -283,6 +285,33 @@ void UnifiedChannelModel::refreshDependants(UnifiedChannel& channel)
     for (const zarn::GuardedPtr<UnifiedChannel>& user : users)
         if (UnifiedChannel* live = user.get())
             live->updateHelpers(scope);
+}
+
+void UnifiedChannelModel::markReadersPending(const UnifiedChannel& channel)
+{
+    std::vector<zarn::RCPtr<SetupItem>> read;
+    for (const UnifiedChannel::Slot slot : {UnifiedChannel::UnitsSlot, UnifiedChannel::SetupSlot})
+        if (const SetupChannel* member = channel.member(slot); member && !member->isDetached())
+            read.push_back(member->item());
+    // A modifier hands its source on to the channel it works for; a stored
+    // loop of modifiers is walked once.
+    std::unordered_set<const SetupItem*> seen;
+    while (!read.empty() && seen.size() <= channels_.size() + kMaxLinkDepth) {
+        const zarn::RCPtr<SetupItem> item = std::move(read.back());
+        read.pop_back();
+        for (const zarn::RCPtr<SetupItem>& record : item->getReferrers()) {
+            zarn::RCPtr<SetupItem> owner = record->parentItem();
+            if (!owner || owner->tid() != TID_OUTPUT || !seen.insert(owner.get()).second)
+                continue;
+            if (InputModifierChain::isModifierItem(*owner)) {
+                read.push_back(std::move(owner));
+                continue;
+            }
+            if (SetupChannel* user = owner->channel())
+                if (UnifiedChannel* unified = findUnified(*user); unified && unified != &channel)
+                    unified->markUpdatePending();
+        }
+    }
 }
 
 void UnifiedChannelModel::applyUnitPreferences()

@@ -352,15 +352,20 @@ void SetupChannel::reload()
         nameUtf8_.fill('\0');
     }
     flags_ = computeKindFlags(*item_);
-    zarn::RCPtr<SetupItem> sensor = item_->isValid() ? item_->getReference(ChannelRid::Sensor) : nullptr;
-    if (sensor != sensor_) {
-        if (sensor_)
-            sensor_->removeListener(this);
-        sensor_ = std::move(sensor);
-        if (sensor_)
-            sensor_->addListener(this);
-    }
+    followSensorReference();
     dirty_ = false;
+}
+
+void SetupChannel::followSensorReference()
+{
+    zarn::RCPtr<SetupItem> sensor = item_->isValid() ? item_->getReference(ChannelRid::Sensor) : nullptr;
+    if (sensor == sensor_)
+        return;
+    if (sensor_)
+        sensor_->removeListener(this);
+    sensor_ = std::move(sensor);
+    if (sensor_)
+        sensor_->addListener(this);
 }
 
 namespace {

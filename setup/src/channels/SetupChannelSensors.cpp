@@ -272,6 +272,9 @@ bool SetupChannel::removeOnChangeCompanion()
 
 zarn::RCPtr<SetupItem> SetupChannel::setSensorType(uint16_t kind)
 {
+    // A channel made in this step may not have read its sensor yet.
+    if (dirty_)
+        followSensorReference();
     const uint16_t current = sensorKind();
     const bool fromLibrary = hasLibrarySensor();
     if (kind == TID_SENSOR_LIBRARY) {

@@ -172,6 +172,8 @@ bool SetupChannel::setConversionBetween(const zarn::units::UnitID& from, const z
         if (system->active().conversion(quantity, from, to, found))
             conversion = found;
     }
+    if (dirty_)
+        followSensorReference();
     if (sensor_ && sensorKind() == TID_SCALAR) {
         if (multiplierOf(*sensor_) == conversion.m && offsetOf(*sensor_) == conversion.c && !isReciprocal(*sensor_))
             return false;

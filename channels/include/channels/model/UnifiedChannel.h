@@ -144,6 +144,10 @@ private:
     size_t row_ = static_cast<size_t>(-1);
     mutable zarn::units::UnitID displayUnitsCache_;
     mutable bool displayUnitsCacheValid_ = false;
+    // The display units as the last rebuild left them: readers were rebuilt
+    // against these, and hear of any change the next rebuild finds.
+    zarn::units::UnitID rebuiltUnits_;
+    bool rebuiltOnce_ = false;
     // Set while the units are worked out: a channel whose sources lead back
     // to it (a broken file) inherits no units instead of recursing for ever.
     mutable bool computingDisplayUnits_ = false;

@@ -64,6 +64,10 @@ public:
     void refreshDirty();
     void refreshAllNames();
     void refreshDependants(UnifiedChannel& channel);
+    // The channels that read this one, directly or through their input
+    // modifiers, take its display units as their source's: they are rebuilt
+    // at the next refresh.
+    void markReadersPending(const UnifiedChannel& channel);
 
     // --- channel operations ---
     // A new channel of the kind (the add-channel kinds) under its default name.

@@ -287,6 +287,9 @@ public:
 private:
     bool rebindUnifiedChannel();
     void upgradeLegacyReferences();
+    // Takes the sensor the item refers to now; the rest of the cache waits
+    // for the next update.
+    void followSensorReference();
     zarn::units::UnitID unitOf(const SetupItem& item, uint16_t vid) const;
 
     int64_t nameHash_ = 0;

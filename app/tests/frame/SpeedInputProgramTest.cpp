@@ -1,0 +1,172 @@
+// The speed of a display with an odometer, taken from a CAN signal as a user
+// takes it: File > New, the signals of a real database imported as the
+// import window's OK imports them, the signal picked under "Speed Input" on
+// the Speed / Odometer page. The odometer's scaling step converts the
+// signal's units into the odometer's km/s however the units change later.
+
+#include "DocumentProgramTest.h"
+
+#include <can/import/ImportDbc.h>
+#include <can/import/ImportDbcModel.h>
+#include <can/import/UserTask.h>
+#include <can/records/CanSetupSignal.h>
+#include <channels/model/UnifiedChannel.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <channels/pickers/ChannelPicker.h>
+#include <setup/channels/InputModifierChain.h>
+#include <setup/channels/SetupChannel.h>
+#include <setup/displays/DisplayTypeInfo.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include "configure/ConfigureTab.h"
+#include "setuptab/OdometerSetupPanel.h"
+#include "setuptab/SetupTab.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace document_test {
+namespace {
+
+// A real database: ACC_SET_SPEED_KMH in km/h, VEHICLE_SPEED in m/s.
+const zarn::String kDatabase = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc__chrysler_cusw.dbc");
+
+struct SpeedSignal {
+    const char* name;
+    const char* units;
+    // km/s per unit of the signal.
+    double odometerFactor;
+};
+
+constexpr SpeedSignal kKilometresPerHour{"ACC_SET_SPEED_KMH", "km/h", 1.0 / 3600.0};
+constexpr SpeedSignal kMetresPerSecond{"VEHICLE_SPEED", "m/s", 0.001};
+
+// A display File > New offers that has an odometer and a CAN port.
+uint16_t odometerCanDisplay()
+{
+    for (const uint16_t type : offeredTypes()) {
+        DisplayTypeInfo info;
+        info.setType(type);
+        if (info.hasOdometer && info.nCAN > 0)
+            return type;
+    }
+    return 0;
+}
+
+class SpeedInputProgramTest : public DocumentProgramTest {
+protected:
+    void newOdometerSetupWithSignals()
+    {
+        const uint16_t display = odometerCanDisplay();
+        ASSERT_NE(display, 0);
+        ASSERT_NO_FATAL_FAILURE(newSetup(display));
+        // What the import window's OK runs over the file's tree, every signal ticked.
+        can::ImportDbcModel database;
+        database.load(kDatabase);
+        const can::UserTask task(zarn::String(u"Import CAN"), mainFrame_, mainFrame_->setup());
+        can::ImportDbc import(database, 0, can::ImportDbc::ImportMode, task, {});
+        import.run();
+        zarn::test::drainEvents();
+        for (const SpeedSignal& signal : {kKilometresPerHour, kMetresPerSecond})
+            ASSERT_TRUE(channel(signal.name)) << signal.name;
+    }
+
+    channels::UnifiedChannel* channel(const char* name) const
+    {
+        auto& list = dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
+        return list.findByName(zarn::fromUtf8(name));
+    }
+
+    // The Speed / Odometer page of the Setup tab, reached as the user does.
+    vantic::setuptab::OdometerSetupPanel* odometerPage()
+    {
+        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"setup"));
+        vantic::setuptab::SetupTab* tab = mainFrame_->configureTab()->setupTab();
+        EXPECT_NE(tab, nullptr);
+        if (tab == nullptr || !tab->showPageByKey(u"odometer"))
+            return nullptr;
+        zarn::test::drainEvents();
+        return tab->odometerPanel();
+    }
+
+    // Picks the channel in a picker of the page, as choosing it in its list does.
+    void pick(channels::ChannelPicker* (vantic::setuptab::OdometerSetupPanel::*picker)() const, const char* name)
+    {
+        vantic::setuptab::OdometerSetupPanel* page = odometerPage();
+        ASSERT_NE(page, nullptr);
+        channels::UnifiedChannel* picked = channel(name);
+        ASSERT_NE(picked, nullptr) << name;
+        (page->*picker)()->setChannel(zarn::GuardedPtr<Channel>(picked));
+        zarn::test::drainEvents();
+    }
+
+    // The odometer's scaling step: its input units and its factor.
+    struct Scaling {
+        std::string from;
+        double factor = 0;
+    };
+    std::optional<Scaling> odometerScaling() const
+    {
+        channels::UnifiedChannel* odometer = channel("Odometer");
+        if (odometer == nullptr || !odometer->primaryChannel())
+            return std::nullopt;
+        const zarn::RCPtr<SetupItem> modifier =
+            InputModifierChain(odometer->primaryChannel()->item(), ChannelRid::Source).scalingModifier();
+        const zarn::RCPtr<SetupItem> scalar = modifier ? modifier->getReference(ChannelRid::Sensor) : nullptr;
+        if (!scalar)
+            return std::nullopt;
+        Scaling scaling;
+        modifier->getUtf8(VID_INPUT_UNITS, scaling.from);
+        scalar->getValueTP(VID_MULTIPLIER, &scaling.factor);
+        return scaling;
+    }
+    void expectOdometerScaling(const std::string& from, double factor) const
+    {
+        const std::optional<Scaling> scaling = odometerScaling();
+        ASSERT_TRUE(scaling) << "no scaling step in front of the odometer";
+        EXPECT_EQ(scaling->from, from);
+        EXPECT_NEAR(scaling->factor, factor, factor * 1e-6);
+    }
+};
+
+// The speed input picked on the page, then its signal's units changed on the
+// CAN page and in the channel editor: the odometer's scaling step follows
+// each change, and File > Save As and Open keep what it was.
+TEST_F(SpeedInputProgramTest, TheOdometerScalingFollowsTheSpeedInputsUnits)
+{
+    ASSERT_NO_FATAL_FAILURE(newOdometerSetupWithSignals());
+    ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kKilometresPerHour.name));
+    expectOdometerScaling("km/h", 1.0 / 3600.0);
+
+    channels::UnifiedChannel* speed = channel(kKilometresPerHour.name);
+    ASSERT_NE(speed, nullptr);
+    // The CAN page's units cell of the signal.
+    can::CanSetupSignal(*speed).setUnits(zarn::units::UnitID(zarn::String(u"m/s")));
+    zarn::test::drainEvents();
+    expectOdometerScaling("m/s", 0.001);
+
+    // The channel editor's output units, then its display units.
+    const auto edit = [&](const char* label, const std::function<void()>& change) {
+        const SetupUndoScope scope = SetupModel::UndoScope(*mainFrame_->setup(), label);
+        change();
+    };
+    edit("units", [&] { speed->setUnits(zarn::units::UnitID(zarn::String(u"speed:km/h"))); });
+    zarn::test::drainEvents();
+    expectOdometerScaling("speed:km/h", 1.0 / 3600.0);
+    edit("display units", [&] { speed->setUnitsIfAny(zarn::units::UnitID(zarn::String(u"speed:mph"))); });
+    zarn::test::drainEvents();
+    expectOdometerScaling("speed:mph", 0.001 / 2.23693629);
+
+    // Another signal, in other units.
+    ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kMetresPerSecond.name));
+    expectOdometerScaling("m/s", 0.001);
+
+    const zarn::String path = dir_.at("speed." + zarn::toUtf8(mainFrame_->setup()->displayExtension()));
+    ASSERT_NO_FATAL_FAILURE(saveSetupAs(path));
+    ASSERT_NO_FATAL_FAILURE(openSetup(path));
+    expectOdometerScaling("m/s", 0.001);
+}
+
+} // namespace
+} // namespace document_test
