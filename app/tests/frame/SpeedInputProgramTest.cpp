@@ -1,8 +1,10 @@
 // The speed of a display with an odometer, taken from a CAN signal as a user
 // takes it: File > New, the signals of a real database imported as the
 // import window's OK imports them, the signal picked under "Speed Input" on
-// the Speed / Odometer page. The odometer's scaling step converts the
-// signal's units into the odometer's km/s however the units change later.
+// the Speed / Odometer page. The setup check then says what its Refresh
+// says, after every edit, File > Save As and File > Open; and the odometer's
+// scaling step converts the signal's units into the odometer's km/s however
+// the units change later.
 
 #include "DocumentProgramTest.h"
 
@@ -15,16 +17,23 @@
 #include <channels/pickers/ChannelPicker.h>
 #include <setup/channels/InputModifierChain.h>
 #include <setup/channels/SetupChannel.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupUndoScope.h>
 
+#include "checks/SetupCheckView.h"
 #include "configure/ConfigureTab.h"
 #include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupTab.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/testing/ControlEvents.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace document_test {
 namespace {
@@ -38,6 +47,11 @@ struct SpeedSignal {
     // km/s per unit of the signal.
     double odometerFactor;
 };
+
+void PrintTo(const SpeedSignal& signal, std::ostream* out)
+{
+    *out << signal.name << " [" << signal.units << "]";
+}
 
 constexpr SpeedSignal kKilometresPerHour{"ACC_SET_SPEED_KMH", "km/h", 1.0 / 3600.0};
 constexpr SpeedSignal kMetresPerSecond{"VEHICLE_SPEED", "m/s", 0.001};
@@ -101,6 +115,36 @@ protected:
         zarn::test::drainEvents();
     }
 
+    // The Error rows of the check list.
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+            if (row->level() == 1)
+                texts.push_back(zarn::toUtf8(row->text()));
+        return texts;
+    }
+
+    // What the list says after the step, as errors and the status field's
+    // text, and the errors once the Setup Check view's Refresh ran.
+    struct Said {
+        std::vector<std::string> errors;
+        std::string status;
+        std::vector<std::string> refreshed;
+    };
+    Said said()
+    {
+        Said now{errors(), zarn::toUtf8(setupCheckText()), {}};
+        vantic::checks::SetupCheckFrame* frame = mainFrame_->showSetupCheck();
+        EXPECT_NE(frame, nullptr);
+        if (frame != nullptr) {
+            zarn::test::press(*frame->view()->refreshButton());
+            zarn::test::drainEvents();
+        }
+        now.refreshed = errors();
+        return now;
+    }
+
     // The odometer's scaling step: its input units and its factor.
     struct Scaling {
         std::string from;
@@ -129,6 +173,47 @@ protected:
         EXPECT_NEAR(scaling->factor, factor, factor * 1e-6);
     }
 };
+
+class SpeedSignalCheckTest : public SpeedInputProgramTest, public ::testing::WithParamInterface<SpeedSignal> {};
+
+TEST_P(SpeedSignalCheckTest, TheCheckSaysWhatRefreshSaysAfterEveryEditSaveAndOpen)
+{
+    const SpeedSignal& signal = GetParam();
+    ASSERT_NO_FATAL_FAILURE(newOdometerSetupWithSignals());
+    const auto expectNoErrors = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const Said now = said();
+        EXPECT_EQ(now.errors, std::vector<std::string>{});
+        EXPECT_EQ(now.errors, now.refreshed) << "Refresh says otherwise";
+        EXPECT_EQ(now.status.find("Error"), std::string::npos) << now.status;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, signal.name));
+    ASSERT_EQ(odometerPage()->speedPicker()->getChannelItemRef(), channel(signal.name)->primaryChannel()->item());
+    expectNoErrors("the speed input picked");
+    const std::vector<std::string> messages = checkMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Odometer input 'Speed Input' does not have an input"), 0);
+
+    // Any other edit runs the checks again: the other signal's factor on the CAN page.
+    const SpeedSignal& other = signal.name == kKilometresPerHour.name ? kMetresPerSecond : kKilometresPerHour;
+    can::CanSetupSignal(*channel(other.name)).setMultiplier(2.0);
+    zarn::test::drainEvents();
+    expectNoErrors("another edit");
+
+    const zarn::String path = dir_.at(std::string("speed-") + signal.name + "." +
+                                      zarn::toUtf8(mainFrame_->setup()->displayExtension()));
+    ASSERT_NO_FATAL_FAILURE(saveSetupAs(path));
+    expectNoErrors("saved");
+    ASSERT_NO_FATAL_FAILURE(openSetup(path));
+    expectNoErrors("opened");
+    expectOdometerScaling(signal.units, signal.odometerFactor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SpeedSignalCheckTest, ::testing::Values(kKilometresPerHour, kMetresPerSecond),
+                         [](const ::testing::TestParamInfo<SpeedSignal>& info) {
+                             return std::string(info.param.units) == "km/h" ? "KilometresPerHour"
+                                                                            : "MetresPerSecond";
+                         });
 
 // The speed input picked on the page, then its signal's units changed on the
 // CAN page and in the channel editor: the odometer's scaling step follows

@@ -9,6 +9,9 @@
 
 #include "zarn/base/Format.h"
 #include "zarn/units/UnitID.h"
+#include "zarn/units/UnitSystem.h"
+
+#include <memory>
 
 namespace {
 
@@ -19,6 +22,16 @@ constexpr uint32_t kUnitsFixedInputs = 256;
 bool unitsHasAny(const zarn::units::UnitID& unit)
 {
     return !unit.mainPart.empty() || !unit.prefix.empty();
+}
+
+// The quantity of the units. Units written without one (a signal database's
+// "km/h") have the quantity the channel's units table gives that unit.
+zarn::String unitsQuantity(const Channel& channel, const zarn::units::UnitID& unit)
+{
+    if (!unit.prefix.empty() || unit.mainPart.empty())
+        return unit.prefix;
+    const std::shared_ptr<zarn::units::UnitSystem> system = channel.unitsModel();
+    return system ? system->active().normalised(unit).prefix : unit.prefix;
 }
 
 // The first input of the named channel, with the channel; empty when either is missing.
@@ -47,7 +60,8 @@ void SetupCheckUnits::registerCheck()
 
 bool SetupCheckUnits::hasSpeedUnits(Channel& channel)
 {
-    return setupcheck::unifiedOf(channel).effectiveUnits().prefix == zarn::String(u"speed");
+    Channel& unified = setupcheck::unifiedOf(channel);
+    return unitsQuantity(unified, unified.effectiveUnits()) == zarn::String(u"speed");
 }
 
 void SetupCheckUnits::run()
@@ -74,15 +88,17 @@ void SetupCheckUnits::checkDisplayUnits(Channel& channel)
     const zarn::units::UnitID output = channel.units();
     if (!unitsHasAny(display) && !unitsHasAny(output))
         return;
-    if (display.prefix == output.prefix)
+    const zarn::String displayQuantity = unitsQuantity(channel, display);
+    const zarn::String outputQuantity = unitsQuantity(channel, output);
+    if (displayQuantity == outputQuantity)
         return;
     const SetupLocation at(source->item());
     if (unitsHasAny(output)) {
         model_.addWarning(zarn::translate(u"Display unit type mismatch on channel \"%1\".  The display unit quantity "
                                           u"\"%2\" does not match the sensor output quantity \"%3\".")
                               .arg(channel.name())
-                              .arg(display.prefix)
-                              .arg(output.prefix)
+                              .arg(displayQuantity)
+                              .arg(outputQuantity)
                               .str(),
                           at, false);
         return;

@@ -17,7 +17,8 @@ public:
     // Registers the class as the model's units check.
     static void registerCheck();
 
-    // The quantity of the channel's unified channel's display units is "speed".
+    // The quantity of the channel's unified channel's display units is "speed";
+    // units without a quantity have the one the setup's units table gives them.
     static bool hasSpeedUnits(Channel& channel);
 
 private:
