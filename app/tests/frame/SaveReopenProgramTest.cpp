@@ -7,8 +7,13 @@
 
 #include "DocumentProgramTest.h"
 
+#include <setup/checks/SetupCheckLegacy.h>
 #include <setup/checks/SetupCheckModel.h>
+#include <setup/displays/DisplayTypeInfo.h>
 #include <setup/document/SetupModel.h>
+
+#include "export/exchange/SetupXmlDocument.h"
+#include "files/SetupFileCommands.h"
 
 #include "qmr/logger/DisplayLoggerSetupBuilder.h"
 #include "qmr/logger/LoggerSetupStu.h"
@@ -111,6 +116,54 @@ TEST_F(SaveReopenProgramTest, ABuiltDisplayLoggerSetupOpensUnmodifiedWithNoRepai
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, NewSetupOpensCleanTest, ::testing::ValuesIn(offeredTypes()), displayCaseName);
+
+// A display with a thermocouple keeps a maths channel of its own, which the
+// program makes in the legacy form and brings to the current one. Made by
+// File > New, that says nothing; in a file an older program saved, File >
+// Open repairs it and lists the repair.
+TEST_F(SaveReopenProgramTest, ThePredefinedMathsRepairIsListedForTheUsersFileAlone)
+{
+    uint16_t display = 0;
+    for (const uint16_t type : offeredTypes()) {
+        DisplayTypeInfo info;
+        info.setType(type);
+        if (info.thermocoupleAnalogue >= 0 && info.internalTempAnalogue >= 0) {
+            display = type;
+            break;
+        }
+    }
+    ASSERT_NE(display, 0) << "no display with a thermocouple";
+    const auto repairsOf = [](const SetupModel& setup) {
+        std::vector<std::string> found;
+        for (const auto& row : setup.setupCheckModel().rows())
+            if (const std::string text = zarn::toUtf8(row->text());
+                text.find("updated for interoperability with log analysis software") != std::string::npos)
+                found.push_back(zarn::toUtf8(SetupCheckModel::levelName(row->level())) + ": " + text);
+        return found;
+    };
+    const auto repairs = [&] { return repairsOf(*mainFrame_->setup()); };
+
+    newSetup(display);
+    EXPECT_EQ(repairs(), std::vector<std::string>{}) << "the program made it";
+    // Nor does the same setup read back from its exchange document.
+    std::string xml;
+    exportDisplaySetupXmlText(*mainFrame_->setup(), u"exchange.xml", xml);
+    const auto [imported, log] = importDisplaySetupXml(xml.data(), xml.size(), u"exchange.xml");
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(repairsOf(*imported), std::vector<std::string>{}) << "imported";
+
+    // As an older program saved it: the maths channel without its text.
+    SetupCheckModel::unregisterCheck(SetupCheck::Legacy);
+    const std::shared_ptr<SetupModel> old = SetupModel::createNew(display);
+    SetupCheckLegacy::registerCheck();
+    const zarn::String path = dir_.at("older." + zarn::toUtf8(old->displayExtension()));
+    ASSERT_TRUE(old->saveAs(path));
+    mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
+    openSetup(path);
+    const std::vector<std::string> listed = repairs();
+    ASSERT_EQ(listed.size(), 1u) << ::testing::PrintToString(checkRows());
+    EXPECT_EQ(listed.front().rfind("Info: Math Output 'Thermocouple Raw (", 0), 0u) << listed.front();
+}
 
 } // namespace
 } // namespace document_test

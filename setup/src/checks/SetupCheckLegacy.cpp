@@ -191,6 +191,14 @@ void SetupCheckLegacy::checkRawSource(SetupChannel& source)
     });
 }
 
+bool SetupCheckLegacy::madeByProgram(const SetupChannel& output) const
+{
+    if (!output.item()->isPredefined())
+        return false;
+    const int mode = model_.setup()->mode();
+    return mode == SetupModel::ModeNew || mode == SetupModel::ModeDefault || mode == SetupModel::ModeImport;
+}
+
 void SetupCheckLegacy::updateMathOutput(SetupChannel& output)
 {
     const zarn::RCPtr<SetupItem> sensor = output.sensor();
@@ -207,9 +215,9 @@ void SetupCheckLegacy::updateMathOutput(SetupChannel& output)
         const zarn::String text = mathsDisplayText(*own, *output.item());
         legacyWriteTextIfChanged(*own, VID_LONG_VARSTR, text);
         legacyWriteTextIfChanged(*own, VID_MATH_FUNCTION_SRC, source);
-        // A channel the program keeps itself is brought up to date without
-        // a word: nothing the user made was changed.
-        if (text != source && !output.item()->isPredefined())
+        // The program's own channel of a setup it is making is brought up to
+        // date without a word; in the user's file the repair is listed.
+        if (text != source && !madeByProgram(output))
             model_.addInfo(zarn::translate(u"Math Output '%0': updated for interoperability with log analysis software.")
                                .arg(name)
                                .str(),

@@ -38,6 +38,9 @@ private:
                    const std::function<void()>& step);
     // The name, else with the suffix, else unique from it followed by ".".
     zarn::String freeOutputName(const zarn::String& base, const char16_t* suffix) const;
+    // A channel the program keeps itself, in a setup it is making (File > New,
+    // the default setup, an import) rather than in a file the user opened.
+    bool madeByProgram(const SetupChannel& output) const;
 
     SetupCheckModel& model_;
 };
