@@ -169,7 +169,7 @@ LoggerTab::LoggerTab(wxWindow* parent) : AppPanel(parent, 0, wxS("LoggerTab")), 
     clear_->clicked().connect(this, [this] { clearRates(); });
 
     grid()->contextMenu().connect(this, [this](zarn::ModelIndex) { showRateMenu(); });
-    grid()->baseSelectionChanged().connect(this, [this](const zarn::ModelSelection&) { updateNotLoggedNote(); });
+    grid()->baseSelectionChanged().connect(this, [this](const zarn::ModelSelection&) { updateRowNotes(); });
     grid()->cellPressed().connect(this, [this](gw::GridCellEvent& event) { onCellPressed(event); });
     grid()->cellClicked().connect(this, [this](gw::GridCellEvent& event) { onItemClicked(event.row, event.column); });
     keys_.Bind(wxEVT_KEY_DOWN, &LoggerTab::onKeyDown, this);
@@ -269,6 +269,8 @@ void LoggerTab::buildControls()
 
     notLogged_ = new gw::IconLabel(main_, resourceIcon(u"info.png"), String());
     notLogged_->Hide();
+    sharedRate_ = new gw::IconLabel(main_, resourceIcon(u"info.png"), String());
+    sharedRate_->Hide();
 
     runTimePanel_ = new gw::Panel(main_, wxS("runTime"));
     // It only shows a text: Tab passes it by.
@@ -285,6 +287,7 @@ void LoggerTab::buildControls()
     mainSizer->Add(warning_, 0, wxEXPAND | wxBOTTOM, gap);
     mainSizer->Add(row, 1, wxEXPAND);
     mainSizer->Add(notLogged_, 0, wxEXPAND | wxTOP, gap);
+    mainSizer->Add(sharedRate_, 0, wxEXPAND | wxTOP, gap);
     mainSizer->Add(runTimePanel_, 0, wxEXPAND | wxTOP, gap);
     main_->SetSizer(mainSizer);
 
@@ -486,6 +489,7 @@ void LoggerTab::rebuildChannelList()
         kept = channels::loggableChannels(*setup());
     std::erase_if(kept, [](const channels::LoggerChannel& entry) { return !entry.isAlive(); });
     markChannelsNotLogged(kept);
+    channels::markSharedLogRates(kept);
     channels_.clear();
     if (!kept.empty()) {
         channels_.rows().assign(kept.begin(), kept.end());
@@ -504,7 +508,7 @@ void LoggerTab::rebuildChannelList()
     else
         shown->clearSelection();
     shown->freezeUpdates(false);
-    updateNotLoggedNote();
+    updateRowNotes();
     if (shown->rowAxis().count() == 0)
         return;
     // Names longer than the column's sample are shown whole.
@@ -551,19 +555,26 @@ const channels::LoggerChannel* LoggerTab::currentChannel() const
     return row >= 0 && row < channels_.rowCount() ? &channels_.item(row) : nullptr;
 }
 
-void LoggerTab::updateNotLoggedNote()
+void LoggerTab::updateRowNotes()
 {
     const channels::LoggerChannel* current = currentChannel();
-    const bool show = current != nullptr && !current->canLog();
-    const String text = show ? zarn::translate(u"\"%0\" cannot be logged. %1")
-                                   .arg(current->channelName())
-                                   .arg(current->notLoggedReason())
-                                   .str()
-                             : String();
-    if (show == notLogged_->IsShown() && gw::fromWx(notLogged_->label()->GetLabel()) == text)
+    const bool logs = current != nullptr && current->canLog();
+    showNote(*notLogged_, current != nullptr && !logs ? zarn::translate(u"\"%0\" cannot be logged. %1")
+                                                            .arg(current->channelName())
+                                                            .arg(current->notLoggedReason())
+                                                            .str()
+                                                      : String());
+    // A rate set on the row is the rate of every row it names.
+    showNote(*sharedRate_, logs ? current->sharedRateText() : String());
+}
+
+void LoggerTab::showNote(gw::IconLabel& note, const String& text)
+{
+    const bool show = !text.empty();
+    if (show == note.IsShown() && gw::fromWx(note.label()->GetLabel()) == text)
         return;
-    notLogged_->label()->SetLabel(gw::toWx(text));
-    notLogged_->Show(show);
+    note.label()->SetLabel(gw::toWx(text));
+    note.Show(show);
     main_->Layout();
 }
 

@@ -115,6 +115,9 @@ public:
     zarn::gui::wx::IconLabel* warningLine() const noexcept { return warning_; }
     // Why the current row's channel cannot be logged; hidden when it can.
     zarn::gui::wx::IconLabel* notLoggedNote() const noexcept { return notLogged_; }
+    // The rows that share the current row's rate (they record one source);
+    // hidden when none does.
+    zarn::gui::wx::IconLabel* sharedRateNote() const noexcept { return sharedRate_; }
     zarn::gui::wx::Splitter* splitter() const noexcept { return splitter_; }
     // The entries of the selected rows, in the grid's order.
     std::vector<channels::LoggerChannel> selectedChannels() const;
@@ -138,7 +141,9 @@ private:
     // Gives each entry whose sources the display cannot record the reason.
     void markChannelsNotLogged(std::vector<channels::LoggerChannel>& entries) const;
     const channels::LoggerChannel* currentChannel() const;
-    void updateNotLoggedNote();
+    // The notes under the grid on the current row.
+    void updateRowNotes();
+    void showNote(zarn::gui::wx::IconLabel& note, const zarn::String& text);
     zarn::String chooseFile(const zarn::String& title);
     // A box of the style, or the last message while boxes are suppressed.
     void tell(const zarn::String& text, long style);
@@ -178,6 +183,7 @@ private:
     zarn::gui::wx::Panel* runTimePanel_ = nullptr;
     zarn::gui::wx::IconLabel* warning_ = nullptr;
     zarn::gui::wx::IconLabel* notLogged_ = nullptr;
+    zarn::gui::wx::IconLabel* sharedRate_ = nullptr;
     zarn::gui::wx::LabelDivider* triggerBox_ = nullptr;
     zarn::gui::wx::LabelDivider* logSetupBox_ = nullptr;
     zarn::gui::wx::Label* singleLabel_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "LoggerPageTest.h"
 
+#include <channels/model/UnifiedChannelModel.h>
 #include <export/kinds/SetupExportKinds.h>
 #include <export/pipeline/SetupBinaryExporter.h>
 
@@ -17,7 +18,9 @@
 #include <map>
 
 #include "FileDialogTestSupport.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/os/Files.h"
@@ -199,6 +202,57 @@ TEST_F(LoggerProgramTest, EveryRateThePageShowsIsInTheExportedScheduleAndTheEsti
 
     ASSERT_TRUE(setup().saveAs(path_));
     EXPECT_EQ(exportedSchedule(path_, dir_), (std::map<uint16_t, uint32_t>{{256, 5}})) << "analogue input 0 every 5 ms";
+}
+
+// Rows that record one source share its rate: one set on the row is the
+// rate of the others. The page names them, on the row's tip and on the line
+// under the grid while the row is current, before the rate is set and after.
+TEST_F(LoggerProgramTest, RowsThatRecordOneSourceSayTheyShareItsRate)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    press(*tab_->clearButton());
+    settle();
+    // Two channels of the user's own over the GPS speed, each made as the
+    // Channels page's "+" makes it and given its input as the editor's picker does.
+    auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(setup().channelModel());
+    const zarn::GuardedPtr<Channel> gps(unified.findByName(zarn::String(u"GPSi_Speed")));
+    ASSERT_TRUE(gps);
+    for (const char16_t* name : {u"Speed Shown", u"Speed Avg"}) {
+        const zarn::GuardedPtr<Channel> made(unified.createChannel(6, zarn::String(name)));
+        ASSERT_TRUE(made);
+        unified.setPrimarySource(made, gps);
+    }
+    settle();
+    const auto tip = [this](const char* name) {
+        const int row = rowNamed(name);
+        EXPECT_GE(row, 0) << name;
+        return zarn::toUtf8(model().text(model().index(row, 1, zarn::ModelIndex::invalid()), zarn::kToolTipRole));
+    };
+    const auto note = [this] {
+        return tab_->sharedRateNote()->IsShown() ? zarn::toUtf8(gw::fromWx(tab_->sharedRateNote()->label()->GetLabel()))
+                                                 : std::string();
+    };
+    const std::string shared =
+        "\"GPSi_Speed\" shares its log rate with \"Speed Shown\", \"Speed Avg\": they record one source.";
+    EXPECT_EQ(tip("GPSi_Speed"), shared);
+    EXPECT_EQ(tip("Speed Shown"),
+              "\"Speed Shown\" shares its log rate with \"GPSi_Speed\", \"Speed Avg\": they record one source.");
+    EXPECT_EQ(tip("GPSi_Course"), "-") << "a source of its own: its tip is its text";
+
+    // The row made current with a click on its name: the line names the others.
+    clickCell(rowNamed("GPSi_Course"), 0);
+    EXPECT_EQ(note(), "");
+    clickCell(rowNamed("GPSi_Speed"), 0);
+    EXPECT_EQ(note(), shared) << "before the edit";
+    EXPECT_TRUE(zarn::test::saveControlPng(*tab_, "logger-shared-rate"));
+
+    choose_ = "5Hz";
+    clickCell(rowNamed("GPSi_Speed"), 1);
+    for (const char* name : {"GPSi_Speed", "Speed Shown", "Speed Avg"})
+        EXPECT_EQ(shownRate(rowNamed(name)), "5Hz") << name;
+    EXPECT_EQ(shownRate(rowNamed("GPSi_Course")), "-");
+    EXPECT_EQ(note(), shared) << "after the edit";
+    EXPECT_EQ(tip("GPSi_Speed"), shared);
 }
 
 } // namespace

@@ -318,6 +318,60 @@ bool LoggerChannel::matches(const zarn::String& text) const
     return text == storedName() || text == channelName();
 }
 
+void LoggerChannel::setSharesRateWith(std::vector<zarn::String> firstNames, size_t count)
+{
+    if (firstNames.size() > kSharedNamesShown)
+        firstNames.resize(kSharedNamesShown);
+    sharesWith_ = std::move(firstNames);
+    sharedCount_ = std::max(count, sharesWith_.size());
+}
+
+zarn::String LoggerChannel::sharedRateText() const
+{
+    if (sharesWith_.empty())
+        return {};
+    zarn::String names;
+    for (const zarn::String& name : sharesWith_) {
+        if (!names.empty())
+            names += zarn::String(u", ");
+        names += zarn::String(u"\"") + name + zarn::String(u"\"");
+    }
+    if (sharedCount_ > sharesWith_.size())
+        names = zarn::translate(u"%0 and %1 more")
+                    .arg(names)
+                    .arg(zarn::String::number(static_cast<long long>(sharedCount_ - sharesWith_.size())))
+                    .str();
+    return zarn::translate(u"\"%0\" shares its log rate with %1: they record one source.")
+        .arg(channelName())
+        .arg(names)
+        .str();
+}
+
+void markSharedLogRates(std::vector<LoggerChannel>& entries)
+{
+    // The entries that record each source, in list order.
+    std::unordered_map<const SetupItem*, std::vector<size_t>> readers;
+    std::vector<std::vector<zarn::RCPtr<SetupItem>>> sources(entries.size());
+    for (size_t at = 0; at < entries.size(); ++at) {
+        sources[at] = logSourcesOfItem(entries[at].item());
+        for (const zarn::RCPtr<SetupItem>& source : sources[at])
+            readers[source.get()].push_back(at);
+    }
+    for (size_t at = 0; at < entries.size(); ++at) {
+        std::vector<size_t> others;
+        for (const zarn::RCPtr<SetupItem>& source : sources[at])
+            for (const size_t other : readers[source.get()])
+                if (other != at)
+                    others.push_back(other);
+        std::sort(others.begin(), others.end());
+        others.erase(std::unique(others.begin(), others.end()), others.end());
+        std::vector<zarn::String> names;
+        for (size_t n = 0; n < others.size() && n < LoggerChannel::kSharedNamesShown; ++n)
+            names.push_back(entries[others[n]].channelName());
+        entries[at].setSharesRateWith(std::move(names), others.size());
+    }
+}
+
 std::vector<LoggerChannel> loggableChannels(const Setup& setup)
 {
     std::vector<LoggerChannel> entries;

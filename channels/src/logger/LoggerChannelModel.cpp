@@ -74,13 +74,19 @@ void LoggerChannelModelTraits::columnName(Column& column)
     addNotLoggedRoles(column);
 }
 
-// A channel the display cannot log reads greyed, with the reason as its tip.
+// A channel the display cannot log reads greyed, with the reason as its tip;
+// one that shares its rate names the rows it shares it with.
 void LoggerChannelModelTraits::addNotLoggedRoles(Column& column)
 {
     column.roleValueFns[zarn::kTextColourRole] = [](const LoggerChannel& channel) {
         return channel.canLog() ? zarn::Variant() : gw::toVariant(gw::systemColour(gw::SystemColour::GreyText));
     };
-    column.roleTextFns[zarn::kToolTipRole] = [](const LoggerChannel& channel) { return channel.notLoggedReason(); };
+    column.toolTipFn = [shown = column.textFn](const LoggerChannel& channel) {
+        if (!channel.canLog())
+            return channel.notLoggedReason();
+        zarn::String shared = channel.sharedRateText();
+        return shared.empty() && shown ? shown(channel) : shared;
+    };
 }
 
 void LoggerChannelModelTraits::columnRate(Column& column)

@@ -157,4 +157,32 @@ TEST_F(LoggerChannelTest, StoredNameIsTheNumericMembersElseTheChannels)
     EXPECT_EQ(zarn::toUtf8(entry("Speed").storedName()), "Speed");
 }
 
+// Rows share a rate when they record one source: Speed, Sum and Half all
+// read AN1, Sum and Gear read AN2. Square reads AN4 twice and shares with no row.
+TEST_F(LoggerChannelTest, RowsThatRecordOneSourceNameEachOther)
+{
+    std::vector<LoggerChannel> entries = channels::loggableChannels(*model);
+    channels::markSharedLogRates(entries);
+    std::vector<std::string> seen;
+    for (const LoggerChannel& entry : entries) {
+        std::string row = zarn::toUtf8(entry.channelName()) + ":";
+        for (const String& name : entry.sharesRateWith())
+            row += " " + zarn::toUtf8(name);
+        seen.push_back(row);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Speed: Sum Half", "Sum: Speed Half Gear", "Half: Speed Sum",
+                                              "Square:", "Gear: Sum", "Unnamed:"}));
+    EXPECT_EQ(zarn::toUtf8(entries[1].sharedRateText()),
+              "\"Sum\" shares its log rate with \"Speed\", \"Half\", \"Gear\": they record one source.");
+    EXPECT_EQ(entries[3].sharedRateText(), String()) << "no row to name";
+
+    // A source many rows record: the first names and how many more.
+    LoggerChannel many = entries[0];
+    many.setSharesRateWith({String(u"A"), String(u"B"), String(u"C"), String(u"D"), String(u"E"), String(u"F")}, 8);
+    EXPECT_EQ(many.sharesRateWith().size(), LoggerChannel::kSharedNamesShown);
+    EXPECT_EQ(zarn::toUtf8(many.sharedRateText()),
+              "\"Speed\" shares its log rate with \"A\", \"B\", \"C\", \"D\", \"E\" and 3 more: they record one "
+              "source.");
+}
+
 } // namespace loggerchanneltest

@@ -9,6 +9,7 @@
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,15 @@ public:
     const zarn::String& notLoggedReason() const noexcept { return notLogged_; }
     void setNotLoggedReason(zarn::String reason) { notLogged_ = std::move(reason); }
     bool canLog() const noexcept { return notLogged_.empty(); }
+    // The other rows that record a source of this one, so that a rate set on
+    // either is the rate of both: how many, and the first names of them in
+    // list order. Set by markSharedLogRates.
+    static constexpr size_t kSharedNamesShown = 5;
+    size_t sharedRateCount() const noexcept { return sharedCount_; }
+    const std::vector<zarn::String>& sharesRateWith() const noexcept { return sharesWith_; }
+    void setSharesRateWith(std::vector<zarn::String> firstNames, size_t count);
+    // What the page says of the rows that share this one's rate; empty when none does.
+    zarn::String sharedRateText() const;
     // The name a log-setup file keeps: the numeric member's name, else the
     // channel's own.
     zarn::String storedName() const;
@@ -69,7 +79,13 @@ private:
     zarn::GuardedPtr<Channel> channel_;
     zarn::RCPtr<SetupItem> item_;
     zarn::String notLogged_;
+    std::vector<zarn::String> sharesWith_;
+    size_t sharedCount_ = 0;
 };
+
+// Gives every entry the names of the other entries that record one of its
+// sources, in list order.
+void markSharedLogRates(std::vector<LoggerChannel>& entries);
 
 // The class mask of the channel list the logger shows: the outputs the user sees.
 inline constexpr uint32_t kLoggerListMask = 1;
