@@ -14,6 +14,7 @@
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/pages/LogicEditorPageChannel.h>
+#include <channels/pages/LogicEditorPageNotification.h>
 #include <channels/pickers/ChannelPicker.h>
 #include <channels/pickers/ChannelSelectionDialog.h>
 
@@ -34,6 +35,7 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/SaveControlPng.h"
 
 namespace logictab_test {
 namespace {
@@ -286,6 +288,64 @@ TEST_F(LogicGridInputProgramTest, TypingOnASelectedLimitReplacesIt)
     EXPECT_EQ(zarn::toUtf8(edit->text()), "58") << "the typed value replaces the old one";
     zarn::test::pressKey(WXK_RETURN);
     EXPECT_EQ(zarn::toUtf8(grid.cellText(0, limit)), "58");
+}
+
+// "+" on the Notifications page makes a notification with its first, empty
+// message; Add appends a second. The grid draws a row for each message the
+// saved file holds, also one without any text, so that each can be chosen
+// and removed.
+TEST_F(LogicGridInputProgramTest, EveryMessageTheFileHoldsHasARowTheUserSees)
+{
+    open(u"notifications");
+    zarn::test::press(*page_->channelList()->addButton());
+    const zarn::GuardedPtr<Channel> made = page_->channelList()->getSelectedChannel();
+    ASSERT_TRUE(made);
+    auto* notification = dynamic_cast<channels::LogicEditorPageNotification*>(page_->logicEditor()->currentPage());
+    ASSERT_NE(notification, nullptr);
+    gw::AbstractModelGrid& grid = *notification->messageEditor().grid();
+    zarn::test::press(*notification->messageEditor().button(gw::GenericModelEditor::Add));
+    zarn::test::drainEvents();
+
+    const zarn::String path = dir_.at("messages.ovkvx7.zvs");
+    ASSERT_TRUE(mainFrame_->setup()->saveAs(path));
+    const auto savedMessages = [&] {
+        const std::shared_ptr<SetupModel> saved = SetupModel::create(path);
+        const zarn::RCPtr<SetupItem> item = saved->findItemNamed(TID_OUTPUT, made->name());
+        const zarn::RCPtr<SetupItem> sensor = item ? item->getReference(65) : nullptr;
+        return sensor ? sensor->itemCount(TID_GROUP) : -1;
+    };
+    ASSERT_EQ(savedMessages(), 2);
+    ASSERT_EQ(grid.rowAxis().count(), 2);
+
+    // What the grid draws: each message's row stands out from the empty
+    // area below the last row, even with no text in it and not selected.
+    const wxImage shown = zarn::test::controlBitmap(*grid.viewport()).ConvertToImage();
+    ASSERT_TRUE(shown.IsOk());
+    const auto band = [&](int top, int height) {
+        std::vector<unsigned char> pixels;
+        const wxRect cell = grid.cellRect(0, 1);
+        for (int y = top; y < top + height && y < shown.GetHeight(); ++y)
+            for (int x = cell.GetLeft(); x <= cell.GetRight() && x < shown.GetWidth(); ++x)
+                pixels.insert(pixels.end(), {shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)});
+        return pixels;
+    };
+    const wxRect first = grid.cellRect(0, 1);
+    const wxRect last = grid.cellRect(1, 1);
+    // A row's band reaches to the next row's top.
+    const int height = last.GetTop() - first.GetTop();
+    ASSERT_GT(height, 0);
+    ASSERT_LT(last.GetTop() + 2 * height, shown.GetHeight()) << "room below the rows";
+    EXPECT_TRUE(band(first.GetTop(), height) != band(last.GetTop() + 2 * height, height))
+        << "the unselected empty message draws nothing";
+
+    // The first message, chosen with a click, goes with Remove.
+    zarn::test::clickCell(grid, 0, 1);
+    EXPECT_EQ(grid.selection().uniqueRows(), std::vector<int>{0});
+    zarn::test::press(*notification->messageEditor().button(gw::GenericModelEditor::Remove));
+    zarn::test::drainEvents();
+    EXPECT_EQ(grid.rowAxis().count(), 1);
+    ASSERT_TRUE(mainFrame_->setup()->saveAs(path));
+    EXPECT_EQ(savedMessages(), 1);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ LogicEditorPageNotification::LogicEditorPageNotification(wxWindow* parent) : Log
     editor_.setEditorFactory(&messages_);
     gw::AbstractModelGrid* grid = editor_.grid();
     grid->setMinColumnWidth(static_cast<float>(gw::scaleByDpi(this, 48)));
+    // A message without any text draws nothing: the lines show its row.
+    grid->setGridLineWidth(1);
     messages_.traits().setDefaultColumnWidths(*grid);
 
     auto* timeoutsHeading = new gw::LabelDivider(this, zarn::translate(u"Timeouts").str());
