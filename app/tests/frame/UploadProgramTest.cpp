@@ -569,6 +569,93 @@ TEST_F(UploadProgramTest, CancelAndTheCloseBoxStopATransferInHand)
     }
 }
 
+// The window's own Cancel, pressed with the pointer while the display keeps
+// the task waiting for its answer: before the setup is sent the task gives
+// up at once and ends aborted, with nothing sent; in the wait for the display
+// after programming the wait's result stands. The window stays, asks
+// nothing, and says how the task ended. (A transfer in hand: above.)
+enum class CancelStage { LogCheck, ReadyWait };
+
+struct CancelStageCase {
+    const char* name;
+    CancelStage stage;
+    const char* shownLine;
+    bool aborted;
+};
+
+void PrintTo(const CancelStageCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class UploadProgramCancelTest : public UploadProgramTest, public testing::WithParamInterface<CancelStageCase> {};
+
+TEST_P(UploadProgramCancelTest, TheWindowsCancelEndsTheTaskAndTheWindowSaysHow)
+{
+    const CancelStageCase& each = GetParam();
+    constexpr uint8_t kLogDirectoryCode = 9;
+    openDemo();
+    attach("tcp");
+    hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+    switch (each.stage) {
+    case CancelStage::LogCheck:
+        hold_->armAtRequest(*display_, kLogDirectoryCode);
+        break;
+    case CancelStage::ReadyWait:
+        hold_->armAtReadyWait(*display_);
+        break;
+    }
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::activate(*dialog));
+    click(dialog->startButton());
+    ASSERT_NE(dialog->task(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return hold_->reached(); })) << logOf(*dialog);
+    ASSERT_TRUE(pumpUntil([&] { return logOf(*dialog).find(each.shownLine) != std::string::npos; })) << logOf(*dialog);
+    const size_t promptsBefore = prompts_.size();
+
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    const wxRect cancel = dialog->cancelButton()->GetScreenRect();
+    ASSERT_TRUE(arrivals.click(sim, wxPoint(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2)));
+    zarn::test::drainEvents();
+    EXPECT_EQ(prompts_.size(), promptsBefore) << "Cancel asks nothing";
+    ASSERT_EQ(findDialog(), dialog) << "the window stays while its task runs";
+
+    if (each.aborted) {
+        // The display still holds its answer: the task did not wait for it.
+        ASSERT_TRUE(pumpUntil([&] { return dialog->task() == nullptr; }, std::chrono::seconds(15))) << logOf(*dialog);
+        EXPECT_TRUE(hold_->reached());
+        hold_->release();
+    } else {
+        ASSERT_NE(dialog->task(), nullptr) << "the wait goes on";
+        hold_->release();
+        ASSERT_TRUE(pumpUntil([&] { return dialog->task() == nullptr; })) << logOf(*dialog);
+    }
+    ASSERT_EQ(findDialog(), dialog) << "the ended window waits to be closed";
+    const std::string shown = logOf(*dialog);
+    if (each.aborted) {
+        EXPECT_NE(shown.find("Upload setup aborted"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("failed"), std::string::npos) << shown;
+        EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeError");
+        EXPECT_TRUE(display_->uploads().empty()) << "nothing was sent";
+    } else {
+        EXPECT_NE(shown.find("Upload setup completed successfully"), std::string::npos) << shown;
+        EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeOk");
+        EXPECT_EQ(uploaded(kUploadSetupCode), sentBinary());
+    }
+    // Ended: the same Cancel closes the window.
+    click(dialog->cancelButton());
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(findDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, UploadProgramCancelTest,
+    testing::Values(CancelStageCase{"CheckingForLogData", CancelStage::LogCheck, "Checking for log data", true},
+                    CancelStageCase{"WaitingForTheDisplay", CancelStage::ReadyWait, "Waiting for device.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The main window's close while the setup's data is on its way asks as the
 // upload window's close box does; the window goes only once the task has
 // stopped at a block, and a transfer kept goes on to its end.

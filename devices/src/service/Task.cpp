@@ -54,8 +54,17 @@ double Task::progress() const
 void Task::cancel()
 {
     running_.store(false, std::memory_order_release);
+    std::shared_ptr<Driver> driver;
+    {
+        std::lock_guard guard(sharedLock_);
+        driver = interruptible_;
+    }
     for (const auto& stream : streams())
         stream->abort();
+    // A read that waits for a display that does not answer would otherwise
+    // hold the cancel until its time-out, and then end as a failure.
+    if (driver)
+        driver->interrupt();
 }
 
 zarn::String Task::errorText() const
@@ -104,6 +113,19 @@ std::shared_ptr<void> Task::interruptOnStop(DriverService* service, const std::s
     if (service == nullptr || !driver)
         return nullptr;
     return service->interruptOnStop([driver] { driver->interrupt(); });
+}
+
+void Task::setDriver(std::shared_ptr<Driver> driver)
+{
+    driver_ = std::move(driver);
+    std::lock_guard guard(sharedLock_);
+    interruptible_ = driver_;
+}
+
+void Task::runRestToItsEnd()
+{
+    std::lock_guard guard(sharedLock_);
+    interruptible_.reset();
 }
 
 void Task::addStream(std::shared_ptr<Stream> stream)

@@ -28,6 +28,8 @@ void DownloadSetupTask::downloadSetup()
         finish(Error(Error::Aborted));
         return;
     }
+    // Once the display sends the setup, a cancel lets the transfer end.
+    runRestToItsEnd();
     downloadStream_ = FileWriteStream::open(targetPath_);
     if (auto* logger = zarn::logging::getLogger()) {
         logger->info("Downloading to temporary file: ", targetPath_);

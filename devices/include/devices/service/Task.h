@@ -103,8 +103,9 @@ public:
     // -1 while waiting for the device, 1 once finished, else 0.1 plus 0.9
     // times the transferred fraction of the task's streams.
     double progress() const override;
-    // Clears running and aborts every stream; the task ends when the operation
-    // in flight completes. Any thread.
+    // Clears running, aborts every stream and, until runRestToItsEnd, also
+    // interrupts the driver, so that an operation waiting for a display that
+    // does not answer gives up at once and the task ends aborted. Any thread.
     void cancel() override;
     zarn::String errorText() const override;
     bool wait() override;
@@ -243,6 +244,11 @@ protected:
 
     // Adds a transfer stream that progress and cancel walk.
     void addStream(std::shared_ptr<Stream> stream);
+    // Keeps the opened driver where cancel, on any thread, finds it.
+    void setDriver(std::shared_ptr<Driver> driver);
+    // From here on a cancel no longer interrupts the driver: the operations
+    // still to come (the final wait, the download) end with their own result.
+    void runRestToItsEnd();
     TaskCallback& requireCallback() const;
 
     DriverService* service_ = nullptr;
@@ -262,6 +268,8 @@ private:
     // Guarded by sharedLock_: read by progress, cancel and errorText on any thread.
     std::vector<std::shared_ptr<Stream>> streams_;
     zarn::String errorText_;
+    // The driver cancel interrupts; none once runRestToItsEnd ran.
+    std::shared_ptr<Driver> interruptible_;
     std::atomic<bool> running_{true};
     // Written on the service thread around the wait, read for progress.
     std::atomic<bool> waitingForDevice_{false};
@@ -315,7 +323,7 @@ void Task::asyncOpenDriver(F next)
     auto opened = [self, next = std::move(next)](const Error& error, std::shared_ptr<Driver> driver) mutable {
         Task* task = self.get();
         task->guarded([&] {
-            task->driver_ = std::move(driver);
+            task->setDriver(std::move(driver));
             if (task->driver_)
                 task->simulated_ = task->driver_->isSimulated();
             if (!error.ok())
@@ -344,6 +352,8 @@ void Task::waitForDeviceReady(F onResult)
     postMessage(zarn::logging::Level::Info,
                 zarn::translate(u"Waiting for device.  This may take as long as a minute..."));
     std::shared_ptr<Task> self = sharedTask();
+    // The display has what it was sent: the wait tells how that went.
+    runRestToItsEnd();
     auto wait = [self, driver = driver_]() -> Error {
         if (!driver)
             return Error(Error::NotOpen);

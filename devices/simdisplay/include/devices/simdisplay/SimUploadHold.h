@@ -1,7 +1,7 @@
 #pragma once
 // Holds a simulated display's reader once the data of an upload begins to
-// arrive (or once the task waits for the display after it), until the test
-// lets it go, so that a transfer is caught in hand.
+// arrive (or once the task waits for the display after it, or once a request
+// came), until the test lets it go, so that a transfer is caught in hand.
 // The hold gives up by itself after a long while, so that nothing hangs.
 
 #include <atomic>
@@ -32,6 +32,15 @@ public:
         armWhen(display, [&display] {
             const auto requests = display.requests();
             return !display.uploads().empty() && !requests.empty() && requests.back()[0] == kDeviceInfoCode;
+        });
+    }
+    // Holds the answer to the first request with this code: the task then
+    // waits for a display that does not answer.
+    void armAtRequest(SimDisplay& display, uint8_t requestCode)
+    {
+        armWhen(display, [&display, requestCode] {
+            const auto requests = display.requests();
+            return !requests.empty() && requests.back()[0] == requestCode;
         });
     }
     bool reached() const { return holding_.load(); }
