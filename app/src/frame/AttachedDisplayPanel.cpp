@@ -2,6 +2,8 @@
 
 #include <devices/detect/DeviceModel.h>
 #include <devices/drivers/DriverFactory.h>
+#include <devices/factories/DriverFactoryEthernet.h>
+#include <devices/gui/DeviceListUI.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Label.h"
@@ -26,8 +28,14 @@ zarn::gui::wx::Icon attachedDisplayIcon(const zarn::String& name)
 } // namespace
 
 AttachedDisplayPanel::AttachedDisplayPanel(wxWindow* parent)
-    : IconLabel(parent, attachedDisplayIcon(u"disconnect.png"), zarn::translate(u"Disconnected"))
+    : IconLabel(parent, attachedDisplayIcon(u"disconnect.png"), zarn::translate(u"Disconnected")), discovery_(this)
 {
+    // A display on the network is heard only while the discovery asks for it.
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (model_ != nullptr)
+            if (Display::Detector* detector = model_->detector())
+                detector->requestDiscovery();
+    });
     showDevice(nullptr);
 }
 
@@ -46,6 +54,11 @@ void AttachedDisplayPanel::setDeviceModel(Display::DeviceModel* model)
 
 void AttachedDisplayPanel::showDevice(std::shared_ptr<Display::DriverFactory> device)
 {
+    const bool onNetwork = dynamic_cast<const Display::DriverFactoryEthernet*>(device.get()) != nullptr;
+    if (!onNetwork)
+        discovery_.Stop();
+    else if (!discovery_.IsRunning())
+        discovery_.Start(static_cast<int>(Display::DeviceListUI::kDiscoveryInterval.count()));
     setIconResource(device ? u"connect.png" : u"disconnect.png");
     const zarn::String text = device ? device->displayName() : zarn::String(zarn::translate(u"Disconnected"));
     label()->SetLabel(zarn::gui::wx::toWx(text));

@@ -1,8 +1,12 @@
 #pragma once
 // The status bar's display indicator: a plug icon and the name of the display
-// the device model has selected, or "Disconnected".
+// the device model has selected, or "Disconnected". While that display is one
+// on the network, the indicator keeps the discovery asking, so that a display
+// that stopped answering leaves the list, and the indicator, within seconds.
 
 #include <memory>
+
+#include <wx/timer.h>
 
 #include "zarn/gui/wx/bars/IconLabel.h"
 
@@ -28,6 +32,7 @@ private:
     void setIconResource(const zarn::String& name);
 
     Display::DeviceModel* model_ = nullptr;
+    wxTimer discovery_;
 };
 
 } // namespace vantic::frame

@@ -35,15 +35,20 @@
 #include "devices/gui/UploadSetupDialog.h"
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/SimDisplayMedium.h"
+#include "devices/simdisplay/SimLoopbackAdapters.h"
 #include "devices/simdisplay/SimUploadHold.h"
 #include "devices/simdisplay/TcpAcceptor.h"
 #include "files/SetupFileCommands.h"
+#include "frame/StatusBar.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/net/EthernetDiscoveryService.h"
+#include "zarn/net/EthernetDiscoveryServicePrivate.h"
 #include "zarn/net/TcpSocket.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -655,6 +660,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CancelStageCase{"CheckingForLogData", CancelStage::LogCheck, "Checking for log data", true},
                     CancelStageCase{"WaitingForTheDisplay", CancelStage::ReadyWait, "Waiting for device.", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The status bar names the display the program found on the network; once
+// that display's process is gone, it reads "Disconnected" within seconds,
+// with no window of the program open that lists the displays.
+TEST_F(UploadProgramTest, TheStatusBarFollowsANetworkDisplayThatWentAway)
+{
+    display_ = std::make_shared<SimDisplay>("VX6-43");
+    acceptor_ = std::make_unique<Display::simdisplay::TcpAcceptor>(display_, 0);
+    acceptor_->start();
+    // The program's discovery, sent to this display's port over loopback.
+    zarn::EthernetDiscoverySettings settings;
+    settings.targetPort = acceptor_->discoveryPort();
+    settings.adapters = std::make_shared<Display::simdisplay::SimLoopbackAdapters>();
+    zarn::EthernetDiscoveryService discovery(settings);
+    Display::DefaultDriverEnumerator::Sources sources;
+    sources.ethernetDisplays = [&discovery] { return discovery.worker().knownDevicesCopy(); };
+    Display::setDriverEnumerator(std::make_shared<Display::DefaultDriverEnumerator>(std::move(sources)));
+    Display::DeviceModel devices(
+        [this](const zarn::String& title) { return mainFrame_->driverController().createTask(title); },
+        std::make_unique<Display::Detector>(nullptr, &discovery));
+    vantic::frame::StatusBar& bar = *mainFrame_->statusBar();
+    bar.setDeviceSource(&devices);
+    const auto shown = [&] { return zarn::toUtf8(gw::fromWx(bar.attachedDisplayPanel()->label()->GetLabel())); };
+    devices.refresh();
+    ASSERT_TRUE(pumpUntil([&] { return shown() == "VX6-43"; }, std::chrono::seconds(30))) << shown();
+
+    acceptor_.reset();
+    EXPECT_TRUE(pumpUntil([&] { return shown() == "Disconnected"; }, std::chrono::seconds(30))) << shown();
+    EXPECT_EQ(devices.currentDevice(), nullptr);
+    bar.setDeviceSource(&mainFrame_->driverController().deviceModel());
+    discovery.worker().stop();
+}
 
 // The main window's close while the setup's data is on its way asks as the
 // upload window's close box does; the window goes only once the task has
