@@ -264,6 +264,8 @@ void HostIo::onWritten(const boost::system::error_code& error, size_t bytes)
 void HostIo::close()
 {
     closing_ = true;
+    // Nothing is read after the close: the read in flight ends as aborted.
+    reader_.stop();
     boost::system::error_code ignored;
     if (pipe_.is_open())
         pipe_.close(ignored);

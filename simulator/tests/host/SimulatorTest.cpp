@@ -310,6 +310,37 @@ TEST_F(SimulatorTest, ServiceFailuresStopTheRun)
     }
 }
 
+struct OrdinaryEndCase {
+    const char* name;
+    std::vector<std::string> lines;
+    bool stoppedByUs;
+};
+
+// However a run ends as it should, the application log holds no error: the
+// pipe's end at the host's exit is no read failure.
+TEST_F(SimulatorTest, AnOrdinaryEndLogsNoError)
+{
+    const OrdinaryEndCase cases[] = {
+        {"the host exits", {"deviceinfo {}", "waitrun", "exit 0"}, false},
+        {"the host says it closes, then exits", {"deviceinfo {}", "waitrun", "shutdown", "exit 0"}, false},
+        {"the program stops the run", {"deviceinfo {}", "waitrun", "hang"}, true},
+    };
+    for (const OrdinaryEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zarn::test::ScopedMemoryLogger caseLog;
+        start(c.lines);
+        if (c.stoppedByUs) {
+            ASSERT_TRUE(runUntil([this] { return simulator->isRunning(); }));
+            simulator->stopHost();
+        }
+        ASSERT_TRUE(runUntilHostEnded());
+        EXPECT_EQ(hostLog(), "");
+        for (const std::string& line : caseLog.lines())
+            EXPECT_EQ(line.find("<Error>"), std::string::npos) << line;
+        simulator.reset();
+    }
+}
+
 TEST_F(SimulatorTest, AHostThatIgnoresTheStopIsKilledAndReaped)
 {
     start({"ignoreterm", "alert 0 ready", "hang"});

@@ -39,7 +39,7 @@ void PipeMessageReader::readExactly(uint8_t* into, size_t count, void (PipeMessa
             if (!self || !*self)
                 return;
             if (error)
-                (*self)->onReadError(error);
+                (*self)->onReadError(error, done == &PipeMessageReader::onHeaderRead && bytes == 0);
             else
                 ((*self)->*done)(bytes);
         });
@@ -86,9 +86,13 @@ void PipeMessageReader::deliver(const uint8_t* begin, const uint8_t* end)
     handler_.handleMessage(record);
 }
 
-void PipeMessageReader::onReadError(const boost::system::error_code& error)
+void PipeMessageReader::onReadError(const boost::system::error_code& error, bool betweenMessages)
 {
-    if (error != boost::asio::error::operation_aborted)
+    // The peer closing its end between two messages is how the link ends:
+    // an exit with input still unread leaves the reset instead of the end.
+    if (betweenMessages && (error == boost::asio::error::eof || error == boost::asio::error::connection_reset))
+        logging::info("Host IO: the peer closed the link (", error.message(), ")");
+    else if (error != boost::asio::error::operation_aborted)
         logging::error("Host IO read error: ", error.message());
     close();
 }

@@ -157,16 +157,19 @@ TEST_F(PipeMessageReaderTest, HugeAnnouncedLengthIsRefused)
     EXPECT_TRUE(reader.isClosed());
 }
 
+// A peer that closes in the middle of a message broke it: a read error. One
+// that closes between messages ended the link as links end: no error.
 TEST_F(PipeMessageReaderTest, PeerCloseCases)
 {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         size_t delivered;
+        const char* logged;
     } cases[] = {
-        {"short header", {1, 0, 4}, 0},
-        {"short body", {1, 0, 4, 0, 0, 0, 'a', 'b'}, 0},
-        {"between messages", {2, 0, 1, 0, 0, 0, 'z'}, 1},
+        {"short header", {1, 0, 4}, 0, "<Error> :Host IO read error: End of file"},
+        {"short body", {1, 0, 4, 0, 0, 0, 'a', 'b'}, 0, "<Error> :Host IO read error: End of file"},
+        {"between messages", {2, 0, 1, 0, 0, 0, 'z'}, 1, "<Info> :Host IO: the peer closed the link (End of file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +186,7 @@ TEST_F(PipeMessageReaderTest, PeerCloseCases)
         EXPECT_EQ(h.messages.size(), c.delivered);
         EXPECT_TRUE(reader.isClosed());
         ASSERT_EQ(caseLog.lines().size(), 1u);
-        EXPECT_NE(caseLog.lines()[0].find("Host IO read error: "), std::string::npos);
+        EXPECT_TRUE(caseLog.lines()[0].ends_with(c.logged)) << caseLog.lines()[0];
     }
 }
 

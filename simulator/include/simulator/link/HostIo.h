@@ -92,7 +92,7 @@ public:
 
     // No write starts once the link is closing; what is queued stays queued.
     bool isClosing() const noexcept { return closing_ || reader_.isClosed(); }
-    // Sets the closing flag and closes the pipe when it is open.
+    // Sets the closing flag, stops reading and closes the pipe when it is open.
     void close();
 
     // Nothing queued and nothing in flight.

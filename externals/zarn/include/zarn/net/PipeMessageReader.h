@@ -49,7 +49,8 @@ private:
     void readExactly(uint8_t* into, size_t count, void (PipeMessageReader::*done)(size_t));
     void onHeaderRead(size_t bytes);
     void onBodyRead(size_t bytes);
-    void onReadError(const boost::system::error_code& error);
+    // betweenMessages: nothing of the next message had come.
+    void onReadError(const boost::system::error_code& error, bool betweenMessages);
     // A frame that cannot be read on: logged, then the link is closed, so
     // that nothing escapes into the thread that polls the link.
     void onFramingError(const char* text);
