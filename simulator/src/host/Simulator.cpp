@@ -487,6 +487,12 @@ void Simulator::onHostExit(int exitCode, zarn::ProcessStatus status)
     if (status != zarn::ProcessStatus::FailedToStart && status != zarn::ProcessStatus::Exited && !askedToClose) {
         appendHostLog(zarn::translate(u"Simulator host exited unexpectedly").str());
         unexpected = true;
+        // The code stands for the signal; the user reads what it was.
+        if (const int signal = zarn::signalOfExitCode(static_cast<uint32_t>(exitCode)); signal != 0)
+            appendHostLog(zarn::translate(u"Simulator host was ended by signal %0 (%1)")
+                              .arg(signal)
+                              .arg(utf8Text(::strsignal(signal)))
+                              .str());
     }
     if (exitCode != 0)
         appendHostLog(zarn::translate(unexpected ? u"Error code %0" : u"Simulator host exited with code %0")

@@ -223,6 +223,9 @@ TEST_F(SimulatorTest, ExitReportsNameTheCodeInDecimalOrHex)
         {101, zarn::ProcessStatus::Crashed, "Simulator host exited unexpectedly\nError code 0x00000065\n"},
         {-101, zarn::ProcessStatus::Terminated, "Simulator host exited unexpectedly\nError code 0xFFFFFF9B\n"},
         {-1, zarn::ProcessStatus::Crashed, "Simulator host exited unexpectedly\nError code -1\n"},
+        {static_cast<int>(zarn::kSignalExitCodeBase + SIGSEGV), zarn::ProcessStatus::Crashed,
+         "Simulator host exited unexpectedly\nSimulator host was ended by signal 11 (Segmentation fault)\n"
+         "Error code 0xC0DE000B\n"},
         {0, zarn::ProcessStatus::FailedToStart, "Simulator host failed to start\n"},
     };
     for (const ExitCase& c : cases) {
@@ -308,6 +311,21 @@ TEST_F(SimulatorTest, ServiceFailuresStopTheRun)
         EXPECT_EQ(simulator->link(), nullptr);
         simulator.reset();
     }
+}
+
+// A host killed from outside: the report says so in words and keeps the
+// code for support.
+TEST_F(SimulatorTest, AKilledHostIsReportedByItsSignal)
+{
+    start({"alert 0 ready", "hang"});
+    const std::string ready = "Simulator host sent alert code 0:\nready\n";
+    ASSERT_TRUE(runUntil([&] { return hostLog() == ready; }));
+    const pid_t pid = simulator->process().processId();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(runUntilHostEnded());
+    EXPECT_EQ(hostLog(), ready + "Simulator host exited unexpectedly\nSimulator host was ended by signal 9 (Killed)\n"
+                                 "Error code 0xC0DE0009\n");
 }
 
 struct OrdinaryEndCase {

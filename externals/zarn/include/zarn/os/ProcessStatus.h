@@ -25,6 +25,16 @@ inline constexpr uint32_t kCrashedExitCodeFirst = 0x80000000u;
 inline constexpr uint32_t kCrashedExitCodeLast = 0xCFFFFFFFu;
 // A child killed by signal n reports this plus n, inside the crash range.
 inline constexpr uint32_t kSignalExitCodeBase = 0xC0DE0000u;
+// The highest signal number the system has (its last real-time signal).
+inline constexpr uint32_t kLastSignal = 64;
+
+// The signal that ended a child reporting exitCode; 0 when no signal did.
+inline constexpr int signalOfExitCode(uint32_t exitCode) noexcept
+{
+    return exitCode > kSignalExitCodeBase && exitCode <= kSignalExitCodeBase + kLastSignal
+               ? static_cast<int>(exitCode - kSignalExitCodeBase)
+               : 0;
+}
 
 inline constexpr bool isFinalProcessStatus(ProcessStatus status) noexcept
 {
