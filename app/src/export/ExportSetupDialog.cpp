@@ -241,19 +241,22 @@ void ExportSetupDialog::onJobEnded()
 {
     tick_.disconnect();
     timer_ = nullptr;
-    progress_->onJobFinished(status_, title_);
     finished_ = true;
     const zarn::GuardedPtr<ExportSetupDialog> self(this);
     finishedSignal.emit(status_);
     if (!self)
         return;
     if (status_ != kSucceeded) {
+        progress_->onJobFinished(status_, title_);
         closeButton_->setIcon(exportDialogIcon(u"error.png"));
         gw::setHelpId("ExportSetupDialog/closeError", closeButton_);
         return;
     }
+    // The export has succeeded only once its file is where the user put it:
+    // the window says so after the save step, not while it asks.
     if (!runSaveStep())
         return;
+    progress_->onJobFinished(status_, title_);
     closeButton_->setIcon(exportDialogIcon(u"tick.png"));
     gw::setHelpId("ExportSetupDialog/closeOk", closeButton_);
     if (kind_ == ExportKind::LockedSetup)
@@ -278,9 +281,10 @@ bool ExportSetupDialog::runSaveStep()
     if (failed || saveFailed_) {
         // A save that failed is not a cancel: the dialog stays with its
         // messages until the user closes it.
+        status_ = kFailed;
+        progress_->onJobFinished(status_, title_);
         closeButton_->setIcon(exportDialogIcon(u"error.png"));
         gw::setHelpId("ExportSetupDialog/closeError", closeButton_);
-        status_ = kFailed;
         return false;
     }
     closeLater();

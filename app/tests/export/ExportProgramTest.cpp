@@ -217,3 +217,123 @@ TEST_F(ExportProgramTest, ARefusedLockedExportLeavesTheSetupUnmodified)
     EXPECT_FALSE(std::filesystem::exists(scratch_ / "gauges.zvsp"));
     dialog->Destroy();
 }
+
+namespace {
+
+// The export window's lines as the user reads them, one "\n" after each.
+std::string exportShown(ExportSetupDialog& dialog)
+{
+    std::string text = zarn::toUtf8(gw::fromWx(dialog.progressPage().log().GetValue()));
+    std::erase(text, '\r');
+    while (text.ends_with("\n\n"))
+        text.pop_back();
+    if (!text.empty() && !text.ends_with("\n"))
+        text += "\n";
+    return text;
+}
+
+// What the export window shows while the save step asks where to write.
+class ShownWhileAskedUi : public RecordingSaveUi {
+public:
+    std::vector<std::string> shownWhenAsked;
+
+    zarn::String askSavePath(wxWindow* parent, SaveRequest& request) override
+    {
+        note(parent);
+        return RecordingSaveUi::askSavePath(parent, request);
+    }
+    zarn::String askLockedSavePath(wxWindow* parent, LockedSaveRequest& request) override
+    {
+        note(parent);
+        return RecordingSaveUi::askLockedSavePath(parent, request);
+    }
+
+private:
+    void note(wxWindow* parent)
+    {
+        auto* dialog = dynamic_cast<ExportSetupDialog*>(parent);
+        shownWhenAsked.push_back(dialog ? exportShown(*dialog) : std::string("(not over the export window)"));
+    }
+};
+
+struct ExportEndCase {
+    const char* name;
+    const char* action;
+    const char* title;
+    const char* lastStep;
+    bool saveFails;
+};
+
+void PrintTo(const ExportEndCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class ExportEndTest : public ExportProgramTest, public testing::WithParamInterface<ExportEndCase> {};
+
+} // namespace
+
+// The export window as the user reads it: while the save asks where the file
+// goes, it lists the export's steps and claims no end; once the file is
+// written it says the export completed, and a save that failed says why and
+// that the export failed, never that it completed.
+TEST_P(ExportEndTest, TheWindowTellsTheEndOnlyOnceTheFileIsWritten)
+{
+    const ExportEndCase& each = GetParam();
+    ShownWhileAskedUi ui;
+    vantic::exporting::setExportSaveUi(&ui);
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    const std::filesystem::path target = each.saveFails ? scratch_ / "missing" / "demo.out" : scratch_ / "demo.out";
+    ui.answer = exportTestText(target.string());
+    LockOptionsCatcher options([](vantic::exporting::LockedSetupOptionsDialog& dialog) { dialog.endDialog(wxID_OK); });
+    std::string shownAtTheEnd;
+    TaskDialogCatcher result([&](gw::TaskDialog* page) {
+        if (auto* dialog = findDialog())
+            shownAtTheEnd = exportShown(*dialog);
+        page->endDialog(wxID_CLOSE);
+    });
+    const std::string completed = std::string(each.title) + " completed successfully";
+    const std::string failed = std::string(each.title) + " failed";
+
+    EXPECT_TRUE(trigger(each.action));
+    ExportSetupDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->finished() && !ui.shownWhenAsked.empty(); },
+                                      std::chrono::seconds(60)));
+    ASSERT_EQ(ui.shownWhenAsked.size(), 1u);
+    const std::string& asking = ui.shownWhenAsked[0];
+    EXPECT_NE(asking.find(each.lastStep), std::string::npos) << asking;
+    EXPECT_EQ(asking.find(completed), std::string::npos) << asking;
+    EXPECT_EQ(asking.find(failed), std::string::npos) << asking;
+
+    if (each.saveFails) {
+        shownAtTheEnd = exportShown(*dialog);
+        EXPECT_EQ(dialog->status(), ExportSetupDialog::kFailed);
+        EXPECT_NE(shownAtTheEnd.find(target.string()), std::string::npos) << shownAtTheEnd;
+        EXPECT_TRUE(shownAtTheEnd.ends_with(failed + "\n")) << shownAtTheEnd;
+        dialog->Destroy();
+    } else if (std::string(each.action) != "actions/exportLockedSetup") {
+        shownAtTheEnd = exportShown(*dialog);
+        dialog->Destroy();
+    } else {
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return !shownAtTheEnd.empty(); }));
+    }
+    EXPECT_EQ(std::filesystem::exists(target), !each.saveFails);
+    EXPECT_EQ(shownAtTheEnd.find(completed) != std::string::npos, !each.saveFails) << shownAtTheEnd;
+    if (!each.saveFails) {
+        EXPECT_TRUE(shownAtTheEnd.ends_with("Exported to " + target.string() + "\n" + completed + "\n"))
+            << shownAtTheEnd;
+    }
+    vantic::exporting::setExportSaveUi(&ui_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExportEndTest,
+    testing::Values(ExportEndCase{"LockedSaved", "actions/exportLockedSetup", "Export Locked Setup",
+                                  "Embedding source hashes...", false},
+                    ExportEndCase{"LockedSaveFails", "actions/exportLockedSetup", "Export Locked Setup",
+                                  "Embedding source hashes...", true},
+                    ExportEndCase{"BinarySaved", "actions/exportSetupBinary", "Export Setup Binary",
+                                  "Setup exported successfully.",
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
