@@ -546,9 +546,12 @@ ScalarValue ComType::limitOf(bool maximum, ICalibration* cal)
     const uint32_t type = rawType(cal);
     if (isBitField_ != 0) {
         ScalarValue raw;
-        if (isSigned(cal))
-            raw = maximum ? rawMaximum(cal) : maskValue(ScalarValue::lowest(type));
-        else
+        if (isSigned(cal) && maximum) {
+            raw = rawMaximum(cal);
+        } else if (isSigned(cal)) {
+            prepareMasks(cal);
+            raw = maskValue(ScalarValue::lowest(type));
+        } else
             raw = maximum ? ScalarValue(effectiveMask(), ScalarValue::kU64) : ScalarValue(0, ScalarValue::kU64);
         return rawToEngineering(raw, kWholeObject, cal);
     }

@@ -493,7 +493,10 @@ ScalarValue EcuObject::rawMinimum(ICalibration* cal)
     if (type == ScalarValue::kDouble)
         return ScalarValue::fromDouble(-1e10);
     const ScalarValue low = ScalarValue::lowest(type);
-    return bitMask() != 0 ? maskValue(low) : low;
+    if (bitMask() == 0)
+        return low;
+    prepareMasks(cal);
+    return maskValue(low);
 }
 
 ScalarValue EcuObject::rawMaximum(ICalibration* cal)
@@ -508,7 +511,17 @@ ScalarValue EcuObject::rawMaximum(ICalibration* cal)
         return high;
     if (ScalarValue::isSignedInteger(type))
         return ScalarValue((bitMask() >> 1) & high.payload() & bitMask(), type);
+    prepareMasks(cal);
     return maskValue(high);
+}
+
+void EcuObject::prepareMasks(ICalibration* cal)
+{
+    // The masks are those of the raw type prepared last: a type changed
+    // since (a communication code dropped after reading) must not leave
+    // the limits to the old one's.
+    if (rawType(cal) != 0)
+        prepare(cal);
 }
 
 ScalarValue EcuObject::maskValue(const ScalarValue& raw) const noexcept

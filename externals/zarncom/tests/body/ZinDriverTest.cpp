@@ -512,6 +512,41 @@ TEST(ZinLegacyComCode, ADroppedCodeLeavesNoLimitsOfIt)
     EXPECT_EQ(again.bytes(), file.bytes());
 }
 
+// Files whose reciprocal, signed 2-byte value has the communication-code
+// byte set, which V3.09 and V3.12 do not take for maps and tables, and a mask
+// beyond the value's bits: the limits made again without the code are the
+// value's own, not those of the code the record first made, so what a save
+// of a read stores is what a read of that save gives.
+TEST(ZinLegacyComCode, ASavedReadSavesTheSameBytes)
+{
+    const struct {
+        const char* file;
+        int32_t version;
+    } cases[] = {{"map_v309_reciprocal.zin", kZinV309}, {"table_v312_denormal_gains.zin", kZinV312}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> original;
+        zarn::readFileBytes(zarn::fromUtf8(std::string(VANTIC_TEST_DATA_DIR) + "/" + c.file), original);
+        ASSERT_FALSE(original.empty());
+        TempZin source;
+        source.setBytes(std::string(original.begin(), original.end()));
+        auto loaded = source.read();
+        TempZin first;
+        first.write(*loaded, c.version);
+        auto read = first.read();
+        TempZin second;
+        second.write(*read, c.version);
+        ComType* before = loaded->maps.size() == 1 ? static_cast<ComType*>(loaded->mapAt(0)) : loaded->tableAt(0);
+        ComType* after = read->maps.size() == 1 ? static_cast<ComType*>(read->mapAt(0)) : read->tableAt(0);
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(after, nullptr);
+        EXPECT_FALSE(before->isComCode(nullptr));
+        EXPECT_EQ(before->cachedMaximum(), after->cachedMaximum());
+        EXPECT_EQ(before->cachedMinimum(), after->cachedMinimum());
+        EXPECT_EQ(second.bytes(), first.bytes());
+    }
+}
+
 TEST_P(LegacyRoundTrip, IdentityOnlyStopsAfterNameAndVersion)
 {
     auto original = legacyDefinition();

@@ -98,6 +98,8 @@ public:
     ScalarValue rawMinimum(ICalibration* cal = nullptr);
     ScalarValue rawMaximum(ICalibration* cal = nullptr);
     ScalarValue maskValue(const ScalarValue& raw) const noexcept;
+    // Brings the value mask and sign bit in line with the raw type.
+    void prepareMasks(ICalibration* cal);
     // The raw-decoding record's value mask and sign bit (after prepare).
     uint64_t valueMask() const noexcept { return valueMask_; }
     uint64_t signMask() const noexcept { return signMask_; }
