@@ -67,7 +67,7 @@ TEST_F(RegistryKeyTest, RemoteRootFailsWithTheConnectErrorAndNoNetwork)
     } catch (const RegistryException& e) {
         EXPECT_EQ(e.errorCode(), 53u);
         EXPECT_EQ(toUtf8(e.message()),
-                  "Failed to connect to the registry on machine: buildserver\r\n\r\nNo route to host.\r\n");
+                  "Failed to connect to the registry on machine: buildserver\n\nNo route to host.\n");
     }
     // Registry::connect leaves the key it was given as it was.
     RegistryKey key = created(u"Software");
@@ -126,14 +126,14 @@ TEST_F(RegistryKeyTest, FailedOpenOrCreateLeavesTheKeyAsItWas)
     } catch (const RegistryException& e) {
         EXPECT_EQ(e.errorCode(), 2u);
         EXPECT_EQ(toUtf8(e.message()),
-                  "Failed to open registry path: Software\\Missing\r\n\r\nNo such file or directory.\r\n");
+                  "Failed to open registry path: Software\\Missing\n\nNo such file or directory.\n");
     }
     EXPECT_EQ(key.path(), u"Software");
     EXPECT_EQ(key.access(), KEY_READ | KEY_WRITE);
 
     RegistryKey machine(HKEY_LOCAL_MACHINE);
     EXPECT_EQ(thrownText([&] { machine.createPath(u"Software\\ZARN", KEY_READ); }),
-              "Failed to create registry path: Software\\ZARN\r\n\r\nPermission denied.\r\n");
+              "Failed to create registry path: Software\\ZARN\n\nPermission denied.\n");
     EXPECT_EQ(machine.path(), u"");
     EXPECT_FALSE(machine.ownsHandle());
 }
@@ -226,7 +226,7 @@ TEST_F(RegistryKeyTest, ToStringRefusesOtherTypes)
 {
     for (const uint32_t type : {REG_DWORD, REG_EXPAND_SZ, REG_MULTI_SZ, REG_BINARY, REG_NONE}) {
         const std::string text = thrownText([&] { RegistryValue(type, utf16le(u"x")).toString(); });
-        EXPECT_TRUE(text.starts_with("Incorrect type for conversion\r\n\r\n")) << type << ": " << text;
+        EXPECT_TRUE(text.starts_with("Incorrect type for conversion\n\n")) << type << ": " << text;
     }
     // The code is the thread's last error, taken from errno.
     errno = EACCES;
@@ -249,9 +249,9 @@ TEST_F(RegistryKeyTest, MissingValueWithoutFlagThrowsWithPathAndName)
 {
     const RegistryKey key = created(u"Software\\ZARN");
     EXPECT_EQ(thrownText([&] { key.queryValue(u"run"); }),
-              "Failed to query value: Software\\ZARN\\run\r\n\r\nNo such file or directory.\r\n");
+              "Failed to query value: Software\\ZARN\\run\n\nNo such file or directory.\n");
     EXPECT_EQ(thrownText([&] { key.queryValue(std::nullopt); }),
-              "Failed to query value for key Software\\ZARN\r\n\r\nNo such file or directory.\r\n");
+              "Failed to query value for key Software\\ZARN\n\nNo such file or directory.\n");
 }
 
 TEST_F(RegistryKeyTest, DefaultValueIsTheEmptyName)
@@ -279,7 +279,7 @@ TEST_F(RegistryKeyTest, AccessRightsAreHonoured)
 {
     RegistryKey readOnly = created(u"Software", KEY_READ);
     EXPECT_EQ(thrownText([&] { readOnly.setValue(u"x", RegistryValue::fromDword(1)); }),
-              "Failed to set value: Software\\x\r\n\r\nPermission denied.\r\n");
+              "Failed to set value: Software\\x\n\nPermission denied.\n");
     RegistryKey writeOnly = created(u"Software", KEY_WRITE);
     writeOnly.setValue(u"x", RegistryValue::fromDword(1));
     bool found = true;

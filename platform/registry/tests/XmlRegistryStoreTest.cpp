@@ -193,7 +193,7 @@ TEST_F(XmlRegistryStoreTest, LocalMachineIsReadFromTheSystemFolderAndNeverWritte
     RegistryKey key(Registry::localMachine(), u"Software\\ZARN\\VanticStudio\\version");
     EXPECT_EQ(key.queryValue(u"current").toString(), u"1.0.12.7");
     EXPECT_EQ(thrownText([&] { key.setValue(u"current", RegistryValue::fromString(u"2")); }),
-              "Failed to set value: Software\\ZARN\\VanticStudio\\version\\current\r\n\r\nPermission denied.\r\n");
+              "Failed to set value: Software\\ZARN\\VanticStudio\\version\\current\n\nPermission denied.\n");
     RegistryKey root(HKEY_LOCAL_MACHINE);
     EXPECT_EQ(thrownRegistryCode([&] { root.createPath(u"Software\\New", KEY_READ); }), 5);
     EXPECT_EQ(get("system/ZARN/registry/HKEY_LOCAL_MACHINE.xml"), content);
@@ -216,7 +216,7 @@ TEST_F(XmlRegistryStoreTest, FailedWriteLeavesTheFileAsItWas)
         const std::string text = thrownText([&] { key.setValue(u"larger", RegistryValue(REG_BINARY, std::vector<uint8_t>(64))); });
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
-        EXPECT_EQ(text, "Failed to set value: Software\\larger\r\n\r\nNo space left on device.\r\n");
+        EXPECT_EQ(text, "Failed to set value: Software\\larger\n\nNo space left on device.\n");
     }
     EXPECT_EQ(test::readFile(userFile()), before);
     EXPECT_TRUE(strayFiles(userFile().parent_path()).empty());

@@ -1,5 +1,6 @@
 #include "zarn/base/Exception.h"
 
+#include <cerrno>
 #include <cstdio>
 #include "zarn/base/Format.h"
 
@@ -36,7 +37,12 @@ VariantTypeException::VariantTypeException() : Exception(translate(String(ansiTo
 OperationAbortedException::OperationAbortedException() : Exception(String(ansiToWide("Operation Aborted"))) {}
 
 WinApiException::WinApiException(const String& context, uint32_t errorCode)
-    : Exception(context + u"\r\n\r\n" + formatWinApiError(errorCode)), errorCode_(errorCode)
+    : Exception(context + u"\n\n" + formatWinApiError(errorCode)), errorCode_(errorCode)
+{
+}
+
+WinApiException::WinApiException(const String& context, FromErrno from)
+    : Exception(context + u"\n\n" + errnoLine(from.err)), errorCode_(winErrorFromErrno(from.err))
 {
 }
 
@@ -52,7 +58,9 @@ WinApiException WinApiException::fileError(const String& what, int err)
     return WinApiException(what + u": " + systemErrorText(err), winErrorFromErrno(err), AsGiven{});
 }
 
-RegistryException::RegistryException(const String& context) : WinApiException(context, lastWinError()) {}
+WinApiException WinApiException::fromErrno(const String& context, int err) { return WinApiException(context, FromErrno{err}); }
+
+RegistryException::RegistryException(const String& context) : WinApiException(context, FromErrno{errno}) {}
 
 RegistryException::RegistryException(uint32_t errorCode) : WinApiException(errorCode) {}
 

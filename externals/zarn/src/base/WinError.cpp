@@ -73,11 +73,11 @@ const std::unordered_map<uint32_t, const char*>& wordTable()
 String formatWinApiError(uint32_t errorCode)
 {
     if (auto it = errnoTable().find(errorCode); it != errnoTable().end())
-        return systemErrorText(it->second) + u".\r\n";
+        return errnoLine(it->second);
     if (auto it = wordTable().find(errorCode); it != wordTable().end())
-        return translate(String(it->second)).str() + u"\r\n";
+        return translate(String(it->second)).str() + u"\n";
     if ((errorCode & kErrnoBit) && (errorCode & ~kErrnoBit) < 4096)
-        return systemErrorText(static_cast<int>(errorCode & ~kErrnoBit)) + u".\r\n";
+        return errnoLine(static_cast<int>(errorCode & ~kErrnoBit));
     if (errorCode >= 12000 && errorCode <= 12500)
         return translate(u"Network error %0").arg(errorCode);
     return translate(u"System error %0").arg(errorCode);
@@ -140,11 +140,15 @@ String systemErrorText(int err)
     return text != nullptr && *text != 0 ? String(text) : translate(u"error %0").arg(err).str();
 }
 
+String errnoLine(int err)
+{
+    return err == 0 ? formatWinApiError(winerror::kSuccess) : systemErrorText(err) + u".\n";
+}
+
 String lastErrorText()
 {
     // Read before anything else can change it.
-    const int err = errno;
-    return err == 0 ? formatWinApiError(winerror::kSuccess) : systemErrorText(err) + u".\r\n";
+    return errnoLine(errno);
 }
 
 } // namespace zarn

@@ -23,9 +23,17 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+String openFailure(const String& shownPath) { return translate(u"Failed to open file '%0'").arg(shownPath); }
+
 [[noreturn]] void throwOpenError(const String& shownPath, uint32_t code)
 {
-    throw WinApiException(translate(u"Failed to open file '%0'").arg(shownPath), code);
+    throw WinApiException(openFailure(shownPath), code);
+}
+
+// The system's own reason: several errno values share one Windows code.
+[[noreturn]] void throwOpenErrno(const String& shownPath, int err)
+{
+    throw WinApiException::fromErrno(openFailure(shownPath), err);
 }
 
 } // namespace
@@ -141,13 +149,14 @@ void FileHandle::openUtf8(const std::string& utf8Path, const String& shownPath, 
         fd = ::open(utf8Path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throwOpenError(shownPath, winErrorFromErrno(errno));
+        throwOpenErrno(shownPath, errno);
 
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const uint32_t code = S_ISDIR(st.st_mode) ? winerror::kAccessDenied : winErrorFromErrno(errno);
+        // A folder opens for reading; it is no file to read.
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        throwOpenError(shownPath, code);
+        throwOpenErrno(shownPath, err);
     }
 
     // Sharing: exclusive openers take an exclusive lock, sharing openers a
@@ -160,9 +169,9 @@ void FileHandle::openUtf8(const std::string& utf8Path, const String& shownPath, 
     }
 
     if (truncateAfterLock && !reopen && S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        const uint32_t code = winErrorFromErrno(errno);
+        const int err = errno;
         ::close(fd);
-        throwOpenError(shownPath, code);
+        throwOpenErrno(shownPath, err);
     }
 
     ::posix_fadvise(fd, 0, 0, (mode & openmode::kSequential) ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
@@ -209,8 +218,8 @@ size_t readFully(void* buffer, size_t count, Transfer transfer)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const uint32_t code = winErrorFromErrno(errno);
-            throw EReadError(String(u"Failed to read from stream: ") + formatWinApiError(code), code);
+            const int err = errno;
+            throw EReadError(String(u"Failed to read from stream: ") + errnoLine(err), winErrorFromErrno(err));
         }
         if (n == 0)
             break;
@@ -245,8 +254,8 @@ size_t FileHandle::write(const void* buffer, size_t count)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const uint32_t code = winErrorFromErrno(errno);
-            throw EWriteError(String(u"Failed to write to stream: ") + formatWinApiError(code), code);
+            const int err = errno;
+            throw EWriteError(String(u"Failed to write to stream: ") + errnoLine(err), winErrorFromErrno(err));
         }
         if (n == 0)
             break;
@@ -261,8 +270,8 @@ int64_t FileHandle::size() const
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
-        const uint32_t code = winErrorFromErrno(errno);
-        throw EReadError(translate(u"Failed to get file size: ").str() + formatWinApiError(code), code);
+        const int err = errno;
+        throw EReadError(translate(u"Failed to get file size: ").str() + errnoLine(err), winErrorFromErrno(err));
     }
     return static_cast<int64_t>(st.st_size);
 }

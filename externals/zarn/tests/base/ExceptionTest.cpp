@@ -49,14 +49,14 @@ TEST(ExceptionTest, NoLoggerNoLine)
 TEST(ExceptionTest, WinApiMessageAndCodes)
 {
     const zarn::WinApiException e(String(u"X"), 5);
-    EXPECT_EQ(e.message(), u"X\r\n\r\nPermission denied.\r\n");
+    EXPECT_EQ(e.message(), u"X\n\nPermission denied.\n");
     EXPECT_EQ(e.errorCode(), 5u);
 
-    EXPECT_EQ(zarn::formatWinApiError(2), u"No such file or directory.\r\n");
-    EXPECT_EQ(zarn::formatWinApiError(3), u"Not a directory.\r\n");
-    EXPECT_EQ(zarn::formatWinApiError(87), u"Invalid argument.\r\n");
-    EXPECT_EQ(zarn::formatWinApiError(12007), u"No network connection: could not resolve the server's name.\r\n");
-    EXPECT_EQ(zarn::formatWinApiError(12029), u"Could not connect to the server.\r\n");
+    EXPECT_EQ(zarn::formatWinApiError(2), u"No such file or directory.\n");
+    EXPECT_EQ(zarn::formatWinApiError(3), u"Not a directory.\n");
+    EXPECT_EQ(zarn::formatWinApiError(87), u"Invalid argument.\n");
+    EXPECT_EQ(zarn::formatWinApiError(12007), u"No network connection: could not resolve the server's name.\n");
+    EXPECT_EQ(zarn::formatWinApiError(12029), u"Could not connect to the server.\n");
     EXPECT_EQ(zarn::formatWinApiError(12501), u"System error 12501");
     EXPECT_EQ(zarn::formatWinApiError(11999), u"System error 11999");
     EXPECT_EQ(zarn::formatWinApiError(12000), u"Network error 12000");
@@ -69,7 +69,7 @@ TEST(ExceptionTest, ErrnoMapping)
     EXPECT_EQ(zarn::winErrorFromErrno(ENOSPC), zarn::winerror::kDiskFull);
     // An errno without a Windows counterpart keeps its own text.
     const uint32_t code = zarn::winErrorFromErrno(ELOOP);
-    EXPECT_EQ(zarn::formatWinApiError(code), String(std::string(strerror(ELOOP)) + ".\r\n"));
+    EXPECT_EQ(zarn::formatWinApiError(code), String(std::string(strerror(ELOOP)) + ".\n"));
 }
 
 // Every code's text, and every errno's through its code, reads in this
@@ -121,7 +121,7 @@ TEST(ExceptionTest, RegistryExceptionConstructors)
     zarn::logging::destroyLogger();
     const zarn::RegistryException withCode(String(u"Failed to open registry path: a"), 2);
     EXPECT_EQ(withCode.errorCode(), 2u);
-    EXPECT_EQ(withCode.message(), u"Failed to open registry path: a\r\n\r\n" + zarn::formatWinApiError(2));
+    EXPECT_EQ(withCode.message(), u"Failed to open registry path: a\n\n" + zarn::formatWinApiError(2));
 
     // The code alone: its text is the whole message.
     const zarn::RegistryException codeOnly(uint32_t{5});
@@ -133,7 +133,7 @@ TEST(ExceptionTest, RegistryExceptionConstructors)
     const zarn::RegistryException lastError(String(u"Incorrect type for conversion"));
     EXPECT_EQ(lastError.errorCode(), zarn::winerror::kFileNotFound);
     EXPECT_EQ(lastError.message(),
-              u"Incorrect type for conversion\r\n\r\n" + zarn::formatWinApiError(zarn::winerror::kFileNotFound));
+              u"Incorrect type for conversion\n\n" + zarn::formatWinApiError(zarn::winerror::kFileNotFound));
 
     const zarn::RegistryException copy(lastError);
     EXPECT_EQ(copy.errorCode(), lastError.errorCode());
@@ -147,12 +147,12 @@ TEST(ExceptionTest, LastErrorTextIsTheTextOfErrno)
         const char16_t* text;
     };
     const Case cases[] = {
-        {ENOENT, u"No such file or directory.\r\n"},
-        {EACCES, u"Permission denied.\r\n"},
+        {ENOENT, u"No such file or directory.\n"},
+        {EACCES, u"Permission denied.\n"},
         // The system's own reason, not that of the code it shares.
-        {EISDIR, u"Is a directory.\r\n"},
-        {EPERM, u"Operation not permitted.\r\n"},
-        {0, u"The operation completed successfully.\r\n"},
+        {EISDIR, u"Is a directory.\n"},
+        {EPERM, u"Operation not permitted.\n"},
+        {0, u"The operation completed successfully.\n"},
     };
     for (const auto& c : cases) {
         errno = c.err;

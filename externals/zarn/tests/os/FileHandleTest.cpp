@@ -38,6 +38,35 @@ TEST_F(FileHandleTest, OpeningAMissingFileNamesItsPath)
     EXPECT_TRUE(fs::exists(file("new.bin")));
 }
 
+// The reason is the system's own, as strerror words it, with Unix line
+// ends: a folder is no file, whichever way it is opened, though its code
+// is the one a refused file has.
+TEST_F(FileHandleTest, AnOpenThatFailsGivesTheSystemsReason)
+{
+    fs::create_directories(file("folder"));
+    const struct {
+        const char* name;
+        uint32_t mode;
+        const char16_t* reason;
+        uint32_t code;
+    } cases[] = {
+        {"missing.bin", openmode::kReadShared, u"No such file or directory", 2},
+        {"folder", openmode::kReadShared, u"Is a directory", 5},
+        {"folder", openmode::kCreateWrite, u"Is a directory", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));
+        try {
+            TFileStream stream(at(c.name), c.mode);
+            ADD_FAILURE() << "opened";
+        } catch (const WinApiException& e) {
+            EXPECT_EQ(toUtf8(e.message()),
+                      toUtf8(u"Failed to open file '" + at(c.name) + u"'\n\n" + String(c.reason) + u".\n"));
+            EXPECT_EQ(e.errorCode(), c.code);
+        }
+    }
+}
+
 TEST_F(FileHandleTest, ReadingAtTheEndOfAFile)
 {
     put("four.bin", "abcd");

@@ -82,7 +82,17 @@ public:
     // file, then the system's reason ("Cannot replace '/a/b': Permission
     // denied"); the code is the errno value's Windows-numbered one.
     static WinApiException fileError(const String& what, int err);
+    // The context, a blank line and the system's reason for the errno value
+    // as strerror gives it; the code is its Windows-numbered one, which may
+    // stand for several reasons (a folder and a refused file share one).
+    static WinApiException fromErrno(const String& context, int err);
     uint32_t errorCode() const noexcept { return errorCode_; }
+
+protected:
+    struct FromErrno {
+        int err;
+    };
+    WinApiException(const String& context, FromErrno from);
 
 private:
     struct AsGiven {};
@@ -107,6 +117,9 @@ String formatWinApiError(uint32_t errorCode);
 uint32_t winErrorFromErrno(int err);
 // The calling thread's errno as a Windows error code.
 uint32_t lastWinError();
+// The system's text of an errno value as a line ("Is a directory.\n"), the
+// form formatWinApiError gives a code.
+String errnoLine(int err);
 // The system's text of the calling thread's last error (errno), line break at
 // the end included. Never fails.
 String lastErrorText();
