@@ -27,6 +27,11 @@ ArchiveReadFailException::ArchiveReadFailException()
 {
 }
 
+ArchiveReadFailException::ArchiveReadFailException(const String& detail)
+    : ArchiveException(translate(u"Unexpected end of file or read failure").str() + u"\n" + detail)
+{
+}
+
 ArchiveWriteFailException::ArchiveWriteFailException() : ArchiveException(translate(u"Failed writing to file")) {}
 
 namespace {

@@ -201,10 +201,56 @@ void ZinArchive::setVersion(int32_t index)
         codePage_ = zarn::kCodePageUtf8;
 }
 
+void ZinArchive::throwShort(size_t length) const
+{
+    throw zarn::ArchiveReadFailException(
+        zarn::translate(u"\"%0\" holds %1 bytes: the %2-byte value at byte %3 goes past its end.")
+            .arg(fileName_)
+            .arg(uint64_t(readLength_))
+            .arg(uint64_t(length))
+            .arg(position_)
+            .str());
+}
+
+void ZinArchive::requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countBytes) const
+{
+    if (count * bytesEach <= remaining())
+        return;
+    throw zarn::ArchiveReadFailException(
+        zarn::translate(u"\"%0\": the count %1 at byte %2 asks for more than the %3 bytes left in the file.")
+            .arg(fileName_)
+            .arg(count)
+            .arg(position_ - countBytes)
+            .arg(uint64_t(remaining()))
+            .str());
+}
+
+void ZinArchive::throwTextTooLong(uint64_t bytes, bool corrupted) const
+{
+    // The text's count stands just before the position (and a legacy text's flag byte).
+    const uint32_t at = position_ - (textUsesCodePage_ ? 4 : 5);
+    if (corrupted)
+        throw zarn::ArchiveException(
+            zarn::translate(u"Archive appears to be corrupted").str() + u"\n" +
+            zarn::translate(u"\"%0\": the text at byte %1 claims %2 bytes, more than a text may hold (%3).")
+                .arg(fileName_)
+                .arg(at)
+                .arg(bytes)
+                .arg(kMaxTextBytes)
+                .str());
+    throw zarn::ArchiveReadFailException(
+        zarn::translate(u"\"%0\": the text at byte %1 is %2 bytes long, more than the %3 bytes left in the file.")
+            .arg(fileName_)
+            .arg(at)
+            .arg(bytes)
+            .arg(uint64_t(remaining()))
+            .str());
+}
+
 void ZinArchive::read(void* destination, size_t length)
 {
     if (length > remaining())
-        throw zarn::ArchiveReadFailException();
+        throwShort(length);
     if (length > 0)
         std::copy_n(readView_ + position_, length, static_cast<uint8_t*>(destination));
     position_ += static_cast<uint32_t>(length);
@@ -341,8 +387,7 @@ uint32_t ZinArchive::readCount(size_t elementBytes)
     const uint32_t count = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                            uint32_t(bytes[3]) << 24;
     // Never make room for more than the file can still hold.
-    if (uint64_t(count) * elementBytes > remaining())
-        throw zarn::ArchiveReadFailException();
+    requireRoom(count, elementBytes, 4);
     return count;
 }
 
@@ -359,9 +404,9 @@ void ZinArchive::readString(zarn::String& text)
     if (textUsesCodePage_) {
         const uint32_t count = readCount(0);
         if (count > kMaxTextBytes)
-            throw zarn::ArchiveException(zarn::translate(u"Archive appears to be corrupted"));
+            throwTextTooLong(count, true);
         if (count > remaining())
-            throw zarn::ArchiveReadFailException();
+            throwTextTooLong(count, false);
         scratch_.resize(count);
         read(scratch_.data(), count);
         zarn::DecodeString(scratch_.data(), count, codePage_, text);
@@ -372,7 +417,7 @@ void ZinArchive::readString(zarn::String& text)
     read(&wide, 1);
     const uint64_t bytes = wide ? uint64_t(count) * 2 : count;
     if (bytes > remaining())
-        throw zarn::ArchiveReadFailException();
+        throwTextTooLong(bytes, false);
     scratch_.resize(static_cast<size_t>(bytes));
     read(scratch_.data(), scratch_.size());
     if (wide)

@@ -47,7 +47,8 @@ void transferBytes(ZinArchive& archive, std::string& bytes)
     }
     uint32_t length = 0;
     archive.serialize32(&length);
-    if (length > archive.remaining() || length > ZinArchive::kMaxTextBytes)
+    archive.requireRoom(length, 1, sizeof length);
+    if (length > ZinArchive::kMaxTextBytes)
         throw zarn::ArchiveReadFailException();
     bytes.resize(length);
     archive.read(bytes.data(), length);
@@ -151,8 +152,7 @@ void AccessControlList::serialize(ZinArchive& archive)
     if (count > kMaxEntries)
         corrupted();
     // Each entry holds at least its two lengths.
-    if (uint64_t(count) * 8 > archive.remaining())
-        throw zarn::ArchiveReadFailException();
+    archive.requireRoom(count, 8, sizeof count);
     std::vector<AccessControlEntry> read;
     read.reserve(count);
     std::string ivText;

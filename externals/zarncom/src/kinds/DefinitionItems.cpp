@@ -183,8 +183,7 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
         }
     }
     if (reading) {
-        if (size_t(count) * 2 > archive.remaining())
-            throw zarn::ArchiveReadFailException();
+        archive.requireRoom(count, 2, sizeof count);
         parameterIndices.assign(count, 0);
     }
     for (int16_t& index : parameterIndices)

@@ -236,8 +236,7 @@ void Enumeration::readLegacy(ZinArchive& archive)
     uint16_t count = 0;
     archive.serialize16(&count);
     // Every entry takes four bytes at least: never make room for more.
-    if (size_t(count) * 4 > archive.remaining())
-        throw zarn::ArchiveReadFailException();
+    archive.requireRoom(count, 4, sizeof count);
     std::vector<Entry> entries;
     entries.reserve(count);
     std::string text;

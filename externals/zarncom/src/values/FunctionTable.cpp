@@ -311,8 +311,7 @@ void FunctionTable::serialize(ZinArchive& archive)
     // Never make room for more breakpoints than the file can still hold: two
     // typed codes, or an integer and a double, each.
     const uint64_t leastBytes = typed ? 4 : 12;
-    if (count * leastBytes > archive.remaining())
-        throw zarn::ArchiveReadFailException();
+    archive.requireRoom(count, leastBytes, sizeof count);
     std::vector<Breakpoint> points(count);
     for (Breakpoint& point : points)
         transfer(point);
@@ -344,8 +343,7 @@ zarn::RCPtr<FunctionTable> FunctionTable::readLegacy(ZinArchive& archive)
     archive.serialize16(&count);
     // The two ends and the breakpoints, a raw and a real of 4 bytes each.
     const size_t values = size_t(count) + 2;
-    if (values * 8 > archive.remaining())
-        throw zarn::ArchiveReadFailException();
+    archive.requireRoom(count, 8, sizeof count);
     std::vector<int32_t> raws(values);
     std::vector<float> reals(values);
     for (int32_t& raw : raws) {

@@ -65,7 +65,8 @@ TEST(ZinArchiveTest, WrittenHeaderIsTheTextAndFortyFiveSpaces)
 struct Refused {
     const char* name;
     std::string bytes;
-    const char* message;
+    // "{file}" stands for the file's path.
+    std::string message;
 };
 
 class ZinArchiveRefusals : public ::testing::TestWithParam<std::size_t> {
@@ -79,7 +80,11 @@ TEST_P(ZinArchiveRefusals, SaysWhy)
 {
     TempDir dir("zin");
     const Refused& c = row();
-    EXPECT_EQ(refusal(dir.put("f.zin", c.bytes)), c.message);
+    const zarn::String path = dir.put("f.zin", c.bytes);
+    std::string expected = c.message;
+    if (const size_t at = expected.find("{file}"); at != std::string::npos)
+        expected.replace(at, 6, zarn::toUtf8(path));
+    EXPECT_EQ(refusal(path), expected);
 }
 
 const std::vector<Refused>& ZinArchiveRefusals::cases()
@@ -96,9 +101,15 @@ const std::vector<Refused>& ZinArchiveRefusals::cases()
         Refused{"Opalite", "OPALITE v5" + std::string(100, '\0'),
             "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, "
             "contact your supplier."},
-        Refused{"Short", "ZARN INI File V3.06", "Unexpected end of file or read failure"},
-        Refused{"Empty", "", "Unexpected end of file or read failure"},
-        Refused{"SixtyThree", std::string(63, ' '), "Unexpected end of file or read failure"},
+        Refused{"Short", "ZARN INI File V3.06",
+            "Unexpected end of file or read failure\n\"{file}\" holds 19 bytes: the 64-byte value at byte 0 goes past "
+            "its end."},
+        Refused{"Empty", "",
+            "Unexpected end of file or read failure\n\"{file}\" holds 0 bytes: the 64-byte value at byte 0 goes past "
+            "its end."},
+        Refused{"SixtyThree", std::string(63, ' '),
+            "Unexpected end of file or read failure\n\"{file}\" holds 63 bytes: the 64-byte value at byte 0 goes past "
+            "its end."},
         Refused{"BlockOfZeros", test::zinHeader("ZARN INI File V3.31") + std::string(32, '\0') + "body",
             "ZIN verification failed"},
         Refused{"UnderNinetySix", test::zinHeader("ZARN INI File V3.34") + std::string(31, '\0'),

@@ -39,9 +39,18 @@ protected:
         return "";
     }
 
+    // A refusal's text: the fixed first line, then the detail after the
+    // file's quoted name.
+    std::string named(const std::string& first, const std::string& detail) const
+    {
+        return first + "\n\"" + zarn::toUtf8(dir_.at("read.zin")) + "\"" + detail;
+    }
+
     TempDir dir_{"zin"};
     std::optional<ZinArchive> archive_;
 };
+
+const std::string kShort = "Unexpected end of file or read failure";
 
 constexpr int32_t kLegacy = 23;  // V3.22
 constexpr int32_t kUtf8 = 24;    // V3.23
@@ -91,11 +100,12 @@ TEST_F(ZinTextTest, Utf8CountAtTheLimitPassesTheCheck)
     // one more is refused as it stands.
     zarn::String text;
     EXPECT_EQ(failure([&] { reading(kUtf8, test::le32(ZinArchive::kMaxTextBytes) + "abc").readString(text); }),
-              "Unexpected end of file or read failure");
+              named(kShort, ": the text at byte 64 is 134217728 bytes long, more than the 3 bytes left in the file."));
+    const std::string corrupted = "Archive appears to be corrupted";
     EXPECT_EQ(failure([&] { reading(kUtf8, test::le32(ZinArchive::kMaxTextBytes + 1) + "abc").readString(text); }),
-              "Archive appears to be corrupted");
+              named(corrupted, ": the text at byte 64 claims 134217729 bytes, more than a text may hold (134217728)."));
     EXPECT_EQ(failure([&] { reading(kUtf8, test::le32(0xFFFFFFFF)).readString(text); }),
-              "Archive appears to be corrupted");
+              named(corrupted, ": the text at byte 64 claims 4294967295 bytes, more than a text may hold (134217728)."));
 }
 
 TEST_F(ZinTextTest, CountsPastTheFileFailWithoutReading)
@@ -104,15 +114,21 @@ TEST_F(ZinTextTest, CountsPastTheFileFailWithoutReading)
     struct Case {
         int32_t version;
         std::string body;
+        std::string detail;
     };
-    for (const Case& c : {Case{kUtf8, test::le32(4) + "abc"}, Case{kLegacy, test::legacyText(4, 0, "abc")},
-                          Case{kLegacy, test::legacyText(2, 1, "abc")},
-                          Case{kLegacy, test::legacyText(0xFFFFFFFF, 1, "abc")},
-                          Case{kLegacy, test::legacyText(0x80000000, 0, "")}, Case{kLegacy, test::le32(1)},
-                          Case{kUtf8, "ab"}}) {
+    const std::string longer = " bytes long, more than the ";
+    for (const Case& c :
+         {Case{kUtf8, test::le32(4) + "abc", ": the text at byte 64 is 4" + longer + "3 bytes left in the file."},
+          Case{kLegacy, test::legacyText(4, 0, "abc"), ": the text at byte 64 is 4" + longer + "3 bytes left in the file."},
+          Case{kLegacy, test::legacyText(2, 1, "abc"), ": the text at byte 64 is 4" + longer + "3 bytes left in the file."},
+          Case{kLegacy, test::legacyText(0xFFFFFFFF, 1, "abc"),
+               ": the text at byte 64 is 8589934590" + longer + "3 bytes left in the file."},
+          Case{kLegacy, test::legacyText(0x80000000, 0, ""),
+               ": the text at byte 64 is 2147483648" + longer + "0 bytes left in the file."},
+          Case{kLegacy, test::le32(1), " holds 68 bytes: the 1-byte value at byte 68 goes past its end."},
+          Case{kUtf8, "ab", " holds 66 bytes: the 4-byte value at byte 64 goes past its end."}}) {
         SCOPED_TRACE(c.body.size());
-        EXPECT_EQ(failure([&] { reading(c.version, c.body).readString(text); }),
-                  "Unexpected end of file or read failure");
+        EXPECT_EQ(failure([&] { reading(c.version, c.body).readString(text); }), named(kShort, c.detail));
     }
 }
 
@@ -130,7 +146,8 @@ TEST_F(ZinTextTest, ListCountsPastTheFileFailBeforeMakingRoom)
         [&](ZinArchive& a) { a.serializeByteList(bytes); }};
     for (size_t i = 0; i < reads.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(failure([&] { reads[i](reading(kUtf8, huge)); }), "Unexpected end of file or read failure");
+        EXPECT_EQ(failure([&] { reads[i](reading(kUtf8, huge)); }),
+                  named(kShort, ": the count 4294967295 at byte 64 asks for more than the 8 bytes left in the file."));
     }
 }
 

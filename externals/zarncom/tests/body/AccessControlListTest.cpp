@@ -124,7 +124,12 @@ TEST(AccessControlListTest, DamagedListsAreRefusedAndLeaveTheListAsItWas)
             read.serialize(f.reading(kZinV331, c.bytes));
             ADD_FAILURE() << c.what << " was read";
         } catch (const std::exception& e) {
-            EXPECT_EQ(message(e), c.error) << c.what;
+            // The refusal's own text; a read failure names the file after it.
+            const std::string text = message(e);
+            EXPECT_EQ(text.substr(0, text.find('\n')), c.error) << c.what;
+            if (c.error.starts_with("Unexpected end")) {
+                EXPECT_NE(text.find("read.zin\""), std::string::npos) << text;
+            }
         }
         EXPECT_EQ(read.entries.size(), 1u) << c.what;
         EXPECT_EQ(read.entries[0].lk, "kept") << c.what;

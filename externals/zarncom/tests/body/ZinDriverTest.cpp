@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ std::string headerBytes(const std::string& text)
 struct RefusalCase {
     const char* what;
     std::string bytes;
-    const char* message;
+    // "{file}" stands for the file's path.
+    std::string message;
 };
 
 TEST(ZinDriver, RefusesVersionsNoReaderTakes)
@@ -81,18 +83,40 @@ TEST(ZinDriver, RefusesVersionsNoReaderTakes)
         {"data store", headerBytes("OPALITE v5") + std::string(40, '\0'),
          "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, contact your "
          "supplier."},
-        {"short", "ZARN", "Unexpected end of file or read failure"},
+        {"short", "ZARN",
+         "Unexpected end of file or read failure\n\"{file}\" holds 4 bytes: the 64-byte value at byte 0 goes past "
+         "its end."},
+        {"cut in a record", headerBytes("ZARN INI File V3.12") + std::string("NAME-ECU\0\0\0\0\0", 13) + std::string(77, '\0'),
+         "Unexpected end of file or read failure\n\"{file}\" holds 154 bytes: the 2-byte value at byte 153 goes "
+         "past its end."},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempZin file;
         file.setBytes(c.bytes);
+        std::string expected = c.message;
+        if (const size_t at = expected.find("{file}"); at != std::string::npos)
+            expected.replace(at, 6, zarn::toUtf8(file.path));
         try {
             file.read();
             FAIL() << "read";
         } catch (const std::exception& e) {
-            EXPECT_EQ(messageOf(e), c.message);
+            EXPECT_EQ(messageOf(e), expected);
         }
+    }
+}
+
+// A folder is no definition: the system's reason, with Unix line ends.
+TEST(ZinDriver, AFolderIsRefusedWithTheSystemsReason)
+{
+    zarn::test::TempDir dir("zin-driver");
+    const zarn::String folder = dir.at("folder.zin");
+    std::filesystem::create_directories(zarn::toUtf8(folder));
+    try {
+        ZinArchive archive(folder, ZinArchive::Read);
+        FAIL() << "opened";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "Failed to open file '" + zarn::toUtf8(folder) + "'\n\nIs a directory.\n");
     }
 }
 

@@ -134,7 +134,11 @@ TEST_F(EnumerationRecordTest, AShortRecordFailsAsAReadFailure)
         huge.serialize(reading(kZinV334, test::utf8Text("E") + test::le32(0x40000000)));
         ADD_FAILURE() << "no failure";
     } catch (const zarn::ArchiveReadFailException& e) {
-        EXPECT_EQ(zarn::toUtf8(e.message()), "Unexpected end of file or read failure");
+        const std::string text = zarn::toUtf8(e.message());
+        EXPECT_EQ(text.rfind("Unexpected end of file or read failure\n\"", 0), 0u) << text;
+        EXPECT_TRUE(text.ends_with("read.zin\": the count 1073741824 at byte 101 asks for more than the 0 bytes left "
+                                   "in the file."))
+            << text;
     }
     EXPECT_EQ(huge.entryCount(), 0u);
 }

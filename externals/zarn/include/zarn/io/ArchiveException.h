@@ -30,6 +30,9 @@ public:
 class ArchiveReadFailException : public ArchiveException {
 public:
     ArchiveReadFailException();
+    // The fixed text, then on a line of its own what ended where (the file,
+    // the place, the bytes missing).
+    explicit ArchiveReadFailException(const String& detail);
 };
 
 // "Failed writing to file"
