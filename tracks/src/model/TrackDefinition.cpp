@@ -1,5 +1,6 @@
 #include "tracks/model/TrackDefinition.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,24 +30,33 @@ protected:
     {
         if (traits_type::eq_int_type(c, traits_type::eof()))
             return traits_type::not_eof(c);
-        if (left_ == 0)
+        if (left_ == 0) {
+            capped_ = true;
             return traits_type::eof();
+        }
         --left_;
         return target_.sputc(traits_type::to_char_type(c));
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
-        if (static_cast<uint64_t>(n) > left_)
+        if (static_cast<uint64_t>(n) > left_) {
+            capped_ = true;
             return 0;
+        }
         const std::streamsize written = target_.sputn(s, n);
         left_ -= static_cast<uint64_t>(written);
         return written;
     }
     int sync() override { return target_.pubsync(); }
 
+public:
+    // Whether the bytes went past the cap.
+    bool capped() const noexcept { return capped_; }
+
 private:
     std::streambuf& target_;
     uint64_t left_;
+    bool capped_ = false;
 };
 
 } // namespace
@@ -140,19 +150,37 @@ std::shared_ptr<TrackDefinition> TrackDefinition::load(const zarn::String& path,
 
 void TrackDefinition::loadKmz(const zarn::String& path)
 {
-    const auto fail = [] { throw zarn::Exception(zarn::translate(u"Failed to unzip kmz file.")); };
+    // The text the format gives, then what is wrong.
+    const auto fail = [](const zarn::String& why) {
+        throw zarn::Exception(zarn::translate(u"Failed to unzip kmz file.").str() + u" " + why);
+    };
     zarn::ZipReader zip;
-    if (!zip.open(path) || zip.entryCount() == 0)
-        fail();
+    if (!zip.open(path))
+        fail(zip.lastError());
+    if (zip.entryCount() == 0)
+        fail(zarn::translate(u"The zip archive has no entries."));
     zarn::ScopedFileRemoval temporary{zarn::GenerateTemporaryFileName(u"kml", {})};
+    const auto unwritable = [&](int err) {
+        fail(zarn::translate(u"The temporary file \"%0\" cannot be written: %1.")
+                 .arg(temporary.path)
+                 .arg(zarn::systemErrorText(err))
+                 .str());
+    };
     {
         std::ofstream file(std::filesystem::path(zarn::toUtf8(temporary.path)), std::ios::binary | std::ios::trunc);
         if (!file)
-            fail();
+            unwritable(errno);
         KmzCappedBuffer capped(*file.rdbuf(), kMaxKmlBytes);
         std::ostream out(&capped);
-        if (!zip.extractFirst(out) || !out.flush() || !file.flush())
-            fail();
+        const bool extracted = zip.extractFirst(out);
+        if (capped.capped())
+            fail(zarn::translate(u"Its first entry is larger than %0 bytes, the most a track file may hold.")
+                     .arg(kMaxKmlBytes)
+                     .str());
+        if (!extracted && !zip.lastError().empty())
+            fail(zip.lastError());
+        if (!extracted || !out.flush() || !file.flush())
+            unwritable(errno);
     }
     zip.close();
     loadKml(temporary.path);

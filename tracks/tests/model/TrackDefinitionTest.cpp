@@ -101,6 +101,14 @@ TEST_F(TrackDefinitionTest, OversizedKmlIsRefusedUnread)
     EXPECT_EQ(loadError(dir_.at("huge.kml")), "Failed to parse kml file.");
 }
 
+// A folder that looks like a track file: the system's reason, with Unix line ends.
+TEST_F(TrackDefinitionTest, AFolderIsRefusedWithTheSystemsReason)
+{
+    fs::create_directories(dir_.dir() / "folder.kml");
+    EXPECT_EQ(loadError(dir_.at("folder.kml")),
+              "Failed to open file '" + zarn::toUtf8(dir_.at("folder.kml")) + "'\n\nIs a directory.\n");
+}
+
 TEST_F(TrackDefinitionTest, TimingLineGeometry)
 {
     struct Case {
@@ -216,12 +224,15 @@ TEST_F(TrackKmzTest, Refusals)
     damaged[45] = static_cast<char>(damaged[45] ^ 0x55);
     zarn::test::writeFile(dir_.dir() / "damaged.kmz", damaged);
     kmz("oversized.kmz", {{u"doc.kml", std::string(TrackDefinition::kMaxKmlBytes + 1, ' ')}});
+    fs::create_directories(dir_.dir() / "folder.kmz");
     const Case cases[] = {
         {"image.kmz", "Failed to parse kml file."},
-        {"plain.kmz", "Failed to unzip kmz file."},
-        {"empty.kmz", "Failed to unzip kmz file."},
-        {"damaged.kmz", "Failed to unzip kmz file."},
-        {"oversized.kmz", "Failed to unzip kmz file."},
+        {"plain.kmz", "Failed to unzip kmz file. The file is not a zip archive."},
+        {"empty.kmz", "Failed to unzip kmz file. The zip archive has no entries."},
+        {"damaged.kmz", "Failed to unzip kmz file. The zip entry \"doc.kml\" is damaged: it could not be read."},
+        {"oversized.kmz", "Failed to unzip kmz file. Its first entry is larger than 67108864 bytes, the most a track "
+                          "file may hold."},
+        {"folder.kmz", "Failed to unzip kmz file. Is a directory."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(loadError(dir_.at(c.file)), c.error) << c.file;

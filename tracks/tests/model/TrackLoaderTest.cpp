@@ -171,7 +171,7 @@ TEST_F(TrackLoaderTest, RequestsBeforeTheThreadWakesAreOnePass)
     // The zip that is no zip fails; the other two load once each.
     EXPECT_EQ(loaded_.size(), 2u);
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], dir_.file("c.kmz") + ": Failed to unzip kmz file.");
+    EXPECT_EQ(errors_[0], dir_.file("c.kmz") + ": Failed to unzip kmz file. The file is not a zip archive.");
 
     // A pass over unchanged files reports nothing but the file it cannot cache.
     loader_->requestRescan();

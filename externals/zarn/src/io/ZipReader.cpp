@@ -1,8 +1,15 @@
 #include "zarn/io/ZipReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/SystemPath.h"
 #include "ZipFlags.h"
@@ -45,13 +52,30 @@ const char16_t* methodName(uLong method)
 bool ZipReader::open(const String& path)
 {
     close();
+    lastError_.clear();
     if (path.empty())
-        return false;
+        return fail(translate(u"No file was named."));
     const std::optional<std::string> narrow = systemPath(path);
     if (!narrow)
-        return false;
+        return fail(translate(u"The file name holds a character no file name can."));
+    // The reader below only says "no"; the system says why a file cannot be read.
+    const int fd = ::open(narrow->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemErrorText(errno) + u".");
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    char start[4] = {};
+    const bool read = !folder && ::read(fd, start, sizeof start) == ssize_t(sizeof start);
+    ::close(fd);
+    if (folder)
+        return fail(systemErrorText(EISDIR) + u".");
     handle_ = unzOpen64(narrow->c_str());
-    return handle_ != nullptr;
+    if (handle_ != nullptr)
+        return true;
+    // minizip opens no archive without entries: one that starts with its end record.
+    if (read && std::memcmp(start, "PK\x05\x06", 4) == 0)
+        return fail(translate(u"The zip archive has no entries."));
+    return fail(translate(u"The file is not a zip archive."));
 }
 
 bool ZipReader::close()

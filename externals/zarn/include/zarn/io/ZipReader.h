@@ -15,7 +15,8 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
     ~ZipReader() { close(); }
 
-    // Closes any open archive first; false for an empty path or a file that is no zip.
+    // Closes any open archive first; false for an empty path, a file that
+    // cannot be read (lastError gives the system's reason) or one that is no zip.
     bool open(const String& path);
     // True when nothing was open or the archive closed without error.
     bool close();
@@ -33,7 +34,7 @@ public:
     // entry (read error, size or CRC that does not match) or a failing stream.
     // Bytes written before a failure stay in the stream.
     bool extractFirst(std::ostream& out);
-    // Why the last extractFirst failed; empty after a success.
+    // Why the last open or extractFirst failed; empty after a success.
     const String& lastError() const noexcept { return lastError_; }
 
 private:
