@@ -310,7 +310,8 @@ TEST_F(SetupXmlDocumentTest, DocumentTypesAreRefusedAndUnknownEntitiesFail)
     EXPECT_EQ(zarn::toUtf8(imported->notes()), "<!DOCTYPE x>");
     log = importText(document("VX34", "<notes>&lol9;</notes>"));
     EXPECT_FALSE(imported);
-    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: Failed to unescape token"});
+    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: Corrupted XML Archive:\n\n\"exchange.xml\"\n\nFailed to "
+                                                   "unescape token\n\nline: 2, col: 34"});
 }
 
 // A failure other than the program's own exceptions while the setup is

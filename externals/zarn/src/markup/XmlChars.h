@@ -174,6 +174,23 @@ void unescapeRun(const char* p, size_t n, bool raw, bool keepWs, std::string& ou
 // it wrote: never more than it read, so out may be p itself.
 char* unescapeInto(const char* p, size_t n, bool raw, bool keepWs, char* out);
 
+// Where the Archive dialect places a fault at `at` in the document that
+// starts at begin: lines from 1, columns in bytes from 0; a carriage return
+// takes no column.
+inline void archiveFaultPlace(const char* begin, const char* at, int32_t& line, int32_t& column) noexcept
+{
+    line = 1;
+    column = 0;
+    for (const char* q = begin; q < at; ++q) {
+        if (*q == '\n') {
+            ++line;
+            column = 0;
+        } else if (*q != '\r') {
+            ++column;
+        }
+    }
+}
+
 // Checks that bytes are UTF-8 holding only characters XML can carry.
 // Returns the offset of the first fault, or n.
 size_t findInvalidXmlChar(const char* data, size_t n) noexcept;

@@ -339,6 +339,7 @@ void XmlNodeTable::reset()
     poolBlocks_.clear();
     poolRunEnd_.clear();
     poolUsed_ = 0;
+    parsedBytes_ = 0;
     poolEnd_ = 0;
     poolNextRun_ = kFirstPoolBlockSize;
     attributeIndexes_.clear();
@@ -968,13 +969,37 @@ void XmlNodeTable::appendValue(XmlNodeId node, XmlTextRange range, std::string& 
         return;
     }
     const bool keepWs = preserveWhitespace_ || (n.flags & kFlagPreserveSpace);
-    if (contiguous(range)) {
-        unescapeInto(poolPtr(range.offset), range.length, n.kind, keepWs, out);
-        return;
+    try {
+        if (contiguous(range)) {
+            unescapeInto(poolPtr(range.offset), range.length, n.kind, keepWs, out);
+            return;
+        }
+        std::string joined;
+        copyRange(range, joined);
+        unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
+    } catch (const Exception&) {
+        // The references of a read document are checked here, when a value
+        // is read: the fault is placed now.
+        throwBadReference(range);
     }
-    std::string joined;
-    copyRange(range, joined);
-    unescapeInto(joined.data(), joined.size(), n.kind, keepWs, out);
+}
+
+void XmlNodeTable::throwBadReference(XmlTextRange range) const
+{
+    XmlParseResult result = XmlParseResult::failure(String(u"Failed to unescape token"));
+    if (uint64_t(range.offset) + range.length <= parsedBytes_) {
+        const char* const begin = poolPtr(0);
+        const char* const end = begin + range.offset + range.length;
+        const char* at = begin + range.offset;
+        for (; at < end; ++at) {
+            uint32_t cp = 0;
+            if (*at == '&' && XmlEntityDecoder::decode(at, end, cp) == nullptr)
+                break;
+        }
+        archiveFaultPlace(begin, at, result.line, result.column);
+        result.position = static_cast<int32_t>(std::min<ptrdiff_t>(at - begin, INT32_MAX));
+    }
+    throw XmlDocException(std::move(result));
 }
 
 void XmlNodeTable::storedText(XmlNodeId node, String& out) const

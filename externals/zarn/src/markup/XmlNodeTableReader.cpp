@@ -225,6 +225,7 @@ XmlParseResult XmlNodeTable::parseDocument(size_t size, bool detectEncoding, Xml
         size = utf8.size();
         checked = false;
     }
+    parsedBytes_ = size;
     XmlTreeBuilder builder(*this, poolBlocks_.front());
     return XmlTextReader<XmlTreeBuilder>(builder, poolBlocks_.front(), size, dialect, checked).run();
 }

@@ -272,16 +272,7 @@ XmlParseResult XmlTextReader<Sink>::fault(const char* at, const char* lineAt, co
                 if ((static_cast<unsigned char>(*q) & 0xC0) != 0x80)
                     ++column;
         } else {
-            // Lines from 1, columns in bytes from 0; a carriage return takes
-            // no column.
-            for (const char* q = begin_; q < lineAt; ++q) {
-                if (*q == '\n') {
-                    ++line;
-                    column = 0;
-                } else if (*q != '\r') {
-                    ++column;
-                }
-            }
+            archiveFaultPlace(begin_, lineAt, line, column);
         }
         result.line = line;
         result.column = column;

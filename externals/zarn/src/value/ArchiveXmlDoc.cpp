@@ -176,6 +176,14 @@ ArchiveXmlDoc::~ArchiveXmlDoc()
     }
 }
 
+void ArchiveXmlDoc::throwCorrupted(const XmlParseResult& result) const
+{
+    const String message = String(translate(u"Corrupted XML Archive:\n\n\"%0\"\n\n").arg(fileName())) +
+                           result.message +
+                           String(translate(u"\n\nline: %0, col: %1").arg(result.line).arg(result.column));
+    throw ArchiveCorruptedException(message, fileName(), result.line, result.column);
+}
+
 void ArchiveXmlDoc::loadFile()
 {
     auto table = std::make_shared<XmlNodeTable>();
@@ -188,12 +196,8 @@ void ArchiveXmlDoc::loadFile()
         result.line = 0;
         result.column = 0;
     }
-    if (!result.success) {
-        const String message = String(translate(u"Corrupted XML Archive:\n\n\"%0\"\n\n").arg(fileName())) +
-                               result.message +
-                               String(translate(u"\n\nline: %0, col: %1").arg(result.line).arg(result.column));
-        throw ArchiveCorruptedException(message, fileName(), result.line, result.column);
-    }
+    if (!result.success)
+        throwCorrupted(result);
     table->setPreserveWhitespace(!trimWhitespace());
     document_ = std::move(table);
     cursor_.rebind(*document_);
@@ -211,12 +215,8 @@ void ArchiveXmlDoc::parse(const void* data, size_t size)
         result.line = 0;
         result.column = 0;
     }
-    if (!result.success) {
-        const String message = String(translate(u"Corrupted XML Archive:\n\n\"%0\"\n\n").arg(fileName())) +
-                               result.message +
-                               String(translate(u"\n\nline: %0, col: %1").arg(result.line).arg(result.column));
-        throw ArchiveCorruptedException(message, fileName(), result.line, result.column);
-    }
+    if (!result.success)
+        throwCorrupted(result);
     table->setPreserveWhitespace(document_->preserveWhitespace());
     document_ = std::move(table);
     cursor_.rebind(*document_);
@@ -321,6 +321,15 @@ std::string_view ArchiveXmlDoc::utf8Name(const wchar_t* name)
 }
 
 std::string_view ArchiveXmlDoc::valueUtf8()
+{
+    try {
+        return storedValueUtf8();
+    } catch (const XmlDocException& e) {
+        throwCorrupted(e.result());
+    }
+}
+
+std::string_view ArchiveXmlDoc::storedValueUtf8()
 {
     const XmlNodeTable& doc = *document_;
     if (skipDepth_ > 0)
@@ -837,8 +846,12 @@ void ArchiveXmlDoc::copyTo(Archive& target)
         }
         return;
     }
-    copyAttributesTo(node, target);
-    copyChildrenTo(node, target);
+    try {
+        copyAttributesTo(node, target);
+        copyChildrenTo(node, target);
+    } catch (const XmlDocException& e) {
+        throwCorrupted(e.result());
+    }
 }
 
 void ArchiveXmlDoc::copyAttributesTo(XmlNodeId node, Archive& target)

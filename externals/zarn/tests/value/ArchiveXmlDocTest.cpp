@@ -874,6 +874,61 @@ TEST(ArchiveXmlDoc, DamagedAndForeignFilesAreReportedWithFileLineAndColumn)
     }
 }
 
+// References are checked when a value is read: one that does not read is
+// the document's fault all the same, the corrupted-archive error placed
+// where the reference stands (line from 1, column in bytes from 0), whether
+// the value is read or copied. Damaged documents of the W3C suite, and a
+// settings file holding a control character's reference.
+TEST(ArchiveXmlDoc, ABadReferenceIsACorruptedArchiveAtItsLine)
+{
+    struct Case {
+        const char* file;
+        std::vector<const wchar_t*> elements;
+        const wchar_t* attribute;
+        int32_t line;
+        int32_t column;
+    };
+    const Case cases[] = {
+        {"xmlconf/xmltest-not-wf-sa-009.xml", {L"doc"}, nullptr, 1, 5},
+        {"xmlconf/xmltest-not-wf-sa-022.xml", {L"doc"}, L"a1", 1, 9},
+        {"xmlconf/ibm66n12.xml", {L"root"}, L"att", 7, 49},
+        {"xmlconf/ibm68n02.xml", {L"root"}, L"att", 7, 11},
+        {"user_settings_control_reference.xml", {L"user_settings", L"general", L"driver"}, nullptr, 5, 11},
+    };
+    for (const Case& c : cases) {
+        const String path = String((kData / c.file).string());
+        const String expected = u"Corrupted XML Archive:\n\n\"" + path + u"\"\n\nFailed to unescape token\n\nline: " +
+                                String::number(c.line) + u", col: " + String::number(c.column);
+        const auto check = [&](const char* how, const std::function<void(ArchiveXmlDoc&)>& read) {
+            SCOPED_TRACE(std::string(c.file) + " " + how);
+            ArchiveXmlDoc reader(path, kRead);
+            try {
+                read(reader);
+                ADD_FAILURE() << "read";
+            } catch (const ArchiveCorruptedException& e) {
+                EXPECT_EQ(toUtf8(e.message()), toUtf8(expected));
+                EXPECT_EQ(e.fileName(), path);
+                EXPECT_EQ(e.line(), c.line);
+                EXPECT_EQ(e.column(), c.column);
+            }
+        };
+        check("read", [&](ArchiveXmlDoc& reader) {
+            for (const wchar_t* element : c.elements) {
+                ASSERT_TRUE(reader.beginElement(element));
+            }
+            if (c.attribute != nullptr) {
+                ASSERT_TRUE(reader.beginAttribute(c.attribute));
+            }
+            String value;
+            reader.readString(value);
+        });
+        check("copied", [](ArchiveXmlDoc& reader) {
+            ArchiveXml target(kWrite);
+            reader.copyTo(target);
+        });
+    }
+}
+
 // A parse that fails keeps the document the archive had.
 TEST(ArchiveXmlDoc, FailedParseAppliesNothing)
 {

@@ -217,9 +217,10 @@ public:
     // The node's value as text: the unescaped value of text, CDATA and comment
     // nodes and attributes (whitespace rules of setPreserveWhitespace applied),
     // the name of elements and processing instructions.
-    // Throws zarn::Exception "Failed to unescape token" for a bad reference and
-    // "Failed to read token (invalid UTF-8)" when the bytes are not UTF-8
-    // (String forms only).
+    // Throws zarn::Exception "Failed to unescape token" for a bad reference
+    // (an XmlDocException placing the reference where the parsed document
+    // holds it, as the Archive dialect places a fault) and "Failed to read
+    // token (invalid UTF-8)" when the bytes are not UTF-8 (String forms only).
     void appendTextUtf8(XmlNodeId node, std::string& out) const;
     std::string textUtf8(XmlNodeId node) const;
     void text(XmlNodeId node, String& out) const;
@@ -412,6 +413,10 @@ private:
     void forEachPiece(XmlTextRange range, Fn&& fn) const;
     void copyRange(XmlTextRange range, std::string& out) const;
     bool isValueRange(XmlNodeId node, XmlTextRange range) const noexcept;
+    // The unescape failure of a stored value: "Failed to unescape token" at
+    // the value's first bad reference when the value lies in the parsed
+    // document, without a place otherwise.
+    [[noreturn]] void throwBadReference(XmlTextRange range) const;
     // Name, or content of text, CDATA and comments.
     XmlTextRange ownRange(XmlNodeId node) const noexcept;
     // InternalException unless the range lies in the pool as it is laid out.
@@ -437,6 +442,9 @@ private:
     // Where the run of each pool block ends: ranges up to it are contiguous.
     std::vector<size_t> poolRunEnd_;
     size_t poolUsed_ = 0;
+    // The bytes of the parsed document at the start of the pool; 0 for a
+    // document built in memory.
+    size_t parsedBytes_ = 0;
     // The end of the last run, and the size of the next one.
     size_t poolEnd_ = 0;
     size_t poolNextRun_ = kFirstPoolBlockSize;

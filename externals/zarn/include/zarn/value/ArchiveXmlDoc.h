@@ -252,10 +252,16 @@ public:
 
 private:
     void loadFile();
+    // ArchiveCorruptedException with the corrupted-archive message: the file,
+    // the reader's message, its line and column.
+    [[noreturn]] void throwCorrupted(const XmlParseResult& result) const;
     // Valid until the next call.
     std::string_view utf8Name(const wchar_t* name);
     // The value being read, as UTF-8: in place when it needs no unescaping.
+    // A reference in it that does not read is the document's fault, placed
+    // as a parse fault is (throwCorrupted).
     std::string_view valueUtf8();
+    std::string_view storedValueUtf8();
     void storeValueUtf8(std::string_view bytes, bool plain);
     void storeNumber(std::string_view text) { storeValueUtf8(text, true); }
     template <typename T>
