@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 using zarn::image::RgbaImage;
 
@@ -112,22 +115,40 @@ int clampToByte(int value) noexcept
 
 RgbaImage readImageFile(const zarn::String& path)
 {
+    // The text every caller knows, then on its own line what is wrong.
+    const auto fail = [&path](const zarn::String& why) {
+        zarn::logging::warning(path, ": ", why);
+        throw zarn::Exception(zarn::translate(u"Failed to load image from file: %0").arg(path).str() + u"\n" + why);
+    };
+    const auto systemReason = [](int err) { return zarn::systemErrorText(err) + u"."; };
+    const std::filesystem::path file(zarn::toUtf8(path));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error)
+        fail(systemReason(error.value()));
+    if (std::filesystem::is_directory(status))
+        fail(systemReason(EISDIR));
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+        fail(systemReason(errno));
+    const std::streamoff size = in.tellg();
+    if (size == 0)
+        fail(zarn::translate(u"The file is empty."));
+    if (size < 0 || size > kGraphicFileMaxBytes)
+        fail(zarn::translate(u"The file holds %0 bytes, more than an image may (%1).")
+                 .arg(static_cast<int64_t>(size))
+                 .arg(static_cast<int64_t>(kGraphicFileMaxBytes))
+                 .str());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        fail(zarn::translate(u"The file cannot be read: %0").arg(systemReason(errno)).str());
     try {
-        std::ifstream file(zarn::toUtf8(path), std::ios::binary | std::ios::ate);
-        if (!file)
-            throw zarn::Exception(zarn::translate(u"The file cannot be opened"));
-        const std::streamoff size = file.tellg();
-        if (size <= 0 || size > kGraphicFileMaxBytes)
-            throw zarn::Exception(zarn::translate(u"The file's size is out of range"));
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        file.seekg(0);
-        if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
-            throw zarn::Exception(zarn::translate(u"The file cannot be read"));
         return zarn::image::readImage(bytes);
     } catch (const zarn::Exception& e) {
-        zarn::logging::warning(e.message());
-        throw zarn::Exception(zarn::translate(u"Failed to load image from file: %0").arg(path));
+        fail(e.message());
     }
+    return {};
 }
 
 RgbaImage decodeImageData(std::span<const uint8_t> bytes)

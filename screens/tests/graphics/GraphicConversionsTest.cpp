@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using zarn::image::RgbaImage;
 
 namespace {
@@ -97,20 +99,30 @@ TEST(GraphicConversionsTest, Helpers)
     EXPECT_EQ(clampToByte(300), 255);
 }
 
-TEST(GraphicConversionsTest, ReadImageFileNamesThePath)
+// The path, then what is wrong with the file.
+TEST(GraphicConversionsTest, ReadImageFileNamesThePathAndTheReason)
 {
     zarn::test::TempDir dir("graphic-conversions");
-    for (const char* name : {"missing.png", "empty.png", "text.png"}) {
-        zarn::String path = dir.at(name);
-        if (std::string(name) == "text.png")
-            path = dir.put(name, "not an image");
-        else if (std::string(name) == "empty.png")
-            path = dir.put(name, "");
+    dir.put("empty.png", "");
+    dir.put("text.png", "not an image");
+    std::filesystem::create_directories(dir.file("folder.png"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.png", "No such file or directory."},
+        {"empty.png", "The file is empty."},
+        {"text.png", "Unknown image format"},
+        {"folder.png", "Is a directory."},
+    };
+    for (const auto& c : cases) {
+        const zarn::String path = dir.at(c.name);
         try {
             readImageFile(path);
-            ADD_FAILURE() << name;
+            ADD_FAILURE() << c.name;
         } catch (const zarn::Exception& e) {
-            EXPECT_EQ(e.message(), zarn::String(u"Failed to load image from file: ") + path);
+            EXPECT_EQ(zarn::toUtf8(e.message()),
+                      "Failed to load image from file: " + zarn::toUtf8(path) + "\n" + c.reason);
         }
     }
 }

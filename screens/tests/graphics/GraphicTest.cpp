@@ -248,7 +248,7 @@ TEST_F(GraphicTest, FactoryFailures)
               zarn::String(u"newFromTemporary: graphic is not a temporary"));
     const zarn::String missing = at("missing.png");
     EXPECT_EQ(message([&] { Graphic::temporaryFromFile(missing); }),
-              zarn::String(u"Failed to load image from file: ") + missing);
+              zarn::String(u"Failed to load image from file: ") + missing + u"\nNo such file or directory.");
 }
 
 TEST_F(GraphicTest, TemporaryIsStoredLater)

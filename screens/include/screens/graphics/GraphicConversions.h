@@ -30,7 +30,9 @@ bool isPngData(std::span<const uint8_t> bytes) noexcept;
 int clampToByte(int value) noexcept;
 
 // Any image file the program reads (PNG, JPEG, GIF, BMP). zarn::Exception
-// "Failed to load image from file: %0" with the path on any failure.
+// "Failed to load image from file: %0" with the path on any failure, and on
+// a line of its own what is wrong (the system's reason, an empty or too
+// large file, the decoder's text).
 zarn::image::RgbaImage readImageFile(const zarn::String& path);
 
 // The bytes of a stored data block by their signature, else as BMP; an
