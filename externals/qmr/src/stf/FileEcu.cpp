@@ -115,7 +115,7 @@ bool File::readEmbeddedCalibration(const zarn::RefCountedGuardedPtr<zarncom::Zin
         return false;
     try {
         std::vector<zarn::String> warnings;
-        calibration = zarncom::Calibration::open(bytes.data(), bytes.size(), definition, warnings);
+        calibration = zarncom::Calibration::open(bytes.data(), bytes.size(), definition, warnings, path_);
     } catch (const zarncom::IncorrectCalibration& e) {
         if (incorrect)
             *incorrect = true;

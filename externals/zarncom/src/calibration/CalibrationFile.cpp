@@ -113,11 +113,20 @@ void CalibrationFileReader::readHeader()
     source.kind = OP5_KIND_MEMORY;
     source.size = count_;
     source.pointer = reinterpret_cast<uint64_t>(bytes_);
-    if (OP5_open(session_, &source) != OP5_OK || !readStoredIdentity()) {
+    zarn::String why;
+    if (OP5_open(session_, &source) != OP5_OK) {
+        why = zarn::fromUtf8(OP5_lastErrorString(session_));
+        if (why.empty())
+            why = zarn::translate(u"The store in it cannot be read.");
+    } else if (!readStoredIdentity()) {
+        why = zarn::translate(u"The store holds no ECU identity.");
+    }
+    if (!why.empty()) {
         // The destructor does not run for a constructor that throws.
         OP5_remRefCount(session_);
         session_ = nullptr;
-        throw BadCalibration(zarn::translate(u"Failed to read ECU identity from \"%1\"").arg(sourceName_));
+        throw BadCalibration(zarn::translate(u"Failed to read ECU identity from \"%1\"").arg(sourceName_).str() +
+                             u": " + why);
     }
     OP5_ITEM root = OP5_getRoot(session_);
     kind_ = store::getUtf16(root, VID_SEMANTIC);
@@ -160,9 +169,10 @@ bool CalibrationFileReader::readStoredIdentity()
 
 zarn::RefCountedGuardedPtr<Calibration> Calibration::open(const uint8_t* bytes, size_t count,
                                                           const zarn::RefCountedGuardedPtr<Zin>& definition,
-                                                          std::vector<zarn::String>& warnings)
+                                                          std::vector<zarn::String>& warnings,
+                                                          const zarn::String& sourceName)
 {
-    CalibrationFileReader reader(bytes, count);
+    CalibrationFileReader reader(bytes, count, sourceName);
     // A file that is no store has no identity to compare: say what it is not.
     if (!reader.isStore())
         throw BadCalibration(

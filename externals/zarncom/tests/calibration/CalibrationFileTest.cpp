@@ -114,6 +114,47 @@ TEST(CalibrationFile, RegionsByAddressReportMissingAndDroppedRanges)
     EXPECT_EQ(read->images()[0][8], 0);
 }
 
+// A store that does not open, or opens without an identity: the refusal
+// names the file the bytes came from and says which.
+TEST(CalibrationFile, AnUnreadableIdentityNamesTheFileAndWhy)
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    std::vector<uint8_t> empty;
+    {
+        OP5_SESSION session = OP5_newSession();
+        OP5_addRefCount(session);
+        OP5_PARAMS target;
+        target.kind = OP5_KIND_MEMORY;
+        empty.resize(OP5_saveSize(session, &target));
+        target.size = empty.size();
+        target.pointer = reinterpret_cast<uint64_t>(empty.data());
+        ASSERT_EQ(OP5_save(session, &target), OP5_OK);
+        OP5_remRefCount(session);
+    }
+    std::vector<uint8_t> cut = empty;
+    cut.resize(12);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {"a store with no identity", empty, "The store holds no ECU identity."},
+        {"a store cut short", cut, "The file is damaged: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<zarn::String> warnings;
+        try {
+            Calibration::open(c.bytes.data(), c.bytes.size(), zin, warnings, u"/logs/run.stf");
+            ADD_FAILURE() << "opened";
+        } catch (const BadCalibration& e) {
+            const std::string text = zarn::toUtf8(e.message());
+            EXPECT_EQ(text.rfind(std::string("Failed to read ECU identity from \"/logs/run.stf\": ") + c.why, 0), 0u)
+                << text;
+        }
+    }
+}
+
 TEST(CalibrationFile, RefusesWhatIsNoCalibration)
 {
     auto zin = definitionWith({{0x1000, 16}});

@@ -15,7 +15,8 @@ namespace zarncom {
 
 class CalibrationFileReader {
 public:
-    // BadCalibration for fewer than 9 bytes and for a store without identity.
+    // BadCalibration for fewer than 9 bytes and for a store that does not
+    // open or holds no identity (the store's reason, or the missing identity).
     CalibrationFileReader(const uint8_t* bytes, size_t count, zarn::String sourceName = u"buffer");
     ~CalibrationFileReader();
     CalibrationFileReader(const CalibrationFileReader&) = delete;
