@@ -2,7 +2,10 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ComTypeFixtures.h"
 #include "zarn/base/Exception.h"
@@ -303,6 +306,20 @@ TEST(ConvertersTest, AZeroGainRefusesTypedValues)
         } catch (const zarn::Exception& e) {
             EXPECT_EQ(zarn::toUtf8(e.message()),
                       "\"Idle target\" has a gain of 0: no raw value gives a value typed for it");
+        }
+        EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), before);
+        // A number handed over as it is: no raw value gives it either.
+        for (const auto& [how, convert] : std::vector<std::pair<const char*, std::function<void()>>>{
+                 {"toRaw", [&] { (void)p->toRaw(real(7.0), kNoIndexes, &memory); }},
+                 {"writeEngineering", [&] { (void)p->writeEngineering(real(7.0), kNoIndexes, 0, &memory); }}}) {
+            try {
+                convert();
+                ADD_FAILURE() << how << ": a number was taken";
+            } catch (const zarn::Exception& e) {
+                EXPECT_EQ(zarn::toUtf8(e.message()),
+                          "\"Idle target\" has a gain of 0: no raw value gives a value typed for it")
+                    << how;
+            }
         }
         EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), before);
         zin.setCalibration(nullptr);

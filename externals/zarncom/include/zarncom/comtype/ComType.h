@@ -82,9 +82,12 @@ public:
     {
         return rawToEngineering(raw, idx, cal);
     }
+    // A zero gain in a linear conversion has no inverse: zarn::Exception, as
+    // for a typed value, rather than the raw type's limit.
     ScalarValue toRaw(const ScalarValue& engineering, const IndexVector& idx = kNoIndexes,
                       ICalibration* cal = nullptr) override
     {
+        refuseZeroGain(cal);
         return engineeringToRaw(engineering, idx, cal);
     }
     void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
