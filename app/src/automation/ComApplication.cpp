@@ -34,6 +34,8 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <pango/pango.h>
+
 #include <cmath>
 
 namespace vantic::automation {
@@ -138,6 +140,24 @@ vantic::simtab::SimulatorTab& requireSimulatorTab(AppMainFrame& frame)
 }
 
 } // namespace
+
+std::size_t typedCharacterCount(const zarn::String& text)
+{
+    // Pango's cursor positions are the user-perceived characters (grapheme
+    // clusters) that the text field itself steps over.
+    const std::string utf8 = zarn::toUtf8(text);
+    const glong chars = g_utf8_strlen(utf8.c_str(), glong(utf8.size()));
+    if (chars <= 0)
+        return 0;
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
+    pango_get_log_attrs(utf8.c_str(), int(utf8.size()), -1, pango_language_get_default(), attrs.data(),
+                        int(attrs.size()));
+    std::size_t count = 0;
+    for (glong i = 0; i < chars; ++i)
+        if (attrs[static_cast<std::size_t>(i)].is_cursor_position)
+            ++count;
+    return count;
+}
 
 AppMainFrame& requireMainFrame()
 {
@@ -570,11 +590,14 @@ std::vector<pa::Arg> ComApplication::keyboard(const pa::Call& call)
         request.text = options.readString("text");
         // The simulator waits for each key to arrive: about 40 ms a character,
         // during which the program takes no other call.
-        if (request.text->size() > kMaxTypedCharacters)
+        // A text of no more UTF-16 units than the limit holds no more characters.
+        const std::size_t characters =
+            request.text->size() > kMaxTypedCharacters ? typedCharacterCount(*request.text) : request.text->size();
+        if (characters > kMaxTypedCharacters)
             fail(ErrorCode::InvalidArg,
                  zarn::format(u"The option \"text\" holds %0 characters; a call types at most %1 (about a second). "
                               u"Type a longer text in several calls, or set an entry's text with SetProperty \"text\".")
-                     .arg(request.text->size())
+                     .arg(characters)
                      .arg(kMaxTypedCharacters)
                      .str());
     }

@@ -51,6 +51,10 @@ private:
 // 40 ms a character, so this many type in about a second.
 inline constexpr std::size_t kMaxTypedCharacters = 32;
 
+// The characters of a text as the user sees them: an emoji, a letter with
+// its accents or a flag is one, however many UTF-16 units it takes.
+std::size_t typedCharacterCount(const zarn::String& text);
+
 // The keys of Keyboard's "key": a key code alone, or for accelerator text
 // ("Ctrl+Shift+S") Alt, Control and Shift as it has them, then the key.
 // Empty for no key; InvalidArg for a code out of range or text naming no key.

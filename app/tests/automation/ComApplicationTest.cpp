@@ -164,6 +164,42 @@ TEST_F(ComApplicationTest, BadOptionsAnswerInvalidArgWithAText)
     }
 }
 
+// The limit of "text" counts what the user sees as characters: ten emoji
+// among 22 letters are 32 characters (42 UTF-16 units) and pass it; one
+// letter more is refused, and the refusal counts the same way.
+TEST_F(ComApplicationTest, KeyboardCountsCharactersAsTheUserSeesThem)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += emoji;
+    const auto keyboard = [&](const std::string& text) {
+        return call("Keyboard", "(<{'name': <'ZarnVanticStudio'>, 'text': <'" + text + "'>}>,)");
+    };
+    // Taken: what stops it then is the missing main window.
+    const pa::Outcome taken = keyboard(std::string(22, 'a') + ten);
+    EXPECT_EQ(taken.errorName(), "ZarnVanticStudio.Error.Pointer") << taken.message();
+    EXPECT_EQ(taken.message(), "The main window is not there.");
+    const pa::Outcome refused = keyboard(std::string(23, 'a') + ten);
+    EXPECT_EQ(refused.errorName(), "ZarnVanticStudio.Error.InvalidArg");
+    EXPECT_EQ(refused.message().rfind("The option \"text\" holds 33 characters; a call types at most 32", 0), 0u)
+        << refused.message();
+
+    const struct {
+        const char* text;
+        std::size_t characters;
+    } cases[] = {
+        {"abc", 3},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2},                                  // two emoji
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1},                                  // a thumb with its skin tone
+        {"e\xCC\x81t\xC3\xA9", 3},                                                  // e and its accent, t, e-acute
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},                                  // a flag
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 1},                      // joined with a zero-width joiner
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typedCharacterCount(zarn::fromUtf8(c.text)), c.characters) << c.text;
+}
+
 TEST_F(ComApplicationTest, AnOptionsMapHoldsNamedValuesForItsClient)
 {
     const pa::Outcome made = call("CreateOptionsMap");
