@@ -212,7 +212,7 @@ void ZinArchive::throwShort(size_t length) const
             .str());
 }
 
-void ZinArchive::requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countBytes) const
+void ZinArchive::requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countAt) const
 {
     if (count * bytesEach <= remaining())
         return;
@@ -220,7 +220,7 @@ void ZinArchive::requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countB
         zarn::translate(u"\"%0\": the count %1 at byte %2 asks for more than the %3 bytes left in the file.")
             .arg(fileName_)
             .arg(count)
-            .arg(position_ - countBytes)
+            .arg(countAt)
             .arg(uint64_t(remaining()))
             .str());
 }
@@ -387,7 +387,7 @@ uint32_t ZinArchive::readCount(size_t elementBytes)
     const uint32_t count = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                            uint32_t(bytes[3]) << 24;
     // Never make room for more than the file can still hold.
-    requireRoom(count, elementBytes, 4);
+    requireRoom(count, elementBytes, position_ - 4);
     return count;
 }
 

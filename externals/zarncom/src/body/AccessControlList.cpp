@@ -47,7 +47,7 @@ void transferBytes(ZinArchive& archive, std::string& bytes)
     }
     uint32_t length = 0;
     archive.serialize32(&length);
-    archive.requireRoom(length, 1, sizeof length);
+    archive.requireRoom(length, 1, archive.position() - sizeof length);
     if (length > ZinArchive::kMaxTextBytes)
         throw zarn::ArchiveReadFailException();
     bytes.resize(length);
@@ -152,7 +152,7 @@ void AccessControlList::serialize(ZinArchive& archive)
     if (count > kMaxEntries)
         corrupted();
     // Each entry holds at least its two lengths.
-    archive.requireRoom(count, 8, sizeof count);
+    archive.requireRoom(count, 8, archive.position() - sizeof count);
     std::vector<AccessControlEntry> read;
     read.reserve(count);
     std::string ivText;

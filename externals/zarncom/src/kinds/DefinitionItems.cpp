@@ -161,14 +161,17 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
     if (reading)
         setName(text);
     uint16_t count = static_cast<uint16_t>(parameterIndices.size());
+    uint32_t countAt = 0;
     if (version >= kZinV323) {
         tableAxis.serialize(archive);
+        countAt = archive.position();
         archive.serialize16(&count);
     } else {
         double start = tableAxis.fixedStart();
         double offset = tableAxis.fixedOffset();
         archive.serialize64(&start);
         archive.serialize64(&offset);
+        countAt = archive.position();
         archive.serialize16(&count);
         if (version >= kZinV315) {
             archive.serialize32(&tableAxis.inputIndex);
@@ -183,7 +186,7 @@ void ParameterTable::serializeRecord(ZinArchive& archive)
         }
     }
     if (reading) {
-        archive.requireRoom(count, 2, sizeof count);
+        archive.requireRoom(count, 2, countAt);
         parameterIndices.assign(count, 0);
     }
     for (int16_t& index : parameterIndices)

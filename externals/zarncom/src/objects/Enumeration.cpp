@@ -236,7 +236,7 @@ void Enumeration::readLegacy(ZinArchive& archive)
     uint16_t count = 0;
     archive.serialize16(&count);
     // Every entry takes four bytes at least: never make room for more.
-    archive.requireRoom(count, 4, sizeof count);
+    archive.requireRoom(count, 4, archive.position() - sizeof count);
     std::vector<Entry> entries;
     entries.reserve(count);
     std::string text;

@@ -311,7 +311,7 @@ void FunctionTable::serialize(ZinArchive& archive)
     // Never make room for more breakpoints than the file can still hold: two
     // typed codes, or an integer and a double, each.
     const uint64_t leastBytes = typed ? 4 : 12;
-    archive.requireRoom(count, leastBytes, sizeof count);
+    archive.requireRoom(count, leastBytes, archive.position() - sizeof count);
     std::vector<Breakpoint> points(count);
     for (Breakpoint& point : points)
         transfer(point);
@@ -343,7 +343,7 @@ zarn::RCPtr<FunctionTable> FunctionTable::readLegacy(ZinArchive& archive)
     archive.serialize16(&count);
     // The two ends and the breakpoints, a raw and a real of 4 bytes each.
     const size_t values = size_t(count) + 2;
-    archive.requireRoom(count, 8, sizeof count);
+    archive.requireRoom(count, 8, archive.position() - sizeof count);
     std::vector<int32_t> raws(values);
     std::vector<float> reals(values);
     for (int32_t& raw : raws) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "../objects/RecordFixture.h"
+#include "zarn/io/ArchiveException.h"
 #include "zarncom/definition/Zin.h"
 #include "zarncom/kinds/StringPairs.h"
 #include "zarncom/objects/ZinItemList.h"
@@ -92,6 +93,18 @@ TEST(DefinitionItemsTest, AParameterTableShowsItsListedParameters)
         EXPECT_EQ(read.parameterIndices, table.parameterIndices);
         EXPECT_EQ(read.parameterAt(0), zin.parameterAt(1));
         EXPECT_EQ(zarn::toUtf8(read.name()), "pt");
+    }
+    // Cut after the axis input: the count's own place is named, not the input's.
+    const std::string v315 = f.written(kZinV315, [&](ZinArchive& a) { table.serializeRecord(a); });
+    ParameterTable cut(&zin);
+    try {
+        cut.serializeRecord(f.reading(kZinV315, v315.substr(0, 64 + 16 + 2 + 4)));
+        ADD_FAILURE() << "read";
+    } catch (const zarn::ArchiveReadFailException& e) {
+        const std::string text = zarn::toUtf8(e.message());
+        EXPECT_TRUE(text.ends_with(
+            "read.zin\": the count 3 at byte 144 asks for more than the 0 bytes left in the file."))
+            << text;
     }
 }
 

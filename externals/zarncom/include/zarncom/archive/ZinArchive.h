@@ -120,10 +120,10 @@ public:
     // A count read from the file, checked against the bytes left when each
     // element takes at least elementBytes (ArchiveReadFailException).
     uint32_t readCount(size_t elementBytes);
-    // Refuses a count just read (countBytes wide) whose elements, bytesEach
-    // at least (at most 2^32 of them), would not fit in what is left: ArchiveReadFailException
-    // naming the file, the count and its place.
-    void requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countBytes) const;
+    // Refuses a count read at byte countAt whose elements, bytesEach at least
+    // (at most 2^32 of them), would not fit in what is left:
+    // ArchiveReadFailException naming the file, the count and its place.
+    void requireRoom(uint64_t count, uint64_t bytesEach, uint32_t countAt) const;
     // A count beyond 32 bits throws zarn::narrow_cast_error.
     void writeCount(size_t count);
 
