@@ -148,8 +148,10 @@ TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
         std::string message;
     };
     const Case cases[] = {
-        {dir_.at("gone.dbc"), "Error opening file\n" + dir_.file("gone.dbc")},
-        {dir_.put("notes.dbc", std::string("\x01\x02\x03 no database \xfe", 18)), "No CAN networks present in this file."},
+        {dir_.at("gone.dbc"), "Error opening file\n" + dir_.file("gone.dbc") + ": No such file or directory"},
+        {dir_.put("notes.dbc", std::string("\x01\x02\x03 no database \xfe", 18)),
+         "No CAN networks present in this file.\n" + dir_.file("notes.dbc") +
+             ", line 1: not a DBC text; a line that starts with a DBC keyword (VERSION, BU_:, BO_ ...) was expected."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -37,6 +37,8 @@ constexpr Spelling kSpellings[] = {
     {u"Nm", u"torque", u"N.m"},
     {u"degC", u"temperature", u"C"},
     {u"deg C", u"temperature", u"C"},
+    // The unified code for units of measure spells Celsius so.
+    {u"Cel", u"temperature", u"C"},
 };
 
 } // namespace

@@ -39,6 +39,7 @@ TEST(CanSignalUnits, UnitTextsTakeTheUnitASignalMeans)
         {u"m/s^2", "acceleration:m/s/s", "acceleration", "m/s/s"},
         {u"Nm", "torque:N.m", "torque", "N.m"},
         {u"degC", "temperature:C", "temperature", "C"},
+        {u"Cel", "temperature:C", "temperature", "C"},
         // Texts that already read as the unit meant stay as written.
         {u"rpm", "rpm", "angular_speed", "rpm"},
         {u"RPM", "RPM", "angular_speed", "rpm"},
