@@ -95,8 +95,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "a reference to nothing names no item the document could write"},
         {"monitor.vx24.zvs", C::Setup, false, R"~(.*/TID_OUTPUT#0 VID_(NAME=""|IS_UNITS_OVERRIDE=0|UNITS_PASSTHROUGH=0))~",
          "an output without a name comes back with an empty one, as every channel the import makes is named"},
-        {"monitor.vx24.zvs", C::Setup, false, R"~(.*/TID_SCREEN_PAGES 0/TID_GAUGE#0.*)~",
-         "the monitor gauges check then takes the empty name for a name and gives the channel its monitor gauge"},
         {"gauges.vx34.zvs", C::Setup, false, R"~(.*/TID_SCREEN_PAGES \d+/TID_GAUGE [^/]* VID_\w+=.*)~",
          "the setup's gauges hold only the values the checks' tests needed; made anew from their properties, "
          "they store every value, at what the gauges showed"},

@@ -59,7 +59,9 @@ bool hasMonitorGauge(const zarn::RCPtr<SetupGroup>& group, const zarn::RCPtr<Set
 zarn::RCPtr<SetupItem> addMonitorGauge(const zarn::RCPtr<SetupGroup>& group, const zarn::RCPtr<SetupItem>& channel)
 {
     std::string name;
-    if (!group || !channel || !channel->isValid() || !channel->getUtf8(VID_NAME, name) || hasMonitorGauge(group, channel))
+    // An empty name names no channel: the gauge's record would key on nothing.
+    if (!group || !channel || !channel->isValid() || !channel->getUtf8(VID_NAME, name) || name.empty() ||
+        hasMonitorGauge(group, channel))
         return nullptr;
     const zarn::RCPtr<SetupItem> gauge = group->insertItem(-1);
     if (!gauge)

@@ -116,6 +116,24 @@ TEST_F(SetupCheckRepairsTest, MonitorGaugesFollowTheChannelsThatNeedThem)
     EXPECT_EQ(globalGauges(), (std::vector<std::string>{"Boost Peak", "Boost Rate", "Boost Time"}));
 }
 
+TEST_F(SetupCheckRepairsTest, AFilterOutputWithAnEmptyNameGetsNoMonitorGauge)
+{
+    // The XML import names every channel it makes, the fixture's unnamed
+    // filter output with "": saved so and opened again, it names no channel.
+    use<SetupCheckMonitor>(SetupCheck::Monitor);
+    open("monitor.vx24.zvs");
+    const RCPtr<SetupItem> root = model->rootItem();
+    RCPtr<SetupItem> unnamed;
+    for (int i = 0; i < root->itemCount(TID_OUTPUT) && !unnamed; ++i)
+        if (const RCPtr<SetupItem> item = root->item(TID_OUTPUT, i); !item->hasValue(VID_NAME))
+            unnamed = item;
+    ASSERT_TRUE(unnamed);
+    ASSERT_TRUE(unnamed->setUtf8(VID_NAME, ""));
+    reopenSaved();
+    EXPECT_TRUE(findings<SetupCheckMonitor>().empty());
+    EXPECT_EQ(globalGauges(), (std::vector<std::string>{"Boost Peak", "Boost Rate", "Boost Time"}));
+}
+
 TEST_F(SetupCheckRepairsTest, CanSourcesGetOneOutputAndMathsOutputsTheirText)
 {
     use<SetupCheckLegacy>(SetupCheck::Legacy);

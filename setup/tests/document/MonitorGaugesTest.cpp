@@ -31,8 +31,8 @@ OP5_ITEM appendGaugeTestItem(OP5_ITEM parent, uint16_t tid, const char* name)
     return item;
 }
 
-// Outputs "Oil", "Fuel" and one without a name; screen page 0 with an empty
-// gauge group.
+// Outputs "Oil", "Fuel", one without a name and one with an empty name;
+// screen page 0 with an empty gauge group.
 class MonitorGaugesTest : public zarn::test::TempDirTest {
 protected:
     MonitorGaugesTest() : TempDirTest("monitor-gauges") {}
@@ -45,6 +45,7 @@ protected:
             for (const char* name : {"Oil", "Fuel"})
                 appendGaugeTestItem(setupItem, TID_OUTPUT, name);
             appendGaugeTestItem(setupItem, TID_OUTPUT, nullptr);
+            appendGaugeTestItem(setupItem, TID_OUTPUT, "");
             OP5_ITEM page = appendGaugeTestItem(setupItem, setuptest::kPageTid, nullptr);
             const uint16_t id = 0;
             ASSERT_EQ(OP5_setValue(page, VID_IDNUM, &id, sizeof id), 0u);
@@ -113,6 +114,7 @@ TEST_F(MonitorGaugesTest, WhatGetsNoGauge)
     };
     const Case cases[] = {
         {"a channel without a name", group, output(2)},
+        {"a channel with an empty name", group, output(3)},
         {"no channel", group, nullptr},
         {"no group", nullptr, output(0)},
     };

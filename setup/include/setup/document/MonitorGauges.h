@@ -28,7 +28,7 @@ zarn::RCPtr<SetupItem> findMonitorGauge(const zarn::RCPtr<SetupGroup>& group, co
 bool hasMonitorGauge(const zarn::RCPtr<SetupGroup>& group, const zarn::RCPtr<SetupItem>& channel);
 
 // Appends a monitor gauge for a named channel not yet watched and returns it;
-// otherwise none and nothing changes. The name is copied now, not followed.
+// otherwise (also for an empty name) none and nothing changes. The name is copied now, not followed.
 zarn::RCPtr<SetupItem> addMonitorGauge(const zarn::RCPtr<SetupGroup>& group, const zarn::RCPtr<SetupItem>& channel);
 // The same, marked as added by the program.
 zarn::RCPtr<SetupItem> addAutoMonitorGauge(const zarn::RCPtr<SetupGroup>& group,
