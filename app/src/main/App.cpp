@@ -12,6 +12,7 @@
 #include "startup/CrashHandler.h"
 #include "startup/GuiEventPump.h"
 #include "startup/HelpGeneration.h"
+#include "startup/HelpScreenshots.h"
 #include "startup/LogFiles.h"
 #include "frame/ProgramServices.h"
 #include "startup/SplashImage.h"
@@ -43,7 +44,6 @@
 #include "zarn/os/VersionInfo.h"
 #include "zarn/thread/Thread.h"
 #include "opalite5/op5.h"
-#include "zarn/gui/wx/button/ButtonBase.h"
 #include "zarn/gui/wx/core/SettingsChangedEvent.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"
@@ -65,7 +65,6 @@
 #include <iostream>
 #include <vector>
 
-#include <wx/tooltip.h>
 
 
 wxIMPLEMENT_APP(App);
@@ -371,8 +370,7 @@ void App::createMainWindow()
     });
     // Screenshots for the help pages show neither tooltips nor focus rectangles.
     if (helpGenerationMode) {
-        wxToolTip::Enable(false);
-        zarn::gui::wx::hideKeyboardCues = true;
+        helpScreenshots_ = std::make_unique<helpgen::HelpScreenshots>();
     } else if (showsUserInterface_) {
         // The program's own tips, timed by the preferences.
         zarn::gui::wx::ToolTipService::instance().start();

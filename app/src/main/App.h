@@ -22,6 +22,9 @@ class Settings;
 namespace vantic::settings {
 class UserSettings;
 }
+namespace helpgen {
+class HelpScreenshots;
+}
 namespace zarn::gui::wx {
 class AppUpdater;
 class SplashFrame;
@@ -94,6 +97,8 @@ private:
     // Why a second start could not hand its file to the running instance.
     zarn::String secondStartError_;
     bool showsUserInterface_ = true;
+    // In help-generation mode, from the main frame's start on.
+    std::unique_ptr<helpgen::HelpScreenshots> helpScreenshots_;
     // Started by the session bus for a client ("embedding" or "automated").
     bool startedByBus_ = false;
     // Set once the main frame has started up: freed start-up memory goes back at an idle pass after the splash.

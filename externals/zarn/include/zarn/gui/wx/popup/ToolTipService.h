@@ -7,6 +7,7 @@
 // less shows no tips.
 
 #include <cstdint>
+#include <optional>
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -14,6 +15,7 @@
 
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/Signal.h"
+#include "zarn/gui/wx/popup/ToolkitTipsDeclined.h"
 
 namespace zarn {
 class TimerClock;
@@ -86,6 +88,7 @@ private:
     wxWeakRef<wxWindow> window_;
     wxPoint lastMouse_;
     GuardedPtr<ToolTip> toolTip_;
+    std::optional<ToolkitTipsDeclined> toolkitTips_;
     bool started_ = false;
     bool escaped_ = false;
 };
