@@ -10,6 +10,9 @@
 
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
+#include <setup/document/SetupNode.h>
+
+#include <opalite5/Identifiers.h>
 
 #include "export/checks/SetupCheckRegistry.h"
 #include "checks/SetupCheckStatusPanel.h"
@@ -109,6 +112,28 @@ TEST_F(SetupCheckOpenProgramTest, AnOlderSetupOpensRepairedWithItsRepairsListed)
         zarn::test::drainEvents();
         EXPECT_TRUE(zarn::test::saveControlPng(*frame, dark ? "SetupCheckOpen-dark" : "SetupCheckOpen-light"));
     }
+}
+
+// The upgrade forces the wheel speed the older odometer read to km/s, the
+// odometer's own units: its speed reaches it without a scaling step, none is
+// left behind half made, and a Refresh has nothing to clear away.
+TEST_F(SetupCheckOpenProgramTest, AnOlderOdometerOpensWithoutAScalingStepLeftBehind)
+{
+    openFixture("old-setup.vx24.zvs");
+    const std::shared_ptr<SetupModel> setup = mainFrame_->setup();
+    ASSERT_TRUE(setup);
+    const zarn::RCPtr<SetupItem> root = setup->rootItem();
+    const zarn::RCPtr<SetupItem> odometer = root->findShallowUtf8(TID_OUTPUT, VID_NAME, "Odometer");
+    ASSERT_TRUE(odometer);
+    EXPECT_EQ(odometer->getReference(1), root->findShallowUtf8(TID_OUTPUT, VID_NAME, "Speed Input"));
+    for (const uint16_t tid : {TID_OUTPUT, TID_SCALAR})
+        EXPECT_FALSE(root->findShallowUtf8(tid, VID_NAME, "Odometer:Modifier.1")) << "left behind, read by nothing";
+
+    SetupCheckFrame* frame = mainFrame_->showSetupCheck();
+    ASSERT_NE(frame, nullptr);
+    zarn::test::press(*frame->view()->refreshButton());
+    zarn::test::drainEvents();
+    EXPECT_FALSE(hasRow(shownRows(*frame), "Info", "Removed unreferenced auto sensor"));
 }
 
 TEST_F(SetupCheckOpenProgramTest, RefreshListsTheSameFindingsAgainOnce)

@@ -253,5 +253,48 @@ TEST_F(SpeedInputProgramTest, TheOdometerScalingFollowsTheSpeedInputsUnits)
     expectOdometerScaling("m/s", 0.001);
 }
 
+// The speed input's source shown in km/s, the odometer's own units, in the
+// channel editor: the scaling step goes with its scalar, so that the setup
+// check has nothing to clear away, and neither comes back once the setup is
+// saved and opened again.
+TEST_F(SpeedInputProgramTest, AScalingStepNoLongerNeededGoesWithItsScalar)
+{
+    ASSERT_NO_FATAL_FAILURE(newOdometerSetupWithSignals());
+    ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kKilometresPerHour.name));
+    expectOdometerScaling("km/h", 1.0 / 3600.0);
+    channels::UnifiedChannel* odometer = channel("Odometer");
+    ASSERT_TRUE(odometer && odometer->primaryChannel());
+    const zarn::RCPtr<SetupItem> step =
+        InputModifierChain(odometer->primaryChannel()->item(), ChannelRid::Source).scalingModifier();
+    ASSERT_TRUE(step);
+    const zarn::RCPtr<SetupItem> scalar = step->getReference(ChannelRid::Sensor);
+    ASSERT_TRUE(scalar);
+    std::string name;
+    ASSERT_TRUE(scalar->getUtf8(VID_NAME, name));
+
+    {
+        const SetupUndoScope scope = SetupModel::UndoScope(*mainFrame_->setup(), "display units");
+        channel(kKilometresPerHour.name)->setUnitsIfAny(zarn::units::UnitID(zarn::String(u"speed:km/s")));
+    }
+    zarn::test::drainEvents();
+    EXPECT_FALSE(odometerScaling()) << "a scaling step from km/s to km/s";
+    EXPECT_FALSE(step->isValid());
+    EXPECT_FALSE(scalar->isValid()) << name << " stays, read by nothing";
+    const auto left = [&] {
+        return mainFrame_->setup()->rootItem()->findShallowUtf8(TID_SCALAR, VID_NAME, name.c_str());
+    };
+    EXPECT_FALSE(left());
+    // Nothing was left for the setup check to clear away.
+    for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+        EXPECT_EQ(zarn::toUtf8(row->text()).find("Removed unreferenced auto sensor"), std::string::npos)
+            << zarn::toUtf8(row->text());
+
+    const zarn::String path = dir_.at("speed-km-s." + zarn::toUtf8(mainFrame_->setup()->displayExtension()));
+    ASSERT_NO_FATAL_FAILURE(saveSetupAs(path));
+    ASSERT_NO_FATAL_FAILURE(openSetup(path));
+    EXPECT_FALSE(odometerScaling());
+    EXPECT_FALSE(left()) << name << " saved and opened again";
+}
+
 } // namespace
 } // namespace document_test

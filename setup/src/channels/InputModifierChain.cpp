@@ -5,6 +5,7 @@
 #include <setup/channels/ChannelTypeInfo.h>
 #include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
+#include <setup/sensors/SensorKinds.h>
 
 #include <opalite5/Identifiers.h>
 
@@ -418,6 +419,11 @@ void InputModifierChain::removeModifier(zarn::RCPtr<SetupItem> item)
     const zarn::RCPtr<SetupItem> previous = i > 0 ? list[i - 1] : source;
     if (i + 1 < n)
         pointAt(*list[i + 1], ChannelRid::Source, previous);
+    // The step's own sensor goes with it, as a removed channel's does, or
+    // nothing would read it again; the setup's instance items stay.
+    if (const zarn::RCPtr<SetupItem> sensor = item->getReference(ChannelRid::Sensor);
+        sensor && !isInstanceSensorKind(sensor->tid()))
+        SetupChannel::removeOwnedSensorOf(item);
     item->remove();
     if (i + 1 == n)
         setHead(previous);
