@@ -99,6 +99,31 @@ TEST_F(ChannelLayerCheckTest, UnitsThatCannotBeDerivedAreReported)
     EXPECT_EQ(findings<SetupCheckUnits>(), expected);
 }
 
+// The fixture's odometer is predefined without units of its own, on a sensor
+// that is not yet the display's odometer: opened, it counts kilometres, as
+// the display does, with no units step showing it as a speed, and the trip
+// that reads it reads kilometres too.
+TEST_F(ChannelLayerCheckTest, APredefinedOdometerWithoutUnitsCountsKilometres)
+{
+    use<SetupCheckPredefined>(SetupCheck::Predefined);
+    open("units.vx24.zvs");
+    auto& channels = dynamic_cast<channels::UnifiedChannelModel&>(model->channelModel());
+    channels::UnifiedChannel* odometer = channels.findByName(zarn::String(u"Odometer"));
+    ASSERT_NE(odometer, nullptr);
+    ASSERT_TRUE(odometer->primaryChannel());
+    EXPECT_EQ(odometer->primaryChannel()->sensor()->tid(), TID_ODOMETER_SSR);
+    EXPECT_EQ(zarn::toUtf8(odometer->effectiveUnits().toString()), "distance:km");
+    EXPECT_EQ(zarn::toUtf8(odometer->primaryChannel()->name()), "Odometer");
+    EXPECT_FALSE(output("Odometer:Sensor")) << "a units channel took the odometer's name";
+    channels::UnifiedChannel* trip = channels.findByName(zarn::String(u"Distance Trip"));
+    ASSERT_TRUE(trip && trip->primaryChannel());
+    EXPECT_EQ(zarn::toUtf8(trip->primaryChannel()->sourceUnits().toString()), "distance:km");
+    // A second opening finds it as the first left it.
+    const uint64_t before = revision();
+    model->setupCheckModel().runStartupChecks();
+    EXPECT_EQ(revision(), before);
+}
+
 TEST_F(ChannelLayerCheckTest, ARefusedRenameLeavesTheUpgradeStepUndoneAndTheRestRuns)
 {
     use<SetupCheckPredefined>(SetupCheck::Predefined);

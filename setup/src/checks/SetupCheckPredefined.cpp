@@ -364,6 +364,10 @@ void SetupCheckPredefined::upgradeOdometer()
         const Item behind = predefBehind(current);
         if (behind->isPredefined()) {
             fixOdometerSensor(behind);
+            // Without units of its own the channel would show its sensor's
+            // input units, a speed, where the display counts kilometres.
+            if (predefText(*behind, VID_UNITS).empty())
+                predefWriteText(*behind, VID_UNITS, u"distance:km");
             odometer_ = current;
             return;
         }
