@@ -112,6 +112,9 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "document has none of it"},
         {"old-setup.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Wheel Speed sensor" VID_UNITS="speed:km/h")~",
          "the import sets the channel's output unit, which its own sensor takes on too"},
+        {"old-setup.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Speed Input" VID_INPUT_UNITS="speed:km/s")~",
+         "the speed input follows its source's unit, the km/s the checks' upgrade forced on the wheel speed the older "
+         "odometer read; the document gives that unit, and binding the input stores it"},
         {"orphaned.vx24.zvs", C::Setup, true, R"~(/EQUIP_EXTERNAL#[12](/.*)?|.*/TID_CONNECTION#1)~",
          "the display model has one CAN port: the second port, the third one's equipment and their signals are "
          "not the model's"},
@@ -134,6 +137,24 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "alone"},
         {"units.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Trip Shown sensor" VID_UNITS="distance:km")~",
          "the import sets the channel's output unit, which its own sensor takes on too"},
+        {"units.vx24.zvs", C::Setup, true,
+         R"~(.*/(TID_OUTPUT "Odometer:Modifier.1" VID_(INPUT_UNITS|IS_UNITS_OVERRIDE|UNITS|UNITS_OVERRIDE)|TID_SCALAR "Odometer:Modifier.1" VID_UNITS)=.*)~",
+         "the engine speed comes back without its unit (above): the odometer's scaling step comes back with its "
+         "factor, and without a unit at its source it records none"},
+        {"units.vx24.zvs", C::Setup, true, R"~(.*/TID_SCALAR "Odometer sensor"( .*)?)~",
+         "the sensor the checks' odometer sensor took the place of is read by no channel, so the document has none of "
+         "it"},
+        {"units.vx24.zvs", C::Setup, true,
+         R"~(.*/(TID_OUTPUT "Speed Input" ref65->.*/TID_SCALAR "Speed Input sensor"|TID_SCALAR "Speed Input sensor"( .*)?))~",
+         "a predefined channel travels without its sensor and its semantic: the speed input comes back with the "
+         "sensor the import's new setup made for it, and it and the odometer with their semantics, which the "
+         "setup's predefined channels lacked and the checks leave them without"},
+        {"units.vx24.zvs", C::Setup, false,
+         R"~(.*/(TID_OUTPUT "Speed Input" ref65->.*/TID_SCALAR "Speed Input"|TID_SCALAR "Speed Input"( .*)?|TID_OUTPUT "(Speed Input" VID_SEMANTIC="speed|Odometer" VID_SEMANTIC="odometer)"))~",
+         "as above"},
+        {"units.vx24.zvs", C::Setup, false, R"~(.*/TID_SCREEN_PAGES 0/TID_GAUGE "Odometer"( .*)?)~",
+         "the import's new setup watches its odometer with a monitor gauge, which the document does not carry; the "
+         "setup's predefined odometer had none"},
         {"gauges-demo.vx6-43.zvs", C::Setup, true, R"~(.*/TID_GAUGE "Animation: blink.gif"( .*)?)~",
          "an animation travels as the name of its file, which the import reads again: the demo's is a name "
          "without a folder, which the import does not find"},
@@ -198,24 +219,11 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "the sensor that took on its channel's output unit names it"},
         {"units.vx24.zvs", C::Document, false,
          R"~(\t*<sensor type="Scalar" name="Trip Shown sensor" units="distance:km">)~", "as above"},
-
-        // --- known faults outside the exchange, pinned until they are mended ---
-        // The odometer and its speed input: the start-up checks' upgrade of the
-        // odometer, its speed modifier and the speed input give another
-        // structure on the imported setup than on the one opened.
-        {"units.vx24.zvs", C::Setup, true, R"~(.*/(TID_OUTPUT|TID_SCALAR) "(Odometer|Speed Input)[^"]*"(/TID_XREF#0)?( .*)?)~",
-         "known fault: the odometer's speed modifier"},
-        {"units.vx24.zvs", C::Setup, false,
-         R"~(.*/(TID_OUTPUT|TID_SCALAR) "(Odometer|Speed Input)"( .*)?|.*/TID_SCREEN_PAGES 0/TID_GAUGE "Odometer"( .*)?)~",
-         "known fault: the odometer's speed modifier"},
-        {"old-setup.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Speed Input" VID_INPUT_UNITS="speed:km/s")~",
-         "known fault: the odometer's speed modifier (the speed input shows the modifier's km/s)"},
         {"units.vx24.zvs", C::Document, true,
-         R"~(\t*(<sensor type="Scalar" name="Odometer:Modifier.1" units="speed:km/s">|<input_units>speed:km/h</input_units>))~",
-         "known fault: the odometer's speed modifier (and the trip that reads the odometer)"},
-        {"units.vx24.zvs", C::Document, false,
-         R"~(\t*(<sensor type="Scalar" name="Odometer:Modifier.1">|<input_units>distance:km</input_units>))~",
-         "known fault: the odometer's speed modifier (and the trip that reads the odometer)"},
+         R"~(\t*<sensor type="Scalar" name="Odometer:Modifier.1" units="speed:km/s">)~",
+         "the odometer's scaling step, which came back without the unit it converts to"},
+        {"units.vx24.zvs", C::Document, false, R"~(\t*<sensor type="Scalar" name="Odometer:Modifier.1">)~",
+         "as above"},
     };
     return table;
 }

@@ -5,7 +5,8 @@
 // by item and value by value, and as the same document (but for the two file
 // attributes), and no exchange files a message, but for what the table of
 // SetupXmlRoundTripDifferences.h pins with its reason. A setup of a display
-// the exchange has no name for is refused with a box.
+// the exchange has no name for is refused with a box. An odometer fed by a
+// speed in km/h reads it divided by 3600, its own km/s, both ways.
 
 #include "ExchangeProgramTest.h"
 #include "SetupComparison.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -112,6 +114,7 @@ protected:
         const fs::path again = scratch_ / "again.xml";
         const std::vector<std::string> before = exchangetest::setupLines(*mainFrame_->setup());
         ASSERT_FALSE(before.empty());
+        const std::optional<double> opened = exchangetest::inputFactor(*mainFrame_->setup(), "Odometer", kKmPerHour);
         std::string exportLog;
         const std::string written = exportOpen(first, exportLog);
         ASSERT_FALSE(written.empty());
@@ -122,6 +125,13 @@ protected:
         importFile(read, importLog);
         ASSERT_TRUE(mainFrame_->setup());
         const std::vector<std::string> after = exchangetest::setupLines(*mainFrame_->setup());
+        const std::optional<double> imported = exchangetest::inputFactor(*mainFrame_->setup(), "Odometer", kKmPerHour);
+        EXPECT_EQ(opened.has_value(), imported.has_value()) << "the odometer reads a speed in km/h one way only";
+        if (opened && imported) {
+            EXPECT_NEAR(*opened, 1.0 / 3600.0, 1e-15) << "the odometer of the setup opened";
+            EXPECT_NEAR(*imported, 1.0 / 3600.0, 1e-15) << "the odometer of the setup imported";
+            odometersInKmPerHour_.insert(setup);
+        }
         std::string againLog;
         const std::string rewritten = exportOpen(again, againLog);
         EXPECT_EQ(againLog, "");
@@ -154,6 +164,10 @@ protected:
             if (setup == entry.setup && std::find(used.begin(), used.end(), &entry) == used.end())
                 ADD_FAILURE() << setup << " no longer shows what the table pins: " << entry.line;
     }
+
+    static constexpr const char* kKmPerHour = "speed:km/h";
+    // The setups whose odometer read a speed in km/h, both ways.
+    std::set<std::string> odometersInKmPerHour_;
 };
 
 // The setups the tree keeps as test data, wherever they are.
@@ -197,6 +211,10 @@ TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
         }
         roundTrip(name);
     }
+    // A GPS receiver's speed, which the odometer's scaling step divides, and
+    // the older odometer's wheel speed, which the checks' upgrade shows in km/s.
+    for (const char* setup : {"channels-demo.ovkvx7.zvs", "old-setup.vx24.zvs"})
+        EXPECT_TRUE(odometersInKmPerHour_.contains(setup)) << setup << ": no odometer fed by a speed in km/h";
 }
 
 // The display-type table has no row for these models: nothing is written.
@@ -226,4 +244,5 @@ TEST_F(SetupXmlRoundTripTest, ANewSetupOfEveryDisplayTypeComesBackTheSame)
         zarn::test::drainEvents();
         roundTrip("new " + zarn::toUtf8(findDisplayTypeExtension(type)->name));
     }
+    EXPECT_TRUE(odometersInKmPerHour_.contains("new OVK VX7")) << "no new setup's odometer reads the GPS speed";
 }

@@ -245,6 +245,34 @@ std::vector<std::string> sortedLines(const std::string& text)
     return lines;
 }
 
+std::optional<double> inputFactor(const SetupModel& setup, const std::string& output, const std::string& units)
+{
+    // A loop of outputs reading each other ends the walk.
+    constexpr int kMostSteps = 64;
+    const zarn::RCPtr<SetupItem> root = setup.rootItem();
+    zarn::RCPtr<SetupItem> at = root ? root->findShallowUtf8(TID_OUTPUT, VID_NAME, output.c_str()) : nullptr;
+    double factor = 1.0;
+    for (int step = 0; at && step < kMostSteps; ++step) {
+        at = at->getReference(1);
+        if (!at || at->tid() != TID_OUTPUT)
+            return std::nullopt;
+        std::string own;
+        if (at->hasValue(VID_UNITS) && at->getUtf8(VID_UNITS, own) && own == units)
+            return factor;
+        const zarn::RCPtr<SetupItem> scalar = at->getReference(65);
+        double multiplier = 1.0;
+        double offset = 0.0;
+        uint8_t reciprocal = 0;
+        if (!scalar || scalar->tid() != TID_SCALAR || !scalar->getValueTP(VID_MULTIPLIER, &multiplier))
+            return std::nullopt;
+        if ((scalar->hasValue(VID_OFFSET) && (!scalar->getValueTP(VID_OFFSET, &offset) || offset != 0.0)) ||
+            (scalar->hasValue(VID_RECIPROCAL) && (!scalar->getValueTP(VID_RECIPROCAL, &reciprocal) || reciprocal != 0)))
+            return std::nullopt;
+        factor *= multiplier;
+    }
+    return std::nullopt;
+}
+
 LineDifference compareLines(const std::vector<std::string>& before, const std::vector<std::string>& after)
 {
     LineDifference difference;

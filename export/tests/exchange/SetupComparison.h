@@ -7,6 +7,7 @@
 // what the document carries: they are left out.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace exchangetest {
 std::vector<std::string> setupLines(const SetupModel& setup);
 // The lines of a text, sorted.
 std::vector<std::string> sortedLines(const std::string& text);
+
+// What the named output's input 1 multiplies a value in the units by: the
+// scalars of the outputs it reads, input 1 after input 1, back to the first
+// output in those units. None when the walk finds no such output or a step
+// that is not a plain factor.
+std::optional<double> inputFactor(const SetupModel& setup, const std::string& output, const std::string& units);
 
 // The lines of one side that the other lacks, in sorted order.
 struct LineDifference {
