@@ -15,17 +15,19 @@ namespace simulator {
 using zarn::String;
 using zarn::Variant;
 
-SimChannel::SimChannel(SetupChannel& channel, zarn::ISettings* settings)
-    : item_(channel.item()), value_(&channel), name_(channel.name()), settings_(settings)
+SimChannel::SimChannel(SetupChannel& channel, zarn::ISettings* settings) : SimChannel(channel, channel, settings) {}
+
+SimChannel::SimChannel(SetupChannel& own, SetupChannel& shown, zarn::ISettings* settings)
+    : item_(own.item()), own_(&own), value_(&shown), name_(shown.name()), settings_(settings)
 {
-    const uint32_t flags = channel.kindFlags();
-    const Channel::Range range = channel.editorRange();
+    const uint32_t flags = own.kindFlags();
+    const Channel::Range range = own.editorRange();
     text_ = (flags & kTextFlag) != 0;
     onOff_ = (flags & kOnOffFlag) != 0 || (range.min == 0.0 && range.max == 1.0);
     range_ = !text_ && !onOff_ && range.min != range.max;
     min_ = range.min;
     max_ = range.max;
-    displayName_ = channel.getDisplayName();
+    displayName_ = shown.getDisplayName();
 }
 
 zarn::ISettings* SimChannel::settings() const
@@ -78,20 +80,28 @@ std::optional<std::vector<SimChannel::NamedValue>> SimChannel::enumeration() con
 
 String SimChannel::comment() const
 {
-    const SetupChannel* channel = value_.get();
+    const SetupChannel* channel = own_.get();
     return channel ? channel->comment() : String();
 }
 
-bool SimChannelFilter::accepts(SetupChannel& channel, zarn::ISettings* settings) const
+bool SimChannelFilter::accepts(SetupChannel& own, SetupChannel& shown, zarn::ISettings* settings) const
 {
-    if (!channel.canSimulate())
+    if (!own.canSimulate())
         return false;
-    if (watchedOnly && !SimChannel(channel, settings).isWatched())
+    const uint32_t flags = own.kindFlags();
+    if ((flags & ChannelKind::Hidden) != 0)
         return false;
-    if (!showPredefined && (channel.kindFlags() & ChannelKind::FixedInput) != 0)
+    // An input that a channel reads is set through its reader's row.
+    if ((flags & ChannelKind::Input) != 0)
+        for (const zarn::GuardedPtr<Channel>& reader : own.outputs())
+            if (reader)
+                return false;
+    if (watchedOnly && !SimChannel(own, shown, settings).isWatched())
+        return false;
+    if (!showPredefined && (flags & ChannelKind::FixedInput) != 0)
         return false;
     if (usedOnly) {
-        const zarn::RCPtr<SetupItem> item = channel.item();
+        const zarn::RCPtr<SetupItem> item = own.item();
         return item && isUsed(*item);
     }
     return true;

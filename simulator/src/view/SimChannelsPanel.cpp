@@ -139,9 +139,16 @@ void SimChannelsPanel::rebuild()
     rebuildPending_ = false;
     closeCellEditor();
     std::deque<SimChannelPtr> rows;
-    for (size_t i = 0; i < list->size(); ++i)
-        if (SetupChannel* channel = list->at(i); channel && filter_.accepts(*channel, settings_))
-            rows.push_back(std::make_shared<SimChannel>(*channel, settings_));
+    // One row per channel as the user sees it: the companions behind a
+    // channel (units, raw text, revert, modifier steps) get none of their own.
+    const auto* unified = setup_ ? dynamic_cast<const channels::UnifiedChannelModel*>(&setup_->channelModel()) : nullptr;
+    for (size_t i = 0; unified && i < unified->size(); ++i) {
+        const channels::UnifiedChannel* channel = unified->at(i);
+        SetupChannel* own = channel ? channel->primaryChannel().get() : nullptr;
+        SetupChannel* shown = channel ? channel->partChannel().get() : nullptr;
+        if (own && shown && filter_.accepts(*own, *shown, settings_))
+            rows.push_back(std::make_shared<SimChannel>(*own, *shown, settings_));
+    }
     model_->replaceRows(std::move(rows));
 }
 

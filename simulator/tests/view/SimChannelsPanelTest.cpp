@@ -286,6 +286,33 @@ TEST_F(SimChannelsPanelTest, AListChangedWhileHiddenIsMadeWhenShown)
     EXPECT_EQ(listed().count("Speed"), 1u);
 }
 
+// A channel fed by a CAN signal, and a hidden channel the program keeps for
+// itself, both shown by gauges: the list names the channel once, neither its
+// ":Source" input nor the hidden one.
+TEST_F(SimChannelsPanelTest, AChannelIsListedOnceAndNeitherTheInputItReadsNorAHiddenOne)
+{
+    panel_->setSetup(nullptr);
+    model.reset();
+    open([](setuptest::FileBuilder& f) {
+        addSignal(f, {"Coolant Temp:Source", 0, 0x200, 0, 16});
+        addSignal(f, {"Wheel Speed", 0, 0x201, 0, 16});
+        f.identityChannel("Coolant Temp", "Coolant Temp:Source");
+        f.identityChannel("_LTM_DATA_COLLATOR_", "Wheel Speed");
+        f.set<uint8_t>("_LTM_DATA_COLLATOR_", VID_HIDDEN, 1);
+        OP5_ITEM page = f.append(f.setupItem, TID_SCREEN_PAGES, "Page");
+        f.set<uint16_t>(page, VID_IDNUM, 1);
+        for (const char* shown : {"Coolant Temp", "_LTM_DATA_COLLATOR_"})
+            f.link(f.append(page, TID_GAUGE, nullptr), 66, shown);
+    });
+    panel_->setSetup(model);
+    zarn::test::drainEvents();
+    for (const bool used : {true, false}) {
+        panel_->setUsedOnly(used);
+        EXPECT_EQ(listed(), std::set<std::string>{"Coolant Temp"}) << used;
+        EXPECT_EQ(panel_->grid()->rowAxis().count(), 1) << used;
+    }
+}
+
 TEST_F(SimChannelsPanelTest, PicturesInBothThemes)
 {
     for (const bool dark : {false, true}) {

@@ -35,6 +35,11 @@ public:
 
     // Watching reads and writes the settings given (the user's when null).
     SimChannel(SetupChannel& channel, zarn::ISettings* settings = nullptr);
+    // A channel as the user sees it: `own` is the part the user made (its
+    // kind, range and comment, and the item gauges are looked for from),
+    // `shown` the part whose value gauges show, in the display's units (the
+    // units part, or `own` itself), which gives the row its name.
+    SimChannel(SetupChannel& own, SetupChannel& shown, zarn::ISettings* settings = nullptr);
 
     // An empty double once the channel is gone.
     zarn::Variant value() const;
@@ -62,6 +67,7 @@ private:
     zarn::ISettings* settings() const;
 
     zarn::RCPtr<SetupItem> item_;
+    zarn::GuardedPtr<SetupChannel> own_;
     zarn::GuardedPtr<SetupChannel> value_;
     bool text_ = false;
     bool onOff_ = false;
@@ -80,7 +86,9 @@ public:
     bool usedOnly = true;
     bool watchedOnly = false;
 
-    bool accepts(SetupChannel& channel, zarn::ISettings* settings = nullptr) const;
+    // For a channel as the user sees it, its parts as SimChannel takes them;
+    // hidden channels and inputs that a channel reads are never listed.
+    bool accepts(SetupChannel& own, SetupChannel& shown, zarn::ISettings* settings = nullptr) const;
     // Shown by a gauge of a screen page, directly or through one linked item.
     static bool isUsed(const SetupItem& item);
 };
