@@ -3,7 +3,8 @@
 // copied with Edit > Copy and pasted onto a second one with the context
 // command, one step that the frame's undo takes back; a logic channel added
 // through the add-channel dialog, one entry that the frame's undo takes back;
-// the list and the condition cells clicked and typed into through the X server.
+// the list and the condition cells clicked and typed into through the X server;
+// a notification's label typed into its cell, named in Edit > History.
 
 #include "LogicTestSupport.h"
 #include "MainFrameProgramTest.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/pages/BitStringColumnEditors.h>
 #include <channels/pages/LogicEditorPageChannel.h>
 #include <channels/pages/LogicEditorPageNotification.h>
 #include <channels/pickers/ChannelPicker.h>
@@ -27,6 +29,7 @@
 #include "logic/LogicEditor.h"
 #include "logic/LogicListTab.h"
 #include "logic/NotificationsTab.h"
+#include "panels/UndoHistoryPanel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
@@ -180,6 +183,7 @@ protected:
         channels::installChannelViews();
         channels::installChannelColumnEditors();
         channels::installNumberColumnEditor();
+        channels::installBitStringColumnEditors();
     }
     // The demo with the page of the key shown.
     void open(const char16_t* page)
@@ -346,6 +350,35 @@ TEST_F(LogicGridInputProgramTest, EveryMessageTheFileHoldsHasARowTheUserSees)
     EXPECT_EQ(grid.rowAxis().count(), 1);
     ASSERT_TRUE(mainFrame_->setup()->saveAs(path));
     EXPECT_EQ(savedMessages(), 1);
+}
+
+// A notification's label typed into its cell: Edit > History names the step
+// with the column it changed.
+TEST_F(LogicGridInputProgramTest, ANotificationsLabelIsNamedInTheHistoryByItsColumn)
+{
+    open(u"notifications");
+    zarn::test::press(*page_->channelList()->addButton());
+    auto* page = dynamic_cast<channels::LogicEditorPageNotification*>(page_->logicEditor()->currentPage());
+    ASSERT_NE(page, nullptr);
+    gw::AbstractModelGrid& grid = *page->messageEditor().grid();
+    if (grid.rowAxis().count() == 0)
+        zarn::test::press(*page->messageEditor().button(gw::GenericModelEditor::Add));
+    ASSERT_GE(grid.rowAxis().count(), 1);
+    constexpr int label = 1;
+    selectCell(grid, 0, label);
+    zarn::test::typeKeys("COOLANT HOT ");
+    zarn::test::pressKey('2', wxMOD_SHIFT);
+    zarn::test::typeKeys("C");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_EQ(zarn::toUtf8(grid.cellText(0, label)), "COOLANT HOT @C");
+
+    ASSERT_TRUE(trigger("actions/undoHistory"));
+    zarn::test::drainEvents();
+    vantic::panels::UndoHistoryPanel* history = vantic::panels::UndoHistoryPanel::instance();
+    ASSERT_NE(history, nullptr);
+    const gw::ModelGridAuto& rows = history->grid();
+    ASSERT_GT(rows.rowAxis().count(), 0);
+    EXPECT_EQ(zarn::toUtf8(rows.cellText(rows.rowAxis().count() - 1, 0)), "Set Label to COOLANT HOT @C");
 }
 
 } // namespace

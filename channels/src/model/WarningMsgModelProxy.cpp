@@ -15,6 +15,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/command/UndoHandler.h"
+#include "zarn/property/UndoPropertyPolicy.h"
 
 #include <algorithm>
 #include <string>
@@ -74,7 +75,9 @@ NotificationMessageTraits::Column NotificationMessageTraits::textColumn(int tag,
     column.columnId = tag;
     column.widthSample = zarn::String(widthSample);
     column.textFn = [vid](const zarn::RCPtr<SetupItem>& message) { return textOf(message, vid); };
-    column.editorFn = [vid](zarn::RCPtr<SetupItem>& message, const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
+    const zarn::String title = column.headerText;
+    column.editorFn = [vid, title](zarn::RCPtr<SetupItem>& message,
+                                   const zarn::FieldTraitsEditorParams& params) -> wxWindow* {
         const TextCellEditor& make = textCellEditor();
         if (!make || !message)
             return nullptr;
@@ -82,7 +85,7 @@ NotificationMessageTraits::Column NotificationMessageTraits::textColumn(int tag,
         request.parent = params.parent;
         request.current = textOf(message, vid);
         request.style = kBorderlessEditorStyle;
-        request.committed = [message, vid](const zarn::String& text) { setText(message, vid, text); };
+        request.committed = [message, vid, title](const zarn::String& text) { setText(message, vid, text, title); };
         return make(request);
     };
     return column;
@@ -177,16 +180,12 @@ zarn::String NotificationMessageTraits::textOf(const zarn::RCPtr<SetupItem>& mes
     return zarn::String(text);
 }
 
-bool NotificationMessageTraits::setText(const zarn::RCPtr<SetupItem>& message, uint16_t vid, const zarn::String& text)
+bool NotificationMessageTraits::setText(const zarn::RCPtr<SetupItem>& message, uint16_t vid, const zarn::String& text,
+                                        const zarn::String& title)
 {
     if (!message || !message->isValid() || textOf(message, vid) == text)
         return false;
-    // The cell's property has no label of its own, so the step reads "Set  to
-    // ...", a long text cut as every property step cuts it.
-    zarn::String shown = text;
-    if (shown.size() > 16)
-        shown = shown.substr(0, 13) + zarn::String(u"\u2026");
-    SetupUndoScope scope(message, zarn::translate(u"Set %0 to %1").arg(zarn::String()).arg(shown).str());
+    SetupUndoScope scope(message, zarn::propertyUndoLabel(title, text));
     return message->setUtf16(vid, text.c_str());
 }
 

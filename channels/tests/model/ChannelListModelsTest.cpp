@@ -411,8 +411,8 @@ TEST_F(WarningMsgModelProxyTest, TheCellEditorsCommitThroughTheWrites)
     EXPECT_EQ(text.style, channels::kBorderlessEditorStyle);
     text.committed(String(u"Slow down"));
     EXPECT_EQ(cell(0, 1), u"Slow down");
-    // The cell's property has no label, so the step's %0 stays empty.
-    EXPECT_EQ(lastStep(), "Set  to Slow down");
+    // The step names the column it changed.
+    EXPECT_EQ(lastStep(), "Set Label to Slow down");
     // The same text again is no step.
     const int position = history.position();
     text.committed(String(u"Slow down"));
@@ -420,13 +420,14 @@ TEST_F(WarningMsgModelProxyTest, TheCellEditorsCommitThroughTheWrites)
     // A label over 16 characters names the step with its first 13 and an ellipsis.
     text.committed(String(u"Slow down before the pits"));
     EXPECT_EQ(cell(0, 1), u"Slow down before the pits");
-    EXPECT_EQ(lastStep(), "Set  to Slow down bef\u2026");
+    EXPECT_EQ(lastStep(), "Set Label to Slow down bef\u2026");
     history.undo();
     EXPECT_EQ(cell(0, 1), u"Slow down");
 
     list.createEditor(nullptr, list, ModelIndex(0, 3), Variant(), nullptr);
     text.committed(String(u"##.##"));
     EXPECT_EQ(cell(0, 3), u"##.##");
+    EXPECT_EQ(lastStep(), "Set Label Input Format to ##.##");
     history.undo();
     EXPECT_EQ(cell(0, 3), u"###.#");
 }

@@ -53,8 +53,10 @@ public:
     static bool setInput(Channel* notification, const zarn::RCPtr<SetupItem>& message, uint16_t reference,
                          const zarn::GuardedPtr<Channel>& chosen);
     // Writes the message's label (VID_VARSTR) or label format (VID_FORMAT)
-    // as one step; false when the message is gone or the text is unchanged.
-    static bool setText(const zarn::RCPtr<SetupItem>& message, uint16_t vid, const zarn::String& text);
+    // as one step named after the column's title; false when the message is
+    // gone or the text is unchanged.
+    static bool setText(const zarn::RCPtr<SetupItem>& message, uint16_t vid, const zarn::String& text,
+                        const zarn::String& title);
     static zarn::String textOf(const zarn::RCPtr<SetupItem>& message, uint16_t vid);
 
     // The group operations on a notification channel's slots (its TID_GROUP
