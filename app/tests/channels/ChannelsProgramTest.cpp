@@ -33,7 +33,10 @@
 #include "frame/AppMainFrame.h"
 #include "panels/ActiveAppPanel.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "qmr/script/MathScriptPanel.h"
@@ -47,16 +50,19 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/ClipboardText.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/LoggerTestSupport.h"
 
 #include <opalite5/Identifiers.h>
 
+#include <wx/arrstr.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace channeltab_test {
 namespace {
@@ -594,6 +600,54 @@ TEST_F(ChannelsProgramTest, UndoKeysInTheScriptEditorWorkOnItsText)
     press('y', wxMOD_CONTROL);
     EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), "$1 * 39");
     EXPECT_EQ(history.position(), steps);
+}
+
+// The Maths page in a window of 1920 by 1080: the script editor takes the
+// page's width, and a message longer than that wraps, whole, under it.
+class MathsPageProgramTest : public ChannelsProgramTest {
+protected:
+    MathsPageProgramTest() { frameSize_ = wxSize(1920, 1080); }
+};
+
+TEST_F(MathsPageProgramTest, TheEditorFillsThePageAndALongMessageShowsWhole)
+{
+    open();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    list_->selectChannels({zarn::GuardedPtr<Channel>(unified().findByName(zarn::String(kMathsDemo)))});
+    zarn::test::drainEvents();
+    auto& page = pageOf<channels::ChannelEditorPageMath>(editor);
+    mainFrame_->Layout();
+    zarn::test::drainEvents();
+    // Right of the script only the splitter's sash and its narrow empty pane.
+    const wxWindow& script = *page.scriptPanel();
+    EXPECT_LE(page.GetClientSize().x - script.GetRect().GetRight(), gw::scaleByDpi(&page, 48))
+        << "the script is " << script.GetSize().x << " of " << page.GetClientSize().x << " wide";
+
+    // A unit expression, which the maths refuses, written at length.
+    std::string units;
+    while (units.size() < 400)
+        units += units.empty() ? "no such units" : " no such units";
+    page.scriptPanel()->setText(zarn::fromUtf8("$1 [" + units + "] * 2"));
+    const std::string message = "Error: Unit expressions are not supported: [" + units + "]";
+    gw::Label& label = *page.statusLabel()->label();
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return zarn::toUtf8(label.unwrappedText()) == message && !label.layoutUpdatePending();
+    })) << zarn::toUtf8(label.unwrappedText());
+    mainFrame_->Layout();
+    zarn::test::drainEvents();
+    std::vector<std::string> faults;
+    const wxArrayString lines = wxSplit(label.GetLabel(), '\n', '\0');
+    EXPECT_GT(lines.size(), 1u) << "the message fits one line; make it longer";
+    for (const wxString& line : lines)
+        if (label.GetTextExtent(line).x > label.GetClientSize().x)
+            faults.push_back("line \"" + line.utf8_string() + "\" wider than the label");
+    if (label.GetClientSize().y < static_cast<int>(lines.size()) * label.GetCharHeight())
+        faults.push_back(std::to_string(lines.size()) + " lines in " + std::to_string(label.GetClientSize().y) + " px");
+    if (!page.GetScreenRect().Contains(label.GetScreenRect()))
+        faults.push_back("the label runs out of the page");
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(zarn::test::cutControls(page), std::vector<std::string>{});
 }
 
 // --- the list as a person uses it, through the X server ---

@@ -28,6 +28,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/code/CodeEditor.h"
+#include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
@@ -120,6 +121,8 @@ ChannelEditorPageMath::ChannelEditorPageMath(wxWindow* parent)
     scriptPanel_ = new qmr::MathScriptPanel(this);
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/code"), scriptPanel_);
     status_ = new gw::IconLabel(this, themedIcon(u"tick.png"), mathLabel(u"No Errors"));
+    // A long message wraps under the editor rather than running past it.
+    status_->label()->setWrap(true);
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/scriptStatus"), status_);
     inputsHeading_ = new gw::LabelDivider(this, mathLabel(u"Inputs"));
     zarn::AssignHelpId(gw::helpId("ChannelEditorPageMath/inputsLabel"), inputsHeading_);
@@ -142,6 +145,8 @@ ChannelEditorPageMath::ChannelEditorPageMath(wxWindow* parent)
     const int numberWidth = GetTextExtent(wxS("9999999999999999999")).x;
     editorSplitter_->SetMinSize(wxSize(4 * numberWidth + 32, -1));
     mainSplitter_->split(editorSplitter_, secondPane_, true);
+    // The empty pane keeps a narrow width: a wider page widens the editor.
+    mainSplitter_->setPaneSizes(-1, gw::standardSpacing());
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(heading_, 0, wxEXPAND | wxBOTTOM, gap);
@@ -485,6 +490,7 @@ void ChannelEditorPageMath::createRow(size_t slot)
     row.picker->channelChanged.connect(this, [this] { applyInputs(); });
     row.errorIcon = new gw::ImageWidget(this, themedIcon(u"error.png"));
     row.errorLabel = new gw::Label(this, mathLabel(u"Error"));
+    row.errorLabel->setWrap(true);
     row.sizer = new wxBoxSizer(wxHORIZONTAL);
     row.sizer->Add(row.picker, 1, wxEXPAND);
     row.sizer->Add(row.errorIcon, 0, wxALIGN_CENTER_VERTICAL);
