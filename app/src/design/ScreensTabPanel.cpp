@@ -17,6 +17,7 @@
 #include <setup/document/SetupUndoScope.h>
 
 #include "configure/TopWindowFreeze.h"
+#include "design/CanvasSelection.h"
 #include "design/GaugeListPanel.h"
 #include "design/GaugeTreePanel.h"
 #include "design/LayoutLockedWarning.h"
@@ -90,6 +91,7 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     ScreenPanel* canvas = editor_->canvas();
     canvas->placementFinished.connect(this, [this] { gaugeList_->clearGridSelection(); });
     canvas->activated.connect(this, [this] { propertyForm_->focusFirstEditor(); });
+    canvas->selectionChanged.connect(this, [this](CanvasSelection& selection) { onCanvasSelectionChanged(selection); });
     canvas->pageIdChanged.connect(this, [this](uint16_t id) {
         if (gaugeTree_->pageId() != id)
             gaugeTree_->setPage(id);
@@ -126,6 +128,19 @@ zarn::SettingsPropertyList ScreensTabPanel::settingsProperties()
 ScreenPanel* ScreensTabPanel::screenPanel() const
 {
     return editor_->canvas();
+}
+
+void ScreensTabPanel::onCanvasSelectionChanged(const CanvasSelection& selection)
+{
+    std::vector<const Gauge*> shown;
+    for (const std::shared_ptr<Gauge>& gauge : selection.gauges())
+        shown.push_back(gauge.get());
+    if (shown == formShownFor_)
+        return;
+    formShownFor_ = std::move(shown);
+    // A gauge of the kind shown before reuses the form's rows, and would
+    // keep their scroll position too.
+    propertyForm_->Scroll(0, 0);
 }
 
 bool ScreensTabPanel::isLocked() const

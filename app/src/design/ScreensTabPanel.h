@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "panels/AppPanel.h"
 #include "zarn/base/GuardedObject.h"
 #include "zarn/settings/SettingsProperty.h"
 
+class Gauge;
 class ScreenListPopup;
 class SetupModel;
 
@@ -22,6 +24,7 @@ class SplitterLayout;
 
 namespace vantic::design {
 
+class CanvasSelection;
 class GaugeListPanel;
 class GaugeTreePanel;
 class LayoutLockedWarning;
@@ -112,6 +115,8 @@ public:
 private:
     void updatePlacingGaugeKind();
     bool isLocked() const;
+    // The form of other gauges (or of the page) starts at its top.
+    void onCanvasSelectionChanged(const CanvasSelection& selection);
 
     zarn::gui::wx::SplitterLayout* splitterLeft_ = nullptr;
     zarn::gui::wx::SplitterLayout* splitterMain_ = nullptr;
@@ -124,6 +129,8 @@ private:
     wxWindow* strip_ = nullptr;
     zarn::gui::wx::Action* lockAction_ = nullptr;
     uint16_t placingKind_ = 0;
+    // What the form showed last; compared, never followed.
+    std::vector<const Gauge*> formShownFor_;
 };
 
 } // namespace vantic::design

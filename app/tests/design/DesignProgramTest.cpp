@@ -1,7 +1,8 @@
 // The program's way through the Design page: open the demo setup, show the
 // Design page, zoom with Control and the wheel, add a gauge from the palette
 // as one step that the frame's undo takes back, drag a gauge onto the snap
-// grid and place one by a click, each one step, and lock the layout.
+// grid and place one by a click, each one step, and lock the layout; a new
+// gauge's form starts at its top.
 
 #include "DesignTestSupport.h"
 #include "GaugePanelsTestSupport.h"
@@ -223,6 +224,50 @@ TEST_F(DesignProgramTest, TheDemoOpensZoomsAndTakesAGaugeAsOneStep)
     EXPECT_TRUE(tab->layoutWarning()->isLocked());
     EXPECT_FALSE(tab->gaugeList()->IsShown());
     action("actions/lockLayout").setChecked(false);
+}
+
+// At 1024 by 700 a round tachometer's form scrolls; the form of a new one
+// added from the palette starts at its top, its Input row in view.
+class DesignSmallFrameTest : public DesignProgramTest {
+protected:
+    DesignSmallFrameTest() { frameSize_ = wxSize(1024, 700); }
+};
+
+TEST_F(DesignSmallFrameTest, ANewGaugesFormStartsAtItsTop)
+{
+    zarn::test::TempDir dir("design-form-top");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    ScreenPage& page = *canvas.page();
+    const std::shared_ptr<Gauge> tacho = gaugeNamed(page, u"Round Tacho");
+    ASSERT_NE(tacho, nullptr);
+    clickGauge(canvas, *tacho);
+    ASSERT_EQ(canvas.selection().gauges(), std::vector<std::shared_ptr<Gauge>>{tacho});
+    gw::PropertyForm& form = *tab->propertyForm();
+    wheelAt(form, wxPoint(form.GetClientSize().x / 2, form.GetClientSize().y / 2), -20, false);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return form.GetViewStart().y > 0; })) << "the form does not scroll";
+
+    const size_t gauges = page.gaugeModel().size();
+    vantic::design::GaugeListPanel& palette = *tab->gaugeList();
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(
+        sim, paletteViewport(palette).ClientToScreen(paletteCellCentre(palette, tacho->typeCode()))));
+    sim.MouseDblClick();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return page.gaugeModel().size() == gauges + 1; }));
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    ASSERT_NE(canvas.selection().gauges().front(), tacho);
+    EXPECT_EQ(form.GetViewStart().y, 0);
+    const gw::PropertyForm::PropertyRow* input = nullptr;
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            if (row->text == zarn::String(u"Input") && input == nullptr)
+                input = row.get();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->editor.ifMade(), nullptr) << "the Input row was never shown";
+    EXPECT_TRUE(wxRect(form.GetClientSize()).Contains(input->editor.ifMade()->GetRect()))
+        << "the Input row is out of view";
 }
 
 // A kind dragged off the palette with the pointer and dropped on the page
