@@ -323,9 +323,6 @@ void runExportXmlCommand(AppMainFrame& frame)
             log = exportDisplaySetupXml(*setup, path);
         }
         reportSetupExchange(parent, log, path, true, false);
-        // A clean export shows no report; the status bar says where it went.
-        if (log.empty())
-            frame.setStatusText(zarn::translate(u"Setup exported to \"%0\"").arg(path).str());
     });
 }
 

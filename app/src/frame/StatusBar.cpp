@@ -15,6 +15,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/text/TextElide.h"
 
 namespace vantic::frame {
 namespace {
@@ -29,7 +30,9 @@ constexpr char kStatusFieldSample[] = "8888888888888888";
 StatusBar::StatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE, "statusBar")
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    statusLabel_ = new gw::Label(this, zarn::translate(u" "));
+    // The label keeps its field's size whatever the text: a long one would
+    // otherwise grow it over the fields beside it.
+    statusLabel_ = new gw::Label(this, zarn::translate(u" "), wxST_NO_AUTORESIZE);
     progressGauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                  wxDefaultValidator, "gauge");
     setupCheckPanel_ = new checks::SetupCheckStatusPanel(this);
@@ -83,7 +86,27 @@ void StatusBar::DoUpdateStatusText(int field)
 {
     wxStatusBar::DoUpdateStatusText(field);
     if (field == 0 && statusLabel_ != nullptr)
-        statusLabel_->SetLabelText(GetStatusText(0));
+        showStatusText();
+}
+
+void StatusBar::showStatusText()
+{
+    const wxString text = GetStatusText(0);
+    const int width = statusLabel_->GetClientSize().x;
+    wxString shown = text;
+    if (width > 0) {
+        wxClientDC dc(statusLabel_);
+        dc.SetFont(statusLabel_->GetFont());
+        zarn::String fitted = gw::fromWx(text);
+        gw::elideRight(fitted, width, dc);
+        shown = gw::toWx(fitted);
+    }
+    statusLabel_->SetLabelText(shown);
+    // A shortened text shows whole in the label's tip.
+    if (shown != text)
+        statusLabel_->SetToolTip(text);
+    else
+        statusLabel_->UnsetToolTip();
 }
 
 void StatusBar::placeFieldWindows()
@@ -92,6 +115,7 @@ void StatusBar::placeFieldWindows()
     if (GetFieldRect(0, rect)) {
         const int offset = gw::scaleByDpi(this, 5);
         statusLabel_->SetSize(rect.x + offset, rect.y, rect.width, rect.height);
+        showStatusText();
     }
     if (GetFieldRect(1, rect)) {
         const wxSize best = progressGauge_->GetBestSize();

@@ -55,6 +55,8 @@ protected:
 
 private:
     void setHelpIds();
+    // Field 0's text in the label, shortened to the label's width.
+    void showStatusText();
     void onSize(wxSizeEvent& event);
     void onPaint(wxPaintEvent& event);
 

@@ -289,9 +289,10 @@ TEST_F(SetupExchangeCommandsTest, ExportProposesTheNameWithoutExtensionsAndWrite
     EXPECT_TRUE(reports.shown.empty());
     EXPECT_FALSE(fs::exists(out + ".log"));
     EXPECT_FALSE(mainFrame_->setup()->isModified());
-    // Nothing is asked, but the user is told where the document went.
+    // A clean export shows nothing, neither a report nor a status text that
+    // would stay on through whatever the user does next.
     ASSERT_NE(mainFrame_->statusBar(), nullptr);
-    EXPECT_EQ(mainFrame_->statusBar()->GetStatusText(0).ToStdString(), "Setup exported to \"" + out + "\"");
+    EXPECT_EQ(mainFrame_->statusBar()->GetStatusText(0).ToStdString().find("exported"), std::string::npos);
 }
 
 // The system's own file dialogs, answered as a user would: the commands'

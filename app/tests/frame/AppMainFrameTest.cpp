@@ -346,6 +346,35 @@ TEST_F(AppMainFrameTest, FieldWindowsStayInTheirFieldsOnResize)
     zarn::test::saveControlPng(*bar, "AppMainFrame-StatusBar");
 }
 
+// In a window 1024 wide a status text longer than its field keeps to the
+// field: it ends in an ellipsis, whole in the label's tip, and runs under
+// neither the attached display's field nor the setup check's.
+TEST_F(AppMainFrameTest, ALongStatusTextKeepsToItsField)
+{
+    vantic::frame::StatusBar* bar = frame_->statusBar();
+    ASSERT_NE(bar, nullptr);
+    frame_->SetSize(wxSize(1024, 700));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetSize() == wxSize(1024, 700); }));
+    std::string text = "Reading the track database in \"/home/driver/.local/share/ZARN/VanticStudio/Tracks";
+    while (text.size() < 300)
+        text += "/Autodromo Internazionale";
+    text += "\"";
+    frame_->setStatusText(zarn::fromUtf8(text));
+    zarn::test::drainEvents();
+    const gw::Label& label = *bar->statusLabel();
+    const wxRect shown = label.GetRect();
+    EXPECT_FALSE(shown.Intersects(bar->attachedDisplayPanel()->GetRect()));
+    EXPECT_FALSE(shown.Intersects(bar->setupCheckPanel()->GetRect()));
+    EXPECT_LE(label.GetTextExtent(label.GetLabelText()).x, shown.width);
+    EXPECT_TRUE(label.GetLabelText().EndsWith(wxString::FromUTF8("\u2026"))) << label.GetLabelText();
+    EXPECT_EQ(label.GetToolTipText().utf8_string(), text);
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), text);
+    // A short one again shows whole, without a tip.
+    frame_->setStatusText(u"Ready");
+    EXPECT_EQ(label.GetLabelText(), "Ready");
+    EXPECT_EQ(label.GetToolTip(), nullptr);
+}
+
 // The File menu's items in the order the layout gives them.
 void expectMenuFollowsLayout(wxMenu& menu, const std::vector<std::string>& entries, ActionTable& table)
 {
