@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/mstream.h>
+#include <wx/uiaction.h>
 
 #include <export/locked/LockedSetup.h>
 #include <screens/gauges/GaugeModel.h>
@@ -34,6 +36,10 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -427,22 +433,26 @@ TEST_F(ScreensTabTest, ActivatingATileFocusesTheCanvasOfTheDesignPage)
     tab->setSetup(nullptr);
 }
 
+// A copy of a setup of app/tests/data opened in the frame, shown on the
+// Screens page, the frame active.
+ScreensTab* openOnScreensPage(AppMainFrame& frame, const zarn::test::TempDir& dir, const char* name)
+{
+    const zarn::String path = dir.at(name);
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / name, zarn::toUtf8(path));
+    EXPECT_TRUE(frame.openSetupFile(path));
+    EXPECT_TRUE(frame.configureTab()->showPageByKey(u"screens"));
+    EXPECT_TRUE(zarn::test::activate(frame));
+    zarn::test::drainEvents();
+    return frame.configureTab()->screensTab();
+}
+
 // In the program: the demo setup on the Screens page, and a screen file dropped
 // while it is shown.
 class ScreensTabProgramTest : public setuptab_test::MainFrameProgramTest {
 protected:
     ScreensTabProgramTest() { frameSize_ = wxSize(1280, 800); }
 
-    ScreensTab* openDemo()
-    {
-        const zarn::String path = dir_.at("design-demo.zvs");
-        fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", zarn::toUtf8(path));
-        EXPECT_TRUE(mainFrame_->openSetupFile(path));
-        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"screens"));
-        EXPECT_TRUE(zarn::test::activate(*mainFrame_));
-        zarn::test::drainEvents();
-        return mainFrame_->configureTab()->screensTab();
-    }
+    ScreensTab* openDemo() { return openOnScreensPage(*mainFrame_, dir_, "design-demo.zvs"); }
     Screen& screenOfSetup() { return dynamic_cast<Screen&>(mainFrame_->setup()->screen()); }
     zarn::String drop(const zarn::String& file)
     {
@@ -502,6 +512,123 @@ TEST_F(ScreensTabProgramTest, AScreenFileDroppedOnTheScreensPageGoesToTheSelecte
     EXPECT_EQ(drop(file), u"");
     EXPECT_EQ(screen.page(target)->gaugeModel().size(), demoGauges);
     EXPECT_EQ(mainFrame_->configureTab()->currentPage(), tab) << "the Screens page stays";
+}
+
+} // namespace
+} // namespace designtest
+
+namespace designtest {
+namespace {
+
+// The tiles' tips through the program's tip service: the tip names the tile
+// under the pointer after the tiles flow into other columns and after a
+// dialog was up, and room without a tile shows none.
+class ScreensTipsProgramTest : public setuptab_test::MainFrameProgramTest {
+protected:
+    ScreensTipsProgramTest() { frameSize_ = wxSize(1280, 800); }
+    void SetUp() override
+    {
+        MainFrameProgramTest::SetUp();
+        gw::ToolTipService& tips = gw::ToolTipService::instance();
+        tips.setDelay(0.1);
+        tips.setDuration(30.0);
+        tips.start();
+    }
+    void TearDown() override
+    {
+        zarn::test::parkPointer();
+        gw::ToolTipService& tips = gw::ToolTipService::instance();
+        tips.stop();
+        tips.setDelay(gw::ToolTipService::kDefaultDwellTime);
+        tips.setDuration(gw::ToolTipService::kDefaultShowTime);
+        MainFrameProgramTest::TearDown();
+    }
+    zarn::gui::wx::ModelGrid& openTiles()
+    {
+        return openOnScreensPage(*mainFrame_, dir_, "channels-demo.ovkvx7.zvs")->libraryPanel()->grid();
+    }
+    // The text of the tip on the screen; empty while none shows.
+    static std::string shownTip()
+    {
+        const gw::ToolTip* tip = gw::ToolTipService::instance().toolTip();
+        return tip != nullptr && tip->isTipShown() ? zarn::toUtf8(tip->text()) : std::string();
+    }
+    // The pointer to the point and on by a pixel, as a resting hand moves.
+    static void pointAt(const wxPoint& at)
+    {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, at));
+        ASSERT_TRUE(zarn::test::movePointer(sim, at + wxPoint(1, 0)));
+    }
+    static std::string tipOfCell(const zarn::gui::wx::ModelGrid& grid, int row, int column)
+    {
+        return zarn::toUtf8(grid.tooltipText(row, column));
+    }
+
+    zarn::test::TempDir dir_{"screens-tips-program"};
+};
+
+TEST_F(ScreensTipsProgramTest, TheTipNamesTheTileUnderThePointerAfterTheTilesFlowAnew)
+{
+    zarn::gui::wx::ModelGrid& grid = openTiles();
+    const int columns = grid.columnAxis().count();
+    ASSERT_GE(columns, 2) << "the page is too narrow for two columns of tiles";
+    // The first tile of the second row, then the second of the first.
+    const std::string first = tipOfCell(grid, 1, 0);
+    ASSERT_FALSE(first.empty());
+    pointAt(zarn::test::cellOnScreen(grid, 1, 0));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shownTip() == first; })) << shownTip();
+    pointAt(zarn::test::cellOnScreen(grid, 0, 1));
+    const std::string second = tipOfCell(grid, 0, 1);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return shownTip() == second; })) << shownTip();
+
+    // Narrower, the tiles flow into fewer columns: the cell under the
+    // pointer holds another tile now.
+    pointAt(zarn::test::cellOnScreen(grid, 1, 0));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shownTip() == first; })) << shownTip();
+    mainFrame_->SetSize(wxSize(560, 800));
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return grid.columnAxis().count() < columns;
+    }));
+    const std::string now = tipOfCell(grid, 1, 0);
+    ASSERT_NE(now, first);
+    pointAt(zarn::test::cellOnScreen(grid, 1, 0));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return shownTip() == now; })) << shownTip() << " over " << now;
+}
+
+TEST_F(ScreensTipsProgramTest, RoomWithoutATileShowsNoTipAfterADialogWasUp)
+{
+    zarn::gui::wx::ModelGrid& grid = openTiles();
+    const int rows = grid.rowAxis().count();
+    ASSERT_GT(rows, 0);
+    const wxRect last = grid.cellRect(rows - 1, 0);
+    const wxWindow& viewport = *grid.viewport();
+    ASSERT_LT(last.GetBottom() + 20, viewport.GetClientSize().y) << "no room below the tiles";
+    pointAt(zarn::test::cellOnScreen(grid, rows - 1, 0));
+    const std::string tile = tipOfCell(grid, rows - 1, 0);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shownTip() == tile; })) << shownTip();
+
+    // A dialog comes up; the hand moves below the tiles meanwhile; the dialog goes.
+    const wxPoint below = viewport.ClientToScreen(wxPoint(last.x + last.width / 2, last.GetBottom() + 20));
+    wxDialog dialog(mainFrame_, wxID_ANY, "Dialog", wxDefaultPosition, wxSize(300, 200));
+    dialog.Bind(wxEVT_INIT_DIALOG, [&](wxInitDialogEvent& event) {
+        event.Skip();
+        dialog.CallAfter([&] {
+            wxUIActionSimulator sim;
+            zarn::test::movePointer(sim, below);
+            dialog.EndModal(wxID_OK);
+        });
+    });
+    dialog.ShowModal();
+    zarn::test::drainEvents();
+    pointAt(below);
+    // The grid had the move: its window tells no tile's text any more, and the
+    // service's next look at the window under the pointer shows no tip.
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return viewport.GetToolTipText().empty(); }))
+        << "over no tile the window's tip is " << viewport.GetToolTipText();
+    gw::ToolTipService::instance().update();
+    EXPECT_EQ(shownTip(), "");
 }
 
 } // namespace

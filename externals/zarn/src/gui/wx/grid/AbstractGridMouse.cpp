@@ -79,16 +79,22 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     const int clampedRow = std::clamp(row, 0, std::max(rowCount - 1, 0));
     const int clampedColumn = std::clamp(column, 0, std::max(columnCount - 1, 0));
 
-    if (cellTooltips_ && hitRow >= 0 && hitColumn >= 0 && (hitRow != hoverRow_ || hitColumn != hoverColumn_)) {
-        viewport_->UnsetToolTip();
-        const String tip = hoverTipText(hitRow, hitColumn);
-        if (!tip.empty())
-            viewport_->SetToolTip(toWx(tip));
+    const wxEventType type = event.GetEventType();
+    // Asked again at every move: the cell under the pointer may hold another
+    // item since the last (a reflow, a scroll, a reload while a dialog was
+    // up), and room without a cell has no tip.
+    if (cellTooltips_ && type != wxEVT_LEAVE_WINDOW) {
+        const wxString tip = hitRow >= 0 && hitColumn >= 0 ? toWx(hoverTipText(hitRow, hitColumn)) : wxString();
+        if (tip != viewport_->GetToolTipText()) {
+            if (tip.empty())
+                viewport_->UnsetToolTip();
+            else
+                viewport_->SetToolTip(tip);
+        }
     }
     hoverRow_ = hitRow;
     hoverColumn_ = hitColumn;
 
-    const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEAVE_WINDOW) {
         endHot();
         if (!alive)
