@@ -20,7 +20,10 @@
 #include "actions/ActionGroupModel.h"
 #include "drop/AppDropTarget.h"
 #include "platform/desktop/DesktopAppearance.h"
+#include <tracks/model/TrackDbModel.h>
+#include <tracks/model/TrackLoader.h>
 #include <tracks/view/TrackDbDialog.h>
+#include <wx/html/htmlcell.h>
 #include "files/ISetupFileCommands.h"
 #include "../files/TaskDialogCatcher.h"
 #include "frame/AppMainFrame.h"
@@ -89,6 +92,7 @@
 #include "zarn/testing/LoopbackHttpServer.h"
 #include "zarn/gui/wx/notify/AppUpdater.h"
 #include "zarn/gui/wx/notify/Notification.h"
+#include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -648,6 +652,53 @@ TEST_F(AppMainFrameTest, TracksDatabaseEntryOpensItsDialog)
     dialog->readDisplay();
     ASSERT_NE(dialog->taskWindow(), nullptr);
     EXPECT_EQ(dialog->taskWindow()->GetTitle(), "Program Track Database");
+}
+
+// A broken track file whose path is long, at a window 1024 by 700: the note
+// at the main window lies inside it and beside the track database, over none
+// of the dialog's buttons, and shows the file's whole name, wrapped.
+TEST_F(AppMainFrameTest, ABrokenTracksNoteLiesBesideTheDialogAndNamesTheFileWhole)
+{
+    const std::string name = "Autodromo Internazionale del Mugello - club circuit (broken copy).kml";
+    {
+        std::ofstream broken(std::filesystem::path(zarn::toUtf8(tracks::TrackLoader::defaultFolder())) / name);
+        broken << "<kml><Folder>";
+    }
+    frame_->SetSize(wxRect(wxPoint(0, 0), wxSize(1024, 700)));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return frame_->GetSize() == wxSize(1024, 700); }));
+    gw::ActionEventArgs args(&action("actions/trackDB"));
+    action("actions/trackDB").trigger(args);
+    tracks::TrackDbDialog* dialog = frame_->showTrackDatabase();
+    ASSERT_NE(dialog, nullptr);
+    gw::NotificationController& notes = gw::NotificationController::instance();
+    std::shared_ptr<gw::Notification> note;
+    ASSERT_TRUE(zarn::test::waitUntil(
+        [&] {
+            // The loader's results come through the delegate server the test pumps.
+            zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+            note = notes.find(tracks::TrackDbModel::kErrorKey);
+            return note && note->panel && note->panel->frame() && note->panel->frame()->IsShown();
+        },
+        std::chrono::seconds(20)))
+        << "no note for the broken file";
+    zarn::test::drainEvents();
+    notes.layoutPopups();
+    const wxRect shown = note->panel->frame()->GetScreenRect();
+    const wxRect inside(frame_->ClientToScreen(frame_->GetClientAreaOrigin()), frame_->GetClientSize());
+    EXPECT_TRUE(inside.Contains(shown)) << "the note runs out of the window";
+    for (const wxWindow* button : std::initializer_list<const wxWindow*>{
+             dialog->checkBox(), dialog->openFileButton(), dialog->exploreButton(), dialog->readDisplayButton(),
+             dialog->programDisplayButton()})
+        EXPECT_FALSE(shown.Intersects(button->GetScreenRect())) << button->GetLabel();
+    // The whole text in the note's view: no line wider, no line below it.
+    const gw::HtmlView& view = *note->panel->htmlView();
+    const wxHtmlContainerCell* page = const_cast<gw::HtmlView&>(view).GetInternalRepresentation();
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(page->GetWidth(), view.GetClientSize().x);
+    EXPECT_LE(page->GetHeight(), view.GetClientSize().y);
+    EXPECT_NE(zarn::toUtf8(note->text).find(name), std::string::npos);
+    notes.remove(note);
+    dialog->Destroy();
 }
 
 TEST_F(AppMainFrameTest, DeviceTaskEntriesOpenOneDialogEach)

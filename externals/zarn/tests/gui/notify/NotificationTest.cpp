@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/popup/HtmlPage.h"
 #include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/notify/ShadowFrame.h"
 #include "zarn/testing/FakeTimerClock.h"
@@ -100,6 +103,81 @@ TEST_F(NotificationTest, PopupsStackAtTheMainWindowsCornerOldestLowest)
     EXPECT_EQ(c.GetBottom() + 1, b.y - gap);
     EXPECT_EQ(b.GetRight(), a.GetRight());
     EXPECT_TRUE(test::savePopupPng(*first, "NotificationPanel"));
+}
+
+// A dialog of the main window over its corner: the pop-ups stack beside it,
+// as wide as they are when there is room for them, narrower (their text
+// wrapped) when there is not; never outside the main window.
+TEST_F(NotificationTest, PopupsStackBesideADialogOverTheCorner)
+{
+    const std::string path = "/home/driver/.local/share/ZARN/VanticStudio/Tracks/Autodromo Internazionale del "
+                             "Mugello - club circuit (broken copy).kml: Track must have a start or start/finish split.";
+    NotificationPanel* first = post(path.c_str());
+    ASSERT_NE(first, nullptr);
+    const int natural = first->naturalWidth();
+    const int gap = scaleByDpi(main_, 10);
+    const wxRect client(main_->ClientToScreen(main_->GetClientAreaOrigin()), main_->GetClientSize());
+    struct Case {
+        const char* what;
+        int dialogLeft;
+        int dialogWidth;
+    };
+    const Case cases[] = {
+        {"room beside it for the whole width", client.x + client.width - natural - 4 * gap - 200, 200},
+        {"room for half the width", client.x + natural / 2 + 3 * gap, client.width - natural / 2 - 3 * gap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxRect wanted(c.dialogLeft, client.y, c.dialogWidth, client.height);
+        wxDialog dialog(main_, wxID_ANY, "dialog", wanted.GetPosition(), wanted.GetSize());
+        dialog.Show();
+        ASSERT_TRUE(test::waitUntil([&] { return dialog.IsShownOnScreen(); }));
+        // Placed once it is up: showing it centres it on its parent.
+        dialog.SetSize(wanted);
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::drainEvents();
+            return dialog.GetScreenRect() == wanted;
+        }));
+        controller_->layoutPopups();
+        const wxRect shown = first->frame()->GetScreenRect();
+        const wxRect covered = dialog.GetScreenRect();
+        EXPECT_FALSE(shown.Intersects(covered)) << shown.x << "+" << shown.width << " beside " << covered.x;
+        EXPECT_TRUE(client.Contains(shown));
+        EXPECT_EQ(shown.GetBottom() + 1, corner().y - gap);
+        // The whole text in the view, however narrow.
+        const wxHtmlContainerCell* page = first->htmlView()->GetInternalRepresentation();
+        ASSERT_NE(page, nullptr);
+        EXPECT_LE(page->GetWidth(), first->htmlView()->GetClientSize().x);
+        EXPECT_LE(page->GetHeight(), first->htmlView()->GetClientSize().y);
+        dialog.Hide();
+    }
+    // With the dialog gone the pop-up is back at its corner and its width.
+    controller_->layoutPopups();
+    EXPECT_EQ(first->frame()->GetRect().GetRight() + 1, corner().x - gap);
+    EXPECT_EQ(first->GetSize().x, natural);
+}
+
+// Words wider than the room get a line break: after a path's separator
+// when one fits, else where the next character would not.
+TEST(BreakLongHtmlWordsTest, OnlyWordsWiderThanTheRoomAreBroken)
+{
+    // Ten pixels a character; room for eight.
+    const auto measure = [](const String& text) { return int(text.size()) * 10; };
+    struct Case {
+        const char* body;
+        const char* broken;
+    };
+    const Case cases[] = {
+        {"short words stay", "short words stay"},
+        {"/home/driver/tracks", "/home/<br/>driver/<br/>tracks"},
+        {"abcdefghijkl", "abcdefgh<br/>ijkl"},
+        {"a&amp;b&amp;cdefghij", "a&amp;b&amp;cdef<br/>ghij"},
+        {"<b>abcd</b>efghijkl end", "<b>abcd</b>efgh<br/>ijkl end"},
+        {"one<br/>/long/path/name", "one<br/>/long/<br/>path/<br/>name"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toUtf8(breakLongHtmlWords(fromUtf8(c.body), 80, measure)), c.broken) << c.body;
 }
 
 TEST_F(NotificationTest, DismissingTheMiddleClosesTheGapAtTheNextMove)

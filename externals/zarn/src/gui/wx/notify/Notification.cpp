@@ -1,6 +1,10 @@
 #include "zarn/gui/wx/notify/Notification.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <wx/dialog.h>
 
 #include "zarn/base/Exception.h"
 #include "zarn/crypto/Uuid.h"
@@ -191,19 +195,72 @@ void NotificationController::layoutPopups()
         window->ClientToScreen(window->GetClientAreaOrigin() + wxSize(window->GetClientSize()) - wxSize(1, 1));
     const int margin = scaleByDpi(window, 10);
     const int spacing = margin;
-    const int right = corner.x - margin;
-    int bottom = corner.y - margin;
-    for (const auto& notification : notifications_) {
-        NotificationPanel* shown = notification->panel.get();
-        if (shown == nullptr || shown->frame() == nullptr)
-            continue;
-        wxFrame* frame = shown->frame();
+    std::vector<NotificationPanel*> shown;
+    for (const auto& notification : notifications_)
+        if (NotificationPanel* panel = notification->panel.get(); panel != nullptr && panel->frame() != nullptr)
+            shown.push_back(panel);
+    if (shown.empty())
+        return;
+    const wxPoint origin = window->ClientToScreen(window->GetClientAreaOrigin());
+    const wxRect area(wxPoint(origin.x + margin, origin.y + margin), wxPoint(corner.x - margin, corner.y - margin));
+    int natural = 0;
+    int height = 0;
+    for (const NotificationPanel* panel : shown) {
+        natural = std::max(natural, panel->naturalWidth());
+        height += panel->frame()->GetSize().y + spacing;
+    }
+    const PopupColumn column = popupColumn(*window, area, natural, height, spacing);
+    int bottom = area.GetBottom();
+    for (NotificationPanel* panel : shown) {
+        panel->fitWidth(column.width);
+        wxFrame* frame = panel->frame();
         const wxSize size = frame->GetSize();
-        const wxPoint at(right - size.x, bottom - size.y);
+        const wxPoint at(column.right - size.x, bottom - size.y);
         if (frame->GetPosition() != at)
             frame->Move(at);
         bottom = at.y - spacing;
     }
+}
+
+NotificationController::PopupColumn NotificationController::popupColumn(const wxWindow& window, const wxRect& area,
+                                                                        int natural, int height, int spacing)
+{
+    // The main window's shown dialogs across the stack's height: a pop-up over
+    // one would cover its controls.
+    const wxRect band(area.x, area.GetBottom() - height, area.width, height);
+    std::vector<std::pair<int, int>> taken;
+    for (const wxWindow* child : window.GetChildren()) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(child);
+        if (dialog == nullptr || !dialog->IsShown())
+            continue;
+        const wxRect rect = dialog->GetScreenRect();
+        if (rect.Intersects(band))
+            taken.emplace_back(rect.x - spacing, rect.GetRight() + spacing);
+    }
+    std::sort(taken.begin(), taken.end());
+    // The free stretches from left to right.
+    std::vector<std::pair<int, int>> free;
+    int from = area.x;
+    for (const auto& [left, right] : taken) {
+        if (left > from)
+            free.emplace_back(from, std::min(left, area.GetRight() + 1));
+        from = std::max(from, right + 1);
+    }
+    if (from <= area.GetRight())
+        free.emplace_back(from, area.GetRight() + 1);
+    const int wanted = std::min(natural, area.width);
+    // The rightmost stretch that takes the pop-ups whole, else the widest one
+    // when it takes half of them, else the whole width: then a dialog is covered.
+    for (auto stretch = free.rbegin(); stretch != free.rend(); ++stretch)
+        if (stretch->second - stretch->first >= wanted)
+            return {stretch->second - 1, wanted};
+    // Of stretches alike the rightmost, nearest the corner they belong in.
+    const auto widest = std::max_element(free.rbegin(), free.rend(), [](const auto& a, const auto& b) {
+        return a.second - a.first < b.second - b.first;
+    });
+    if (widest != free.rend() && widest->second - widest->first >= wanted / 2)
+        return {widest->second - 1, widest->second - widest->first};
+    return {area.GetRight(), wanted};
 }
 
 NotificationPanel* NotificationController::showPopup(const std::shared_ptr<Notification>& notification)

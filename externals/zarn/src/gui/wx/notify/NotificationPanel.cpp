@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <wx/dcscreen.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
@@ -124,10 +126,11 @@ NotificationPanel::NotificationPanel(wxWindow* parent, NotificationController* c
 
     wxScreenDC screen;
     screen.SetFont(GetFont());
-    const int width =
+    naturalWidth_ =
         screen.GetTextExtent(wxS("1234567890 1234567890 1234567890 1234567890 1234567890 1234567890")).x;
-    SetMinSize(wxSize(width, -1));
-    SetSize(wxSize(width, GetSize().y));
+    fittedWidth_ = naturalWidth_;
+    SetMinSize(wxSize(naturalWidth_, -1));
+    SetSize(wxSize(naturalWidth_, GetSize().y));
     Layout();
     showPage(notification ? notification->text : String());
 
@@ -139,13 +142,37 @@ NotificationPanel::NotificationPanel(wxWindow* parent, NotificationController* c
 
 void NotificationPanel::showPage(const String& text)
 {
-    htmlView_->SetPage(toWx(buildHtml(text)));
+    // The view breaks lines between words only: a word wider than the view
+    // (a path) is broken into pieces that fit, so that it shows whole.
+    const int room = htmlView_->GetClientSize().x - 2 * kHtmlBorder;
+    const String body = room > 0 ? breakLongHtmlWords(text, room, [this](const String& piece) {
+        return htmlView_->GetTextExtent(toWx(piece)).x;
+    })
+                                 : text;
+    htmlView_->SetPage(toWx(buildHtml(body)));
     if (wxHtmlContainerCell* cell = htmlView_->GetInternalRepresentation())
         if (cell->GetHeight() > 0)
             htmlView_->SetMinSize(wxSize(-1, cell->GetHeight()));
     const wxSize best = GetBestSize();
-    SetSize(wxSize(std::max(best.x, GetMinSize().x), best.y));
+    // Fitted to short room it keeps that width.
+    const int width = fittedWidth_ < naturalWidth_ ? fittedWidth_ : std::max(best.x, GetMinSize().x);
+    SetSize(wxSize(width, best.y));
     Layout();
+}
+
+void NotificationPanel::fitWidth(int width)
+{
+    const int fitted = std::clamp(width, 1, naturalWidth_);
+    if (fitted == fittedWidth_)
+        return;
+    fittedWidth_ = fitted;
+    SetMinSize(wxSize(fitted, -1));
+    SetSize(wxSize(fitted, GetSize().y));
+    Layout();
+    if (const std::shared_ptr<Notification> held = notification_.lock())
+        showPage(held->text);
+    if (frame_ != nullptr)
+        frame_->SetSize(GetSize());
 }
 
 void NotificationPanel::refreshText()

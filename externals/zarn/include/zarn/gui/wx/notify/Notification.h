@@ -108,6 +108,12 @@ public:
     const TimerClock& clock() const noexcept { return *clock_; }
 
 private:
+    // Where the pop-ups stack: their right edge, and their width.
+    struct PopupColumn {
+        int right = 0;
+        int width = 0;
+    };
+    static PopupColumn popupColumn(const wxWindow& window, const wxRect& area, int natural, int height, int spacing);
     void bindMainWindow(wxWindow* window, bool bind);
     void onSize(wxSizeEvent& event);
     void onSizing(wxSizeEvent& event);
@@ -139,6 +145,12 @@ public:
     void setAutoHide(int ms);
     // Shows the notification's current text, resized to it.
     void refreshText();
+    // Narrower than its own width where the room is short (no wider than
+    // that): the text wraps to it, and the frame follows.
+    void fitWidth(int width);
+    // The width the pop-up takes with room enough, and the one it has now.
+    int naturalWidth() const noexcept { return naturalWidth_; }
+    int fittedWidth() const noexcept { return fittedWidth_; }
     void close();
     void startFadeIn();
     void startFadeOut();
@@ -184,6 +196,10 @@ private:
     std::vector<Button*> actionButtons_;
     ShadowDecoratorFrame* shadow_ = nullptr;
     NotificationPopupFrame* frame_ = nullptr;
+    // wxHtmlWindow's own margin on each side of the page.
+    static constexpr int kHtmlBorder = 10;
+    int naturalWidth_ = 0;
+    int fittedWidth_ = 0;
     int maxAlpha_ = 255;
     int alpha_ = 255;
     bool animating_ = false;

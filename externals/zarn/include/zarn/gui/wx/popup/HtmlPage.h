@@ -2,6 +2,8 @@
 // zarn::gui::wx::HtmlPage: a body fragment and the colours of the page around
 // it; wrapHtmlPage makes the complete page the HTML views show.
 
+#include <functional>
+
 #include <wx/colour.h>
 
 #include "zarn/base/String.h"
@@ -24,5 +26,11 @@ String wrapHtmlPage(const HtmlPage& page);
 String htmlColourText(const wxColour& colour);
 // Plain text as HTML: markup characters escaped, line breaks as <br/>.
 String escapeHtml(const String& text);
+// The body with a <br/> in every word that is wider than width (a path, a
+// long name), the HTML views breaking lines between words only: after its
+// last '/', '\\', '-' or '_' that fits, else where the next character
+// would not fit. measure gives a text's width in pixels; tags, entities and
+// words that fit stay as they are.
+String breakLongHtmlWords(const String& body, int width, const std::function<int(const String&)>& measure);
 
 } // namespace zarn::gui::wx
