@@ -741,65 +741,153 @@ TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
     EXPECT_EQ(history().position(), position);
 }
 
-// A rename typed in the cell and committed by Enter or by a click on
-// another channel, then Ctrl+Z and Ctrl+Y: after each, the rows on screen
-// are the model's rows, the selection and the editor's name field show the
-// selected channel, and a click on a row selects the channel it shows.
-TEST_F(ChannelListInputProgramTest, EveryViewShowsTheNameAfterARenameItsUndoAndItsRedo)
+// A rename started by a click on the selected name, by Enter or by F2, typed
+// in the cell and ended by Enter or by a click on another channel, then
+// Ctrl+Z and Ctrl+Y: after each, every row shows the document's name (the
+// open editor's text where an editor covers a row), no editor is left over
+// the row, the selection and the editor's name field show the selected
+// channel, and a click on a row selects the channel it shows.
+struct RenameWay {
+    const char* what;
+    // Opens the name editor of the selected row.
+    enum class Start { Click, Enter, F2 } start;
+    // Typed at the end of the name, or over all of it; a name that keeps
+    // the row's place or one that moves it.
+    const char* typed;
+    bool overwrite;
+    const char* renamed;
+    // The channel clicked to end the edit; null: Enter ends it.
+    const char* clickedAfter;
+};
+
+void PrintTo(const RenameWay& way, std::ostream* out)
 {
-    struct Commit {
-        const char* what;
-        // The key or the click that ends the edit.
-        std::function<void()> commit;
-        // The channel selected afterwards: null for the renamed one.
-        const char* selected;
-    };
-    const Commit commits[] = {
-        {"Enter", [] { zarn::test::pressKey(WXK_RETURN); }, nullptr},
-        {"a click on another channel", [this] { zarn::test::clickCell(grid(), rowOf("Coolant Temp"), 0); },
-         "Coolant Temp"},
-    };
-    open();
-    for (const Commit& c : commits) {
-        SCOPED_TRACE(c.what);
-        const auto expectNamed = [&](const char* name, const char* gone, const char* after) {
-            SCOPED_TRACE(after);
-            const char* selected = c.selected != nullptr ? c.selected : name;
-            EXPECT_NE(unified().findByName(zarn::fromUtf8(name)), nullptr);
-            EXPECT_GE(rowOf(name), 0) << "a row has the name";
-            EXPECT_LT(rowOf(gone), 0) << "no row has the other name";
-            EXPECT_EQ(selectedName(), selected);
-            EXPECT_EQ(editedName(), selected);
-            EXPECT_EQ(zarn::toUtf8(tab_->channelEditor()->nameField()->text()), selected) << "the name field";
-            // The rows on screen are the rows a full repaint draws.
-            const wxImage drawn = zarn::test::controlBitmap(*grid().viewport()).ConvertToImage();
-            grid().refreshAll();
-            const wxImage repainted = zarn::test::controlBitmap(*grid().viewport()).ConvertToImage();
-            ASSERT_TRUE(drawn.IsOk() && repainted.IsOk());
-            EXPECT_TRUE(drawn.GetSize() == repainted.GetSize() &&
-                        std::equal(drawn.GetData(), drawn.GetData() + 3 * drawn.GetWidth() * drawn.GetHeight(),
-                                   repainted.GetData()))
-                << "the list on screen";
-        };
-        ASSERT_NE(openNameEditor("Channel 3"), nullptr);
-        zarn::test::typeKeys("Boost");
-        c.commit();
-        expectNamed("Boost", "Channel 3", "the rename");
-        zarn::test::pressKey('z', wxMOD_CONTROL);
-        expectNamed("Channel 3", "Boost", "Ctrl+Z");
-        zarn::test::pressKey('y', wxMOD_CONTROL);
-        expectNamed("Boost", "Channel 3", "Ctrl+Y");
-        EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to 'Boost'");
-        for (const char* clicked : {"Channel 4", "Boost"}) {
-            zarn::test::clickCell(grid(), rowOf(clicked), 0);
-            EXPECT_EQ(selectedName(), clicked) << "a click on the row selects its channel";
-            EXPECT_EQ(editedName(), clicked);
-        }
-        // Back to the start for the next way.
-        zarn::test::pressKey('z', wxMOD_CONTROL);
-        ASSERT_GE(rowOf("Channel 3"), 0);
-    }
+    *out << way.what;
 }
+
+const RenameWay kRenameWays[] = {
+    {"ClickThenEnterKeepingThePlace", RenameWay::Start::Click, "b", false, "Channel 3b", nullptr},
+    {"EnterThenEnterKeepingThePlace", RenameWay::Start::Enter, "b", false, "Channel 3b", nullptr},
+    {"F2ThenEnterKeepingThePlace", RenameWay::Start::F2, "b", false, "Channel 3b", nullptr},
+    {"ClickThenEnterMovingTheRow", RenameWay::Start::Click, "Channel 9", true, "Channel 9", nullptr},
+    {"F2ThenEnterMovingTheRow", RenameWay::Start::F2, "Boost", true, "Boost", nullptr},
+    {"ClickThenClickKeepingThePlace", RenameWay::Start::Click, "b", false, "Channel 3b", "Coolant Temp"},
+    {"ClickThenClickMovingTheRow", RenameWay::Start::Click, "Boost", true, "Boost", "Coolant Temp"},
+};
+
+class ChannelListRenameTest : public ChannelListInputProgramTest,
+                              public ::testing::WithParamInterface<RenameWay> {
+protected:
+    // The text the row shows: the editor's where one is open over it.
+    std::string shownText(int row) const
+    {
+        if (auto* edit = dynamic_cast<gw::TextEdit*>(grid().editor());
+            edit != nullptr && edit->IsShown() && grid().currentRow() == row)
+            return zarn::toUtf8(edit->text());
+        return zarn::toUtf8(grid().cellText(row, 0));
+    }
+    // Every row on the list shows the name of the channel it stands for.
+    void expectRowsShowTheDocument(const char* after)
+    {
+        SCOPED_TRACE(after);
+        channels::ChannelFilterModel& model = *list_->model();
+        ASSERT_EQ(grid().rowAxis().count(), model.rowCount());
+        for (int row = 0; row < grid().rowAxis().count(); ++row) {
+            const zarn::ModelIndex base = grid().model()->mapToBase(grid().model()->index(row, 0, {}));
+            const zarn::GuardedPtr<Channel> channel = model.item(base.row());
+            ASSERT_TRUE(channel) << row;
+            EXPECT_EQ(shownText(row), zarn::toUtf8(channel->name())) << "row " << row;
+        }
+        EXPECT_EQ(grid().editor(), nullptr) << "no editor is left over a row";
+    }
+    void startRename(RenameWay::Start start)
+    {
+        selectRow("Channel 3");
+        ASSERT_FALSE(HasFatalFailure());
+        switch (start) {
+        case RenameWay::Start::Click:
+            zarn::test::clickCell(grid(), rowOf("Channel 3"), 0);
+            break;
+        case RenameWay::Start::Enter:
+            zarn::test::pressKey(WXK_RETURN);
+            break;
+        case RenameWay::Start::F2:
+            zarn::test::pressKey(WXK_F2);
+            break;
+        }
+        auto* edit = dynamic_cast<gw::TextEdit*>(grid().editor());
+        ASSERT_NE(edit, nullptr) << "the name's editor opens";
+        ASSERT_TRUE(zarn::test::waitUntil([edit] { return wxWindow::FindFocus() == edit; }));
+        EXPECT_EQ(zarn::toUtf8(edit->text()), "Channel 3");
+        edit->SetInsertionPointEnd();
+    }
+    // Types the text after the name, or over it.
+    static void typeName(const char* text, bool overwrite)
+    {
+        if (overwrite)
+            zarn::test::pressKey('a', wxMOD_CONTROL);
+        zarn::test::typeKeys(text);
+    }
+};
+
+TEST_P(ChannelListRenameTest, EveryRowShowsTheDocumentsNameAfterTheRenameItsUndoAndItsRedo)
+{
+    const RenameWay& way = GetParam();
+    open();
+    const char* selected = way.clickedAfter != nullptr ? way.clickedAfter : way.renamed;
+    const auto expectNamed = [&](const char* name, const char* gone, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_NE(unified().findByName(zarn::fromUtf8(name)), nullptr);
+        EXPECT_GE(rowOf(name), 0) << "a row has the name";
+        EXPECT_LT(rowOf(gone), 0) << "no row has the other name";
+        expectRowsShowTheDocument("on the list as shown");
+        const char* picked = std::string(name) == "Channel 3" && way.clickedAfter == nullptr ? name : selected;
+        EXPECT_EQ(selectedName(), picked);
+        EXPECT_EQ(editedName(), picked);
+        EXPECT_EQ(zarn::toUtf8(tab_->channelEditor()->nameField()->text()), picked) << "the name field";
+        // Scrolled away and back, the rows still show the document.
+        grid().ensureCellVisible(grid().rowAxis().count() - 1, 0);
+        zarn::test::drainEvents();
+        grid().ensureCellVisible(0, 0);
+        zarn::test::drainEvents();
+        expectRowsShowTheDocument("after scrolling");
+    };
+    startRename(way.start);
+    ASSERT_FALSE(HasFatalFailure());
+    typeName(way.typed, way.overwrite);
+    if (way.clickedAfter != nullptr)
+        zarn::test::clickCell(grid(), rowOf(way.clickedAfter), 0);
+    else
+        zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'");
+    expectNamed(way.renamed, "Channel 3", "the rename");
+    zarn::test::pressKey('z', wxMOD_CONTROL);
+    expectNamed("Channel 3", way.renamed, "Ctrl+Z");
+    // A click on the selected row after the undo edits the name it shows.
+    selectRow("Channel 3");
+    ASSERT_FALSE(HasFatalFailure());
+    zarn::test::clickCell(grid(), rowOf("Channel 3"), 0);
+    auto* edit = dynamic_cast<gw::TextEdit*>(grid().editor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(zarn::toUtf8(edit->text()), "Channel 3") << "the editor opens on the document's name";
+    zarn::test::pressKey(WXK_ESCAPE);
+    EXPECT_EQ(grid().editor(), nullptr) << "Escape ends the edit";
+    zarn::test::pressKey('y', wxMOD_CONTROL);
+    EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'");
+    EXPECT_GE(rowOf(way.renamed), 0);
+    expectRowsShowTheDocument("Ctrl+Y");
+    for (const char* clicked : {"Channel 4", way.renamed}) {
+        zarn::test::clickCell(grid(), rowOf(clicked), 0);
+        EXPECT_EQ(selectedName(), clicked) << "a click on the row selects its channel";
+        EXPECT_EQ(editedName(), clicked);
+    }
+    EXPECT_TRUE(zarn::test::saveControlPng(*grid().viewport(), wxString("ChannelListRename-") + way.what));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChannelListRenameTest, ::testing::ValuesIn(kRenameWays),
+                         [](const ::testing::TestParamInfo<RenameWay>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // An edit made elsewhere commits as the click takes the focus; the click
 // still selects the channel clicked, and the editor follows it.

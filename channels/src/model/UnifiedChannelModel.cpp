@@ -15,6 +15,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Signal.h"
 #include "zarn/command/MacroCommand.h"
+#include "zarn/model/ModelEditorHost.h"
 
 #include <algorithm>
 #include <string_view>
@@ -777,7 +778,7 @@ void UnifiedChannelModel::setNameEditor(NameEditor editor)
 }
 
 wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridModel, const zarn::ModelIndex& index,
-                                            const zarn::Variant&, zarn::ModelEditorHost*)
+                                            const zarn::Variant&, zarn::ModelEditorHost* host)
 {
     const NameEditor& make = nameEditor();
     if (!make)
@@ -795,7 +796,7 @@ wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridM
     // The editor may outlive the row, and the model.
     const zarn::GuardedPtr<UnifiedChannelModel> self(this);
     const zarn::GuardedPtr<UnifiedChannel> target(channel);
-    return make(parent, channel->name(), [self, target](const zarn::String& text) {
+    const auto commit = [self, target](const zarn::String& text) {
         if (!self || !target)
             return;
         self->renameChannel(target, text);
@@ -805,7 +806,13 @@ wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridM
             if (row >= 0)
                 self->notifySelection(zarn::ModelSelection(self->index(row, 0, zarn::ModelIndex::invalid())));
         }
-    });
+    };
+    // The editor is the host's child and goes before it.
+    const auto finish = [host] {
+        if (host != nullptr)
+            host->closeEditor(zarn::CloseEditorAction::Commit);
+    };
+    return make(parent, channel->name(), commit, finish);
 }
 
 zarn::String UnifiedChannelModel::columnHeaderText(int, const zarn::ModelIndex&) const

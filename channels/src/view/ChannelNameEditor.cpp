@@ -14,10 +14,17 @@ namespace channels {
 void installChannelNameEditor()
 {
     UnifiedChannelModel::setNameEditor(
-        [](wxWindow* parent, const zarn::String& name, std::function<void(const zarn::String&)> commit) -> wxWindow* {
+        [](wxWindow* parent, const zarn::String& name, std::function<void(const zarn::String&)> commit,
+           std::function<void()> finish) -> wxWindow* {
             auto* edit = new zarn::gui::wx::TextEdit(parent, name);
             // Only a committed change renames: Escape and an unchanged text do nothing.
             edit->valueChanged.connect([commit = std::move(commit)](const zarn::String& text) { commit(text); });
+            // Enter ends the edit: the row shows the document's name again,
+            // whether or not the new name moved it.
+            edit->enterPressed.connect(edit, [finish = std::move(finish)](const zarn::String&) {
+                if (finish)
+                    finish();
+            });
             return edit;
         });
 }

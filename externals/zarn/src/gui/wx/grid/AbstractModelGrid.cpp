@@ -1047,8 +1047,14 @@ void AbstractModelGrid::onKeyUp(wxKeyEvent& event)
 
 void AbstractModelGrid::startEditing(int focus)
 {
-    if (!selection_.isEmpty())
-        editCell(selection_.first().row(), selection_.first().signedColumn(), focus != 0);
+    if (selection_.isEmpty())
+        return;
+    const ModelIndex& first = selection_.first();
+    // A selected row edits its cell in the column edited last, else its first.
+    int column = first.signedColumn();
+    if (isWholeRow(first))
+        column = currentColumn() >= 0 && currentColumn() < columnAxis().count() ? currentColumn() : 0;
+    editCell(first.row(), column, focus != 0);
 }
 
 bool AbstractModelGrid::deleteKey(wxKeyEvent&)
