@@ -45,6 +45,8 @@
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/menu/AuiToolBar.h"
+#include "zarn/gui/wx/menu/ScrolledMenu.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
@@ -648,6 +650,42 @@ TEST_F(MathsPageProgramTest, TheEditorFillsThePageAndALongMessageShowsWhole)
         faults.push_back("the label runs out of the page");
     EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_EQ(zarn::test::cutControls(page), std::vector<std::string>{});
+}
+
+// The maths page's channel menu in the main frame: opened by a click on its
+// tool, Escape closes it, and a click in the script afterwards inserts
+// nothing; Escape leaves the script as it was.
+TEST_F(ChannelsProgramTest, EscapeClosesTheMathsChannelMenu)
+{
+    open();
+    channels::ChannelEditor& editor = *tab_->channelEditor();
+    const zarn::GuardedPtr<Channel> maths(unified().findByName(zarn::String(kMathsDemo)));
+    ASSERT_TRUE(maths);
+    list_->selectChannels({maths});
+    zarn::test::drainEvents();
+    auto& page = pageOf<channels::ChannelEditorPageMath>(editor);
+    const std::string script = zarn::toUtf8(page.scriptPanel()->getText());
+    const auto tool = std::find_if(page.tools().begin(), page.tools().end(),
+                                   [](const auto& t) { return zarn::toUtf8(t.label) == "Channel"; });
+    ASSERT_NE(tool, page.tools().end());
+    const wxRect rect = page.toolBar()->GetToolRect(tool->id);
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.click(sim, page.toolBar()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2)));
+    wxWeakRef<wxWindow> menu;
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<gw::ScrolledMenu*>(window); found != nullptr && found->IsShown())
+                menu = found;
+        return menu.get() != nullptr;
+    })) << "the tool opens the channel menu";
+    press(WXK_DOWN);
+    press(WXK_ESCAPE);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return !menu || !menu->IsShown(); })) << "Escape closes the menu";
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), script);
+    clickInto(*page.scriptPanel()->editor());
+    EXPECT_EQ(zarn::toUtf8(page.scriptPanel()->getText()), script) << "the click inserts nothing";
+    EXPECT_FALSE(menu && menu->IsShown());
 }
 
 // --- the list as a person uses it, through the X server ---

@@ -26,13 +26,19 @@
 #include "qmr/script/MathScriptPanel.h"
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/code/CodeEditor.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/ImageWidget.h"
 #include "zarn/gui/wx/menu/AuiToolBar.h"
+#include "zarn/gui/wx/menu/ScrolledMenu.h"
+#include "zarn/gui/wx/menu/ScrolledMenuPanel.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
+#include "zarn/testing/PointerWheel.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -49,6 +55,7 @@ using channeltest::FileBuilder;
 using channels::ChannelEditorPageMath;
 using zarn::RCPtr;
 using zarn::String;
+namespace gw = zarn::gui::wx;
 
 // Oil and Water (twoChannels) and the maths channel Sum with the script
 // source, and with input choices for the channels named (empty: none).
@@ -694,6 +701,108 @@ TEST_F(ChannelEditorPageMathTest, TheSplittersKeepTheirStateInTheSettings)
     EXPECT_EQ(zarn::toUtf8(again->editorSplitter()->state()), zarn::toUtf8(editor));
     again->Destroy();
     zarn::setAppUserSettingsSource(nullptr);
+}
+
+// The dark theme's menu colours as the program sets them, for the scope.
+class MenuColours {
+public:
+    explicit MenuColours(bool dark)
+    {
+        if (dark)
+            set(zarn::Rgba{0x25, 0x25, 0x26, 255}, zarn::Rgba{0xf1, 0xf1, 0xf1, 255});
+    }
+    ~MenuColours() { set(zarn::Rgba{0, 0, 0, 0}, zarn::Rgba{0, 0, 0, 0}); }
+    MenuColours(const MenuColours&) = delete;
+    MenuColours& operator=(const MenuColours&) = delete;
+
+private:
+    static void set(const zarn::Rgba& menu, const zarn::Rgba& text)
+    {
+        gw::setSystemColourOverride(gw::SystemColour::Menu, menu);
+        gw::setSystemColourOverride(gw::SystemColour::MenuText, text);
+    }
+};
+
+// The channel menu as a user drives it, in both themes: opened by a click on
+// its tool, scrolled by the wheel and by the arrow keys, every row it shows
+// is drawn (no row left black), Escape closes it, and a click in the script
+// afterwards inserts nothing.
+TEST_F(ChannelEditorPageMathTest, TheChannelMenuScrollsDrawnAndEscapeClosesIt)
+{
+    const zarn::test::UiInputLock lock;
+    bindSum([](FileBuilder& f) {
+        mathsSetup("$1")(f);
+        // More channels than the menu shows at once.
+        for (int i = 1; i <= 40; ++i)
+            f.output(("Channel " + std::to_string(i)).c_str());
+    });
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    const auto channelTool = std::find_if(page_->tools().begin(), page_->tools().end(),
+                                          [](const auto& tool) { return zarn::toUtf8(tool.label) == "Channel"; });
+    ASSERT_NE(channelTool, page_->tools().end());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        // The program's dark menus, which the test theme leaves to GTK.
+        const MenuColours menuColours(dark);
+        const std::string script = editorText();
+        const wxRect toolRect = page_->toolBar()->GetToolRect(channelTool->id);
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.click(sim, page_->toolBar()->ClientToScreen(toolRect.GetPosition() + toolRect.GetSize() / 2)));
+        gw::ScrolledMenu* menu = nullptr;
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<gw::ScrolledMenu*>(window); found != nullptr && found->IsShown())
+                    menu = found;
+            return menu != nullptr && zarn::test::isPaintedOnScreen(*menu->panel());
+        }));
+        const wxWeakRef<wxWindow> alive(menu);
+        gw::ScrolledMenuPanel& panel = *menu->panel();
+        ASSERT_GT(int(panel.items().size()) * panel.itemHeight(), panel.GetClientSize().y) << "the menu scrolls";
+        // Every row shown is drawn: at the row's left, clear of its text,
+        // the menu's colour or the highlight, never black.
+        const auto expectDrawn = [&](const char* after) {
+            SCOPED_TRACE(after);
+            ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(panel); }));
+            const wxImage shown = zarn::test::controlBitmap(panel).ConvertToImage();
+            const wxColour menuColour = gw::systemColour(gw::SystemColour::Menu);
+            const int x = gw::scaleByDpi(&panel, 30) + 4;
+            int black = 0;
+            int plain = 0;
+            for (int y = 0; y < shown.GetHeight(); ++y) {
+                const wxColour at(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+                black += at == *wxBLACK ? 1 : 0;
+                plain += at == menuColour ? 1 : 0;
+            }
+            EXPECT_EQ(black, 0) << "rows left undrawn";
+            EXPECT_GT(plain, shown.GetHeight() / 2) << "the rows show the menu's colour";
+        };
+        expectDrawn("opened");
+        // The wheel, over the menu.
+        ASSERT_TRUE(zarn::test::movePointer(sim, panel.GetScreenRect().GetPosition() + wxPoint(100, 40)));
+        ASSERT_TRUE(zarn::test::turnWheel(-3));
+        EXPECT_GT(panel.firstVisibleRow(), 0) << "the wheel scrolled the menu";
+        expectDrawn("after the wheel");
+        // The arrow keys, past the last row shown.
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::parkingPoint()));
+        const int before = panel.firstVisibleRow();
+        for (int i = 0; i < 30; ++i)
+            zarn::test::pressKey(WXK_DOWN);
+        EXPECT_GT(panel.firstVisibleRow(), before) << "the arrows scrolled the menu";
+        expectDrawn("after the arrows");
+        EXPECT_TRUE(zarn::test::saveControlPng(panel, dark ? "MathChannelMenu-scrolled-dark" : "MathChannelMenu-scrolled-light"));
+        zarn::test::pressKey(WXK_ESCAPE);
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return !alive || !alive->IsShown(); })) << "Escape closes the menu";
+        EXPECT_EQ(editorText(), script) << "Escape inserts nothing";
+        // A click in the script, where the menu was, inserts nothing.
+        gw::CodeEditor& editor = *page_->scriptPanel()->editor();
+        ASSERT_TRUE(arrivals.click(sim, editor.GetScreenRect().GetPosition() + wxPoint(editor.GetSize().x / 2, 20)));
+        zarn::test::drainEvents();
+        EXPECT_EQ(editorText(), script) << "the click inserts nothing";
+        EXPECT_FALSE(alive && alive->IsShown());
+        ASSERT_TRUE(zarn::test::parkPointer());
+    }
 }
 
 TEST_F(ChannelEditorPageMathTest, PicturesInBothThemes)

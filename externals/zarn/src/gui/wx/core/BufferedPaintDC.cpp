@@ -26,6 +26,11 @@ BufferedPaintDC::BufferedPaintDC(wxBitmap& buffer, wxWindow* window)
 
 BufferedPaintDC::~BufferedPaintDC()
 {
+    // The buffer holds the window's pixels from its corner, whatever origin
+    // a scrolled window's drawing was given (DoPrepareDC).
+    SetDeviceOrigin(0, 0);
+    SetLogicalOrigin(0, 0);
+    SetUserScale(1, 1);
     const wxSize size = paintDC_.GetSize();
     paintDC_.Blit(0, 0, size.x, size.y, this, 0, 0, wxCOPY, false);
 }

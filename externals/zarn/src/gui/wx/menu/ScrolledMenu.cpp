@@ -45,6 +45,23 @@ void ScrolledMenu::popup(const wxRect& anchor, int maxRows)
     Layout();
 }
 
+int ScrolledMenu::filterEvent(wxEvent& event)
+{
+    // The menu takes its keys at the character hook: under GTK the hook comes
+    // before the key-down, and the focused window's own hook may hand the key
+    // straight to that window (a grid takes Escape so, an editor its editing
+    // keys), so that no key-down reaches the menu.
+    if (IsShown() && event.GetEventType() == wxEVT_CHAR_HOOK) {
+        auto& key = static_cast<wxKeyEvent&>(event);
+        if (key.GetKeyCode() == WXK_ESCAPE || key.GetKeyCode() == WXK_CANCEL) {
+            dismiss();
+            return 1;
+        }
+        return filterKeyDown(key);
+    }
+    return TransientFrame::filterEvent(event);
+}
+
 int ScrolledMenu::filterMouse(wxMouseEvent& event)
 {
     if (event.GetEventObject() != panel_)

@@ -2,7 +2,8 @@
 // zarn::gui::wx::BufferedPaintDC: paints a window without flicker through a
 // back buffer that the window keeps between paint events. Made on the stack
 // in a paint handler; drawing goes to the buffer, which is copied to the
-// window when the context goes out of scope. The buffer grows with the
+// window when the context goes out of scope (a scrolled window may prepare
+// it with its scroll position first). The buffer grows with the
 // window and never shrinks; it is made again only when the window outgrows
 // it or its content scale changes.
 

@@ -26,6 +26,7 @@ public:
     void popup(const wxRect& anchor, int maxRows);
     ScrolledMenuPanel* panel() const noexcept { return panel_; }
 
+    int filterEvent(wxEvent& event) override;
     int filterMouse(wxMouseEvent& event) override;
     int filterKeyDown(wxKeyEvent& event) override;
     int filterKeyUp(wxKeyEvent& event) override;
