@@ -22,6 +22,7 @@
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
@@ -30,12 +31,16 @@
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -411,6 +416,86 @@ TEST_F(ChannelListPanelTest, TabGoesFromTheListToShowPredefinedAndTheButtons)
             text += (w != nullptr ? zarn::test::describeWindow(*w) : std::string("nothing")) + "; ";
         return text;
     }();
+}
+
+// The selected row reads in both themes, however it is drawn: with the list
+// holding the keyboard, with the keyboard elsewhere, and with the pointer
+// over it. Its text on its background, as drawn on the screen, has a
+// contrast of at least 4.5:1.
+TEST_F(ChannelListPanelTest, TheSelectedRowsTextReadsOnItsBackgroundInBothThemes)
+{
+    open(listPanelDocument);
+    frame_->Destroy();
+    zarn::test::drainEvents();
+    // The row's colours as drawn: the most common one is the background, the
+    // one furthest from it in contrast the text's.
+    const auto drawnContrast = [](const wxImage& shown, const wxRect& row, wxColour& background, wxColour& text) {
+        std::map<unsigned long, int> counts;
+        for (int y = row.GetTop(); y <= row.GetBottom(); ++y)
+            for (int x = row.GetLeft(); x <= row.GetRight(); ++x)
+                ++counts[(unsigned long)shown.GetRed(x, y) << 16 | shown.GetGreen(x, y) << 8 | shown.GetBlue(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        background = wxColour((most->first >> 16) & 0xff, (most->first >> 8) & 0xff, most->first & 0xff);
+        double best = 1;
+        for (const auto& [rgb, count] : counts) {
+            const wxColour colour((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+            if (const double ratio = gw::contrastRatio(colour, background); ratio > best) {
+                best = ratio;
+                text = colour;
+            }
+        }
+        return best;
+    };
+    const auto hex = [](const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "channels", zarn::test::inputAreaFor(wxSize(260, 360)), wxSize(260, 360));
+        panel_ = new ChannelListPanel(frame_, 0);
+        panel_->setSetup(model);
+        panel_->selectChannels(handles({u"Charlie"}));
+        ASSERT_TRUE(zarn::test::activate(*frame_));
+        gw::ModelGridAuto& grid = *panel_->grid();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*grid.viewport()); }));
+        const Names rows = shownRows();
+        const int row = int(std::find(rows.begin(), rows.end(), "Charlie") - rows.begin());
+        ASSERT_LT(row, int(rows.size()));
+        struct State {
+            const char* what;
+            std::function<void()> make;
+        };
+        wxUIActionSimulator sim;
+        const State states[] = {
+            {"the list holds the keyboard", [&] { ASSERT_TRUE(zarn::test::focus(*grid.viewport())); }},
+            {"the keyboard is elsewhere", [&] { ASSERT_TRUE(zarn::test::focus(*panel_->showPredefinedBox())); }},
+            {"the pointer is over it", [&] {
+                 ASSERT_TRUE(zarn::test::focus(*panel_->showPredefinedBox()));
+                 ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(grid, row, 0)));
+             }},
+        };
+        for (const State& state : states) {
+            SCOPED_TRACE(state.what);
+            state.make();
+            ASSERT_FALSE(HasFatalFailure());
+            zarn::test::drainEvents();
+            const wxImage shown = zarn::test::controlBitmap(*grid.viewport()).ConvertToImage();
+            ASSERT_TRUE(shown.IsOk());
+            wxRect rect = grid.cellRect(row, 0).Intersect(wxRect(wxPoint(0, 0), shown.GetSize()));
+            wxColour background;
+            wxColour text;
+            const double contrast = drawnContrast(shown, rect, background, text);
+            EXPECT_GE(contrast, 4.5) << hex(text) << " on " << hex(background);
+            EXPECT_NE(background, gw::systemColour(gw::SystemColour::Window)) << "the row is drawn selected";
+        }
+        EXPECT_TRUE(zarn::test::saveControlPng(*panel_, dark ? "ChannelListPanel-hovered-selection-dark"
+                                                               : "ChannelListPanel-hovered-selection-light"));
+        ASSERT_TRUE(zarn::test::parkPointer());
+        if (!dark) {
+            frame_->Destroy();
+            zarn::test::drainEvents();
+        }
+    }
 }
 
 TEST_F(ChannelListPanelTest, PicturesInBothThemes)

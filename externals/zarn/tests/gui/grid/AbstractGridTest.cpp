@@ -6,6 +6,7 @@
 #include <map>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
@@ -330,8 +332,19 @@ TEST_F(AbstractGridTest, PrefixAndWholeTextSearchIgnoreCase)
     }
 }
 
+// A selection whose text reads on it in every state below, so that the
+// colours are the look's own, unadjusted.
+void useReadableSelection(AbstractGrid& grid)
+{
+    GridLook look = grid.look();
+    look.selectedBackground = SmartColour(wxColour(120, 170, 230));
+    look.selectedText = SmartColour(wxColour(0, 0, 0));
+    grid.setLook(look);
+}
+
 TEST_F(AbstractGridTest, CellColoursFollowRowSelectionFocusAndState)
 {
+    useReadableSelection(*grid_);
     grid_->setBackgroundColour(SmartColour(wxColour(200, 200, 200)));
     grid_->setTextColour(SmartColour(wxColour(10, 10, 10)));
     grid_->setAlternateRowColour(SmartColour(wxColour(180, 190, 200)));
@@ -380,6 +393,65 @@ TEST_F(AbstractGridTest, CellColoursFollowRowSelectionFocusAndState)
     EXPECT_EQ(text, grid_->disabledTextColour().colour());
 }
 
+// A selected or hot cell's text reads on its background (a contrast of at
+// least 4.5:1) in the desktop's light theme and in dark ones, focused or
+// not: a selection that nearly reads keeps its colour, a little darker; a
+// dimmed one takes the window's text.
+TEST_F(AbstractGridTest, SelectedAndHotCellsReadOnTheirBackground)
+{
+    struct Theme {
+        const char* what;
+        wxColour window, text, highlight, highlightText;
+    } themes[] = {
+        {"light", wxColour(255, 255, 255), wxColour(0, 0, 0), wxColour(0x35, 0x84, 0xe4), wxColour(255, 255, 255)},
+        {"dark", wxColour(0x2d, 0x2d, 0x2d), wxColour(0xe8, 0xe8, 0xe8), wxColour(0x35, 0x84, 0xe4),
+         wxColour(255, 255, 255)},
+        {"program dark", wxColour(0x25, 0x25, 0x26), wxColour(0xf1, 0xf1, 0xf1), wxColour(0x35, 0x84, 0xe4),
+         wxColour(255, 255, 255)},
+        {"pale highlight", wxColour(255, 255, 255), wxColour(0x20, 0x20, 0x20), wxColour(0xc0, 0xd8, 0xf0),
+         wxColour(255, 255, 255)},
+    };
+    struct State {
+        const char* what;
+        unsigned state;
+        bool dim;
+    } states[] = {
+        {"selected, focused", kCellSelected, false},
+        {"selected, dimmed", kCellSelected, true},
+        {"selected and hot", kCellSelected | kCellHot, true},
+        {"hot", kCellHot, true},
+    };
+    for (const Theme& theme : themes) {
+        GridLook look = grid_->look();
+        look.background = SmartColour(theme.window);
+        look.text = SmartColour(theme.text);
+        look.selectedBackground = SmartColour(theme.highlight);
+        look.selectedText = SmartColour(theme.highlightText);
+        look.alternateRows = false;
+        grid_->setLook(look);
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(theme.what) + ", " + state.what);
+            grid_->setDimUnfocusedSelection(state.dim);
+            GridCellRenderInfo info;
+            info.row = 0;
+            info.state = state.state;
+            wxColour background;
+            wxColour text;
+            grid_->cellColours(info, background, text);
+            EXPECT_GE(contrastRatio(text, background), 4.5)
+                << text.GetAsString(wxC2S_HTML_SYNTAX) << " on " << background.GetAsString(wxC2S_HTML_SYNTAX);
+            if (state.state == kCellSelected && !state.dim && theme.highlight == wxColour(0x35, 0x84, 0xe4)) {
+                EXPECT_EQ(text, theme.highlightText) << "the selection keeps its text";
+                const auto near = [](int a, int b) { return std::abs(a - b) <= 0.25 * 255; };
+                EXPECT_TRUE(near(background.Red(), theme.highlight.Red()) &&
+                            near(background.Green(), theme.highlight.Green()) &&
+                            near(background.Blue(), theme.highlight.Blue()))
+                    << "a shade of the highlight: " << background.GetAsString(wxC2S_HTML_SYNTAX);
+            }
+        }
+    }
+}
+
 TEST_F(AbstractGridTest, ALookSetWholeActsAsItsPartsSetOneByOne)
 {
     SmartColour theme(wxColour(10, 10, 10));
@@ -389,6 +461,8 @@ TEST_F(AbstractGridTest, ALookSetWholeActsAsItsPartsSetOneByOne)
     look.alternateRow = SmartColour(wxColour(180, 190, 200));
     look.alternateRows = true;
     look.dimUnfocusedSelection = false;
+    look.selectedBackground = SmartColour(wxColour(120, 170, 230));
+    look.selectedText = SmartColour(wxColour(0, 0, 0));
     grid_->setLook(look);
     EXPECT_TRUE(grid_->alternateRows());
     EXPECT_EQ(grid_->backgroundColour().colour(), wxColour(200, 200, 200));
@@ -423,7 +497,7 @@ TEST_F(AbstractGridTest, PaintsLinesAlternateRowsAndASelectedCell)
     grid_->setBackgroundColour(SmartColour(wxColour(255, 255, 255)));
     grid_->setAlternateRowColour(SmartColour(wxColour(220, 230, 240)));
     grid_->setAlternateRows(true);
-    grid_->selectedBackgroundColour();
+    useReadableSelection(*grid_);
     grid_->setDimUnfocusedSelection(false);
     grid_->selected = {{2, 1}};
     show();

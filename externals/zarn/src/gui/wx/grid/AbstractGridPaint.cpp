@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 
 namespace zarn::gui::wx {
@@ -28,6 +29,38 @@ wxColour midpoint(const wxColour& a, const wxColour& b)
 wxColour opaque(const wxColour& c)
 {
     return wxColour(c.Red(), c.Green(), c.Blue(), 255);
+}
+
+// Text that people read easily on its background.
+constexpr double kReadableContrast = 4.5;
+
+// Moves the background towards black under light text (white under dark
+// text), in small steps up to limit, until the text reads on it.
+bool shadeUnder(wxColour& background, const wxColour& text, double limit)
+{
+    const wxColour& away = contrastRatio(text, *wxBLACK) > contrastRatio(text, *wxWHITE) ? *wxBLACK : *wxWHITE;
+    for (int step = 1; step <= 20 && step * 0.05 <= limit + 1e-9; ++step) {
+        const wxColour shaded = blendColour(background, away, step * 0.05);
+        if (contrastRatio(text, shaded) >= kReadableContrast) {
+            background = shaded;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A selected or hot cell's text reads on its background: a background a
+// little darker or lighter keeps the theme's look; where that is not
+// enough (a selection dimmed towards the window colour) the other text
+// colour takes over, and the background gives way only if it must.
+void keepReadable(wxColour& background, wxColour& text, const wxColour& otherText)
+{
+    if (contrastRatio(text, background) >= kReadableContrast || shadeUnder(background, text, 0.25))
+        return;
+    if (contrastRatio(otherText, background) > contrastRatio(text, background))
+        text = otherText;
+    if (contrastRatio(text, background) < kReadableContrast)
+        shadeUnder(background, text, 1.0);
 }
 
 } // namespace
@@ -68,13 +101,18 @@ void AbstractGrid::cellColours(const GridCellRenderInfo& info, wxColour& backgro
             background = midpoint(look_.background.colour(), look_.selectedBackground.colour());
         }
     }
-    if ((info.state & kCellDisabled) != 0)
+    const bool disabledCell = (info.state & kCellDisabled) != 0;
+    if (disabledCell)
         text = selected ? look_.inactiveSelectedText.colour() : look_.disabledText.colour();
-    if ((info.state & kCellHot) != 0)
+    const bool hot = (info.state & kCellHot) != 0;
+    if (hot)
         background = background == base ? midpoint(background, look_.selectedBackground.colour())
                                          : midpoint(background, base);
     background = opaque(background);
     text = opaque(text);
+    if ((selected || hot) && !disabledCell)
+        keepReadable(background, text, opaque(text == opaque(look_.text.colour()) ? look_.selectedText.colour()
+                                                                                    : look_.text.colour()));
 }
 
 int AbstractGrid::columnAlignment(int column) const
