@@ -16,6 +16,7 @@
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 
 namespace channels {
 
@@ -69,6 +70,30 @@ void ChannelSensorTypeSelector::addRadio(ChannelSensorType type)
     firstButton_ = false;
     radio->Hide();
     types_.emplace_back(type, radio);
+    greys_.emplace_back();
+}
+
+zarn::String ChannelSensorTypeSelector::ecuTextRefusal()
+{
+    return zarn::translate(u"ECU Text needs a primary input received over CAN.").str();
+}
+
+void ChannelSensorTypeSelector::showEnabled(wxRadioButton& radio, bool enable, bool looksEnabled)
+{
+    radio.Enable(enable);
+    for (size_t i = 0; i < types_.size(); ++i)
+        if (types_[i].second == &radio)
+            greys_[i].apply(radio, enable && looksEnabled);
+}
+
+void ChannelSensorTypeSelector::refuseEcuText(bool refuse)
+{
+    wxRadioButton* ecuText = button(ChannelSensorType::EcuText);
+    if (ecuText == nullptr)
+        return;
+    refusesEcuText_ = refuse;
+    showEnabled(*ecuText, true, !refuse);
+    ecuText->SetToolTip(refuse ? gw::toWx(ecuTextRefusal()) : wxString());
 }
 
 void ChannelSensorTypeSelector::setHelpIds()
@@ -96,6 +121,15 @@ ChannelSensorType ChannelSensorTypeSelector::selectedType() const
 
 void ChannelSensorTypeSelector::onRadioButton(wxCommandEvent&)
 {
+    if (refusesEcuText_ && selectedType() == ChannelSensorType::EcuText) {
+        // Back to the channel's own type, silently, and the reason shown.
+        if (wxRadioButton* own = button(checked_))
+            own->SetValue(true);
+        else if (wxRadioButton* ecuText = button(ChannelSensorType::EcuText))
+            ecuText->SetValue(false);
+        gw::messageBoxOrQueue(ecuTextRefusal(), this);
+        return;
+    }
     if (!typeSelected.isBlocked())
         typeSelected.emit(selectedType());
 }
@@ -107,20 +141,23 @@ void ChannelSensorTypeSelector::setCapabilities(const ChannelEditorCapabilities&
     // The type shown only for the channel before goes again.
     if (wxRadioButton* before = button(held_); before && held_ != type) {
         changed |= before->Show(isTypeSupported(held_));
-        before->Enable();
+        showEnabled(*before, true, true);
     }
     held_ = ChannelSensorType::None;
+    checked_ = type;
     wxRadioButton* radio = button(type);
     if (radio && !setup_.expired() && !isTypeSupported(type)) {
         held_ = type;
         changed |= radio->Show();
-        radio->Disable();
+        showEnabled(*radio, false, false);
     }
     // SetValue raises no radio-button event, so checking is silent.
     if (radio && !radio->GetValue())
         radio->SetValue(true);
-    if (wxRadioButton* ecuText = button(ChannelSensorType::EcuText); ecuText && held_ != ChannelSensorType::EcuText)
-        ecuText->Enable(capabilities.has(ChannelEditorCapabilities::CanSourceInput));
+    if (held_ == ChannelSensorType::EcuText)
+        refusesEcuText_ = false;
+    else
+        refuseEcuText(!capabilities.has(ChannelEditorCapabilities::CanSourceInput));
     // The editor lays out what holds the selector once the record is in.
     if (changed)
         Layout();
@@ -133,7 +170,7 @@ void ChannelSensorTypeSelector::setSetup(const std::shared_ptr<Setup>& setup)
         return;
     // A new setup says afresh what is offered; the next channel says what it holds.
     if (wxRadioButton* held = button(held_))
-        held->Enable();
+        showEnabled(*held, true, true);
     held_ = ChannelSensorType::None;
     bool changed = false;
     for (const auto& [type, radio] : types_) {

@@ -29,6 +29,7 @@
 #include <qmr/units/UnitSelector.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/menu.h>
@@ -37,6 +38,7 @@
 
 #include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -323,13 +325,87 @@ TEST_F(ChannelEditorTest, PickingAnotherTypeConvertsTheChannelInOneStepThatUndoe
     EXPECT_EQ(history.position(), before);
 }
 
+// "ECU Text" needs a CAN input. Without one its button looks disabled in
+// both themes (its label drawn grey, as far from its background as disabled
+// text is), says why on the pointer (its tip) and on a click (a message),
+// and the click changes nothing; with one it is drawn and taken like the
+// other types. The user's clicks go through the X server.
 TEST_F(ChannelEditorTest, EcuTextNeedsACanInput)
 {
-    select({u"Oil"});
-    ASSERT_NE(editor_->typeSelector()->button(T::EcuText), nullptr);
-    EXPECT_FALSE(editor_->typeSelector()->button(T::EcuText)->IsEnabled());
-    select({u"Gear"});
-    EXPECT_TRUE(editor_->typeSelector()->button(T::EcuText)->IsEnabled());
+    const zarn::test::UiInputLock lock;
+    const std::string reason = "ECU Text needs a primary input received over CAN.";
+    // The label's colour as drawn: of the pixels in the label's first
+    // letters, the one furthest in contrast from the button's background.
+    const auto labelContrast = [](wxWindow& radio) {
+        const wxImage shown = zarn::test::controlBitmap(radio).ConvertToImage();
+        const wxColour background(shown.GetRed(shown.GetWidth() - 2, 1), shown.GetGreen(shown.GetWidth() - 2, 1),
+                                  shown.GetBlue(shown.GetWidth() - 2, 1));
+        double best = 1;
+        // Past the round box, over the first letters of the label.
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = shown.GetHeight() + 4; x < std::min(shown.GetWidth(), shown.GetHeight() + 40); ++x)
+                best = std::max(best, zarn::gui::wx::contrastRatio(
+                                          wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)),
+                                          background));
+        return best;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        frame_->Destroy();
+        zarn::test::drainEvents();
+        // Tall enough to show every type without scrolling.
+        frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(760, 700));
+        frame_->SetPosition(zarn::test::inputAreaFor(frame_->GetSize()));
+        editor_ = new ChannelEditor(frame_, 0);
+        editor_->setChannelModel(list_);
+        editor_->setSetup(model);
+        ASSERT_TRUE(zarn::test::activate(*frame_));
+        select({u"Oil"});
+        zarn::test::drainEvents();
+        wxRadioButton* ecu = editor_->typeSelector()->button(T::EcuText);
+        wxRadioButton* linear = editor_->typeSelector()->button(T::Linear);
+        ASSERT_NE(ecu, nullptr);
+        ASSERT_TRUE(linear->GetValue());
+        ASSERT_TRUE(editor_->typeColumn()->GetScreenRect().Contains(ecu->GetScreenRect())) << "in view";
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*ecu); }));
+        zarn::test::drainEvents();
+        const double disabled = labelContrast(*ecu);
+        const double enabled = labelContrast(*linear);
+        EXPECT_EQ(ecu->GetForegroundColour(), zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::GreyText));
+        EXPECT_LT(disabled, 0.75 * enabled) << "the label is drawn grey: " << disabled << " against " << enabled;
+        EXPECT_EQ(ecu->GetToolTipText().utf8_string(), reason) << "the pointer learns why";
+        EXPECT_TRUE(zarn::test::saveControlPng(*editor_->typeSelector(),
+                                               dark ? "EcuTextWithoutCan-dark" : "EcuTextWithoutCan-light"));
+
+        // A click says why and changes nothing.
+        const int before = history.position();
+        ++zarn::gui::wx::messageBoxSuppressCount();
+        zarn::gui::wx::msgbox::clearAutomationLastError();
+        zarn::test::clickWindow(*ecu);
+        --zarn::gui::wx::messageBoxSuppressCount();
+        EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()), reason);
+        EXPECT_TRUE(linear->GetValue()) << "the channel's own type stays checked";
+        EXPECT_FALSE(ecu->GetValue());
+        EXPECT_EQ(history.position(), before) << "nothing is converted";
+
+        // With a CAN input it is a type like the others.
+        select({u"Gear"});
+        zarn::test::drainEvents();
+        ecu->Refresh();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*ecu); }));
+        zarn::test::drainEvents();
+        EXPECT_NE(ecu->GetForegroundColour(), zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::GreyText));
+        EXPECT_GT(labelContrast(*ecu), 0.9 * labelContrast(*linear));
+        EXPECT_TRUE(ecu->GetToolTipText().empty());
+    }
+    // And a click on it converts the channel.
+    zarn::gui::wx::msgbox::clearAutomationLastError();
+    const int before = history.position();
+    zarn::test::clickWindow(*editor_->typeSelector()->button(T::EcuText));
+    EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()), "");
+    EXPECT_EQ(history.position(), before + 1) << "the click converts the channel";
+    EXPECT_EQ(editor_->typeSelector()->selectedType(), T::EcuText);
 }
 
 TEST_F(ChannelEditorTest, ASharedConversionIsEditedOnlyWhileEditSharedIsPressed)
