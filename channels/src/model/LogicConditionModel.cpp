@@ -16,6 +16,7 @@
 #include <opalite5/Identifiers.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/model/ModelEditorHost.h"
 
 #include <optional>
 #include <vector>
@@ -73,6 +74,11 @@ LogicConditionTraits::Column codeColumn(int id, const char16_t* header, uint16_t
         request.committed = [condition, offered, write](int index) {
             if (index >= 0 && static_cast<size_t>(index) < offered.size())
                 write(condition, offered[static_cast<size_t>(index)]);
+        };
+        // The editor is the host's child and goes before it.
+        request.finish = [host = params.host] {
+            if (host != nullptr)
+                host->closeEditor(zarn::CloseEditorAction::Commit);
         };
         return make(request);
     };

@@ -6,8 +6,99 @@
 
 #include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/text/TextMatch.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace channels {
+
+namespace {
+
+// A choice cell's editor. A choice from the list, or stepped to with the
+// arrows or the wheel, is written at once. Typed text is written when Enter
+// ends the edit or the cell is left, as the entry it names (its own text,
+// case ignored, else the closest): the entry a half-typed text matches on
+// the way (">" of ">=") is not.
+class ChoiceCellBox final : public zarn::gui::wx::ComboBox {
+public:
+    explicit ChoiceCellBox(const ChoiceEditorRequest& request)
+        : ComboBox(request.parent, zarn::String(), request.choices, request.style)
+    {
+        // Shown before anyone listens: opening the editor writes nothing.
+        setSelection(request.current);
+        written_ = request.current;
+        write_ = request.committed;
+        // Bound after the box's own handler, so called before it.
+        Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            typed_ = true;
+            event.Skip();
+        });
+        Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+            typed_ = false;
+            event.Skip();
+        });
+    }
+
+    bool TransferDataFromWindow() override
+    {
+        pickTyped();
+        return ComboBox::TransferDataFromWindow();
+    }
+
+    void pickTyped()
+    {
+        const int index = typedIndex();
+        typed_ = false;
+        if (index < 0)
+            return;
+        const zarn::GuardedPtr<ComboBox> alive(this);
+        setSelection(index);
+        if (alive)
+            write(index);
+    }
+
+protected:
+    void onSelectionChanged(int index) override
+    {
+        const zarn::GuardedPtr<ComboBox> alive(this);
+        ComboBox::onSelectionChanged(index);
+        if (alive && !typed_)
+            write(index);
+    }
+
+private:
+    int typedIndex() const
+    {
+        const zarn::String typed = text();
+        if (typed.empty())
+            return -1;
+        std::vector<zarn::String> items;
+        for (int i = 0; i < count(); ++i)
+            items.push_back(itemText(i));
+        if (const auto exact = std::find(items.begin(), items.end(), typed); exact != items.end())
+            return int(exact - items.begin());
+        const zarn::String lower = zarn::toLower(typed);
+        const auto caseless = std::find_if(items.begin(), items.end(),
+                                           [&lower](const zarn::String& item) { return zarn::toLower(item) == lower; });
+        return caseless != items.end() ? int(caseless - items.begin()) : zarn::closestItem(typed, items);
+    }
+
+    void write(int index)
+    {
+        if (index < 0 || index == written_ || !write_)
+            return;
+        written_ = index;
+        write_(index);
+    }
+
+    std::function<void(int)> write_;
+    int written_ = -1;
+    bool typed_ = false;
+};
+
+} // namespace
 
 void installChannelColumnEditors()
 {
@@ -23,14 +114,13 @@ void installChannelColumnEditors()
         return picker;
     });
     setChoiceCellEditor([](const ChoiceEditorRequest& request) -> wxWindow* {
-        auto* combo = new zarn::gui::wx::ComboBox(request.parent, zarn::String(), request.choices, request.style);
-        // Shown before anyone listens: opening the editor writes nothing.
-        combo->setSelection(request.current);
-        if (request.committed)
-            combo->indexChanged().connect([committed = request.committed](int index) {
-                if (index >= 0)
-                    committed(index);
-            });
+        auto* combo = new ChoiceCellBox(request);
+        combo->activated().connect(combo, [combo, finish = request.finish] {
+            const zarn::GuardedPtr<zarn::gui::wx::ComboBox> alive(combo);
+            combo->pickTyped();
+            if (alive && finish)
+                finish();
+        });
         return combo;
     });
 }

@@ -26,6 +26,7 @@
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/combo/ListViewComboPopup.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
@@ -34,7 +35,9 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -455,6 +458,56 @@ TEST_F(LogicEditorPageChannelTest, TheGridsChoiceCellsWriteOneStepEach)
     EXPECT_EQ(history.position(), before + 1);
     undoTo(shownAt_);
     EXPECT_EQ(page_->conditionModel().text(ModelIndex(1, 1), zarn::kDisplayRole), String(u"<"));
+}
+
+// A condition typed on a selected Condition cell, as a user types it: the
+// text replaces the cell's value when Enter ends the edit, one step, and the
+// editor closes; its list shows all six comparisons at once.
+TEST_F(LogicEditorPageChannelTest, ATypedConditionAndEnterReplaceTheCellsValue)
+{
+    const zarn::test::UiInputLock lock;
+    openPage("vx24");
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    struct Case {
+        const char* typed;
+        const char16_t* stored;
+    };
+    const Case cases[] = {{">", u">"}, {"=", u"="}, {">=", u">="}, {"<>", u"<>"}, {"<=", u"<="}, {"<", u"<"}};
+    const int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // A click selects the cell (another cell selected before); the
+        // typing opens its editor.
+        zarn::test::clickCell(grid(), row + 2, 2);
+        zarn::test::clickCell(grid(), row, 1);
+        ASSERT_EQ(grid().editor(), nullptr) << "a first click only selects";
+        const int before = history.position();
+        const String was = page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole);
+        zarn::test::typeKeys(c.typed);
+        ASSERT_NE(grid().editor(), nullptr) << "typing opens the cell's editor";
+        zarn::test::pressKey(WXK_RETURN);
+        EXPECT_EQ(page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole), c.stored);
+        EXPECT_EQ(history.position(), before + (was == c.stored ? 0 : 1)) << "one step";
+        if (was != c.stored) {
+            EXPECT_EQ(lastStep(), "Set alarm comparison operator");
+        }
+        EXPECT_EQ(grid().editor(), nullptr) << "Enter ends the edit";
+    }
+
+    // The list of the cell's editor shows every comparison without scrolling.
+    zarn::test::clickCell(grid(), row, 1);
+    zarn::test::clickCell(grid(), row, 1);
+    auto* combo = dynamic_cast<zarn::gui::wx::ComboBox*>(grid().editor());
+    ASSERT_NE(combo, nullptr) << "a click on the selected cell opens its editor";
+    combo->ShowPopup();
+    zarn::gui::wx::ListViewComboPopup& list = combo->popupList();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return list.IsShownOnScreen() && list.GetCountPerPage() > 0; }));
+    EXPECT_EQ(list.GetCount(), 6u);
+    EXPECT_GE(list.GetCountPerPage(), 6) << "all six show at once";
+    EXPECT_EQ(list.GetTopItem(), 0);
+    EXPECT_TRUE(zarn::test::saveControlPng(list, "LogicConditionChoices"));
+    combo->HidePopup();
+    zarn::test::pressKey(WXK_ESCAPE);
 }
 
 TEST_F(LogicEditorPageChannelTest, PicturesInBothThemes)

@@ -95,6 +95,8 @@ struct ChoiceEditorRequest {
     long style = 0;
     // Called with the index of each entry the user picks.
     std::function<void(int)> committed;
+    // Ends the edit (closes the cell's editor); Enter in the editor calls it.
+    std::function<void()> finish;
 };
 using ChoiceCellEditor = std::function<wxWindow*(const ChoiceEditorRequest&)>;
 void setChoiceCellEditor(ChoiceCellEditor editor);

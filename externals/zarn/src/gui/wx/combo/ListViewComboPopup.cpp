@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__WXGTK__)
+#include <gtk/gtk.h>
+#endif
+
 namespace zarn::gui::wx {
 
 ListViewComboPopup::ListViewComboPopup() = default;
@@ -43,8 +47,31 @@ wxString ListViewComboPopup::GetStringValue() const
 
 wxSize ListViewComboPopup::GetAdjustedSize(int minWidth, int, int maxHeight)
 {
+    // The items may have changed since the size was last asked for.
+    InvalidateBestSize();
     const wxSize best = GetBestSize();
     return wxSize(std::max(minWidth, best.x), std::min(best.y, maxHeight));
+}
+
+wxSize ListViewComboPopup::DoGetBestSize() const
+{
+    wxSize best = wxListBox::DoGetBestSize();
+#if defined(__WXGTK__)
+    // The theme's rows are taller than wxWidgets reckons from the font, which
+    // would cut the last items off: the list's own height for all its rows.
+    // GTK measures rows of a realized list only (not shown for that).
+    GtkWidget* scrolled = m_widget;
+    if (GetCount() > 0 && scrolled != nullptr && GTK_IS_SCROLLED_WINDOW(scrolled) && m_treeview != nullptr) {
+        gtk_widget_realize(GTK_WIDGET(m_treeview));
+        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+        int minimum = 0;
+        int natural = 0;
+        gtk_widget_get_preferred_width(scrolled, &minimum, &natural);
+        gtk_widget_get_preferred_height(scrolled, &minimum, &natural);
+        best.y = std::max(best.y, natural);
+    }
+#endif
+    return best;
 }
 
 void ListViewComboPopup::setValue(int item)

@@ -4,6 +4,8 @@
 // caller holds UiInputLock.
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <wx/uiaction.h>
 
@@ -49,15 +51,30 @@ inline void clickWindow(wxWindow& window)
     drainEvents();
 }
 
-// Each character as its own key press (capitals with Shift); returns once
-// the last release has been handled.
+// The key and whether Shift goes with it that type the character on the US
+// layout of the test display: capitals, and the symbols over digits and
+// punctuation ("_", ">", "<", ...), need Shift, which the simulator does not
+// add by itself.
+inline std::pair<int, bool> usLayoutKey(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return {c - 'A' + 'a', true};
+    constexpr std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
+    constexpr std::string_view plain = "`1234567890-=[]\\;',./";
+    if (const size_t at = shifted.find(c); at != std::string_view::npos)
+        return {plain[at], true};
+    return {c, false};
+}
+
+// Each character as its own key press (with Shift where the layout needs
+// it); returns once the last release has been handled.
 inline void typeKeys(const std::string& text)
 {
     wxUIActionSimulator sim;
     InputArrivals arrivals;
     for (const char c : text) {
-        const bool upper = c >= 'A' && c <= 'Z';
-        ASSERT_TRUE(arrivals.type(sim, upper ? c - 'A' + 'a' : c, upper ? wxMOD_SHIFT : wxMOD_NONE)) << c;
+        const auto [key, shift] = usLayoutKey(c);
+        ASSERT_TRUE(arrivals.type(sim, key, shift ? wxMOD_SHIFT : wxMOD_NONE)) << c;
     }
     drainEvents();
 }

@@ -39,6 +39,10 @@ public:
     // An item was chosen with the mouse or Enter.
     const Signal0& chosen() const noexcept { return chosen_; }
 
+protected:
+    // Tall enough for every item as the theme draws them.
+    wxSize DoGetBestSize() const override;
+
 private:
     void onMotion(wxMouseEvent& event);
     void onLeftDown(wxMouseEvent& event);
