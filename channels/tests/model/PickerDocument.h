@@ -19,4 +19,11 @@ inline void pickerDocument(FileBuilder& f)
     f.append(f.setupItem, TID_BIT_STRING, "t");
 }
 
+// Channels whose names begin alike, as a display's speeds do.
+inline void speedDocument(FileBuilder& f)
+{
+    for (const char* name : {"Oil", "Speed 1 Raw", "Speed 2 Raw", "Speed 3 Raw", "Speed 4 Raw", "GPS_Speed_2"})
+        f.output(name);
+}
+
 } // namespace channeltest

@@ -17,6 +17,7 @@
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/NamesModel.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -237,6 +238,31 @@ TEST_F(ChannelSelectionDialogTest, AddWithTheSetupGoneCancelsInsteadOfFailing)
     EXPECT_EQ(rejected_, 1);
     EXPECT_FALSE(dialog->added());
     EXPECT_EQ(dialog->hidingProxy().rowCount(), 0);
+}
+
+// Typing a name's first letters in the list, key by key through the X
+// server, selects the first channel that begins with them: more letters of
+// the same name stay on it.
+TEST_F(ChannelSelectionDialogTest, TypedLettersFindTheFirstChannelBeginningWithThem)
+{
+    open(channeltest::speedDocument);
+    const std::pair<const char*, const char*> cases[] = {
+        {"SPEED", "Speed 1 Raw"}, {"speed 3", "Speed 3 Raw"}, {"gps", "GPS_Speed_2"}, {"Sp", "Speed 1 Raw"},
+        {"o", "Oil"},
+    };
+    for (const auto& [typed, found] : cases) {
+        SCOPED_TRACE(typed);
+        // A dialog of its own: the typing starts afresh.
+        auto dialog = makeDialog(channels::ChannelSelectionDialog::kShowNone);
+        ASSERT_TRUE(zarn::test::activate(*dialog));
+        ASSERT_TRUE(zarn::test::focus(*dialog->grid()->viewport()));
+        zarn::test::typeKeys(typed);
+        const zarn::GuardedPtr<Channel> picked = dialog->getChannel();
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(zarn::toUtf8(picked->name()), found);
+        dialog->Hide();
+        zarn::test::drainEvents();
+    }
 }
 
 TEST_F(ChannelSelectionDialogTest, PicturesInBothThemes)

@@ -315,7 +315,9 @@ TEST_F(GridKbdFindTest, TypingWithinTheTimeoutFindsThePrefixAndLaterStartsOver)
     EXPECT_TRUE(key('A', 1000));
     EXPECT_EQ(row(), 1);
     EXPECT_TRUE(key('B', 1500));
-    EXPECT_EQ(row(), 3) << "ab after row 1: abx";
+    EXPECT_EQ(row(), 1) << "ab: Abe, found by a, still matches";
+    EXPECT_TRUE(key('X', 1900));
+    EXPECT_EQ(row(), 3) << "abx";
     EXPECT_TRUE(key('B', 3600));
     EXPECT_EQ(row(), 5) << "b alone after the timeout";
     EXPECT_FALSE(finder_.handleKey(WXK_DOWN, 3700)) << "navigation keys go on to the grid";

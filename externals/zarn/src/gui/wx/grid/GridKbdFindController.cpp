@@ -54,10 +54,15 @@ bool GridKbdFindController::search()
         return false;
     const ModelSelection& selection = g->selection();
     const int current = selection.isEmpty() ? -1 : selection.first().row();
-    const int start = current < 0 ? 0 : current + 1;
+    const int next = current < 0 ? 0 : current + 1;
     const String& text = typing_.text();
-    if (typing_.isRepeat() && g->selectRowByPrefix(text.substr(0, 1), column_, start))
+    // A letter typed twice steps through the rows that begin with it.
+    if (typing_.isRepeat() && g->selectRowByPrefix(text.substr(0, 1), column_, next))
         return true;
+    // A longer text goes on from the row its first letters found, which may
+    // still match: typing more of a name never passes over the first row
+    // that has it.
+    const int start = text.size() > 1 && current >= 0 ? current : next;
     if (g->selectRowByPrefix(text, column_, start))
         return true;
     return start > 0 && g->selectRowByPrefix(text, column_, 0);
