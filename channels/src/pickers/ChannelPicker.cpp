@@ -97,6 +97,11 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
     text_->textEdited.connect(this, &ChannelPicker::onTextEdited);
     text_->focusGained.connect(this, &ChannelPicker::onFocusGained);
     text_->focusLost.connect(this, &ChannelPicker::onFocusLost);
+    // Escape takes the typing back: the pick shows again.
+    text_->escapePressed.connect(this, [this] {
+        typing_ = false;
+        refreshText();
+    });
     for (wxWindow* window : {static_cast<wxWindow*>(text_), static_cast<wxWindow*>(choose_),
                              static_cast<wxWindow*>(properties_)}) {
         if (!window)
@@ -157,6 +162,8 @@ void ChannelPicker::setChannel(const zarn::GuardedPtr<Channel>& channel)
         return;
     }
     channel_ = pick;
+    // Another pick is shown, whatever was being typed.
+    typing_ = false;
     refreshText();
     updateEnabled();
     channelChanged.emit(channel_);
@@ -300,6 +307,9 @@ void ChannelPicker::DoSetToolTip(wxToolTip* tip)
 
 void ChannelPicker::refreshText()
 {
+    // What the user is typing stays until it is taken or the box is left.
+    if (typing_ && text_->HasFocus())
+        return;
     showText(!text_->HasFocus());
 }
 
@@ -317,6 +327,7 @@ bool ChannelPicker::showText(bool label)
 
 void ChannelPicker::onTextEdited(const zarn::String& text)
 {
+    typing_ = true;
     const long caret = text_->GetInsertionPoint();
     completion_->updateSuggestions(text, GetScreenRect());
     text_->SetFocus();
@@ -325,6 +336,8 @@ void ChannelPicker::onTextEdited(const zarn::String& text)
 
 void ChannelPicker::onFocusGained()
 {
+    if (typing_)
+        return;
     const long caret = text_->GetInsertionPoint();
     if (showText(false) && caret >= 0)
         text_->SetInsertionPoint(std::min(caret, text_->GetLastPosition()));
@@ -332,6 +345,7 @@ void ChannelPicker::onFocusGained()
 
 void ChannelPicker::onFocusLost()
 {
+    typing_ = false;
     showText(true);
 }
 
@@ -342,6 +356,8 @@ void ChannelPicker::onSuggestionChosen(const zarn::ModelIndex& index)
     const zarn::ModelIndex base = index.isValid() ? hideProxy_.mapToBase(index) : zarn::ModelIndex::invalid();
     const zarn::GuardedPtr<Channel> chosen = base.isValid() ? pickerModel_.channelAt(base.row()) : zarn::GuardedPtr<Channel>();
     const zarn::GuardedPtr<ChannelPicker> self(this);
+    // The choice is shown, also when it is the pick already.
+    typing_ = false;
     setChannel(chosen);
     if (self && chosen.get())
         text_->SelectAll();

@@ -171,6 +171,19 @@ protected:
         editor_->onEditSharedToggled(true);
     }
     std::string nameText() const { return editor_->nameField()->GetValue().utf8_string(); }
+    // The editor again, in a frame of the size in the input area, active;
+    // the caller holds UiInputLock.
+    void openForInput(const wxSize& size)
+    {
+        frame_->Destroy();
+        zarn::test::drainEvents();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, size);
+        frame_->SetPosition(zarn::test::inputAreaFor(frame_->GetSize()));
+        editor_ = new ChannelEditor(frame_, 0);
+        editor_->setChannelModel(list_);
+        editor_->setSetup(model);
+        ASSERT_TRUE(zarn::test::activate(*frame_));
+    }
     RecordingPage* shownPage() const { return dynamic_cast<RecordingPage*>(editor_->currentPage()); }
 
     wxFrame* frame_ = nullptr;
@@ -352,15 +365,9 @@ TEST_F(ChannelEditorTest, EcuTextNeedsACanInput)
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const zarn::test::ScopedTheme theme(dark);
-        frame_->Destroy();
-        zarn::test::drainEvents();
         // Tall enough to show every type without scrolling.
-        frame_ = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(760, 700));
-        frame_->SetPosition(zarn::test::inputAreaFor(frame_->GetSize()));
-        editor_ = new ChannelEditor(frame_, 0);
-        editor_->setChannelModel(list_);
-        editor_->setSetup(model);
-        ASSERT_TRUE(zarn::test::activate(*frame_));
+        openForInput(wxSize(760, 700));
+        ASSERT_FALSE(HasFatalFailure());
         select({u"Oil"});
         zarn::test::drainEvents();
         wxRadioButton* ecu = editor_->typeSelector()->button(T::EcuText);
@@ -406,6 +413,33 @@ TEST_F(ChannelEditorTest, EcuTextNeedsACanInput)
     EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::msgbox::automationLastError()), "");
     EXPECT_EQ(history.position(), before + 1) << "the click converts the channel";
     EXPECT_EQ(editor_->typeSelector()->selectedType(), T::EcuText);
+}
+
+// A channel name typed into the primary input while the document changes
+// elsewhere (the editor shows every change again): the typing is kept, and
+// Enter picks the channel typed.
+TEST_F(ChannelEditorTest, ANameTypedInThePrimaryInputOutlivesADocumentChange)
+{
+    const zarn::test::UiInputLock lock;
+    openForInput(wxSize(760, 560));
+    ASSERT_FALSE(HasFatalFailure());
+    select({u"Scaled"});
+    zarn::test::drainEvents();
+    channels::ChannelPicker& input = *editor_->primaryInput();
+    zarn::test::clickWindow(*input.textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == input.textEdit(); }));
+    zarn::test::pressKey('a', wxMOD_CONTROL);
+    zarn::test::typeKeys("Twi");
+    ASSERT_EQ(input.textEdit()->GetValue().utf8_string(), "Twi");
+    // Another channel renamed meanwhile: the editor refreshes.
+    channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Bare")), String(u"Bare2"));
+    zarn::test::drainEvents();
+    EXPECT_EQ(input.textEdit()->GetValue().utf8_string(), "Twi") << "the typing is kept";
+    zarn::test::typeKeys("n2");
+    EXPECT_EQ(input.textEdit()->GetValue().utf8_string(), "Twin2");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(input.getChannel());
+    EXPECT_EQ(zarn::toUtf8(input.getChannel()->name()), "Twin2");
 }
 
 TEST_F(ChannelEditorTest, ASharedConversionIsEditedOnlyWhileEditSharedIsPressed)

@@ -16,13 +16,18 @@
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
 #include "zarn/gui/wx/popup/TransientWindow.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/FakeTimerClock.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
 
+#include <wx/uiaction.h>
 #include <wx/bitmap.h>
 #include <wx/dataobj.h>
 #include <wx/settings.h>
@@ -341,6 +346,79 @@ TEST_F(ChannelPickerTest, ANameListDroppedPicksTheFirstNamedChannel)
     EXPECT_EQ(drop(new wxTextDataObject(wxS("  Boost\r\nOil"))), wxDragCopy);
     EXPECT_EQ(picker->getChannel().get(), &unified(u"Boost"));
     EXPECT_EQ(reports, (std::vector<Channel*>{&unified(u"Oil"), &unified(u"Boost")}));
+}
+
+// A name typed at once into a picker that has not shown its suggestions yet
+// (the first use after a start), all keys on their way before the first is
+// handled, as a quick typist's are: the box holds the whole name and Enter
+// picks that channel. Each round is a new picker, its list made afresh.
+TEST_F(ChannelPickerTest, ANameTypedAtOnceOnTheFirstUseIsPickedWhole)
+{
+    open(channeltest::speedDocument);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    const std::string name = "GPS_Speed_2";
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        reports.clear();
+        channels::ChannelPicker* picker = makePicker();
+        picker->SetSize(wxRect(wxPoint(4, 4), wxSize(360, picker->GetBestSize().y)));
+        zarn::test::drainEvents();
+        zarn::test::clickWindow(*picker->textEdit());
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        int releases = 0;
+        for (const char c : name) {
+            const auto [key, shift] = zarn::test::usLayoutKey(c);
+            sim.Char(key, shift ? wxMOD_SHIFT : wxMOD_NONE);
+            releases += shift ? 2 : 1;
+        }
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return arrivals.keyUps() >= releases; }));
+        zarn::test::drainEvents();
+        EXPECT_EQ(shown(*picker), name) << "every key reached the box";
+        zarn::test::pressKey(WXK_RETURN);
+        ASSERT_TRUE(picker->getChannel());
+        EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), name);
+        EXPECT_EQ(reports.size(), 1u);
+        picker->Destroy();
+        zarn::test::drainEvents();
+    }
+}
+
+// A name typed while the picker's tip comes up (the pointer rests on the box
+// the user clicked into): the tip takes nothing of what was typed, and
+// Enter picks the whole name.
+TEST_F(ChannelPickerTest, ATipShowingWhileANameIsTypedKeepsTheName)
+{
+    open(channeltest::speedDocument);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    zarn::test::FakeTimerClock clock;
+    clock.ms = 1000;
+    zarn::gui::wx::ToolTipService tips(clock);
+    tips.start();
+    channels::ChannelPicker* picker = makePicker();
+    picker->SetSize(wxRect(wxPoint(4, 4), wxSize(360, picker->GetBestSize().y)));
+    picker->SetToolTip("The channel the conversion reads");
+    zarn::test::drainEvents();
+    zarn::test::clickWindow(*picker->textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+    zarn::test::typeKeys("GPS_Speed_");
+    ASSERT_EQ(shown(*picker), "GPS_Speed_");
+    // The pointer moves a little on the box and rests: the tip shows.
+    wxUIActionSimulator sim;
+    ASSERT_TRUE(zarn::test::movePointer(sim, picker->textEdit()->GetScreenRect().GetPosition() + wxPoint(30, 6)));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return tips.trackedWindow() != nullptr; }));
+    clock.ms += 600;
+    tips.onTick();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return tips.toolTip() != nullptr && tips.toolTip()->isTipShown(); }));
+    zarn::test::drainEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), picker->textEdit()) << "the tip takes no focus";
+    zarn::test::typeKeys("2");
+    EXPECT_EQ(shown(*picker), "GPS_Speed_2");
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(picker->getChannel());
+    EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), "GPS_Speed_2");
+    tips.stop();
 }
 
 TEST_F(ChannelPickerTest, PicturesInBothThemes)

@@ -147,6 +147,9 @@ private:
     std::unique_ptr<zarn::gui::wx::AutoCompleteHandler> completion_;
     zarn::GuardedPtr<Channel> excluded_;
     bool enableRequested_ = true;
+    // The box holds text the user is typing, not yet taken or left: the
+    // owner's refreshes (every change of the document) leave it alone.
+    bool typing_ = false;
 };
 
 } // namespace channels
