@@ -81,6 +81,9 @@ UnitSelectorDialog::UnitSelectorDialog(wxWindow* parent, const String& title, co
         size = wxSize(300, 350);
     }
     units_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { selectUnit(event.GetSelection()); });
+    if (quantities_ != nullptr)
+        quantitiesFind_.attach(quantities_);
+    unitsFind_.attach(units_);
     units_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
         selectUnit(event.GetSelection());
         onAffirmative();

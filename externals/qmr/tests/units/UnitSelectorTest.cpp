@@ -25,6 +25,7 @@
 #include "zarn/settings/ISettings.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -293,6 +294,26 @@ TEST_F(UnitSelectorTest, DialogWithBothLists)
     info->Show();
     test::drainEvents();
     EXPECT_TRUE(test::saveControlPng(*info, wxS("UnitInfo")));
+    dialog.Hide();
+}
+
+// In the dialog's lists, a name's first letters typed through the X server
+// select it, as a click on it would: the quantity shows its units, the unit
+// becomes the choice.
+TEST_F(UnitSelectorTest, TypingInTheDialogsListsSelectsByTheFirstLetters)
+{
+    UnitSelectorDialog dialog(selector_, u"Select Units", selector_->table(), u"");
+    dialog.setSelection(UnitID(u"kph", u"speed"));
+    ASSERT_TRUE(test::activate(dialog));
+    ASSERT_TRUE(test::focus(*dialog.quantitiesList()));
+    test::typeKeys("le");
+    EXPECT_EQ(dialog.quantitiesList()->GetSelection(), 2) << "Length";
+    EXPECT_EQ(dialog.unitsList()->GetString(0), wxS("Metre [m]"));
+    EXPECT_EQ(dialog.chosenUnit(), UnitID(u"m", u"length"));
+    ASSERT_TRUE(test::focus(*dialog.unitsList()));
+    test::typeKeys("Speedy");
+    EXPECT_EQ(dialog.unitsList()->GetSelection(), 1);
+    EXPECT_EQ(dialog.chosenUnit(), UnitID(u"sm", u"length"));
     dialog.Hide();
 }
 

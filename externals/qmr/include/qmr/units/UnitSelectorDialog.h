@@ -7,6 +7,7 @@
 
 #include "qmr/units/UnitsOverview.h"
 #include "zarn/gui/wx/core/Dialog.h"
+#include "zarn/gui/wx/grid/GridKbdFindController.h"
 #include "zarn/settings/SettingsProperty.h"
 #include "zarn/units/UnitID.h"
 #include "zarn/units/UnitsModel.h"
@@ -54,6 +55,9 @@ private:
     const zarn::units::UnitQuantity* current_ = nullptr;
     wxListBox* quantities_ = nullptr;
     wxListBox* units_ = nullptr;
+    // Typing a name's first letters in a list selects it.
+    zarn::gui::wx::ListBoxKbdFindController quantitiesFind_;
+    zarn::gui::wx::ListBoxKbdFindController unitsFind_;
     zarn::gui::wx::Button* info_ = nullptr;
     zarn::SettingsPropertyList settings_;
     bool geometrySaved_ = false;

@@ -1,5 +1,10 @@
 #include "zarn/gui/wx/grid/GridKbdFindController.h"
 
+#include <algorithm>
+
+#include <wx/listbox.h>
+
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 
 namespace zarn::gui::wx {
@@ -14,6 +19,21 @@ bool KbdFindTyping::type(int keyCode, long time)
         text_.clear();
     text_.push_back(static_cast<char16_t>(keyCode));
     return true;
+}
+
+bool KbdFindTyping::search(int current, const SelectByPrefix& select) const
+{
+    const int next = current < 0 ? 0 : current + 1;
+    // A letter typed twice steps through the rows that begin with it.
+    if (isRepeat() && select(text_.substr(0, 1), next))
+        return true;
+    // A longer text goes on from the row its first letters found, which may
+    // still match: typing more of a name never passes over the first row
+    // that has it.
+    const int start = text_.size() > 1 && current >= 0 ? current : next;
+    if (select(text_, start))
+        return true;
+    return start > 0 && select(text_, 0);
 }
 
 GridKbdFindController::~GridKbdFindController() { attach(nullptr); }
@@ -54,18 +74,63 @@ bool GridKbdFindController::search()
         return false;
     const ModelSelection& selection = g->selection();
     const int current = selection.isEmpty() ? -1 : selection.first().row();
-    const int next = current < 0 ? 0 : current + 1;
-    const String& text = typing_.text();
-    // A letter typed twice steps through the rows that begin with it.
-    if (typing_.isRepeat() && g->selectRowByPrefix(text.substr(0, 1), column_, next))
+    return typing_.search(current, [g, this](const String& prefix, int start) {
+        return g->selectRowByPrefix(prefix, column_, start);
+    });
+}
+
+ListBoxKbdFindController::~ListBoxKbdFindController() { attach(nullptr); }
+
+void ListBoxKbdFindController::attach(wxListBox* list)
+{
+    if (wxListBox* old = list_.get())
+        old->Unbind(wxEVT_KEY_DOWN, &ListBoxKbdFindController::onKeyDown, this);
+    list_ = list;
+    if (list != nullptr)
+        list->Bind(wxEVT_KEY_DOWN, &ListBoxKbdFindController::onKeyDown, this);
+}
+
+void ListBoxKbdFindController::onKeyDown(wxKeyEvent& event)
+{
+    if (event.HasAnyModifiers() && event.GetModifiers() != wxMOD_SHIFT) {
+        event.Skip();
+        return;
+    }
+    if (!handleKey(event.GetKeyCode(), event.GetTimestamp()))
+        event.Skip();
+}
+
+bool ListBoxKbdFindController::handleKey(int keyCode, long time)
+{
+    wxListBox* list = list_.get();
+    if (list == nullptr || !typing_.type(keyCode, time))
+        return false;
+    if (typing_.search(list->GetSelection(),
+                       [this](const String& prefix, int start) { return selectByPrefix(prefix, start); }))
+        typing_.hit(time);
+    return true;
+}
+
+bool ListBoxKbdFindController::selectByPrefix(const String& prefix, int start)
+{
+    wxListBox* list = list_.get();
+    const String wanted = toLower(prefix);
+    const int count = list != nullptr ? int(list->GetCount()) : 0;
+    for (int row = std::max(start, 0); row < count; ++row) {
+        const String text = toLower(fromWx(list->GetString(unsigned(row))));
+        if (text.size() < wanted.size() || text.compare(0, wanted.size(), wanted) != 0)
+            continue;
+        list->SetSelection(row);
+        list->EnsureVisible(row);
+        // As the user's click tells it.
+        wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+        selected.SetEventObject(list);
+        selected.SetInt(row);
+        selected.SetString(list->GetString(unsigned(row)));
+        list->ProcessWindowEvent(selected);
         return true;
-    // A longer text goes on from the row its first letters found, which may
-    // still match: typing more of a name never passes over the first row
-    // that has it.
-    const int start = text.size() > 1 && current >= 0 ? current : next;
-    if (g->selectRowByPrefix(text, column_, start))
-        return true;
-    return start > 0 && g->selectRowByPrefix(text, column_, 0);
+    }
+    return false;
 }
 
 } // namespace zarn::gui::wx

@@ -4,10 +4,14 @@
 // chosen column begins with what was typed within the last moments; typing
 // one letter again steps through the rows that begin with it.
 
+#include <functional>
+
 #include <wx/event.h>
 #include <wx/weakref.h>
 
 #include "zarn/base/String.h"
+
+class wxListBox;
 
 namespace zarn::gui::wx {
 
@@ -30,6 +34,12 @@ public:
     const String& text() const noexcept { return text_; }
     long lastHit() const noexcept { return lastHit_; }
     long timeout = kDefaultTimeout;
+
+    // Selects the row the text finds, given the current row (-1: none) and
+    // the list's selection by prefix (prefix, first row to look at; whether
+    // a row was selected). Whether one was.
+    using SelectByPrefix = std::function<bool(const String& prefix, int start)>;
+    bool search(int current, const SelectByPrefix& select) const;
 
 private:
     String text_;
@@ -63,6 +73,29 @@ private:
     wxWeakRef<wxWindow> window_;
     AbstractGrid* grid_ = nullptr;
     int column_ = 0;
+    KbdFindTyping typing_;
+};
+
+// The same type-to-find for a plain list box: the row found is selected as
+// the user's click would select it (its selection event follows).
+class ListBoxKbdFindController : public wxEvtHandler {
+public:
+    ListBoxKbdFindController() = default;
+    ~ListBoxKbdFindController() override;
+    ListBoxKbdFindController(const ListBoxKbdFindController&) = delete;
+    ListBoxKbdFindController& operator=(const ListBoxKbdFindController&) = delete;
+
+    void attach(wxListBox* list);
+    const String& typedText() const noexcept { return typing_.text(); }
+
+    // The key-down handler; whether the key was consumed.
+    bool handleKey(int keyCode, long time);
+
+private:
+    void onKeyDown(wxKeyEvent& event);
+    bool selectByPrefix(const String& prefix, int start);
+
+    wxWeakRef<wxListBox> list_;
     KbdFindTyping typing_;
 };
 
