@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/popup/HtmlView.h"
 #include "zarn/gui/wx/popup/HtmlPage.h"
@@ -195,6 +196,15 @@ TEST_F(ToolTipServiceTest, PicturesOfBothKindsLightAndDark)
             const std::string name = std::string(target == first_ ? "tooltip-plain" : "tooltip-html") +
                                      (dark ? "-dark" : "");
             EXPECT_TRUE(test::saveControlPng(*tip, name)) << name;
+            // The tip has an edge of its own against whatever lies under it.
+            const wxImage shown = test::controlBitmap(*tip).ConvertToImage();
+            ASSERT_TRUE(shown.IsOk()) << name;
+            const int middle = shown.GetHeight() / 2;
+            const auto pixel = [&](int x) {
+                return wxColour(shown.GetRed(x, middle), shown.GetGreen(x, middle), shown.GetBlue(x, middle));
+            };
+            EXPECT_GE(gw::contrastRatio(pixel(0), pixel(2)), 3.0) << name << ": the edge " << pixel(0).GetAsString()
+                                                                  << " on " << pixel(2).GetAsString();
             // The whole text fits: the view needs no more than the tip gives it.
             auto* cell = tip->htmlView()->GetInternalRepresentation();
             ASSERT_NE(cell, nullptr);

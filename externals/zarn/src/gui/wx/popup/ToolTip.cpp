@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <gtk/gtk.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/html/htmlcell.h>
 #include <wx/sizer.h>
@@ -45,6 +46,14 @@ ToolTip::ToolTip(wxWindow* parent)
     sizer->Add(htmlView_, 1, wxEXPAND | wxALL, wxSizerFlags::GetDefaultBorder());
     SetSizer(sizer);
     SetBackgroundColour(systemColour(SystemColour::Window));
+    // GTK draws no edge round an undecorated window: a light tip over a light
+    // window would have none.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        dc.SetPen(wxPen(systemColour(SystemColour::GreyText)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(GetClientRect());
+    });
     // Without a compositor GTK cannot blend a window: it stays opaque.
     if (CanSetTransparent())
         SetTransparent(238);
