@@ -17,6 +17,7 @@
 #include "panels/dragging/DockSite.h"
 #include "zarn/gui/wx/drag/DragEventHandler.h"
 #include "zarn/gui/wx/icons/IconSource.h"
+#include "zarn/testing/ToolkitPlacement.h"
 
 namespace docktest {
 namespace {
@@ -56,11 +57,14 @@ protected:
     {
         return zarn::test::waitUntil(std::forward<Done>(done), kDragLimit);
     }
-    // Presses on the caption, waits until the press has armed the drag, lets
-    // the start delay pass on the test's clock and moves past the drag
-    // distance until the tracker follows the drag.
+    // Presses on the caption once the toolkit has it where the layout put
+    // it, waits until the press has armed the drag, lets the start delay
+    // pass on the test's clock and moves past the drag distance until the
+    // tracker follows the drag.
     bool startDragging(DockedWindow& docked)
     {
+        if (!waitFor([&] { return zarn::test::isLaidOut(*docked.caption()); }))
+            return false;
         const wxPoint start = docked.caption()->ClientToScreen(wxPoint(30, docked.caption()->GetClientSize().y / 2));
         if (!moveTo(start) || !arrivals_.press(sim_, kDragLimit))
             return false;

@@ -9,6 +9,7 @@
 #include "panels/docked/DockButton.h"
 #include "panels/docking/DockEvents.h"
 #include "panels/docking/DockWindowSerialization.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
 namespace docktest {
@@ -37,10 +38,12 @@ class DockedWindowTest : public DockWindowTest<> {
 protected:
     void SetUp() override { makeFrame(wxSize(560, 440), zarn::test::inputAreaFor(wxSize(560, 440))); }
 
+    // Clicks the caption's close button once the toolkit has the caption
+    // where the layout put it.
     bool clickClose(DockedWindow& docked)
     {
         DockButton* close = docked.closeButton();
-        if (close == nullptr)
+        if (close == nullptr || !zarn::test::waitUntil([&] { return zarn::test::isLaidOut(*docked.caption()); }))
             return false;
         const wxRect rect = close->rect();
         const wxPoint at = docked.caption()->ClientToScreen(wxPoint(rect.x + 8, rect.y + 8));
@@ -186,6 +189,7 @@ TEST_F(DockedWindowTest, ADragThatEndsUnhandledGivesBackTheStateBeforeIt)
     ASSERT_TRUE(zarn::test::activate(*frame_));
     DockedWindow* docked = dockTool("Dragged", DockPosition::Bottom);
     dock_->layout();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isLaidOut(*docked->caption()); }));
     const wxPoint start = docked->caption()->ClientToScreen(wxPoint(40, docked->caption()->GetClientSize().y / 2));
     ASSERT_TRUE(zarn::test::movePointer(sim_, start));
     ASSERT_TRUE(arrivals_.press(sim_));

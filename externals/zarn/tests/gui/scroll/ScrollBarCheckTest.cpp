@@ -20,6 +20,7 @@
 
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/ScrollBarCheck.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -42,16 +43,15 @@ protected:
         frame_->Destroy();
         zarn::test::drainEvents();
     }
-    // The window at 200 x 150 in the holder, drawn.
-    void place(wxWindow& window)
+    // The window at 200 x 150 in the holder, once the toolkit has laid it
+    // out there with its vertical bar shown: the toolkit places its bars on
+    // its own clock.
+    static bool place(wxWindow& window)
     {
         window.SetSize(0, 0, 200, 150);
-        zarn::test::waitUntil([&] { return window.IsShownOnScreen(); });
-        // The toolkit places its bars on its own clock.
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(10);
-            zarn::test::drainEvents();
-        }
+        return zarn::test::waitUntil([&] {
+            return zarn::test::isLaidOut(window) && !zarn::test::shownScrollBars(window).vertical.IsEmpty();
+        });
     }
 
     wxFrame* frame_ = nullptr;
@@ -190,7 +190,7 @@ TEST_F(ScrollBarCheckTest, FindsWhatLiesUnderAShownScrollBar)
     for (const BarCase& c : barCases()) {
         SCOPED_TRACE(c.name);
         wxWindow* window = makeWindow(holder_, c);
-        place(*window);
+        ASSERT_TRUE(place(*window)) << "no bar shows";
         EXPECT_FALSE(zarn::test::shownScrollBars(*window).vertical.IsEmpty()) << "no bar shows";
         const std::vector<std::string> faults = zarn::test::controlsUnderScrollBars(*frame_);
         std::string all;
@@ -212,7 +212,7 @@ TEST_F(ScrollBarCheckTest, LeavesOutWhatItIsToldToSkip)
     window->SetScrollRate(0, 10);
     window->SetSize(200, 150);
     fillColumn(*window, wholeWidth);
-    place(*window);
+    ASSERT_TRUE(place(*window)) << "no bar shows";
     ASSERT_FALSE(zarn::test::controlsUnderScrollBars(*frame_).empty());
     const auto skipWindow = [window](const wxWindow& w) { return &w == window; };
     EXPECT_TRUE(zarn::test::controlsUnderScrollBars(*frame_, skipWindow).empty());

@@ -17,9 +17,9 @@
 #include "zarn/gui/wx/scroll/ScrolledWindowPanel.h"
 #include "zarn/gui/wx/scroll/WindowScrollBar.h"
 #include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/ToolkitPlacement.h"
 
-#if defined(__WXGTK__) && __has_include(<gtk/gtk.h>)
-#include <gtk/gtk.h>
+#if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
 #define ZARN_SCROLL_BAR_CHECK_GTK 1
 #endif
 
@@ -36,20 +36,13 @@ struct ShownScrollBars {
 // The toolkit's bar on the screen, when it shows; empty otherwise.
 inline wxRect nativeBarOnScreen(GtkWidget* bar)
 {
-    if (bar == nullptr || !gtk_widget_is_visible(bar) || !gtk_widget_get_child_visible(bar) ||
-        !gtk_widget_get_mapped(bar))
+    if (bar == nullptr || !gtk_widget_is_visible(bar) || !gtk_widget_get_child_visible(bar))
         return {};
-    GtkWidget* top = gtk_widget_get_toplevel(bar);
-    GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    int x = 0, y = 0, originX = 0, originY = 0;
-    if (window == nullptr || !gtk_widget_translate_coordinates(bar, top, 0, 0, &x, &y))
+    // A bar not laid out yet has a pixel's room.
+    const wxRect rect = widgetOnScreen(bar);
+    if (rect.width <= 1 || rect.height <= 1)
         return {};
-    gdk_window_get_origin(window, &originX, &originY);
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(bar, &allocation);
-    if (allocation.width <= 1 || allocation.height <= 1)
-        return {};
-    return {originX + x, originY + y, allocation.width, allocation.height};
+    return rect;
 }
 #endif
 

@@ -1,0 +1,51 @@
+#pragma once
+// Where the toolkit itself has a window. wxGTK takes a window's new size and
+// place at once, but GTK lays its widget out in a later pass of its own;
+// until then the pointer's events at the new place go to whatever the
+// toolkit still has there, and a test that clicks the window by where the
+// program put it clicks the window behind.
+
+#include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#if defined(__WXGTK__) && __has_include(<gtk/gtk.h>)
+#include <gtk/gtk.h>
+#define ZARN_TOOLKIT_PLACEMENT_GTK 1
+#endif
+
+namespace zarn::test {
+
+#if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
+// The widget's rectangle on the screen as GTK last laid it out; empty while
+// it is not mapped.
+inline wxRect widgetOnScreen(GtkWidget* widget)
+{
+    if (widget == nullptr || !gtk_widget_get_mapped(widget))
+        return {};
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (window == nullptr || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y))
+        return {};
+    gdk_window_get_origin(window, &originX, &originY);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    return {originX + x, originY + y, allocation.width, allocation.height};
+}
+#endif
+
+// Whether the window is shown and the toolkit has laid it out where the
+// program put it, so that the pointer's events there reach it. Wait for it
+// before pointing at a window that was just made, moved or resized.
+inline bool isLaidOut(const wxWindow& window)
+{
+    if (!window.IsShownOnScreen())
+        return false;
+#if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
+    return widgetOnScreen(static_cast<GtkWidget*>(window.GetHandle())) == window.GetScreenRect();
+#else
+    return true;
+#endif
+}
+
+} // namespace zarn::test
