@@ -11,6 +11,7 @@
 #include "panels/docking/DockAutoHidePanel.h"
 #include "panels/docking/DockAutoHideStrip.h"
 #include "panels/docking/DockSash.h"
+#include "zarn/testing/ToolkitPlacement.h"
 
 namespace docktest {
 namespace {
@@ -34,15 +35,18 @@ protected:
 
     bool moveTo(const wxPoint& point) { return zarn::test::movePointer(sim_, point); }
     bool click(const wxPoint& point) { return arrivals_.click(sim_, point); }
+    // Clicks the point of the window once the toolkit has the window where
+    // the layout put it: until then the click reaches the window behind.
+    bool clickIn(wxWindow& window, const wxPoint& point)
+    {
+        return zarn::test::waitUntil([&] { return zarn::test::isLaidOut(window); }) &&
+               click(window.ClientToScreen(point));
+    }
     // Pins the docked window away by its caption's pin button.
     bool pin(DockedWindow& docked)
     {
-        // The caption places its buttons when it is laid out.
-        zarn::test::drainEvents();
-        docked.caption()->Refresh();
-        docked.caption()->Update();
         const wxRect rect = docked.pinButton()->rect();
-        if (!click(docked.caption()->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2))))
+        if (!clickIn(*docked.caption(), wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)))
             return false;
         finishAnimation();
         return dock_->isAutoHidden(&docked);
@@ -55,8 +59,11 @@ protected:
         zarn::test::drainEvents();
     }
     DockAutoHideStrip& strip(DockPosition side) { return *dock_->stripOf(side); }
+    // The tab's centre on the screen, once the toolkit has the strip where
+    // the layout put it.
     wxPoint tabCentre(DockAutoHideStrip& on, std::size_t group, std::size_t tab)
     {
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isLaidOut(on); })) << "the strip is not laid out";
         on.Refresh();
         on.Update();
         on.render();
@@ -144,9 +151,9 @@ TEST_F(DockAutoHideTest, APopupSlidesBackWhenThePointerHasLeftItOrAtAPressElsewh
     ASSERT_TRUE(click(tabCentre(onLeft, 0, 0)));
     finishAnimation();
     ASSERT_NE(dock_->popup(), nullptr);
-    ASSERT_TRUE(click(left->panel()->GetScreenRect().GetPosition() + wxPoint(30, 60)));
+    ASSERT_TRUE(clickIn(*left->panel(), wxPoint(30, 60)));
     EXPECT_EQ(dock_->popup()->animation(), DockAutoHidePanel::Animation::None);
-    ASSERT_TRUE(click(document_->GetScreenRect().GetPosition() + wxPoint(300, 200)));
+    ASSERT_TRUE(clickIn(*document_, wxPoint(300, 200)));
     ASSERT_NE(dock_->popup(), nullptr);
     EXPECT_EQ(dock_->popup()->animation(), DockAutoHidePanel::Animation::Closing);
     finishAnimation();
