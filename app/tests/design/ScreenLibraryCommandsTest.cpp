@@ -31,6 +31,8 @@
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/thread/MessageDelegateServer.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/UiWait.h"
 #include "files/TempFolder.h"
@@ -190,6 +192,22 @@ protected:
             if (window == dialog && !window->IsBeingDeleted())
                 return true;
         return false;
+    }
+
+    // A folder holding the demo setup, as a library of whole setup files.
+    void makeLibraryOfTheDemo()
+    {
+        fs::create_directories(temp_.file("library"));
+        fs::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/design-demo.zvs", temp_.file("library/design-demo.zvs"));
+    }
+    // The library dialog a command opened; null when none is open.
+    static vantic::design::ScreenLibraryDialog* openedDialog()
+    {
+        vantic::design::ScreenLibraryDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<vantic::design::ScreenLibraryDialog*>(window))
+                dialog = found;
+        return dialog;
     }
 
     zarn::test::TempDir temp_{"screen-library"};
@@ -389,8 +407,7 @@ TEST_F(ScreenLibraryDialogTest, EachUseReopensWithItsOwnSizeAndSort)
 TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
 {
     using namespace vantic::design;
-    fs::create_directories(temp_.file("library"));
-    fs::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/design-demo.zvs", temp_.file("library/design-demo.zvs"));
+    makeLibraryOfTheDemo();
     std::shared_ptr<SetupModel> demo = SetupModel::create(temp_.at("library/design-demo.zvs"));
     const size_t demoGauges = screenOf(*demo).page(screenOf(*demo).pageIds().front())->gaugeModel().size();
     demo->close();
@@ -405,10 +422,7 @@ TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
     ASSERT_TRUE(tab->canScreenImport());
     tab->screenPanel()->setCacheContext(cache_.get());
     tab->screenImport();
-    ScreenLibraryDialog* dialog = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<ScreenLibraryDialog*>(window))
-            dialog = found;
+    ScreenLibraryDialog* dialog = openedDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Import Screen");
     ASSERT_NE(dialog->sourcePicker(), nullptr);
@@ -474,6 +488,45 @@ TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
     EXPECT_EQ(entryText(entries), u"Import screen");
     history_.undo();
     EXPECT_TRUE(page(1).isDefaultContent());
+    tab->setSetup(nullptr);
+}
+
+// Screen > Import Screen on a 1024 x 700 screen, in a folder of whole setup
+// files only: the list is empty, and the note that says why wraps inside the
+// dialog, each of its lines whole.
+TEST_F(ScreenLibraryDialogTest, TheNoteOfAnEmptiedListWrapsWithinTheDialog)
+{
+    using namespace vantic::design;
+    makeLibraryOfTheDemo();
+    frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(1024, 700)), wxSize(1024, 700)));
+    gw::Action lock;
+    lock.setCheckable();
+    auto* tab = place(new vantic::design::ScreensTabPanel(frame_, &lock));
+    tab->setSetup(setup_);
+    showFrame();
+    tab->screenPanel()->setCacheContext(cache_.get());
+    tab->screenImport();
+    ScreenLibraryDialog* dialog = openedDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->sourcePicker(), nullptr);
+    dialog->sourcePicker()->setPath(temp_.at("library"));
+    dialog->sourcePicker()->sourceChanged.emit();
+    ScreenLibraryPanel& panel = *dialog->libraryPanel();
+    wxWindow* note = panel.emptyNote();
+    ASSERT_TRUE(pumpUntil([&] { return panel.source() && panel.source()->count() > 0 && note->IsShown(); }));
+    EXPECT_EQ(panel.sortProxy().rowCount(), 0) << "every screen is a page of a whole setup";
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return dialog->IsShownOnScreen() && !panel.emptyNote()->layoutUpdatePending();
+    }));
+    zarn::test::drainEvents();
+    EXPECT_NE(note->GetLabel().Find(wxS('\n')), wxNOT_FOUND) << "the note takes more than one line";
+    const wxRect inside(wxPoint(0, 0), dialog->GetClientSize());
+    EXPECT_TRUE(inside.Contains(wxRect(dialog->ScreenToClient(note->GetScreenPosition()), note->GetSize())));
+    const std::vector<std::string> cut = zarn::test::cutControls(*dialog);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut, the first: " << cut.front();
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ScreenLibraryDialog-import-empty"));
+    dialog->Destroy();
     tab->setSetup(nullptr);
 }
 

@@ -6,7 +6,8 @@
 // submenu, every dialog a menu entry opens (and cancels it), each page of the
 // configure tab and of the Setup tab, drags a gauge on the Design page and
 // lets it go with Escape, and ends the program
-// through File > Exit. Each view is written to the report as "PASS <view>"
+// through File > Exit. Each view's window is checked for controls and texts
+// cut off. Each view is written to the report as "PASS <view>"
 // or "FAIL <view>: <why>"; with VANTIC_TOUR_PICTURES naming a folder, each
 // view is also saved there as a PNG named after it. VANTIC_TOUR_ONLY keeps
 // only the views whose names begin with it (and the first and last), for
@@ -570,6 +571,22 @@ private:
         });
     }
 
+    // The main window shows every control whole, texts included, and no
+    // scroll bar over what it scrolls: for the views whose page the
+    // configure tab's own check does not see.
+    Step checkFrameLayout()
+    {
+        return act("checking the window's layout", [this] {
+            std::vector<std::string> faults = zarn::test::cutControls(*frame_);
+            for (std::string& covered : zarn::test::controlsUnderScrollBars(*frame_))
+                faults.push_back(std::move(covered));
+            for (const std::string& fault : faults) {
+                note("FAIL " + views_.front().name + ": " + fault);
+                ++failures_;
+            }
+        });
+    }
+
     // --- menus ---
 
     wxMenuBar& bar() const { return *frame_->GetMenuBar(); }
@@ -856,6 +873,7 @@ private:
                 }));
                 page.steps.push_back(beforePicture(milliseconds(600)));
                 page.steps.push_back(picture(name));
+                page.steps.push_back(checkFrameLayout());
                 pages.push_back(std::move(page));
             }
             planned_ = std::move(pages);
@@ -890,6 +908,7 @@ private:
         }));
         view.steps.push_back(beforePicture(milliseconds(600)));
         view.steps.push_back(picture("Setup tab > LEDs"));
+        view.steps.push_back(checkFrameLayout());
         view.steps.push_back(act("showing the open setup again", [this, setupTab, leds] {
             setupTab()->setSetup(frame_->fileCommands().setup());
             leds->reset();
@@ -929,6 +948,7 @@ private:
         view.steps.push_back(pointerAside());
         view.steps.push_back(beforePicture(milliseconds(600)));
         view.steps.push_back(picture(name));
+        view.steps.push_back(checkFrameLayout());
         view.steps.push_back(act("showing the open setup again", [this, other] {
             if (auto* panel = dynamic_cast<vantic::panels::AppPanel*>(configureTab().currentPage()))
                 panel->setSetup(frame_->fileCommands().setup());
@@ -1061,6 +1081,7 @@ private:
         view.steps.push_back(pointerAside());
         view.steps.push_back(beforePicture());
         view.steps.push_back(picture("Design tab > a gauge selected"));
+        view.steps.push_back(checkFrameLayout());
         view.steps.push_back(act("pointing at the gauge again", [from] { movePointer(from->x, from->y); }));
         view.steps.push_back(settle());
         view.steps.push_back(act("pressing on the selected gauge", [from] { pressButton(); }));
@@ -1210,6 +1231,7 @@ private:
         }));
         view.steps.push_back(beforePicture());
         view.steps.push_back(picture(view.name));
+        view.steps.push_back(checkFrameLayout());
         views_.push_back(std::move(view));
     }
 
@@ -1387,6 +1409,7 @@ private:
         first.steps.push_back(pointerAside());
         first.steps.push_back(beforePicture(milliseconds(1000), milliseconds(300)));
         first.steps.push_back(picture("Main window"));
+        first.steps.push_back(checkFrameLayout());
         // The window opens on the Screens page, where the screen commands wait
         // for a chosen tile: the menus are seen over the Design page, where
         // they act on the page shown.

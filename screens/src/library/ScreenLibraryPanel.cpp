@@ -187,6 +187,8 @@ ScreenLibraryPanel::ScreenLibraryPanel(wxWindow* parent, int flags)
     sizer->Add(progressRow_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gw::standardSpacing()));
     emptyNote_ = new gw::Label(this, zarn::String());
     emptyNote_->SetName(wxS("ScreenLibraryPanel/emptyNote"));
+    // The note is longer than a narrow dialog is wide: it takes more lines.
+    emptyNote_->setWrap(true);
     emptyNote_->Hide();
     sizer->Add(emptyNote_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gw::standardSpacing()));
     sizer->Add(grid_, wxSizerFlags(1).Expand());
@@ -419,9 +421,11 @@ void ScreenLibraryPanel::updateEmptyNote()
         return;
     const zarn::String text = emptyNoteText();
     const bool shown = !text.empty();
-    if (shown)
+    const bool changed = shown && emptyNote_->unwrappedText() != text;
+    if (changed)
         emptyNote_->SetLabel(gw::toWx(text));
-    if (emptyNote_->IsShown() != shown) {
+    // A new text is wrapped again to the note's width.
+    if (emptyNote_->IsShown() != shown || changed) {
         emptyNote_->Show(shown);
         Layout();
     }

@@ -237,7 +237,9 @@ TEST_F(ScreenLibraryPanelTest, AListEmptiedByTheOptionsSaysWhy)
     panel->setSource(source);
     ASSERT_TRUE(shownPages(*panel).empty());
     EXPECT_TRUE(panel->emptyNote()->IsShown());
-    const wxString note = panel->emptyNote()->GetLabel();
+    // The note wraps to the panel's width.
+    wxString note = panel->emptyNote()->GetLabel();
+    note.Replace(wxS("\n"), wxS(" "));
     EXPECT_NE(note.Find(wxS("Hide full setup files")), wxNOT_FOUND) << note;
     EXPECT_NE(note.Find(wxS("3")), wxNOT_FOUND) << note;
 

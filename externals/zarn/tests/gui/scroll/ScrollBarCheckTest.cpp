@@ -1,7 +1,11 @@
 // The check for content under a scroll bar (zarn/testing/ScrollBarCheck.h)
 // on small windows with and without the fault: the library's own bars and
 // the toolkit's, a control reaching under the bar, a scrolled area wider
-// than the room beside it, and the same windows laid out right.
+// than the room beside it, and the same windows laid out right. And the
+// check for cut controls (zarn/testing/LayoutCheck.h): a control outside its
+// parent, a label whose text needs more than the label's own room (the
+// toolkit's label and ours, on one line and wrapped), and the same laid out
+// right.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,10 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
+#include "zarn/gui/wx/core/Label.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/scroll/WindowScrollBar.h"
 
@@ -216,6 +223,93 @@ TEST_F(ScrollBarCheckTest, LeavesOutWhatItIsToldToSkip)
     ASSERT_FALSE(zarn::test::controlsUnderScrollBars(*frame_).empty());
     const auto skipWindow = [window](const wxWindow& w) { return &w == window; };
     EXPECT_TRUE(zarn::test::controlsUnderScrollBars(*frame_, skipWindow).empty());
+}
+
+namespace gw = zarn::gui::wx;
+
+constexpr char16_t kNote[] = u"All 3 screens are hidden by the options above: the folder's screens are pages of "
+                             u"full setup files, which \"Hide full setup files\" hides.";
+
+class LayoutCheckTest : public ScrollBarCheckTest {
+protected:
+    // The holder lays the control out across its width, as a dialog's column does.
+    void layOut(wxWindow& control)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(&control, wxSizerFlags().Expand().Border(wxALL, 8));
+        holder_->SetSizer(sizer);
+        holder_->SetSize(frame_->GetClientSize());
+        holder_->Layout();
+        zarn::test::drainEvents();
+    }
+    std::vector<std::string> faults() const { return zarn::test::cutControls(*frame_); }
+};
+
+TEST_F(LayoutCheckTest, ALabelWhoseLineIsWiderThanItsRoomIsCut)
+{
+    auto* label = new gw::Label(holder_, kNote);
+    layOut(*label);
+    ASSERT_TRUE(wxRect(wxPoint(0, 0), holder_->GetClientSize()).Contains(label->GetRect()))
+        << "the label itself lies inside its parent";
+    const std::vector<std::string> found = faults();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("zarn::gui::wx::Label"), std::string::npos) << found[0];
+    EXPECT_NE(found[0].find("text needs"), std::string::npos) << found[0];
+}
+
+TEST_F(LayoutCheckTest, TheToolkitsLabelCutToAFixedWidthIsCut)
+{
+    auto* label = new wxStaticText(holder_, wxID_ANY, gw::toWx(zarn::String(kNote)), wxDefaultPosition,
+                                   wxDefaultSize, wxST_NO_AUTORESIZE);
+    label->SetMinSize(wxSize(120, -1));
+    label->SetSize(wxSize(120, -1));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(label, wxSizerFlags().Border(wxALL, 8));
+    holder_->SetSizer(sizer);
+    holder_->SetSize(frame_->GetClientSize());
+    holder_->Layout();
+    zarn::test::drainEvents();
+    const std::vector<std::string> found = faults();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("wxStaticText"), std::string::npos) << found[0];
+}
+
+TEST_F(LayoutCheckTest, AWrappedLabelShowsItsLinesWhole)
+{
+    auto* label = new gw::Label(holder_, kNote);
+    label->setWrap(true);
+    layOut(*label);
+    // The wrapped label asks for a new layout once it knows its height.
+    zarn::test::waitUntil([label] { return !label->layoutUpdatePending(); });
+    holder_->Layout();
+    zarn::test::drainEvents();
+    EXPECT_GT(label->GetLabel().Freq(wxS('\n')), 0) << "the note wraps";
+    EXPECT_TRUE(faults().empty()) << faults().front();
+}
+
+TEST_F(LayoutCheckTest, AShortLabelAndAnEllipsizedOneAreWhole)
+{
+    auto* panel = new wxPanel(holder_);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new gw::Label(panel, u"Sorting"));
+    // Shortened with an ellipsis on purpose.
+    auto* shortened = new wxStaticText(panel, wxID_ANY, gw::toWx(zarn::String(kNote)), wxDefaultPosition,
+                                       wxSize(100, -1), wxST_ELLIPSIZE_END);
+    sizer->Add(shortened);
+    panel->SetSizer(sizer);
+    layOut(*panel);
+    EXPECT_TRUE(faults().empty()) << faults().front();
+}
+
+TEST_F(LayoutCheckTest, AControlPastItsParentsEdgeIsCut)
+{
+    auto* label = new gw::Label(holder_, u"Termination Resistor");
+    holder_->SetSize(frame_->GetClientSize());
+    label->SetSize(holder_->GetClientSize().x - 20, 0, label->GetBestSize().x, label->GetBestSize().y);
+    zarn::test::drainEvents();
+    const std::vector<std::string> found = faults();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("outside"), std::string::npos) << found[0];
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // Finds the shown controls that a window cuts off: a child that lies partly
 // outside the visible area of its parent. A window that scrolls shows the
 // whole of its scrolled area, so its children are measured against that.
+// It also finds text cut inside a control that lies whole in its parent: a
+// label whose lines need more than the label's own size, and a check box,
+// radio button or button given less than it needs for its text.
 
 #include <cxxabi.h>
 
@@ -11,8 +14,13 @@
 #include <typeinfo>
 #include <vector>
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/radiobut.h>
 #include <wx/scrolbar.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/scrolwin.h>
@@ -75,6 +83,45 @@ inline bool isWindowChrome(const wxWindow& parent, const wxWindow& child)
            child.GetName() == wxS("scrollCorner");
 }
 
+inline std::string sizeText(const wxSize& size)
+{
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
+}
+
+// What the control's text lacks, or empty when it shows whole. A label
+// draws its lines (as wrapped) in its client area; a check box, radio button
+// or button with text shows it whole only at its best size, which the toolkit
+// measures with the box or the button's frame.
+inline std::string textCut(const wxWindow& control)
+{
+    if (const auto* label = dynamic_cast<const wxStaticTextBase*>(&control)) {
+        // An ellipsized label shortens its text on purpose.
+        if ((label->GetWindowStyleFlag() & wxST_ELLIPSIZE_MASK) != 0)
+            return {};
+        const wxString text = label->GetLabelText();
+        if (text.empty())
+            return {};
+        wxClientDC dc(const_cast<wxStaticTextBase*>(label));
+        dc.SetFont(label->GetFont());
+        wxCoord width = 0, height = 0;
+        dc.GetMultiLineTextExtent(text, &width, &height);
+        const wxSize has = label->GetClientSize();
+        if (width > has.x || height > has.y)
+            return "text needs " + sizeText(wxSize(width, height)) + " of " + sizeText(has);
+        return {};
+    }
+    const bool texted = dynamic_cast<const wxCheckBox*>(&control) != nullptr ||
+                        dynamic_cast<const wxRadioButton*>(&control) != nullptr ||
+                        dynamic_cast<const wxAnyButton*>(&control) != nullptr;
+    if (!texted || control.GetLabel().empty())
+        return {};
+    const wxSize needs = control.GetBestSize();
+    const wxSize has = control.GetSize();
+    if (has.x < needs.x || has.y < needs.y)
+        return "text needs " + sizeText(needs) + " of " + sizeText(has);
+    return {};
+}
+
 // Each shown control under window (not window itself, nor other top-level
 // windows) that its parent cuts off, as "<control> in <parent>: <rect> outside
 // <area>". skip leaves a window and everything under it out.
@@ -86,8 +133,12 @@ void collectCutControls(const wxWindow& window, std::vector<std::string>& cut, c
         if (child->IsTopLevel() || !child->IsShown() || isWindowChrome(window, *child) || skip(*child))
             continue;
         const wxRect rect = child->GetRect();
-        if (rect.width <= 0 || rect.height <= 0)
+        if (rect.width <= 0 || rect.height <= 0) {
+            // A control with text and no room shows none of it.
+            if (const std::string lacks = textCut(*child); !lacks.empty())
+                cut.push_back(describeWindow(*child) + " in " + describeWindow(window) + ": " + lacks);
             continue;
+        }
         if (!area.Contains(rect)) {
             cut.push_back(describeWindow(*child) + " in " + describeWindow(window) + ": (" + std::to_string(rect.x) +
                           "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
@@ -96,6 +147,8 @@ void collectCutControls(const wxWindow& window, std::vector<std::string>& cut, c
                           std::to_string(area.height) + ")");
             continue;
         }
+        if (const std::string lacks = textCut(*child); !lacks.empty())
+            cut.push_back(describeWindow(*child) + " in " + describeWindow(window) + ": " + lacks);
         collectCutControls(*child, cut, skip);
     }
 }
