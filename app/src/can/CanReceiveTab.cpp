@@ -29,6 +29,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/filename.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -54,6 +55,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
@@ -74,13 +76,26 @@ constexpr char16_t kSignalsStateKey[] = u"CanReceiveTab/signals";
 constexpr int kTopPane = 200;
 constexpr int kMainPane = 400;
 constexpr int kOuterPane = 1200;
-constexpr int kFormMinWidth = 260;
+constexpr int kFormMinWidth = 240;
+// The signal list keeps this many rows in sight, and this width.
+constexpr int kListMinRows = 4;
+constexpr int kListMinWidth = 240;
+constexpr int kScrollStep = 10;
 // Typing on a cell edits it, as in the other grids of the setup.
 constexpr int kSignalsOptions = gw::GenericModelEditor::kAddButton | gw::GenericModelEditor::kRemoveButton |
                                 gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy |
                                 gw::GenericModelEditor::kResizableColumns | gw::GenericModelEditor::kTypingEdits;
 constexpr int kObdiiOptions = gw::GenericModelEditor::kColumnHeader | gw::GenericModelEditor::kSortProxy;
 constexpr int kWholeRow = static_cast<int>(zarn::ModelIndex::kNoColumn);
+
+// The list's header, a few rows and its sideways bar.
+int listMinHeight(const gw::AbstractModelGrid& grid)
+{
+    // The best height is the header's, the rows' and the frame's.
+    const int frame = grid.GetBestSize().y - grid.rowAxis().totalSize();
+    const int rows = kListMinRows * static_cast<int>(grid.rowAxis().defaultSize());
+    return frame + rows + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &grid);
+}
 
 // The program's user settings; none in a program that installed none.
 settings::UserSettings* userSettings() { return dynamic_cast<settings::UserSettings*>(zarn::appUserSettings()); }
@@ -122,14 +137,20 @@ bool putTextOnClipboard(const zarn::String& text)
 CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanReceiveTab"))
 {
     makeActions();
-    outer_ = new gw::SplitterLayout(this);
-    main_ = new gw::SplitterLayout(this);
-    top_ = new gw::SplitterLayout(this);
-    buildPortSection(this);
-    buildLayoutSection(this);
-    buildGrids(this);
+    // In a short or narrow room (a tool window docked beside the configure
+    // tab) the page scrolls to what does not fit, rather than squeezing the
+    // signal list or a control below the room it needs.
+    scroller_ = new gw::ScrolledWindow(this, wxHSCROLL | wxVSCROLL, wxS("page"));
+    scroller_->SetScrollRate(gw::scaleByDpi(this, kScrollStep), gw::scaleByDpi(this, kScrollStep));
+    wxWindow* page = scroller_;
+    outer_ = new gw::SplitterLayout(page);
+    main_ = new gw::SplitterLayout(page);
+    top_ = new gw::SplitterLayout(page);
+    buildPortSection(page);
+    buildLayoutSection(page);
+    buildGrids(page);
     // The property form's place; the form fills it.
-    properties_ = new gw::Panel(this, wxS("propertiesForm"));
+    properties_ = new gw::Panel(page, wxS("propertiesForm"));
     properties_->SetSizer(new wxBoxSizer(wxVERTICAL));
     // The form keeps a usable width when the window is narrower than the
     // grids' starting width.
@@ -149,12 +170,13 @@ CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRec
     main_->setPaneSizes(gw::scaleByDpi(this, kMainPane), -1);
     outer_->split(main_, properties_, true);
     outer_->setPaneSizes(gw::scaleByDpi(this, kOuterPane), -1);
-    top_->relayout();
-    main_->relayout();
-    outer_->relayout();
+    auto* scrolled = new wxBoxSizer(wxVERTICAL);
+    scrolled->Add(outer_, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    scroller_->SetSizer(scrolled);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(outer_, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    sizer->Add(scroller_, 1, wxEXPAND);
     SetSizer(sizer);
+    fitPage();
     bindHelpIds();
 
     // Models behind their hide proxies: a hidden row is a predefined signal.
@@ -352,6 +374,10 @@ void CanReceiveTab::buildGrids(wxWindow* parent)
     pages_->setCurrentPage(signalsPage_);
     setUpCanGrid(*signalsEditor_.grid(), true);
     setUpCanGrid(*obdiiEditor_.grid(), false);
+    // However many signals the port has, the list asks for room for a few
+    // rows only: it scrolls through the rest itself.
+    for (gw::AbstractModelGrid* grid : {signalsEditor_.grid(), obdiiEditor_.grid()})
+        grid->SetMinSize(wxSize(gw::scaleByDpi(grid, kListMinWidth), listMinHeight(*grid)));
 }
 
 void CanReceiveTab::bindHelpIds()
@@ -464,7 +490,23 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
     refreshPortSection();
     if (changed)
         layoutSettings().loadFromApp();
+    fitPage();
+}
+
+void CanReceiveTab::fitPage()
+{
+    // The splitters give way down to their panes' own least sizes: the port
+    // section's controls whole and the list's few rows.
+    for (wxWindow* pane : {static_cast<wxWindow*>(portPane_), static_cast<wxWindow*>(pages_)}) {
+        pane->SetMinSize(wxDefaultSize);
+        pane->InvalidateBestSize();
+        pane->SetMinSize(pane->GetBestSize());
+    }
+    // What the setup shows changes what the page needs: the scrolled area
+    // takes that size, or the room when that is larger.
+    scroller_->FitInside();
     Layout();
+    scroller_->Layout();
 }
 
 void CanReceiveTab::closeImportDialogs()
@@ -856,7 +898,7 @@ void CanReceiveTab::refreshPortSection()
     // The port panel grows with a CAN-FD rate: its texts stay whole.
     if (const int wide = portPane_->GetBestSize().x; top_->firstSize() >= 0 && top_->firstSize() < wide) {
         top_->setPaneSizes(wide, -1);
-        top_->relayout();
+        fitPage();
     }
     const bool enabled = setup() != nullptr && portIndex() >= 0;
     import_->Enable(enabled);

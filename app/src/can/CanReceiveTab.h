@@ -61,6 +61,7 @@ struct FileDialogOptions;
 class MenuPopup;
 class PageContainer;
 class Panel;
+class ScrolledWindow;
 class SplitterLayout;
 } // namespace zarn::gui::wx
 
@@ -191,6 +192,8 @@ public:
     zarn::gui::wx::GenericModelEditor& signalsEditor() noexcept { return signalsEditor_; }
     zarn::gui::wx::GenericModelEditor& obdiiEditor() noexcept { return obdiiEditor_; }
     zarn::gui::wx::PageContainer* gridPages() const noexcept { return pages_; }
+    // The window that scrolls the page in a room too small for it.
+    zarn::gui::wx::ScrolledWindow* pageScroller() const noexcept { return scroller_; }
     can::CanMessageView* messageView() const noexcept { return messageView_; }
     zarn::gui::wx::DataBoundComboBoxNative<unsigned int>* multiplexSelector() const noexcept
     {
@@ -218,6 +221,8 @@ private:
     void buildPortSection(wxWindow* parent);
     void buildLayoutSection(wxWindow* parent);
     void buildGrids(wxWindow* parent);
+    // The scrolled area fitted to what the page needs, and laid out again.
+    void fitPage();
     void makeActions();
     void bindHelpIds();
     void detach();
@@ -293,6 +298,7 @@ private:
     // Controls.
     zarn::gui::wx::GenericModelEditor signalsEditor_;
     zarn::gui::wx::GenericModelEditor obdiiEditor_;
+    zarn::gui::wx::ScrolledWindow* scroller_ = nullptr;
     zarn::gui::wx::SplitterLayout* outer_ = nullptr;
     zarn::gui::wx::SplitterLayout* main_ = nullptr;
     zarn::gui::wx::SplitterLayout* top_ = nullptr;

@@ -39,6 +39,7 @@
 #include "zarn/gui/wx/menu/MenuItem.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
@@ -46,7 +47,9 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/MessageBoxAnswers.h"
+#include "zarn/testing/ScrollBarCheck.h"
 
 #include <algorithm>
 #include <functional>
@@ -782,6 +785,62 @@ TEST_P(CanReceiveTabPictureTest, EachPortMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabPictureTest, testing::Values(false, true));
+
+// The page at 1024 x 700 with View > Setup Check docked below the configure
+// tab: the signal list keeps rows to work in, and every control (Remove, the
+// port's labels and check boxes) shows whole, or the page scrolls to it.
+class CanReceiveTabSmallTest : public CanReceiveTabTest, public testing::WithParamInterface<bool> {
+protected:
+    CanReceiveTabSmallTest() : dark_(GetParam()) { frameSize_ = wxSize(1024, 700); }
+    zarn::test::ScopedTheme dark_;
+};
+
+TEST_P(CanReceiveTabSmallTest, TheListKeepsRowsAndEveryControlIsWholeOrScrolledTo)
+{
+    open();
+    make("Rpm", 0x100, 0, 16);
+    make("Speed", 0x100, 16, 16);
+    make("Gear", 0x101, 0, 8);
+    ASSERT_TRUE(trigger("actions/setupCheck"));
+    mainFrame_->Layout();
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(rx_->IsShownOnScreen());
+
+    gw::AbstractModelGrid& grid = *rx_->signalsGrid();
+    const int rowsShown = grid.viewport()->GetClientSize().y / std::max(1, int(grid.rowAxis().defaultSize()));
+    EXPECT_GE(rowsShown, 3) << "the list shows " << grid.viewport()->GetClientSize().y << " pixels of rows";
+    std::vector<std::string> faults = zarn::test::cutControls(*mainFrame_->configureTab());
+    for (std::string& covered : zarn::test::controlsUnderScrollBars(*mainFrame_->configureTab()))
+        faults.push_back(std::move(covered));
+    std::string all;
+    for (const std::string& fault : faults)
+        all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " cut:" << all;
+    const std::string theme = GetParam() ? "-dark" : "-light";
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-1024x700-setup-check" + theme));
+
+    // Scrolled to its end, the page shows the list's rows and Remove whole.
+    ASSERT_NE(rx_->pageScroller(), nullptr);
+    gw::ScrolledWindow& page = *rx_->pageScroller();
+    EXPECT_GT(page.GetVirtualSize().y, page.GetClientSize().y) << "the page does not scroll";
+    int units = 0;
+    page.GetVirtualSize(nullptr, &units);
+    page.Scroll(0, units);
+    zarn::test::drainEvents();
+    EXPECT_GT(page.GetViewStart().y, 0) << "the page did not scroll";
+    const wxRect room = page.GetScreenRect();
+    gw::Button& remove = *rx_->deleteButton();
+    EXPECT_TRUE(remove.IsShownOnScreen());
+    EXPECT_TRUE(room.Contains(remove.GetScreenRect())) << "Remove lies past the page's end";
+    EXPECT_GE(remove.GetSize().x, remove.GetBestSize().x);
+    EXPECT_TRUE(room.Contains(grid.GetScreenRect())) << "the list lies past the page's end";
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-1024x700-setup-check-scrolled" + theme));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabSmallTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 // --- the Start Bit cell edited through the X server ---
 
