@@ -146,6 +146,8 @@ TEST_F(TimersProgramTest, AddMakesAStopwatchWhereTheDisplayHasNoPerformanceTimer
     const uint16_t display = timerDisplay(false);
     ASSERT_NE(display, 0) << "no display type with timers but no performance timers";
     auto* tab = new TimersTab(mainFrame_);
+    // Laid out in the frame's room, as the configure tab lays out its pages.
+    tab->SetSize(mainFrame_->GetClientSize());
     EXPECT_EQ(tab->GetName(), "TimersTab");
     EXPECT_EQ(tab->channelList()->filterFlags(), TimersTab::kTimerChannels);
     std::shared_ptr<SetupModel> setup = SetupModel::createNew(display);

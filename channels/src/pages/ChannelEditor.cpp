@@ -665,6 +665,15 @@ ChannelEditorPage* ChannelEditor::pageFor(ChannelSensorType type)
         return nullptr;
     pages_.emplace(type, page);
     pageArea_->addPage(page);
+    // GTK measures a text field wider once it is on the screen than while
+    // hidden: a page laid out narrower than it now needs is fitted again.
+    page->Bind(wxEVT_SIZE, [this, page](wxSizeEvent& event) {
+        event.Skip();
+        wxSizer* sizer = page->GetSizer();
+        if (page == currentPage() && page->IsShownOnScreen() && sizer != nullptr &&
+            sizer->CalcMin().x > page->GetClientSize().x)
+            fitPage();
+    });
     return page;
 }
 
@@ -692,8 +701,10 @@ void ChannelEditor::selectType(ChannelSensorType type, bool convert)
 void ChannelEditor::fitPage()
 {
     ChannelEditorPage* page = currentPage();
-    if (!page)
+    // The page's own size event, while it takes the size fitted here, asks again.
+    if (!page || fitting_)
         return;
+    const zarn::ScopedFlag fitting(fitting_);
     // The shown page's size with the texts it now holds, not that of the
     // widest page made so far.
     page->InvalidateBestSize();

@@ -85,7 +85,10 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     splitter_->setPanes(listPane, emptyPane, wxHORIZONTAL);
     // The least width is the list's alone; the empty pane may shrink to nothing.
     const int minimum = 3 * GetTextExtent("9999999999999999999").GetWidth() + 24;
-    listPane->SetMinSize(wxSize(minimum, -1));
+    // Its least height is that of the buttons and "Advanced" beside the list:
+    // a short page scrolls to them rather than squeezing them out of sight.
+    const int buttonsHeight = gridEditor_->buttonSizer() ? gridEditor_->buttonSizer()->CalcMin().GetHeight() : -1;
+    listPane->SetMinSize(wxSize(minimum, buttonsHeight));
     // The splitter keeps every pane its least length: the page's width counts it.
     emptyPane->SetMinSize(wxSize(splitter_->minPaneLength(), -1));
     // Room for the advanced form's three columns beside the buttons.

@@ -7,6 +7,8 @@
 #include <setup/channels/Channel.h>
 #include <setup/document/SetupModel.h>
 
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/core/BoxSizer.h"
@@ -24,9 +26,17 @@ ChannelScalingPickerDialog::ChannelScalingPickerDialog(wxWindow* parent, const z
     : Dialog(parent, title, wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxRESIZE_BORDER)
 {
     setDestroyOnClose(true);
-    editor_ = new ChannelEditor(this, mode);
+    // A window narrower than the editor's rows (the least size, or a user's
+    // smaller one) scrolls to them rather than cutting them off, as the
+    // Channels page does.
+    auto* scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    scroller->SetScrollRate(1, 1);
+    editor_ = new ChannelEditor(scroller, mode);
+    auto* scrolled = new wxBoxSizer(wxVERTICAL);
+    scrolled->Add(editor_, 1, wxEXPAND);
+    scroller->SetSizer(scrolled);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(editor_, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    sizer->Add(scroller, 1, wxEXPAND | wxALL, gw::standardSpacing());
     SetSizer(sizer);
 
     if (Channel* edited = channel.get(); edited != nullptr && edited->setup() != nullptr) {
@@ -38,8 +48,14 @@ ChannelScalingPickerDialog::ChannelScalingPickerDialog(wxWindow* parent, const z
             editor_->setSelection(zarn::ModelSelection(model->indexOf(channel)));
     }
 
-    const wxSize size(gw::scaleByDpi(this, 800), gw::scaleByDpi(this, 600));
-    SetMinSize(size);
+    const wxSize least(gw::scaleByDpi(this, 800), gw::scaleByDpi(this, 600));
+    SetMinSize(least);
+    // Large enough for the editor where the screen has room for it.
+    wxSize size = least;
+    const int border = 2 * gw::standardSpacing();
+    size.IncTo(ClientToWindowSize(editor_->GetBestSize() + wxSize(border, border)));
+    size.DecTo(wxDisplay(parent != nullptr ? parent : this).GetClientArea().GetSize());
+    size.IncTo(least);
     SetSize(size);
     CentreOnParent(wxBOTH);
     settings_.add(gw::GeometrySetting(kGeometryKey, this));

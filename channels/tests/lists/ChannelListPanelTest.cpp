@@ -455,6 +455,8 @@ TEST_F(ChannelListPanelTest, TheSelectedRowsTextReadsOnItsBackgroundInBothThemes
         panel_ = new ChannelListPanel(frame_, 0);
         panel_->setSetup(model);
         panel_->selectChannels(handles({u"Charlie"}));
+        // Laid out in the frame's room before it shows, as the pages that hold it lay it out.
+        panel_->SetSize(frame_->GetClientSize());
         ASSERT_TRUE(zarn::test::activate(*frame_));
         gw::ModelGridAuto& grid = *panel_->grid();
         ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*grid.viewport()); }));

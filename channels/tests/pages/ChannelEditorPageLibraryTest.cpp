@@ -57,7 +57,13 @@ protected:
         zarn::setAppUserSettingsSource(nullptr);
     }
 
-    ChannelEditorPageLibrary* makePage() { return new ChannelEditorPageLibrary(frame_, library); }
+    // The page fills the frame, as the editor's page area sizes its pages.
+    ChannelEditorPageLibrary* makePage()
+    {
+        auto* page = new ChannelEditorPageLibrary(frame_, library);
+        page->SetSize(frame_->GetClientSize());
+        return page;
+    }
     std::shared_ptr<SensorLibraryItem> sensorNamed(const char16_t* category, const char16_t* name)
     {
         for (const auto& sensor : library.categoryNamed(category)->rows())

@@ -218,6 +218,7 @@ private:
     std::map<ChannelSensorType, ChannelEditorPage*> pages_;
     ChannelEditorCapabilities capabilities_;
     bool updating_ = false;
+    bool fitting_ = false;
 
     wxWindow* top_ = nullptr;
     zarn::gui::wx::Label* nameLabel_ = nullptr;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(ZARN_TEST_HAVE_GTK)
+#include <gtk/gtk.h>
+#endif
+
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -21,6 +25,7 @@
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -306,6 +311,43 @@ TEST_F(ComboBoxTest, ReadOnlyComboSelectsByTypedFirstLetter)
     }
     EXPECT_EQ(asserts.count(), 0);
 }
+
+#if defined(ZARN_TEST_HAVE_GTK)
+// A short list opens tall enough for its rows as GTK draws them, without a
+// bar, which GTK would refuse shorter than its least length; a list too long
+// for its room shows ten rows and its bar to scroll with.
+TEST_F(ComboBoxTest, AShortListShowsEveryRowWithoutABarAndALongOneScrolls)
+{
+    std::vector<String> names;
+    for (int i = 1; i <= 80; ++i)
+        names.push_back(String(u"Item ") + String(std::to_string(i)));
+    for (const bool longList : {false, true}) {
+        SCOPED_TRACE(longList ? "long" : "short");
+        const test::GtkCriticalCounter criticals;
+        ComboBox* combo = make(wxCB_READONLY);
+        if (longList)
+            combo->appendItems(names);
+        ASSERT_TRUE(test::activate(*frame_));
+        combo->Popup();
+        ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
+        // GTK allocates the list on its frame clock.
+        for (int i = 0; i < 10; ++i) {
+            wxMilliSleep(10);
+            test::drainEvents();
+        }
+        ListViewComboPopup& list = combo->popupList();
+        GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(list.GetHandle()));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(gtk_widget_get_child_visible(bar) && gtk_widget_get_mapped(bar), longList);
+        EXPECT_GE(list.GetSize().y, list.GetBestSize().y);
+        combo->Dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
+        EXPECT_EQ(criticals.count(), 0u) << criticals.text();
+        combo->Destroy();
+        test::drainEvents();
+    }
+}
+#endif
 
 TEST_F(ComboBoxTest, AltDownOpensTheListAndEnterThereOnlyConfirmsIt)
 {
@@ -687,8 +729,12 @@ TEST_F(ComboBoxTest, ListPopupKeysClampAndModifiedKeysPassThrough)
     EXPECT_EQ(list.value(), -1);
     EXPECT_EQ(list.GetStringValue(), "");
 
+    // At least as wide as the combo, and tall enough for the rows as the
+    // toolkit draws them (no shorter than the list's own count of them).
     const wxSize best = list.GetBestSize();
-    EXPECT_EQ(list.GetAdjustedSize(5, 10, 1000), wxSize(best.x, best.y));
+    const wxSize adjusted = list.GetAdjustedSize(5, 10, 1000);
+    EXPECT_EQ(adjusted.x, best.x);
+    EXPECT_GE(adjusted.y, best.y);
     EXPECT_EQ(list.GetAdjustedSize(best.x + 50, 10, 3), wxSize(best.x + 50, 3));
 }
 

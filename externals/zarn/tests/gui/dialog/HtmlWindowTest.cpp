@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/dialog/HtmlWindow.h"
 #include "zarn/gui/wx/scroll/ScrollBarOverride.h"
+#include "zarn/gui/wx/splitter/Splitter.h"
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -92,6 +95,33 @@ TEST_F(HtmlWindowTest, TheLightThemeKeepsTheNativeBars)
     EXPECT_EQ(window->ownScrollBars(), nullptr);
     savePicture(*window, "html-window-light");
 }
+
+#if defined(ZARN_TEST_HAVE_GTK)
+// A narrow pane beside a list, as the sensor library's notes: the window
+// asks for the room the toolkit's bars need, so GTK refuses no allocation.
+TEST_F(HtmlWindowTest, ANarrowPaneKeepsRoomForTheToolkitsBars)
+{
+    const test::GtkCriticalCounter criticals;
+    gw::App::instance()->setDarkTheme(0);
+    frame_ = new wxFrame(nullptr, wxID_ANY, "narrow pane", wxDefaultPosition, wxSize(360, 260));
+    auto* splitter = new gw::Splitter(frame_);
+    auto* list = new wxPanel(splitter);
+    auto* window = new gw::HtmlWindow(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO);
+    splitter->setPanes(list, window, 1);
+    splitter->setSizes(340, -1);
+    frame_->Show();
+    window->SetPage(longPage());
+    ASSERT_TRUE(test::waitUntil([&] { return window->IsShownOnScreen(); }));
+    // GTK allocates on its frame clock.
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(10);
+        test::processPendingEvents();
+    }
+    EXPECT_GT(window->GetMinSize().x, splitter->minPaneLength());
+    EXPECT_GE(window->GetSize().x, window->GetMinSize().x);
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
+}
+#endif
 
 TEST_F(HtmlWindowTest, TheDarkThemeDrawsItsOwnVerticalBarBesideALongPage)
 {

@@ -404,6 +404,32 @@ TEST_F(ScrolledWindowTest, ScrollEventsOfOtherChildrenAreNotTurnedIntoWindowScro
 }
 
 #ifdef ZARN_TEST_HAVE_GTK
+// A form's rows not in use are hidden children: scrolling moves the shown
+// ones with the view and gives GTK no hidden child to move.
+TEST_F(ScrolledWindowTest, ScrollingPastAHiddenChildMovesTheShownOnesAndGtkRefusesNothing)
+{
+    auto* window = new ScrolledWindow(frame_, wxVSCROLL);
+    window->SetScrollRate(0, 10);
+    window->SetVirtualSize(200, 2000);
+    auto* hidden = new wxWindow(window, wxID_ANY, wxPoint(4, 4), wxSize(40, 20));
+    hidden->Hide();
+    auto* shown = new wxWindow(window, wxID_ANY, wxPoint(10, 60), wxSize(40, 20));
+    flush();
+    const test::GtkCriticalCounter criticals;
+    const wxPoint before = shown->GetPosition();
+    window->Scroll(0, 5);
+    flush();
+    EXPECT_EQ(window->GetViewStart(), wxPoint(0, 5));
+    EXPECT_EQ(shown->GetPosition(), before - wxPoint(0, 50));
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
+    // Back, with every child shown: the window system scrolls as before.
+    hidden->Show();
+    window->Scroll(0, 0);
+    flush();
+    EXPECT_EQ(shown->GetPosition(), before);
+    EXPECT_EQ(criticals.count(), 0u) << criticals.text();
+}
+
 TEST_F(ScrolledWindowTest, BarsMadeBeforeTheFirstLayoutAreNeverShorterThanTheToolkitAllows)
 {
     test::GtkCriticalCounter criticals;

@@ -53,22 +53,44 @@ wxSize ListViewComboPopup::GetAdjustedSize(int minWidth, int, int maxHeight)
     return wxSize(std::max(minWidth, best.x), std::min(best.y, maxHeight));
 }
 
+int ListViewComboPopup::gtkRowHeight() const
+{
+#if defined(__WXGTK__)
+    GtkWidget* child = m_widget != nullptr && GTK_IS_SCROLLED_WINDOW(m_widget) ? gtk_bin_get_child(GTK_BIN(m_widget))
+                                                                             : nullptr;
+    if (child == nullptr || !GTK_IS_TREE_VIEW(child))
+        return 0;
+    GtkTreeView* tree = GTK_TREE_VIEW(child);
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
+    GtkTreeModel* model = gtk_tree_view_get_model(tree);
+    GtkTreeIter first;
+    if (column == nullptr || model == nullptr || !gtk_tree_model_get_iter_first(model, &first))
+        return 0;
+    gtk_tree_view_column_cell_set_cell_data(column, model, &first, FALSE, FALSE);
+    int cell = 0;
+    gtk_tree_view_column_cell_get_size(column, nullptr, nullptr, nullptr, nullptr, &cell);
+    int separator = 0;
+    gtk_widget_style_get(child, "vertical-separator", &separator, nullptr);
+    return cell > 0 ? cell + separator : 0;
+#else
+    return 0;
+#endif
+}
+
 wxSize ListViewComboPopup::DoGetBestSize() const
 {
     wxSize best = wxListBox::DoGetBestSize();
 #if defined(__WXGTK__)
-    // The theme's rows are taller than wxWidgets reckons from the font, which
-    // would cut the last items off: the list's own height for all its rows.
-    // GTK measures rows of a realized list only (not shown for that).
-    GtkWidget* scrolled = m_widget;
-    if (GetCount() > 0 && scrolled != nullptr && GTK_IS_SCROLLED_WINDOW(scrolled) && m_treeview != nullptr) {
-        gtk_widget_realize(GTK_WIDGET(m_treeview));
-        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
-        int minimum = 0;
-        int natural = 0;
-        gtk_widget_get_preferred_width(scrolled, &minimum, &natural);
-        gtk_widget_get_preferred_height(scrolled, &minimum, &natural);
-        best.y = std::max(best.y, natural);
+    // wx counts a row as a line of text; the theme's rows are taller, which
+    // would cut the last items off, or show a bar that GTK refuses, with a
+    // critical, shorter than its least length. The rows are counted as GTK
+    // draws them, without realizing the list (which would allocate it, bar
+    // and all, at the size it has before it opens).
+    if (const int row = gtkRowHeight(); row > 0) {
+        GtkBorder frame{0, 0, 0, 0};
+        GtkStyleContext* style = gtk_widget_get_style_context(m_widget);
+        gtk_style_context_get_border(style, gtk_style_context_get_state(style), &frame);
+        best.y = std::max(best.y, std::clamp(int(GetCount()), 1, kShownRows) * row + frame.top + frame.bottom);
     }
 #endif
     return best;

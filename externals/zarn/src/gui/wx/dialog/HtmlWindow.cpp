@@ -132,6 +132,20 @@ HtmlWindow::HtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         }
     }
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &HtmlWindow::onMouseCaptureLost, this);
+    // The toolkit's bars refuse, with a critical, a window shorter than their
+    // least length: the window asks for room for both.
+    if (!bars_ && m_widget != nullptr && GTK_IS_SCROLLED_WINDOW(m_widget)) {
+        GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_widget);
+        GtkRequisition vertical{0, 0};
+        GtkRequisition horizontal{0, 0};
+        if (GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled))
+            gtk_widget_get_preferred_size(bar, &vertical, nullptr);
+        if (GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(scrolled))
+            gtk_widget_get_preferred_size(bar, &horizontal, nullptr);
+        wxSize least = GetMinSize();
+        least.IncTo(wxSize(horizontal.width + vertical.width, vertical.height + horizontal.height));
+        SetMinSize(least);
+    }
 }
 
 HtmlWindow::~HtmlWindow()

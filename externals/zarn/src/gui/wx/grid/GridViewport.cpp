@@ -1,12 +1,11 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 
-#include <algorithm>
-
 #include <wx/dcclient.h>
 #include <wx/weakref.h>
 
 #include "zarn/gui/wx/core/EventTypeGroups.h"
 #include "zarn/gui/wx/grid/IGridViewportHost.h"
+#include "zarn/gui/wx/scroll/ScrollPastHidden.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace zarn::gui::wx {
@@ -29,19 +28,8 @@ GridViewport::GridViewport(wxWindow* grid, long style) : Panel(grid, style | wxW
 
 void GridViewport::ScrollWindow(int dx, int dy, const wxRect* rect)
 {
-    const wxWindowList& children = GetChildren();
-    const bool anyHidden =
-        std::any_of(children.begin(), children.end(), [](const wxWindow* child) { return !child->IsShown(); });
-    if (!anyHidden) {
+    if (!moveShownChildrenPastHidden(*this, dx, dy))
         Panel::ScrollWindow(dx, dy, rect);
-        return;
-    }
-    if (dx == 0 && dy == 0)
-        return;
-    for (wxWindow* child : children)
-        if (child->IsShown())
-            child->Move(child->GetPosition() + wxPoint(dx, dy));
-    Refresh();
 }
 
 GridViewport::~GridViewport() = default;

@@ -13,6 +13,7 @@
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
+#include "zarn/gui/wx/scroll/ScrollPastHidden.h"
 #include "zarn/gui/wx/scroll/WindowScrollBar.h"
 #include "zarn/gui/wx/support/ToolkitAssertion.h"
 
@@ -233,7 +234,9 @@ void ScrolledWindowPanel::ScrollWindow(int dx, int dy, const wxRect*)
         if (bar != nullptr)
             bar->freezeForScroll();
     const wxRect client(GetClientAreaOrigin(), GetClientSize());
-    wxPanel::ScrollWindow(dx, dy, &client);
+    // A hidden child (a form's row not shown) must not be moved by GTK.
+    if (!moveShownChildrenPastHidden(*this, dx, dy))
+        wxPanel::ScrollWindow(dx, dy, &client);
     for (WindowScrollBar* bar : {horizontalBar_, verticalBar_}) {
         if (bar != nullptr) {
             bar->thawAfterScroll();

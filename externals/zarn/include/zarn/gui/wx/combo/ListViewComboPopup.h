@@ -40,10 +40,15 @@ public:
     const Signal0& chosen() const noexcept { return chosen_; }
 
 protected:
-    // Tall enough for every item as the theme draws them.
+    // Tall enough for its items (ten at most) as the theme draws them.
     wxSize DoGetBestSize() const override;
 
 private:
+    // The list shows this many rows at most and scrolls to the rest.
+    static constexpr int kShownRows = 10;
+
+    // A row's height as GTK draws it; 0 when the list has no row to measure.
+    int gtkRowHeight() const;
     void onMotion(wxMouseEvent& event);
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
