@@ -1,6 +1,7 @@
 // The real program started by a private session bus for a client, driven
 // over D-Bus as a script would, on the test's X server.
 #include "platform/automation/BusWalk.h"
+#include "zarn/testing/GlibLogWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,10 @@ protected:
         // the test program's own per-user folders.
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        // The program's output goes to a file, read for GLib's complaints at the end.
         std::ofstream(root / "services/ZarnVanticStudio.Application.service")
-            << "[D-BUS Service]\nName=" << kName << "\nExec=" << VANTIC_STUDIO_PROGRAM << " -embedding\n";
+            << "[D-BUS Service]\nName=" << kName << "\nExec=/bin/sh -c 'exec \"" << VANTIC_STUDIO_PROGRAM
+            << "\" -embedding >>\"" << (root / "program-output.txt").native() << "\" 2>&1'\n";
         bus = g_test_dbus_new(G_TEST_DBUS_NONE);
         g_test_dbus_add_service_dir(bus, (root / "services").c_str());
         g_test_dbus_up(bus);
@@ -119,6 +122,9 @@ protected:
         }
         g_test_dbus_down(bus);
         g_object_unref(bus);
+        // The toolkit refused none of the program's calls while it served.
+        for (const std::string& fault : zarn::test::glibFaultLines(readFile(root / "program-output.txt")))
+            ADD_FAILURE() << "the program made GLib complain: " << fault;
         fs::remove_all(root);
     }
     void SetUp() override { ASSERT_NE(client, nullptr) << "no connection to the private bus"; }
@@ -339,8 +345,8 @@ TEST_F(AutomationProgramTest, ABrowserReadsEveryObjectAndEveryReadableProperty)
         }
     }
     EXPECT_EQ(nameOwner(), serving);
-    for (const std::string& path : made)
-        callOn(path.c_str(), nullptr, "Release", nullptr);
+    for (const auto& other : others)
+        EXPECT_TRUE(callOn(other.path.c_str(), other.interface, "Release", nullptr).ok()) << other.path;
 }
 
 // Values no script means: each is refused with InvalidArg and a text, at

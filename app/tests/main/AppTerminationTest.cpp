@@ -31,6 +31,7 @@
 #include "platform/registry/XmlRegistryStore.h"
 
 #include "zarn/os/ShutdownChecker.h"
+#include "zarn/testing/GlibLogWatch.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
 
@@ -235,6 +236,7 @@ public:
             throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(error));
     }
 
+    // The toolkit refused none of the program's calls while it ran.
     ~ProgramRun()
     {
         if (!status_) {
@@ -242,6 +244,8 @@ public:
             int ignored = 0;
             ::waitpid(pid_, &ignored, 0);
         }
+        for (const std::string& fault : zarn::test::glibFaultLines(output()))
+            ADD_FAILURE() << "the program made GLib complain: " << fault;
     }
 
     ProgramRun(const ProgramRun&) = delete;

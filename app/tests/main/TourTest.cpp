@@ -8,7 +8,8 @@
 // Each theme is walked in the frame's own size and at 1024x700 (and at
 // 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
 // texts whole, with no scroll bar over them, and stand on the screen; each page of the configure tab
-// must show its controls whole, and no scroll bar of the tab stand over what it scrolls.
+// must show its controls whole, and no scroll bar of the tab stand over what it scrolls; the program
+// makes GLib print no critical.
 // With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 //
@@ -37,6 +38,7 @@
 #include "devices/simdisplay/SimDisplay.h"
 #include "devices/simdisplay/TcpAcceptor.h"
 #include "zarn/settings/ThemeSettings.h"
+#include "zarn/testing/GlibLogWatch.h"
 #include "zarn/testing/TestSupport.h"
 
 extern char** environ;
@@ -91,6 +93,7 @@ struct TourRun {
     std::string walk;
     // The report and the program's output, for a failure's message.
     std::string said;
+    std::string output;
     fs::path appFolder;
 };
 
@@ -154,7 +157,8 @@ TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, con
         ::waitpid(pid, &run.status, 0);
     }
     run.walk = fileText(report);
-    run.said = "\nthe tour's report:\n" + run.walk + "\nthe program's output:\n" + fileText(output);
+    run.output = fileText(output);
+    run.said = "\nthe tour's report:\n" + run.walk + "\nthe program's output:\n" + run.output;
     return run;
 }
 
@@ -167,6 +171,9 @@ void expectWalkedWhole(const TourRun& run)
         << "the program did not end with code 0 (status " << run.status << ")" << run.said;
     EXPECT_EQ(run.walk.find("FAIL"), std::string::npos) << run.said;
     EXPECT_NE(run.walk.find("\nDONE\n"), std::string::npos) << "the walk did not reach its end" << run.said;
+    // The toolkit refused none of the program's calls.
+    for (const std::string& fault : zarn::test::glibFaultLines(run.output))
+        ADD_FAILURE() << "the program made GLib complain: " << fault;
 }
 
 struct TourCase {

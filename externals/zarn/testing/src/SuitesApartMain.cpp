@@ -7,6 +7,10 @@
 // repeated run (--gtest_repeat=N) starts each suite's process N times
 // instead of repeating a suite in one process. A single run of one suite, a
 // listing, or a run that writes a report runs here as it is.
+//
+// Each GLib critical (and each warning of a failed assertion) fails the test
+// that was running when it came: the toolkit refusing a call is a fault even
+// where the test's own checks pass.
 
 #include <sys/wait.h>
 #include <spawn.h>
@@ -23,6 +27,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "zarn/testing/GlibLogWatch.h"
 
 extern char** environ;
 
@@ -213,5 +219,13 @@ int main(int argc, char** argv)
         if (const int code = runSuitesApart(argc, argv); code >= 0)
             return code;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    zarn::test::failTestsOnGlibFaults();
+    int code = RUN_ALL_TESTS();
+    // After the last suite, nothing is left to fail but the program.
+    if (const std::size_t after = zarn::test::glibFaultsOutsideTests(); after > 0) {
+        std::fprintf(stderr, "[  FAILED  ] GLib reported %zu %s outside the tests (printed above)\n", after,
+                     after == 1 ? "fault" : "faults");
+        code = 1;
+    }
+    return code;
 }

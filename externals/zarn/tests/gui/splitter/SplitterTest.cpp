@@ -31,23 +31,6 @@ using namespace zarn::gui::wx;
 
 namespace {
 
-#ifdef ZARN_TEST_HAVE_GTK
-TEST(GtkCriticalCounter, CountsWhatGtkRefuses)
-{
-    test::GtkCriticalCounter outer;
-    EXPECT_EQ(gtk_widget_get_scale_factor(nullptr), 1);
-    ASSERT_EQ(outer.count(), 1u);
-    EXPECT_NE(outer.messages()[0].find("GTK_IS_WIDGET"), std::string::npos) << outer.text();
-    {
-        // Each counter counts from its own start; the older one sees both.
-        test::GtkCriticalCounter inner;
-        EXPECT_EQ(gtk_widget_get_scale_factor(nullptr), 1);
-        EXPECT_EQ(inner.count(), 1u);
-    }
-    EXPECT_EQ(outer.count(), 2u);
-}
-#endif
-
 TEST(SplitterStateText, ReadsAndWritesTheRequests)
 {
     EXPECT_EQ(splitterStateText(150, -1), String(u"150,-1"));

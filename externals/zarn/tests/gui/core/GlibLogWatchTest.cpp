@@ -1,0 +1,163 @@
+// The window tests' GLib log writer (zarn/testing/GlibLogWatch.h): a critical
+// that GTK logs fails the running test with its text and the calls that led
+// to it, a test program whose test provokes one ends in failure, and a child
+// program's output is read for the same faults.
+
+#include <gtk/gtk.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+
+#include "zarn/testing/GlibLogWatch.h"
+#include "zarn/testing/GtkCriticalCounter.h"
+#include "zarn/testing/UiWait.h"
+#include "zarn/testing/WxTestApp.h"
+
+extern char** environ;
+
+namespace {
+
+class GlibLogWatchTest : public zarn::test::WxAppTest<> {};
+
+// A check box squeezed below the room its box and text need, as a sizer of
+// ours once gave it: GTK refuses the allocation with a critical.
+void squeezeACheckBox()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("squeezed"), wxDefaultPosition, wxSize(300, 200));
+    auto* box = new wxCheckBox(frame, wxID_ANY, wxS("Termination Resistor"));
+    frame->Show();
+    zarn::test::drainEvents();
+    box->SetSize(0, 0, box->GetBestSize().x / 3, box->GetBestSize().y);
+    zarn::test::waitUntil([box] { return box->IsShownOnScreen(); });
+    // GTK allocates on its frame clock.
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(10);
+        zarn::test::drainEvents();
+    }
+    frame->Destroy();
+    zarn::test::drainEvents();
+}
+
+TEST_F(GlibLogWatchTest, ACriticalFailsTheRunningTestWithItsTextAndCalls)
+{
+    EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr),
+                            "Gtk-CRITICAL: gtk_widget_get_scale_factor: assertion 'GTK_IS_WIDGET (widget)' failed");
+    // The calls are the program's own, out to the test runner, by name.
+    EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr), "(testing::Test::Run()+");
+    EXPECT_NONFATAL_FAILURE(squeezeACheckBox(), "assertion 'size >= 0' failed");
+}
+
+TEST_F(GlibLogWatchTest, ACounterSeesTheCriticalsOfItsLifetime)
+{
+    const zarn::test::GtkCriticalCounter outer;
+    EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr), "GTK_IS_WIDGET");
+    ASSERT_EQ(outer.count(), 1u);
+    EXPECT_NE(outer.messages()[0].find("GTK_IS_WIDGET"), std::string::npos) << outer.text();
+    {
+        // Each counter counts from its own start; the older one sees both.
+        const zarn::test::GtkCriticalCounter inner;
+        EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr), "GTK_IS_WIDGET");
+        EXPECT_EQ(inner.count(), 1u);
+    }
+    EXPECT_EQ(outer.count(), 2u);
+}
+
+// Only run by the test below, in a process of its own: nothing here expects
+// the critical.
+TEST_F(GlibLogWatchTest, DISABLED_ProvokesACritical)
+{
+    squeezeACheckBox();
+}
+
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+ChildRun runThisProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args{"/proc/self/exe"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ChildRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            run.output.append(buffer, size_t(n));
+        }
+    }
+    close(fds[0]);
+    if (spawned != 0)
+        return run;
+    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    return run;
+}
+
+// The program's own way: a test that passes its checks but made GTK
+// complain fails, and so does the program.
+TEST(GlibLogWatchProgramTest, ATestThatProvokesACriticalFailsAndSoDoesTheProgram)
+{
+    const ChildRun run = runThisProgram(
+        {"--gtest_filter=GlibLogWatchTest.DISABLED_ProvokesACritical", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_NE(run.output.find("GLib reported: Gtk-CRITICAL: gtk_box_gadget_distribute: assertion 'size >= 0' failed"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[  FAILED  ] GlibLogWatchTest.DISABLED_ProvokesACritical"), std::string::npos)
+        << run.output;
+}
+
+TEST(GlibFaultLines, ReadsTheFaultsOutOfAProgramsOutput)
+{
+    const std::string output =
+        "tour: PASS File\n"
+        "(VanticStudio:4242): Gtk-CRITICAL **: 10:20:30.400: gtk_box_gadget_distribute: assertion 'size >= 0' "
+        "failed\n"
+        "(VanticStudio:4242): Gtk-WARNING **: 10:20:30.500: Negative content width -3 (allocation 1, extents 2x2) "
+        "while allocating gadget (node scrollbar, owner GtkScrollbar)\n"
+        "(VanticStudio:4242): GLib-GObject-WARNING **: 10:20:30.600: ../gobject/gsignal.c:2617: runtime check "
+        "failed: (node != NULL)\n"
+        "(VanticStudio:4242): CRITICAL **: 10:20:30.700: a critical without a domain\n"
+        "a line that speaks of a CRITICAL matter\n";
+    const std::vector<std::string> faults = zarn::test::glibFaultLines(output);
+    ASSERT_EQ(faults.size(), 3u) << output;
+    EXPECT_NE(faults[0].find("gtk_box_gadget_distribute"), std::string::npos);
+    EXPECT_NE(faults[1].find("runtime check failed"), std::string::npos);
+    EXPECT_NE(faults[2].find("without a domain"), std::string::npos);
+    EXPECT_TRUE(zarn::test::glibFaultLines("tour: DONE\n").empty());
+}
+
+} // namespace
