@@ -171,9 +171,12 @@ void expectWalkedWhole(const TourRun& run)
         << "the program did not end with code 0 (status " << run.status << ")" << run.said;
     EXPECT_EQ(run.walk.find("FAIL"), std::string::npos) << run.said;
     EXPECT_NE(run.walk.find("\nDONE\n"), std::string::npos) << "the walk did not reach its end" << run.said;
-    // The toolkit refused none of the program's calls.
+    // The toolkit refused none of the program's calls; the output shows the
+    // views around a complaint.
+    std::string faults;
     for (const std::string& fault : zarn::test::glibFaultLines(run.output))
-        ADD_FAILURE() << "the program made GLib complain: " << fault;
+        faults += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << "the program made GLib complain:" << faults << run.said;
 }
 
 struct TourCase {
