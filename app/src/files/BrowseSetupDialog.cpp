@@ -1,5 +1,7 @@
 #include "files/BrowseSetupDialog.h"
 
+#include <algorithm>
+
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenLibrarySourceFile.h>
 
@@ -90,6 +92,9 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     notes_ = new wxTextCtrl(notesPane, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_RICH2 | (saving_ ? 0 : wxTE_READONLY));
     const int border = wxSizerFlags::GetDefaultBorder();
+    // Notes of more lines than show bring GTK's scroll bar, which refuses a
+    // box shorter than its least length: three lines keep room for it.
+    notes_->SetMinSize(wxSize(-1, 3 * notes_->GetCharHeight() + FromDIP(12)));
     auto* notesSizer = new wxBoxSizer(wxVERTICAL);
     notesSizer->Add(notesLabel, wxSizerFlags(0).Expand().Border(wxALL, border));
     notesSizer->Add(notes_, wxSizerFlags(1).Expand().Border(wxALL, border));
@@ -99,7 +104,7 @@ BrowseSetupDialog::BrowseSetupDialog(wxWindow* parent, const String& title, int 
     browserSizer->Add(browser_, wxSizerFlags(1).Expand());
     browserPane->SetSizer(browserSizer);
     notesSplitter_->setPanes(browserPane, notesPane, 0);
-    notesSplitter_->setSizes(-1, FromDIP(80));
+    notesSplitter_->setSizes(-1, std::max(FromDIP(80), notesPane->GetBestSize().y));
     if (previewSplitter_ != nullptr) {
         preview_ = new ScreenLibraryPanel(previewSplitter_, kPreviewPanelFlags);
         previewSplitter_->setPanes(notesSplitter_, preview_, 1);
