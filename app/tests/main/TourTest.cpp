@@ -180,8 +180,8 @@ void expectWalkedWhole(const TourRun& run)
     std::string faults;
     std::string listFaults;
     for (const std::string& fault : zarn::test::glibFaultLines(run.output)) {
-        const bool goneTree = fault.find("'GTK_IS_TREE_VIEW (tree_view)'") != std::string::npos ||
-                              fault.find("'GTK_IS_TREE_SELECTION (selection)'") != std::string::npos;
+        // The tree view's, its selection's or its columns' type check.
+        const bool goneTree = fault.find("assertion 'GTK_IS_TREE_") != std::string::npos;
         (goneTree ? listFaults : faults) += "\n  " + fault;
     }
     if (!listFaults.empty())
