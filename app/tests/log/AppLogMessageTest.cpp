@@ -36,11 +36,18 @@ TEST(AppLogMessageTest, PostingWritesTheLogThenAddsARow)
     const int before = list.rowCount(zarn::ModelIndex::invalid());
     std::vector<String> added;
     std::vector<std::pair<int, int>> inserted;
-    [[maybe_unused]] auto a = list.messageAdded.connect([&](const AppLogMessage& m) { added.push_back(m.text); });
-    [[maybe_unused]] auto b = list.rowsInserted.connect(
-                                               [&](const zarn::ModelIndex&, int first, int last) {
-                                                   inserted.emplace_back(first, last);
-                                               });
+    // The list lives as long as the process: the slots go with the test.
+    struct Slots {
+        zarn::SignalConnection messages;
+        zarn::SignalConnection rows;
+        ~Slots()
+        {
+            messages.disconnect();
+            rows.disconnect();
+        }
+    } watched{list.messageAdded.connect([&](const AppLogMessage& m) { added.push_back(m.text); }),
+            list.rowsInserted.connect(
+                [&](const zarn::ModelIndex&, int first, int last) { inserted.emplace_back(first, last); })};
 
     // Before the log exists: a row, no line.
     postAppLogMessage(u"Could not find copy data root");
