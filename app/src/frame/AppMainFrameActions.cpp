@@ -52,6 +52,13 @@ void AppMainFrame::buildActionTable()
             return true;
         };
     };
+    // An entry with a check mark: run is given the new state.
+    const auto toggle = [](auto run) -> Handler {
+        return [run](bool checked, gw::ActionEventArgs&) {
+            run(checked);
+            return true;
+        };
+    };
     const auto exportCommand = [this](vantic::exporting::ExportKind kind) {
         vantic::exporting::runExportCommand(*this, kind);
     };
@@ -62,31 +69,15 @@ void AppMainFrame::buildActionTable()
         {"actions/undoHistory", command([this] { onUndoHistory(); })},
         {"actions/resetWorkspaceLayout", command([this] { resetWorkspace(); })},
         {"actions/toggleFullscreen", command([this] { setFullScreen(!IsFullScreen()); })},
-        {"actions/lockLayout",
-         [this](bool checked, gw::ActionEventArgs&) {
-             toggleLockLayout(checked);
-             return true;
-         }},
+        {"actions/lockLayout", toggle([this](bool checked) { toggleLockLayout(checked); })},
         {"actions/preferences", command([this] { displayPreferences(); })},
         {"actions/unitPreferences", command([this] { showUnitPreferences(); })},
         {"actions/uniqueFonts", command([this] { showUniqueFonts(); })},
         {"actions/keyboardShortcuts", command([this] { showActionConfig(); })},
-        {"actions/updateUseBetaChannel",
-         [this](bool checked, gw::ActionEventArgs&) {
-             setUpdateUseBetaChannel(checked);
-             return true;
-         }},
+        {"actions/updateUseBetaChannel", toggle([this](bool checked) { setUpdateUseBetaChannel(checked); })},
         // The entry already shows the new choice; a page's change sets it too, which then stores nothing.
-        {"actions/hexCanIDs",
-         [](bool checked, gw::ActionEventArgs&) {
-             vantic::frame::setHexCanIdsShown(checked);
-             return true;
-         }},
-        {"actions/openLastSetupAtStartup",
-         [this](bool checked, gw::ActionEventArgs&) {
-             setOpenLastSetupAtStartup(checked);
-             return true;
-         }},
+        {"actions/hexCanIDs", toggle([](bool checked) { vantic::frame::setHexCanIdsShown(checked); })},
+        {"actions/openLastSetupAtStartup", toggle([this](bool checked) { setOpenLastSetupAtStartup(checked); })},
         {"actions/trackDB", command([this] { showTrackDatabase(); })},
         {"actions/programClock", command([this] { showProgramClock(); })},
         {"actions/uploadFirmware", command([this] { showUploadFirmware(); })},

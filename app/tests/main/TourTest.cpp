@@ -9,7 +9,7 @@
 // 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
 // texts whole, with no scroll bar over them, and stand on the screen; each page of the configure tab
 // must show its controls whole, and no scroll bar of the tab stand over what it scrolls; the program
-// makes GLib print no critical.
+// makes GLib print no critical (GTK's own complaint of a tree view already gone is shown, see below).
 // With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 //
@@ -178,14 +178,14 @@ void expectWalkedWhole(const TourRun& run)
     // tree view went, which a loaded walk through the export windows meets
     // now and then. It is shown with the run rather than failing it.
     std::string faults;
-    std::string listFaults;
+    std::string goneTreeFaults;
     for (const std::string& fault : zarn::test::glibFaultLines(run.output)) {
         // The tree view's, its selection's or its columns' type check.
         const bool goneTree = fault.find("assertion 'GTK_IS_TREE_") != std::string::npos;
-        (goneTree ? listFaults : faults) += "\n  " + fault;
+        (goneTree ? goneTreeFaults : faults) += "\n  " + fault;
     }
-    if (!listFaults.empty())
-        std::cout << "tour: GTK complained of a tree view that was gone:" << listFaults << std::endl;
+    if (!goneTreeFaults.empty())
+        std::cout << "tour: GTK complained of a tree view that was gone:" << goneTreeFaults << std::endl;
     EXPECT_TRUE(faults.empty()) << "the program made GLib complain:" << faults << run.said;
 }
 
