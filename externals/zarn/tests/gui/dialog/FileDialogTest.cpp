@@ -331,4 +331,50 @@ TEST_F(FileDialogTest, ASaveAsksBeforeItReplacesAFileWhateverNameWasTyped)
     }
 }
 
+// A name typed and the dialog answered at once, while GTK still holds its
+// chooser past the dialog's end (as its own folder reading does on a busy
+// machine): the chooser's answer to the typed name must not come after its
+// lists went, which GTK reports as criticals (each fails the test).
+TEST_F(FileDialogTest, AnAnswerRightAfterANameWasTypedLeavesGtkNothingToRefuse)
+{
+    for (const int button : {int(wxID_CANCEL), int(wxID_OK)}) {
+        SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+        FileDialogOptions options;
+        options.message = u"Save Firmware";
+        options.directory = fromWx(files_.folder());
+        options.wildcard = u"Firmware Files (*.bin)|*.bin";
+        options.style = wxFD_SAVE;
+        auto seen = std::make_shared<SeenDialog>();
+        auto watch = std::make_shared<FileDialogWatch>();
+        GtkWidget* held = nullptr;
+        Answer answer{{}, -1, button};
+        answer.beforeEnd = [watch, &held] {
+            wxFileDialog* dialog = watch->running();
+            ASSERT_NE(dialog, nullptr);
+            held = fileChooserWidgetIn(static_cast<GtkWidget*>(dialog->GetHandle()));
+            ASSERT_NE(held, nullptr);
+            g_object_ref(held);
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(held), "fresh.bin");
+        };
+        answerNextFileDialog(seen, answer);
+        runFileDialog(options, frame_);
+        ASSERT_TRUE(seen->answered);
+        ASSERT_NE(held, nullptr);
+        // The dialog goes at idle time; GTK's answer to the name would come
+        // 150 ms after it was typed.
+        const auto ended = std::chrono::steady_clock::now();
+        test::waitUntil([&] {
+            wxTheApp->ProcessIdle();
+            return std::chrono::steady_clock::now() - ended > std::chrono::milliseconds(500);
+        });
+        // Let go of by its last holder, the chooser goes.
+        gpointer chooser = held;
+        g_object_add_weak_pointer(G_OBJECT(held), &chooser);
+        g_object_unref(held);
+        EXPECT_TRUE(test::waitUntil([&] { return chooser == nullptr; })) << "the chooser was kept";
+        if (chooser != nullptr)
+            g_object_remove_weak_pointer(G_OBJECT(chooser), &chooser);
+    }
+}
+
 } // namespace

@@ -76,6 +76,29 @@ void fitWhenMapped(wxWindow& dialog, const DisplayList* const& displays)
 #endif
 }
 
+#if defined(__WXGTK__)
+// GTK's chooser keeps working after its dialog ends: its reading of the
+// folder, the checks of a typed name and a timer answering the name each hold
+// it or call back into it. Destroyed with the dialog while one of them is
+// pending, it is left alive without its lists, and GTK reaches into them.
+// Taken out of the dialog instead, the chooser stays whole until the last of
+// its own holders lets go, and goes complete then.
+void releaseChooserWhenIdle(GtkWidget* dialog)
+{
+    GtkWidget* chooser = dialog != nullptr ? fileChooserWidgetIn(dialog) : nullptr;
+    GtkWidget* parent = chooser != nullptr ? gtk_widget_get_parent(chooser) : nullptr;
+    if (parent == nullptr || !GTK_IS_CONTAINER(parent))
+        return;
+    g_object_ref(chooser);
+    // The dialog's links to it (its own handlers and the signals it passes on).
+    g_signal_handlers_disconnect_matched(chooser, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, dialog);
+    gtk_container_remove(GTK_CONTAINER(parent), chooser);
+    // The dialog still hands its chooser calls on to it while it goes.
+    g_object_weak_ref(
+        G_OBJECT(dialog), +[](gpointer held, GObject*) { g_object_unref(held); }, chooser);
+}
+#endif
+
 } // namespace
 
 FileDialog::FileDialog(wxWindow* parent, const String& message, const String& directory, const String& defaultFile,
@@ -99,7 +122,12 @@ FileDialog::FileDialog(wxWindow* parent, const String& message, const FileDialog
     fitWhenMapped(*this, displays_);
 }
 
-FileDialog::~FileDialog() = default;
+FileDialog::~FileDialog()
+{
+#if defined(__WXGTK__)
+    releaseChooserWhenIdle(static_cast<GtkWidget*>(m_widget));
+#endif
+}
 
 int FileDialog::ShowModal()
 {
@@ -115,7 +143,28 @@ FolderDialog::FolderDialog(wxWindow* parent, const String& message, const String
     fitWhenMapped(*this, displays_);
 }
 
-FolderDialog::~FolderDialog() = default;
+FolderDialog::~FolderDialog()
+{
+#if defined(__WXGTK__)
+    releaseChooserWhenIdle(static_cast<GtkWidget*>(m_widget));
+#endif
+}
+
+#if defined(__WXGTK__)
+GtkWidget* fileChooserWidgetIn(GtkWidget* widget)
+{
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr && found == nullptr; child = child->next)
+            found = fileChooserWidgetIn(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+#endif
 
 int fileDialogFilterIndex(const String& wildcard, const String& filter)
 {

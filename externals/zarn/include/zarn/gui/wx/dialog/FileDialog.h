@@ -72,6 +72,12 @@ private:
     const DisplayList* displays_;
 };
 
+#if defined(__WXGTK__)
+// GTK's chooser inside a file or folder dialog's native window (the dialog's
+// handle); null when there is none.
+GtkWidget* fileChooserWidgetIn(GtkWidget* widget);
+#endif
+
 // The filter whose pattern follows "|" + filter in the wildcard: the number of
 // "|" before that place, halved; 0 when the pattern does not occur.
 int fileDialogFilterIndex(const String& wildcard, const String& filter);
