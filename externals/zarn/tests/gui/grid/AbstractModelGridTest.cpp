@@ -23,6 +23,7 @@
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
+#include "zarn/testing/DoubleClickTime.h"
 #include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TableModel.h"
@@ -428,6 +429,46 @@ TEST_F(AbstractModelGridInputTest, ActivationAndContextMenusNameTheRightRow)
     EXPECT_TRUE(grid_->GetEventHandler()->ProcessEvent(request));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_EQ(menus[0].first, 9) << "view row 0 of a descending sort is base row 9";
+    grid_->setModel(nullptr);
+}
+
+// A quick second press near the first comes from the toolkit as a double
+// click alone. On the row the first press selected it stays a double click;
+// once the rows moved under the pointer in between (a re-sort) it is a click
+// on the row now there, which it selects.
+TEST_F(AbstractModelGridInputTest, AQuickClickWhereTheRowsMovedSelectsTheRowNowThere)
+{
+    const zarn::test::ScopedDoubleClickTime quick(5000);
+    ASSERT_TRUE(quick.applied());
+    ModelProxySort sorted;
+    sorted.setSource(&model_);
+    sorted.setSort(0, ModelSortMode::Ascending);
+    grid_->setModel(&sorted);
+    grid_->setSelectionMode(AbstractModelGrid::kSelectSingle);
+    grid_->setHotUnit(AbstractModelGrid::kUnitRows);
+    grid_->setPreserveSelection(true);
+    grid_->setEditTriggers(0);
+    std::vector<int> doubled;
+    grid_->doubleClickedBase().connect([&](ModelIndex index) { doubled.push_back(index.row()); });
+    const auto onScreen = [&](int row) { return grid_->viewport()->ClientToScreen(centre(row, 0)); };
+
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.click(sim, onScreen(2)));
+    ASSERT_TRUE(arrivals.click(sim, onScreen(2)));
+    EXPECT_EQ(doubled, std::vector<int>{2}) << "two quick clicks on one row are a double click";
+    EXPECT_EQ(cells(grid_->secondarySelection()), (Cells{{2, kAll}}));
+
+    ASSERT_TRUE(arrivals.click(sim, onScreen(5)));
+    EXPECT_EQ(cells(grid_->secondarySelection()), (Cells{{5, kAll}}));
+    sorted.setSort(0, ModelSortMode::Descending);
+    zarn::test::drainEvents();
+    EXPECT_EQ(cells(grid_->selection()), (Cells{{4, kAll}})) << "the selected row moved away from the pointer";
+    ASSERT_TRUE(arrivals.click(sim, onScreen(5)));
+    EXPECT_EQ(cells(grid_->selection()), (Cells{{5, kAll}})) << "the click selects the row under the pointer";
+    EXPECT_EQ(cells(grid_->secondarySelection()), (Cells{{4, kAll}}));
+    EXPECT_EQ(doubled, std::vector<int>{2}) << "no double click on a row that was pressed once";
+    EXPECT_EQ(asserts_.count(), 0);
     grid_->setModel(nullptr);
 }
 

@@ -42,6 +42,22 @@ bool nearLastDoubleClick(const wxMouseEvent& event, const wxWindow* window)
            elapsed >= 0 && elapsed <= std::max(ms, 1);
 }
 
+wxEventType pressOf(int button)
+{
+    switch (button) {
+    case wxMOUSE_BTN_MIDDLE:
+        return wxEVT_MIDDLE_DOWN;
+    case wxMOUSE_BTN_RIGHT:
+        return wxEVT_RIGHT_DOWN;
+    case wxMOUSE_BTN_AUX1:
+        return wxEVT_AUX1_DOWN;
+    case wxMOUSE_BTN_AUX2:
+        return wxEVT_AUX2_DOWN;
+    default:
+        return wxEVT_LEFT_DOWN;
+    }
+}
+
 } // namespace
 
 // Mouse.
@@ -78,6 +94,16 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     int hitColumn = column >= 0 && column < columnCount ? column : -1;
     const int clampedRow = std::clamp(row, 0, std::max(rowCount - 1, 0));
     const int clampedColumn = std::clamp(column, 0, std::max(columnCount - 1, 0));
+
+    // The toolkit reports a quick second press near the first as a double
+    // click alone, also when the rows moved or scrolled under the pointer in
+    // between: on another item than the first press's it is that item's press.
+    if (event.ButtonDClick() && lastPressedItem_.isValid() && pressedItem(hitRow, hitColumn) != lastPressedItem_) {
+        wxMouseEvent press(event);
+        press.SetEventType(pressOf(event.GetButton()));
+        onMouse(press);
+        return;
+    }
 
     const wxEventType type = event.GetEventType();
     // Asked again at every move: the cell under the pointer may hold another
@@ -207,6 +233,7 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
         return;
     }
     if (event.ButtonDown()) {
+        lastPressedItem_ = pressedItem(hitRow, hitColumn);
         if (event.LeftDown() && (columnGrip_ || rowGrip_)) {
             const gui::GridAxis& axis = columnGrip_ ? columnAxis() : rowAxis();
             resizing_ = true;
@@ -231,6 +258,14 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
         return;
     }
     event.Skip();
+}
+
+ModelIndex AbstractGrid::pressedItem(int row, int column) const
+{
+    if (row < 0 || column < 0)
+        return ModelIndex::invalid();
+    // A whole row or column is one item, whichever of its cells is pressed.
+    return mapFromView(index(hotUnit_ == 2 ? 0 : row, hotUnit_ == 1 ? 0 : column));
 }
 
 void AbstractGrid::resizeTo(int position)

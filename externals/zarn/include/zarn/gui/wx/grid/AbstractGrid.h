@@ -356,6 +356,9 @@ protected:
     // press goes to what was under the pointer. Nothing moves in the base.
     virtual void holdPressedCell(int /*row*/, int /*column*/) {}
     virtual void followPressedCell(int& /*row*/, int& /*column*/) {}
+    // What a press on the cell presses, in the base's terms and by the hot
+    // unit; invalid outside the cells.
+    ModelIndex pressedItem(int row, int column) const;
     virtual void onCellReleased(GridCellEvent& event);
     virtual void onCellClicked(GridCellEvent& event);
     virtual void onCellDoubleClicked(GridCellEvent& event);
@@ -471,6 +474,8 @@ private:
     int clickColumn_ = -1;
     int clickRow_ = -1;
     int clickState_ = -1;
+    // What the last press pressed: a double click elsewhere is a press.
+    ModelIndex lastPressedItem_;
     int hotRow_ = -1;
     int hotColumn_ = -1;
     bool dragging_ = false;
