@@ -51,6 +51,7 @@
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/ClipboardText.h"
+#include "zarn/testing/DoubleClickTime.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/LoggerTestSupport.h"
@@ -914,6 +915,11 @@ TEST_P(ChannelListRenameTest, EveryRowShowsTheDocumentsNameAfterTheRenameItsUndo
     EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'");
     EXPECT_GE(rowOf(way.renamed), 0);
     expectRowsShowTheDocument("Ctrl+Y");
+    // Clicks as quick as a person's: one where the click before Ctrl+Y landed
+    // comes from the toolkit as a double click, also when the redo moved
+    // another row there.
+    const zarn::test::ScopedDoubleClickTime quick(5000);
+    ASSERT_TRUE(quick.applied());
     for (const char* clicked : {"Channel 4", way.renamed}) {
         zarn::test::clickCell(grid(), rowOf(clicked), 0);
         EXPECT_EQ(selectedName(), clicked) << "a click on the row selects its channel";
