@@ -9,7 +9,7 @@
 // 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
 // texts whole, with no scroll bar over them, and stand on the screen; each page of the configure tab
 // must show its controls whole, and no scroll bar of the tab stand over what it scrolls; the program
-// makes GLib print no critical (GTK's own complaint of a tree view already gone is shown, see below).
+// makes GLib print no critical.
 // With VANTIC_TOUR_PICTURES naming a folder (scripts/tour.sh), each view's picture is kept in <folder>/<theme>/
 // for the frame's own size and in <folder>/<theme>-<width>x<height>/ for the others.
 //
@@ -173,19 +173,10 @@ void expectWalkedWhole(const TourRun& run)
     EXPECT_EQ(run.walk.find("FAIL"), std::string::npos) << run.said;
     EXPECT_NE(run.walk.find("\nDONE\n"), std::string::npos) << "the walk did not reach its end" << run.said;
     // The toolkit refused none of the program's calls; the output shows the
-    // views around a complaint. One complaint comes from GTK's own main loop,
-    // not from a call of the program: a tree view's idle work run after the
-    // tree view went, which a loaded walk through the export windows meets
-    // now and then. It is shown with the run rather than failing it.
+    // views around a complaint.
     std::string faults;
-    std::string goneTreeFaults;
-    for (const std::string& fault : zarn::test::glibFaultLines(run.output)) {
-        // The tree view's, its selection's or its columns' type check.
-        const bool goneTree = fault.find("assertion 'GTK_IS_TREE_") != std::string::npos;
-        (goneTree ? goneTreeFaults : faults) += "\n  " + fault;
-    }
-    if (!goneTreeFaults.empty())
-        std::cout << "tour: GTK complained of a tree view that was gone:" << goneTreeFaults << std::endl;
+    for (const std::string& fault : zarn::test::glibFaultLines(run.output))
+        faults += "\n  " + fault;
     EXPECT_TRUE(faults.empty()) << "the program made GLib complain:" << faults << run.said;
 }
 
