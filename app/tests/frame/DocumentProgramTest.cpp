@@ -94,7 +94,10 @@ std::string displayCaseName(const ::testing::TestParamInfo<uint16_t>& info)
 
 std::string demoCaseName(const ::testing::TestParamInfo<const char*>& info)
 {
-    return std::string(info.param).starts_with("design") ? "DesignDemo" : "ChannelsDemo";
+    const std::string name(info.param);
+    if (name.starts_with("design"))
+        return "DesignDemo";
+    return name.starts_with("gauges") ? "GaugesDemo" : "ChannelsDemo";
 }
 
 DocumentProgramTest::DocumentProgramTest()

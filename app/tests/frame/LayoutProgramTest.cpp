@@ -5,6 +5,7 @@
 
 #include "DocumentProgramTest.h"
 
+#include <map>
 #include <optional>
 
 #include <wx/dcclient.h>
@@ -16,6 +17,7 @@
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pages/ChannelEditor.h>
+#include <channels/pages/ChannelEditorPageCounter.h>
 #include <setup/channels/Channel.h>
 #include <setup/channels/ChannelSensorType.h>
 
@@ -33,6 +35,7 @@
 #include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/ScrollBarCheck.h"
 
 namespace document_test {
 namespace {
@@ -225,6 +228,183 @@ std::vector<FrameCase> frameCases(std::vector<const char*> demos = {std::begin(k
 INSTANTIATE_TEST_SUITE_P(Frames, LayoutProgramTest, ::testing::ValuesIn(frameCases()), frameCaseName);
 // The channels demo holds channels of the user's own.
 INSTANTIATE_TEST_SUITE_P(Frames, ConversionLayoutTest, ::testing::ValuesIn(frameCases({"channels-demo.ovkvx7.zvs"})),
+                         frameCaseName);
+
+// The pages a short frame (1024x700) cut in the gauges demo, reached as the
+// user reaches them: every control lies whole in its page's scrolled area,
+// the page scrolls to its last row (the Reset trigger), and each label there
+// reads on what the screen shows behind it, in the theme's own background.
+class ShortFramePagesTest : public LayoutProgramTest {
+protected:
+    // Of the pixels the screen shows for the window: the commonest (its
+    // background) and the contrast of the one that stands out most from it.
+    struct Drawn {
+        wxColour background;
+        double inkContrast = 1;
+    };
+    static Drawn drawnIn(const wxImage& shown)
+    {
+        Drawn drawn;
+        if (!shown.IsOk())
+            return drawn;
+        std::map<uint32_t, int> counts;
+        const unsigned char* rgb = shown.GetData();
+        for (size_t at = 0; at < size_t(shown.GetWidth()) * shown.GetHeight() * 3; at += 3)
+            ++counts[uint32_t(rgb[at]) << 16 | uint32_t(rgb[at + 1]) << 8 | rgb[at + 2]];
+        const auto colourOf = [](uint32_t pixel) { return wxColour(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF); };
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        drawn.background = colourOf(most->first);
+        for (const auto& [pixel, count] : counts)
+            drawn.inkContrast =
+                std::max(drawn.inkContrast, zarn::gui::wx::contrastRatio(colourOf(pixel), drawn.background));
+        return drawn;
+    }
+    static Drawn drawnOnScreen(wxWindow& window)
+    {
+        return drawnIn(zarn::test::controlBitmap(window).ConvertToImage());
+    }
+    // Whether the colour lies on the theme's side: dark in the dark theme,
+    // light in the light one.
+    bool inTheme(const wxColour& colour) const
+    {
+        const bool dark = zarn::gui::wx::contrastRatio(colour, *wxWHITE) > zarn::gui::wx::contrastRatio(colour, *wxBLACK);
+        return dark == GetParam().dark;
+    }
+    static void collectLabels(wxWindow& window, const wxRect& room, std::vector<wxStaticTextBase*>& labels)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShownOnScreen())
+                continue;
+            auto* label = dynamic_cast<wxStaticTextBase*>(child);
+            if (label != nullptr && label->IsEnabled() && !label->GetLabelText().empty() &&
+                room.Contains(label->GetScreenRect()))
+                labels.push_back(label);
+            collectLabels(*child, room, labels);
+        }
+    }
+    // Each enabled label under window that lies whole in room (screen
+    // coordinates) reads at 4.5:1 on a background in the theme. The screen
+    // is read once every label shows so, or the wait's limit passed.
+    void expectLabelsRead(wxWindow& window, const wxRect& room, const std::string& place)
+    {
+        std::vector<wxStaticTextBase*> labels;
+        collectLabels(window, room, labels);
+        EXPECT_FALSE(labels.empty()) << place;
+        const auto reads = [this](wxStaticTextBase& label) {
+            const Drawn drawn = drawnOnScreen(label);
+            return drawn.inkContrast >= 4.5 && inTheme(drawn.background);
+        };
+        zarn::test::waitUntil([&] { return std::all_of(labels.begin(), labels.end(), [&](auto* l) { return reads(*l); }); });
+        for (wxStaticTextBase* label : labels) {
+            const Drawn drawn = drawnOnScreen(*label);
+            const std::string what = place + ": label \"" + label->GetLabelText().utf8_string() + "\" on " +
+                                     drawn.background.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+            if (drawn.inkContrast < 4.5)
+                faults_.push_back(what + " reads at " + std::to_string(drawn.inkContrast) + ":1");
+            if (!inTheme(drawn.background))
+                faults_.push_back(what + " is not the theme's background");
+        }
+    }
+    // The scrolled window's bottom row of pixels shows the theme's
+    // background, mostly: the page's, or the room past its end.
+    void expectRoomEndInTheme(wxWindow& scroller, const std::string& place)
+    {
+        const wxImage shown = zarn::test::controlBitmap(scroller).ConvertToImage();
+        ASSERT_TRUE(shown.IsOk()) << place;
+        const wxImage row = shown.GetSubImage(wxRect(0, shown.GetHeight() - 1, shown.GetWidth(), 1));
+        const wxColour background = drawnIn(row).background;
+        if (!inTheme(background))
+            faults_.push_back(place + ": the room's last row shows " +
+                              background.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+    }
+    // The label of that text under window; null when none.
+    static wxWindow* labelOf(wxWindow& window, const wxString& text)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticTextBase*>(child); label != nullptr && label->GetLabelText() == text)
+                return label;
+            if (wxWindow* found = labelOf(*child, text))
+                return found;
+        }
+        return nullptr;
+    }
+    // The window nearest above that scrolls up and down; null for none.
+    static wxWindow* verticalScrollerAbove(wxWindow& window)
+    {
+        for (wxWindow* above = window.GetParent(); above != nullptr && !above->IsTopLevel();
+             above = above->GetParent()) {
+            const auto* scrolled = dynamic_cast<const wxScrollHelperBase*>(above);
+            int unitX = 0, unitY = 0;
+            if (scrolled != nullptr && scrolled->GetTargetWindow() == above)
+                scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+            if (unitY > 0)
+                return above;
+        }
+        return nullptr;
+    }
+    static void settle()
+    {
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        zarn::test::drainEvents();
+    }
+    // The page's Reset trigger lies in a window that scrolls, and scrolled
+    // to its end, that window shows it whole in its room; the labels read
+    // there and at the page's start.
+    void expectResetReached(wxWindow& page, const std::string& place)
+    {
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(page); })) << place;
+        wxWindow* reset = labelOf(page, wxS("Reset"));
+        ASSERT_NE(reset, nullptr) << place;
+        wxWindow* scroller = verticalScrollerAbove(*reset);
+        ASSERT_NE(scroller, nullptr) << place << ": no window scrolls to the Reset trigger";
+        const wxRect room(scroller->ClientToScreen(wxPoint(0, 0)), scroller->GetClientSize());
+        expectLabelsRead(page, room, place);
+        int rows = 0;
+        scroller->GetVirtualSize(nullptr, &rows);
+        dynamic_cast<wxScrollHelperBase&>(*scroller).Scroll(0, rows);
+        settle();
+        EXPECT_TRUE(reset->IsShownOnScreen()) << place;
+        EXPECT_TRUE(room.Contains(reset->GetScreenRect()))
+            << place << ": Reset lies at " << zarn::test::screenRectText(reset->GetScreenRect()) << ", past the room "
+            << zarn::test::screenRectText(room) << " however far the page scrolls";
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*reset); })) << place;
+        expectLabelsRead(page, room, place + " scrolled");
+        expectRoomEndInTheme(*scroller, place + " scrolled");
+        picture(place + "-scrolled");
+    }
+};
+
+TEST_P(ShortFramePagesTest, TheCalibrationFactorChannelScrollsToItsResetTrigger)
+{
+    openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
+    vantic::configure::ConfigureTab& configure = *mainFrame_->configureTab();
+    configure.showPage(vantic::configure::kChannelsItem);
+    settle();
+    auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(configure.currentPage());
+    ASSERT_NE(channelsTab, nullptr);
+    channels::ChannelFilterModel* listed = channelsTab->channelList()->model();
+    ASSERT_NE(listed, nullptr);
+    zarn::GuardedPtr<Channel> factor;
+    for (int row = 0; row < listed->rowCount(zarn::ModelIndex::invalid()) && !factor; ++row)
+        if (listed->item(row) && listed->item(row)->name() == zarn::String(u"CalibFactor"))
+            factor = listed->item(row);
+    ASSERT_TRUE(factor) << "the demo's channel list has no CalibFactor";
+    channelsTab->channelList()->selectChannels({factor});
+    settle();
+    channels::ChannelEditor& editor = *channelsTab->channelEditor();
+    auto* page = dynamic_cast<channels::ChannelEditorPageCalibrationFactor*>(editor.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsShownOnScreen());
+    expectWhole("channels/CalibFactor");
+    expectResetReached(*page, "channels/CalibFactor");
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ShortFramePagesTest,
+                         ::testing::Values(FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1024, 700), false},
+                                           FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1024, 700), true}),
                          frameCaseName);
 
 } // namespace

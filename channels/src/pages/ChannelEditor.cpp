@@ -665,14 +665,18 @@ ChannelEditorPage* ChannelEditor::pageFor(ChannelSensorType type)
         return nullptr;
     pages_.emplace(type, page);
     pageArea_->addPage(page);
-    // GTK measures a text field wider once it is on the screen than while
-    // hidden: a page laid out narrower than it now needs is fitted again.
+    // GTK measures a text field wider and taller once it is on the screen
+    // than while hidden: a page laid out smaller than it now needs is fitted
+    // again, so that the scrolled area reaches its last row.
     page->Bind(wxEVT_SIZE, [this, page](wxSizeEvent& event) {
         event.Skip();
         wxSizer* sizer = page->GetSizer();
-        if (page == currentPage() && page->IsShownOnScreen() && sizer != nullptr &&
-            sizer->CalcMin().x > page->GetClientSize().x)
-            fitPage();
+        if (page == currentPage() && page->IsShownOnScreen() && sizer != nullptr) {
+            const wxSize needed = sizer->CalcMin();
+            const wxSize has = page->GetClientSize();
+            if (needed.x > has.x || needed.y > has.y)
+                fitPage();
+        }
     });
     return page;
 }
