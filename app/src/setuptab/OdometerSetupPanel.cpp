@@ -26,6 +26,7 @@
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/LabelDivider.h"
 #include "zarn/gui/wx/menu/HelpId.h"
+#include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/tabs/PageContainerSizer.h"
 
 namespace vantic::setuptab {
@@ -36,6 +37,8 @@ namespace {
 constexpr uint16_t kOdometerInputReference = 1;
 constexpr uint32_t kOdometerSourceMask = 1024;
 constexpr uint32_t kOdometerFixedMask = 1;
+// One step of the page's scroll bar, in pixels at 100 %.
+constexpr int kScrollStep = 10;
 
 // The item a pick becomes as a channel's source: its numeric output, else its input.
 zarn::RCPtr<SetupItem> sourceTargetOf(const zarn::GuardedPtr<Channel>& picked)
@@ -89,13 +92,23 @@ OdometerSetupPanel::OdometerSetupPanel(wxWindow* parent) : SetupPanel(parent, "O
         gw::setHelpId(key, window);
         return window;
     };
+    // A trip channel's page reaches below a short window (1024x700): the
+    // page scrolls to it. What scrolls lies on one panel in the theme's
+    // colours, as the channel editor's pages do, and the room past its end
+    // takes the page's: the scrolled window's own would be the toolkit's
+    // light background, whatever the theme.
+    scroller_ = new gw::ScrolledWindow(this, wxVSCROLL, wxS("scrolled"));
+    scroller_->SetBackgroundColour(GetBackgroundColour());
+    scroller_->SetForegroundColour(GetForegroundColour());
+    scroller_->SetScrollRate(0, gw::scaleByDpi(this, kScrollStep));
+    body_ = new gw::Panel(scroller_, wxS("body"));
     const auto label = [&](const char* key, const char16_t* text) {
-        return named(key, new gw::Label(this, zarn::translate(text).str()));
+        return named(key, new gw::Label(body_, zarn::translate(text).str()));
     };
     const auto divider = [&](const char* key, const char16_t* text) {
-        return named(key, new gw::LabelDivider(this, zarn::translate(text).str()));
+        return named(key, new gw::LabelDivider(body_, zarn::translate(text).str()));
     };
-    const auto picker = [&](const char* key) { return named(key, new channels::ChannelPicker(this)); };
+    const auto picker = [&](const char* key) { return named(key, new channels::ChannelPicker(body_)); };
 
     auto* speedDivider = divider("OdometerSetupPanel/speedDivider", u"Speed Setup");
     auto* speedLabel = label("OdometerSetupPanel/labelSpeedInput", u"Speed Input");
@@ -109,7 +122,7 @@ OdometerSetupPanel::OdometerSetupPanel(wxWindow* parent) : SetupPanel(parent, "O
     distanceLabel_ = label("OdometerSetupPanel/tripDistanceLabel", u"Distance Input");
     distance_ = picker("OdometerSetupPanel/tripDistanceInput");
     tripOptionsDivider_ = divider("OdometerSetupPanel/tripOptionsDivider", u"Trip Options");
-    tripOptions_ = named("OdometerSetupPanel/tripOption", new gw::ModelComboBox(this, wxCB_READONLY));
+    tripOptions_ = named("OdometerSetupPanel/tripOption", new gw::ModelComboBox(body_, wxCB_READONLY));
     tripOptions_->setModel(&trips_);
     pageArea_ = new gw::PageContainerSizer;
 
@@ -137,7 +150,15 @@ OdometerSetupPanel::OdometerSetupPanel(wxWindow* parent) : SetupPanel(parent, "O
     across(13, pageArea_, wxEXPAND);
     grid->AddGrowableCol(1);
     grid->AddGrowableRow(13);
-    applyLayout(grid);
+    auto* spaced = new wxBoxSizer(wxVERTICAL);
+    spaced->Add(grid, 1, wxEXPAND | wxALL, gw::standardSpacing());
+    body_->SetSizer(spaced);
+    auto* scrolled = new wxBoxSizer(wxVERTICAL);
+    scrolled->Add(body_, 1, wxEXPAND);
+    scroller_->SetSizer(scrolled);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(scroller_, 1, wxEXPAND);
+    SetSizer(sizer);
 
     for (channels::ChannelPicker* fixed : {speed_, odometer_})
         fixed->channelChanged.connect(this, [this](const zarn::GuardedPtr<Channel>&) { onSpeedOrOdometerChanged(); });
@@ -208,7 +229,7 @@ void OdometerSetupPanel::setSetup(std::shared_ptr<Setup> setup)
     // The list's current row was set while updating: its page comes now.
     if (trips)
         onTripOptionChanged();
-    Layout();
+    fitBody();
 }
 
 bool OdometerSetupPanel::tripSectionShown() const
@@ -334,12 +355,22 @@ channels::ChannelEditorPage* OdometerSetupPanel::pageFor(ChannelSensorType type)
 {
     if (const auto made = pages_.find(type); made != pages_.end())
         return made->second;
-    channels::ChannelEditorPage* page = makeTripPage(type, this);
+    channels::ChannelEditorPage* page = makeTripPage(type, body_);
     if (page == nullptr)
         return nullptr;
     pages_.emplace(type, page);
     pageArea_->addPage(page);
     return page;
+}
+
+void OdometerSetupPanel::fitBody()
+{
+    // What the page shows changes what it needs: the scrolled area takes
+    // that height, or the room when that is more.
+    body_->InvalidateBestSize();
+    scroller_->FitInside();
+    Layout();
+    scroller_->Layout();
 }
 
 void OdometerSetupPanel::onTripOptionChanged()
@@ -351,12 +382,12 @@ void OdometerSetupPanel::onTripOptionChanged()
     channels::ChannelEditorPage* page = channel ? pageFor(channels::channelConversionType(*channel)) : nullptr;
     if (page == nullptr) {
         pageArea_->setCurrentItem(nullptr);
-        Layout();
+        fitBody();
         return;
     }
     page->setChannel(channel);
     pageArea_->setCurrentPage(page);
-    Layout();
+    fitBody();
 }
 
 } // namespace vantic::setuptab

@@ -28,6 +28,8 @@ class Label;
 class LabelDivider;
 class ModelComboBox;
 class PageContainerSizer;
+class Panel;
+class ScrolledWindow;
 } // namespace zarn::gui::wx
 
 namespace vantic::setuptab {
@@ -72,8 +74,13 @@ private:
     Channel& fixedChannel(zarn::GuardedPtr<Channel>& cache, const char16_t* name, const char16_t* missing);
     void unwatchOutputs();
     channels::ChannelEditorPage* pageFor(ChannelSensorType type);
+    // The scrolled area takes the height of what the page shows now.
+    void fitBody();
     bool hasOdometer() const;
 
+    zarn::gui::wx::ScrolledWindow* scroller_ = nullptr;
+    // The page's controls, on the scrolled window.
+    zarn::gui::wx::Panel* body_ = nullptr;
     zarn::gui::wx::LabelDivider* tripDivider_ = nullptr;
     zarn::gui::wx::Label* fuelLabel_ = nullptr;
     zarn::gui::wx::Label* distanceLabel_ = nullptr;

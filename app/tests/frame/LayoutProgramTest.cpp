@@ -25,6 +25,9 @@
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
+#include "setuptab/OdometerSetupPanel.h"
+#include "setuptab/SetupTab.h"
+#include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -375,6 +378,27 @@ protected:
         picture(place + "-scrolled");
     }
 };
+
+TEST_P(ShortFramePagesTest, TheTripCalibrationPageScrollsToItsResetTrigger)
+{
+    openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"setup"));
+    vantic::setuptab::SetupTab* tab = mainFrame_->configureTab()->setupTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->showPageByKey(u"odometer"));
+    settle();
+    vantic::setuptab::OdometerSetupPanel& panel = *tab->odometerPanel();
+    ASSERT_TRUE(panel.IsShownOnScreen());
+    // The page shows the first trip option, the distance calibration factor.
+    EXPECT_EQ(panel.tripOptions()->GetValue(), wxS("Distance Calibration Factor"));
+    auto* page = dynamic_cast<channels::ChannelEditorPageCalibrationFactor*>(panel.shownTripPage());
+    ASSERT_NE(page, nullptr);
+    expectWhole("setup/odometer");
+    for (std::string& covered : zarn::test::controlsUnderScrollBars(*mainFrame_->configureTab()))
+        faults_.push_back("setup/odometer: " + covered);
+    expectResetReached(panel, "setup/odometer");
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
 
 TEST_P(ShortFramePagesTest, TheCalibrationFactorChannelScrollsToItsResetTrigger)
 {
