@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
 #include <screens/pages/Screen.h>
 #include <screens/pages/ScreenNames.h>
@@ -109,7 +110,11 @@ void ScreenEditor::buildControls()
     gw::setHelpId("ScreenEditor/ZoomIn", zoomIn_);
 
     const int border = FromDIP(5);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // One row where the editor is wide enough for it. Beside a tree of long
+    // gauge names and the form (1024x700) the row wraps onto more lines: a
+    // box would squeeze the slider below the width GTK draws it in and leave
+    // the zoom-in button no width at all.
+    auto* row = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
     for (wxWindow* window : {static_cast<wxWindow*>(previous_), static_cast<wxWindow*>(pageButton_),
                              static_cast<wxWindow*>(next_)})
         row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);

@@ -8,7 +8,11 @@
 #include <map>
 #include <optional>
 
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <tuple>
 
 #include <can/layout/CanMessageLayout.h>
@@ -25,8 +29,12 @@
 #include "configure/ConfigPageSidebar.h"
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
+#include "design/ScreenEditor.h"
+#include "design/ScreensTabPanel.h"
 #include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupTab.h"
+#include "zarn/gui/wx/button/BitmapButton.h"
+#include "zarn/gui/wx/button/BitmapToggleButton.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -426,9 +434,43 @@ TEST_P(ShortFramePagesTest, TheCalibrationFactorChannelScrollsToItsResetTrigger)
     EXPECT_TRUE(faults_.empty()) << faultList();
 }
 
+// The Design page's editor lies between a tree of long gauge names and the
+// property form: its tool bar gives each control the width it asks for,
+// whole in the bar, however narrow the editor is; a squeezed zoom slider
+// GTK cannot draw, and the zoom-in button had no width left at all.
+TEST_P(ShortFramePagesTest, TheDesignPageShowsItsToolBarControlsWhole)
+{
+    openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
+    settle();
+    auto* design = dynamic_cast<vantic::design::ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
+    ASSERT_NE(design, nullptr);
+    vantic::design::ScreenEditor& editor = *design->editor();
+    ASSERT_TRUE(editor.IsShownOnScreen());
+    wxWindow& bar = *editor.zoomSlider()->GetParent();
+    const wxRect room(wxPoint(0, 0), bar.GetClientSize());
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             editor.previousButton(), editor.pageButton(), editor.nextButton(), editor.snapToggle(),
+             editor.snapSizeBox(), editor.fitToggle(), editor.zoomText(), editor.zoomOutButton(),
+             editor.zoomSlider(), editor.zoomInButton()}) {
+        const std::string what = "design: " + zarn::test::describeWindow(*control) + " " +
+                                 zarn::test::screenRectText(control->GetRect());
+        if (control->GetSize().x < control->GetBestSize().x || control->GetSize().y < control->GetBestSize().y)
+            faults_.push_back(what + " has less than the " + std::to_string(control->GetBestSize().x) + "x" +
+                              std::to_string(control->GetBestSize().y) + " it asks for");
+        if (!room.Contains(control->GetRect()))
+            faults_.push_back(what + " lies outside the bar " + zarn::test::screenRectText(room));
+    }
+    expectWhole("design");
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::showsText(*editor.pageButton()); }));
+    picture("design");
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, ShortFramePagesTest,
                          ::testing::Values(FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1024, 700), false},
-                                           FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1024, 700), true}),
+                                           FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1024, 700), true},
+                                           FrameCase{"gauges-demo.vx6-43.zvs", wxSize(1131, 800), false}),
                          frameCaseName);
 
 } // namespace
