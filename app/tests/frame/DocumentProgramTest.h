@@ -95,7 +95,8 @@ private:
 
 // The display types File > New offers, and the demo setups of app/tests/data.
 std::vector<uint16_t> offeredTypes();
-inline constexpr const char* kDemoSetups[] = {"design-demo.zvs", "channels-demo.ovkvx7.zvs"};
+inline constexpr const char* kDemoSetups[] = {"design-demo.zvs", "channels-demo.ovkvx7.zvs",
+                                                "gauges-demo.vx6-43.zvs"};
 // Case names: "Display4", "DesignDemo", "GaugesDemo".
 std::string displayCaseName(const ::testing::TestParamInfo<uint16_t>& info);
 std::string demoCaseName(const ::testing::TestParamInfo<const char*>& info);
