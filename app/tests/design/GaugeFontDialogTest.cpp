@@ -36,6 +36,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "zarn/base/Format.h"
 #include "zarn/command/CommandHistory.h"
@@ -58,6 +59,8 @@
 #include "zarn/os/Path.h"
 #include "FileDialogTestSupport.h"
 #include "zarn/testing/ControlEvents.h"
+#include "zarn/testing/GlibLogWatch.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -354,6 +357,56 @@ TEST_F(FontSelectorTest, PicturesInBothThemes)
         EXPECT_TRUE(zarn::test::saveControlPng(*selector_,
                                                wxString("GaugeFontSelector-multiple-") + (dark ? "dark" : "light")));
     }
+}
+
+// A gauge's form gives the editor the width of its value column, which may be
+// less than the row asks: the face field gives way first, down to a few
+// letters, then the row is cut at the right; GTK is never handed a field
+// thinner than its own frame.
+TEST_F(FontSelectorTest, ANarrowColumnSqueezesTheFaceDownToItsFloorAndNoFurther)
+{
+    std::mutex mutex;
+    std::vector<std::string> complaints;
+    const struct Listening {
+        std::size_t id;
+        ~Listening() { zarn::test::removeGlibLogListener(id); }
+    } listening{zarn::test::addGlibLogListener([&](const zarn::test::GlibMessage& message) {
+        // GTK's complaints of a size it was given ("Negative content width ...
+        // while allocating", "assertion 'size >= 0' failed").
+        if (message.text.find("allocat") != std::string::npos || message.text.find("size >= 0") != std::string::npos) {
+            const std::lock_guard guard(mutex);
+            complaints.push_back(message.text);
+        }
+    })};
+    const int whole = selector_->GetSizer()->CalcMin().x;
+    const int floor = selector_->faceFloor();
+    const int others = whole - selector_->faceEdit()->GetMinSize().x;
+    ASSERT_GT(floor, 20) << "a floor that leaves no letter of the face";
+    const auto rightOf = [](const wxWindow* w) { return w->GetPosition().x + w->GetSize().x; };
+    for (const int width : {whole + 40, whole, whole - 3, others + floor, others + floor / 2, others + 10, 60}) {
+        SCOPED_TRACE("selector " + std::to_string(width) + " px wide, its row " + std::to_string(whole));
+        frame_->SetClientSize(width + 8, 60);
+        frame_->Layout();
+        // Until GTK laid the row out as the program placed it, when it says what it refuses.
+        if (!zarn::test::waitUntil([&] {
+                return selector_->GetSize().x == width && zarn::test::isLaidOut(*selector_->faceEdit()) &&
+                       zarn::test::isLaidOut(*selector_->sizeBox());
+            })) {
+            ADD_FAILURE() << "GTK never laid out the face field and the size box where the program placed them";
+            continue;
+        }
+        const int face = selector_->faceEdit()->GetSize().x;
+        EXPECT_EQ(face, std::max(width - others, floor));
+        for (const wxWindow* control : std::initializer_list<const wxWindow*>{
+                 selector_->boldToggle(), selector_->italicToggle(), selector_->dialogButton(), selector_->sizeBox()})
+            EXPECT_GE(control->GetSize().x, control->GetMinSize().x) << "a control squeezed beside the face";
+        if (width >= others + floor)
+            EXPECT_LE(rightOf(selector_->sizeBox()), width) << "the size box cut though the face could give way";
+    }
+    const std::lock_guard guard(mutex);
+    EXPECT_TRUE(complaints.empty()) << complaints.size()
+                                    << " complaints of GTK of the sizes it was given, the first: "
+                                    << complaints.front();
 }
 
 // --- the dialog ---

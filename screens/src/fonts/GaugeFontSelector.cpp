@@ -88,6 +88,7 @@ GaugeFontSelector::GaugeFontSelector(wxWindow* parent, const String& title, cons
     dialogButton_->SetMinSize(wxSize(h, h));
     dialogButton_->SetMaxSize(wxSize(h, h));
     faceEdit_->SetMinSize(wxSize(3 * h, h));
+    faceFloor_ = 2 * h;
     sizeBox_->SetMinSize(wxSize(dc->GetTextExtent(wxS("8888888")).x, h));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -130,6 +131,17 @@ GaugeFontSelector::GaugeFontSelector(wxWindow* parent, const String& title, cons
     gw::setHelpId("GaugeFontSelector/fontSize", sizeBox_);
 
     setFont(font);
+}
+
+bool GaugeFontSelector::Layout()
+{
+    wxSizer* row = GetSizer();
+    if (row == nullptr)
+        return Panel::Layout();
+    const wxSize room = GetClientSize();
+    const int others = row->CalcMin().x - faceEdit_->GetMinSize().x;
+    row->SetDimension(wxPoint(0, 0), wxSize(std::max(room.x, others + faceFloor_), room.y));
+    return true;
 }
 
 GaugeFontSelector::~GaugeFontSelector()

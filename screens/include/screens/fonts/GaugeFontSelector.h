@@ -40,6 +40,12 @@ public:
     void showPlaceholder(const zarn::String& text);
     void setSetup(std::shared_ptr<Setup> setup);
 
+    // Narrower than its row, the face field gives way down to faceFloor();
+    // below that the row keeps that width and is cut at the right, as GTK
+    // refuses a text field thinner than its own frame.
+    bool Layout() override;
+    int faceFloor() const noexcept { return faceFloor_; }
+
     const zarn::GaugeFont& font() const noexcept { return font_; }
     zarn::gui::wx::TextEdit* faceEdit() const noexcept { return faceEdit_; }
     zarn::gui::wx::Button* dialogButton() const noexcept { return dialogButton_; }
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<zarn::gui::wx::AutoCompleteHandler> suggestions_;
     zarn::String prefix_;
     bool settingSize_ = false;
+    int faceFloor_ = 0;
 };
 
 // Gauge font properties are edited in a GaugeFontSelector. Registering again
