@@ -1058,17 +1058,24 @@ private:
         auto index = std::make_shared<size_t>(0);
         view.steps.push_back(act("clicking a gauge", [tab, from, before, towards, index] {
             auto* canvas = tab()->screenPanel();
-            // The largest gauge, dragged towards the page's middle, so that
-            // the page's edge does not stop it.
+            // The gauge of which most shows in the canvas (a short frame
+            // shows only part of the page), pressed in the middle of what
+            // shows and dragged towards the canvas's middle, so that the
+            // page's edge does not stop it.
+            const wxRect room(wxPoint(0, 0), canvas->GetClientSize());
             const auto& gauges = canvas->page()->gaugeModel().gauges();
+            wxRect shown;
+            int64_t most = 0;
             for (size_t at = 0; at < gauges.size(); ++at) {
                 const GaugeRect r = gauges[at]->rect();
-                if (int64_t(r.width) * r.height > int64_t(before->width) * before->height) {
-                    *before = r;
-                    *index = at;
-                }
+                const wxRect visible = canvas->view().pageToWindow(wxRect(r.x, r.y, r.width, r.height)).Intersect(room);
+                if (visible.IsEmpty() || int64_t(visible.width) * visible.height <= most)
+                    continue;
+                most = int64_t(visible.width) * visible.height;
+                shown = visible;
+                *before = r;
+                *index = at;
             }
-            const wxRect shown = canvas->view().pageToWindow(wxRect(before->x, before->y, before->width, before->height));
             const wxPoint at = canvas->ClientToScreen(shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
             const wxPoint middle = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
             *from = Point{at.x, at.y};
