@@ -8,9 +8,13 @@
 
 #include "../setuptab/MainFrameProgramTest.h"
 
+#include <functional>
+
 #include <wx/aui/auibar.h>
 #include <wx/uiaction.h>
 
+#include "checks/SetupCheckView.h"
+#include "frame/StatusBar.h"
 #include "settings/ToolTipTimes.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsLoader.h"
@@ -121,6 +125,48 @@ TEST_F(ToolTipsProgramTest, AfterTheTimesChangeAToolShowsTheProgramsTipAlone)
     const zarn::test::ShownToolTips shown = zarn::test::shownToolTips();
     EXPECT_EQ(shown.toolkit, 0) << "GTK's tip shows beside the program's";
     EXPECT_EQ(shown.program, 1);
+}
+
+// The setup check's windows say what they are from the program's help
+// table: the status bar's field (with no issue to list, as with some) and
+// the Setup Check panel's refresh button.
+TEST_F(ToolTipsProgramTest, TheSetupCheckWindowsTellWhatTheyAre)
+{
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    vantic::frame::StatusBar* bar = mainFrame_->statusBar();
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* name;
+        std::function<wxWindow*()> window;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"the status bar's check field", [bar] { return static_cast<wxWindow*>(bar->setupCheckPanel()); },
+         "Setup check warnings/errors. Double click to display items."},
+        {"the Setup Check panel's refresh button",
+         [this] {
+             if (vantic::checks::SetupCheckFrame::live() == nullptr)
+                 trigger("actions/setupCheck");
+             vantic::checks::SetupCheckFrame* frame = vantic::checks::SetupCheckFrame::live();
+             return frame != nullptr ? static_cast<wxWindow*>(frame->view()->refreshButton()) : nullptr;
+         },
+         "Refresh"},
+    };
+    wxUIActionSimulator sim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::test::parkPointer();
+        ASSERT_TRUE(zarn::test::waitUntil([] { return !programTipShown(); }));
+        wxWindow* window = c.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(zarn::test::waitUntil([window] { return window->IsShownOnScreen(); }));
+        zarn::test::drainEvents();
+        const wxPoint at = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+        ASSERT_TRUE(zarn::test::movePointer(sim, at));
+        ASSERT_TRUE(zarn::test::movePointer(sim, at + wxPoint(1, 0)));
+        ASSERT_TRUE(zarn::test::waitUntil([] { return programTipShown(); })) << "no tip showed";
+        EXPECT_EQ(zarn::toUtf8(gw::ToolTipService::instance().toolTip()->text()), c.tip);
+    }
 }
 
 TEST_F(HelpScreenshotsProgramTest, AToolShowsNoTipAtAll)
