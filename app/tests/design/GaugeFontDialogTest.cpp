@@ -361,9 +361,9 @@ TEST_F(FontSelectorTest, PicturesInBothThemes)
 
 // A gauge's form gives the editor the width of its value column, which may be
 // less than the row asks: the face field gives way first, down to a few
-// letters, then the row is cut at the right; GTK is never handed a field
-// thinner than its own frame.
-TEST_F(FontSelectorTest, ANarrowColumnSqueezesTheFaceDownToItsFloorAndNoFurther)
+// letters, and with less room it hides; every control stays inside the row
+// and GTK is never handed a field thinner than its own frame.
+TEST_F(FontSelectorTest, ANarrowColumnSqueezesTheFaceAndHidesItBeforeGtkRefusesIt)
 {
     std::mutex mutex;
     std::vector<std::string> complaints;
@@ -381,27 +381,32 @@ TEST_F(FontSelectorTest, ANarrowColumnSqueezesTheFaceDownToItsFloorAndNoFurther)
     const int whole = selector_->GetSizer()->CalcMin().x;
     const int floor = selector_->faceFloor();
     const int others = whole - selector_->faceEdit()->GetMinSize().x;
-    ASSERT_GT(floor, 20) << "a floor that leaves no letter of the face";
+    ASSERT_GT(floor, 18) << "a floor within the field's own frame";
     const auto rightOf = [](const wxWindow* w) { return w->GetPosition().x + w->GetSize().x; };
-    for (const int width : {whole + 40, whole, whole - 3, others + floor, others + floor / 2, others + 10, 60}) {
+    const std::initializer_list<const wxWindow*> controls{selector_->boldToggle(), selector_->italicToggle(),
+                                                          selector_->dialogButton(), selector_->sizeBox()};
+    for (const int width : {whole + 40, whole, whole - 3, others + floor, others + floor - 1, others + 10, others - 10,
+                            whole + 20}) {
         SCOPED_TRACE("selector " + std::to_string(width) + " px wide, its row " + std::to_string(whole));
         frame_->SetClientSize(width + 8, 60);
         frame_->Layout();
+        const bool face = width - others >= floor;
         // Until GTK laid the row out as the program placed it, when it says what it refuses.
         if (!zarn::test::waitUntil([&] {
-                return selector_->GetSize().x == width && zarn::test::isLaidOut(*selector_->faceEdit()) &&
-                       zarn::test::isLaidOut(*selector_->sizeBox());
+                return selector_->GetSize().x == width && zarn::test::isLaidOut(*selector_->sizeBox()) &&
+                       (!face || zarn::test::isLaidOut(*selector_->faceEdit()));
             })) {
-            ADD_FAILURE() << "GTK never laid out the face field and the size box where the program placed them";
+            ADD_FAILURE() << "GTK never laid out the row where the program placed it";
             continue;
         }
-        const int face = selector_->faceEdit()->GetSize().x;
-        EXPECT_EQ(face, std::max(width - others, floor));
-        for (const wxWindow* control : std::initializer_list<const wxWindow*>{
-                 selector_->boldToggle(), selector_->italicToggle(), selector_->dialogButton(), selector_->sizeBox()})
-            EXPECT_GE(control->GetSize().x, control->GetMinSize().x) << "a control squeezed beside the face";
-        if (width >= others + floor)
-            EXPECT_LE(rightOf(selector_->sizeBox()), width) << "the size box cut though the face could give way";
+        EXPECT_EQ(selector_->faceEdit()->IsShown(), face);
+        if (face) {
+            EXPECT_EQ(selector_->faceEdit()->GetSize().x, width - others);
+            for (const wxWindow* control : controls)
+                EXPECT_GE(control->GetSize().x, control->GetMinSize().x) << "a control squeezed beside the face";
+        }
+        for (const wxWindow* control : controls)
+            EXPECT_LE(rightOf(control), width) << "a control reaches past the row";
     }
     const std::lock_guard guard(mutex);
     EXPECT_TRUE(complaints.empty()) << complaints.size()

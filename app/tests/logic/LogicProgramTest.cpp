@@ -323,8 +323,14 @@ TEST_F(LogicGridInputProgramTest, EveryMessageTheFileHoldsHasARowTheUserSees)
 
     // What the grid draws: each message's row stands out from the empty
     // area below the last row, even with no text in it and not selected.
-    const wxImage shown = zarn::test::controlBitmap(*grid.viewport()).ConvertToImage();
-    ASSERT_TRUE(shown.IsOk());
+    // GTK draws at its own time: the grid is looked at until it has drawn
+    // the rows (on a loaded machine the first look may come before).
+    wxImage shown;
+    const auto look = [&] {
+        shown = zarn::test::controlBitmap(*grid.viewport()).ConvertToImage();
+        return shown.IsOk();
+    };
+    ASSERT_TRUE(look());
     const auto band = [&](int top, int height) {
         std::vector<unsigned char> pixels;
         const wxRect cell = grid.cellRect(0, 1);
@@ -339,7 +345,8 @@ TEST_F(LogicGridInputProgramTest, EveryMessageTheFileHoldsHasARowTheUserSees)
     const int height = last.GetTop() - first.GetTop();
     ASSERT_GT(height, 0);
     ASSERT_LT(last.GetTop() + 2 * height, shown.GetHeight()) << "room below the rows";
-    EXPECT_TRUE(band(first.GetTop(), height) != band(last.GetTop() + 2 * height, height))
+    EXPECT_TRUE(zarn::test::waitUntil(
+        [&] { return look() && band(first.GetTop(), height) != band(last.GetTop() + 2 * height, height); }))
         << "the unselected empty message draws nothing";
 
     // The first message, chosen with a click, goes with Remove.

@@ -88,7 +88,7 @@ GaugeFontSelector::GaugeFontSelector(wxWindow* parent, const String& title, cons
     dialogButton_->SetMinSize(wxSize(h, h));
     dialogButton_->SetMaxSize(wxSize(h, h));
     faceEdit_->SetMinSize(wxSize(3 * h, h));
-    faceFloor_ = 2 * h;
+    faceFloor_ = h;
     sizeBox_->SetMinSize(wxSize(dc->GetTextExtent(wxS("8888888")).x, h));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -139,8 +139,13 @@ bool GaugeFontSelector::Layout()
     if (row == nullptr)
         return Panel::Layout();
     const wxSize room = GetClientSize();
-    const int others = row->CalcMin().x - faceEdit_->GetMinSize().x;
-    row->SetDimension(wxPoint(0, 0), wxSize(std::max(room.x, others + faceFloor_), room.y));
+    const int others = row->CalcMin().x - (faceEdit_->IsShown() ? faceEdit_->GetMinSize().x : 0);
+    // A face field thinner than its frame shows nothing and GTK refuses it:
+    // it goes until there is room again, the other controls staying whole.
+    const bool face = room.x - others >= faceFloor_;
+    if (face != faceEdit_->IsShown())
+        faceEdit_->Show(face);
+    row->SetDimension(wxPoint(0, 0), room);
     return true;
 }
 

@@ -41,8 +41,8 @@ public:
     void setSetup(std::shared_ptr<Setup> setup);
 
     // Narrower than its row, the face field gives way down to faceFloor();
-    // below that the row keeps that width and is cut at the right, as GTK
-    // refuses a text field thinner than its own frame.
+    // with less room it hides, as GTK refuses a text field thinner than its
+    // own frame.
     bool Layout() override;
     int faceFloor() const noexcept { return faceFloor_; }
 
