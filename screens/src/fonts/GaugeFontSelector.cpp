@@ -141,7 +141,7 @@ bool GaugeFontSelector::Layout()
     const wxSize room = GetClientSize();
     const int others = row->CalcMin().x - (faceEdit_->IsShown() ? faceEdit_->GetMinSize().x : 0);
     // A face field thinner than its frame shows nothing and GTK refuses it:
-    // it goes until there is room again, the other controls staying whole.
+    // it goes until there is room again, its width left to the others.
     const bool face = room.x - others >= faceFloor_;
     if (face != faceEdit_->IsShown())
         faceEdit_->Show(face);

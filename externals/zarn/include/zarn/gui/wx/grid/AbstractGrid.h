@@ -356,9 +356,6 @@ protected:
     // press goes to what was under the pointer. Nothing moves in the base.
     virtual void holdPressedCell(int /*row*/, int /*column*/) {}
     virtual void followPressedCell(int& /*row*/, int& /*column*/) {}
-    // What a press on the cell presses, in the base's terms and by the hot
-    // unit; invalid outside the cells.
-    ModelIndex pressedItem(int row, int column) const;
     virtual void onCellReleased(GridCellEvent& event);
     virtual void onCellClicked(GridCellEvent& event);
     virtual void onCellDoubleClicked(GridCellEvent& event);
@@ -408,6 +405,9 @@ protected:
 
 private:
     void init(wxWindow* parent, long style);
+    // What a press on the cell presses, in the base's terms and by the hot
+    // unit; invalid outside the cells.
+    ModelIndex pressedItem(int row, int column) const;
     void observeColours(bool on);
     void onFocusChanged(wxWindow* previous, wxWindow* current);
     void emitScrolledIfMoved();
