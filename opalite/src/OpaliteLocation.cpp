@@ -80,9 +80,18 @@ OpaliteLocationPtr OpaliteLocationTable::intern(const Opalite5::TidPath& steps)
     const auto found = table_.find(Probe{hash, steps});
     if (found != table_.end())
         return found->location;
+    if (table_.size() >= sweepAt_)
+        sweep();
     auto location = std::make_shared<const OpaliteLocation>(steps);
     table_.insert(Entry{hash, location});
     return location;
+}
+
+void OpaliteLocationTable::sweep()
+{
+    // Held only here, no one can take another copy but through the table.
+    boost::unordered::erase_if(table_, [](const Entry& e) { return e.location.use_count() == 1; });
+    sweepAt_ = std::max(kFirstSweep, 2 * table_.size());
 }
 
 OpaliteLocationPtr OpaliteLocationTable::locationOf(OP5_ITEM item)

@@ -80,6 +80,27 @@ TEST(LocationTableTest, ManyPathsStayInternedAcrossGrowth)
     EXPECT_EQ(table.size(), size_t(kCount) + 1);
 }
 
+// Every edit of an import takes a location that no undo record keeps: the
+// table lets those go instead of holding one per item until the close, and
+// what is still held stays the one shared location of its path.
+TEST(LocationTableTest, LocationsNobodyHoldsLeaveTheTableWhileHeldOnesStayShared)
+{
+    constexpr int kCount = 50000;
+    OpaliteLocationTable table;
+    const OpaliteLocationPtr held = table.intern(TidPath{{kA, 0}, {kB, 7}});
+    std::vector<OpaliteLocationPtr> kept;
+    for (int i = 0; i < kCount; ++i) {
+        OpaliteLocationPtr taken = table.intern(TidPath{{kA, 1}, {kB, i}});
+        if (i % 100 == 0)
+            kept.push_back(std::move(taken));
+    }
+    EXPECT_LE(table.size(), 2048u) << "locations nobody holds stay in the table";
+    EXPECT_GE(table.size(), kept.size() + 1);
+    EXPECT_EQ(table.intern(TidPath{{kA, 0}, {kB, 7}}).get(), held.get());
+    for (size_t k = 0; k < kept.size(); ++k)
+        ASSERT_EQ(table.intern(TidPath{{kA, 1}, {kB, int(k * 100)}}).get(), kept[k].get()) << k * 100;
+}
+
 TEST(LocationHashTest, ChainsXxh32OverTidThenIndexBytes)
 {
     EXPECT_EQ(locationHash(TidPath{}), 0u);

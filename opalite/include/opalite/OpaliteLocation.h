@@ -60,7 +60,9 @@ using OpaliteLocationPtr = std::shared_ptr<const OpaliteLocation>;
 // XXH32 chained over every step's TID bytes, then its index bytes (little-endian).
 uint32_t locationHash(const Opalite5::TidPath& steps) noexcept;
 
-// Interns equal locations as one shared object; entries live as long as the table.
+// Interns equal locations as one shared object. A location nobody holds any
+// more may leave the table: every edit of a large import takes one, and
+// keeping them all would hold memory that only the document's close frees.
 class OpaliteLocationTable {
 public:
     OpaliteLocationPtr intern(const Opalite5::TidPath& steps);
@@ -69,6 +71,12 @@ public:
     size_t size() const noexcept { return table_.size(); }
 
 private:
+    // Below this many entries nothing is looked for to drop.
+    static constexpr size_t kFirstSweep = 1024;
+    // Drops the entries only the table holds; the next sweep waits until
+    // the table has doubled, so each intern pays for it once on average.
+    void sweep();
+
     // Each entry keeps its hash: growing the table then reads no location,
     // and a flat table costs no allocation per entry. A batch of thousands
     // of new items interns thousands of locations.
@@ -99,4 +107,5 @@ private:
         bool operator()(const Entry& a, const Probe& b) const noexcept { return (*this)(b, a); }
     };
     boost::unordered_flat_set<Entry, Hash, Equal> table_;
+    size_t sweepAt_ = kFirstSweep;
 };

@@ -525,21 +525,44 @@ void SetupItemImpl::detach()
 
 void SetupItemImpl::detachTree()
 {
-    std::vector<SetupItemImpl*> pending{this};
-    while (!pending.empty()) {
-        SetupItemImpl* item = pending.back();
-        pending.pop_back();
+    // Depth first by frames rather than a list of every node: a group of
+    // thousands of channels grows no list while the document closes, and
+    // the nodes go in the order they were made.
+    struct Frame {
+        SetupItemImpl* item;
+        size_t group;
+        size_t child;
+    };
+    const auto leave = [](SetupItemImpl& item) {
         // The index dies with the document: entries are freed, not erased.
-        item->dropReferenceEntry(false);
-        item->dropNameEntry(false);
-        if (item->handle_ && OP5_getClientPtr(item->handle_) == item)
-            OP5_setClientPtr(item->handle_, nullptr);
-        item->handle_ = nullptr;
-        for (const zarn::RCPtr<SetupGroupImpl>& g : item->groups_) {
-            g->forgetSetup();
-            for (const zarn::RCPtr<SetupItemImpl>& child : g->items())
-                if (child)
-                    pending.push_back(child.get());
+        item.dropReferenceEntry(false);
+        item.dropNameEntry(false);
+        if (item.handle_ && OP5_getClientPtr(item.handle_) == &item)
+            OP5_setClientPtr(item.handle_, nullptr);
+        item.handle_ = nullptr;
+    };
+    boost::container::small_vector<Frame, 32> stack;
+    leave(*this);
+    stack.push_back({this, 0, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.group == top.item->groups_.size()) {
+            stack.pop_back();
+            continue;
+        }
+        SetupGroupImpl& group = *top.item->groups_[top.group];
+        if (top.child == 0)
+            group.forgetSetup();
+        const SetupGroupImpl::ItemList& items = group.items();
+        if (top.child == items.size()) {
+            ++top.group;
+            top.child = 0;
+            continue;
+        }
+        SetupItemImpl* child = items[top.child++].get();
+        if (child) {
+            leave(*child);
+            stack.push_back({child, 0, 0}); // `top` is not used past here
         }
     }
 }

@@ -634,6 +634,39 @@ TEST(SetupModelLifetimeTest, NodesThatOutliveTheDocumentReadAsDetached)
     EXPECT_EQ(zarn::test::thrownText([&] { channels->setup(); }), "Invalid setup pointer");
 }
 
+// The close walks the whole tree once: nodes held anywhere in it, the last of
+// a long group, below a channel, an empty group, all read as detached after.
+TEST(SetupModelLifetimeTest, HeldNodesAnywhereInALargeTreeReadAsDetached)
+{
+    constexpr int kCount = 500;
+    zarn::test::TempDir dir("setup-life-tree");
+    std::vector<RCPtr<SetupItem>> items;
+    std::vector<RCPtr<SetupGroup>> groups;
+    {
+        auto model = SetupModel::create(writeSetupFile(dir));
+        const RCPtr<SetupItem> setup = model->rootItem();
+        SetupUndoScope scope(*model, zarn::String(u"Items"));
+        for (int i = 0; i < kCount; ++i) {
+            RCPtr<SetupItem> item = setup->insertItem(kChannelTid, -1);
+            if (i % 97 == 0 || i + 1 == kCount) {
+                items.push_back(item->insertItem(kChannelTid, -1));
+                groups.push_back(item->group(kChannelTid, 0));
+                groups.push_back(items.back()->group(kNoteTid, 1)); // made, left empty
+            }
+            items.push_back(std::move(item));
+        }
+        scope.close();
+        for (const RCPtr<SetupItem>& item : items)
+            ASSERT_TRUE(item->isValid());
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_FALSE(items[i]->isValid()) << i;
+        EXPECT_FALSE(items[i]->setUtf8(kNameVid, "x")) << i;
+    }
+    for (size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(zarn::test::thrownText([&] { groups[i]->setup(); }), "Invalid setup pointer") << i;
+}
+
 // --- undo and redo through the tree ---
 
 TEST_F(SetupNodeUndoTest, EachEditIsOneStepAndUndoRestoresStoreAndTree)
