@@ -13,7 +13,19 @@ SetupGroupImpl::SetupGroupImpl(SetupModel* setup, SetupItemImpl* owner, uint16_t
 {
 }
 
-SetupGroupImpl::~SetupGroupImpl() = default;
+SetupGroupImpl::~SetupGroupImpl()
+{
+    // An item held elsewhere outlives its group: it must not read a freed one.
+    for (const zarn::RCPtr<SetupItemImpl>& item : items_)
+        if (item && item->referenceCount() > 1)
+            item->orphan();
+}
+
+void SetupGroupImpl::orphan() noexcept
+{
+    owner_ = nullptr;
+    setup_ = nullptr;
+}
 
 SetupModel* SetupGroupImpl::setup() const
 {
@@ -89,9 +101,9 @@ zarn::RCPtr<SetupItemImpl> SetupGroupImpl::makeLoadedNode(int index, std::vector
 
 zarn::RCPtr<SetupItem> SetupGroupImpl::insertItem(int index)
 {
+    SetupModel& setup = model();
     if (!owner_)
         throw zarn::InternalException(zarn::String(u"SetupGroupImpl::insertItem: the root group takes no items"));
-    SetupModel& setup = model();
     // Room first, so the insert below cannot fail after the store took the
     // item; grown by doubling, as a reserve of one more copies every time.
     if (items_.size() == items_.capacity())
@@ -114,10 +126,11 @@ zarn::RCPtr<SetupItem> SetupGroupImpl::insertItem(int index)
 void SetupGroupImpl::removeAt(int index)
 {
     checkRange(index, index, "SetupGroupImpl::removeAt: index out of range");
+    SetupModel& setup = model();
     if (!owner_)
         throw zarn::InternalException(zarn::String(u"SetupGroupImpl::removeAt: the root item cannot be removed"));
     // The store goes first: a refused delete leaves node and mirror as they were.
-    if (!model().deleteItem(*owner_, tid_, index))
+    if (!setup.deleteItem(*owner_, tid_, index))
         throw zarn::InternalException(zarn::String(u"Failed to delete opalite item"));
     detachAndRemoveLocal(index, index);
 }
@@ -151,9 +164,10 @@ zarn::RCPtr<SetupItem> SetupGroupImpl::appendCopyOf(OP5_ITEM storeItem)
 {
     if (!storeItem || OP5_getTid(storeItem, nullptr) != tid_)
         throw zarn::Exception(zarn::translate(u"Can't insert item of the wrong TID into a group."));
+    SetupModel& setup = model();
     if (!owner_)
         throw zarn::InternalException(zarn::String(u"SetupGroupImpl::appendCopyOf: the root group takes no items"));
-    return model().appendCopyOf(*owner_, storeItem);
+    return setup.appendCopyOf(*owner_, storeItem);
 }
 
 void SetupGroupImpl::load(std::vector<uint16_t>& scratch)

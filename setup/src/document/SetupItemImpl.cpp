@@ -31,6 +31,21 @@ SetupItemImpl::~SetupItemImpl()
     dropNameEntry(true);
     if (handle_ && OP5_getClientPtr(handle_) == this)
         OP5_setClientPtr(handle_, nullptr);
+    for (const zarn::RCPtr<SetupGroupImpl>& group : groups_)
+        if (group->referenceCount() > 1)
+            group->orphan();
+}
+
+void SetupItemImpl::orphan() noexcept
+{
+    if (parent_)
+        orphanTid_ = parent_->tid();
+    parent_ = nullptr;
+}
+
+SetupModel* SetupItemImpl::documentPointer() const noexcept
+{
+    return parent_ ? parent_->setupPointer() : nullptr;
 }
 
 void SetupItemImpl::setChannel(SetupChannel* channel)
@@ -44,17 +59,19 @@ void SetupItemImpl::setChannel(SetupChannel* channel)
 
 SetupModel* SetupItemImpl::setup() const
 {
+    if (!parent_)
+        throw zarn::InternalException(zarn::String(u"Invalid setup pointer"));
     return parent_->setup();
 }
 
 SetupModel& SetupItemImpl::model() const
 {
-    return *parent_->setup();
+    return *setup();
 }
 
 zarn::RCPtr<SetupItem> SetupItemImpl::parentItem() const
 {
-    return zarn::RCPtr<SetupItem>(parent_->owner());
+    return zarn::RCPtr<SetupItem>(parent_ ? parent_->owner() : nullptr);
 }
 
 zarn::RCPtr<SetupGroup> SetupItemImpl::parentGroup() const
@@ -72,23 +89,23 @@ void SetupItemImpl::notify(const SetupNodeEvent& event)
         const SetupNodeEvent removed(zarn::RCPtr<SetupItem>(this), SetupNodeEvent::Removed);
         listeners_.forEach([&](SetupNodeListener& l) { l.onSetupNodeEvent(removed); });
     }
-    if (!event.isItemRemoved())
+    if (!event.isItemRemoved() && parent_)
         parent_->notify(event);
 }
 
 uint16_t SetupItemImpl::tid() const
 {
-    return parent_->tid();
+    return parent_ ? parent_->tid() : orphanTid_;
 }
 
 int SetupItemImpl::index() const
 {
-    return parent_->indexOf(this);
+    return parent_ ? parent_->indexOf(this) : -1;
 }
 
 bool SetupItemImpl::moveTo(int index)
 {
-    return parent_->moveItem(this, index);
+    return parent_ && parent_->moveItem(this, index);
 }
 
 void SetupItemImpl::ensureValid() const
@@ -99,9 +116,8 @@ void SetupItemImpl::ensureValid() const
 
 zarn::RCPtr<SetupItem> SetupItemImpl::nodeFor(OP5_ITEM handle) const
 {
-    if (!handle || !parent_->setupPointer())
-        return nullptr;
-    return parent_->setupPointer()->itemForHandle(handle);
+    SetupModel* document = documentPointer();
+    return handle && document ? document->itemForHandle(handle) : nullptr;
 }
 
 zarn::RCPtr<SetupItem> SetupItemImpl::getReference(uint16_t rid) const
@@ -133,7 +149,7 @@ zarn::RCPtr<SetupGroup> SetupItemImpl::group(uint16_t tid, int create)
         return zarn::RCPtr<SetupGroup>(it->get());
     if (create != 1)
         return nullptr;
-    zarn::RCPtr<SetupGroupImpl> made(new SetupGroupImpl(parent_->setupPointer(), this, tid));
+    zarn::RCPtr<SetupGroupImpl> made(new SetupGroupImpl(documentPointer(), this, tid));
     groups_.insert(it, made);
     return zarn::RCPtr<SetupGroup>(made.get());
 }
@@ -496,7 +512,7 @@ void SetupItemImpl::load(std::vector<uint16_t>& scratch)
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
     groups_.reserve(scratch.size());
     for (const uint16_t tid : scratch)
-        groups_.emplace_back(new SetupGroupImpl(parent_->setupPointer(), this, tid));
+        groups_.emplace_back(new SetupGroupImpl(documentPointer(), this, tid));
     // The scratch list is reused below; the groups hold their TIDs.
     for (const zarn::RCPtr<SetupGroupImpl>& g : groups_)
         g->load(scratch);
@@ -525,29 +541,56 @@ void SetupItemImpl::detach()
 
 void SetupItemImpl::detachTree()
 {
+    walkTree(false);
+}
+
+void SetupItemImpl::releaseTree(int32_t documentHolds)
+{
+    // Held by more than the document itself, the tree stays whole.
+    walkTree(referenceCount() <= documentHolds);
+}
+
+void SetupItemImpl::walkTree(bool release)
+{
     // Depth first by frames rather than a list of every node: a group of
     // thousands of channels grows no list while the document closes, and
-    // the nodes go in the order they were made.
+    // the nodes go in the order they were made. When the document goes, a
+    // node is freed as soon as its subtree is done, while the walk still has
+    // it at hand; a node or group held anywhere else keeps all below it and
+    // the items above it, so that what holders reach reads as before.
     struct Frame {
         SetupItemImpl* item;
         size_t group;
         size_t child;
+        bool keep;   // this subtree stays whole
+        bool pinned; // something below is held: this item stays
     };
-    const auto leave = [](SetupItemImpl& item) {
+    const auto leave = [release](SetupItemImpl& item) {
         // The index dies with the document: entries are freed, not erased.
         item.dropReferenceEntry(false);
         item.dropNameEntry(false);
-        if (item.handle_ && OP5_getClientPtr(item.handle_) == &item)
+        // A closing document reads no store item's client again: one store
+        // item fetched per node only to clear it is not worth it.
+        if (!release && item.handle_ && OP5_getClientPtr(item.handle_) == &item)
             OP5_setClientPtr(item.handle_, nullptr);
         item.handle_ = nullptr;
     };
+    const auto heldElsewhere = [](const auto& node) { return node.referenceCount() > 1; };
     boost::container::small_vector<Frame, 32> stack;
     leave(*this);
-    stack.push_back({this, 0, 0});
+    stack.push_back({this, 0, 0, !release, true});
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.group == top.item->groups_.size()) {
+            const bool stays = top.keep || top.pinned;
             stack.pop_back();
+            if (stays) {
+                if (!stack.empty())
+                    stack.back().pinned = true;
+            } else {
+                Frame& parent = stack.back(); // the root is pinned: a parent is there
+                parent.item->groups_[parent.group]->releaseItemAt(parent.child - 1);
+            }
             continue;
         }
         SetupGroupImpl& group = *top.item->groups_[top.group];
@@ -562,7 +605,10 @@ void SetupItemImpl::detachTree()
         SetupItemImpl* child = items[top.child++].get();
         if (child) {
             leave(*child);
-            stack.push_back({child, 0, 0}); // `top` is not used past here
+            const bool heldGroup = heldElsewhere(group);
+            top.pinned = top.pinned || heldGroup;
+            const bool keep = top.keep || heldGroup || heldElsewhere(*child);
+            stack.push_back({child, 0, 0, keep, false}); // `top` is not used past here
         }
     }
 }

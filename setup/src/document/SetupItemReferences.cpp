@@ -61,13 +61,13 @@ void SetupItemImpl::removeReference(uint16_t rid)
 void SetupItemImpl::referrers(std::vector<zarn::RCPtr<SetupItem>>& list) const
 {
     ensureValid();
-    if (const SetupModel* model = parent_->setupPointer(); model && model->referenceIndex())
+    if (const SetupModel* model = documentPointer(); model && model->referenceIndex())
         model->referenceIndex()->findReferrers(*this, list);
 }
 
 void SetupItemImpl::refreshReferenceEntry()
 {
-    SetupModel* model = parent_->setupPointer();
+    SetupModel* model = documentPointer();
     if (!model || !model->referenceIndex() || !isValid() || tid() != TID_REFERENCE)
         return;
     SetupReferenceIndex& index = *model->referenceIndex();
@@ -84,14 +84,14 @@ void SetupItemImpl::dropReferenceEntry(bool erase) noexcept
     if (!referenceEntry_)
         return;
     if (erase)
-        if (const SetupModel* model = parent_->setupPointer(); model && model->referenceIndex())
+        if (const SetupModel* model = documentPointer(); model && model->referenceIndex())
             model->referenceIndex()->erase(referenceEntry_.get());
     referenceEntry_.reset();
 }
 
 void SetupItemImpl::refreshNameEntry()
 {
-    SetupModel* model = parent_->setupPointer();
+    SetupModel* model = documentPointer();
     SetupNameIndex* index = model ? model->nameIndex() : nullptr;
     if (!index)
         return;
@@ -115,7 +115,7 @@ void SetupItemImpl::dropNameEntry(bool erase) noexcept
     if (!nameEntry_)
         return;
     if (erase)
-        if (const SetupModel* model = parent_->setupPointer(); model && model->nameIndex())
+        if (const SetupModel* model = documentPointer(); model && model->nameIndex())
             model->nameIndex()->erase(*nameEntry_);
     nameEntry_.reset();
 }

@@ -219,11 +219,22 @@ SetupModel::~SetupModel()
             if (parts_->graphics)
                 parts_->graphics->clear();
         });
+        // The rest go in the order the members would, but before the tree:
+        // what they hold of it would keep it whole.
+        parts_->tools.reset();
+        parts_->fonts.reset();
+        parts_->alarms.reset();
+        parts_->channels.reset();
+        parts_->graphicInputs.reset();
+        parts_->graphics.reset();
     }
     unitPreferences_.reset();
     // Nodes held elsewhere outlive the session: they must read as detached.
+    // The rest go now, while the session they were mirrored from still lives.
+    rootNode_.reset(); // a link into the tree, not a holder
+    closing_ = true;
     if (storeRootNode_)
-        storeRootNode_->detachTree();
+        storeRootNode_->releaseTree(2); // this model and the root group
     if (rootGroup_)
         rootGroup_->forgetSetup();
 }
@@ -972,11 +983,15 @@ void SetupModel::itemMoved(const OpaliteLocationPtr& location, const TidSpan& sp
 
 zarn::RCPtr<SetupItem> SetupModel::itemForHandle(OP5_ITEM handle) const
 {
-    if (!handle || OP5_isItemDetached(handle) || OP5_getItemSession(handle) != proxy_.session().handle())
+    // Once the tree is going, the store items' clients may be freed nodes.
+    if (closing_ || !handle || OP5_isItemDetached(handle))
+        return nullptr;
+    if (OP5_getItemSession(handle) != proxy_.session().handle())
         return nullptr;
     // A node names itself on its store item until it is detached or dies.
     if (auto* node = static_cast<SetupItemImpl*>(OP5_getClientPtr(handle));
-        node && node->storeItem() == handle && node->parentGroupImpl()->setupPointer() == this)
+        node && node->storeItem() == handle && node->parentGroupImpl() &&
+        node->parentGroupImpl()->setupPointer() == this)
         return zarn::RCPtr<SetupItem>(node);
     Opalite5::TidPath steps;
     Opalite5::tidPath(handle, steps);

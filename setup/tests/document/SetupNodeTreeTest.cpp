@@ -667,6 +667,73 @@ TEST(SetupModelLifetimeTest, HeldNodesAnywhereInALargeTreeReadAsDetached)
         EXPECT_EQ(zarn::test::thrownText([&] { groups[i]->setup(); }), "Invalid setup pointer") << i;
 }
 
+// Held alone, with nothing above it held, a node outlives the items and
+// groups it hung from: it answers as detached without reaching them.
+TEST(SetupModelLifetimeTest, ANodeHeldAloneAnswersAsDetachedOnceWhatItHungFromIsGone)
+{
+    zarn::test::TempDir dir("setup-life-alone");
+    RCPtr<SetupItem> channel;   // the second channel, with a sub-item
+    RCPtr<SetupGroup> subItems; // the third channel's sub-items
+    {
+        auto model = SetupModel::create(writeSetupFile(dir));
+        const RCPtr<SetupGroup> channels = model->rootItem()->group(kChannelTid, 0);
+        SetupUndoScope scope(*model, zarn::String(u"Sub-items"));
+        ASSERT_TRUE(channels->item(1)->insertItem(kChannelTid, -1)->setUtf8(kNameVid, "b1"));
+        ASSERT_TRUE(channels->item(2)->insertItem(kChannelTid, -1)->setUtf8(kNameVid, "c1"));
+        scope.close();
+        channel = channels->item(1);
+        subItems = channels->item(2)->group(kChannelTid, 0);
+    }
+    EXPECT_FALSE(channel->isValid());
+    EXPECT_EQ(zarn::test::thrownText([&] { channel->setup(); }), "Invalid setup pointer");
+    EXPECT_EQ(channel->parentItem(), nullptr);
+    EXPECT_EQ(channel->parentGroup(), nullptr);
+    EXPECT_EQ(channel->tid(), kChannelTid);
+    EXPECT_EQ(channel->index(), -1);
+    EXPECT_FALSE(channel->moveTo(0));
+    channel->remove();
+    // What hangs below it stays, detached.
+    const RCPtr<SetupGroup> below = channel->group(kChannelTid, 0);
+    ASSERT_NE(below, nullptr);
+    ASSERT_EQ(below->size(), 1);
+    ASSERT_NE(below->item(0), nullptr);
+    EXPECT_FALSE(below->item(0)->isValid());
+    EXPECT_EQ(below->item(0)->parentItem(), channel);
+
+    EXPECT_EQ(subItems->parentItem(), nullptr);
+    EXPECT_EQ(zarn::test::thrownText([&] { subItems->setup(); }), "Invalid setup pointer");
+    EXPECT_EQ(zarn::test::thrownText([&] { subItems->insertItem(-1); }), "Invalid setup pointer");
+    ASSERT_EQ(subItems->size(), 1);
+    ASSERT_NE(subItems->item(0), nullptr);
+    EXPECT_FALSE(subItems->item(0)->isValid());
+    EXPECT_EQ(subItems->item(0)->tid(), kChannelTid);
+}
+
+// The same while the document lives: an item removed while only its
+// sub-item is held.
+TEST(SetupModelLifetimeTest, ASubItemHeldPastItsRemovedItemAnswersAsDetached)
+{
+    zarn::test::TempDir dir("setup-life-removed");
+    auto model = SetupModel::create(writeSetupFile(dir));
+    const RCPtr<SetupGroup> channels = model->rootItem()->group(kChannelTid, 0);
+    RCPtr<SetupItem> sub;
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Sub-item"));
+        sub = channels->item(1)->insertItem(kChannelTid, -1);
+        ASSERT_TRUE(sub->setUtf8(kNameVid, "b1"));
+    }
+    {
+        SetupUndoScope scope(*model, zarn::String(u"Remove"));
+        channels->item(1)->remove();
+    }
+    ASSERT_EQ(channels->size(), 2);
+    EXPECT_FALSE(sub->isValid());
+    EXPECT_EQ(sub->parentItem(), nullptr);
+    EXPECT_EQ(zarn::test::thrownText([&] { sub->setup(); }), "Invalid setup pointer");
+    EXPECT_EQ(sub->tid(), kChannelTid);
+    EXPECT_EQ(sub->index(), -1);
+}
+
 // --- undo and redo through the tree ---
 
 TEST_F(SetupNodeUndoTest, EachEditIsOneStepAndUndoRestoresStoreAndTree)

@@ -51,8 +51,12 @@ public:
     void adopt(const zarn::RCPtr<SetupItemImpl>& item) { items_.push_back(item); }
     // Drops the document pointer only.
     void forgetSetup() noexcept { setup_ = nullptr; }
+    // Its item is freed while the group is held elsewhere: it reads as detached.
+    void orphan() noexcept;
     // Nodes whose store items are gone leave the mirror.
     void dropDeleted();
+    // The closing document's walk lets go of a finished child; the slot stays.
+    void releaseItemAt(size_t index) noexcept { items_[index].reset(); }
     using ItemList = boost::container::small_vector<zarn::RCPtr<SetupItemImpl>, 1>;
     const ItemList& items() const noexcept { return items_; }
 

@@ -114,7 +114,14 @@ public:
     void detach();
     // The document is closing: drops every handle and the groups' document pointers.
     void detachTree();
+    // The document itself goes: as detachTree(), and nodes nobody else holds
+    // are freed on the way. `documentHolds`: the document's own references
+    // to this node.
+    void releaseTree(int32_t documentHolds);
     SetupGroupImpl* parentGroupImpl() const noexcept { return parent_; }
+    // Its group is freed while the item is held elsewhere: it keeps its TID
+    // and reads as detached.
+    void orphan() noexcept;
     bool hasListeners() const noexcept { return !listeners_.empty(); }
     // Marked with the document's batch count when inserted as new to it.
     void markNewInBatch(uint64_t batch) noexcept { newInBatch_ = batch; }
@@ -139,7 +146,10 @@ private:
     // Throws zarn::ObjectExpiredException when detached.
     void ensureValid() const;
     SetupModel& model() const;
+    void walkTree(bool release);
     zarn::RCPtr<SetupItem> nodeFor(OP5_ITEM handle) const;
+    // Null once detached or orphaned.
+    SetupModel* documentPointer() const noexcept;
     // Runs the document's write; when it changed the store, the item's
     // listeners (and the tree above) hear that a value changed.
     template <class Write>
@@ -154,4 +164,5 @@ private:
     std::unique_ptr<SetupNameEntry> nameEntry_;
     zarn::GuardedPtr<SetupChannel> channel_;
     uint64_t newInBatch_ = 0;
+    uint16_t orphanTid_ = 0;
 };

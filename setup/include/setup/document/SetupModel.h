@@ -526,6 +526,7 @@ private:
     bool checkingAfterEdit_ = false;
     bool automaticFixes_ = false;
     bool initialised_ = false;
+    bool closing_ = false;
     // The model hears the proxy's undo and redo (from the end of init on).
     bool hearsProxy_ = false;
     uint32_t notificationDepth_ = 0;
