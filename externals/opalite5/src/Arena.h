@@ -95,8 +95,8 @@ private:
     size_t full_ = 0;
 };
 
-// Byte runs for lists made once and never resized, each aligned for any
-// record of pointers and integers, kept until the pool ends.
+// Byte runs for lists, each aligned for any record of pointers and integers,
+// kept until the pool ends; a list that outgrows its run leaves it unused.
 class RunPool {
 public:
     static constexpr size_t kAlign = alignof(std::max_align_t);

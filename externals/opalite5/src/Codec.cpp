@@ -650,7 +650,7 @@ private:
     {
         const size_t lent = std::min(count, most);
         if (lent)
-            list.borrow(reinterpret_cast<T*>(session_->loadedLists().take(lent * sizeof(T))), lent);
+            list.borrow(reinterpret_cast<T*>(session_->listRuns().take(lent * sizeof(T))), lent);
     }
 
     // Each VID once per item: stamps of the current item, by VID.

@@ -27,6 +27,28 @@ void makeRoom(Vector& vector, size_t extra)
         vector.reserve(std::max(needed, vector.capacity() * 2));
 }
 
+// The first room of a list that an edit makes comes from the session's runs,
+// as a loaded list's does: a document built item by item (an import) then
+// holds, and its close frees, no heap block per list. A list that outgrows
+// its run moves to memory of its own.
+constexpr size_t kLargestFirstRun = 64;
+constexpr size_t kFirstValues = 8; // most items get several values
+constexpr size_t kFirstGroups = 4;
+constexpr size_t kFirstItems = 4;
+
+template <class T>
+void makeRoom(Session& session, NodeList<T>& list, size_t extra, size_t first)
+{
+    if (list.capacity() == 0) {
+        const size_t room = std::max(extra, first);
+        if (room <= kLargestFirstRun) {
+            list.borrow(reinterpret_cast<T*>(session.listRuns().take(room * sizeof(T))), room);
+            return;
+        }
+    }
+    makeRoom(list, extra);
+}
+
 } // namespace
 
 int32_t Group::position() const noexcept
@@ -184,10 +206,7 @@ ValueNode& Item::valueForWrite(uint16_t vid, size_t at)
         unpack();
     if (ValueNode* value = findValue(vid))
         return *value;
-    // Most items get several values: skip the smallest steps of growth.
-    if (values_.capacity() == 0)
-        values_.reserve(8);
-    makeRoom(values_, 1);
+    makeRoom(*session_, values_, 1, kFirstValues);
     ValueNode* made = session_->makeValue(vid);
     values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(std::min(at, values_.size())), made);
     return *made;
@@ -309,7 +328,7 @@ void Item::showGroup(Group& group)
 {
     if (group.visible_)
         return;
-    makeRoom(groups_, 1);
+    makeRoom(*session_, groups_, 1, kFirstGroups);
     if (hidden_) {
         const auto found = std::find(hidden_->begin(), hidden_->end(), &group);
         if (found != hidden_->end())
@@ -362,18 +381,29 @@ Item* Item::appendChildren(uint16_t tid, uint32_t count)
         fail(OP5_E_NOT_ALLOWED, "Items nest deeper than " + std::to_string(kMaxDepth) + " levels");
     if (count == 0)
         return nullptr;
-    Group& group = groupForAppend(tid);
-    makeRoom(group.items_, count);
+    // A new group joins the order once its items are in: it needs no list of
+    // hidden groups on the way, and a failure below leaves it unused.
+    Group* found = findGroup(tid);
+    Group& group = found ? *found : *session_->makeGroup(this, tid);
+    makeRoom(*session_, group.items_, count, kFirstItems);
     if (!group.visible_)
-        makeRoom(groups_, 1);
+        makeRoom(*session_, groups_, 1, kFirstGroups);
+    const size_t before = group.items_.size();
     Item* first = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        Item* child = session_->makeItem(this, tid, depth_ + 1);
-        child->group_ = &group;
-        child->index_ = static_cast<int32_t>(group.items_.size());
-        group.items_.push_back(child);
-        if (!first)
-            first = child;
+    try {
+        for (uint32_t i = 0; i < count; ++i) {
+            Item* child = session_->makeItem(this, tid, depth_ + 1);
+            child->group_ = &group;
+            child->index_ = static_cast<int32_t>(group.items_.size());
+            group.items_.push_back(child);
+            if (!first)
+                first = child;
+        }
+    } catch (...) {
+        // All or nothing: the items already made stay unused in the arena.
+        while (group.items_.size() > before)
+            group.items_.erase(group.items_.end() - 1);
+        throw;
     }
     showGroup(group);
     session_->touch();
@@ -453,9 +483,9 @@ void Item::restore()
         return;
     parent_->requireLive();
     Group& group = *group_;
-    makeRoom(group.items_, 1);
+    makeRoom(*session_, group.items_, 1, kFirstItems);
     if (!group.visible_)
-        makeRoom(parent_->groups_, 1);
+        makeRoom(*session_, parent_->groups_, 1, kFirstGroups);
     index_ = static_cast<int32_t>(group.items_.size());
     group.items_.push_back(this);
     parent_->showGroup(group);
@@ -530,9 +560,9 @@ void Item::changeTid(uint16_t tid)
         tid_ = tid;
     } else {
         Group& destination = parent_->groupForAppend(tid);
-        makeRoom(destination.items_, 1);
+        makeRoom(*session_, destination.items_, 1, kFirstItems);
         if (!destination.visible_)
-            makeRoom(parent_->groups_, 1);
+            makeRoom(*session_, parent_->groups_, 1, kFirstGroups);
         unlinkFromGroup();
         index_ = static_cast<int32_t>(destination.items_.size());
         destination.items_.push_back(this);

@@ -35,8 +35,9 @@ public:
     ValueNode* makeValue(uint16_t vid) { return values_.make(vid); }
     // The listings of loaded items' value records (Item::packedValues).
     RunPool& packedValues() noexcept { return packedValues_; }
-    // Where loaded items' and groups' lists begin (NodeList::borrow).
-    RunPool& loadedLists() noexcept { return loadedLists_; }
+    // Where items' and groups' lists begin (NodeList::borrow): a loaded list
+    // sized from the file, an edited one with its first room.
+    RunPool& listRuns() noexcept { return listRuns_; }
     // Where OP5_viewValues lists the values of other items.
     std::vector<OP5_VALUE_INFO>& viewBuffer() noexcept { return viewBuffer_; }
 
@@ -110,7 +111,7 @@ private:
     // are cleared, and the image must outlive them.
     std::shared_ptr<const uint8_t[]> image_;
     // Before the arenas too, so that no list outlives its run.
-    RunPool loadedLists_;
+    RunPool listRuns_;
     Arena<Item> items_;
     Arena<Group> groups_;
     Arena<ValueNode> values_;

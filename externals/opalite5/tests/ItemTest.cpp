@@ -270,4 +270,72 @@ TEST(Op5ItemTest, NamedChildrenStayFoundAfterMoves)
     EXPECT_EQ(utf8(OP5_getItem(s.root(), 107, 2), kName), "b");
 }
 
+// An edited item's lists start in runs the session keeps and move to the heap
+// when they outgrow them: every size around those steps keeps its entries, in
+// the session and through a saved image.
+TEST(Op5ItemTest, ListsOfEveryLengthKeepTheirEntries)
+{
+    struct Case {
+        uint32_t count;
+        bool batch; // the children appended in one call, not one by one
+    };
+    for (const Case c : {Case{1, false}, Case{4, false}, Case{5, false}, Case{9, false}, Case{64, true},
+                         Case{65, true}, Case{3, true}, Case{70, false}}) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.batch ? " in one batch" : " one by one"));
+        Session s;
+        OP5_ITEM parent = append(s.root(), 107);
+        std::vector<uint16_t> tids;
+        for (uint32_t g = 0; g < c.count; ++g) {
+            const auto tid = static_cast<uint16_t>(200 + g);
+            if (c.batch) {
+                ASSERT_EQ(OP5_appendItems(parent, tid, c.count), OP5_OK);
+            } else {
+                for (uint32_t i = 0; i < c.count; ++i)
+                    append(parent, tid);
+            }
+            tids.push_back(tid);
+        }
+        for (uint32_t v = 0; v < c.count; ++v)
+            setNumber<uint32_t>(parent, static_cast<uint16_t>(3000 + v), v);
+        for (uint16_t tid : tids)
+            for (uint32_t i = 0; i < c.count; ++i)
+                setNumber<uint32_t>(OP5_getItem(parent, tid, static_cast<int32_t>(i)), 3000, tid * 1000 + i);
+
+        auto check = [&](OP5_ITEM item) {
+            EXPECT_EQ(typeList(item), tids);
+            ASSERT_EQ(valueList(item).size(), c.count);
+            for (uint32_t v = 0; v < c.count; ++v)
+                EXPECT_EQ(number<uint32_t>(item, static_cast<uint16_t>(3000 + v)), v);
+            for (uint16_t tid : tids) {
+                ASSERT_EQ(OP5_getItemCount(item, tid), c.count);
+                expectIndexes(item, tid);
+                for (uint32_t i = 0; i < c.count; ++i)
+                    EXPECT_EQ(number<uint32_t>(OP5_getItem(item, tid, static_cast<int32_t>(i)), 3000),
+                              tid * 1000 + i);
+            }
+        };
+        check(parent);
+        Session reopened;
+        ASSERT_EQ(openImage(reopened.handle(), image(s.handle())), OP5_OK);
+        check(OP5_getItem(reopened.root(), 107, 0));
+    }
+}
+
+// A group emptied and filled again joins the order at its end, holding only
+// its new items.
+TEST(Op5ItemTest, AGroupEmptiedAndRefilledTakesItsItemsAgain)
+{
+    Session s;
+    OP5_ITEM parent = append(s.root(), 107);
+    OP5_appendItems(parent, 201, 3);
+    OP5_appendItems(parent, 202, 2);
+    EXPECT_EQ(OP5_deleteItems(parent, 201), OP5_OK);
+    EXPECT_EQ(typeList(parent), (std::vector<uint16_t>{202}));
+    EXPECT_EQ(OP5_appendItems(parent, 201, 6), OP5_OK);
+    EXPECT_EQ(typeList(parent), (std::vector<uint16_t>{202, 201}));
+    EXPECT_EQ(OP5_getItemCount(parent, 201), 6u);
+    expectIndexes(parent, 201);
+    expectIndexes(parent, 202);
+}
+
 } // namespace
