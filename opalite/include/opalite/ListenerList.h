@@ -7,7 +7,10 @@
 // page on the document), so adding and removing cost O(1): past a few
 // entries a lookup table finds an entry's slot, and a removed slot is left
 // empty until empty slots outnumber the rest, then all are pruned at once.
+// Most lists hold one listener (a channel on its item): that one is kept
+// inline, so a document of many such nodes makes no block per list.
 
+#include <boost/container/small_vector.hpp>
 #include <boost/unordered/unordered_flat_map.hpp>
 
 #include <algorithm>
@@ -15,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace Opalite5 {
 
@@ -105,7 +107,7 @@ private:
                 (*slots_)[listeners_[i]] = i;
     }
 
-    std::vector<Listener*> listeners_;
+    boost::container::small_vector<Listener*, 1> listeners_;
     std::unique_ptr<boost::unordered_flat_map<Listener*, size_t>> slots_;
     uint32_t holes_ = 0;
     int32_t depth_ = 0;
