@@ -3,9 +3,12 @@
 // freed before the session ends, so every handle stays safe to pass.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,13 +53,28 @@ public:
         }
     }
 
+    // For nodes whose destructors have nothing left to do: their blocks go
+    // without reading the nodes.
+    void releaseUnvisited() noexcept
+    {
+        for (const Block& block : blocks_)
+            freeLargeBlock(block.first, block.bytes);
+        blocks_.clear();
+        used_ = 0;
+        full_ = 0;
+    }
+
     void clear() noexcept
     {
         for (size_t b = blocks_.size(); b-- > 0;) {
             const Block& block = blocks_[b];
-            const size_t count = b + 1 == blocks_.size() ? used_ : block.capacity;
-            for (size_t i = count; i-- > 0;)
-                block.first[i].~T();
+            // Nodes that own nothing are not visited: a large session ends
+            // without reading its items back from memory.
+            if constexpr (!std::is_trivially_destructible_v<T>) {
+                const size_t count = b + 1 == blocks_.size() ? used_ : block.capacity;
+                for (size_t i = count; i-- > 0;)
+                    block.first[i].~T();
+            }
             freeLargeBlock(block.first, block.bytes);
         }
         blocks_.clear();
@@ -96,7 +114,9 @@ private:
 };
 
 // Byte runs for lists, each aligned for any record of pointers and integers,
-// kept until the pool ends; a list that outgrows its run leaves it unused.
+// kept until the pool ends. A run given back (a list that grew or went) is
+// taken again by a later list of its size class, so a document edited for
+// hours holds no more list room than its largest moment did.
 class RunPool {
 public:
     static constexpr size_t kAlign = alignof(std::max_align_t);
@@ -107,9 +127,19 @@ public:
     RunPool(const RunPool&) = delete;
     RunPool& operator=(const RunPool&) = delete;
 
+    // At least size bytes.
     std::byte* take(size_t size)
     {
         size = (size + kAlign - 1) & ~(kAlign - 1);
+        if (size <= kLargestClassed) {
+            // Every run in this class holds at least the size asked.
+            size_t& head = given_[classAbove(size)];
+            if (head != 0) {
+                std::byte* run = reinterpret_cast<std::byte*>(head);
+                std::memcpy(&head, run, sizeof head);
+                return run;
+            }
+        }
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
             // Each block twice the last, up to large blocks.
             size_t block = blocks_.empty() ? kBlockSize : std::min(2 * blocks_.back().size, kLargestBlock);
@@ -123,7 +153,45 @@ public:
         return run;
     }
 
+    // Bytes of the blocks the pool took from the system.
+    size_t held() const noexcept
+    {
+        size_t bytes = 0;
+        for (const Block& block : blocks_)
+            bytes += block.size;
+        return bytes;
+    }
+
+    // A run of take(size) that nothing uses any more.
+    void give(std::byte* run, size_t size) noexcept
+    {
+        size = (size + kAlign - 1) & ~(kAlign - 1); // as take rounded it
+        if (!run || size == 0)
+            return;
+        size_t& head = given_[classBelow(std::min(size, kLargestClassed))];
+        std::memcpy(run, &head, sizeof head);
+        head = reinterpret_cast<size_t>(run);
+    }
+
 private:
+    // Classes of kAlign << c bytes; a larger run is kept in the largest.
+    static constexpr size_t kClasses = 40;
+    static constexpr size_t kLargestClassed = kAlign << (kClasses - 1);
+    static size_t classBelow(size_t size) noexcept
+    {
+        size_t c = 0;
+        while (c + 1 < kClasses && (kAlign << (c + 1)) <= size)
+            ++c;
+        return c;
+    }
+    static size_t classAbove(size_t size) noexcept
+    {
+        size_t c = 0;
+        while ((kAlign << c) < size)
+            ++c;
+        return c;
+    }
+
     struct Free {
         size_t size;
         void operator()(std::byte* bytes) const noexcept { freeLargeBlock(bytes, size); }
@@ -135,6 +203,8 @@ private:
         size_t used;
     };
     std::vector<Block> blocks_;
+    // Heads of the runs given back, by class; each run holds the next.
+    std::array<size_t, kClasses> given_{};
 };
 
 } // namespace op5

@@ -536,7 +536,7 @@ private:
                 Item* child = session_->makeItem(parent, group->tid_, parent->depth() + 1);
                 child->group_ = group;
                 child->index_ = static_cast<int32_t>(group->items_.size());
-                group->items_.push_back(child);
+                group->items_.push_back(session_->listRuns(), child);
                 const uint32_t groups = readItemBody(child);
                 lendRoom(child->groups_, groups, kLentGroups);
                 stack.push_back({child, groups, nullptr, 0});
@@ -555,7 +555,7 @@ private:
                 // read, so room is lent only for what a real child record
                 // backs up; a longer group grows on its own.
                 lendRoom(group->items_, count, kLentItems);
-                item->groups_.push_back(group);
+                item->groups_.push_back(session_->listRuns(), group);
                 frame.group = group;
                 frame.childrenLeft = count;
                 continue;
@@ -707,7 +707,7 @@ private:
             return reader_.count(kMinGroupRecord, "group");
         }
         reader_.rewind(start);
-        item->values_.reserve(std::min<uint32_t>(count, 1024));
+        item->values_.reserve(session_->listRuns(), std::min<uint32_t>(count, 1024));
         return readValues(item, count);
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "Error.h"
 #include "Session.h"
@@ -13,40 +14,29 @@ namespace op5 {
 // A large document holds millions of items: each is small, and what reads and
 // walks use fits the size of one cache line at its front.
 static_assert(sizeof(void*) != 8 || sizeof(Item) <= 104, "a loaded item is 104 bytes at most");
+// Their lists live in the session's runs: a session ends without visiting them.
+static_assert(std::is_trivially_destructible_v<Item> && std::is_trivially_destructible_v<Group>,
+              "items and groups own no memory");
 
 
 namespace {
 
-// Room for extra more elements, growing geometrically; called before a change
-// so that a failed allocation leaves everything as it was.
-template <class Vector>
-void makeRoom(Vector& vector, size_t extra)
-{
-    const size_t needed = vector.size() + extra;
-    if (needed > vector.capacity())
-        vector.reserve(std::max(needed, vector.capacity() * 2));
-}
-
-// The first room of a list that an edit makes comes from the session's runs,
-// as a loaded list's does: a document built item by item (an import) then
-// holds, and its close frees, no heap block per list. A list that outgrows
-// its run moves to memory of its own.
-constexpr size_t kLargestFirstRun = 64;
+// Room for extra more entries, growing geometrically from first; called
+// before a change so that a failed allocation leaves everything as it was.
+// The room comes from the session's runs, as a loaded list's does: a document
+// built item by item (an import) holds, and its close frees, no heap block
+// per list.
 constexpr size_t kFirstValues = 8; // most items get several values
 constexpr size_t kFirstGroups = 4;
 constexpr size_t kFirstItems = 4;
+constexpr size_t kFirstHidden = 2;
 
 template <class T>
 void makeRoom(Session& session, NodeList<T>& list, size_t extra, size_t first)
 {
-    if (list.capacity() == 0) {
-        const size_t room = std::max(extra, first);
-        if (room <= kLargestFirstRun) {
-            list.borrow(reinterpret_cast<T*>(session.listRuns().take(room * sizeof(T))), room);
-            return;
-        }
-    }
-    makeRoom(list, extra);
+    const size_t needed = list.size() + extra;
+    if (needed > list.capacity())
+        list.reserve(session.listRuns(), std::max({needed, 2 * list.capacity(), first}));
 }
 
 } // namespace
@@ -89,17 +79,24 @@ void Item::requireWritable() const
 
 void Item::unpack() const
 {
+    RunPool& runs = session_->listRuns();
     NodeList<ValueNode*> made;
-    made.reserve(packedCount_);
+    made.reserve(runs, packedCount_);
     // Nodes come from the session's arena; if this throws, those already made
     // stay unused and the item stays packed.
-    for (uint32_t i = 0; i < packedCount_; ++i) {
-        const OP5_VALUE_INFO& packed = packedValues_[i];
-        ValueNode* value = session_->makeValue(packed.vid);
-        value->assignShared(*session_, nullptr, static_cast<const uint8_t*>(packed.bytes), packed.size);
-        made.push_back(value);
+    try {
+        for (uint32_t i = 0; i < packedCount_; ++i) {
+            const OP5_VALUE_INFO& packed = packedValues_[i];
+            ValueNode* value = session_->makeValue(packed.vid);
+            value->assignShared(*session_, nullptr, static_cast<const uint8_t*>(packed.bytes), packed.size);
+            made.push_back(runs, value);
+        }
+    } catch (...) {
+        made.reset(runs);
+        throw;
     }
     values_.swap(made);
+    made.reset(runs);
     packedValues_ = nullptr;
     packedCount_ = 0;
     packedBytes_ = 0;
@@ -208,14 +205,15 @@ ValueNode& Item::valueForWrite(uint16_t vid, size_t at)
         return *value;
     makeRoom(*session_, values_, 1, kFirstValues);
     ValueNode* made = session_->makeValue(vid);
-    values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(std::min(at, values_.size())), made);
+    const auto place = values_.begin() + static_cast<std::ptrdiff_t>(std::min(at, values_.size()));
+    values_.insert(session_->listRuns(), place, made);
     return *made;
 }
 
 ValueNode& Item::appendLoadedValue(uint16_t vid)
 {
     ValueNode* made = session_->makeValue(vid);
-    values_.push_back(made);
+    values_.push_back(session_->listRuns(), made);
     return *made;
 }
 
@@ -292,6 +290,11 @@ void Item::deleteAllValues()
         unpack();
     NodeList<ValueNode*> gone;
     gone.swap(values_);
+    struct GiveBack {
+        NodeList<ValueNode*>& list;
+        RunPool& runs;
+        ~GiveBack() { list.reset(runs); }
+    } giveBack{gone, session_->listRuns()};
     for (ValueNode* value : gone) {
         value->markDeleted(*session_);
         valueChanged(value->vid());
@@ -334,7 +337,7 @@ void Item::showGroup(Group& group)
         if (found != hidden_->end())
             hidden_->erase(found);
     }
-    groups_.push_back(&group);
+    groups_.push_back(session_->listRuns(), &group);
     group.visible_ = true;
 }
 
@@ -347,16 +350,16 @@ void Item::hideGroupIfEmpty(Group& group) noexcept
         groups_.erase(found);
     group.visible_ = false;
     try {
-        hiddenGroups().push_back(&group);
+        hiddenGroups().push_back(session_->listRuns(), &group);
     } catch (...) {
         // Only the handle's lookup by TID is lost; the group itself stays valid.
     }
 }
 
-std::vector<Group*>& Item::hiddenGroups()
+NodeList<Group*>& Item::hiddenGroups()
 {
     if (!hidden_)
-        hidden_ = std::make_unique<std::vector<Group*>>();
+        hidden_ = new (session_->listRuns().take(sizeof(NodeList<Group*>))) NodeList<Group*>();
     return *hidden_;
 }
 
@@ -364,10 +367,10 @@ Group& Item::groupForAppend(uint16_t tid)
 {
     Group* group = findGroup(tid);
     if (!group) {
-        std::vector<Group*>& hidden = hiddenGroups();
-        makeRoom(hidden, 1);
+        NodeList<Group*>& hidden = hiddenGroups();
+        makeRoom(*session_, hidden, 1, kFirstHidden);
         group = session_->makeGroup(this, tid);
-        hidden.push_back(group);
+        hidden.push_back(session_->listRuns(), group);
     }
     return *group;
 }
@@ -395,7 +398,7 @@ Item* Item::appendChildren(uint16_t tid, uint32_t count)
             Item* child = session_->makeItem(this, tid, depth_ + 1);
             child->group_ = &group;
             child->index_ = static_cast<int32_t>(group.items_.size());
-            group.items_.push_back(child);
+            group.items_.push_back(session_->listRuns(), child);
             if (!first)
                 first = child;
         }
@@ -450,16 +453,18 @@ void Item::remove()
         for (ValueNode* value : item->values_)
             value->markDeleted(*session_);
         item->setPacked(nullptr, 0, 0); // no node, so no handle, was ever given out
-        item->values_.reset();
+        // A deleted item comes back no more: its lists give their room back.
+        RunPool& runs = session_->listRuns();
+        item->values_.reset(runs);
         for (Group* group : item->groups_) {
             for (Item* child : group->items_)
                 pending.push_back(child);
-            group->items_.clear();
+            group->items_.reset(runs);
             group->visible_ = false;
         }
-        item->groups_.clear();
+        item->groups_.reset(runs);
         if (item->hidden_)
-            item->hidden_->clear();
+            item->hidden_->reset(runs);
     }
     session_->touch();
 }
@@ -487,7 +492,7 @@ void Item::restore()
     if (!group.visible_)
         makeRoom(*session_, parent_->groups_, 1, kFirstGroups);
     index_ = static_cast<int32_t>(group.items_.size());
-    group.items_.push_back(this);
+    group.items_.push_back(session_->listRuns(), this);
     parent_->showGroup(group);
     state_ = ItemState::Attached;
     session_->touch();
@@ -543,17 +548,18 @@ void Item::changeTid(uint16_t tid)
         } else {
             auto& order = parent_->groups_;
             auto& hidden = parent_->hiddenGroups();
-            makeRoom(hidden, 1);
+            makeRoom(*session_, hidden, 1, kFirstHidden);
+            makeRoom(*session_, target->items_, 1, kFirstItems);
             const auto slot = std::find(order.begin(), order.end(), current);
             *slot = target;
             const auto wasHidden = std::find(hidden.begin(), hidden.end(), target);
             if (wasHidden != hidden.end())
                 hidden.erase(wasHidden);
-            hidden.push_back(current);
+            hidden.push_back(session_->listRuns(), current);
             current->visible_ = false;
             current->items_.clear();
             target->visible_ = true;
-            target->items_.assign(1, this);
+            target->items_.assign(session_->listRuns(), 1, this);
             group_ = target;
             index_ = 0;
         }
@@ -565,7 +571,7 @@ void Item::changeTid(uint16_t tid)
             makeRoom(*session_, parent_->groups_, 1, kFirstGroups);
         unlinkFromGroup();
         index_ = static_cast<int32_t>(destination.items_.size());
-        destination.items_.push_back(this);
+        destination.items_.push_back(session_->listRuns(), this);
         parent_->showGroup(destination);
         group_ = &destination;
         tid_ = tid;

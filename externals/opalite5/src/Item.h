@@ -165,7 +165,7 @@ private:
     Group& groupForAppend(uint16_t tid);
     void showGroup(Group& group);
     void hideGroupIfEmpty(Group& group) noexcept;
-    std::vector<Group*>& hiddenGroups();
+    NodeList<Group*>& hiddenGroups();
     void unlinkFromGroup() noexcept;
     ValueNode& valueForWrite(uint16_t vid, size_t at = SIZE_MAX);
     void unpack() const;
@@ -189,9 +189,10 @@ private:
     Session* session_;
     Group* group_ = nullptr;
     void* client_ = nullptr;
-    // Emptied groups kept for their handles; made when a group first empties
-    // or is made hidden, which a loaded document's items never need.
-    std::unique_ptr<std::vector<Group*>> hidden_;
+    // Emptied groups kept for their handles; made (in the session's runs)
+    // when a group first empties or is made hidden, which a loaded
+    // document's items never need.
+    NodeList<Group*>* hidden_ = nullptr;
 };
 
 } // namespace op5

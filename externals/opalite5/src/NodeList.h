@@ -1,8 +1,9 @@
 #pragma once
-// The pointers of an item's groups or of a group's items, in order. A loaded
-// document's lists sit in runs the session keeps, sized from the file, so a
-// large document opens and closes without an allocation per list; a list that
-// grows past its run moves to memory of its own.
+// The pointers of an item's groups or of a group's items, in order. Every
+// list sits in runs of the session's RunPool: a loaded document's sized from
+// the file, an edited one's growing geometrically, the room it leaves given
+// back. A list owns no memory, so the items and groups holding lists need no
+// destructor and a session ends without reading them back.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+
+#include "Arena.h"
 
 namespace op5 {
 
@@ -29,22 +32,20 @@ public:
     NodeList() noexcept = default;
     NodeList(const NodeList&) = delete;
     NodeList& operator=(const NodeList&) = delete;
-    ~NodeList() { release(); }
 
     // For the loader: a list without room takes a run of room for capacity
-    // entries that someone else keeps.
+    // entries from runs.
     void borrow(T* run, size_t capacity) noexcept
     {
-        if (room() != 0 || capacity == 0 || capacity > kLargest)
+        if (room_ != 0 || capacity == 0 || capacity > kLargest)
             return;
-        release();
         data_ = run;
-        room_ = static_cast<uint32_t>(capacity) | kBorrowed;
+        room_ = static_cast<uint32_t>(capacity);
     }
 
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    size_t capacity() const noexcept { return room(); }
+    size_t capacity() const noexcept { return room_; }
 
     T* begin() noexcept { return data_; }
     T* end() noexcept { return data_ + size_; }
@@ -61,36 +62,36 @@ public:
     const T& back() const noexcept { return data_[size_ - 1]; }
 
     // Room for count entries; what is there stays when it throws.
-    void reserve(size_t count)
+    void reserve(RunPool& runs, size_t count)
     {
-        if (count <= room())
+        if (count <= room_)
             return;
         if (count > kLargest)
             throw std::length_error("a list of nodes is too long");
-        T* grown = static_cast<T*>(::operator new(count * sizeof(T)));
+        T* grown = reinterpret_cast<T*>(runs.take(count * sizeof(T)));
         if (size_)
             std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
-        release();
+        giveBack(runs);
         data_ = grown;
         room_ = static_cast<uint32_t>(count);
     }
-    void push_back(T value)
+    void push_back(RunPool& runs, T value)
     {
-        if (size_ == room())
-            reserve(std::max<size_t>(1, 2 * size_t(room())));
+        if (size_ == room_)
+            reserve(runs, std::max<size_t>(1, 2 * size_t(room_)));
         data_[size_++] = value;
     }
-    void assign(size_t count, T value)
+    void assign(RunPool& runs, size_t count, T value)
     {
-        reserve(count);
+        reserve(runs, count);
         std::fill(data_, data_ + count, value);
         size_ = static_cast<uint32_t>(count);
     }
-    T* insert(T* at, T value)
+    T* insert(RunPool& runs, T* at, T value)
     {
         const size_t index = static_cast<size_t>(at - data_);
-        if (size_ == room())
-            reserve(std::max<size_t>(1, 2 * size_t(room())));
+        if (size_ == room_)
+            reserve(runs, std::max<size_t>(1, 2 * size_t(room_)));
         std::copy_backward(data_ + index, end(), end() + 1);
         data_[index] = value;
         ++size_;
@@ -104,9 +105,9 @@ public:
     }
     void clear() noexcept { size_ = 0; }
     // Gives up the room too.
-    void reset() noexcept
+    void reset(RunPool& runs) noexcept
     {
-        release();
+        giveBack(runs);
         data_ = nullptr;
         size_ = 0;
         room_ = 0;
@@ -119,19 +120,19 @@ public:
     }
 
 private:
-    static constexpr uint32_t kBorrowed = 0x80000000u;
-    static constexpr size_t kLargest = kBorrowed - 1;
+    static constexpr size_t kLargest = 0x7fffffffu;
 
-    uint32_t room() const noexcept { return room_ & ~kBorrowed; }
-    void release() noexcept
+    void giveBack(RunPool& runs) noexcept
     {
-        if (!(room_ & kBorrowed))
-            ::operator delete(data_);
+        if (room_)
+            runs.give(reinterpret_cast<std::byte*>(data_), size_t(room_) * sizeof(T));
     }
 
     T* data_ = nullptr;
     uint32_t size_ = 0;
-    uint32_t room_ = 0; // capacity, the top bit set while borrowed
+    uint32_t room_ = 0;
 };
+
+static_assert(std::is_trivially_destructible_v<NodeList<void*>>, "a list owns no memory");
 
 } // namespace op5

@@ -9,7 +9,13 @@ Session::Session() : references_(*this)
     root_ = items_.make(this, nullptr, uint16_t(0), 0u);
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    for (ValueNode* value : owners_)
+        value->keep_.reset();
+    // Nothing is left for the others' destructors to do: their blocks go unread.
+    values_.releaseUnvisited();
+}
 
 uint32_t Session::release() noexcept
 {

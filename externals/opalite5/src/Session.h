@@ -33,6 +33,8 @@ public:
     Item* makeItem(Item* parent, uint16_t tid, uint32_t depth) { return items_.make(this, parent, tid, depth); }
     Group* makeGroup(Item* parent, uint16_t tid) { return groups_.make(parent, tid); }
     ValueNode* makeValue(uint16_t vid) { return values_.make(vid); }
+    // A value about to keep bytes of its own (ValueNode::listAsOwner).
+    void listOwner(ValueNode& value) { owners_.push_back(&value); }
     // The listings of loaded items' value records (Item::packedValues).
     RunPool& packedValues() noexcept { return packedValues_; }
     // Where items' and groups' lists begin (NodeList::borrow): a loaded list
@@ -115,6 +117,9 @@ private:
     Arena<Item> items_;
     Arena<Group> groups_;
     Arena<ValueNode> values_;
+    // Every value that ever kept bytes of its own: the only ones whose end
+    // does anything, so the session ends them and not the millions of others.
+    std::vector<ValueNode*> owners_;
     RunPool packedValues_;
     Item* root_ = nullptr;
 

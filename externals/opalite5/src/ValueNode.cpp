@@ -26,6 +26,14 @@ void ValueNode::setOnDisk(Session& session, bool onDisk) noexcept
     session.diskValueDelta(onDisk ? 1 : -1);
 }
 
+void ValueNode::listAsOwner(Session& session)
+{
+    if (listed_)
+        return;
+    session.listOwner(*this);
+    listed_ = true;
+}
+
 void ValueNode::releaseStorage(Session& session) noexcept
 {
     setOnDisk(session, false);
@@ -46,6 +54,7 @@ void ValueNode::assignCopy(Session& session, const void* bytes, uint32_t size)
         size_ = size;
         return;
     }
+    listAsOwner(session);
     auto block = std::make_shared_for_overwrite<uint8_t[]>(size);
     std::memcpy(block.get(), bytes, size);
     const uint8_t* start = block.get();
@@ -63,6 +72,7 @@ void ValueNode::assignZeroes(Session& session, uint32_t size)
         size_ = size;
         return;
     }
+    listAsOwner(session);
     auto block = std::make_shared<uint8_t[]>(size);
     const uint8_t* start = block.get();
     releaseStorage(session);
@@ -78,6 +88,8 @@ void ValueNode::assignShared(Session& session, std::shared_ptr<const void> keep,
         assignCopy(session, bytes, size);
         return;
     }
+    if (keep)
+        listAsOwner(session);
     releaseStorage(session);
     keep_ = std::move(keep);
     storage_.pointer = bytes;
@@ -86,6 +98,8 @@ void ValueNode::assignShared(Session& session, std::shared_ptr<const void> keep,
 
 void ValueNode::assignOnDisk(Session& session, std::shared_ptr<FileRef> ref, uint32_t size)
 {
+    if (ref)
+        listAsOwner(session);
     releaseStorage(session);
     keep_ = std::move(ref);
     size_ = size;

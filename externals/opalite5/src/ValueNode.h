@@ -54,6 +54,10 @@ public:
 private:
     void releaseStorage(Session& session) noexcept;
     void setOnDisk(Session& session, bool onDisk) noexcept;
+    // Called before a value first keeps bytes of its own (before any change,
+    // as it may throw): the session ends only the values it listed.
+    void listAsOwner(Session& session);
+    friend class Session;
 
     std::shared_ptr<const void> keep_; // bytes owner, or the FileRef while on disk
     union Storage {
@@ -62,8 +66,11 @@ private:
     } storage_{};
     uint32_t size_ = 0;
     uint16_t vid_;
-    bool deleted_ = false;
-    bool onDisk_ = false;
+    bool deleted_ : 1 = false;
+    bool onDisk_ : 1 = false;
+    bool listed_ : 1 = false; // with the session's owners
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(ValueNode) <= 40, "a value node is 40 bytes at most");
 
 } // namespace op5

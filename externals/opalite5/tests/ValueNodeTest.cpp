@@ -1,11 +1,15 @@
 #include "opalite5/op5.h"
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include <gtest/gtest.h>
 
 #include "Item.h"
+#include "Session.h"
+#include "ValueNode.h"
 #include "StoreTestSupport.h"
 
 namespace {
@@ -341,6 +345,38 @@ TEST(Op5ValueNodeTest, EqualityAndHashLeaveLoadedItemsAsTheyWereRead)
     EXPECT_TRUE(OP5_areValuesEqual(built, a));
     EXPECT_EQ(OP5_getValueHash(a, 10000), OP5_getValueHash(built, 10000));
     EXPECT_TRUE(reinterpret_cast<const op5::Item*>(a)->isPacked());
+}
+
+} // namespace
+
+namespace {
+
+// A session ends without visiting the values that hold nothing of their own;
+// those that hold bytes are still ended with it, however they came by them.
+TEST(Op5ValueNodeTest, ASessionEndsTheBytesItsValuesKeep)
+{
+    const auto bytes = std::make_shared<std::array<uint8_t, 64>>();
+    const auto* start = bytes->data();
+    auto* first = new op5::Session();
+    auto* second = new op5::Session();
+    op5::ValueNode* shared = first->makeValue(4000);
+    shared->assignShared(*first, bytes, start, 64);
+    op5::ValueNode* copied = second->makeValue(4000);
+    copied->assignFrom(*second, *shared, *first);
+    op5::ValueNode* inlined = first->makeValue(4001);
+    inlined->assignShared(*first, bytes, start, 48);
+    inlined->assignCopy(*first, "short", 6); // now inline: the bytes went then
+    op5::ValueNode* deleted = first->makeValue(4002);
+    deleted->assignShared(*first, bytes, start, 32);
+    deleted->markDeleted(*first);
+    for (int i = 0; i < 5000; ++i) // values of their own, in many blocks
+        first->makeValue(4003)->assignCopy(*first, "short", 6);
+    EXPECT_EQ(bytes.use_count(), 3); // this test, shared and copied
+    delete first;
+    EXPECT_EQ(bytes.use_count(), 2);
+    EXPECT_EQ(std::memcmp(copied->data(), start, 64), 0) << "a copy keeps what another session shared";
+    delete second;
+    EXPECT_EQ(bytes.use_count(), 1);
 }
 
 } // namespace
