@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,19 +128,27 @@ public:
     RunPool(const RunPool&) = delete;
     RunPool& operator=(const RunPool&) = delete;
 
-    // At least size bytes.
+    // Room that grows or goes: at least size bytes, usable set to what the
+    // run holds, a power of two (its class) that give takes back whole.
+    std::byte* takeRoom(size_t size, size_t& usable)
+    {
+        const size_t c = classAbove(std::min(std::max(size, kAlign), kLargestClassed));
+        usable = kAlign << c;
+        if (usable < size)
+            throw std::length_error("a run of room is too large");
+        size_t& head = given_[c];
+        if (head != 0) {
+            std::byte* run = reinterpret_cast<std::byte*>(head);
+            std::memcpy(&head, run, sizeof head);
+            return run;
+        }
+        return take(usable);
+    }
+
+    // Exactly size bytes (rounded to kAlign), for what the loader sizes.
     std::byte* take(size_t size)
     {
         size = (size + kAlign - 1) & ~(kAlign - 1);
-        if (size <= kLargestClassed) {
-            // Every run in this class holds at least the size asked.
-            size_t& head = given_[classAbove(size)];
-            if (head != 0) {
-                std::byte* run = reinterpret_cast<std::byte*>(head);
-                std::memcpy(&head, run, sizeof head);
-                return run;
-            }
-        }
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
             // Each block twice the last, up to large blocks.
             size_t block = blocks_.empty() ? kBlockSize : std::min(2 * blocks_.back().size, kLargestBlock);
@@ -162,7 +171,8 @@ public:
         return bytes;
     }
 
-    // A run of take(size) that nothing uses any more.
+    // A run of take(size), or of takeRoom with size its usable bytes, that
+    // nothing uses any more.
     void give(std::byte* run, size_t size) noexcept
     {
         size = (size + kAlign - 1) & ~(kAlign - 1); // as take rounded it

@@ -68,12 +68,13 @@ public:
             return;
         if (count > kLargest)
             throw std::length_error("a list of nodes is too long");
-        T* grown = reinterpret_cast<T*>(runs.take(count * sizeof(T)));
+        size_t bytes = 0;
+        T* grown = reinterpret_cast<T*>(runs.takeRoom(count * sizeof(T), bytes));
         if (size_)
             std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
         giveBack(runs);
         data_ = grown;
-        room_ = static_cast<uint32_t>(count);
+        room_ = static_cast<uint32_t>(std::min(bytes / sizeof(T), kLargest));
     }
     void push_back(RunPool& runs, T value)
     {

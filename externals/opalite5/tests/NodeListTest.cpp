@@ -52,6 +52,29 @@ TEST(Op5NodeListTest, RoomGivenBackIsTakenAgainByTheNextLists)
     }
 }
 
+TEST(Op5NodeListTest, RoomAskedOfAnyCountIsTakenAgain)
+{
+    // Pasting and undoing a block of rows asks for room of its own count.
+    RunPool runs;
+    std::vector<NodeList<void*>> lists(2);
+    size_t held = 0;
+    for (int round = 0; round < 2000; ++round) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            const size_t count = 100 + round % 7 + 20 * i;
+            lists[i].reserve(runs, count);
+            ASSERT_GE(lists[i].capacity(), count);
+            lists[i].assign(runs, count, entry(i + 1));
+        }
+        for (size_t i = 0; i < lists.size(); ++i) {
+            ASSERT_EQ(lists[i].back(), entry(i + 1));
+            lists[i].reset(runs);
+        }
+        if (round == 0)
+            held = runs.held();
+    }
+    EXPECT_EQ(runs.held(), held);
+}
+
 TEST(Op5NodeListTest, ARunTakenAgainIsLargeEnoughForWhatIsAsked)
 {
     RunPool runs;
