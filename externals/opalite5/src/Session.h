@@ -37,8 +37,8 @@ public:
     void listOwner(ValueNode& value) { owners_.push_back(&value); }
     // The listings of loaded items' value records (Item::packedValues).
     RunPool& packedValues() noexcept { return packedValues_; }
-    // Where items' and groups' lists begin (NodeList::borrow): a loaded list
-    // sized from the file, an edited one with its first room.
+    // Where every list of items and groups has its room: a loaded list's
+    // sized from the file (NodeList::borrow), a growing one's in size classes.
     RunPool& listRuns() noexcept { return listRuns_; }
     // Where OP5_viewValues lists the values of other items.
     std::vector<OP5_VALUE_INFO>& viewBuffer() noexcept { return viewBuffer_; }
@@ -109,8 +109,8 @@ private:
     const std::vector<uint8_t>& memoryImage(const OP5_PARAMS& params);
 
     std::atomic<uint32_t> refs_{0};
-    // Declared before the arenas: values release their bytes while the arenas
-    // are cleared, and the image must outlive them.
+    // Declared before the arenas: values release their bytes as the session
+    // ends, and the image must outlive them.
     std::shared_ptr<const uint8_t[]> image_;
     // Before the arenas too, so that no list outlives its run.
     RunPool listRuns_;
