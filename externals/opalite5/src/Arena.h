@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -187,20 +188,13 @@ private:
     // Classes of kAlign << c bytes; a larger run is kept in the largest.
     static constexpr size_t kClasses = 40;
     static constexpr size_t kLargestClassed = kAlign << (kClasses - 1);
+    // The largest class a run of size bytes (at least kAlign) fills.
     static size_t classBelow(size_t size) noexcept
     {
-        size_t c = 0;
-        while (c + 1 < kClasses && (kAlign << (c + 1)) <= size)
-            ++c;
-        return c;
+        return std::min<size_t>(std::bit_width(size / kAlign) - 1, kClasses - 1);
     }
-    static size_t classAbove(size_t size) noexcept
-    {
-        size_t c = 0;
-        while ((kAlign << c) < size)
-            ++c;
-        return c;
-    }
+    // The smallest class that holds size bytes (at least one).
+    static size_t classAbove(size_t size) noexcept { return std::bit_width((size - 1) / kAlign); }
 
     struct Free {
         size_t size;

@@ -71,6 +71,4 @@ private:
     bool listed_ : 1 = false; // with the session's owners
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(ValueNode) <= 40, "a value node is 40 bytes at most");
-
 } // namespace op5

@@ -347,10 +347,6 @@ TEST(Op5ValueNodeTest, EqualityAndHashLeaveLoadedItemsAsTheyWereRead)
     EXPECT_TRUE(reinterpret_cast<const op5::Item*>(a)->isPacked());
 }
 
-} // namespace
-
-namespace {
-
 // A session ends without visiting the values that hold nothing of their own;
 // those that hold bytes are still ended with it, however they came by them.
 TEST(Op5ValueNodeTest, ASessionEndsTheBytesItsValuesKeep)
