@@ -19,6 +19,7 @@
 #include "zarn/thread/MessageDelegateServer.h"
 
 #include "zarn/testing/TableModel.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -225,8 +226,10 @@ TEST_F(ModelGridDragDropTest, ARealDragWithThePointerMovesRows)
     grid_->select(ModelSelection(ModelIndex(2, 0)));
     wxUIActionSimulator sim;
     zarn::test::InputArrivals arrivals;
+    // The press goes where GTK has the grid, which may lag where wx put it.
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isLaidOut(*grid_->viewport()); }));
     ASSERT_TRUE(zarn::test::movePointer(sim, inRow(2, 0.5)));
-    sim.MouseDown();
+    ASSERT_TRUE(arrivals.press(sim));
     // The grid asks for the drag on the first motion; the engine starts on the next.
     ASSERT_TRUE(zarn::test::movePointer(sim, inRow(2, 0.5) + wxPoint(0, 6)));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return engine().isDragging(dragDrop_.get()); }));
