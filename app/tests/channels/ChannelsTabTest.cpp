@@ -30,6 +30,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/gui/wx/splitter/Splitter.h"
 
 namespace channeltab_test {
@@ -252,12 +253,23 @@ void collectUnreachable(const wxWindow& top, const wxWindow& window, std::vector
              parent = parent->GetParent())
             if (auto* scroller = dynamic_cast<wxScrolledWindow*>(parent))
                 scrollers.push_back(scroller);
-        for (wxScrolledWindow* scroller : scrollers) {
-            int unitX = 1, unitY = 1;
-            scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
-            const wxPoint at = scroller->CalcUnscrolledPosition(scroller->ScreenToClient(child->GetScreenPosition()));
-            scroller->Scroll(unitX > 0 ? at.x / unitX : -1, unitY > 0 ? at.y / unitY : -1);
-            zarn::test::drainEvents();
+        const auto scrollToChild = [&] {
+            for (wxScrolledWindow* scroller : scrollers) {
+                int unitX = 1, unitY = 1;
+                scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
+                const wxPoint at =
+                    scroller->CalcUnscrolledPosition(scroller->ScreenToClient(child->GetScreenPosition()));
+                scroller->Scroll(unitX > 0 ? at.x / unitX : -1, unitY > 0 ? at.y / unitY : -1);
+                zarn::test::drainEvents();
+            }
+        };
+        scrollToChild();
+        // On a loaded machine GTK may not yet have laid out what the last
+        // layout or scroll moved, so that a control's place on the screen
+        // still lags its parent's: once GTK has, scroll to it again.
+        if (!inSight() && zarn::test::waitForToolkitLayout(top)) {
+            scrollToChild();
+            zarn::test::waitForToolkitLayout(top);
         }
         if (!inSight())
             out.push_back(zarn::test::describeWindow(*child) + " cannot be scrolled into sight: " +

@@ -5,7 +5,8 @@
 // check for cut controls (zarn/testing/LayoutCheck.h): a control outside its
 // parent, a label whose text needs more than the label's own room (the
 // toolkit's label and ours, on one line and wrapped), and the same laid out
-// right.
+// right. And the wait for the toolkit's layout pass
+// (zarn/testing/ToolkitPlacement.h).
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,28 @@ TEST_F(ScrollBarCheckTest, LeavesOutWhatItIsToldToSkip)
     ASSERT_FALSE(zarn::test::controlsUnderScrollBars(*frame_).empty());
     const auto skipWindow = [window](const wxWindow& w) { return &w == window; };
     EXPECT_TRUE(zarn::test::controlsUnderScrollBars(*frame_, skipWindow).empty());
+}
+
+// A window moved in its parent: at once the program has it at its new
+// place, but its children's places on the screen come from the toolkit's
+// own window for it, which GTK moves in its next layout pass. Once that
+// pass has run, the children are on the screen where their parent is.
+TEST_F(ScrollBarCheckTest, AToolkitLayoutPassBringsAMovedWindowsChildrenAlong)
+{
+    auto* panel = new wxPanel(holder_, wxID_ANY, wxPoint(0, 0), wxSize(200, 100));
+    auto* button = new wxButton(panel, wxID_ANY, "inside", wxPoint(10, 10), wxSize(100, 40));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isLaidOut(*button); }));
+    const auto childWithParent = [&] {
+        return button->GetScreenPosition() - panel->GetScreenPosition() == wxPoint(10, 10);
+    };
+    ASSERT_TRUE(childWithParent());
+    panel->Move(120, 90);
+    ASSERT_FALSE(childWithParent()) << "GTK moved the children at once: there is nothing to wait for";
+    ASSERT_TRUE(zarn::test::waitForToolkitLayout(*panel));
+    EXPECT_TRUE(childWithParent()) << "the button is at " << button->GetScreenPosition().x << ","
+                                   << button->GetScreenPosition().y << ", its parent at "
+                                   << panel->GetScreenPosition().x << "," << panel->GetScreenPosition().y;
+    EXPECT_TRUE(zarn::test::isLaidOut(*panel));
 }
 
 namespace gw = zarn::gui::wx;

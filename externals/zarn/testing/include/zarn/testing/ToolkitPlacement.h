@@ -5,8 +5,12 @@
 // toolkit still has there, and a test that clicks the window by where the
 // program put it clicks the window behind.
 
+#include <chrono>
+
 #include <wx/gdicmn.h>
 #include <wx/window.h>
+
+#include "zarn/testing/UiWait.h"
 
 #if defined(__WXGTK__) && __has_include(<gtk/gtk.h>)
 #include <gtk/gtk.h>
@@ -44,6 +48,34 @@ inline bool isLaidOut(const wxWindow& window)
 #if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
     return widgetOnScreen(static_cast<GtkWidget*>(window.GetHandle())) == window.GetScreenRect();
 #else
+    return true;
+#endif
+}
+
+// Lets GTK run its next layout pass over the window's top-level window, so
+// that the sizes and places the program gave its windows since, by a layout
+// or a scroll, are where GTK shows them too. False if no pass ran within the
+// limit; true at once where the window is not on the screen.
+inline bool waitForToolkitLayout(const wxWindow& window, std::chrono::milliseconds limit = kUiWaitLimit)
+{
+#if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GdkFrameClock* clock = widget != nullptr ? gtk_widget_get_frame_clock(widget) : nullptr;
+    if (clock == nullptr)
+        return true;
+    g_object_ref(clock);
+    int frames = 0;
+    const gulong handler =
+        g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &frames);
+    gdk_frame_clock_request_phase(clock, static_cast<GdkFrameClockPhase>(GDK_FRAME_CLOCK_PHASE_LAYOUT |
+                                                                        GDK_FRAME_CLOCK_PHASE_AFTER_PAINT));
+    const bool ran = waitUntil([&] { return frames > 0; }, limit);
+    g_signal_handler_disconnect(clock, handler);
+    g_object_unref(clock);
+    return ran;
+#else
+    (void)window;
+    (void)limit;
     return true;
 #endif
 }
