@@ -375,7 +375,10 @@ TEST_F(ChannelEditorTest, EcuTextNeedsACanInput)
         ASSERT_NE(ecu, nullptr);
         ASSERT_TRUE(linear->GetValue());
         ASSERT_TRUE(editor_->typeColumn()->GetScreenRect().Contains(ecu->GetScreenRect())) << "in view";
-        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*ecu); }));
+        // Both labels drawn, not only their background: in the dark theme
+        // the background alone already differs from a window not yet painted.
+        ASSERT_TRUE(
+            zarn::test::waitUntil([&] { return zarn::test::showsText(*ecu) && zarn::test::showsText(*linear); }));
         zarn::test::drainEvents();
         const double disabled = labelContrast(*ecu);
         const double enabled = labelContrast(*linear);

@@ -326,6 +326,29 @@ TEST_F(ZarnWxHeaderCtrlTest, DividerDragsResizeWithoutClicking)
     test::parkPointer();
 }
 
+// GTK may fold the last move of a drag into the release: the column still
+// ends where the button came up.
+TEST_F(ZarnWxHeaderCtrlTest, ADividerDragEndsWhereTheButtonComesUp)
+{
+    fill(3);
+    EventLog log;
+    log.watch(*header_);
+    show();
+    const auto send = [this](wxEventType type, int x) {
+        wxMouseEvent event(type);
+        event.SetEventObject(header_);
+        event.SetPosition(wxPoint(x, 14));
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        header_->GetEventHandler()->ProcessEvent(event);
+    };
+    send(wxEVT_LEFT_DOWN, 81);
+    send(wxEVT_MOTION, 112);
+    send(wxEVT_LEFT_UP, 111);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"begin(0,80)", "track(0,110)", "end(0,110)"}));
+    EXPECT_EQ(header_->GetItemWidth(0), 110);
+    EXPECT_FALSE(header_->HasCapture());
+}
+
 // The rows and columns where two pictures of one size differ, inside area.
 static wxRect differingArea(const wxImage& a, const wxImage& b, const wxRect& area)
 {

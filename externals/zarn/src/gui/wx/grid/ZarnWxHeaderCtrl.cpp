@@ -396,6 +396,16 @@ void ZarnWxHeaderCtrl::OnLeftDown(wxMouseEvent& event)
     wxControl::Refresh();
 }
 
+// The tracked column's width with the pointer at x.
+void ZarnWxHeaderCtrl::trackTo(int x)
+{
+    const int width = std::max(0, trackStartWidth_ + x - trackStartX_);
+    // The column follows the drag even when nobody listens.
+    entries_[static_cast<size_t>(tracking_)].width = width;
+    wxControl::Refresh();
+    send(zarnwxEVT_HEADER_TRACK, tracking_, width);
+}
+
 void ZarnWxHeaderCtrl::endTrack(bool notify)
 {
     const int item = tracking_;
@@ -410,6 +420,11 @@ void ZarnWxHeaderCtrl::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
     if (tracking_ >= 0) {
+        // The drag ends where the button came up: GTK may fold the last
+        // move into the release, which is then all that tells of it.
+        if (valid(tracking_) && std::max(0, trackStartWidth_ + event.GetX() - trackStartX_) !=
+                                    entries_[static_cast<size_t>(tracking_)].width)
+            trackTo(event.GetX());
         endTrack(true);
         return;
     }
@@ -438,11 +453,7 @@ void ZarnWxHeaderCtrl::OnMotion(wxMouseEvent& event)
             endTrack(false);
             return;
         }
-        const int width = std::max(0, trackStartWidth_ + event.GetX() - trackStartX_);
-        // The column follows the drag even when nobody listens.
-        entries_[static_cast<size_t>(tracking_)].width = width;
-        wxControl::Refresh();
-        send(zarnwxEVT_HEADER_TRACK, tracking_, width);
+        trackTo(event.GetX());
         return;
     }
     SetCursor(dividerAt(event.GetX()) >= 0 ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);

@@ -86,6 +86,7 @@ private:
     wxRect itemRect(int index) const;
     // Sends an event; false when a handler vetoed it.
     bool send(wxEventType type, int column, int width, const wxPoint& point = wxPoint());
+    void trackTo(int x);
     void endTrack(bool notify);
 
     void OnPaint(wxPaintEvent& event);
