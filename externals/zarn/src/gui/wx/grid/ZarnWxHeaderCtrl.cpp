@@ -397,9 +397,14 @@ void ZarnWxHeaderCtrl::OnLeftDown(wxMouseEvent& event)
 }
 
 // The tracked column's width with the pointer at x.
+int ZarnWxHeaderCtrl::trackedWidth(int x) const
+{
+    return std::max(0, trackStartWidth_ + x - trackStartX_);
+}
+
 void ZarnWxHeaderCtrl::trackTo(int x)
 {
-    const int width = std::max(0, trackStartWidth_ + x - trackStartX_);
+    const int width = trackedWidth(x);
     // The column follows the drag even when nobody listens.
     entries_[static_cast<size_t>(tracking_)].width = width;
     wxControl::Refresh();
@@ -422,8 +427,7 @@ void ZarnWxHeaderCtrl::OnLeftUp(wxMouseEvent& event)
     if (tracking_ >= 0) {
         // The drag ends where the button came up: GTK may fold the last
         // move into the release, which is then all that tells of it.
-        if (valid(tracking_) && std::max(0, trackStartWidth_ + event.GetX() - trackStartX_) !=
-                                    entries_[static_cast<size_t>(tracking_)].width)
+        if (valid(tracking_) && trackedWidth(event.GetX()) != entries_[static_cast<size_t>(tracking_)].width)
             trackTo(event.GetX());
         endTrack(true);
         return;

@@ -86,6 +86,7 @@ private:
     wxRect itemRect(int index) const;
     // Sends an event; false when a handler vetoed it.
     bool send(wxEventType type, int column, int width, const wxPoint& point = wxPoint());
+    int trackedWidth(int x) const;
     void trackTo(int x);
     void endTrack(bool notify);
 
