@@ -2,7 +2,8 @@
 // every suite here finds the toolkit started once in its process, and its
 // native renderer usable (which a second start in one process breaks). One
 // suite fails when asked to, so that a whole run can show how a failed
-// suite is reported.
+// suite is reported; one makes its window in its own set-up, which must not
+// go on when there is no display to start the toolkit on.
 
 #include <cstdlib>
 
@@ -42,6 +43,30 @@ TEST_F(SuitesApartSecondTest, FindsTheToolkitStartedOnce)
 
 TEST_F(SuitesApartSecondTest, AndAgainInTheSameSuite)
 {
+    expectAFreshToolkit();
+}
+
+class SuitesApartOwnWindowTest : public SuitesApart {
+protected:
+    static void SetUpTestSuite()
+    {
+        SuitesApart::SetUpTestSuite();
+        frame_ = new wxFrame(nullptr, wxID_ANY, wxS("made by the suite"));
+    }
+    static void TearDownTestSuite()
+    {
+        if (frame_ != nullptr)
+            frame_->Destroy();
+        frame_ = nullptr;
+        zarn::test::drainEvents();
+        SuitesApart::TearDownTestSuite();
+    }
+    static inline wxFrame* frame_ = nullptr;
+};
+
+TEST_F(SuitesApartOwnWindowTest, FindsTheWindowItsSetUpMade)
+{
+    ASSERT_NE(frame_, nullptr);
     expectAFreshToolkit();
 }
 

@@ -50,9 +50,12 @@ bool waitUntil(Done&& done, std::chrono::milliseconds limit = kUiWaitLimit)
 }
 
 // Lets the toolkit handle what is already queued, for checks that something
-// did not happen once the input that could cause it has arrived.
+// did not happen once the input that could cause it has arrived. Without an
+// application (a suite whose toolkit did not start) there is nothing queued.
 inline void drainEvents()
 {
+    if (wxTheApp == nullptr)
+        return;
     for (int i = 0; i < 3; ++i) {
         wxYield();
         wxTheApp->ProcessPendingEvents();
@@ -62,6 +65,8 @@ inline void drainEvents()
 // Handles the events already posted to the application, a few rounds deep.
 inline void processPendingEvents()
 {
+    if (wxTheApp == nullptr)
+        return;
     for (int i = 0; i < 3; ++i)
         wxTheApp->ProcessPendingEvents();
 }

@@ -4,7 +4,10 @@
 // registry is held in memory, so no test touches the user's files.
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,11 +43,20 @@ public:
 // A busy X server turns connections away for a moment (its listen queue is
 // full while many test programs start at once). The display is opened here,
 // retrying, and made the default one, which the toolkit's start then takes.
+// A display that stayed away that long is not tried again by later suites.
 inline bool openTestDisplay()
 {
 #if defined(ZARN_TESTING_GTK)
     if (gdk_display_get_default() != nullptr)
         return true;
+    static bool unreachable = false;
+    if (unreachable)
+        return false;
+    // Without a display name there is no server to wait for.
+    if (const char* name = std::getenv("DISPLAY"); name == nullptr || *name == '\0') {
+        unreachable = true;
+        return false;
+    }
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (GdkDisplay* display = gdk_display_open(nullptr)) {
             gdk_display_manager_set_default_display(gdk_display_manager_get(), display);
@@ -52,6 +64,7 @@ inline bool openTestDisplay()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    unreachable = true;
     return false;
 #else
     return true;
@@ -72,18 +85,27 @@ class WxAppTest : public Base {
 protected:
     using Base::Base;
 
+    // Throws when the toolkit cannot start: a derived suite's own set-up
+    // then stops too, instead of making windows without an application, and
+    // the suite fails with the reason.
     static void SetUpTestSuite()
     {
         if (wxTheApp != nullptr)
             return;
-        ASSERT_TRUE(openTestDisplay()) << "the X display could not be opened";
+        if (!openTestDisplay())
+            throw std::runtime_error((displayName().empty() ? std::string("no X display is set (DISPLAY is empty)")
+                                                            : "the X display \"" + displayName() + "\" could not be opened") +
+                                     ": window tests need an X server (run them under xvfb-run)");
         previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
         wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
         static char name[] = "zarn_gui_tests";
         static char* argv[] = {name, nullptr};
         ownsApp_ = wxEntryStart(argc, argv);
-        ASSERT_TRUE(ownsApp_) << "wxWidgets could not start (no display?)";
+        if (!ownsApp_) {
+            Registry::setStore(HKEY_CURRENT_USER, std::move(previousStore_));
+            throw std::runtime_error("wxWidgets could not start on the X display \"" + displayName() + "\"");
+        }
         ++toolkitStarts();
     }
     static void TearDownTestSuite()
@@ -96,6 +118,12 @@ protected:
     }
 
 private:
+    static std::string displayName()
+    {
+        const char* display = std::getenv("DISPLAY");
+        return display != nullptr ? display : "";
+    }
+
     static inline bool ownsApp_ = false;
     static inline std::shared_ptr<RegistryStore> previousStore_;
 };
