@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <tuple>
 
 #include <can/layout/CanMessageLayout.h>
@@ -294,6 +295,20 @@ protected:
             collectLabels(*child, room, labels);
         }
     }
+    // A label drawn faint while it counts as enabled is greyed by a window
+    // over it or by a window that disabled the others: those are named.
+    static std::string shownWindows()
+    {
+        std::string text = "shown windows:";
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (!top->IsShown())
+                continue;
+            auto* frame = dynamic_cast<wxTopLevelWindow*>(top);
+            text += " [" + zarn::test::describeWindow(*top) + (top->IsEnabled() ? "" : ", disabled") +
+                    (frame != nullptr && frame->IsActive() ? ", active" : "") + "]";
+        }
+        return text;
+    }
     // Each enabled label under window that lies whole in room (screen
     // coordinates) reads at 4.5:1 on a background in the theme. The screen
     // is read once every label shows so, or the wait's limit passed.
@@ -312,7 +327,9 @@ protected:
             const std::string what = place + ": label \"" + label->GetLabelText().utf8_string() + "\" on " +
                                      drawn.background.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
             if (drawn.inkContrast < 4.5)
-                faults_.push_back(what + " reads at " + std::to_string(drawn.inkContrast) + ":1");
+                faults_.push_back(what + " reads at " + std::to_string(drawn.inkContrast) + ":1" +
+                                  (label->IsEnabled() ? "" : " (disabled since the check began)") + "; " +
+                                  shownWindows());
             if (!inTheme(drawn.background))
                 faults_.push_back(what + " is not the theme's background");
         }
