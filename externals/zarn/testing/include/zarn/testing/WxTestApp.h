@@ -92,10 +92,12 @@ protected:
     {
         if (wxTheApp != nullptr)
             return;
-        if (!openTestDisplay())
-            throw std::runtime_error((displayName().empty() ? std::string("no X display is set (DISPLAY is empty)")
-                                                            : "the X display \"" + displayName() + "\" could not be opened") +
-                                     ": window tests need an X server (run them under xvfb-run)");
+        if (!openTestDisplay()) {
+            const std::string display = displayName();
+            const std::string what = display.empty() ? "no X display is set (DISPLAY is empty)"
+                                                     : "the X display \"" + display + "\" could not be opened";
+            throw std::runtime_error(what + ": window tests need an X server (run them under xvfb-run)");
+        }
         previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
         wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
