@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -166,6 +167,25 @@ int titledWindows(Display* display, pid_t pid)
         }));
 }
 
+// A busy X server can turn a connection away for a moment: it is asked
+// again for a while. Without a display name there is nothing to wait for,
+// and a display that stayed away is not waited for again by later tests.
+DisplayPtr openDisplay()
+{
+    static bool unreachable = false;
+    const char* name = std::getenv("DISPLAY");
+    const std::string display = name != nullptr ? name : "";
+    for (int attempt = 0; attempt < 50 && !display.empty() && !unreachable; ++attempt) {
+        if (DisplayPtr opened{XOpenDisplay(nullptr)})
+            return opened;
+        std::this_thread::sleep_for(100ms);
+    }
+    unreachable = true;
+    const std::string what = display.empty() ? "no X display is set (DISPLAY is empty)"
+                                             : "the X display \"" + display + "\" could not be opened";
+    throw std::runtime_error(what + ": the program's tests need an X server (run them under xvfb-run)");
+}
+
 // The program started in a private home folder, its output kept in a file there.
 class ProgramRun {
 public:
@@ -175,14 +195,7 @@ public:
                         const std::vector<std::string>& environment = {})
         : output_(home / outputName)
     {
-        // A busy X server can turn a connection away for a moment.
-        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
-            display_.reset(XOpenDisplay(nullptr));
-            if (!display_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!display_)
-            throw std::runtime_error("no X display; the test runs under xvfb-run");
+        display_ = openDisplay();
         XSetErrorHandler(ignoreXError);
 
         std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"};
