@@ -347,6 +347,40 @@ TEST_F(ComboBoxTest, AShortListShowsEveryRowWithoutABarAndALongOneScrolls)
         test::drainEvents();
     }
 }
+
+// A list of one or two choices opens as tall as those rows: no blank room
+// below them, as if a third row were missing.
+TEST_F(ComboBoxTest, AListOfOneOrTwoRowsOpensNoTallerThanItsRows)
+{
+    for (const auto& texts : {std::initializer_list<const char16_t*>{u"Setup Files (*.zvs)"},
+                              std::initializer_list<const char16_t*>{u"Setup Files", u"All Files"}}) {
+        ComboBox* combo = make(wxCB_READONLY, texts);
+        SCOPED_TRACE(std::to_string(texts.size()) + " rows");
+        ASSERT_TRUE(test::activate(*frame_));
+        combo->Popup();
+        ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
+        ListViewComboPopup& list = combo->popupList();
+        auto* tree = GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(list.GetHandle())));
+        // The rows as GTK lays them out in the open list.
+        GdkRectangle last{};
+        ASSERT_TRUE(test::waitUntil([&] {
+            GtkTreePath* path = gtk_tree_path_new_from_indices(int(texts.size()) - 1, -1);
+            gtk_tree_view_get_background_area(tree, path, nullptr, &last);
+            gtk_tree_path_free(path);
+            return last.height > 0;
+        }));
+        const int rowsEnd = last.y + last.height;
+        GtkAllocation view{};
+        gtk_widget_get_allocation(GTK_WIDGET(tree), &view);
+        EXPECT_GE(view.height, rowsEnd);
+        EXPECT_LT(view.height, rowsEnd + last.height / 2)
+            << "the list is " << view.height << " px tall for rows ending at " << rowsEnd << " px";
+        combo->Dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
+        combo->Destroy();
+        test::drainEvents();
+    }
+}
 #endif
 
 TEST_F(ComboBoxTest, AltDownOpensTheListAndEnterThereOnlyConfirmsIt)

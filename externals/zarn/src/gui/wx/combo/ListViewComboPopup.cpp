@@ -85,12 +85,13 @@ wxSize ListViewComboPopup::DoGetBestSize() const
     // would cut the last items off, or show a bar that GTK refuses, with a
     // critical, shorter than its least length. The rows are counted as GTK
     // draws them, without realizing the list (which would allocate it, bar
-    // and all, at the size it has before it opens).
+    // and all, at the size it has before it opens). wx's own count gives at
+    // least three rows, which leaves a short list blank room below its rows.
     if (const int row = gtkRowHeight(); row > 0) {
         GtkBorder frame{0, 0, 0, 0};
         GtkStyleContext* style = gtk_widget_get_style_context(m_widget);
         gtk_style_context_get_border(style, gtk_style_context_get_state(style), &frame);
-        best.y = std::max(best.y, std::clamp(int(GetCount()), 1, kShownRows) * row + frame.top + frame.bottom);
+        best.y = std::clamp(int(GetCount()), 1, kShownRows) * row + frame.top + frame.bottom;
     }
 #endif
     return best;
