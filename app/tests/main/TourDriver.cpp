@@ -37,6 +37,7 @@
 #include <wx/button.h>
 #include <wx/control.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/module.h>
@@ -1217,8 +1218,12 @@ private:
             }
             ScreenRect barArea;
             Drawn bar;
-            if (!tour::screenRectOf(frame_->GetMenuBar()->GetHandle(), barArea) || !drawnIn(barArea, bar))
+            if (!tour::screenRectOf(frame_->GetMenuBar()->GetHandle(), barArea))
                 fail("the menu bar is not on the screen");
+            else if (!drawnIn(barArea, bar))
+                fail("the menu bar's place " + std::to_string(barArea.x) + "," + std::to_string(barArea.y) + " " +
+                     std::to_string(barArea.width) + "x" + std::to_string(barArea.height) +
+                     " could not be read from the screen");
             else if (bar.light == dark)
                 fail("the menu bar is drawn " + colourText(bar.background));
             ScreenRect title;
@@ -1404,12 +1409,22 @@ private:
         View first{"Main window", {}};
         // VANTIC_TOUR_SIZE ("1024x700") walks the program in a frame of that size.
         if (const wxSize size = frameSize(); size != wxDefaultSize) {
-            first.steps.push_back(act("sizing the frame", [this, size] {
+            // Grown from where it opened, the frame is moved back inside the
+            // screen, as a person would move it to see all of it.
+            const auto placed = [this, size] {
+                const wxRect area = wxDisplay(frame_).GetClientArea();
+                const wxPoint now = frame_->GetPosition();
+                return wxRect(std::clamp(now.x, area.x, std::max(area.x, area.GetRight() + 1 - size.x)),
+                              std::clamp(now.y, area.y, std::max(area.y, area.GetBottom() + 1 - size.y)), size.x,
+                              size.y);
+            };
+            first.steps.push_back(act("sizing the frame", [this, placed] {
                 frame_->Maximize(false);
-                frame_->SetSize(size);
+                frame_->SetSize(placed());
             }));
-            first.steps.push_back(waitFor("the frame did not take its size",
-                                          [this, size] { return frame_->GetSize() == size; }));
+            first.steps.push_back(waitFor("the frame did not take its size inside the screen", [this, placed] {
+                return frame_->GetRect() == placed();
+            }));
         }
         first.steps.push_back(waitFor("another window stayed over the main window",
                                       [this] { return openDialog() == nullptr && !anyPopupOpen(); }));
