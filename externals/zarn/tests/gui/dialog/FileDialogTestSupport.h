@@ -10,7 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#if defined(ZARN_TESTING_GTK)
+#include <gtk/gtk.h>
+#endif
 
 #include <wx/app.h>
 #include <wx/modalhook.h>
@@ -73,6 +78,46 @@ private:
     wxFileDialog* dialog_ = nullptr;
 };
 
+#if defined(ZARN_TESTING_GTK)
+// GTK's path bar looks up the icons of its home and desktop buttons after it
+// made them, and GTK 3 frees a button it replaces without stopping that
+// look-up: an answer that takes the chooser to another folder before the
+// icons came lets GTK write into the freed button. A person is never that
+// quick; the answer waits for the icons. Buttons that hold a folder's name
+// alone, or the root's icon alone, look nothing up.
+inline bool pathBarIconsPending(GtkWidget* widget)
+{
+    bool pending = false;
+    const auto eachChild = [](GtkWidget* parent, auto&& visit) {
+        if (!GTK_IS_CONTAINER(parent))
+            return;
+        GList* children = nullptr;
+        gtk_container_forall(
+            GTK_CONTAINER(parent), [](GtkWidget* child, gpointer list) {
+                *static_cast<GList**>(list) = g_list_prepend(*static_cast<GList**>(list), child);
+            },
+            &children);
+        for (GList* child = children; child != nullptr; child = child->next)
+            visit(GTK_WIDGET(child->data));
+        g_list_free(children);
+    };
+    if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkPathBar") {
+        eachChild(widget, [&](GtkWidget* button) {
+            GtkWidget* inside = GTK_IS_TOGGLE_BUTTON(button) ? gtk_bin_get_child(GTK_BIN(button)) : nullptr;
+            if (inside == nullptr || !GTK_IS_BOX(inside))
+                return;
+            eachChild(inside, [&](GtkWidget* part) {
+                if (GTK_IS_IMAGE(part) && gtk_image_get_storage_type(GTK_IMAGE(part)) == GTK_IMAGE_EMPTY)
+                    pending = true;
+            });
+        });
+        return pending;
+    }
+    eachChild(widget, [&](GtkWidget* child) { pending = pending || pathBarIconsPending(child); });
+    return pending;
+}
+#endif
+
 inline bool dialogHolds(wxFileDialog& dialog, const Answer& answer)
 {
     if (answer.filterIndex >= 0 && dialog.GetFilterIndex() != answer.filterIndex)
@@ -101,6 +146,8 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         std::unique_ptr<FileDialogWatch> watch = std::make_unique<FileDialogWatch>();
         bool chosen = false;
         std::chrono::steady_clock::time_point chosenAt{};
+        // Past this the answer is given whatever the path bar still looks up.
+        std::chrono::steady_clock::time_point iconsDeadline{};
         // Generous for a loaded machine (GTK's chooser reads its folder
         // asynchronously); only a failing test waits this long.
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -137,8 +184,16 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             seen.parentEnabled = seen.parent == nullptr || seen.parent->IsEnabled();
             seen.otherEnabled = state->other == nullptr || state->other->IsEnabled();
             state->chosen = true;
+            state->iconsDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         }
         const auto now = std::chrono::steady_clock::now();
+#if defined(ZARN_TESTING_GTK)
+        if (state->chosenAt == std::chrono::steady_clock::time_point{} && now < state->iconsDeadline &&
+            pathBarIconsPending(static_cast<GtkWidget*>(dialog->GetHandle()))) {
+            again(*state);
+            return;
+        }
+#endif
         if (state->chosenAt == std::chrono::steady_clock::time_point{} || now - state->chosenAt > std::chrono::seconds(1)) {
             // Chosen again while not taken: a multiple-selection chooser that
             // finishes reading its folder late drops a selection made before.
