@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,6 +32,7 @@
 
 #include "zarn/os/ShutdownChecker.h"
 #include "zarn/testing/GlibLogWatch.h"
+#include "zarn/testing/TestDisplay.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
 
@@ -173,17 +173,14 @@ int titledWindows(Display* display, pid_t pid)
 DisplayPtr openDisplay()
 {
     static bool unreachable = false;
-    const char* name = std::getenv("DISPLAY");
-    const std::string display = name != nullptr ? name : "";
-    for (int attempt = 0; attempt < 50 && !display.empty() && !unreachable; ++attempt) {
+    const bool named = !zarn::test::testDisplayName().empty();
+    for (int attempt = 0; attempt < 50 && named && !unreachable; ++attempt) {
         if (DisplayPtr opened{XOpenDisplay(nullptr)})
             return opened;
         std::this_thread::sleep_for(100ms);
     }
     unreachable = true;
-    const std::string what = display.empty() ? "no X display is set (DISPLAY is empty)"
-                                             : "the X display \"" + display + "\" could not be opened";
-    throw std::runtime_error(what + ": the program's tests need an X server (run them under xvfb-run)");
+    throw std::runtime_error(zarn::test::missingDisplayReason("the program's tests"));
 }
 
 // The program started in a private home folder, its output kept in a file there.

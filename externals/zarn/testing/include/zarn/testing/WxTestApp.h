@@ -4,7 +4,6 @@
 // registry is held in memory, so no test touches the user's files.
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +22,7 @@
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/Registry.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/testing/TestDisplay.h"
 
 namespace zarn::test {
 
@@ -53,7 +53,7 @@ inline bool openTestDisplay()
     if (unreachable)
         return false;
     // Without a display name there is no server to wait for.
-    if (const char* name = std::getenv("DISPLAY"); name == nullptr || *name == '\0') {
+    if (testDisplayName().empty()) {
         unreachable = true;
         return false;
     }
@@ -92,12 +92,8 @@ protected:
     {
         if (wxTheApp != nullptr)
             return;
-        if (!openTestDisplay()) {
-            const std::string display = displayName();
-            const std::string what = display.empty() ? "no X display is set (DISPLAY is empty)"
-                                                     : "the X display \"" + display + "\" could not be opened";
-            throw std::runtime_error(what + ": window tests need an X server (run them under xvfb-run)");
-        }
+        if (!openTestDisplay())
+            throw std::runtime_error(missingDisplayReason("window tests"));
         previousStore_ = Registry::setStore(HKEY_CURRENT_USER, std::make_shared<MemoryRegistryStore>());
         wxApp::SetInstance(new WxTestApp);
         static int argc = 1;
@@ -106,7 +102,7 @@ protected:
         ownsApp_ = wxEntryStart(argc, argv);
         if (!ownsApp_) {
             Registry::setStore(HKEY_CURRENT_USER, std::move(previousStore_));
-            throw std::runtime_error("wxWidgets could not start on the X display \"" + displayName() + "\"");
+            throw std::runtime_error("wxWidgets could not start on the X display \"" + testDisplayName() + "\"");
         }
         ++toolkitStarts();
     }
@@ -120,12 +116,6 @@ protected:
     }
 
 private:
-    static std::string displayName()
-    {
-        const char* display = std::getenv("DISPLAY");
-        return display != nullptr ? display : "";
-    }
-
     static inline bool ownsApp_ = false;
     static inline std::shared_ptr<RegistryStore> previousStore_;
 };
