@@ -10,7 +10,7 @@ PACKAGES=(
   libboost-stacktrace1.81-dev
   libsqlite3-dev libfreetype-dev libfontconfig-dev libagg-dev fonts-dejavu-core fonts-liberation2
   zlib1g-dev libminizip-dev liblzma-dev libgif-dev libpng-dev libjpeg-dev
-  libxxhash-dev libssl-dev libcurl4-openssl-dev
+  libxxhash-dev libssl-dev libcurl4-openssl-dev libjemalloc-dev
   libusb-1.0-0-dev libftdi1-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev rapidjson-dev libcairo2-dev libgsl-dev libmuparser-dev python3-numpy

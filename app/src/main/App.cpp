@@ -1,6 +1,5 @@
 #include "App.h"
 
-#include <malloc.h>
 
 #include "automation/ComApplicationFactory.h"
 #include "automation/SecondStart.h"
@@ -30,6 +29,7 @@
 #include "devices/service/Job.h"
 #include "qmr/channels/LogChannel.h"
 #include "qmr/logger/LoggerSetupStu.h"
+#include "zarn/base/Heap.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/os/Files.h"
@@ -413,7 +413,7 @@ bool App::ProcessIdle()
         logger->flush();
     if (releaseHeapWhenIdle_ && !splash_) {
         releaseHeapWhenIdle_ = false;
-        malloc_trim(0);
+        zarn::heap::releaseFree();
     }
     return zarn::gui::wx::App::ProcessIdle();
 }

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "zarn/base/Heap.h"
 #include "zarn/testing/TestSupport.h"
 
 namespace {
@@ -109,14 +109,14 @@ TEST(ZlibTest, FailuresReleaseTheStream)
     zarn::ByteBuffer out;
     // Warm up the allocator so the output buffer's own storage is not counted.
     zarn::zlibInflate(packed.data(), packed.size(), out);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = zarn::heap::bytesInUse();
     for (int i = 0; i < 200; ++i) {
         zarn::zlibInflate(packed.data(), packed.size() / 2, out);    // truncated
         zarn::zlibInflate(badSum.data(), badSum.size(), out);        // data error
         zarn::zlibInflate(packed.data(), packed.size(), out, 70000); // over the cap
         zarn::zlibInflate(packed.data() + 2, packed.size() - 2, out); // no header
     }
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = zarn::heap::bytesInUse();
     EXPECT_LT(after, before + 4 * 1024 * 1024);
 }
 
