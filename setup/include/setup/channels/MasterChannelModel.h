@@ -14,10 +14,11 @@
 #include "zarn/base/String.h"
 #include "zarn/model/Model.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class MasterChannelModel final : public setupparts::UnifiedChannelModel,
@@ -133,7 +134,9 @@ private:
     // Each channel's row in channels_, brought up to date by indexOf from
     // the first row that changed: placing a channel among thousands asks for
     // many rows at once, and a channel appended leaves the rows above it.
-    mutable std::unordered_map<const SetupChannel*, int> rows_;
+    // Flat: a closing document of many channels frees one table, not a
+    // node per channel reached through a chain across the heap.
+    mutable boost::unordered_flat_map<const SetupChannel*, int> rows_;
     mutable size_t rowsKnown_ = 0;
     bool loaded_ = false;
     bool listening_ = true;
