@@ -1,6 +1,5 @@
 #include "App.h"
 
-
 #include "automation/ComApplicationFactory.h"
 #include "automation/SecondStart.h"
 #include "export/AutoSaveLockedSetupPrompt.h"
@@ -29,9 +28,9 @@
 #include "devices/service/Job.h"
 #include "qmr/channels/LogChannel.h"
 #include "qmr/logger/LoggerSetupStu.h"
-#include "zarn/base/Heap.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Heap.h"
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/base/Logger.h"
