@@ -30,8 +30,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -345,8 +347,26 @@ void BM_SetupXmlImportChannels(benchmark::State& state)
     state.counters["channels"] = channelCount(state);
 }
 
-// Closing the setup the import made.
-void BM_SetupXmlImportedSetupClose(benchmark::State& state)
+// Writes a block twice the size of the largest cache the processor reports,
+// so that nothing the import left there is found by the close.
+void takeTheCaches()
+{
+    static std::vector<unsigned char> block = [] {
+        size_t largest = 0;
+        for (const benchmark::CPUInfo::CacheInfo& cache : benchmark::CPUInfo::Get().caches)
+            largest = std::max(largest, static_cast<size_t>(cache.size));
+        const size_t full = 2 * std::max(largest, size_t{32} << 20);
+        return std::vector<unsigned char>(vantic::bench::scaled<size_t>(full, 1 << 20));
+    }();
+    static unsigned char pass = 0;
+    std::memset(block.data(), ++pass, block.size());
+    benchmark::ClobberMemory();
+}
+
+// Closing the setup the import made. Right after its import a small setup is
+// still whole in the processor's cache and a large one is not; `cold` first
+// takes the caches, as a user's other work does before the setup is closed.
+void closeImportedSetup(benchmark::State& state, bool cold)
 {
     parts();
     const std::string& text = channelsDocumentOf(channelCount(state));
@@ -354,6 +374,8 @@ void BM_SetupXmlImportedSetupClose(benchmark::State& state)
         state.PauseTiming();
         SetupXmlImport result;
         const bool imported = importChannels(state, text, result);
+        if (cold)
+            takeTheCaches();
         state.ResumeTiming();
         if (!imported)
             break;
@@ -361,6 +383,16 @@ void BM_SetupXmlImportedSetupClose(benchmark::State& state)
         benchmark::DoNotOptimize(result.first.get());
     }
     state.counters["channels"] = channelCount(state);
+}
+
+void BM_SetupXmlImportedSetupClose(benchmark::State& state)
+{
+    closeImportedSetup(state, false);
+}
+
+void BM_SetupXmlImportedSetupCloseCold(benchmark::State& state)
+{
+    closeImportedSetup(state, true);
 }
 
 void BM_SetupXmlImportChannels_Pugixml(benchmark::State& state)
@@ -374,6 +406,11 @@ void BM_SetupXmlImportChannels_Pugixml(benchmark::State& state)
 
 BENCHMARK(BM_SetupXmlImportChannels)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
 BENCHMARK(BM_SetupXmlImportedSetupClose)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_SetupXmlImportedSetupCloseCold)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(vantic::bench::fair);
 BENCHMARK(BM_SetupXmlImportChannels_Pugixml)
     ->Arg(2000)
     ->Arg(20000)
@@ -397,3 +434,5 @@ VANTIC_BENCH_RATIO("BM_SetupXmlImportChannels_Pugixml/20000", "BM_SetupXmlImport
                    "exchange: document of 20,000 / 2,000 channels (pugixml)");
 VANTIC_BENCH_RATIO("BM_SetupXmlImportedSetupClose/20000", "BM_SetupXmlImportedSetupClose/2000",
                    "exchange: closing the import of 20,000 / 2,000 channels (ours)");
+VANTIC_BENCH_RATIO("BM_SetupXmlImportedSetupCloseCold/20000", "BM_SetupXmlImportedSetupCloseCold/2000",
+                   "exchange: closing the import of 20,000 / 2,000 channels, caches taken first (ours)");
