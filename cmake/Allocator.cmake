@@ -5,8 +5,11 @@
 # import of 20,000 channels takes half the time.
 # Sanitizer and fuzz builds keep the sanitizer's own allocator.
 if(NOT VANTIC_SANITIZE AND NOT VANTIC_FUZZ)
+  set(VANTIC_JEMALLOC ON)
   pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
   # Before any target is made, so that each program links it ahead of the C
   # library and its malloc is the one every library of the process finds.
   link_libraries(PkgConfig::JEMALLOC)
+else()
+  set(VANTIC_JEMALLOC OFF)
 endif()

@@ -347,8 +347,9 @@ void BM_SetupXmlImportChannels(benchmark::State& state)
     state.counters["channels"] = channelCount(state);
 }
 
-// Writes a block twice the size of the largest cache the processor reports,
-// so that nothing the import left there is found by the close.
+// Writes a block twice the size of the largest cache the processor reports
+// (of 32 MB when it reports none smaller), so that nothing the import left
+// there is found by the close.
 void takeTheCaches()
 {
     static std::vector<unsigned char> block = [] {
