@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,8 @@ struct Probe {
 
 using List = Opalite5::ListenerList<Probe>;
 
+// A call that acts once keeps a flag: clearing its own onCall while it runs
+// would destroy the captures it still uses.
 std::vector<int> callOrder(List& list)
 {
     std::vector<int> order;
@@ -85,8 +88,10 @@ TEST_P(ListenerListTest, RemovedDuringACallIsSkippedAtOnce)
 
 TEST_P(ListenerListTest, ListenerLeavingItselfAndComingBackIsCalledAgainAtTheEnd)
 {
+    bool acted = false;
     probe(0).onCall = [&](Probe& self) {
-        self.onCall = nullptr;
+        if (std::exchange(acted, true))
+            return;
         list_.remove(&self);
         list_.add(&self);
     };
@@ -100,8 +105,10 @@ TEST_P(ListenerListTest, ListenerLeavingItselfAndComingBackIsCalledAgainAtTheEnd
 TEST_P(ListenerListTest, AddedDuringACallIsCalledInTheSamePass)
 {
     const int added = GetParam();
-    probe(0).onCall = [&](Probe& self) {
-        self.onCall = nullptr;
+    bool acted = false;
+    probe(0).onCall = [&](Probe&) {
+        if (std::exchange(acted, true))
+            return;
         list_.add(&probe(added));
         list_.add(&probe(1)); // already there: stays in its place
     };
@@ -111,8 +118,10 @@ TEST_P(ListenerListTest, AddedDuringACallIsCalledInTheSamePass)
 TEST_P(ListenerListTest, RemovalInANestedCallHoldsUntilTheOutermostEnds)
 {
     const int last = GetParam() - 1;
-    probe(1).onCall = [&](Probe& self) {
-        self.onCall = nullptr;
+    bool acted = false;
+    probe(1).onCall = [&](Probe&) {
+        if (std::exchange(acted, true))
+            return;
         list_.remove(&probe(0));
         // The inner pass skips what was removed; the outer one goes on where it was.
         EXPECT_EQ(callOrder(list_), idsFrom(1, last + 1));
@@ -138,30 +147,102 @@ TEST_P(ListenerListTest, EmptyOnceEveryListenerLeft)
 }
 
 // Many adds and removes in any order leave the order a plain list would have.
-TEST_P(ListenerListTest, KeepsTheOrderOfAPlainListThroughManyChanges)
+void followAPlainList(List& list, std::vector<Probe>& probes, std::vector<int> plain, uint32_t seed, int checkEvery)
 {
-    std::vector<int> plain = idsFrom(0, GetParam());
-    std::mt19937 random{uint32_t(GetParam())};
-    std::uniform_int_distribution<int> pick(0, int(probes_.size()) - 1);
+    std::mt19937 random{seed};
+    std::uniform_int_distribution<int> pick(0, int(probes.size()) - 1);
     for (int step = 0; step < 2000; ++step) {
         const int id = pick(random);
         const auto at = std::find(plain.begin(), plain.end(), id);
         if (step % 3 == 0 || at == plain.end()) {
-            list_.add(&probe(id));
+            list.add(&probes[size_t(id)]);
             if (at == plain.end())
                 plain.push_back(id);
         } else {
-            list_.remove(&probe(id));
+            list.remove(&probes[size_t(id)]);
             plain.erase(at);
         }
-        if (step % 97 == 0) {
-            ASSERT_EQ(callOrder(list_), plain) << "after step " << step;
+        if (step % checkEvery == 0) {
+            ASSERT_EQ(callOrder(list), plain) << "after step " << step;
         }
-        ASSERT_EQ(list_.empty(), plain.empty());
+        ASSERT_EQ(list.empty(), plain.empty());
     }
-    EXPECT_EQ(callOrder(list_), plain);
+    EXPECT_EQ(callOrder(list), plain);
+}
+
+TEST_P(ListenerListTest, KeepsTheOrderOfAPlainListThroughManyChanges)
+{
+    followAPlainList(list_, probes_, idsFrom(0, GetParam()), uint32_t(GetParam()), 97);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ListenerListTest, ::testing::Values(3, 16, 17, 200));
+
+// A list of one keeps it inline: what it does when that one leaves, comes
+// back or brings another during its own call is what a longer list does.
+TEST(ListenerListOfOneTest, OneLeavingItselfAndComingBackDuringItsCallIsCalledAgain)
+{
+    Probe only{0, {}};
+    List list;
+    list.add(&only);
+    bool acted = false;
+    only.onCall = [&](Probe& self) {
+        if (std::exchange(acted, true))
+            return;
+        list.remove(&self);
+        EXPECT_TRUE(list.empty());
+        list.add(&self);
+    };
+    EXPECT_EQ(callOrder(list), (std::vector<int>{0, 0}));
+    EXPECT_EQ(callOrder(list), std::vector<int>{0});
+}
+
+TEST(ListenerListOfOneTest, AddedDuringTheCallOfTheOnlyOneIsCalledInTheSamePass)
+{
+    Probe first{0, {}};
+    Probe second{1, {}};
+    List list;
+    list.add(&first);
+    bool acted = false;
+    first.onCall = [&](Probe& self) {
+        if (std::exchange(acted, true))
+            return;
+        list.add(&second);
+        list.add(&self);
+    };
+    EXPECT_EQ(callOrder(list), (std::vector<int>{0, 1}));
+    list.remove(&first);
+    EXPECT_EQ(callOrder(list), std::vector<int>{1});
+    list.add(&first);
+    EXPECT_EQ(callOrder(list), (std::vector<int>{1, 0}));
+}
+
+TEST(ListenerListOfOneTest, OneThatLeftDuringItsCallIsFollowedInThatPassByWhatItAdded)
+{
+    Probe first{0, {}};
+    Probe later{1, {}};
+    List list;
+    list.add(&first);
+    bool acted = false;
+    first.onCall = [&](Probe& self) {
+        if (std::exchange(acted, true))
+            return;
+        list.remove(&self);
+        EXPECT_TRUE(callOrder(list).empty());
+        list.add(&later);
+    };
+    EXPECT_EQ(callOrder(list), (std::vector<int>{0, 1}));
+    EXPECT_EQ(callOrder(list), std::vector<int>{1});
+    list.remove(&later);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(callOrder(list).empty());
+}
+
+// Two probes: the list goes between none, one inline and two at every few steps.
+TEST(ListenerListOfOneTest, KeepsTheOrderOfAPlainListGoingBetweenNoneOneAndTwo)
+{
+    std::vector<Probe> probes{{0, {}}, {1, {}}};
+    List list;
+    followAPlainList(list, probes, {}, 7u, 1);
+}
 
 } // namespace
