@@ -17,8 +17,6 @@ struct Probe {
 
 using List = Opalite5::ListenerList<Probe>;
 
-// A call that acts once keeps a flag: clearing its own onCall while it runs
-// would destroy the captures it still uses.
 std::vector<int> callOrder(List& list)
 {
     std::vector<int> order;
@@ -28,6 +26,16 @@ std::vector<int> callOrder(List& list)
             p.onCall(p);
     });
     return order;
+}
+
+// The probe's call does `act` in its first call alone. It keeps a flag rather
+// than clearing its own onCall, which would destroy what it still uses.
+void actOnce(Probe& probe, std::function<void(Probe&)> act)
+{
+    probe.onCall = [act = std::move(act), acted = false](Probe& self) mutable {
+        if (!std::exchange(acted, true))
+            act(self);
+    };
 }
 
 std::vector<int> idsFrom(int first, int last)
@@ -88,13 +96,10 @@ TEST_P(ListenerListTest, RemovedDuringACallIsSkippedAtOnce)
 
 TEST_P(ListenerListTest, ListenerLeavingItselfAndComingBackIsCalledAgainAtTheEnd)
 {
-    bool acted = false;
-    probe(0).onCall = [&](Probe& self) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(probe(0), [&](Probe& self) {
         list_.remove(&self);
         list_.add(&self);
-    };
+    });
     std::vector<int> expected = idsFrom(0, GetParam());
     expected.push_back(0);
     EXPECT_EQ(callOrder(list_), expected);
@@ -105,28 +110,22 @@ TEST_P(ListenerListTest, ListenerLeavingItselfAndComingBackIsCalledAgainAtTheEnd
 TEST_P(ListenerListTest, AddedDuringACallIsCalledInTheSamePass)
 {
     const int added = GetParam();
-    bool acted = false;
-    probe(0).onCall = [&](Probe&) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(probe(0), [&](Probe&) {
         list_.add(&probe(added));
         list_.add(&probe(1)); // already there: stays in its place
-    };
+    });
     EXPECT_EQ(callOrder(list_), idsFrom(0, added + 1));
 }
 
 TEST_P(ListenerListTest, RemovalInANestedCallHoldsUntilTheOutermostEnds)
 {
     const int last = GetParam() - 1;
-    bool acted = false;
-    probe(1).onCall = [&](Probe&) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(probe(1), [&](Probe&) {
         list_.remove(&probe(0));
         // The inner pass skips what was removed; the outer one goes on where it was.
         EXPECT_EQ(callOrder(list_), idsFrom(1, last + 1));
         list_.remove(&probe(last));
-    };
+    });
     EXPECT_EQ(callOrder(list_), idsFrom(0, last));
     EXPECT_EQ(callOrder(list_), idsFrom(1, last));
 }
@@ -184,14 +183,11 @@ TEST(ListenerListOfOneTest, OneLeavingItselfAndComingBackDuringItsCallIsCalledAg
     Probe only{0, {}};
     List list;
     list.add(&only);
-    bool acted = false;
-    only.onCall = [&](Probe& self) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(only, [&](Probe& self) {
         list.remove(&self);
         EXPECT_TRUE(list.empty());
         list.add(&self);
-    };
+    });
     EXPECT_EQ(callOrder(list), (std::vector<int>{0, 0}));
     EXPECT_EQ(callOrder(list), std::vector<int>{0});
 }
@@ -202,13 +198,10 @@ TEST(ListenerListOfOneTest, AddedDuringTheCallOfTheOnlyOneIsCalledInTheSamePass)
     Probe second{1, {}};
     List list;
     list.add(&first);
-    bool acted = false;
-    first.onCall = [&](Probe& self) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(first, [&](Probe& self) {
         list.add(&second);
         list.add(&self);
-    };
+    });
     EXPECT_EQ(callOrder(list), (std::vector<int>{0, 1}));
     list.remove(&first);
     EXPECT_EQ(callOrder(list), std::vector<int>{1});
@@ -222,14 +215,11 @@ TEST(ListenerListOfOneTest, OneThatLeftDuringItsCallIsFollowedInThatPassByWhatIt
     Probe later{1, {}};
     List list;
     list.add(&first);
-    bool acted = false;
-    first.onCall = [&](Probe& self) {
-        if (std::exchange(acted, true))
-            return;
+    actOnce(first, [&](Probe& self) {
         list.remove(&self);
         EXPECT_TRUE(callOrder(list).empty());
         list.add(&later);
-    };
+    });
     EXPECT_EQ(callOrder(list), (std::vector<int>{0, 1}));
     EXPECT_EQ(callOrder(list), std::vector<int>{1});
     list.remove(&later);
