@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 
 #include <gtk/gtk.h>
 
@@ -374,6 +378,100 @@ TEST_F(FileDialogTest, AnAnswerRightAfterANameWasTypedLeavesGtkNothingToRefuse)
         EXPECT_TRUE(test::waitUntil([&] { return chooser == nullptr; })) << "the chooser was kept";
         if (chooser != nullptr)
             g_object_remove_weak_pointer(G_OBJECT(chooser), &chooser);
+    }
+}
+
+// GTK changes its chooser's folder in the background, then builds the path
+// bar's buttons for it one parent at a time and adds them at the end. Another
+// folder, or the dialog's end, before then leaves GTK writing into buttons it
+// freed. Like a person, an answer in another folder waits until GTK showed
+// the folder the dialog opened in, and ends the dialog once GTK shows the
+// chosen one. Deep folders keep GTK building long enough to be caught.
+TEST_F(FileDialogTest, AnAnswerInAnotherFolderWaitsForGtkToShowEachFolder)
+{
+    TempFolder top{{}};
+    std::filesystem::path opened = std::string(top.folder().utf8_str());
+    std::filesystem::path chosenFolder = opened;
+    for (int depth = 1; depth <= 12; ++depth) {
+        opened /= "opened" + std::to_string(depth);
+        chosenFolder /= "chosen" + std::to_string(depth);
+    }
+    std::filesystem::create_directories(opened);
+    std::filesystem::create_directories(chosenFolder);
+    std::ofstream(chosenFolder / "other.bin") << "x";
+
+    // The buttons GTK adds to the path bar while the dialog runs, named, in
+    // the order it adds them.
+    class PathBarWatch : public wxModalDialogHook {
+    public:
+        PathBarWatch() { Register(); }
+        ~PathBarWatch() override
+        {
+            Unregister();
+            stop();
+        }
+        std::vector<std::string> added;
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            bar_ = pathBarIn(static_cast<GtkWidget*>(dialog->GetHandle()));
+            if (bar_ != nullptr)
+                handler_ = g_signal_connect(bar_, "add", G_CALLBACK(&PathBarWatch::onAdd), this);
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { stop(); }
+
+    private:
+        static void onAdd(GtkContainer*, GtkWidget* button, gpointer self)
+        {
+            GtkWidget* inside = gtk_bin_get_child(GTK_BIN(button));
+            if (inside != nullptr && GTK_IS_LABEL(inside))
+                static_cast<PathBarWatch*>(self)->added.emplace_back(gtk_label_get_text(GTK_LABEL(inside)));
+        }
+        void stop()
+        {
+            if (bar_ != nullptr && handler_ != 0)
+                g_signal_handler_disconnect(bar_, handler_);
+            bar_ = nullptr;
+            handler_ = 0;
+        }
+        GtkWidget* bar_ = nullptr;
+        gulong handler_ = 0;
+    };
+
+    for (const long style : {long(wxFD_SAVE), long(wxFD_OPEN)}) {
+        SCOPED_TRACE(style == wxFD_SAVE ? "save" : "open");
+        FileDialogOptions options;
+        options.message = u"Firmware";
+        options.directory = fromWx(wxString::FromUTF8(opened.string()));
+        options.wildcard = u"Firmware Files (*.bin)|*.bin";
+        options.style = style;
+        // A save names a file not there yet, so nothing asks to replace it.
+        const std::string name = style == wxFD_SAVE ? "fresh.bin" : "other.bin";
+        const wxString chosen = wxString::FromUTF8((chosenFolder / name).string());
+        auto seen = std::make_shared<SeenDialog>();
+        auto watch = std::make_shared<FileDialogWatch>();
+        PathBarWatch bar;
+        std::string shownAtTheEnd;
+        std::optional<std::string> pressedAtTheEnd;
+        Answer answer{{chosen}};
+        answer.beforeEnd = [&] {
+            auto* handle = static_cast<GtkWidget*>(watch->running()->GetHandle());
+            shownAtTheEnd = chooserFolder(handle);
+            pressedAtTheEnd = pathBarView(handle).pressed;
+        };
+        answerNextFileDialog(seen, answer);
+        ASSERT_TRUE(runFileDialog(options, frame_));
+        ASSERT_TRUE(seen->answered);
+        const auto at = [&](const std::string& button) {
+            return std::find(bar.added.begin(), bar.added.end(), button) - bar.added.begin();
+        };
+        EXPECT_LT(at("opened12"), at("chosen1")) << "the opening folder was shown first";
+        EXPECT_LT(at("chosen12"), std::ptrdiff_t(bar.added.size())) << "the chosen folder was shown";
+        EXPECT_EQ(shownAtTheEnd, chosenFolder.string());
+        EXPECT_EQ(pressedAtTheEnd, "chosen12");
+        EXPECT_EQ(options.path, fromWx(chosen));
     }
 }
 

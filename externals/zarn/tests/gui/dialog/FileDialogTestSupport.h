@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,42 +80,107 @@ private:
 };
 
 #if defined(ZARN_TESTING_GTK)
-// GTK's path bar looks up the icons of its home and desktop buttons after it
-// made them, and GTK 3 frees a button it replaces without stopping that
-// look-up: an answer that takes the chooser to another folder before the
-// icons came lets GTK write into the freed button. A person is never that
-// quick; the answer waits for the icons. Buttons that hold a folder's name
-// alone, or the root's icon alone, look nothing up.
-inline bool pathBarIconsPending(GtkWidget* widget)
+namespace detail {
+
+template <typename Visit>
+void eachGtkChild(GtkWidget* parent, Visit&& visit)
 {
-    bool pending = false;
-    const auto eachChild = [](GtkWidget* parent, auto&& visit) {
-        if (!GTK_IS_CONTAINER(parent))
+    if (!GTK_IS_CONTAINER(parent))
+        return;
+    GList* children = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(parent), [](GtkWidget* child, gpointer list) {
+            *static_cast<GList**>(list) = g_list_prepend(*static_cast<GList**>(list), child);
+        },
+        &children);
+    for (GList* child = children; child != nullptr; child = child->next)
+        visit(GTK_WIDGET(child->data));
+    g_list_free(children);
+}
+
+} // namespace detail
+
+// GTK's path bar inside the dialog, or none.
+inline GtkWidget* pathBarIn(GtkWidget* widget)
+{
+    if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkPathBar")
+        return widget;
+    GtkWidget* found = nullptr;
+    detail::eachGtkChild(widget, [&](GtkWidget* child) {
+        if (found == nullptr)
+            found = pathBarIn(child);
+    });
+    return found;
+}
+
+// What GTK's path bar shows: the name on its pressed button ("/" for the
+// root's, which holds an icon alone), none while it has no button pressed;
+// and whether an icon it looks up has still not come.
+struct PathBarView {
+    std::optional<std::string> pressed;
+    bool iconsPending = false;
+};
+
+inline PathBarView pathBarView(GtkWidget* dialog)
+{
+    PathBarView view;
+    GtkWidget* bar = pathBarIn(dialog);
+    if (bar == nullptr)
+        return view;
+    detail::eachGtkChild(bar, [&](GtkWidget* button) {
+        if (!GTK_IS_TOGGLE_BUTTON(button))
             return;
-        GList* children = nullptr;
-        gtk_container_forall(
-            GTK_CONTAINER(parent), [](GtkWidget* child, gpointer list) {
-                *static_cast<GList**>(list) = g_list_prepend(*static_cast<GList**>(list), child);
-            },
-            &children);
-        for (GList* child = children; child != nullptr; child = child->next)
-            visit(GTK_WIDGET(child->data));
-        g_list_free(children);
-    };
-    if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "GtkPathBar") {
-        eachChild(widget, [&](GtkWidget* button) {
-            GtkWidget* inside = GTK_IS_TOGGLE_BUTTON(button) ? gtk_bin_get_child(GTK_BIN(button)) : nullptr;
-            if (inside == nullptr || !GTK_IS_BOX(inside))
-                return;
-            eachChild(inside, [&](GtkWidget* part) {
-                if (GTK_IS_IMAGE(part) && gtk_image_get_storage_type(GTK_IMAGE(part)) == GTK_IMAGE_EMPTY)
-                    pending = true;
-            });
-        });
-        return pending;
-    }
-    eachChild(widget, [&](GtkWidget* child) { pending = pending || pathBarIconsPending(child); });
-    return pending;
+        // A folder's name alone, the root's icon alone, or an icon and a name.
+        std::string name = "/";
+        const auto look = [&](GtkWidget* part) {
+            if (GTK_IS_IMAGE(part) && gtk_image_get_storage_type(GTK_IMAGE(part)) == GTK_IMAGE_EMPTY)
+                view.iconsPending = true;
+            if (GTK_IS_LABEL(part))
+                name = gtk_label_get_text(GTK_LABEL(part));
+        };
+        GtkWidget* inside = gtk_bin_get_child(GTK_BIN(button));
+        if (inside != nullptr)
+            look(inside);
+        detail::eachGtkChild(inside, look);
+        if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+            view.pressed = name;
+    });
+    return view;
+}
+
+// The folder GTK's chooser shows, empty while it has none.
+inline std::string chooserFolder(GtkWidget* dialog)
+{
+    if (!GTK_IS_FILE_CHOOSER(dialog))
+        return {};
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+    std::string shown = folder != nullptr ? folder : "";
+    g_free(folder);
+    return shown;
+}
+
+// GTK changes its chooser's folder in the background, then builds the path
+// bar's buttons for it one parent at a time, and adds them only once it
+// reached the root. Another folder, or the dialog's end, meanwhile lets GTK 3
+// write into buttons it already freed. A person is never that quick: an
+// answer moves the chooser, and ends it, only once it is on the screen, has a
+// folder (the one asked for, when given), and its path bar has pressed that
+// folder's button with every icon in place.
+inline bool chooserMoving(GtkWidget* dialog, const std::string& asked = {})
+{
+    if (pathBarIn(dialog) == nullptr || !GTK_IS_FILE_CHOOSER(dialog))
+        return false;
+    const PathBarView view = pathBarView(dialog);
+    const std::string folder = chooserFolder(dialog);
+    if (view.iconsPending || !gtk_widget_get_mapped(dialog) || folder.empty() || !view.pressed)
+        return true;
+    std::error_code unknown;
+    if (!asked.empty() && !std::filesystem::equivalent(folder, asked, unknown))
+        return true;
+    gchar* base = g_filename_display_basename(folder.c_str());
+    const bool moving = *view.pressed != base;
+    g_free(base);
+    return moving;
 }
 #endif
 
@@ -146,8 +212,9 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
         std::unique_ptr<FileDialogWatch> watch = std::make_unique<FileDialogWatch>();
         bool chosen = false;
         std::chrono::steady_clock::time_point chosenAt{};
-        // Past this the answer is given whatever the path bar still looks up.
-        std::chrono::steady_clock::time_point iconsDeadline{};
+        // Past this the answer is given whatever the path bar still builds.
+        std::chrono::steady_clock::time_point settleDeadline{};
+        std::string askedFolder; // the folder of the file chosen, once chosen
         // Generous for a loaded machine (GTK's chooser reads its folder
         // asynchronously); only a failing test waits this long.
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -184,21 +251,29 @@ inline void answerNextFileDialog(std::shared_ptr<SeenDialog> seen, Answer answer
             seen.parentEnabled = seen.parent == nullptr || seen.parent->IsEnabled();
             seen.otherEnabled = state->other == nullptr || state->other->IsEnabled();
             state->chosen = true;
-            state->iconsDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            state->settleDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         }
         const auto now = std::chrono::steady_clock::now();
 #if defined(ZARN_TESTING_GTK)
-        if (state->chosenAt == std::chrono::steady_clock::time_point{} && now < state->iconsDeadline &&
-            pathBarIconsPending(static_cast<GtkWidget*>(dialog->GetHandle()))) {
+        if (now < state->settleDeadline &&
+            chooserMoving(static_cast<GtkWidget*>(dialog->GetHandle()), state->askedFolder)) {
             again(*state);
             return;
         }
 #endif
-        if (state->chosenAt == std::chrono::steady_clock::time_point{} || now - state->chosenAt > std::chrono::seconds(1)) {
+        const bool neverChosen = state->chosenAt == std::chrono::steady_clock::time_point{};
+        if (neverChosen || now - state->chosenAt > std::chrono::seconds(1)) {
             // Chosen again while not taken: a multiple-selection chooser that
             // finishes reading its folder late drops a selection made before.
-            if (!state->answer.files.empty())
+            if (!state->answer.files.empty()) {
                 dialog->SetPath(state->answer.files.front());
+                // A folder that is not there the chooser never shows.
+                const std::filesystem::path folder =
+                    std::filesystem::path(state->answer.files.front().utf8_string()).parent_path();
+                std::error_code ignored;
+                state->askedFolder = std::filesystem::is_directory(folder, ignored) ? folder.string() : "";
+                state->settleDeadline = now + std::chrono::seconds(10);
+            }
             if (state->answer.filterIndex >= 0)
                 dialog->SetFilterIndex(state->answer.filterIndex);
             state->chosenAt = now;
