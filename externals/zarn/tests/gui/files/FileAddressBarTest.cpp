@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/dcmemory.h>
@@ -165,10 +166,20 @@ TEST_F(FileAddressBarTest, ANarrowBarDropsTheOutermostCrumbsAndKeepsTheCurrentOn
     bar_->SetMinSize(wxSize(120, -1));
     frame_->SetSize(wxSize(120, 120));
     frame_->Layout();
+    // The crumbs are measured as the bar paints: a loaded machine may still
+    // show the layout of the wider bar once the bar is narrow.
+    const auto measuredNarrow = [&] {
+        const int width = bar_->GetClientSize().x;
+        int right = 0;
+        for (const FileAddressBarCrumb& crumb : bar_->layout().crumbs)
+            if (crumb.visible)
+                right = std::max(right, crumb.x + crumb.width);
+        return width <= 120 && right <= width - FileAddressBarLayout::kDropButtonWidth;
+    };
     ASSERT_TRUE(test::waitUntil([&] {
         bar_->Refresh();
         bar_->Update();
-        return bar_->GetClientSize().x <= 120 && !bar_->layout().crumbs.front().visible;
+        return measuredNarrow();
     }));
     const auto& crumbs = bar_->layout().crumbs;
     EXPECT_TRUE(crumbs.back().visible);
