@@ -10,6 +10,12 @@ if(NOT VANTIC_SANITIZE AND NOT VANTIC_FUZZ)
   # Before any target is made, so that each program links it ahead of the C
   # library and its malloc is the one every library of the process finds.
   link_libraries(PkgConfig::JEMALLOC)
+  # Its settings (zarn's src/base/HeapSettings.cpp, beside the heap calls):
+  # nothing calls into that file, so each program is told to take it in.
+  add_library(vantic_allocator_settings STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/../externals/zarn/src/base/HeapSettings.cpp)
+  link_libraries(vantic_allocator_settings)
+  add_link_options(LINKER:--undefined=malloc_conf)
 else()
   set(VANTIC_JEMALLOC OFF)
 endif()

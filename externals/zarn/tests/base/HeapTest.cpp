@@ -49,6 +49,24 @@ TEST(HeapTest, MallocIsJemallocs)
         << "malloc comes from " << info.dli_fname;
 }
 
+// The tree's settings reach jemalloc (zarn/src/base/HeapSettings.cpp): each
+// thread's cache holds up to 2,000 freed blocks a size, or closing a large
+// setup slows again.
+TEST(HeapTest, TheThreadCacheHasTheTreesRoom)
+{
+    using Mallctl = int (*)(const char* name, void* old, size_t* oldSize, void* value, size_t valueSize);
+    const auto ctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    ASSERT_NE(ctl, nullptr);
+    unsigned slots = 0;
+    size_t size = sizeof slots;
+    ASSERT_EQ(ctl("opt.tcache_nslots_small_max", &slots, &size, nullptr, 0), 0);
+    EXPECT_EQ(slots, 2000u);
+    ssize_t multiple = 0;
+    size = sizeof multiple;
+    ASSERT_EQ(ctl("opt.lg_tcache_nslots_mul", &multiple, &size, nullptr, 0), 0);
+    EXPECT_EQ(multiple, 3);
+}
+
 TEST(HeapTest, ReleasingFreedBlocksGivesTheirPagesBack)
 {
     auto blocks = smallBlocks();
