@@ -113,10 +113,11 @@ inline GtkWidget* pathBarIn(GtkWidget* widget)
     return found;
 }
 
-// What GTK's path bar shows: the name on its pressed button ("/" for the
-// root's, which holds an icon alone), none while it has no button pressed;
-// and whether an icon it looks up has still not come.
+// What GTK's path bar shows: whether the dialog has one, the name on its
+// pressed button ("/" for the root's, which holds an icon alone), none while
+// it has no button pressed; and whether an icon it looks up has still not come.
 struct PathBarView {
+    bool found = false;
     std::optional<std::string> pressed;
     bool iconsPending = false;
 };
@@ -125,6 +126,7 @@ inline PathBarView pathBarView(GtkWidget* dialog)
 {
     PathBarView view;
     GtkWidget* bar = pathBarIn(dialog);
+    view.found = bar != nullptr;
     if (bar == nullptr)
         return view;
     detail::eachGtkChild(bar, [&](GtkWidget* button) {
@@ -168,9 +170,9 @@ inline std::string chooserFolder(GtkWidget* dialog)
 // folder's button with every icon in place.
 inline bool chooserMoving(GtkWidget* dialog, const std::string& asked = {})
 {
-    if (pathBarIn(dialog) == nullptr || !GTK_IS_FILE_CHOOSER(dialog))
-        return false;
     const PathBarView view = pathBarView(dialog);
+    if (!view.found || !GTK_IS_FILE_CHOOSER(dialog))
+        return false;
     const std::string folder = chooserFolder(dialog);
     if (view.iconsPending || !gtk_widget_get_mapped(dialog) || folder.empty() || !view.pressed)
         return true;
