@@ -71,22 +71,21 @@ void SetupItemImpl::refreshReferenceEntry()
     if (!model || !model->referenceIndex() || !isValid() || tid() != TID_REFERENCE)
         return;
     SetupReferenceIndex& index = *model->referenceIndex();
-    if (referenceEntry_) {
-        if (!index.update(referenceEntry_.get()))
-            referenceEntry_.reset();
-    } else {
-        referenceEntry_ = index.entryFor(*this);
-    }
+    if (referenced_)
+        index.erase(*this, referenceHash_);
+    const std::optional<int32_t> hash = index.insert(*this);
+    referenced_ = hash.has_value();
+    referenceHash_ = hash.value_or(0);
 }
 
 void SetupItemImpl::dropReferenceEntry(bool erase) noexcept
 {
-    if (!referenceEntry_)
+    if (!referenced_)
         return;
     if (erase)
         if (const SetupModel* model = documentPointer(); model && model->referenceIndex())
-            model->referenceIndex()->erase(referenceEntry_.get());
-    referenceEntry_.reset();
+            model->referenceIndex()->erase(*this, referenceHash_);
+    referenced_ = false;
 }
 
 void SetupItemImpl::refreshNameEntry()
@@ -99,25 +98,30 @@ void SetupItemImpl::refreshNameEntry()
         dropNameEntry(true);
         return;
     }
-    SetupNameEntry entry{OP5_getTid(handle_, nullptr), {}};
-    if (!index->tracks(entry.tid))
+    const uint16_t tid = OP5_getTid(handle_, nullptr);
+    if (!index->tracks(tid))
         return;
-    Opalite5::getUtf8(handle_, VID_NAME, entry.name);
-    if (nameEntry_ && nameEntry_->tid == entry.tid && nameEntry_->name == entry.name)
+    std::string name;
+    Opalite5::getUtf8(handle_, VID_NAME, name);
+    if (named_ && nameTid_ == tid && std::string_view(namePlace_->first) == name)
         return;
     dropNameEntry(true);
-    index->insert(entry);
-    nameEntry_ = std::make_unique<SetupNameEntry>(std::move(entry));
+    if (const std::optional<SetupNameIndex::Place> place = index->insert(tid, name)) {
+        namePlace_ = *place;
+        nameTid_ = tid;
+        named_ = true;
+    }
 }
 
 void SetupItemImpl::dropNameEntry(bool erase) noexcept
 {
-    if (!nameEntry_)
+    if (!named_)
         return;
     if (erase)
         if (const SetupModel* model = documentPointer(); model && model->nameIndex())
-            model->nameIndex()->erase(*nameEntry_);
-    nameEntry_.reset();
+            model->nameIndex()->erase(nameTid_, namePlace_);
+    named_ = false;
+    namePlace_ = {};
 }
 
 // --- finding and writing records ---

@@ -51,13 +51,9 @@ int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
     return static_cast<int32_t>(XXH32(bytes.data(), bytes.size(), 0));
 }
 
-bool SetupReferenceIndex::fill(SetupItem& record, SetupReferenceEntry& entry)
+bool SetupReferenceIndex::fill(SetupItem& record, Filled& entry)
 {
-    entry.record = &record;
-    entry.rid = 0;
-    entry.ref = 0;
-    entry.keyVid = 0;
-    entry.hash = 0;
+    uint16_t ref = 0;
     std::vector<uint16_t>& vids = vids_;
     record.valueList(vids);
     for (const uint16_t vid : vids) {
@@ -65,55 +61,34 @@ bool SetupReferenceIndex::fill(SetupItem& record, SetupReferenceEntry& entry)
             uint16_t rid = 0;
             entry.rid = record.getValue(VID_RID, &rid, sizeof rid) ? rid : 0;
         } else if (vid == VID_REF) {
-            uint16_t ref = 0;
-            entry.ref = record.getValue(VID_REF, &ref, sizeof ref) ? ref : 0;
+            uint16_t target = 0;
+            ref = record.getValue(VID_REF, &target, sizeof target) ? target : 0;
         } else if (entry.keyVid == 0) {
             entry.keyVid = vid;
         }
     }
-    if (entry.rid == 0 || entry.ref == 0 || entry.keyVid == 0)
+    if (entry.rid == 0 || ref == 0 || entry.keyVid == 0)
         return false;
     entry.hash = hashValue(record, entry.keyVid);
     return true;
 }
 
-std::unique_ptr<SetupReferenceEntry> SetupReferenceIndex::entryFor(SetupItem& record)
+std::optional<int32_t> SetupReferenceIndex::insert(SetupItem& record)
 {
-    auto entry = std::make_unique<SetupReferenceEntry>();
-    if (!fill(record, *entry))
-        return nullptr;
-    insert(entry.get());
-    return entry;
-}
-
-void SetupReferenceIndex::insert(SetupReferenceEntry* entry)
-{
-    if (!entry)
-        return;
+    Filled entry;
+    if (!fill(record, entry))
+        return std::nullopt;
     if (++entries_ > 2 * buckets_.size())
         grow();
-    bucketFor(entry->hash).push_back(Slot{entry->hash, entry->keyVid, entry->rid, entry});
-    if (std::find(keyVids_.begin(), keyVids_.end(), entry->keyVid) == keyVids_.end())
-        keyVids_.push_back(entry->keyVid);
+    bucketFor(entry.hash).push_back(Slot{entry.hash, entry.keyVid, entry.rid, &record});
+    if (std::find(keyVids_.begin(), keyVids_.end(), entry.keyVid) == keyVids_.end())
+        keyVids_.push_back(entry.keyVid);
+    return entry.hash;
 }
 
-void SetupReferenceIndex::erase(SetupReferenceEntry* entry)
+void SetupReferenceIndex::erase(const SetupItem& record, int32_t hash)
 {
-    if (!entry)
-        return;
-    // Only fill() changes the hash, and update() erases before it refills.
-    entries_ -= std::erase_if(bucketFor(entry->hash), [entry](const Slot& slot) { return slot.entry == entry; });
-}
-
-bool SetupReferenceIndex::update(SetupReferenceEntry* entry)
-{
-    if (!entry || !entry->record)
-        return false;
-    erase(entry);
-    if (!fill(*entry->record, *entry))
-        return false;
-    insert(entry);
-    return true;
+    entries_ -= std::erase_if(bucketFor(hash), [&record](const Slot& slot) { return slot.record == &record; });
 }
 
 void SetupReferenceIndex::findReferrers(const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const
@@ -137,9 +112,9 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
     boost::container::small_vector<uint16_t, 4> rids;
     for (const Slot& slot : bucketFor(hash)) {
-        if (slot.hash != hash || slot.keyVid != vid || !slot.entry->record)
+        if (slot.hash != hash || slot.keyVid != vid)
             continue;
-        candidates.emplace_back(slot.entry->record);
+        candidates.emplace_back(slot.record);
         rids.push_back(slot.rid);
     }
     for (size_t i = 0; i < candidates.size(); ++i) {

@@ -242,6 +242,16 @@ protected:
     {
         return model->storeRootItem()->item(kind, index)->item(TID_SOURCE, 0);
     }
+    // Two named outputs in one step: in the display item and below the store root.
+    std::pair<RCPtr<SetupItem>, RCPtr<SetupItem>> twoOutputs(const char* first, const char* second)
+    {
+        SetupUndoScope scope(*model, String(u"add"));
+        const RCPtr<SetupItem> made = model->displayItem()->insertItem(TID_OUTPUT, -1);
+        made->setUtf8(VID_NAME, first);
+        const RCPtr<SetupItem> other = source(EQUIP_EXTERNAL, 0)->insertItem(TID_OUTPUT, -1);
+        other->setUtf8(VID_NAME, second);
+        return {made, other};
+    }
 
     Factory factory;
     zarn::CommandHistory history;
@@ -562,15 +572,7 @@ TEST_F(SetupMembersTest, UniqueNamesFollowTheDocumentsChanges)
     open();
     const UniqueNamePattern pattern{"Out.", "", {}};
     const auto next = [&] { return u8(model->makeUniqueName(TID_OUTPUT, u"Out.1", pattern)); };
-    RCPtr<SetupItem> first;
-    RCPtr<SetupItem> second;
-    {
-        SetupUndoScope scope(*model, String(u"add"));
-        first = model->displayItem()->insertItem(TID_OUTPUT, -1);
-        first->setUtf8(VID_NAME, "Out.1");
-        second = source(EQUIP_EXTERNAL, 0)->insertItem(TID_OUTPUT, -1);
-        second->setUtf8(VID_NAME, "Out.2");
-    }
+    auto [first, second] = twoOutputs("Out.1", "Out.2");
     EXPECT_EQ(next(), "Out.3");
     {
         SetupUndoScope scope(*model, String(u"rename"));
@@ -597,6 +599,46 @@ TEST_F(SetupMembersTest, UniqueNamesFollowTheDocumentsChanges)
         item->deleteValue(VID_NAME);
     }
     EXPECT_EQ(next(), "Out.1");
+}
+
+// Twins count one each: their name is free once the last of them leaves it.
+// Items held from a rebuilt tree or a closed document go later without
+// reaching the index they were counted in.
+TEST_F(SetupMembersTest, TwinNamesLeaveOneByOneAndHeldItemsOutliveTheirIndex)
+{
+    open();
+    const UniqueNamePattern pattern{"Out.", "", {}};
+    const auto next = [&] { return u8(model->makeUniqueName(TID_OUTPUT, u"Out.1", pattern)); };
+    const auto rename = [&](const RCPtr<SetupItem>& item, const char* name) {
+        SetupUndoScope scope(*model, String(u"rename"));
+        item->setUtf8(VID_NAME, name);
+    };
+    auto [first, second] = twoOutputs("Out.1", "Out.1");
+    EXPECT_EQ(next(), "Out.2");
+    rename(first, "Out.2");
+    EXPECT_EQ(next(), "Out.3") << "the second twin still holds Out.1";
+    rename(second, "Out.2");
+    EXPECT_EQ(next(), "Out.1");
+    rename(first, "Out.1");
+    rename(first, "Out.1");
+    EXPECT_EQ(next(), "Out.3") << "a rename to the same name counts it once";
+    rename(second, "Out.3");
+    EXPECT_EQ(next(), "Out.2");
+    history.undo();
+    EXPECT_EQ(next(), "Out.3");
+
+    model->loadNodeStructure();
+    EXPECT_FALSE(first->isValid());
+    first.reset();
+    second.reset();
+    EXPECT_EQ(next(), "Out.3") << "the rebuilt tree counts what the store holds";
+    const RCPtr<SetupItem> held = model->findOutputNamed("Out.1");
+    ASSERT_TRUE(held);
+    rename(held, "Out.4");
+    EXPECT_EQ(next(), "Out.1");
+    model->setUndoHandler(nullptr);
+    model.reset();
+    EXPECT_FALSE(held->isValid());
 }
 
 TEST_F(SetupMembersTest, UniqueOutputNameStartsFromThePreferredName)

@@ -129,11 +129,13 @@ public:
     // A reference record (re)enters the setup's reference index with its
     // current values; other items are ignored.
     void refreshReferenceEntry();
-    // The record leaves the index (when `erase`) and its entry is freed.
+    // The record leaves the index (when `erase`; a closing document's index
+    // goes whole) and forgets it was in it.
     void dropReferenceEntry(bool erase) noexcept;
     // The item (re)enters the setup's name index, when there is one, with
     // its current VID_NAME; an item without a name leaves it.
     void refreshNameEntry();
+    // As dropReferenceEntry, for the name index.
     void dropNameEntry(bool erase) noexcept;
     // The child group object of the TID, or null.
     SetupGroupImpl* findGroup(uint16_t tid) const noexcept;
@@ -160,9 +162,14 @@ private:
     GroupList groups_;
     SetupGroupImpl* parent_;
     Opalite5::ListenerList<SetupNodeListener> listeners_;
-    std::unique_ptr<SetupReferenceEntry> referenceEntry_;
-    std::unique_ptr<SetupNameEntry> nameEntry_;
     zarn::GuardedPtr<SetupChannel> channel_;
     uint64_t newInBatch_ = 0;
+    // Where the item is counted in the name index, when it is.
+    SetupNameIndex::Place namePlace_{};
     uint16_t orphanTid_ = 0;
+    uint16_t nameTid_ = 0;
+    // The hash a reference record is indexed under, when it is.
+    int32_t referenceHash_ = 0;
+    bool named_ = false;
+    bool referenced_ = false;
 };

@@ -7,23 +7,35 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-struct SetupNameEntry {
-    uint16_t tid = 0;
-    std::string name;
-};
-
 class SetupNameIndex {
+    using Names = std::pmr::map<std::pmr::string, uint32_t, std::less<>>;
+    using ByTid = std::pmr::unordered_map<uint16_t, Names>;
+
 public:
+    SetupNameIndex();
+    ~SetupNameIndex();
+    SetupNameIndex(const SetupNameIndex&) = delete;
+    SetupNameIndex& operator=(const SetupNameIndex&) = delete;
+
+    // Where an item is counted: the index's node of its name. The item keeps
+    // it in place of a copy of the name, so that a closing document has no
+    // block per named item to free; it stays valid until that name's count
+    // is erased, and the item lets go of it before the index goes.
+    using Place = Names::iterator;
+
     // The TID's names are kept from now on (empty until filled).
     void track(uint16_t tid) { byTid_.try_emplace(tid); }
     bool tracks(uint16_t tid) const { return byTid_.contains(tid); }
-    // Names of an untracked TID are not kept.
-    void insert(const SetupNameEntry& entry);
-    void erase(const SetupNameEntry& entry);
+    // Counts the name for the TID; nothing when the TID is not tracked.
+    std::optional<Place> insert(uint16_t tid, std::string_view name);
+    // Takes back the count insert() gave; the place is gone afterwards.
+    void erase(uint16_t tid, Place place);
     // How many items of the TID carry the name.
     uint32_t count(uint16_t tid, std::string_view name) const;
 
@@ -44,6 +56,10 @@ public:
     }
 
 private:
-    using Names = std::map<std::string, uint32_t, std::less<>>;
-    std::unordered_map<uint16_t, Names> byTid_;
+    std::pmr::unsynchronized_pool_resource room_;
+    // Not destroyed: all it holds lies in room_, which lets go of it in a few
+    // blocks, so that a closing document does not walk every name it had.
+    union {
+        ByTid byTid_;
+    };
 };

@@ -10,20 +10,11 @@
 #include "zarn/base/RCPtr.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class SetupItem;
 class ValueInterface;
-
-// One indexed record; owned by the record's node.
-struct SetupReferenceEntry {
-    SetupItem* record = nullptr;
-    uint16_t rid = 0;
-    uint16_t ref = 0;
-    uint16_t keyVid = 0;
-    int32_t hash = 0;
-};
 
 class SetupReferenceIndex {
 public:
@@ -38,15 +29,13 @@ public:
     // written in; other values by their bytes, an absent or empty one giving 0.
     static int32_t hashValue(const ValueInterface& item, uint16_t vid);
 
-    // Fills an entry from the record; a complete one (id, target TID and key
-    // all set) is inserted and returned, else null.
-    std::unique_ptr<SetupReferenceEntry> entryFor(SetupItem& record);
-    void insert(SetupReferenceEntry* entry);
-    // Every occurrence leaves its bucket; the others keep their order.
-    void erase(SetupReferenceEntry* entry);
-    // Erase, refill from the record, insert again when still complete. False
-    // when the record no longer makes a complete entry (it is then out).
-    bool update(SetupReferenceEntry* entry);
+    // Indexes the record when it is complete (id, target TID and key all
+    // set) and gives the hash it went in under, which the record keeps to
+    // leave again; nothing when it is not complete.
+    std::optional<int32_t> insert(SetupItem& record);
+    // The record, inserted under the hash, leaves its bucket; the others keep
+    // their order.
+    void erase(const SetupItem& record, int32_t hash);
 
     // Appends the records that resolve to the target.
     void findReferrers(const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const;
@@ -57,18 +46,24 @@ public:
     size_t bucketSize(uint32_t bucket) const { return buckets_.at(bucket).size(); }
 
 private:
-    // A bucket's copy of what a lookup compares, so that the entries of other
-    // keys in the bucket are not read: a setup of many channels keeps them
-    // far apart in memory.
+    // What a lookup compares, so that the records of other keys in the
+    // bucket are not read: a setup of many channels keeps them far apart in
+    // memory. The record keeps nothing of its entry but the hash, so that a
+    // closing document has no block per record to free.
     struct Slot {
         int32_t hash;
         uint16_t keyVid;
         uint16_t rid;
-        SetupReferenceEntry* entry;
+        SetupItem* record;
     };
     using Bucket = std::vector<Slot>;
 
-    bool fill(SetupItem& record, SetupReferenceEntry& entry);
+    struct Filled {
+        uint16_t rid = 0;
+        uint16_t keyVid = 0;
+        int32_t hash = 0;
+    };
+    bool fill(SetupItem& record, Filled& entry);
     Bucket& bucketFor(int32_t hash);
     const Bucket& bucketFor(int32_t hash) const;
     void grow();
