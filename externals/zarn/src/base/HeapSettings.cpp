@@ -10,7 +10,12 @@
 // sixth less time, and the close of 2,000 channels the same. The program's
 // idle release (zarn::heap::releaseFree) empties the cache, so what it holds
 // meanwhile is soon given back.
+//
+// Freed pages go back to the system over 30 s rather than jemalloc's 10 s.
+// With the shorter time, closing a large setup soon after opening one gives
+// back, in the middle of the close, the pages the last one left, about a
+// twentieth of the close of 20,000 channels; the next open takes them again.
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "tcache_nslots_small_max:2000,lg_tcache_nslots_mul:3";
+const char* malloc_conf = "tcache_nslots_small_max:2000,lg_tcache_nslots_mul:3,dirty_decay_ms:30000";
 }

@@ -50,8 +50,8 @@ TEST(HeapTest, MallocIsJemallocs)
 }
 
 // The tree's settings reach jemalloc (zarn/src/base/HeapSettings.cpp): each
-// thread's cache holds up to 2,000 freed blocks a size, or closing a large
-// setup slows again.
+// thread's cache holds up to 2,000 freed blocks a size, and freed pages stay
+// 30 s, or closing a large setup slows again.
 TEST(HeapTest, TheThreadCacheHasTheTreesRoom)
 {
     using Mallctl = int (*)(const char* name, void* old, size_t* oldSize, void* value, size_t valueSize);
@@ -65,6 +65,13 @@ TEST(HeapTest, TheThreadCacheHasTheTreesRoom)
     size = sizeof multiple;
     ASSERT_EQ(ctl("opt.lg_tcache_nslots_mul", &multiple, &size, nullptr, 0), 0);
     EXPECT_EQ(multiple, 3);
+    // Freed pages stay 30 s before they go back, as the arenas were made with.
+    ssize_t decay = 0;
+    size = sizeof decay;
+    ASSERT_EQ(ctl("opt.dirty_decay_ms", &decay, &size, nullptr, 0), 0);
+    EXPECT_EQ(decay, 30000);
+    ASSERT_EQ(ctl("arena.0.dirty_decay_ms", &decay, &size, nullptr, 0), 0);
+    EXPECT_EQ(decay, 30000);
 }
 
 TEST(HeapTest, ReleasingFreedBlocksGivesTheirPagesBack)
