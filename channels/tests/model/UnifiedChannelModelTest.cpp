@@ -269,6 +269,40 @@ TEST_F(UnifiedChannelModelTest, FindChannelAsAnswersWithTheMemberOfTheForm)
     EXPECT_FALSE(model->findChannelAs(String(u"speed"), ChannelKind::NumericOutput));
 }
 
+TEST_F(UnifiedChannelModelTest, ClosingLetsEveryChannelGoAndOneHeldPastItReadsEmpty)
+{
+    openPlain();
+    ASSERT_TRUE(unified(u"Gear").rawChannel());
+    std::vector<zarn::GuardedPtr<SetupChannel>> members;
+    std::vector<zarn::GuardedPtr<channels::UnifiedChannel>> rowsHeld;
+    for (size_t i = 0; i < channels->master().size(); ++i)
+        members.emplace_back(channels->master().at(i));
+    for (size_t i = 0; i < channels->size(); ++i)
+        rowsHeld.emplace_back(channels->at(i));
+    ASSERT_GE(members.size(), 6u);
+    // A caller still holding a row as the setup goes, as a slot run by the close may.
+    std::shared_ptr<setupparts::Channel> held = channels->channelByName(String(u"Gear")).lock();
+    ASSERT_TRUE(held);
+    auto* heldGear = dynamic_cast<channels::UnifiedChannel*>(held.get());
+    ASSERT_TRUE(heldGear);
+
+    model->setUndoHandler(nullptr);
+    model.reset();
+    channels = nullptr;
+
+    for (const zarn::GuardedPtr<SetupChannel>& member : members)
+        EXPECT_FALSE(member) << "a setup channel outlived its setup";
+    for (const zarn::GuardedPtr<channels::UnifiedChannel>& row : rowsHeld) {
+        if (row.get() != heldGear) {
+            EXPECT_FALSE(row) << "a row outlived its setup";
+        }
+    }
+    EXPECT_EQ(heldGear->setupChannel(), nullptr);
+    EXPECT_FALSE(heldGear->rawChannel());
+    held.reset();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(UnifiedChannelModelTest, ADocumentOpenedForReadingGetsAFlatList)
 {
     {
