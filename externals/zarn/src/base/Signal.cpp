@@ -23,16 +23,23 @@ void BasicSlot::setReceiver(const GuardedObject* receiver)
         receiver_ = receiver;
 }
 
+void SlotRef::reset() noexcept
+{
+    BasicSlot* slot = std::exchange(slot_, nullptr);
+    if (slot != nullptr && slot->dropOwnReference())
+        delete slot;
+}
+
 BasicSignal::BasicSignal(const BasicSignal& other) : GuardedObject(other)
 {
     Node** tail = &head_;
     try {
         for (const Node* node = other.head_; node != nullptr; node = node->next) {
-            *tail = new Node{node->slot, nullptr};
+            *tail = newNode(SlotRef(node->slot));
             tail = &(*tail)->next;
         }
     } catch (...) {
-        freeList(std::exchange(head_, nullptr));
+        releaseSlots();
         throw;
     }
 }
@@ -58,7 +65,36 @@ void BasicSignal::releaseSlots() noexcept
         scope = previous;
     }
     emission_ = nullptr;
-    freeList(std::exchange(head_, nullptr));
+    SlotRef ownSlot;
+    Node* doomed = nullptr;
+    for (Node* node = std::exchange(head_, nullptr); node != nullptr;) {
+        Node* next = node->next;
+        retire(node, doomed, ownSlot);
+        node = next;
+    }
+    freeList(doomed);
+}
+
+BasicSignal::Node* BasicSignal::newNode(SlotRef&& slot)
+{
+    if (ownNodeUsed_)
+        return new Node{std::move(slot), nullptr};
+    ownNodeUsed_ = true;
+    ownNode_.slot = std::move(slot);
+    ownNode_.next = nullptr;
+    return &ownNode_;
+}
+
+void BasicSignal::retire(Node* node, Node*& doomed, SlotRef& ownSlot) noexcept
+{
+    if (node == &ownNode_) {
+        ownSlot = std::move(ownNode_.slot);
+        ownNode_.next = nullptr;
+        ownNodeUsed_ = false;
+        return;
+    }
+    node->next = doomed;
+    doomed = node;
 }
 
 void BasicSignal::freeList(Node* node) noexcept
@@ -76,7 +112,10 @@ void BasicSignal::unlinkAndFree(Node* previous, Node* node) noexcept
         previous->next = node->next;
     else
         head_ = node->next;
-    delete node;
+    SlotRef ownSlot;
+    Node* doomed = nullptr;
+    retire(node, doomed, ownSlot);
+    freeList(doomed);
 }
 
 void BasicSignal::emptyNode(Node& node) noexcept
@@ -109,14 +148,14 @@ void BasicSignal::removeSlot(BasicSlot* slot)
     }
     // Unlink first and free afterwards: a slot's destructor may come back to
     // this signal.
+    SlotRef ownSlot;
     Node* doomed = nullptr;
     Node** link = &head_;
     while (*link != nullptr) {
         Node* node = *link;
         if (liveSlot(*node) == nullptr || node->slot.get() == slot) {
             *link = node->next;
-            node->next = doomed;
-            doomed = node;
+            retire(node, doomed, ownSlot);
         } else {
             link = &node->next;
         }
@@ -150,14 +189,14 @@ void BasicSignal::disconnectReceiver(const GuardedObject* receiver)
         }
         return;
     }
+    SlotRef ownSlot;
     Node* doomed = nullptr;
     Node** link = &head_;
     while (*link != nullptr) {
         Node* node = *link;
         if (liveSlot(*node) == nullptr || matches(*node)) {
             *link = node->next;
-            node->next = doomed;
-            doomed = node;
+            retire(node, doomed, ownSlot);
         } else {
             link = &node->next;
         }
@@ -165,17 +204,12 @@ void BasicSignal::disconnectReceiver(const GuardedObject* receiver)
     freeList(doomed);
 }
 
-SignalConnectionTemporary BasicSignal::connectSlot(const RefCountedGuardedPtr<BasicSlot>& slot)
-{
-    return connectSlot(RefCountedGuardedPtr<BasicSlot>(slot));
-}
-
-SignalConnectionTemporary BasicSignal::connectSlot(RefCountedGuardedPtr<BasicSlot>&& slot)
+SignalConnectionTemporary BasicSignal::connectSlot(SlotRef slot)
 {
     BasicSlot* linked = slot.get();
     if (linked == nullptr)
         return SignalConnectionTemporary(this, nullptr);
-    auto* node = new Node{std::move(slot), nullptr};
+    Node* node = newNode(std::move(slot));
     Node** tail = &head_;
     while (*tail != nullptr)
         tail = &(*tail)->next;

@@ -367,8 +367,16 @@ TEST(SignalTest, ConnectionCountsOneHandleOnTheReceiverAndTheSlotOwnsNothingElse
     const auto connection = signal.connectN(&r, &Receiver::onNothing, zarn::Arity<0>());
     ASSERT_NE(zarn::detail::peekControlWord(r), nullptr);
     EXPECT_EQ(zarn::detail::peekControlWord(r)->load(), 0x80000001u);
-    // The node is the slot's only owner.
+    // The node is the slot's only owner, and nothing watches the slot yet.
     EXPECT_EQ(static_cast<zarn::RefCountedGuardedObject*>(connection.slot())->referenceCount(), 1);
+    EXPECT_EQ(zarn::detail::peekControlWord(*connection.slot()), nullptr);
+    // A kept connection watches it, and reads it gone once it is freed.
+    zarn::SignalConnection kept = connection;
+    ASSERT_NE(zarn::detail::peekControlWord(*connection.slot()), nullptr);
+    EXPECT_TRUE(kept.isConnected());
+    signal.disconnectReceiver(&r);
+    EXPECT_FALSE(kept.isConnected());
+    EXPECT_EQ(signal.impl()->nodeCount(), 0u);
 }
 
 TEST(SignalTest, SaturatedReceiverCannotBeConnectedAndNothingIsLinked)
@@ -615,6 +623,65 @@ TEST(SignalTest, FreeingADeadSlotThatDestroysTheSignalEndsTheEmission)
     owner->changed.emit();
     EXPECT_EQ(calls, (Calls{"a"}));
     EXPECT_EQ(owner, nullptr);
+}
+
+// Connects a slot to the signal when the slot holding it is freed.
+struct Reconnector {
+    Reconnector(zarn::Signal0* signal, Calls* calls) : signal(signal), calls(calls) {}
+    Reconnector(const Reconnector&) = delete;
+    ~Reconnector()
+    {
+        signal->connect([calls = calls] { calls->push_back("late"); });
+    }
+    zarn::Signal0* signal;
+    Calls* calls;
+};
+
+TEST(SignalTest, AFreedFirstSlotsPlaceServesALaterSlotAtTheEndOfTheOrder)
+{
+    Calls calls;
+    zarn::Signal0 signal;
+    zarn::SignalConnection first = signal.connect([&] { calls.push_back("a"); });
+    signal.connect([&] { calls.push_back("b"); });
+    first.disconnect();
+    signal.connect([&] { calls.push_back("c"); });
+    signal.connect([&] { calls.push_back("d"); });
+    signal.emit();
+    EXPECT_EQ(calls, (Calls{"b", "c", "d"}));
+
+    // The freed slot connects another while it goes: the place it left is
+    // taken again at once, behind those already linked.
+    calls.clear();
+    zarn::Signal0 other;
+    Receiver r(&calls, "r");
+    other.connect(&r, [reconnector = std::make_shared<Reconnector>(&other, &calls)] {});
+    other.connect([&] { calls.push_back("e"); });
+    other.disconnectReceiver(&r);
+    other.emit();
+    EXPECT_EQ(calls, (Calls{"e", "late"}));
+    EXPECT_EQ(other.impl()->nodeCount(), 2u);
+}
+
+TEST(SignalTest, AFirstSlotWhoseFreeingEndsTheSignalLeavesNothingBehind)
+{
+    // Freed by the emission's walk, and by a disconnection; the signal is
+    // gone by the time the slot's place is given back.
+    for (const bool byEmission : {true, false}) {
+        SCOPED_TRACE(byEmission ? "freed by the emission" : "freed by disconnectReceiver");
+        Calls calls;
+        auto owner = std::make_unique<Owner>();
+        auto receiver = std::make_unique<Receiver>(&calls, "r");
+        owner->changed.connect(receiver.get(), [releaser = std::make_shared<OwnerReleaser>(&owner)] {});
+        owner->changed.connect([&] { calls.push_back("b"); });
+        if (byEmission) {
+            receiver.reset();
+            owner->changed.emit();
+        } else {
+            owner->changed.disconnectReceiver(receiver.get());
+        }
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_TRUE(calls.empty());
+    }
 }
 
 TEST(SignalTest, ConnectionDisconnectsExactlyItsSlotAndNothingOnceEitherEndIsGone)

@@ -212,6 +212,9 @@ protected:
     // one reference that no handle gives back, so that releasing handles
     // never deletes it.
     void addOwnReference() noexcept { refCount_.fetch_add(1); }
+    // Gives back a reference taken with addOwnReference; true when it was the
+    // last one, and the caller then deletes the object.
+    bool dropOwnReference() noexcept { return refCount_.fetch_sub(1) == 1; }
 
 private:
     template <typename T>

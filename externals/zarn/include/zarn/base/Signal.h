@@ -31,7 +31,37 @@ public:
     bool isReceiverValid() const noexcept { return receiver_.isValid(); }
 
 private:
+    friend class SlotRef;
+
     GuardedPtr<const GuardedObject> receiver_;
+};
+
+// One owning reference on a slot, as a signal's node holds it. It does not
+// watch the slot: only these references free a slot, so none outlives it, and
+// a slot that nothing else watches needs no control word.
+class SlotRef {
+public:
+    SlotRef() noexcept = default;
+    explicit SlotRef(BasicSlot* slot) noexcept : slot_(slot)
+    {
+        if (slot_ != nullptr)
+            slot_->addOwnReference();
+    }
+    SlotRef(const SlotRef& other) noexcept : SlotRef(other.slot_) {}
+    SlotRef(SlotRef&& other) noexcept : slot_(std::exchange(other.slot_, nullptr)) {}
+    SlotRef& operator=(SlotRef other) noexcept
+    {
+        std::swap(slot_, other.slot_);
+        return *this;
+    }
+    ~SlotRef() { reset(); }
+
+    // Empty before the slot may go: its destructor can come back here.
+    void reset() noexcept;
+    BasicSlot* get() const noexcept { return slot_; }
+
+private:
+    BasicSlot* slot_ = nullptr;
 };
 
 template <typename... Args>
@@ -151,7 +181,7 @@ private:
 class BasicSignal : public GuardedObject {
 protected:
     struct Node {
-        RefCountedGuardedPtr<BasicSlot> slot;
+        SlotRef slot;
         Node* next = nullptr;
     };
 
@@ -186,7 +216,7 @@ public:
         Node* current_ = nullptr;
         // That slot, when it was disconnected or its signal destroyed during
         // the call: kept until the call returns.
-        RefCountedGuardedPtr<BasicSlot> kept_;
+        SlotRef kept_;
     };
 
     BasicSignal() noexcept = default;
@@ -199,9 +229,8 @@ public:
     virtual void disconnectSlot(BasicSlot* slot) = 0;
     virtual bool hasSlot(BasicSlot* slot) const = 0;
 
-    // Appends a node for the slot; nothing is linked for an empty or dead handle.
-    SignalConnectionTemporary connectSlot(const RefCountedGuardedPtr<BasicSlot>& slot);
-    SignalConnectionTemporary connectSlot(RefCountedGuardedPtr<BasicSlot>&& slot);
+    // Appends a node for the slot; nothing is linked for an empty reference.
+    SignalConnectionTemporary connectSlot(SlotRef slot);
     // Removes every slot whose receiver is the given object.
     void disconnectReceiver(const GuardedObject* receiver);
 
@@ -258,16 +287,26 @@ protected:
     }
 
 private:
+    Node* newNode(SlotRef&& slot);
+    // Takes an unlinked node back. A heap node joins `doomed`, for freeList;
+    // the signal's own node is free again at once and hands its slot to
+    // `ownSlot`, which the caller lets go last.
+    void retire(Node* node, Node*& doomed, SlotRef& ownSlot) noexcept;
     // Unlinks before freeing: a slot's destructor may come back to this signal.
     void unlinkAndFree(Node* previous, Node* node) noexcept;
     // Empties a node during an emission; a slot that is running stays alive
     // until the outermost of its calls returns.
     void emptyNode(Node& node) noexcept;
+    // Frees heap nodes only; a slot's destructor may end the signal meanwhile.
     static void freeList(Node* node) noexcept;
 
     EmitScope* emission_ = nullptr;
     int32_t blockCount_ = 0;
+    bool ownNodeUsed_ = false;
     Node* head_ = nullptr;
+    // Most signals have one slot at a time: its node lives here, beside the
+    // signal, rather than in a block of its own.
+    Node ownNode_;
 };
 
 // The slot list over one slot type: disconnection, lookup and the typed walk.
@@ -311,9 +350,7 @@ public:
     {
         auto slot = std::make_unique<SlotImpl<std::decay_t<F>, N, Args...>>(std::forward<F>(f));
         slot->setReceiver(receiver);
-        RefCountedGuardedPtr<BasicSlot> owner(slot.get());
-        slot.release();
-        return this->connectSlot(std::move(owner));
+        return this->connectSlot(SlotRef(slot.release()));
     }
 
     // Connects f with as many leading arguments as it takes.
