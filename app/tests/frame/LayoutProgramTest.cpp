@@ -311,25 +311,29 @@ protected:
     }
     // Each enabled label under window that lies whole in room (screen
     // coordinates) reads at 4.5:1 on a background in the theme. The screen
-    // is read once every label shows so, or the wait's limit passed.
+    // is read once every label shows so, or the wait's limit passed. The
+    // labels are looked for again at each look: a page that has just shown
+    // may still move its rows, and a label taken half out of the room reads
+    // as the cut it is.
     void expectLabelsRead(wxWindow& window, const wxRect& room, const std::string& place)
     {
         std::vector<wxStaticTextBase*> labels;
-        collectLabels(window, room, labels);
-        EXPECT_FALSE(labels.empty()) << place;
         const auto reads = [this](wxStaticTextBase& label) {
             const Drawn drawn = drawnOnScreen(label);
             return drawn.inkContrast >= 4.5 && inTheme(drawn.background);
         };
-        zarn::test::waitUntil([&] { return std::all_of(labels.begin(), labels.end(), [&](auto* l) { return reads(*l); }); });
+        zarn::test::waitUntil([&] {
+            labels.clear();
+            collectLabels(window, room, labels);
+            return std::all_of(labels.begin(), labels.end(), [&](auto* l) { return reads(*l); });
+        });
+        EXPECT_FALSE(labels.empty()) << place;
         for (wxStaticTextBase* label : labels) {
             const Drawn drawn = drawnOnScreen(*label);
             const std::string what = place + ": label \"" + label->GetLabelText().utf8_string() + "\" on " +
                                      drawn.background.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
             if (drawn.inkContrast < 4.5)
-                faults_.push_back(what + " reads at " + std::to_string(drawn.inkContrast) + ":1" +
-                                  (label->IsEnabled() ? "" : " (disabled since the check began)") + "; " +
-                                  shownWindows());
+                faults_.push_back(what + " reads at " + std::to_string(drawn.inkContrast) + ":1; " + shownWindows());
             if (!inTheme(drawn.background))
                 faults_.push_back(what + " is not the theme's background");
         }
