@@ -8,7 +8,10 @@
 # XML exchange's report forms, the tags editor and the tag filter. Each view is saved as a PNG named after it in
 # build/tour/light/ and build/tour/dark/ at the frame's own size, and the walk
 # is taken again with the frame at 1024x700 and at 1600x1000, into
-# build/tour/<theme>-1024x700/ and build/tour/<theme>-1600x1000/.
+# build/tour/<theme>-1024x700/ and build/tour/<theme>-1600x1000/, and on a
+# laptop's screen of 1366x768 filled by the frame, into
+# build/tour/<theme>-1366x768/ and, for the light theme under a desktop that
+# forces a dark GTK theme on every program, build/tour/light-1366x768-under-Adwaita:dark/.
 # The same walk is the test app_tour_tests, which fails when a dialog does
 # not open or close, shows a control or a grid text cut, or leaves the
 # screen, or the program does not end cleanly; the pictures of docs/images
@@ -42,7 +45,9 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 echo "tour: walking the program; the pictures go to $out"
 HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory VANTIC_TOUR_PICTURES="$out" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_tour_tests"
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$build/app/tests/app_tour_tests" --gtest_filter='-Laptop/*'
+HOME="$home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory VANTIC_TOUR_PICTURES="$out" \
+  xvfb-run -a -s "-screen 0 1366x768x24" "$build/app/tests/app_tour_tests" --gtest_filter='Laptop/*'
 # The XML exchange's report in each of its forms: the File menu's import and
 # export show them only after a real exchange, so their window test draws them.
 cmake --build "$build" --target app_exchange_gui_tests

@@ -5,8 +5,9 @@
 // with code 0, its log written and its instance lock released. The upload
 // dialog lists the simulated display that answers here.
 //
-// Each theme is walked in the frame's own size and at 1024x700 (and at
-// 1600x1000 when pictures are asked for); each dialog a menu entry opens must show its controls and grid
+// Each theme is walked in the frame's own size and at 1024x700; when pictures are asked for, also at 1600x1000,
+// at 1366x768 (scripts/tour.sh gives those a laptop's screen of that size), and there in the light theme under a
+// desktop that forces a dark GTK theme on every program. Each dialog a menu entry opens must show its controls and grid
 // texts whole, with no scroll bar over them, and stand on the screen; each page of the configure tab
 // must show its controls whole, and no scroll bar of the tab stand over what it scrolls; the program
 // makes GLib print no critical.
@@ -184,7 +185,20 @@ struct TourCase {
     const char* theme;
     // "1024x700"; empty for the frame's own size.
     const char* size;
+    // The GTK theme the desktop forces on every program ("Adwaita:dark"); empty for none.
+    const char* desktop = "";
 };
+
+// The case's pictures folder: "dark", "light-1024x700", "light-1366x768-under-Adwaita:dark".
+std::string caseFolderOf(const TourCase& tour)
+{
+    std::string folder = tour.theme;
+    if (*tour.size != '\0')
+        folder += std::string("-") + tour.size;
+    if (*tour.desktop != '\0')
+        folder += std::string("-under-") + tour.desktop;
+    return folder;
+}
 
 class TourTest : public testing::TestWithParam<TourCase> {
 protected:
@@ -220,11 +234,13 @@ std::unique_ptr<Display::simdisplay::TcpAcceptor> TourTest::acceptor_;
 
 TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
 {
-    const std::string theme = GetParam().theme;
-    const std::string size = GetParam().size;
-    const std::string caseFolder = size.empty() ? theme : theme + "-" + size;
+    const TourCase& tour = GetParam();
+    const std::string caseFolder = caseFolderOf(tour);
+    std::vector<std::string> extra;
+    if (*tour.desktop != '\0')
+        extra.push_back(std::string("GTK_THEME=") + tour.desktop);
     zarn::test::TempDir scratch("vantic-tour-" + caseFolder);
-    const TourRun run = runTour(scratch, caseFolder, theme, size, {});
+    const TourRun run = runTour(scratch, caseFolder, tour.theme, tour.size, extra);
     expectWalkedWhole(run);
     if (!run.ended)
         return;
@@ -286,19 +302,31 @@ INSTANTIATE_TEST_SUITE_P(Desktops, TourForcedThemeTest,
 
 std::string tourCaseName(const testing::TestParamInfo<TourCase>& info)
 {
-    return std::string(info.param.theme) + info.param.size;
+    return std::string(info.param.theme) + info.param.size + (*info.param.desktop != '\0' ? "UnderADarkDesktop" : "");
+}
+
+bool picturesAskedFor()
+{
+    const char* folder = std::getenv("VANTIC_TOUR_PICTURES");
+    return folder != nullptr && *folder != '\0';
 }
 
 // One instantiation per size, so that each is a test entry of its own and
 // they run side by side. The narrow frame is what the layout checks need;
-// the wide one only makes pictures, so it is walked when pictures are asked
+// the others only make pictures, so they are walked when pictures are asked
 // for (scripts/tour.sh).
 std::vector<TourCase> wideTourCases()
 {
-    const char* folder = std::getenv("VANTIC_TOUR_PICTURES");
-    if (folder == nullptr || *folder == '\0')
+    if (!picturesAskedFor())
         return {};
     return {TourCase{"light", "1600x1000"}, TourCase{"dark", "1600x1000"}};
+}
+
+std::vector<TourCase> laptopTourCases()
+{
+    if (!picturesAskedFor())
+        return {};
+    return {TourCase{"light", "1366x768"}, TourCase{"dark", "1366x768"}, TourCase{"light", "1366x768", "Adwaita:dark"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TourTest, testing::Values(TourCase{"light", ""}, TourCase{"dark", ""}),
@@ -306,5 +334,6 @@ INSTANTIATE_TEST_SUITE_P(Themes, TourTest, testing::Values(TourCase{"light", ""}
 INSTANTIATE_TEST_SUITE_P(Narrow, TourTest,
                          testing::Values(TourCase{"light", "1024x700"}, TourCase{"dark", "1024x700"}), tourCaseName);
 INSTANTIATE_TEST_SUITE_P(Wide, TourTest, testing::ValuesIn(wideTourCases()), tourCaseName);
+INSTANTIATE_TEST_SUITE_P(Laptop, TourTest, testing::ValuesIn(laptopTourCases()), tourCaseName);
 
 } // namespace
