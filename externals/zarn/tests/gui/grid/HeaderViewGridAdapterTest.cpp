@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderViewGridAdapter.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
@@ -13,7 +14,10 @@
 #include "zarn/model/ModelProxySort.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TableModel.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 using namespace zarn;
@@ -97,6 +101,47 @@ TEST_F(HeaderViewGridAdapterTest, CreateShowsTheModelsHeadingsInAPanelOnTheGrid)
     EXPECT_EQ(header.GetItemWidth(1), 90);
     header.setColumnWidth(2, 150);
     EXPECT_FLOAT_EQ(grid_->columnAxis().itemSize(2), 150.0f);
+}
+
+// Columns narrower than the grid leave a strip right of the last heading:
+// it shows the header's face, not the darker line the panel draws under it.
+TEST_F(HeaderViewGridAdapterTest, TheStripPastTheLastHeadingShowsTheHeadersFace)
+{
+    frame_->Show();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        test::ScopedTheme theme(dark);
+        auto* grid = new ModelGrid(frame_);
+        grid->SetSize(0, 0, 400, 300);
+        grid->setModel(&table_);
+        auto* adapter = dynamic_cast<HeaderViewGridAdapter*>(GridHeader::create(*grid));
+        ASSERT_NE(adapter, nullptr);
+        for (int column = 0; column < 4; ++column)
+            grid->setColWidth(column, 60);
+        HeaderView& header = *adapter->header();
+        const wxColour face = systemColour(dark ? SystemColour::Window : SystemColour::ButtonFace);
+        const wxColour line = systemColour(SystemColour::ButtonShadow);
+        ASSERT_NE(face.GetRGB(), line.GetRGB());
+        const auto at = [](const wxImage& picture, int x, int y) {
+            return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+        };
+        // Until the header has drawn its headings over the panel.
+        wxImage image;
+        ASSERT_TRUE(test::waitUntil([&] {
+            test::drainEvents();
+            if (!header.IsShownOnScreen() || header.GetClientSize().x < 380)
+                return false;
+            image = test::controlBitmap(header).ConvertToImage();
+            return image.IsOk() && at(image, 30, image.GetHeight() / 2).GetRGB() != line.GetRGB();
+        })) << "the header never drew its headings";
+        const auto html = [](const wxColour& colour) { return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); };
+        const int y = image.GetHeight() / 2;
+        for (const int x : {260, 330, image.GetWidth() - 2})
+            EXPECT_EQ(html(at(image, x, y)), html(face)) << "at x " << x << " (the line under the header is "
+                                                         << html(line) << ")";
+        grid->Destroy();
+        test::drainEvents();
+    }
 }
 
 TEST_F(HeaderViewGridAdapterTest, AUniformAxisGivesEveryColumnItsTruncatedWidth)

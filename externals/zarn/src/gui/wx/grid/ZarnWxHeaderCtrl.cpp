@@ -99,6 +99,10 @@ wxVisualAttributes ZarnWxHeaderCtrl::GetDefaultAttributes() const
 {
     wxVisualAttributes attributes = wxControl::GetDefaultAttributes();
     attributes.font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    // The strip right of the last item shows the control's own face. GTK
+    // would give the colour of the window behind instead: under a grid that
+    // is the dark line drawn beneath the header.
+    attributes.colBg = zarn::gui::wx::systemColour(SystemColour::ButtonFace);
     return attributes;
 }
 
