@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -101,8 +102,10 @@ struct TourRun {
 
 // Walks the program started with the demo setup in the theme; caseFolder
 // names the case's pictures folder, extra adds to the environment.
+// meanwhile is called about ten times a second while the program runs.
 TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, const std::string& theme,
-                const std::string& size, const std::vector<std::string>& extra)
+                const std::string& size, const std::vector<std::string>& extra,
+                const std::function<void()>& meanwhile = {})
 {
     TourRun run;
     const fs::path home = scratch.dir() / "home";
@@ -151,8 +154,11 @@ TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, con
     const auto deadline = std::chrono::steady_clock::now() + kTourDeadline;
     while (!run.ended && std::chrono::steady_clock::now() < deadline) {
         run.ended = ::waitpid(pid, &run.status, WNOHANG) == pid;
-        if (!run.ended)
+        if (!run.ended) {
+            if (meanwhile)
+                meanwhile();
             std::this_thread::sleep_for(100ms);
+        }
     }
     if (!run.ended) {
         ::kill(pid, SIGKILL);
@@ -204,18 +210,29 @@ class TourTest : public testing::TestWithParam<TourCase> {
 protected:
     static void SetUpTestSuite()
     {
-        // Displays on the network answer the program's discovery on its fixed
-        // port; another simulated display already there is listed instead.
         display_ = std::make_shared<Display::simdisplay::SimDisplay>("VX6-43");
         display_->setKeepUploadBytes(false);
+        if (!holdThePort())
+            std::fprintf(stderr, "tour: the discovery port is taken; the display answering there is listed until "
+                                 "this walk can take the port\n");
+    }
+
+    // Displays on the network answer the program's discovery on its fixed
+    // port, which one process holds at a time. Another tour's display there is
+    // listed instead; when that tour ends first, this one's display takes the
+    // port over, or the walk would find no display at its upload dialog.
+    static bool holdThePort()
+    {
+        if (acceptor_)
+            return true;
         try {
-            acceptor_ = std::make_unique<Display::simdisplay::TcpAcceptor>(display_);
-            acceptor_->start();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tour: the discovery port is taken (%s); the display answering there is listed\n",
-                         e.what());
-            acceptor_.reset();
+            auto acceptor = std::make_unique<Display::simdisplay::TcpAcceptor>(display_);
+            acceptor->start();
+            acceptor_ = std::move(acceptor);
+        } catch (const std::exception&) {
+            return false;
         }
+        return true;
     }
     static void TearDownTestSuite()
     {
@@ -240,7 +257,7 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
     if (*tour.desktop != '\0')
         extra.push_back(std::string("GTK_THEME=") + tour.desktop);
     zarn::test::TempDir scratch("vantic-tour-" + caseFolder);
-    const TourRun run = runTour(scratch, caseFolder, tour.theme, tour.size, extra);
+    const TourRun run = runTour(scratch, caseFolder, tour.theme, tour.size, extra, [] { holdThePort(); });
     expectWalkedWhole(run);
     if (!run.ended)
         return;
