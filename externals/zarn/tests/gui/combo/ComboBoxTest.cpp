@@ -27,6 +27,7 @@
 
 #include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxAssertCounter.h"
@@ -330,12 +331,11 @@ TEST_F(ComboBoxTest, AShortListShowsEveryRowWithoutABarAndALongOneScrolls)
         ASSERT_TRUE(test::activate(*frame_));
         combo->Popup();
         ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
-        // GTK allocates the list on its frame clock.
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(10);
-            test::drainEvents();
-        }
+        // GTK allocates the list on its frame clock: once it shows the list
+        // where the program put it, a layout pass after that has sized the bar.
         ListViewComboPopup& list = combo->popupList();
+        ASSERT_TRUE(test::waitUntil([&] { return test::isLaidOut(list); }));
+        ASSERT_TRUE(test::waitForToolkitLayout(list));
         GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(list.GetHandle()));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(gtk_widget_get_child_visible(bar) && gtk_widget_get_mapped(bar), longList);

@@ -21,6 +21,7 @@
 
 #include "zarn/testing/GlibLogWatch.h"
 #include "zarn/testing/GtkCriticalCounter.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -40,11 +41,10 @@ void squeezeACheckBox()
     zarn::test::drainEvents();
     box->SetSize(0, 0, box->GetBestSize().x / 3, box->GetBestSize().y);
     zarn::test::waitUntil([box] { return box->IsShownOnScreen(); });
-    // GTK allocates on its frame clock.
-    for (int i = 0; i < 10; ++i) {
-        wxMilliSleep(10);
-        zarn::test::drainEvents();
-    }
+    // GTK allocates on its frame clock: the next layout pass gives the box
+    // its squeezed size.
+    if (!zarn::test::waitForToolkitLayout(*box))
+        ADD_FAILURE() << "GTK ran no layout pass over the squeezed box";
     frame->Destroy();
     zarn::test::drainEvents();
 }

@@ -13,6 +13,7 @@
 #include "zarn/gui/wx/splitter/Splitter.h"
 #include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -111,12 +112,10 @@ TEST_F(HtmlWindowTest, ANarrowPaneKeepsRoomForTheToolkitsBars)
     splitter->setSizes(340, -1);
     frame_->Show();
     window->SetPage(longPage());
-    ASSERT_TRUE(test::waitUntil([&] { return window->IsShownOnScreen(); }));
-    // GTK allocates on its frame clock.
-    for (int i = 0; i < 10; ++i) {
-        wxMilliSleep(10);
-        test::processPendingEvents();
-    }
+    // GTK allocates on its frame clock: once it shows the window where the
+    // program put it, a layout pass after that has allocated the bars.
+    ASSERT_TRUE(test::waitUntil([&] { return test::isLaidOut(*window); }));
+    ASSERT_TRUE(test::waitForToolkitLayout(*window));
     EXPECT_GT(window->GetMinSize().x, splitter->minPaneLength());
     EXPECT_GE(window->GetSize().x, window->GetMinSize().x);
     EXPECT_EQ(criticals.count(), 0u) << criticals.text();
