@@ -1,7 +1,8 @@
 // The window tests' GLib log writer (zarn/testing/GlibLogWatch.h): a critical
 // that GTK logs fails the running test with its text and the calls that led
-// to it, a test program whose test provokes one ends in failure, and a child
-// program's output is read for the same faults.
+// to it, also one logged on another thread, which fails the test it came in
+// and no later one; a test program whose test provokes one ends in failure,
+// and a child program's output is read for the same faults.
 
 #include <gtk/gtk.h>
 #include <spawn.h>
@@ -10,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest-spi.h>
@@ -80,6 +83,72 @@ TEST_F(GlibLogWatchTest, DISABLED_ProvokesACritical)
     squeezeACheckBox();
 }
 
+void logACriticalOnAnotherThread()
+{
+    std::thread worker([] { gtk_widget_get_scale_factor(nullptr); });
+    worker.join();
+}
+
+// A critical of a thread the test started fails the test, on the test's
+// thread, saying where it came from.
+TEST_F(GlibLogWatchTest, ACriticalOfAnotherThreadFailsTheTestItCameIn)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            logACriticalOnAnotherThread();
+            zarn::test::reportOtherThreadsGlibFaults();
+        },
+        "Gtk-CRITICAL: gtk_widget_get_scale_factor: assertion 'GTK_IS_WIDGET (widget)' failed\n"
+        "  logged on a thread other than the test's");
+}
+
+// A thread that logs a critical as its test ends: GLib's writer is held on
+// that thread, inside the critical, until the test's own code has returned.
+struct LateCritical {
+    std::promise<void> inTheWriter;
+    std::promise<void> testReturned;
+    std::shared_future<void> returned = testReturned.get_future().share();
+    std::thread worker;
+    std::size_t listener = 0;
+};
+
+LateCritical& lateCritical()
+{
+    static LateCritical late;
+    return late;
+}
+
+thread_local bool heldInTheWriter = false;
+
+// Only run by the test further below, with the next one, in a process of
+// their own: the critical must fail this test.
+TEST_F(GlibLogWatchTest, DISABLED_AThreadLogsACriticalAsTheTestEnds)
+{
+    LateCritical& late = lateCritical();
+    late.listener = zarn::test::addGlibLogListener([&late](const zarn::test::GlibMessage&) {
+        if (!heldInTheWriter)
+            return;
+        heldInTheWriter = false;
+        late.inTheWriter.set_value();
+        late.returned.wait();
+    });
+    late.worker = std::thread([] {
+        heldInTheWriter = true;
+        gtk_widget_get_scale_factor(nullptr);
+    });
+    late.inTheWriter.get_future().wait();
+    late.testReturned.set_value();
+}
+
+// Takes in the thread of the test before; its critical is not this test's.
+TEST_F(GlibLogWatchTest, DISABLED_TheTestAfterItPasses)
+{
+    LateCritical& late = lateCritical();
+    if (late.worker.joinable())
+        late.worker.join();
+    zarn::test::removeGlibLogListener(late.listener);
+}
+
 struct ChildRun {
     int status = -1;
     std::string output;
@@ -138,6 +207,31 @@ TEST(GlibLogWatchProgramTest, ATestThatProvokesACriticalFailsAndSoDoesTheProgram
         << run.output;
     EXPECT_NE(run.output.find("[  FAILED  ] GlibLogWatchTest.DISABLED_ProvokesACritical"), std::string::npos)
         << run.output;
+}
+
+// A critical another thread logs fails the test it came in, even when
+// GLib's writer is still at it as the test's code returns; not the test
+// after it.
+TEST(GlibLogWatchProgramTest, AThreadsCriticalFailsItsOwnTestAndNotTheNext)
+{
+    const std::string first = "GlibLogWatchTest.DISABLED_AThreadLogsACriticalAsTheTestEnds";
+    const std::string next = "GlibLogWatchTest.DISABLED_TheTestAfterItPasses";
+    const ChildRun run =
+        runThisProgram({"--gtest_filter=" + first + ":" + next, "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    const std::size_t report = run.output.find(
+        "GLib reported: Gtk-CRITICAL: gtk_widget_get_scale_factor: assertion 'GTK_IS_WIDGET (widget)' failed\n"
+        "  logged on a thread other than the test's");
+    const std::size_t failed = run.output.find("[  FAILED  ] " + first + " (");
+    const std::size_t nextStarts = run.output.find("[ RUN      ] " + next);
+    ASSERT_NE(report, std::string::npos) << run.output;
+    ASSERT_NE(failed, std::string::npos) << run.output;
+    ASSERT_NE(nextStarts, std::string::npos) << run.output;
+    EXPECT_LT(report, failed) << run.output;
+    EXPECT_LT(failed, nextStarts) << run.output;
+    EXPECT_NE(run.output.find("[       OK ] " + next), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" 1 FAILED TEST"), std::string::npos) << run.output;
 }
 
 TEST(GlibFaultLines, ReadsTheFaultsOutOfAProgramsOutput)

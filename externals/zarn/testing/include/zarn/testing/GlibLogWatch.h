@@ -42,8 +42,16 @@ void removeGlibLogListener(std::size_t id);
 
 // From now on each fault fails the running test (or, between tests, the
 // suite) with its message, where it was logged and the calls that led
-// there. Faults while no test program runs are counted instead.
+// there. Faults while no test program runs are counted instead. Called on
+// the thread that runs the tests: a fault another thread logs is handed to
+// it and fails the test that was running when GLib logged it, at that test's
+// end (which waits for a writer still at work on it) or at
+// reportOtherThreadsGlibFaults.
 void failTestsOnGlibFaults();
+// On the test thread: the faults other threads have logged in the running
+// test fail it now rather than at its end, where a check can take them
+// (EXPECT_NONFATAL_FAILURE).
+void reportOtherThreadsGlibFaults();
 // The faults logged while no test program ran (before it, or after it ended).
 std::size_t glibFaultsOutsideTests();
 
