@@ -1,10 +1,19 @@
-// PNG through libpng's simplified interface: it reports errors in the image
-// record rather than through longjmp, and reads the header before we allocate.
+// PNG through libpng. Files are read with the full reader and its own
+// interlace handling: the simplified reader of the libpng we build against
+// scrambles interlaced 16-bit images. The full reader reports errors by
+// longjmp, so each stage runs in a function whose frame holds nothing with a
+// destructor; the pixels live in the caller's image. Samples are taken as
+// stored, without gamma, 16-bit ones scaled to 8. Files are written through
+// the simplified writer, which reports errors in the image record.
 #include "zarn/image/ImageReaders.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/String.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 #include <png.h>
 
@@ -12,10 +21,85 @@ namespace zarn::image {
 
 namespace {
 
-[[noreturn]] void pngCodecFail(const char16_t* what, const png_image& png)
+[[noreturn]] void pngCodecFail(const char16_t* what, const char* reason)
 {
-    throw Exception(translate(what).arg(fromUtf8(png.message)));
+    throw Exception(translate(what).arg(fromUtf8(reason)));
 }
+
+struct PngReaderState {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+    char message[256];
+};
+
+void pngReaderError(png_structp png, png_const_charp text)
+{
+    auto* state = static_cast<PngReaderState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "unknown error");
+    png_longjmp(png, 1);
+}
+
+// Damaged ancillary chunks are passed over, as libpng itself does by default.
+void pngReaderWarning(png_structp, png_const_charp) {}
+
+void pngReaderRead(png_structp png, png_bytep out, size_t need)
+{
+    auto* state = static_cast<PngReaderState*>(png_get_io_ptr(png));
+    if (need > state->size - state->at)
+        png_error(png, "read beyond end of data");
+    std::memcpy(out, state->data + state->at, need);
+    state->at += need;
+}
+
+struct PngReaderHeader {
+    png_uint_32 width;
+    png_uint_32 height;
+    bool alpha;
+};
+
+enum class PngStage { Failed, Header, Done };
+
+// First call (rows null): reads the chunks before the pixels into the header.
+// Second call: decodes every pass into the rows, each 8-bit RGBA.
+PngStage pngReaderRun(png_structp png, png_infop info, PngReaderState* state, PngReaderHeader* header,
+                      png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return PngStage::Failed;
+    if (!rows) {
+        png_set_read_fn(png, state, pngReaderRead);
+        png_set_benign_errors(png, 1);
+        // Only the chunks that make the pixels are read; libpng sizes a text or
+        // profile chunk's buffer from the length it declares, and past its own
+        // limit only warns, so a file of a few bytes could claim a gigabyte.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_read_info(png, info);
+        header->width = png_get_image_width(png, info);
+        header->height = png_get_image_height(png, info);
+        header->alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                        png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        return PngStage::Header;
+    }
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(header->width) * RgbaImage::kBytesPerPixel) {
+        std::snprintf(state->message, sizeof state->message, "unexpected row layout");
+        return PngStage::Failed;
+    }
+    png_read_image(png, rows);
+    return PngStage::Done;
+}
+
+struct PngReaderGuard {
+    png_structp png;
+    png_infop info;
+    ~PngReaderGuard() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
 
 struct PngImageFreer {
     png_image* image;
@@ -26,17 +110,23 @@ struct PngImageFreer {
 
 RgbaImage readPng(std::span<const uint8_t> bytes)
 {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    PngImageFreer freer{&png};
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
-        pngCodecFail(u"PNG image could not be read: %0", png);
-    const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    checkImageSize(png.width, png.height);
-    RgbaImage image(int(png.width), int(png.height), alpha);
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(&png, nullptr, image.bytes().data(), png_int_32(image.stride()), nullptr))
-        pngCodecFail(u"PNG image could not be read: %0", png);
+    PngReaderState state{bytes.data(), bytes.size(), 0, {}};
+    PngReaderGuard guard{png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngReaderError, pngReaderWarning),
+                         nullptr};
+    if (guard.png)
+        guard.info = png_create_info_struct(guard.png);
+    if (!guard.info)
+        pngCodecFail(u"PNG image could not be read: %0", "out of memory");
+    PngReaderHeader header{};
+    if (pngReaderRun(guard.png, guard.info, &state, &header, nullptr) != PngStage::Header)
+        pngCodecFail(u"PNG image could not be read: %0", state.message);
+    checkImageSize(header.width, header.height);
+    RgbaImage image(int(header.width), int(header.height), header.alpha);
+    std::vector<png_bytep> rows(header.height);
+    for (int y = 0; y < image.height(); ++y)
+        rows[size_t(y)] = image.row(y);
+    if (pngReaderRun(guard.png, guard.info, &state, &header, rows.data()) != PngStage::Done)
+        pngCodecFail(u"PNG image could not be read: %0", state.message);
     return image;
 }
 
@@ -67,10 +157,10 @@ std::vector<uint8_t> writePng(const RgbaImage& image)
     }
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, source, stride, nullptr))
-        pngCodecFail(u"PNG image could not be written: %0", png);
+        pngCodecFail(u"PNG image could not be written: %0", png.message);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, source, stride, nullptr))
-        pngCodecFail(u"PNG image could not be written: %0", png);
+        pngCodecFail(u"PNG image could not be written: %0", png.message);
     out.resize(size);
     return out;
 }

@@ -1,6 +1,7 @@
 // The image readers on files made here with libpng, libjpeg-turbo and giflib,
-// BMPs laid out by hand; cut and oversized files are refused with a message
-// before anything large is allocated.
+// BMPs laid out by hand, and on the PNG test images in data/pngsuite; cut and
+// oversized files are refused with a message before anything large is
+// allocated.
 #include "zarn/image/ImageReaders.h"
 
 #include "zarn/base/Exception.h"
@@ -9,11 +10,17 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csetjmp>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 using namespace zarn::image;
@@ -140,6 +147,45 @@ std::array<uint8_t, 4> px(const RgbaImage& image, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
+const std::filesystem::path kPngSuite = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "pngsuite";
+
+std::vector<uint8_t> imageTestFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The samples of a non-interlaced 16-bit file as stored, each big-endian pair
+// made one value, through libpng's reader without transformations.
+bool imageTestRawSamples(png_structp png, png_infop info, std::vector<uint16_t>* samples, int* channels)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    *channels = png_get_channels(png, info);
+    const png_bytepp rows = png_get_rows(png, info);
+    const size_t perRow = size_t(png_get_image_width(png, info)) * size_t(*channels);
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+        for (size_t i = 0; i < perRow; ++i)
+            samples->push_back(uint16_t(rows[y][i * 2] << 8 | rows[y][i * 2 + 1]));
+    return true;
+}
+
+std::vector<uint16_t> imageTestSamples16(const std::filesystem::path& path, int* channels)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_TRUE(file) << path;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    std::vector<uint16_t> samples;
+    EXPECT_TRUE(imageTestRawSamples(png, info, &samples, channels)) << path;
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return samples;
+}
+
 std::string imageTestMessage(const std::function<void()>& read)
 {
     try {
@@ -162,6 +208,77 @@ TEST(ImageReadersTest, PngRoundTripKeepsPixelsAndAlpha)
         EXPECT_EQ(back.hasAlpha(), alpha);
         EXPECT_EQ(back, image);
     }
+}
+
+TEST(ImageReadersTest, InterlacedPngsMatchTheirTwinsSampleForSample)
+{
+    // Each interlaced file of the suite beside the same picture stored plainly.
+    for (const auto& entry : std::filesystem::directory_iterator(kPngSuite)) {
+        const std::string name = entry.path().filename().string();
+        if (name[0] != 'i' || entry.path().extension() != ".png")
+            continue;
+        SCOPED_TRACE(name);
+        const RgbaImage interlaced = readImage(imageTestFile(entry.path()));
+        const RgbaImage plain = readImage(imageTestFile(kPngSuite / name.substr(1)));
+        ASSERT_EQ(interlaced.width(), 32);
+        ASSERT_EQ(interlaced.height(), 32);
+        EXPECT_EQ(interlaced.hasAlpha(), plain.hasAlpha());
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.bytes().size(); ++i)
+            differing += interlaced.bytes()[i] != plain.bytes()[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(ImageReadersTest, SixteenBitPngSamplesAreScaledToEightAsStored)
+{
+    // Grey, grey with alpha, RGB, RGBA; a gAMA chunk changes no sample.
+    for (const char* name : {"basn0g16.png", "basn4a16.png", "basn2c16.png", "basn6a16.png"}) {
+        SCOPED_TRACE(name);
+        int channels = 0;
+        const std::vector<uint16_t> samples = imageTestSamples16(kPngSuite / name, &channels);
+        const RgbaImage image = readImage(imageTestFile(kPngSuite / name));
+        ASSERT_EQ(samples.size(), size_t(image.width()) * size_t(image.height()) * size_t(channels));
+        EXPECT_EQ(image.hasAlpha(), channels == 2 || channels == 4);
+        const bool grey = channels < 3;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const uint16_t* in = &samples[(size_t(y) * size_t(image.width()) + size_t(x)) * size_t(channels)];
+                const uint8_t* out = image.pixel(x, y);
+                const auto scaled = [](uint16_t v) { return uint8_t(std::lround(v / 257.0)); };
+                const uint8_t expected[4] = {scaled(in[0]), scaled(in[grey ? 0 : 1]), scaled(in[grey ? 0 : 2]),
+                                             channels == 2 || channels == 4 ? scaled(in[channels - 1]) : uint8_t(255)};
+                ASSERT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(expected, expected + 4))
+                    << x << ", " << y;
+            }
+    }
+}
+
+TEST(ImageReadersTest, BrokenPngsAreRefusedWithTheirReason)
+{
+    const std::string prefix = "PNG image could not be read: ";
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"bad_iCCP.png", "IHDR: CRC error"},
+        {"badadler.png", "IDAT: incorrect data check"},
+        {"badcrc.png", "IDAT: CRC error"},
+    };
+    for (const auto& [name, reason] : cases)
+        EXPECT_EQ(imageTestMessage([&] { readImage(imageTestFile(kPngSuite / "broken" / name)); }), prefix + reason)
+            << name;
+    // Each of the others declares a chunk longer than the file.
+    size_t cut = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kPngSuite / "broken")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("huge_", 0) != 0)
+            continue;
+        ++cut;
+        EXPECT_EQ(imageTestMessage([&] { readImage(imageTestFile(entry.path())); }),
+                  prefix + "read beyond end of data")
+            << name;
+    }
+    EXPECT_EQ(cut, 19u);
+    // Empty ancillary chunks are passed over; the picture itself is whole.
+    EXPECT_TRUE(readImage(imageTestFile(kPngSuite / "broken" / "empty_ancillary_chunks.png")).isValid());
 }
 
 TEST(ImageReadersTest, JpegDecodesToItsColour)
