@@ -199,7 +199,8 @@ void TrackDefinition::parseKml(std::string_view bytes)
 {
     KmlParser parser(*this);
     KmlTokenizer tokenizer(parser);
-    if (!tokenizer.feedAll(bytes))
+    // An empty text, or one cut short inside an element, is no KML document.
+    if (bytes.empty() || !tokenizer.feedAll(bytes) || tokenizer.depth() != 0)
         throw zarn::Exception(zarn::translate(u"Failed to parse kml file."));
 }
 

@@ -218,6 +218,7 @@ TEST_F(TrackKmzTest, Refusals)
     kmz("image.kmz", {{u"files/image.png", png}, {u"doc.kml", kml}});
     zarn::test::writeFile(dir_.dir() / "plain.kmz", kml);
     kmz("empty.kmz", {});
+    kmz("empty-entry.kmz", {{u"doc.kml", ""}});
     kmz("damaged.kmz", {{u"doc.kml", kml}});
     std::string damaged = zarn::test::readFile(dir_.file("damaged.kmz"));
     damaged[40] = static_cast<char>(damaged[40] ^ 0x55);
@@ -229,6 +230,7 @@ TEST_F(TrackKmzTest, Refusals)
         {"image.kmz", "Failed to parse kml file."},
         {"plain.kmz", "Failed to unzip kmz file. The file is not a zip archive."},
         {"empty.kmz", "Failed to unzip kmz file. The zip archive has no entries."},
+        {"empty-entry.kmz", "Failed to parse kml file."},
         {"damaged.kmz", "Failed to unzip kmz file. The zip entry \"doc.kml\" is damaged: it could not be read."},
         {"oversized.kmz", "Failed to unzip kmz file. Its first entry is larger than 67108864 bytes, the most a track "
                           "file may hold."},

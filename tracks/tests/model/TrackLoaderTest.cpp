@@ -1,9 +1,10 @@
 // The loader on a temporary folder: files added, changed and removed, a
-// broken file reported then repaired, requests before the thread wakes run
+// broken file reported then repaired, empty and cut-short files, requests before the thread wakes run
 // as one pass, and a stop in the middle of a listing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,35 @@ TEST_F(TrackLoaderTest, AFileDeletedDuringAPassIsNoError)
     loader_->start();
     ASSERT_TRUE(pumpUntil([&] { return loader_->completedPasses() >= 1 && loaded_.size() == 1; }));
     EXPECT_TRUE(errors_.empty()) << (errors_.empty() ? std::string() : errors_.front());
+}
+
+// A file that holds nothing, or whose text stops inside an element, is no
+// KML document; it says so, named, rather than asking for a start line.
+TEST_F(TrackLoaderTest, EmptyAndCutShortFilesFailToParse)
+{
+    const std::string whole = goodKml("Cut");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"empty.kml", ""},
+        {"open.kml", "<kml><Folder>"},
+        {"half.kml", whole.substr(0, whole.size() / 2)},
+        {"last-tag.kml", whole.substr(0, whole.size() - 3)},
+        {"no-last-tag.kml", whole.substr(0, whole.size() - std::string("</kml>").size())},
+    };
+    for (const auto& [name, content] : files)
+        rewrite(dir_.dir() / name, content);
+    makeLoader();
+    loader_->start();
+    ASSERT_TRUE(pumpUntil([&] { return loader_->completedPasses() >= 1; }));
+    // What the pass posted before it ended.
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    std::vector<std::string> expected;
+    for (const auto& [name, content] : files)
+        expected.push_back(dir_.file(name) + ": Failed to parse kml file.");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> reported = errors_;
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, expected);
+    EXPECT_TRUE(loaded_.empty());
 }
 
 TEST_F(TrackLoaderTest, BrokenFileIsReportedAndRepaired)
