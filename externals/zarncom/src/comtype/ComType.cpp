@@ -106,16 +106,22 @@ ScalarValue ComType::convertToEngineering(const ScalarValue& raw, const CellInde
 
 ScalarValue ComType::convertToRaw(const ScalarValue& engineering, const CellIndex& cell, ICalibration* cal)
 {
+    ScalarValue value = convertToUnboundedRaw(engineering, cell, cal);
+    const Stage stage = conversionStage(cal);
+    if (stage != Stage::AxisSource && stage != Stage::FunctionTable)
+        value = rawKindStage(rawKind(cal), value);
+    return finishRaw(value, cal);
+}
+
+ScalarValue ComType::convertToUnboundedRaw(const ScalarValue& engineering, const CellIndex& cell,
+                                           ICalibration* cal)
+{
     if (rawType(cal) != 0)
         prepare(cal);
     ScalarValue value = engineering;
     if (enabledUserScalar(cal) != nullptr)
         value = invertUserScalar(value, cell, cal);
-    const Stage stage = conversionStage(cal);
-    value = inverseStage(stage, value, cal);
-    if (stage != Stage::AxisSource && stage != Stage::FunctionTable)
-        value = rawKindStage(rawKind(cal), value);
-    return finishRaw(value, cal);
+    return inverseStage(conversionStage(cal), value, cal);
 }
 
 void ComType::resetConversionCache() noexcept

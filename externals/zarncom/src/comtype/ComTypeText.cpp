@@ -325,6 +325,46 @@ void ComType::refuseZeroGain(ICalibration* cal)
             zarn::translate(u"\"%0\" has a gain of 0: no raw value gives a value typed for it").arg(name_));
 }
 
+void ComType::refuseOutOfRange(const ScalarValue& engineering, const zarn::String& typed, const CellIndex& cell,
+                               ICalibration* cal)
+{
+    // The way back saturates at the raw type's ends and a bit field keeps
+    // only its bits: a value past them would be stored as another value.
+    const uint32_t type = rawType(cal);
+    if (type == 0 || type == ScalarValue::kDouble)
+        return;
+    const bool floating = (type & ScalarValue::kFloatingBit) != 0;
+    const Stage stage = conversionStage(cal);
+    ScalarValue raw = convertToUnboundedRaw(engineering, cell, cal);
+    if (!floating && stage != Stage::AxisSource && stage != Stage::FunctionTable)
+        raw = roundByType(raw);
+    if (raw.code() == ScalarValue::kEmpty)
+        return;
+    const ScalarValue low = floating ? ScalarValue::lowest(type) : rawMinimum(cal);
+    const ScalarValue high = floating ? ScalarValue::highest(type) : rawMaximum(cal);
+    if (!raw.lessThan(low) && !raw.greaterThan(high))
+        return;
+    ScalarValue first = rawToEngineering(low, cell, cal);
+    ScalarValue last = rawToEngineering(high, cell, cal);
+    if (first.greaterThan(last))
+        std::swap(first, last);
+    // The ends in full: the display precision could show two different ends
+    // as the same text.
+    throw zarn::Exception(zarn::translate(u"\"%0\" takes values from %1 to %2: %3 is outside that range")
+                              .arg(name_)
+                              .arg(first.toText())
+                              .arg(last.toText())
+                              .arg(typed));
+}
+
+bool ComType::writeEngineering(const ScalarValue& engineering, const IndexVector& idx, uint8_t mode,
+                               ICalibration* cal)
+{
+    refuseZeroGain(cal);
+    refuseOutOfRange(engineering, engineering.toText(), idx, cal);
+    return MetaObject::writeEngineering(engineering, idx, mode, cal);
+}
+
 ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, bool* ok, ICalibration* cal)
 {
     if (ok != nullptr)
@@ -384,6 +424,7 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
         const ScalarValue value = ScalarValue::parse(text, unsignedOfSize(size == 0 ? 8 : size), base);
         if (displayMode_ != 0) {
             refuseZeroGain(cal);
+            refuseOutOfRange(value, zarn::trim(text), idx, cal);
             return engineeringToRaw(value, idx, cal);
         }
         return value;
@@ -397,6 +438,7 @@ ScalarValue ComType::parseRaw(const zarn::String& text, const IndexVector& idx, 
     refuseZeroGain(cal);
     ScalarValue engineering = ScalarValue::fromDouble(number);
     engineering.convertTo(engineeringType(cal));
+    refuseOutOfRange(engineering, zarn::trim(text), idx, cal);
     return engineeringToRaw(engineering, idx, cal);
 }
 

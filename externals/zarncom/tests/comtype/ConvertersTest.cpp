@@ -326,6 +326,76 @@ TEST(ConvertersTest, AZeroGainRefusesTypedValues)
     }
 }
 
+// A typed value whose raw value lies past the raw type's ends is refused with
+// the range the object takes, and the memory keeps what it held; one that
+// rounds to a raw value inside is written.
+TEST(ConvertersTest, ATypedValuePastTheRawRangeIsRefusedWithItsRange)
+{
+    const struct {
+        const char* text;
+        uint32_t size;
+        bool isSigned;
+        Scaling scaling;
+        const char* range; // empty: taken
+        uint64_t raw;
+    } cases[] = {
+        {"1000000", 2, false, {real(2.0), real(5.0)}, "5 to 131075", 0},
+        {"131076", 2, false, {real(2.0), real(5.0)}, "5 to 131075", 0},
+        {"4", 2, false, {real(2.0), real(5.0)}, "5 to 131075", 0},
+        {"-1000", 2, false, {real(2.0), real(5.0)}, "5 to 131075", 0},
+        {"131075", 2, false, {real(2.0), real(5.0)}, "", 65535},
+        {"131075.9", 2, false, {real(2.0), real(5.0)}, "", 65535},
+        {"5", 2, false, {real(2.0), real(5.0)}, "", 0},
+        {"7", 2, false, {real(1e-9), real(0.0)}, "0 to 0.000065535", 0},
+        {"0.00001", 2, false, {real(1e-9), real(0.0)}, "", 10000},
+        {"128", 1, true, {}, "-128 to 127", 0},
+        {"-129", 1, true, {}, "-128 to 127", 0},
+        {"-128", 1, true, {}, "", 0x80},
+        {"300", 1, false, {u(1, ScalarValue::kU32), u(0, ScalarValue::kU32)}, "0 to 255", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Zin zin;
+        testing::FakeCalibration memory;
+        zin.setCalibration(&memory);
+        auto p = typedValue(zin, c.size, c.isSigned, c.scaling);
+        p->setName(u"Boost target");
+        memory.setBytes(0x100, 0x1234, c.size);
+        const ScalarValue before = p->readValue(kNoIndexes, nullptr, &memory);
+        if (*c.range == 0) {
+            EXPECT_TRUE(p->writeText(zarn::fromUtf8(c.text), kNoIndexes, 0, &memory));
+            EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory).payload() & ((uint64_t(1) << (8 * c.size)) - 1),
+                      c.raw);
+        } else {
+            const std::string expected =
+                std::string("\"Boost target\" takes values from ") + c.range + ": " + c.text + " is outside that range";
+            try {
+                p->writeText(zarn::fromUtf8(c.text), kNoIndexes, 0, &memory);
+                ADD_FAILURE() << "the value was taken";
+            } catch (const zarn::Exception& e) {
+                EXPECT_EQ(zarn::toUtf8(e.message()), expected);
+            }
+            EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), before);
+        }
+        zin.setCalibration(nullptr);
+    }
+    // A number handed over to be written is held to the same range.
+    Zin zin;
+    testing::FakeCalibration memory;
+    zin.setCalibration(&memory);
+    auto p = typedValue(zin, 2, false, {real(2.0), real(5.0)});
+    p->setName(u"Boost target");
+    try {
+        p->writeEngineering(real(1e6), kNoIndexes, 0, &memory);
+        ADD_FAILURE() << "the number was taken";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()), "\"Boost target\" takes values from 5 to 131075: 1000000 is outside that range");
+    }
+    EXPECT_TRUE(p->writeEngineering(real(131075.0), kNoIndexes, 0, &memory));
+    EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), u(65535, ScalarValue::kU16));
+    zin.setCalibration(nullptr);
+}
+
 TEST(ConvertersTest, AForeignCalibrationNeverFillsTheSlots)
 {
     Zin zin;

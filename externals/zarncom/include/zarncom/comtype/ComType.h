@@ -92,10 +92,16 @@ public:
     }
     void formatRaw(zarn::String& text, const ScalarValue& raw, const IndexVector& idx = kNoIndexes,
                    int precision = -1, ICalibration* cal = nullptr) override;
-    // A number for an object whose gain is 0 (in a linear conversion) throws
-    // zarn::Exception: no raw value gives it.
+    // A number for an object whose gain is 0 (in a linear conversion), or one
+    // whose raw value lies past the raw type's ends, throws zarn::Exception:
+    // no raw value gives it.
     ScalarValue parseRaw(const zarn::String& text, const IndexVector& idx = kNoIndexes, bool* ok = nullptr,
                          ICalibration* cal = nullptr) override;
+    // A number whose raw value lies past the raw type's ends throws
+    // zarn::Exception with the range the object takes, rather than storing
+    // the nearest end.
+    bool writeEngineering(const ScalarValue& engineering, const IndexVector& idx, uint8_t mode = 0,
+                          ICalibration* cal = nullptr) override;
     void limits(ScalarValue* min, ScalarValue* max, const IndexVector& idx = kNoIndexes, bool useCache = false,
                 ICalibration* cal = nullptr) override;
     // Index 0 the name option's object, 1 the user scalar, 2 the enumeration.
@@ -157,6 +163,9 @@ public:
     // The general conversion, whatever the slots hold.
     ScalarValue convertToEngineering(const ScalarValue& raw, const CellIndex& cell, ICalibration* cal);
     ScalarValue convertToRaw(const ScalarValue& engineering, const CellIndex& cell, ICalibration* cal);
+    // The general conversion up to its inverse stage: the raw value before it
+    // is rounded and brought into the raw type.
+    ScalarValue convertToUnboundedRaw(const ScalarValue& engineering, const CellIndex& cell, ICalibration* cal);
     void resetConversionCache() noexcept;
 
     // --- the selectors ---
@@ -320,6 +329,9 @@ private:
     ScalarValue reciprocalLimit(bool maximum, ICalibration* cal);
     ScalarValue entryToRaw(const ScalarValue& entry, ICalibration* cal);
     void refuseZeroGain(ICalibration* cal);
+    // typed: the value as the caller gave it, for the message.
+    void refuseOutOfRange(const ScalarValue& engineering, const zarn::String& typed, const CellIndex& cell,
+                          ICalibration* cal);
     void recomputeDoubles() noexcept;
     void walk(uint32_t axis, uint32_t axes, CellIndex& cell, uint32_t* indices, ICalibration* cal,
               const std::function<void(const CellIndex&)>& visit);
