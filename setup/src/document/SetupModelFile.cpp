@@ -42,6 +42,14 @@ SetupModel::RunawayHandler& runawayHandler()
     return handler;
 }
 
+// A refusal of a file being opened names it as a failed open does.
+zarn::String inSetupFile(const zarn::String& path, const zarn::String& why)
+{
+    if (path.empty())
+        return why;
+    return zarn::translate(u"Could not open setup file\n%0\n\n%1").arg(path).arg(why).str();
+}
+
 uint32_t readU32(OP5_ITEM item, uint16_t vid)
 {
     uint32_t value = 0;
@@ -145,7 +153,7 @@ void SetupModel::validate()
         }
     } else {
         if (extensionType == 0)
-            throw UnknownSetupFileTypeException(zarn::translate(u"Unknown file extension."));
+            throw UnknownSetupFileTypeException(inSetupFile(path_, zarn::translate(u"Unknown file extension.")));
         OP5_setValue(setup, kVidDisplayType, &extensionType, sizeof extensionType);
     }
     displayType_.setType(type);
@@ -162,13 +170,17 @@ void SetupModel::validate()
     }
     if (type != 0) {
         // The model table describes only the types we support; the others are
-        // named by the display-type table.
+        // named by the display-type table. A number neither table knows is
+        // no display's: the file is damaged, not of another kind.
         const DisplayTypeRow* row = findDisplayTypeExtension(type);
-        throw zarn::Exception(zarn::translate(u"%0 setups are not supported by %1")
-                                  .arg(row ? row->name : zarn::fromUtf8(displayType_.name))
-                                  .arg(buildversion::productName));
+        if (!row && displayType_.name == DisplayTypeInfo().name)
+            throw zarn::Exception(inSetupFile(
+                path_, zarn::translate(u"The setup's display type %0 is not the type of any display.").arg(type)));
+        throw zarn::Exception(inSetupFile(path_, zarn::translate(u"%0 setups are not supported by %1")
+                                                     .arg(row ? row->name : zarn::fromUtf8(displayType_.name))
+                                                     .arg(buildversion::productName)));
     }
-    throw UnknownSetupFileTypeException(zarn::translate(u"Unknown display type."));
+    throw UnknownSetupFileTypeException(inSetupFile(path_, zarn::translate(u"Unknown display type.")));
 }
 
 bool SetupModel::upgradeVersion()
@@ -182,11 +194,11 @@ bool SetupModel::upgradeVersion()
     if (version > 1) {
         std::u16string editor;
         Opalite5::getUtf16(setup, kVidEditorVersion, editor);
-        throw zarn::Exception(
-            zarn::translate(u"Upgrade of %0 is required\n\nSetup is not compatible with this version of %0.\n\n"
-                            u"Setup was previously edited with version %1")
-                .arg(buildversion::productName)
-                .arg(zarn::String(editor)));
+        throw zarn::Exception(inSetupFile(
+            path_, zarn::translate(u"Upgrade of %0 is required\n\nSetup is not compatible with this version of %0.\n\n"
+                                   u"Setup was previously edited with version %1")
+                       .arg(buildversion::productName)
+                       .arg(zarn::String(editor))));
     }
     if (version == 1)
         return false;

@@ -192,8 +192,9 @@ TEST(SetupModelVersionTest, ANewerFileIsRefusedNamingItsVersion)
     spec.editorVersion = "9.1.0.3";
     const String path = writeFile(dir, "newer.vx24.zvs", spec);
     EXPECT_EQ(failureOf<zarn::Exception>(path),
-              "Upgrade of Vantic Studio is required\n\nSetup is not compatible with this version of Vantic Studio."
-              "\n\nSetup was previously edited with version 9.1.0.3");
+              "Could not open setup file\n" + u8(path) +
+                  "\n\nUpgrade of Vantic Studio is required\n\nSetup is not compatible with this version of "
+                  "Vantic Studio.\n\nSetup was previously edited with version 9.1.0.3");
     EXPECT_EQ(failureOf<IncompatibleSetupFileException>(path, true),
               "Setup not compatible with this version of Vantic Studio");
 }
@@ -238,16 +239,27 @@ TEST(SetupModelValidationTest, RefusesWhatItCannotOpenWithItsText)
     none.setupItem = false;
     EXPECT_EQ(failureOf<InvalidSetupFileException>(writeFile(dir, "empty.vx24.zvs", none)),
               "empty.vx24.zvs does not contain a valid Vantic Studio setup.");
+    // Each refusal names the file as a failed open does.
+    const auto named = [&dir](const char* name, const std::string& why) {
+        return "Could not open setup file\n" + dir.file(name) + "\n\n" + why;
+    };
     FileSpec untyped;
     untyped.displayType = -1;
-    EXPECT_EQ(failureOf<UnknownSetupFileTypeException>(writeFile(dir, "a.txt", untyped)), "Unknown file extension.");
+    EXPECT_EQ(failureOf<UnknownSetupFileTypeException>(writeFile(dir, "a.txt", untyped)),
+              named("a.txt", "Unknown file extension."));
     FileSpec zero;
     zero.displayType = 0;
-    EXPECT_EQ(failureOf<UnknownSetupFileTypeException>(writeFile(dir, "b.zvs", zero)), "Unknown display type.");
+    EXPECT_EQ(failureOf<UnknownSetupFileTypeException>(writeFile(dir, "b.zvs", zero)),
+              named("b.zvs", "Unknown display type."));
     FileSpec unsupported;
     unsupported.displayType = 10;
     EXPECT_EQ(failureOf<zarn::Exception>(writeFile(dir, "c.zvs", unsupported)),
-              "QD10 setups are not supported by Vantic Studio");
+              named("c.zvs", "QD10 setups are not supported by Vantic Studio"));
+    // A number no display has is a damaged file, not a setup of another kind.
+    FileSpec damaged;
+    damaged.displayType = 4660;
+    EXPECT_EQ(failureOf<zarn::Exception>(writeFile(dir, "d.zvs", damaged)),
+              named("d.zvs", "The setup's display type 4660 is not the type of any display."));
 }
 
 TEST(SetupModelValidationTest, TheExtensionDecidesTheDisplayTypeUnlessItIsType6)
