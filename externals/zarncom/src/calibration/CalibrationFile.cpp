@@ -43,6 +43,13 @@ zarn::String hexAddress(uint64_t value)
     return zarn::fromUtf8(text);
 }
 
+// A refusal whose own text names no file, with the file it read when the
+// caller named one.
+zarn::String namingSource(const zarn::String& text, const zarn::String& source)
+{
+    return source.empty() ? text : text + u": \"" + source + u"\"";
+}
+
 uint64_t fullKey(const DataRef& ref) { return (uint64_t(ref.addressExtension) << 48) | ref.address; }
 
 // Ranges of one address space as [start, end) in full addresses.
@@ -91,6 +98,12 @@ CalibrationFileReader::CalibrationFileReader(const uint8_t* bytes, size_t count,
     readHeader();
 }
 
+const zarn::String& CalibrationFileReader::sourceName() const noexcept
+{
+    static const zarn::String memory(u"buffer");
+    return sourceName_.empty() ? memory : sourceName_;
+}
+
 CalibrationFileReader::~CalibrationFileReader()
 {
     if (session_ != nullptr)
@@ -102,7 +115,7 @@ void CalibrationFileReader::readHeader()
     if (bytes_ == nullptr || count_ < kMinimumFileSize)
         throw BadCalibration(
             zarn::translate(u"Failed to read file - size is too small to be a valid calibration file: %0")
-                .arg(sourceName_));
+                .arg(sourceName()));
     header_.assign(reinterpret_cast<const char*>(bytes_), std::min<size_t>(count_, 256));
     isStore_ = header_.compare(0, kMinimumFileSize, kStoreMark) == 0;
     if (!isStore_)
@@ -125,7 +138,7 @@ void CalibrationFileReader::readHeader()
         // The destructor does not run for a constructor that throws.
         OP5_remRefCount(session_);
         session_ = nullptr;
-        throw BadCalibration(zarn::translate(u"Failed to read ECU identity from \"%1\"").arg(sourceName_).str() +
+        throw BadCalibration(zarn::translate(u"Failed to read ECU identity from \"%1\"").arg(sourceName()).str() +
                              u": " + why);
     }
     OP5_ITEM root = OP5_getRoot(session_);
@@ -175,13 +188,15 @@ zarn::RefCountedGuardedPtr<Calibration> Calibration::open(const uint8_t* bytes, 
     CalibrationFileReader reader(bytes, count, sourceName);
     // A file that is no store has no identity to compare: say what it is not.
     if (!reader.isStore())
-        throw BadCalibration(
-            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()));
+        throw BadCalibration(namingSource(
+            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()),
+            reader.givenName()));
     const EcuIdentity& mine = definition->identity();
     if (!EcuIdentity::matches(mine, reader.identity()))
-        throw IncorrectCalibration(zarn::translate(u"Incorrect Calibration: loading %0 for %1")
-                                       .arg(zarn::fromUtf8(reader.identity().displayName()))
-                                       .arg(zarn::fromUtf8(mine.displayName())));
+        throw IncorrectCalibration(namingSource(zarn::translate(u"Incorrect Calibration: loading %0 for %1")
+                                                    .arg(zarn::fromUtf8(reader.identity().displayName()))
+                                                    .arg(zarn::fromUtf8(mine.displayName())),
+                                                reader.givenName()));
     zarn::RefCountedGuardedPtr<Calibration> calibration(new Calibration(definition));
     calibration->load(reader, warnings);
     return calibration;
@@ -190,9 +205,17 @@ zarn::RefCountedGuardedPtr<Calibration> Calibration::open(const uint8_t* bytes, 
 void Calibration::load(CalibrationFileReader& reader, std::vector<zarn::String>& warnings)
 {
     if (!reader.isStore())
-        throw BadCalibration(
-            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()));
-    if (!readFromStore(reader.session(), warnings))
+        throw BadCalibration(namingSource(
+            zarn::translate(u"This file does not appear to be a %0 calibration file").arg(calibrationEditorName()),
+            reader.givenName()));
+    bool read = false;
+    try {
+        read = readFromStore(reader.session(), warnings);
+    } catch (const CalibrationException& e) {
+        // The store alone does not know the file it came from.
+        throw CalibrationException(namingSource(e.message(), reader.givenName()));
+    }
+    if (!read)
         throw BadCalibration(zarn::translate(u"Failed to load calibration: \"%1\"").arg(reader.sourceName()));
     fileName_ = reader.sourceName();
 }

@@ -35,6 +35,35 @@ std::vector<uint8_t> saved(Calibration& cal)
     return bytes;
 }
 
+// A session over a file's bytes (null when they do not open); the caller
+// releases it.
+OP5_SESSION storeOf(const std::vector<uint8_t>& bytes)
+{
+    OP5_SESSION session = OP5_newSession();
+    OP5_addRefCount(session);
+    OP5_PARAMS source;
+    source.kind = OP5_KIND_MEMORY;
+    source.size = bytes.size();
+    source.pointer = reinterpret_cast<uint64_t>(bytes.data());
+    if (OP5_open(session, &source) != OP5_OK) {
+        OP5_remRefCount(session);
+        return nullptr;
+    }
+    return session;
+}
+
+// The file a session saves.
+std::vector<uint8_t> bytesOf(OP5_SESSION session)
+{
+    OP5_PARAMS target;
+    target.kind = OP5_KIND_MEMORY;
+    std::vector<uint8_t> bytes(OP5_saveSize(session, &target));
+    target.size = bytes.size();
+    target.pointer = reinterpret_cast<uint64_t>(bytes.data());
+    EXPECT_EQ(OP5_save(session, &target), OP5_OK);
+    return bytes;
+}
+
 zarn::RefCountedGuardedPtr<Calibration> filled(const zarn::RefCountedGuardedPtr<Zin>& zin)
 {
     zarn::RefCountedGuardedPtr<Calibration> cal(new Calibration(zin));
@@ -119,18 +148,10 @@ TEST(CalibrationFile, RegionsByAddressReportMissingAndDroppedRanges)
 TEST(CalibrationFile, AnUnreadableIdentityNamesTheFileAndWhy)
 {
     auto zin = definitionWith({{0x1000, 16}});
-    std::vector<uint8_t> empty;
-    {
-        OP5_SESSION session = OP5_newSession();
-        OP5_addRefCount(session);
-        OP5_PARAMS target;
-        target.kind = OP5_KIND_MEMORY;
-        empty.resize(OP5_saveSize(session, &target));
-        target.size = empty.size();
-        target.pointer = reinterpret_cast<uint64_t>(empty.data());
-        ASSERT_EQ(OP5_save(session, &target), OP5_OK);
-        OP5_remRefCount(session);
-    }
+    OP5_SESSION blank = OP5_newSession();
+    OP5_addRefCount(blank);
+    const std::vector<uint8_t> empty = bytesOf(blank);
+    OP5_remRefCount(blank);
     std::vector<uint8_t> cut = empty;
     cut.resize(12);
     const struct {
@@ -152,6 +173,44 @@ TEST(CalibrationFile, AnUnreadableIdentityNamesTheFileAndWhy)
             EXPECT_EQ(text.rfind(std::string("Failed to read ECU identity from \"/logs/run.stf\": ") + c.why, 0), 0u)
                 << text;
         }
+    }
+}
+
+// The refusals whose own text names no file say which file they read, when
+// the caller named it as the log reader does.
+TEST(CalibrationFile, RefusalsNameTheFileTheyRead)
+{
+    auto zin = definitionWith({{0x1000, 16}});
+    const std::vector<uint8_t> good = saved(*filled(zin));
+    // The same file as another maker's program writes it.
+    OP5_SESSION session = storeOf(good);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(OP5_setUtf16(OP5_getRoot(session), VID_VENDOR, u"OTHER"), OP5_OK);
+    const std::vector<uint8_t> foreign = bytesOf(session);
+    OP5_remRefCount(session);
+    const std::string text = "Not a store file at all";
+    const std::vector<uint8_t> plain(text.begin(), text.end());
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        zarn::RefCountedGuardedPtr<Zin> definition;
+        const char* message;
+    } cases[] = {
+        {"no store", plain, zin, "This file does not appear to be a Vantic Studio calibration file: \"/logs/run.stf\""},
+        {"another ECU", good, definitionWith({{0x1000, 16}}, "ECU2", "2.00"),
+         "Incorrect Calibration: loading ECU1-1.00a for ECU2-2.00: \"/logs/run.stf\""},
+        {"another vendor", foreign, zin, "This file can't be opened by Vantic Studio: \"/logs/run.stf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<zarn::String> warnings;
+        try {
+            Calibration::open(c.bytes.data(), c.bytes.size(), c.definition, warnings, u"/logs/run.stf");
+            ADD_FAILURE() << "opened";
+        } catch (const CalibrationException& e) {
+            EXPECT_EQ(zarn::toUtf8(e.message()), c.message);
+        }
+        EXPECT_EQ(c.definition->calibration(), nullptr);
     }
 }
 
@@ -198,25 +257,15 @@ TEST(CalibrationFile, EveryByteOfTheStoredVersionComesBack)
         auto zin = definitionWith({{0x1000, 16}}, "ECU1", version.c_str());
         const std::vector<uint8_t> bytes = saved(*filled(zin));
 
-        OP5_SESSION session = OP5_newSession();
-        OP5_addRefCount(session);
-        OP5_PARAMS source;
-        source.kind = OP5_KIND_MEMORY;
-        source.size = bytes.size();
-        source.pointer = reinterpret_cast<uint64_t>(bytes.data());
-        ASSERT_EQ(OP5_open(session, &source), OP5_OK);
+        OP5_SESSION session = storeOf(bytes);
+        ASSERT_NE(session, nullptr);
         OP5_ITEM identity = OP5_getItem(OP5_getRoot(session), TID_ROOT, 0);
         char stored[5] = {};
         EXPECT_EQ(OP5_getValue(identity, VID_VERSION, stored, 5), 5u);
         EXPECT_EQ(std::string(stored, 5), version);
         // A file that keeps only the fixed fields reads its version from them.
         OP5_deleteValue(identity, VID_LONG_VARSTR);
-        OP5_PARAMS target;
-        target.kind = OP5_KIND_MEMORY;
-        std::vector<uint8_t> fixedOnly(OP5_saveSize(session, &target));
-        target.size = fixedOnly.size();
-        target.pointer = reinterpret_cast<uint64_t>(fixedOnly.data());
-        ASSERT_EQ(OP5_save(session, &target), OP5_OK);
+        const std::vector<uint8_t> fixedOnly = bytesOf(session);
         OP5_remRefCount(session);
 
         CalibrationFileReader reader(fixedOnly.data(), fixedOnly.size());

@@ -99,11 +99,12 @@ public:
     // The bytes of a calibration file opened for the definition, or
     // BadCalibration / IncorrectCalibration / CalibrationException; warnings
     // collect what did not fit and the load goes on. The source name is the
-    // file the bytes come from, as the refusals name it.
+    // file the bytes come from, as every refusal names it; bytes of no file
+    // are called "buffer".
     static zarn::RefCountedGuardedPtr<Calibration> open(const uint8_t* bytes, size_t count,
                                                         const zarn::RefCountedGuardedPtr<Zin>& definition,
                                                         std::vector<zarn::String>& warnings,
-                                                        const zarn::String& sourceName = u"buffer");
+                                                        const zarn::String& sourceName = {});
     void load(CalibrationFileReader& reader, std::vector<zarn::String>& warnings);
     // The item tree of a calibration file; the session is one OP5_ session handle.
     bool readFromStore(void* session, std::vector<zarn::String>& warnings);

@@ -17,14 +17,18 @@ class CalibrationFileReader {
 public:
     // BadCalibration for fewer than 9 bytes and for a store that does not
     // open or holds no identity (the store's reason, or the missing identity).
-    CalibrationFileReader(const uint8_t* bytes, size_t count, zarn::String sourceName = u"buffer");
+    // sourceName: the file the bytes came from; none for bytes of no file.
+    CalibrationFileReader(const uint8_t* bytes, size_t count, zarn::String sourceName = {});
     ~CalibrationFileReader();
     CalibrationFileReader(const CalibrationFileReader&) = delete;
     CalibrationFileReader& operator=(const CalibrationFileReader&) = delete;
 
     bool isStore() const noexcept { return isStore_; }
     const EcuIdentity& identity() const noexcept { return identity_; }
-    const zarn::String& sourceName() const noexcept { return sourceName_; }
+    // The file given, else "buffer".
+    const zarn::String& sourceName() const noexcept;
+    // The file given, else empty.
+    const zarn::String& givenName() const noexcept { return sourceName_; }
     // "cal", "aspect" or empty.
     const zarn::String& kind() const noexcept { return kind_; }
     OP5_SESSION session() const noexcept { return session_; }
