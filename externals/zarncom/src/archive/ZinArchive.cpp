@@ -304,7 +304,7 @@ void ZinArchive::writeHeader()
 {
     const auto name = zinVersionName(version_);
     if (!name)
-        throw ZinArchiveVersionNotSupportedException(zarn::String::number(static_cast<long long>(version_)));
+        refuseVersion(zarn::String::number(static_cast<long long>(version_)));
     uint8_t header[kZinHeaderSize];
     std::fill(std::begin(header), std::end(header), uint8_t(' '));
     std::copy(name->begin(), name->end(), header);
@@ -317,6 +317,30 @@ void ZinArchive::rawHeader(std::string& bytes) const
     bytes.assign(reinterpret_cast<const char*>(all.data()), std::min(all.size(), kZinHeaderSize));
 }
 
+void ZinArchive::refuseVersion(const zarn::String& text) const
+{
+    if (isReading())
+        throw ZinArchiveVersionNotSupportedException(
+            text, zarn::translate(u"\"%0\" does not begin with the header of a ZIN version this program reads.")
+                      .arg(fileName_)
+                      .str());
+    // V3.14 has no header text of its own, being refused both ways; index n
+    // of the others stands for V3.(n-1).
+    const auto name = zinVersionName(version_);
+    zarn::String version;
+    if (name)
+        version = zarn::fromUtf8(std::string(*name));
+    else if (version_ > 0 && version_ <= kZinV334)
+        version = zarn::format(u"ZARN INI File V3.%0").arg(version_ - 1, 2, 10, u'0').str();
+    else
+        version = zarn::String::number(static_cast<long long>(version_));
+    throw ZinArchiveVersionNotSupportedException(
+        text, zarn::translate(u"\"%0\" cannot be written as %1: this program writes no file of that version.")
+                  .arg(fileName_)
+                  .arg(version)
+                  .str());
+}
+
 void ZinArchive::checkReadableVersion() const
 {
     if (version_ == kZinOpaliteContainer)
@@ -324,8 +348,7 @@ void ZinArchive::checkReadableVersion() const
     if (!isReadableZinVersion(version_)) {
         std::string header;
         rawHeader(header);
-        throw ZinArchiveVersionNotSupportedException(
-            zinHeaderText(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+        refuseVersion(zinHeaderText(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
     }
 }
 

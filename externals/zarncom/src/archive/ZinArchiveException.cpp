@@ -4,8 +4,10 @@
 
 namespace zarncom {
 
-ZinArchiveVersionNotSupportedException::ZinArchiveVersionNotSupportedException(const zarn::String& text)
-    : ArchiveException(zarn::translate(u"ZIN file version not supported (%1)").arg(text))
+ZinArchiveVersionNotSupportedException::ZinArchiveVersionNotSupportedException(const zarn::String& text,
+                                                                               const zarn::String& detail)
+    : ArchiveException(zarn::translate(u"ZIN file version not supported (%1)").arg(text).str() +
+                       (detail.empty() ? zarn::String() : u"\n" + detail))
 {
 }
 

@@ -142,8 +142,7 @@ bool Zin::readV315(ZinArchive& archive)
 {
     const int32_t version = archive.version();
     if (version < kZinV315 || version > kZinV334)
-        throw ZinArchiveVersionNotSupportedException(
-            zarn::fromUtf8(zinVersionName(version).value_or("?")));
+        archive.refuseVersion(zarn::fromUtf8(zinVersionName(version).value_or("?")));
     archive.setPosition(kZinHeaderSize);
     if (version >= kZinV331)
         archive.read(signatureBlock.data(), signatureBlock.size());
@@ -255,8 +254,7 @@ bool Zin::writeCurrent(ZinArchive& archive)
 {
     const int32_t version = archive.version();
     if (version > 0xFFFF || (version != kZinV313 && (version < kZinV315 || version > kZinV334)))
-        throw ZinArchiveVersionNotSupportedException(
-            zarn::fromUtf8(zinVersionName(version).value_or("?")));
+        archive.refuseVersion(zarn::fromUtf8(zinVersionName(version).value_or("?")));
     checkListSizes(*this);
     archive.writeHeader();
     if (version >= kZinV331) {

@@ -111,7 +111,7 @@ bool Zin::serializeByVersion(ZinArchive& archive)
         if (version >= kZinV315 && version <= kZinV334)
             return readV315(archive);
         archive.checkReadableVersion();
-        throw ZinArchiveVersionNotSupportedException(zarn::String());
+        archive.refuseVersion(zarn::String());
     }
     switch (archive.version()) {
     case kZinV306:
@@ -125,7 +125,7 @@ bool Zin::serializeByVersion(ZinArchive& archive)
     case kZinV312:
         return writeV312(archive);
     case 15:
-        throw ZinArchiveVersionNotSupportedException(zarn::String());
+        archive.refuseVersion(zarn::String());
     default:
         break;
     }
@@ -134,8 +134,7 @@ bool Zin::serializeByVersion(ZinArchive& archive)
     const auto name = zinVersionName(archive.version());
     if (name)
         archive.writeHeader();
-    throw ZinArchiveVersionNotSupportedException(
-        name ? zarn::fromUtf8(trimIdentityText(std::string(*name))) : zarn::String());
+    archive.refuseVersion(name ? zarn::fromUtf8(trimIdentityText(std::string(*name))) : zarn::String());
 }
 
 void Zin::refreshIdentity()

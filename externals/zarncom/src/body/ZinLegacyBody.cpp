@@ -269,7 +269,7 @@ bool Zin::readV313(ZinArchive& a) { return readFixedRecordBody(a, kZinV313); }
 bool Zin::readFixedRecordBody(ZinArchive& archive, int32_t version)
 {
     if (archive.version() != version)
-        throw ZinArchiveVersionNotSupportedException(zarn::fromUtf8(zinVersionName(version).value_or("?")));
+        archive.refuseVersion(zarn::fromUtf8(zinVersionName(version).value_or("?")));
     archive.setPosition(kZinHeaderSize);
     char identity[13];
     archive.read(identity, sizeof identity);

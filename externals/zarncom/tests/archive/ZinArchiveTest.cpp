@@ -91,13 +91,17 @@ const std::vector<Refused>& ZinArchiveRefusals::cases()
 {
     static const std::vector<Refused> cases{
         Refused{"V314", test::zinHeader("ZARN INI File V3.14") + "body",
-            "ZIN file version not supported (ZARN INI File V3.14)"},
+            "ZIN file version not supported (ZARN INI File V3.14)"
+            "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         Refused{"V400", test::zinHeader("ZARN INI File V4.00") + "body",
-            "ZIN file version not supported (ZARN INI File V4.00)"},
+            "ZIN file version not supported (ZARN INI File V4.00)"
+            "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         Refused{"Unknown", test::zinHeader("\x01\x02 Some other file\x7f\xff") + "body",
-            "ZIN file version not supported (Some other file)"},
+            "ZIN file version not supported (Some other file)"
+            "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         Refused{"UnprintableTail", std::string("ZARN INI File V3.14\0\0\0\r\n", 24) + std::string(40, '\t'),
-            "ZIN file version not supported (ZARN INI File V3.14)"},
+            "ZIN file version not supported (ZARN INI File V3.14)"
+            "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         Refused{"Opalite", "OPALITE v5" + std::string(100, '\0'),
             "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, "
             "contact your supplier."},

@@ -76,10 +76,14 @@ TEST(ZinDriver, RefusesVersionsNoReaderTakes)
 {
     const RefusalCase cases[] = {
         {"V3.14", headerBytes("ZARN INI File V3.14") + std::string(40, '\0'),
-         "ZIN file version not supported (ZARN INI File V3.14)"},
+         "ZIN file version not supported (ZARN INI File V3.14)"
+         "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         {"V4.00", headerBytes("ZARN INI File V4.00") + std::string(40, '\0'),
-         "ZIN file version not supported (ZARN INI File V4.00)"},
-        {"unknown", headerBytes("Hello\x01world") + std::string(40, '\0'), "ZIN file version not supported (Hello world)"},
+         "ZIN file version not supported (ZARN INI File V4.00)"
+         "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
+        {"unknown", headerBytes("Hello\x01world") + std::string(40, '\0'),
+         "ZIN file version not supported (Hello world)"
+         "\n\"{file}\" does not begin with the header of a ZIN version this program reads."},
         {"data store", headerBytes("OPALITE v5") + std::string(40, '\0'),
          "Opalite based *.ZARN definition files are no longer supported.  If you do not have a ZIN file, contact your "
          "supplier."},
@@ -133,10 +137,14 @@ TEST(ZinDriver, WritesTheDefaultVersionAndRefusesTheOthers)
     }
     const std::vector<uint8_t> bytes = file.bytes();
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 19), "ZARN INI File V3.34");
+    const std::string other = zarn::toUtf8(file.dir.at("other.zin"));
+    const auto unwritable = [&other](const std::string& version) {
+        return "\n\"" + other + "\" cannot be written as " + version + ": this program writes no file of that version.";
+    };
     for (const auto& [version, message] : std::vector<std::pair<int32_t, std::string>>{
-             {15, "ZIN file version not supported ()"},
-             {kZinV306 - 1, "ZIN file version not supported (ZARN INI File V3.05)"},
-             {0, "ZIN file version not supported (ZARN INI File V2.00)"}}) {
+             {15, "ZIN file version not supported ()" + unwritable("ZARN INI File V3.14")},
+             {kZinV306 - 1, "ZIN file version not supported (ZARN INI File V3.05)" + unwritable("ZARN INI File V3.05")},
+             {0, "ZIN file version not supported (ZARN INI File V2.00)" + unwritable("ZARN INI File V2.00")}}) {
         ZinArchive archive(file.dir.at("other.zin"), ZinArchive::Write);
         archive.setVersion(version);
         try {

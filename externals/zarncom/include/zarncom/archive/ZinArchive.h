@@ -71,6 +71,10 @@ public:
     void writeHeader();
     // Up to the first 64 bytes of the data; the position stays.
     void rawHeader(std::string& bytes) const;
+    // ZinArchiveVersionNotSupportedException with text in its parentheses and,
+    // on a line of its own, the file and whether its version cannot be read
+    // or written.
+    [[noreturn]] void refuseVersion(const zarn::String& text) const;
     // Throws the refusal of a version no body reader takes: the container
     // exception for -2, else "ZIN file version not supported" with the header.
     void checkReadableVersion() const;

@@ -7,10 +7,11 @@
 namespace zarncom {
 
 // "ZIN file version not supported (%1)": %1 the header as read, or the
-// header text of the version that cannot be written.
+// header text of the version that cannot be written; a detail, when given,
+// follows on a line of its own (the file and what is wrong with it).
 class ZinArchiveVersionNotSupportedException : public zarn::ArchiveException {
 public:
-    explicit ZinArchiveVersionNotSupportedException(const zarn::String& text);
+    explicit ZinArchiveVersionNotSupportedException(const zarn::String& text, const zarn::String& detail = {});
 };
 
 // A data-store container where a ZIN file was expected.
