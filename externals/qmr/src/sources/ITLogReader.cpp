@@ -1,8 +1,10 @@
 #include "qmr/sources/ITLogReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -83,7 +85,8 @@ void ITLogHeader::read(zarn::TStream& stream)
     channelCount = itlogSwap16(stream.readUInt16(), swap);
     headerWord = itlogSwap16(stream.readUInt16(), swap);
     if (version != kVersion)
-        throw std::runtime_error("Unrecognised ITLOG version");
+        throw std::runtime_error("Unrecognised ITLOG version: the file gives version " + std::to_string(version) +
+                                 ", this program reads version " + std::to_string(kVersion));
 
     // Each descriptor takes at least its length byte.
     itlogRequire(stream, channelCount);
@@ -190,7 +193,9 @@ void ITLogReader::buildDefinitions(const zarn::units::UnitsModel& units)
     recordSize = uint32_t(4 * definitions_.size());
     recordCount = (fileSize - dataStart) / int64_t(recordSize);
     if (recordCount <= 0)
-        throw std::runtime_error("file has no data");
+        throw std::runtime_error("file has no data: " + std::to_string(std::max<int64_t>(fileSize - dataStart, 0)) +
+                                 " bytes after the header, less than one record of " + std::to_string(recordSize) +
+                                 " bytes");
     base = 0;
     base = readRecordTime(0);
     lastTime = readRecordTime(uint64_t(recordCount - 1));

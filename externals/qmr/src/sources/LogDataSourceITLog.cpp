@@ -12,6 +12,18 @@
 
 namespace qmr {
 
+namespace {
+
+// A refusal names the file it read, once: the stream's own texts already do.
+zarn::String namingFile(const zarn::String& path, const zarn::String& why)
+{
+    if (why.find(path) != zarn::String::npos)
+        return why;
+    return zarn::format(u"%0: %1").arg(path).arg(why).str();
+}
+
+} // namespace
+
 LogDataSourceITLog::LogDataSourceITLog(LogDataSourceHost* host) : LogDataSource(host)
 {
     pool_.trim(poolLock_);
@@ -111,12 +123,12 @@ bool LogDataSourceITLog::openImpl(const zarn::String& path, zarn::String* error,
     } catch (const zarn::Exception& failure) {
         reader_.close();
         if (error != nullptr)
-            *error = failure.message();
+            *error = namingFile(path, failure.message());
         return false;
     } catch (const std::runtime_error& failure) {
         reader_.close();
         if (error != nullptr)
-            *error = zarn::String(failure.what());
+            *error = namingFile(path, zarn::fromUtf8(failure.what()));
         return false;
     }
     return true;

@@ -72,15 +72,16 @@ TEST_F(ITLogReaderTest, HeaderErrorsGiveTheirTexts)
     const Case cases[] = {
         {"text", std::string("hello, world, not a log file"), "unrecognised file type"},
         {"LE-L magic", itlogFixedHeader("LE-L", 516, 0, false) + '\0', "unrecognised file type"},
-        {"version 517", itlogFixedHeader("L-LE", 517, 0, false), "Unrecognised ITLOG version"},
-        {"big-endian version 517", itlogFixedHeader("EL-L", 517, 0, true), "Unrecognised ITLOG version"},
+        {"version 517", itlogFixedHeader("L-LE", 517, 0, false), "Unrecognised ITLOG version: the file gives version 517, this program reads version 516"},
+        {"big-endian version 517", itlogFixedHeader("EL-L", 517, 0, true), "Unrecognised ITLOG version: the file gives version 517, this program reads version 516"},
         {"version 516 read little-endian from a big-endian file", itlogFixedHeader("L-LE", 0x04020000, 0, false),
-         "Unrecognised ITLOG version"},
+         "Unrecognised ITLOG version: the file gives version 67239936, this program reads version 516"},
         {"only the fixed header", itlogFixedHeader("L-LE", 516, 0, false),
          "Failed to read from stream: End of stream"},
         {"no channels", itlogFixedHeader("L-LE", 516, 0, false) + '\0', "Failed to find time channels"},
         {"TimeLow missing", noTime.bytes(), "Failed to find time channels"},
-        {"no complete record", noData.bytes(), "file has no data"},
+        {"no complete record", noData.bytes(),
+         "file has no data: 11 bytes after the header, less than one record of 12 bytes"},
         {"cut in a descriptor", cutDescriptor, "Failed to read from stream: End of stream"},
         {"count past the file's end", bigCount.bytes(), "Failed to read from stream: End of stream"},
         {"cut before the version", std::string("L-LE\x04\x02", 6), "Failed to read from stream: End of stream"},
@@ -263,7 +264,8 @@ TEST_F(ITLogReaderTest, CutFileFailsWithTheStreamsMessage)
         EXPECT_EQ(error, "Failed to read from stream: End of stream") << size;
     }
     // A cut inside the only record leaves no data.
-    EXPECT_EQ(openError(whole.substr(0, whole.size() - 1)), "file has no data");
+    EXPECT_EQ(openError(whole.substr(0, whole.size() - 1)),
+              "file has no data: 15 bytes after the header, less than one record of 16 bytes");
     EXPECT_EQ(openError(whole), "");
 }
 

@@ -84,18 +84,28 @@ TEST_F(LogDataSourceITLogTest, OpenFailuresGiveTheirTextsAndTheSourceOpensAfterw
         std::string bytes;
         const char* error;
     };
+    // Each names the file, then what is wrong with it.
     const Case cases[] = {
         {"text", "a text file, not a log\n", "unrecognised file type"},
-        {"version", versioned.bytes(), "Unrecognised ITLOG version"},
-        {"no data", noData.bytes(), "file has no data"},
+        {"version", versioned.bytes(), "Unrecognised ITLOG version: the file gives version 517, this program reads "
+                                       "version 516"},
+        {"no data", noData.bytes(), "file has no data: 0 bytes after the header, less than one record of 20 bytes"},
         {"cut header", good.substr(0, 30), "Failed to read from stream: End of stream"},
     };
     for (const Case& c : cases) {
         zarn::String error;
-        EXPECT_FALSE(source->open(put("bad.itlog", c.bytes), &error)) << c.what;
-        EXPECT_EQ(zarn::toUtf8(error), c.error) << c.what;
+        const zarn::String path = put("bad.itlog", c.bytes);
+        EXPECT_FALSE(source->open(path, &error)) << c.what;
+        EXPECT_EQ(zarn::toUtf8(error), zarn::toUtf8(path) + ": " + c.error) << c.what;
         EXPECT_FALSE(source->isOpen()) << c.what;
     }
+    // A text that names the file already is not given its name twice.
+    const std::string absent = zarn::toUtf8(put("gone.itlog", good)) + ".not-there";
+    zarn::String missing;
+    EXPECT_FALSE(source->open(zarn::fromUtf8(absent), &missing));
+    const std::string text = zarn::toUtf8(missing);
+    ASSERT_NE(text.find(absent), std::string::npos) << text;
+    EXPECT_EQ(text.find(absent, text.find(absent) + 1), std::string::npos) << text;
     zarn::String error;
     EXPECT_TRUE(source->open(put("good.itlog", good), &error)) << zarn::toUtf8(error);
     EXPECT_TRUE(source->isOpen());
