@@ -504,7 +504,12 @@ void Simulator::onHostExit(int exitCode, zarn::ProcessStatus status)
         if (hostLog_.back() != u'\n')
             hostLog_ += u'\n';
     }
-    zarn::logging::warning("Trelmont finished with errors:", zarn::toUtf8(hostLog_));
+    // An end that failed, came unasked or gave a code is the host's error;
+    // an ordinary end is only noted, with what the host said.
+    if (unexpected || exitCode != 0 || status == zarn::ProcessStatus::FailedToStart)
+        zarn::logging::warning("Trelmont finished with errors:", zarn::toUtf8(hostLog_));
+    else
+        zarn::logging::info("Trelmont finished", hostLog_.empty() ? "" : ":", zarn::toUtf8(hostLog_));
     stopHost();
     stopped.emit();
 }

@@ -335,7 +335,8 @@ struct OrdinaryEndCase {
 };
 
 // However a run ends as it should, the application log holds no error: the
-// pipe's end at the host's exit is no read failure.
+// pipe's end at the host's exit is no read failure, and the end is noted as
+// an ordinary one.
 TEST_F(SimulatorTest, AnOrdinaryEndLogsNoError)
 {
     const OrdinaryEndCase cases[] = {
@@ -353,8 +354,13 @@ TEST_F(SimulatorTest, AnOrdinaryEndLogsNoError)
         }
         ASSERT_TRUE(runUntilHostEnded());
         EXPECT_EQ(hostLog(), "");
-        for (const std::string& line : caseLog.lines())
+        bool noted = false;
+        for (const std::string& line : caseLog.lines()) {
             EXPECT_EQ(line.find("<Error>"), std::string::npos) << line;
+            EXPECT_EQ(line.find("finished with errors"), std::string::npos) << line;
+            noted = noted || line.find("Trelmont finished") != std::string::npos;
+        }
+        EXPECT_TRUE(noted);
         simulator.reset();
     }
 }
