@@ -156,8 +156,9 @@ bool LogDataSourceStf::save(zarn::String* error, const zarn::String& path)
             return true;
         if (error == nullptr)
             return false;
-        error->clear();
-        if (stfIsReadOnlyFile(target))
+        // What the file refused to store says more than its attributes.
+        *error = file_.errorText();
+        if (error->empty() && stfIsReadOnlyFile(target))
             *error = zarn::translate(u"'%0' is read only.").arg(target).str();
         if (error->empty())
             *error = zarn::translate(u"Failed to save '%0'").arg(target).str();

@@ -353,8 +353,16 @@ bool File::save(const zarn::String& path, zarn::String* errorText)
 
 bool File::saveTo(const zarn::String& path)
 {
+    errorText_.clear();
     stampNotes(u"modified", true);
-    flush();
+    // A refusal of what the file cannot store is this save's failure, named
+    // by its target, as every other one.
+    try {
+        flush();
+    } catch (const zarn::Exception& refused) {
+        errorText_ = zarn::translate(u"Failed to save '%0'").arg(path).str() + u"\n" + refused.message();
+        return false;
+    }
     const std::u16string wide(path);
     return saveSession(Opalite5::makeParams(OP5_KIND_PATH, reinterpret_cast<uint64_t>(wide.c_str())));
 }
@@ -371,8 +379,15 @@ bool File::saveToBuffer(zarn::ByteBuffer& buffer)
 {
     if (!session_)
         return false;
+    errorText_.clear();
     stampNotes(u"modified", true);
-    flush();
+    try {
+        flush();
+    } catch (const zarn::Exception& refused) {
+        errorText_ = refused.message();
+        buffer.resize(0);
+        return false;
+    }
     return saveSessionToBuffer(buffer);
 }
 

@@ -7,6 +7,7 @@
 #include "qmr/stf/StfValues.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/text/NumberText.h"
 
 namespace qmr::stf {
 
@@ -117,11 +118,13 @@ void requireStorableRate(const SampleRate& rate, const zarn::String& channel)
     const __int128 microseconds = n / d;
     if (microseconds >= 0 && microseconds <= std::numeric_limits<int32_t>::max())
         return;
+    // Every digit the period needs: a period just past the end, shown to six
+    // digits, would read as the end itself.
     const double seconds = static_cast<double>(rate.period.numerator) / static_cast<double>(rate.period.denominator);
     throw zarn::Exception(zarn::translate(u"Cannot save channel '%0': its sample period of %1 s is outside the "
                                           u"range the file stores (0 to %2 s).")
                               .arg(channel)
-                              .argDouble(seconds)
+                              .arg(zarn::shortestNumberText(seconds))
                               .arg(u"2147.483647"));
 }
 

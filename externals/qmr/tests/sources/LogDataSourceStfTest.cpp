@@ -166,34 +166,72 @@ TEST_F(LogDataSourceStfTest, SavesThatCannotBeDoneSayWhyAndLeaveTheOldFileAlone)
     ::chmod(zarn::toUtf8(readOnly).c_str(), 0644);
 }
 
+// The refusal names the file being saved and the channel, with every digit
+// of the period: one a millisecond past the end reads as past it.
 TEST_F(LogDataSourceStfTest, ARatePastWhatTheFileStoresRefusesTheSaveNamingTheChannel)
 {
+    const struct {
+        int64_t ticks; // of 1 ms
+        const char* seconds;
+    } cases[] = {{INT64_C(10000000000000), "1e+10"}, {INT64_C(2147484), "2147.484"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        StfBuilder builder(EQUIP_QL1, 100);
+        OP5_ITEM source = builder.named(TID_SOURCE, u"Slow in");
+        StfBuilder::set<uint8_t>(source, VID_DATA_TYPE, 3);
+        OP5_ITEM entry = builder.recordEntry(u"Slow in", 0, 0);
+        StfBuilder::set<int64_t>(entry, VID_RATE_64, c.ticks);
+        builder.data(u"Slow in", std::vector<uint8_t>(16, 1));
+        OP5_ITEM output = builder.named(TID_OUTPUT, u"Slow");
+        StfBuilder::set<int64_t>(output, VID_RATE_64, c.ticks);
+        StfBuilder::refer(output, 1, source);
+        const zarn::String path = pathOf("slow.stf");
+        builder.saveTo(path);
+        const std::string before = logStfFileBytes(path);
+
+        auto opened = this->opened(path);
+        const std::string reason = std::string("Cannot save channel 'Slow': its sample period of ") + c.seconds +
+                                   " s is outside the range the file stores (0 to 2147.483647 s).";
+        for (const zarn::String& target : {zarn::String(), pathOf("copy.stf")}) {
+            zarn::String error;
+            EXPECT_FALSE(opened->save(&error, target));
+            EXPECT_EQ(zarn::toUtf8(error),
+                      "Failed to save '" + zarn::toUtf8(target.empty() ? path : target) + "'\n" + reason);
+            EXPECT_FALSE(opened->save(nullptr, target));
+        }
+        EXPECT_EQ(logStfFileBytes(path), before);
+        EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(pathOf("copy.stf"))));
+        EXPECT_EQ(opened->path(), path);
+        opened.reset();
+    }
+}
+
+// A caller of the file itself gets false and the reason, as from any other
+// failed save, rather than an exception.
+TEST(StfFileSaveTest, APeriodTheFileCannotStoreFailsSaveAsWithItsReason)
+{
+    zarn::test::TempDir dir("stf-save-as");
     StfBuilder builder(EQUIP_QL1, 100);
     OP5_ITEM source = builder.named(TID_SOURCE, u"Slow in");
     StfBuilder::set<uint8_t>(source, VID_DATA_TYPE, 3);
     OP5_ITEM entry = builder.recordEntry(u"Slow in", 0, 0);
-    StfBuilder::set<int64_t>(entry, VID_RATE_64, INT64_C(10000000000000));
+    StfBuilder::set<int64_t>(entry, VID_RATE_64, INT64_C(2147484));
     builder.data(u"Slow in", std::vector<uint8_t>(16, 1));
-    OP5_ITEM output = builder.named(TID_OUTPUT, u"Slow");
-    StfBuilder::set<int64_t>(output, VID_RATE_64, INT64_C(10000000000000));
-    StfBuilder::refer(output, 1, source);
-    const zarn::String path = pathOf("slow.stf");
+    const zarn::String path = dir.at("slow.stf");
     builder.saveTo(path);
-    const std::string before = logStfFileBytes(path);
-
-    auto opened = this->opened(path);
-    const std::string expected =
-        "Cannot save channel 'Slow': its sample period of 1e+10 s is outside the range the file stores "
-        "(0 to 2147.483647 s).";
-    for (const zarn::String& target : {zarn::String(), pathOf("copy.stf")}) {
-        zarn::String error;
-        EXPECT_FALSE(opened->save(&error, target));
-        EXPECT_EQ(zarn::toUtf8(error), expected);
-        EXPECT_FALSE(opened->save(nullptr, target));
-    }
-    EXPECT_EQ(logStfFileBytes(path), before);
-    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(pathOf("copy.stf"))));
-    EXPECT_EQ(opened->path(), path);
+    qmr::stf::File file;
+    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.load());
+    const zarn::String copy = dir.at("copy.stf");
+    bool saved = true;
+    EXPECT_NO_THROW(saved = file.saveAs(copy));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(zarn::toUtf8(file.errorText()),
+              "Failed to save '" + zarn::toUtf8(copy) +
+                  "'\nCannot save channel 'Slow in': its sample period of 2147.484 s is outside the range the file "
+                  "stores (0 to 2147.483647 s).");
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(copy)));
+    EXPECT_EQ(file.path(), path);
 }
 
 TEST_F(LogDataSourceStfTest, ASourceWithoutAPathHasNothingToSaveTo)

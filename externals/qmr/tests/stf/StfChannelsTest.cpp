@@ -345,15 +345,13 @@ TEST(StfChannelsTest, ASourcePeriodPastWhatTheFileStoresRefusesTheSaveBeforeTheT
     const std::vector<Entry> before = entries();
     ASSERT_EQ(before.size(), 2u);
 
+    // Refused as every other failed save: false, and the reason kept.
     zarn::ByteBuffer image;
-    try {
-        opened.file.saveToBuffer(image);
-        ADD_FAILURE() << "the save was not refused";
-    } catch (const zarn::Exception& e) {
-        EXPECT_EQ(zarn::toUtf8(e.message()),
-                  "Cannot save channel 'Slow in': its sample period of 1e+10 s is outside the range the file stores "
-                  "(0 to 2147.483647 s).");
-    }
+    EXPECT_FALSE(opened.file.saveToBuffer(image));
+    EXPECT_EQ(zarn::toUtf8(opened.file.errorText()),
+              "Cannot save channel 'Slow in': its sample period of 1e+10 s is outside the range the file stores "
+              "(0 to 2147.483647 s).");
+    EXPECT_TRUE(image.empty());
     const std::vector<Entry> after = entries();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
