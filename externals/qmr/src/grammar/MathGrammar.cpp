@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,31 @@ void describe(const boost::spirit::info& what, std::string& out)
     boost::apply_visitor(DescribeVisitor{what.tag, out}, what.value);
 }
 
+// The required element in the words of the person typing: the grammar's
+// description of a rule reads as a dump of the grammar. Anything the table
+// lacks keeps that description.
+zarn::String expectedInWords(const std::string& description)
+{
+    static const std::pair<std::string_view, const char16_t*> kWords[] = {
+        {"<factor>", u"a number, a channel, a function or \"(\""},
+        {"<term>", u"a number, a channel, a function or \"(\""},
+        {"<expression>", u"an expression"},
+        {"<sequence>\")\"<units>", u"\")\" to close the \"(\""},
+        {"\"(\"", u"\"(\" after \"layer\""},
+        {"<sequence>\")\"<expression>", u"\")\" and then an expression after \"layer(\""},
+        {"\")\"", u"\")\" to close the function's arguments"},
+        {"<unsigned-integer>", u"hexadecimal digits after \"0x\", for a value up to 0xFFFFFFFF"},
+        {"\"'\"", u"\"'\" to close the channel name, which holds only ASCII characters"},
+        {"\"]\"", u"\"]\" to close the units, which hold only ASCII characters"},
+        {"<alternative><sequence><alternative><alpha>\"_\"<alternative><alnum>\"_\"<sequence><digit><digit>",
+         u"a name or a number after \"$\""},
+    };
+    for (const auto& [key, words] : kWords)
+        if (description == key)
+            return zarn::translate(words);
+    return zarn::fromUtf8(description);
+}
+
 struct on_error_impl {
     Context* ctx;
     template <typename Params>
@@ -253,7 +279,15 @@ struct on_error_impl {
         ctx->errorResult->ok = false;
         ctx->errorResult->position = ctx->offset(where);
         ctx->errorResult->length = 1;
-        ctx->errorResult->message = zarn::translate(u"Expected: %0").arg(zarn::fromUtf8(description)).str();
+        // What was wanted and where, in one line; nothing but blanks and
+        // comments after the place is the text's end to the person typing.
+        const zarn::String wanted = expectedInWords(description);
+        Iterator rest = where;
+        qi::skip_over(rest, ctx->textEnd, *ctx->skipper);
+        ctx->errorResult->message =
+            rest == ctx->textEnd
+                ? zarn::translate(u"Expected: %0 at the end of the text").arg(wanted).str()
+                : zarn::translate(u"Expected: %0 at character %1").arg(wanted).arg(ctx->offset(where) + 1).str();
     }
 };
 

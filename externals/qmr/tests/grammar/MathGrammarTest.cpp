@@ -75,6 +75,8 @@ struct ErrorCase {
     std::u16string_view message;
 };
 
+const std::u16string_view kParseFailure = u"Parse failure";
+
 void expectErrors(const std::vector<ErrorCase>& cases)
 {
     for (const ErrorCase& item : cases) {
@@ -83,25 +85,32 @@ void expectErrors(const std::vector<ErrorCase>& cases)
         EXPECT_FALSE(parsed.result.ok);
         EXPECT_EQ(parsed.result.position, item.position);
         EXPECT_EQ(parsed.result.length, 1);
-        EXPECT_EQ(zarn::toUtf8(parsed.result.message), zarn::toUtf8(item.message));
+        // What was wanted, in words, and where: the character, or the end
+        // when only blanks follow.
+        std::u16string expected(item.message);
+        const std::u16string_view rest = item.script.substr(std::min(size_t(item.position), item.script.size()));
+        if (item.message != kParseFailure)
+            expected = u"Expected: " + expected +
+                       (rest.find_first_not_of(u" \t\r\n\v\f") == std::u16string_view::npos
+                            ? std::u16string(u" at the end of the text")
+                            : u" at character " + zarn::fromUtf8(std::to_string(item.position + 1)));
+        EXPECT_EQ(zarn::toUtf8(parsed.result.message), zarn::toUtf8(std::u16string_view(expected)));
         for (const BuilderCall& call : parsed.calls)
             EXPECT_NE(call, c::end()) << "a failed parse sends no End";
     }
 }
 
-const std::u16string_view kParseFailure = u"Parse failure";
-const std::u16string_view kFactor = u"Expected: <factor>";
-const std::u16string_view kTerm = u"Expected: <term>";
-const std::u16string_view kExpression = u"Expected: <expression>";
-const std::u16string_view kUnclosedParenthesis = u"Expected: <sequence>\")\"<units>";
-const std::u16string_view kLayerParenthesis = u"Expected: \"(\"";
-const std::u16string_view kLayerBody = u"Expected: <sequence>\")\"<expression>";
-const std::u16string_view kArgumentsClose = u"Expected: \")\"";
-const std::u16string_view kHexDigits = u"Expected: <unsigned-integer>";
-const std::u16string_view kChannelQuote = u"Expected: \"'\"";
-const std::u16string_view kUnitsBracket = u"Expected: \"]\"";
-const std::u16string_view kVariableName =
-    u"Expected: <alternative><sequence><alternative><alpha>\"_\"<alternative><alnum>\"_\"<sequence><digit><digit>";
+const std::u16string_view kFactor = u"a number, a channel, a function or \"(\"";
+const std::u16string_view kTerm = kFactor;
+const std::u16string_view kExpression = u"an expression";
+const std::u16string_view kUnclosedParenthesis = u"\")\" to close the \"(\"";
+const std::u16string_view kLayerParenthesis = u"\"(\" after \"layer\"";
+const std::u16string_view kLayerBody = u"\")\" and then an expression after \"layer(\"";
+const std::u16string_view kArgumentsClose = u"\")\" to close the function's arguments";
+const std::u16string_view kHexDigits = u"hexadecimal digits after \"0x\", for a value up to 0xFFFFFFFF";
+const std::u16string_view kChannelQuote = u"\"'\" to close the channel name, which holds only ASCII characters";
+const std::u16string_view kUnitsBracket = u"\"]\" to close the units, which hold only ASCII characters";
+const std::u16string_view kVariableName = u"a name or a number after \"$\"";
 
 TEST(MathGrammarTest, GroupingAndPrecedence)
 {

@@ -269,12 +269,14 @@ TEST_F(MathChannelTest, AChannelOverAFailedInputFailsUntilTheInputCompiles)
     const MathParseResult status = reader->compileStatus();
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.position, -1);
-    EXPECT_EQ(zarn::toUtf8(status.message), "Input channel [Broken] cannot be read: Expected: <term>");
+    EXPECT_EQ(zarn::toUtf8(status.message), "Input channel [Broken] cannot be read: Expected: a number, a channel, "
+                                            "a function or \"(\" at the end of the text");
     EXPECT_FALSE(broken->isOutOfDate());
     // One more channel on: each names the input it reads.
     MathChannel::Ptr second = channel(u"Second", u"'Reader' + 1");
     EXPECT_EQ(zarn::toUtf8(second->compileStatus().message),
-              "Input channel [Reader] cannot be read: Input channel [Broken] cannot be read: Expected: <term>");
+              "Input channel [Reader] cannot be read: Input channel [Broken] cannot be read: Expected: a number, a "
+              "channel, a function or \"(\" at the end of the text");
     EXPECT_EQ(readFrom(*reader, 0, 2).count, 0u);
     broken->setScript(u"'a' + 1");
     EXPECT_TRUE(reader->dependsOn(*broken));

@@ -275,7 +275,8 @@ TEST(SetupScriptTest, SyntaxErrorsComeBackInTheResult)
     const MathParseResult result = parseSetupScript(u"$1 + ", tree, &spans);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.position, 4);
-    EXPECT_EQ(result.message, zarn::String(u"Expected: <term>"));
+    EXPECT_EQ(result.message,
+              zarn::String(u"Expected: a number, a channel, a function or \"(\" at the end of the text"));
     // What was built up to the failure stays, finished.
     EXPECT_EQ(tree.roots().size(), 1u);
     EXPECT_EQ(tree.highestIndex(), 0u);
@@ -405,7 +406,7 @@ TEST(ScriptCheckTest, AFailedParseGivesNoPieces)
     EXPECT_TRUE(check.pieces.empty());
     EXPECT_EQ(check.position, 12);
     EXPECT_EQ(check.length, 1);
-    EXPECT_EQ(check.message, zarn::String(u"Expected: <sequence>\")\"<units>"));
+    EXPECT_EQ(check.message, zarn::String(u"Expected: \")\" to close the \"(\" at the end of the text"));
     EXPECT_TRUE(check.joinedText().empty());
 }
 
