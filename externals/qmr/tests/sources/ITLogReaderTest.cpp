@@ -69,11 +69,12 @@ TEST_F(ITLogReaderTest, HeaderErrorsGiveTheirTexts)
         std::string bytes;
         std::string error;
     };
+    const char* const kVersion517 = "Unrecognised ITLOG version: the file gives version 517, this program reads version 516";
     const Case cases[] = {
         {"text", std::string("hello, world, not a log file"), "unrecognised file type"},
         {"LE-L magic", itlogFixedHeader("LE-L", 516, 0, false) + '\0', "unrecognised file type"},
-        {"version 517", itlogFixedHeader("L-LE", 517, 0, false), "Unrecognised ITLOG version: the file gives version 517, this program reads version 516"},
-        {"big-endian version 517", itlogFixedHeader("EL-L", 517, 0, true), "Unrecognised ITLOG version: the file gives version 517, this program reads version 516"},
+        {"version 517", itlogFixedHeader("L-LE", 517, 0, false), kVersion517},
+        {"big-endian version 517", itlogFixedHeader("EL-L", 517, 0, true), kVersion517},
         {"version 516 read little-endian from a big-endian file", itlogFixedHeader("L-LE", 0x04020000, 0, false),
          "Unrecognised ITLOG version: the file gives version 67239936, this program reads version 516"},
         {"only the fixed header", itlogFixedHeader("L-LE", 516, 0, false),

@@ -389,7 +389,8 @@ TEST(ConvertersTest, ATypedValuePastTheRawRangeIsRefusedWithItsRange)
         p->writeEngineering(real(1e6), kNoIndexes, 0, &memory);
         ADD_FAILURE() << "the number was taken";
     } catch (const zarn::Exception& e) {
-        EXPECT_EQ(zarn::toUtf8(e.message()), "\"Boost target\" takes values from 5 to 131075: 1000000 is outside that range");
+        EXPECT_EQ(zarn::toUtf8(e.message()),
+                  "\"Boost target\" takes values from 5 to 131075: 1000000 is outside that range");
     }
     EXPECT_TRUE(p->writeEngineering(real(131075.0), kNoIndexes, 0, &memory));
     EXPECT_EQ(p->readValue(kNoIndexes, nullptr, &memory), u(65535, ScalarValue::kU16));
