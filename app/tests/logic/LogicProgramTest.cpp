@@ -294,6 +294,30 @@ TEST_F(LogicGridInputProgramTest, TypingOnASelectedLimitReplacesIt)
     EXPECT_EQ(zarn::toUtf8(grid.cellText(0, limit)), "58");
 }
 
+// "!=" typed on a selected Condition cell is no condition of the cell: the
+// program says so in a message box naming the ones it takes, and the
+// condition stays "<" (the nearest entry, "=", would be the opposite).
+TEST_F(LogicGridInputProgramTest, AConditionTheCellDoesNotOfferIsRefusedWithAMessage)
+{
+    open(u"logic");
+    zarn::test::press(*page_->channelList()->addButton());
+    gw::AbstractModelGrid& grid = conditions();
+    ASSERT_EQ(grid.rowAxis().count(), 1);
+    constexpr int condition = 1;
+    ASSERT_EQ(zarn::toUtf8(grid.cellText(0, condition)), "<");
+    const size_t steps = zarn::CommandHistory::instance().entryCount();
+    const SuppressedMessages messages;
+    selectCell(grid, 0, condition);
+    zarn::test::typeKeys("!=");
+    ASSERT_NE(grid.editor(), nullptr) << "typing opens the condition's editor";
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(messages.last(), "\"!=\" is not accepted: it names none of the choices "
+                               "\"<\", \">\", \"=\", \"<>\", \"<=\", \">=\".");
+    EXPECT_EQ(grid.editor(), nullptr) << "Enter ends the edit";
+    EXPECT_EQ(zarn::toUtf8(grid.cellText(0, condition)), "<");
+    EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), steps);
+}
+
 // "+" on the Notifications page makes a notification with its first, empty
 // message; Add appends a second. The grid draws a row for each message the
 // saved file holds, also one without any text, so that each can be chosen

@@ -5,8 +5,10 @@
 #include <channels/pickers/ChannelPicker.h>
 
 #include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/properties/PolicyEditors.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
-#include "zarn/text/TextMatch.h"
+#include "zarn/property/PropertyError.h"
+#include "zarn/property/ShowExceptionMessage.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,8 +21,10 @@ namespace {
 // A choice cell's editor. A choice from the list, or stepped to with the
 // arrows or the wheel, is written at once. Typed text is written when Enter
 // ends the edit or the cell is left, as the entry it names (its own text,
-// case ignored, else the closest): the entry a half-typed text matches on
-// the way (">" of ">=") is not.
+// case ignored): the entry a half-typed text matches on the way (">" of
+// ">=") is not. A text that names no entry is refused with a message, and
+// the stored entry shows again; no near entry is taken in its place, since
+// "!=" is nearest to "=", its opposite.
 class ChoiceCellBox final : public zarn::gui::wx::ComboBox {
 public:
     explicit ChoiceCellBox(const ChoiceEditorRequest& request)
@@ -49,11 +53,22 @@ public:
 
     void pickTyped()
     {
-        const int index = typedIndex();
+        const zarn::String typed = text();
         typed_ = false;
-        if (index < 0)
+        if (typed.empty())
             return;
+        std::vector<zarn::String> entries;
+        for (int i = 0; i < count(); ++i)
+            entries.push_back(itemText(i));
+        const int index = indexNamed(typed, entries);
         const zarn::GuardedPtr<ComboBox> alive(this);
+        if (index < 0) {
+            // Shown again before the message, which may take the focus and
+            // so end the edit: the cell then finds its own entry.
+            setSelection(written_);
+            zarn::showExceptionMessage(zarn::PropertyError::noSuchChoice(typed, entries));
+            return;
+        }
         setSelection(index);
         if (alive)
             write(index);
@@ -69,20 +84,15 @@ protected:
     }
 
 private:
-    int typedIndex() const
+    // -1 when the text names no entry.
+    static int indexNamed(const zarn::String& typed, const std::vector<zarn::String>& items)
     {
-        const zarn::String typed = text();
-        if (typed.empty())
-            return -1;
-        std::vector<zarn::String> items;
-        for (int i = 0; i < count(); ++i)
-            items.push_back(itemText(i));
         if (const auto exact = std::find(items.begin(), items.end(), typed); exact != items.end())
             return int(exact - items.begin());
         const zarn::String lower = zarn::toLower(typed);
         const auto caseless = std::find_if(items.begin(), items.end(),
                                            [&lower](const zarn::String& item) { return zarn::toLower(item) == lower; });
-        return caseless != items.end() ? int(caseless - items.begin()) : zarn::closestItem(typed, items);
+        return caseless != items.end() ? int(caseless - items.begin()) : -1;
     }
 
     void write(int index)
@@ -113,6 +123,8 @@ void installChannelColumnEditors()
                 [picked = request.picked](const zarn::GuardedPtr<Channel>& channel) { picked(channel); });
         return picker;
     });
+    // A refused choice is told in a message box, not only the log.
+    zarn::gui::wx::installPropertyErrorBox();
     setChoiceCellEditor([](const ChoiceEditorRequest& request) -> wxWindow* {
         auto* combo = new ChoiceCellBox(request);
         combo->activated().connect(combo, [combo, finish = request.finish] {

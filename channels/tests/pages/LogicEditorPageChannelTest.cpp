@@ -34,6 +34,7 @@
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/property/ShowExceptionMessage.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
@@ -462,18 +463,30 @@ TEST_F(LogicEditorPageChannelTest, TheGridsChoiceCellsWriteOneStepEach)
 
 // A condition typed on a selected Condition cell, as a user types it: the
 // text replaces the cell's value when Enter ends the edit, one step, and the
-// editor closes; its list shows all six comparisons at once.
+// editor closes; its list shows all six comparisons at once. Every one of the
+// six is stored as typed; a text that names none ("!=", whose nearest entry
+// "=" is its opposite) is refused with a message naming the choices, and the
+// stored comparison stays.
 TEST_F(LogicEditorPageChannelTest, ATypedConditionAndEnterReplaceTheCellsValue)
 {
     const zarn::test::UiInputLock lock;
     openPage("vx24");
     ASSERT_TRUE(zarn::test::activate(*frame_));
+    std::vector<std::string> messages;
+    const zarn::ExceptionMessageHandler previous = zarn::setExceptionMessageHandler(
+        [&](const String& text) { messages.push_back(zarn::toUtf8(text)); });
     struct Case {
         const char* typed;
-        const char16_t* stored;
+        uint8_t code; // 0: refused
     };
-    const Case cases[] = {{">", u">"}, {"=", u"="}, {">=", u">="}, {"<>", u"<>"}, {"<=", u"<="}, {"<", u"<"}};
+    const Case cases[] = {{">", 2},  {"=", 3},  {">=", 6}, {"<>", 4}, {"<=", 5}, {"<", 1},
+                          {"!=", 0}, {"=>", 0}, {"==", 0}, {"x", 0},  {">", 2},  {"<<", 0}};
     const int row = 1;
+    const auto stored = [&] {
+        uint8_t code = 0;
+        page_->sensorItem()->item(TID_GROUP, row)->getValueTP<uint8_t>(VID_COMPARATOR, &code);
+        return int(code);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         // A click selects the cell (another cell selected before); the
@@ -483,16 +496,30 @@ TEST_F(LogicEditorPageChannelTest, ATypedConditionAndEnterReplaceTheCellsValue)
         ASSERT_EQ(grid().editor(), nullptr) << "a first click only selects";
         const int before = history.position();
         const String was = page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole);
+        const int wasCode = stored();
+        messages.clear();
         zarn::test::typeKeys(c.typed);
         ASSERT_NE(grid().editor(), nullptr) << "typing opens the cell's editor";
         zarn::test::pressKey(WXK_RETURN);
-        EXPECT_EQ(page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole), c.stored);
-        EXPECT_EQ(history.position(), before + (was == c.stored ? 0 : 1)) << "one step";
-        if (was != c.stored) {
+        EXPECT_EQ(grid().editor(), nullptr) << "Enter ends the edit";
+        if (c.code == 0) {
+            EXPECT_EQ(messages, std::vector<std::string>{"\"" + std::string(c.typed) +
+                                                         "\" is not accepted: it names none of the choices "
+                                                         "\"<\", \">\", \"=\", \"<>\", \"<=\", \">=\"."});
+            EXPECT_EQ(stored(), wasCode) << "the stored comparison stays";
+            EXPECT_EQ(page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole), was);
+            EXPECT_EQ(history.position(), before);
+            continue;
+        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(stored(), c.code);
+        EXPECT_EQ(zarn::toUtf8(page_->conditionModel().text(ModelIndex(row, 1), zarn::kDisplayRole)), c.typed);
+        EXPECT_EQ(history.position(), before + (wasCode == c.code ? 0 : 1)) << "one step";
+        if (wasCode != c.code) {
             EXPECT_EQ(lastStep(), "Set alarm comparison operator");
         }
-        EXPECT_EQ(grid().editor(), nullptr) << "Enter ends the edit";
     }
+    zarn::setExceptionMessageHandler(previous);
 
     // The list of the cell's editor shows every comparison without scrolling.
     zarn::test::clickCell(grid(), row, 1);
