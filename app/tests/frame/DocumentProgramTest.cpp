@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/model/ChannelFilterModel.h>
@@ -28,9 +30,11 @@
 #include "frame/ProgramServices.h"
 #include "timers/TimersTab.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/menu/Action.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/settings/Settings.h"
+#include "zarn/testing/UiWait.h"
 
 namespace document_test {
 
@@ -162,6 +166,19 @@ void DocumentProgramTest::saveSetupAs(const zarn::String& path)
     settle();
     ASSERT_TRUE(std::filesystem::exists(zarn::toUtf8(path))) << zarn::toUtf8(path);
     ASSERT_EQ(mainFrame_->setup()->path(), path);
+}
+
+void DocumentProgramTest::typeCtrlShortcut(const char* key, int code)
+{
+    const wxAcceleratorEntry& shortcut = action(key).accelerator();
+    ASSERT_EQ(shortcut.GetFlags(), wxACCEL_CTRL) << key;
+    ASSERT_EQ(shortcut.GetKeyCode(), code) << key;
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, code, wxMOD_CONTROL)) << key;
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    zarn::test::drainEvents();
 }
 
 zarn::String DocumentProgramTest::copyOfTestSetup(const char* name)

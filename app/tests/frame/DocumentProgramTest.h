@@ -62,6 +62,8 @@ protected:
     void saveSetupAs(const zarn::String& path);
     // A copy of a setup of app/tests/data in the scratch folder.
     zarn::String copyOfTestSetup(const char* name);
+    // The action's shortcut, Ctrl and the key, typed where the focus is.
+    void typeCtrlShortcut(const char* action, int key);
 
     // Every page the display offers, picked in the configure tab's strip;
     // inside them every Setup tab page and CAN page, and (with rows) every

@@ -13,6 +13,7 @@
 #include <setup/document/SetupModel.h>
 
 #include "export/exchange/SetupXmlDocument.h"
+#include "files/BrowseSetupDialog.h"
 #include "files/SetupFileCommands.h"
 
 #include "qmr/logger/DisplayLoggerSetupBuilder.h"
@@ -20,8 +21,16 @@
 #include "qmr/testing/DisplayFragmentWriter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+
+#include "zarn/os/Path.h"
+#include "zarn/testing/UiWait.h"
 
 namespace document_test {
 namespace {
@@ -163,6 +172,83 @@ TEST_F(SaveReopenProgramTest, ThePredefinedMathsRepairIsListedForTheUsersFileAlo
     const std::vector<std::string> listed = repairs();
     ASSERT_EQ(listed.size(), 1u) << ::testing::PrintToString(checkRows());
     EXPECT_EQ(listed.front().rfind("Info: Math Output 'Thermocouple Raw (", 0), 0u) << listed.front();
+}
+
+// A user's file from before the program's text form, named on the command
+// line against the current folder and repaired as it opens (Automatic Fixes
+// Applied), reads modified; Ctrl+S asks for a name, since such a file may not
+// be written over unasked, and the Save Setup dialog shows the file's own
+// folder with its name, so that Save writes the repaired setup to it. Opened
+// again, nothing is left to repair.
+TEST_F(SaveReopenProgramTest, ARepairedFileReadsModifiedAndCtrlSSavesItToItsOwnFile)
+{
+    const zarn::String path = dir_.at("gauges.vx34.zvs");
+    std::filesystem::copy_file(std::filesystem::path(VANTIC_CHECK_FIXTURES_DIR) / "gauges.vx34.zvs",
+                               zarn::toUtf8(path));
+    {
+        struct InFolder {
+            explicit InFolder(const std::filesystem::path& folder) : was(std::filesystem::current_path())
+            {
+                std::filesystem::current_path(folder);
+            }
+            ~InFolder() { std::filesystem::current_path(was); }
+            const std::filesystem::path was;
+        } here(zarn::toUtf8(zarn::parentPath(path)));
+        mainFrame_->startup({u"gauges.vx34.zvs"});
+        zarn::test::drainEvents();
+    }
+    ASSERT_NE(mainFrame_->setup(), nullptr);
+    ASSERT_EQ(mainFrame_->setup()->fileName(), u"gauges.vx34.zvs");
+    ASSERT_TRUE(mainFrame_->setup()->isModified()) << "the repairs made at open are changes";
+    EXPECT_NE(mainFrame_->GetTitle().Find("[Modified]"), wxNOT_FOUND) << mainFrame_->GetTitle();
+    const auto repairs = [&] {
+        std::vector<std::string> found;
+        for (const std::string& row : checkRows())
+            if (row.rfind("Info: ", 0) == 0)
+                found.push_back(row);
+        return found;
+    };
+    ASSERT_NE(repairs(), std::vector<std::string>{});
+
+    // What the Save Setup dialog shows, and Save pressed on it.
+    struct SaveDialog final : wxModalDialogHook {
+        SaveDialog() { Register(); }
+        ~SaveDialog() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            auto* browser = dynamic_cast<vantic::files::BrowseSetupDialog*>(dialog);
+            if (browser == nullptr)
+                return wxID_NONE;
+            titles.push_back(browser->GetTitle().utf8_string());
+            folder = zarn::toUtf8(browser->currentPath());
+            name = browser->fileNameBox()->GetValue().utf8_string();
+            chosen = zarn::toUtf8(browser->chosenPath());
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        std::vector<std::string> titles;
+        std::string folder, name, chosen;
+    };
+    auto dialog = std::make_unique<SaveDialog>();
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    typeCtrlShortcut("actions/fileSave", 'S');
+    ASSERT_EQ(dialog->titles, std::vector<std::string>{"Save Setup"});
+    EXPECT_EQ(dialog->folder, zarn::toUtf8(zarn::parentPath(path))) << "the file's own folder";
+    EXPECT_EQ(dialog->name, "gauges.vx34.zvs") << "the file's own name";
+    EXPECT_EQ(dialog->chosen, zarn::toUtf8(path));
+    dialog.reset();
+    EXPECT_EQ(answers_.unexpected, std::vector<std::string>{});
+    EXPECT_EQ(mainFrame_->setup()->path(), path);
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+
+    // The file on disk holds the repaired setup.
+    mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
+    const SetupModel* saved = mainFrame_->setup().get();
+    openSetup(path);
+    ASSERT_NE(mainFrame_->setup().get(), saved) << "opened again";
+    EXPECT_EQ(repairs(), std::vector<std::string>{});
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    EXPECT_TRUE(mainFrame_->setup()->canSaveInPlace());
 }
 
 } // namespace

@@ -47,18 +47,7 @@ protected:
         ASSERT_TRUE(zarn::test::waitUntil([&] { return page.gaugeModel().size() == gauges + 1; }));
     }
     // Ctrl+Z typed with the focus where the drop left it.
-    void pressUndo()
-    {
-        const wxAcceleratorEntry& shortcut = action("actions/undo").accelerator();
-        ASSERT_EQ(shortcut.GetFlags(), wxACCEL_CTRL);
-        ASSERT_EQ(shortcut.GetKeyCode(), 'Z');
-        wxUIActionSimulator sim;
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(arrivals.type(sim, 'Z', wxMOD_CONTROL));
-        zarn::test::drainEvents();
-        wxTheApp->ProcessIdle();
-        zarn::test::drainEvents();
-    }
+    void pressUndo() { typeCtrlShortcut("actions/undo", 'Z'); }
 };
 
 TEST_P(UndoPlaceProgramTest, CtrlZAfterDroppingALimiterStaysOnTheDesignPage)

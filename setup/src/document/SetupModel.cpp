@@ -16,6 +16,7 @@
 #include "zarn/base/Logger.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/domain/SetupFileException.h"
+#include "zarn/os/Path.h"
 
 #include <opalite/ValueAccessors.h>
 #include <setup/checks/SetupCheckModel.h>
@@ -123,7 +124,9 @@ SetupModel::SetupModel(const zarn::String& path, int mode)
                                             .arg(path)
                                             .arg(proxy_.lastErrorString()));
     }
-    path_ = path;
+    // A name given against the current folder (a command line's) still names
+    // the file once that folder is forgotten: saving starts in its folder.
+    path_ = zarn::absolutePath(path);
     initSetupChecker();
     validate();
 }
