@@ -292,6 +292,9 @@ TEST_F(ChannelEditorPageMathTest, AnInvalidScriptKeepsTheRowsAndShowsItsErrors)
         {u"integrate(2) * 2 + 10", "Error: Invalid argument for function: 'integrate'. Argument 1 must read an input channel.",
          3},
         {u"derivative($1, $2)", "Error: Invalid argument for function: 'derivative'. Argument 2 must be a constant.", 0},
+        // Log analysis runs the script as written, and its lap integral takes one argument.
+        {u"integrate_lap($1, 3) + $3", "Error: Invalid number of arguments for function: 'integrate_lap'. 1 expected.",
+         0},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(zarn::toUtf8(std::u16string_view(c.script)));

@@ -98,15 +98,16 @@ void AstBuilder::addFunction(const zarn::String& name, uint32_t argumentCount, i
 {
     if (restrictFunctions_) {
         const std::optional<int32_t> token = findLegacyFunctionToken(name);
-        if (!token) {
-            tree_->reportError(position, builderTextLength(name),
-                               zarn::translate(u"Undefined function: %0").arg(name).str());
-            return;
-        }
-        // The display reads a fixed number of arguments per function: a call
-        // it would misread is refused here rather than stored.
-        const LegacyFunctionArity arity = legacyFunctionArity(*token);
-        if (argumentCount < arity.minimum || argumentCount > arity.maximum) {
+        // The display reads a fixed number of arguments per function, and log
+        // analysis runs the script as written: a call either would refuse is
+        // refused here rather than stored.
+        if (!token || !setupFunctionTakes(name, *token, argumentCount)) {
+            const LegacyFunctionArity arity = token ? setupFunctionArity(name, *token) : LegacyFunctionArity{1, 0};
+            if (arity.minimum > arity.maximum) {
+                tree_->reportError(position, builderTextLength(name),
+                                   zarn::translate(u"Undefined function: %0").arg(name).str());
+                return;
+            }
             const zarn::String message =
                 arity.minimum == arity.maximum
                     ? zarn::translate(u"Invalid number of arguments for function: '%0'. %1 expected.")

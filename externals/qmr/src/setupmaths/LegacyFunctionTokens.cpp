@@ -1,5 +1,6 @@
 #include "qmr/setupmaths/SetupMaths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -69,6 +70,25 @@ LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept
         return {1, 2};
     default: return {1, 1};
     }
+}
+
+bool setupFunctionTakes(const zarn::String& name, int32_t token, uint32_t count)
+{
+    const LegacyFunctionArity read = legacyFunctionArity(token);
+    return count >= read.minimum && count <= read.maximum &&
+           allMathFunctionsModel()->lookup(name, static_cast<int32_t>(count)) != nullptr;
+}
+
+LegacyFunctionArity setupFunctionArity(const zarn::String& name, int32_t token)
+{
+    const LegacyFunctionArity read = legacyFunctionArity(token);
+    LegacyFunctionArity taken{read.maximum + 1, read.minimum};
+    for (uint32_t count = read.minimum; count <= read.maximum; ++count)
+        if (setupFunctionTakes(name, token, count)) {
+            taken.minimum = std::min(taken.minimum, count);
+            taken.maximum = count;
+        }
+    return taken;
 }
 
 bool legacyTakesLeadingConstant(int32_t token) noexcept

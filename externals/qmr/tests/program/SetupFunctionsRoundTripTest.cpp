@@ -1,9 +1,10 @@
 // Every function of the display's table with every number of arguments the
-// display reads: the script compiles into tokens, the tokens read back as the
-// tree they were written from, the translation the maths page shows compiles
-// into the same tokens, and where the log maths library has the call, script
-// and translation compute the same samples. Counts the display does not read
-// are refused, and every entry of the function menu is one of these calls.
+// maths editor takes: the script compiles into tokens, the tokens read back
+// as the tree they were written from, the translation the maths page shows
+// compiles into the same tokens, and script and translation compute the same
+// samples in the log maths. The editor takes a count only where the display
+// reads it and the log maths runs it, and refuses it as the log maths does;
+// every entry of the function menu is one of these calls.
 
 #include "qmr/legacy/LegacyMath.h"
 #include "qmr/setupmaths/SetupMaths.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -60,18 +63,20 @@ zarn::String callText(const zarn::String& name, uint32_t count, bool compound)
 
 std::vector<uint32_t> countsOf(const LegacyFunctionArity& arity)
 {
+    if (arity.minimum > arity.maximum)
+        return {};
     std::set<uint32_t> counts{arity.minimum, arity.maximum};
     if (arity.maximum > arity.minimum)
         counts.insert(arity.minimum + 1);
     return {counts.begin(), counts.end()};
 }
 
-// Every function of the table with every count it takes, plain and compound.
+// Every function of the table with every count the editor takes, plain and compound.
 std::vector<Call> everyCall()
 {
     std::vector<Call> calls;
     for (const auto& [name, token] : legacyFunctionTokens())
-        for (const uint32_t count : countsOf(legacyFunctionArity(token)))
+        for (const uint32_t count : countsOf(setupFunctionArity(name, token)))
             for (const bool compound : {false, true})
                 calls.push_back({name, count, compound, callText(name, count, compound)});
     return calls;
@@ -179,11 +184,10 @@ protected:
     series::SeriesLog log;
 };
 
-TEST_F(SetupFunctionsRoundTripTest, EveryCallTheDisplayReadsComesBackAsWritten)
+TEST_F(SetupFunctionsRoundTripTest, EveryCallTheEditorTakesComesBackAsWritten)
 {
     const std::vector<Call> calls = everyCall();
     std::set<zarn::String> names;
-    std::set<std::pair<zarn::String, uint32_t>> notComputed;
     for (const Call& call : calls) {
         SCOPED_TRACE(show(call.script));
         names.insert(call.name);
@@ -218,48 +222,92 @@ TEST_F(SetupFunctionsRoundTripTest, EveryCallTheDisplayReadsComesBackAsWritten)
         ASSERT_TRUE(parseSetupScript(translation, again).ok);
         ASSERT_TRUE(again.errors().empty()) << showErrors(again);
         EXPECT_EQ(tokensOf(again), piAsConstant(tokens)) << showTokens(tokensOf(again));
-        // The display's power is the operator, its PI the constant.
-        if (!call.compound && call.name != u"PI") {
+        // The display's power is the operator.
+        if (!call.compound) {
             EXPECT_EQ(translation, call.name == u"pow" ? zarn::String(u"$1 ** ($2)") : call.script);
         }
 
-        // The same samples where the log maths library has the call.
-        if (!allMathFunctionsModel()->lookup(call.name, static_cast<int32_t>(call.count))) {
-            notComputed.insert({call.name, call.count});
-            continue;
-        }
+        // The same samples in the log maths.
         series::expectSameValues(samples(overChannels(translation)), samples(overChannels(call.script)),
                                  show(call.script));
     }
-    EXPECT_EQ(names.size(), legacyFunctionTokens().size());
-    EXPECT_EQ(names.size(), 20u);
-    // The display's own: its PI call and the lap integral's constant.
-    EXPECT_EQ(notComputed, (std::set<std::pair<zarn::String, uint32_t>>{{u"PI", 0}, {u"integrate_lap", 2}}));
+    // All but PI, which the log maths has as a constant only.
+    EXPECT_EQ(names.size(), legacyFunctionTokens().size() - 1);
+    EXPECT_EQ(names.count(u"PI"), 0u);
 }
 
-TEST_F(SetupFunctionsRoundTripTest, CountsTheDisplayDoesNotReadAreRefused)
+// Each function of the display's table with each count from none to one past
+// the most the display reads, in the maths editor and in the log maths (the
+// script over log channels, as log analysis gets it): the editor takes the
+// call exactly when the display reads it and the log maths runs it; where
+// both refuse it, the editor names the counts the log maths names.
+TEST_F(SetupFunctionsRoundTripTest, TheEditorTakesACallOnlyWhereTheLogMathsRunsIt)
 {
+    // The counts the display reads, as its token grammar reads them.
+    const std::map<zarn::String, std::pair<uint32_t, uint32_t>> displayReads = {
+        {u"PI", {0, 0}},          {u"pow", {2, 2}},      {u"min", {2, 99}},       {u"max", {2, 99}},
+        {u"derivative", {1, 2}},  {u"integrate", {1, 2}}, {u"integrate_lap", {1, 2}}, {u"filter_avg", {1, 2}},
+    };
+    // What the editor takes of each: where the log maths runs it too.
+    const std::map<zarn::String, std::vector<uint32_t>> editorTakes = {
+        {u"PI", {}},
+        {u"pow", {2}},
+        {u"derivative", {1, 2}},
+        {u"integrate", {1, 2}},
+        {u"integrate_lap", {1}},
+        {u"filter_avg", {1, 2}},
+    };
+    size_t tried = 0;
     for (const auto& [name, token] : legacyFunctionTokens()) {
-        const LegacyFunctionArity arity = legacyFunctionArity(token);
-        std::vector<uint32_t> counts{arity.maximum + 1};
-        if (arity.minimum > 0)
-            counts.push_back(arity.minimum - 1);
+        const auto read = displayReads.contains(name) ? displayReads.at(name) : std::pair<uint32_t, uint32_t>{1, 1};
+        std::set<uint32_t> counts{read.second, read.second + 1};
+        for (uint32_t count = 0; count <= std::min<uint32_t>(read.second + 1, 4); ++count)
+            counts.insert(count);
         for (const uint32_t count : counts) {
-            zarn::String script = name + u"(";
-            for (uint32_t n = 0; n < count; ++n)
-                script += (n > 0 ? u", " : u"") + argumentText(n, false);
-            script += u")";
+            const zarn::String script = count == 0 ? name + u"()" : callText(name, count, false);
             SCOPED_TRACE(show(script));
+            ++tried;
             SyntaxTree tree;
             ASSERT_TRUE(parseSetupScript(script, tree).ok);
+            const bool editor = tree.errors().empty();
+
+            const std::string logScript = overChannels(script);
+            const std::unique_ptr<MathProgram> program = series::parsed(logScript);
+            const bool logMaths = program->errors().empty();
+
+            const bool displays = count >= read.first && count <= read.second;
+            EXPECT_EQ(editor, displays && logMaths) << "the log maths " << (logMaths ? "runs " : "refuses ")
+                                                     << logScript;
+            if (editorTakes.contains(name)) {
+                const std::vector<uint32_t>& takes = editorTakes.at(name);
+                EXPECT_EQ(editor, std::find(takes.begin(), takes.end(), count) != takes.end());
+            } else if (name != u"min" && name != u"max") {
+                EXPECT_EQ(editor, count == 1);
+            } else {
+                EXPECT_EQ(editor, count >= 2 && count <= 99);
+            }
+            EXPECT_EQ(setupFunctionTakes(name, token, count), editor);
+            if (editor) {
+                EXPECT_FALSE(tokensOf(tree).empty());
+                continue;
+            }
             ASSERT_FALSE(tree.errors().empty());
-            const zarn::String message = tree.errors().front().message;
-            EXPECT_EQ(message.find(u"Invalid number of arguments for function: '" + name + u"'."), 0u)
-                << show(message);
             EXPECT_EQ(tree.errors().front().position, 0);
             EXPECT_TRUE(tokensOf(tree).empty());
+            const zarn::String message = tree.errors().front().message;
+            if (name == u"PI") {
+                EXPECT_EQ(message, u"Undefined function: PI");
+                continue;
+            }
+            EXPECT_EQ(message.find(u"Invalid number of arguments for function: '" + name + u"'."), 0u)
+                << show(message);
+            if (!logMaths) {
+                ASSERT_FALSE(program->errors().empty());
+                EXPECT_EQ(message, program->errors().front().message) << "the log maths says it so";
+            }
         }
     }
+    EXPECT_GE(tried, 3 * legacyFunctionTokens().size()) << "none, one and two arguments at least";
 }
 
 // The function menu offers calls the display reads, each with its arguments.

@@ -67,7 +67,6 @@ TEST(SetupScriptTest, TokensAndTextOfScripts)
         {u"-($1 + $2)", {tok(2), tok(5), tok(0), tok(1), tok(-1), tok(6)}, u"-($1 + $2)"},
         {u"2 * sin($1)", {tok(255, 2.0), tok(3), tok(19), tok(5), tok(0), tok(6)}, u"2 * sin($1)"},
         {u"PI * 2", {tok(255, pi), tok(3), tok(255, 2.0)}, u"3.141592653589793 * 2"},
-        {u"PI()", {tok(17), tok(5), tok(6)}, u"PI()"},
         {u"true - false", {tok(255, 1.0), tok(2), tok(255, 0.0)}, u"1 - 0"},
         {u"0xFF / 1.5e3", {tok(255, 255.0), tok(4), tok(255, 1500.0)}, u"255 / 1500"},
         {u"derivative($1)", {tok(40), tok(5), tok(0), tok(6)}, u"derivative($1)"},
@@ -145,6 +144,11 @@ TEST(SetupScriptTest, BuilderErrorsWithTheirPlaces)
         {u"pow($1) * 2", {err(0, 3, u"Invalid number of arguments for function: 'pow'. 2 expected.")}},
         {u"min($1)",
          {err(0, 3, u"Invalid number of arguments for function: 'min'. Between 2 and 99 arguments expected.")}},
+        // Log analysis runs the script as written: the display's lap integral
+        // with a constant, and its PI call, are calls the log maths lacks.
+        {u"integrate_lap($1, 3)",
+         {err(0, 13, u"Invalid number of arguments for function: 'integrate_lap'. 1 expected.")}},
+        {u"PI()", {err(0, 2, u"Undefined function: PI")}},
         {u"derivative()", {err(0, 10, u"Invalid number of arguments for function: 'derivative'. Between 1 and 2 "
                                       u"arguments expected.")}},
         // The display takes a lone constant for the constant that comes first.
@@ -154,8 +158,8 @@ TEST(SetupScriptTest, BuilderErrorsWithTheirPlaces)
          {err(0, 10, u"Invalid argument for function: 'filter_avg'. Argument 1 must read an input channel.")}},
         {u"1 + derivative($1, $2)",
          {err(4, 10, u"Invalid argument for function: 'derivative'. Argument 2 must be a constant.")}},
-        {u"integrate_lap($1, 2 * $1)",
-         {err(0, 13, u"Invalid argument for function: 'integrate_lap'. Argument 2 must be a constant.")}},
+        {u"filter_avg($1, 2 * $1)",
+         {err(0, 10, u"Invalid argument for function: 'filter_avg'. Argument 2 must be a constant.")}},
         {u"pi", {err(0, 2, u"Undefined constant: 'pi'.")}},
         {u"$1 * Speed", {err(5, 5, u"Undefined constant: 'Speed'."), err(-1, 0, u"Stack underflow")}},
         {u"-y", {err(1, 1, variables), err(-1, 0, u"Stack underflow")}},
@@ -317,7 +321,7 @@ TEST(SetupScriptTest, TextReadsBackAsTheSameTree)
         u"((($1)))",
         u"exp(-$1) * cos(2 * 3.5 * $2)",
         u"integrate($1)",
-        u"PI() * $1",
+        u"PI * integrate_lap($1)",
         u"0.25 * $1 - 1e-05",
         u"atan($1 / $2) + asin($3) + acos($4) + tan($5) + ln($6) + log10($7)",
     };

@@ -59,6 +59,14 @@ struct LegacyFunctionArity {
     uint32_t maximum = 0;
 };
 LegacyFunctionArity legacyFunctionArity(int32_t token) noexcept;
+// Whether a setup script may call the display's function with that many
+// arguments: the display reads them and the log maths runs the call, since
+// the script goes to log analysis as it was written. PI() is no call of the
+// log maths, whose PI is a constant.
+bool setupFunctionTakes(const zarn::String& name, int32_t token, uint32_t count);
+// The fewest and most arguments setupFunctionTakes allows; the minimum is
+// above the maximum when it allows none.
+LegacyFunctionArity setupFunctionArity(const zarn::String& name, int32_t token);
 // derivative, integrate, integrate_lap and filter_avg: the display reads
 // their optional second argument, a constant, first and without a comma, so
 // each argument is one term and a lone argument never a constant.
