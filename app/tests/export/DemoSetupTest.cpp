@@ -121,12 +121,15 @@ protected:
         // The wheel speed on the CAN bus feeds the speed input, and with it the odometer and trips.
         can::CanSetupSignal speed = can::CanSetupSignal::createNamed(setup, 0, zarn::String(u"Wheel Speed"));
         speed.setCanId(0x100);
+        // Little-endian from bit 0: bytes 0 and 1, inside the message.
+        speed.setByteOrder(zarn::CanEndian::Intel);
         speed.setBitOffset(0);
         speed.setBitLength(16);
         speed.setMultiplier(0.1);
         speed.setUnits(zarn::units::UnitID(zarn::String(u"speed:km/h")));
         can::CanSetupSignal rpm = can::CanSetupSignal::createNamed(setup, 0, zarn::String(u"Engine Speed"));
         rpm.setCanId(0x101);
+        rpm.setByteOrder(zarn::CanEndian::Intel);
         rpm.setBitOffset(0);
         rpm.setBitLength(16);
         rpm.setUnits(zarn::units::UnitID(zarn::String(u"angular_speed:rpm")));

@@ -258,7 +258,7 @@ CanSetupSignal CanSetupSignal::createFromTemplate(SetupModel& setup, const CanSe
 
 int CanSetupSignal::maxPayloadBytes(const std::vector<CanSetupSignal>& signals)
 {
-    return !signals.empty() && signals.front().isCanFd() ? 64 : 8;
+    return signals.empty() ? 8 : signals.front().payloadBytes();
 }
 
 // --- reading ---

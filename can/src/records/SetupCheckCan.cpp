@@ -2,6 +2,7 @@
 
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanSetupSignal.h>
+#include <can/records/CanSignalFit.h>
 
 #include <setup/channels/CanItemId.h>
 #include <setup/channels/Channel.h>
@@ -71,6 +72,16 @@ void SetupCheckCan::checkSource(Channel& source)
         model_.addWarning(
             zarn::translate(u"Fixed multiplex setup on CAN source '%0'").arg(canCheckName(*item)).str(), item, true);
     }
+    // The display reads what lies in the message; bits outside it are no
+    // part of any message, so the value read would be wrong.
+    const CanSignalFit fit = canSignalFit(signal.bitOffset(), signal.bitLength(),
+                                          signal.byteOrder() == zarn::CanEndian::Motorola, signal.payloadBytes());
+    if (!fit.fits())
+        model_.addItem(zarn::translate(u"CAN Source '%0' lies outside its message: %1.")
+                           .arg(canCheckName(*item))
+                           .arg(fit.outsideText())
+                           .str(),
+                       item, false);
     if (setup_->displayTypeInfo().type != kRegulatedDisplayType)
         return;
     const uint32_t id = readItemCanId(*item);

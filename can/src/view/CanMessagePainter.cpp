@@ -1,5 +1,6 @@
 #include <can/view/CanMessagePainter.h>
 
+#include <can/records/CanSignalFit.h>
 #include <can/view/CanMessageView.h>
 
 #include "zarn/base/Exception.h"
@@ -65,6 +66,15 @@ CanMessagePainter::Colours CanMessagePainter::Colours::of(const wxWindow& view)
 zarn::String CanMessagePainter::rowLabel(int row)
 {
     return zarn::translate(u"Byte %0").arg(row).str();
+}
+
+zarn::String CanMessagePainter::signalLabel(const CanMessageSignalRef& signal, int bytes)
+{
+    const CanBitRange range = signal.range();
+    const CanSignalFit fit = canSignalFit(range.start, range.length, range.order != 0, bytes);
+    if (fit.fits())
+        return signal.name();
+    return zarn::translate(u"%0: %1").arg(signal.name()).arg(fit.outsideText()).str();
 }
 
 zarn::String CanMessagePainter::shownRowLabel(wxDC& dc, int row, int width, int margin)
@@ -189,6 +199,9 @@ void CanMessagePainter::insertSignalIndex(int index)
     const int l = layout_.largeMargin();
     const int textHeight = labelExtent_.y;
     const int32_t last = range.lastBit();
+    // Bits past the grid's edges are drawn nowhere: where the signal runs out
+    // of the grid its line ends in a head pointing the way its bits go on.
+    const CanSignalFit outside = canSignalFit(range.start, range.length, range.order != 0, rows_);
 
     for (int r = 0; r < rows_; ++r) {
         const CanBitRange part = range.intersect(r);
@@ -220,6 +233,26 @@ void CanMessagePainter::insertSignalIndex(int index)
             l + textHeight + 0.5 > e * 0.5 ? lc.y + e / 2 + 0.5 : lc.y + e - (l + textHeight + 0.5);
         double rightEnd = bandRight;
         double leftEnd = bandLeft;
+        // The bits before byte 0 follow bit 7 of byte 0, those past the last
+        // row its top bit (little-endian) or its bit 0 (big-endian).
+        const bool topBitInRow = part.start + part.length == 8 * r + 8;
+        const bool lastRow = r == rows_ - 1;
+        const bool outOfTop = outside.before > 0 && r == 0 && topBitInRow;
+        const bool outOfBottomLeft = outside.after > 0 && lastRow && range.order == 0 && topBitInRow;
+        const bool outOfBottomRight = outside.after > 0 && lastRow && range.order != 0 && part.start == 8 * r;
+        const auto outwardHead = [&](double x, bool up) {
+            const double tip = up ? lineY - l : lineY + l;
+            const std::array<AggCanvas::PointD, 3> head{{{x, tip}, {x - l / 2.0, lineY}, {x + l / 2.0, lineY}}};
+            surface_.fillPolygon(head, onSurface(line));
+        };
+        if (outOfTop || outOfBottomLeft) {
+            leftEnd = bandLeft + l;
+            outwardHead(leftEnd, outOfTop);
+        }
+        if (outOfBottomRight) {
+            rightEnd = bandRight - l;
+            outwardHead(rightEnd, false);
+        }
         if (part.start == range.start) {
             const double cx = rc.x + 3.0 * l;
             surface_.fillEllipse(cx, lineY, l / 2.0, l / 2.0, onSurface(line));
@@ -316,8 +349,8 @@ void CanMessagePainter::drawNames()
         int runWidth = 0;
         for (int j = k; j < end && owners[static_cast<std::size_t>(j)] == index; ++j)
             runWidth += cellRect(j % 8 + 1, row).width;
-        const wxString shown =
-            gw::toWx(gw::elidedRight(layout_.signalAt(index).name(), std::max(0, runWidth - 2 * margin), dc_));
+        const wxString shown = gw::toWx(gw::elidedRight(signalLabel(layout_.signalAt(index), layout_.usedBytes()),
+                                                        std::max(0, runWidth - 2 * margin), dc_));
         dc_.SetTextForeground(index == chosen ? selectedText : colours_.foreground);
         drawText(shown, first.x + margin, first.y + margin);
     }

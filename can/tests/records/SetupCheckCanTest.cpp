@@ -1,6 +1,7 @@
 // The CAN checks over their fixtures, opened with the channel layer: the
-// identifier ranges of the regulated display, multiplex repairs, CAN FD data
-// bit rates, and the transmit signals' data layout, length and input.
+// identifier ranges of the regulated display, multiplex repairs, receive
+// signals outside their message, CAN FD data bit rates, and the transmit
+// signals' data layout, length and input.
 
 #include "CheckFixtureTest.h"
 
@@ -104,6 +105,25 @@ TEST_F(SetupCheckCanTest, ADataBitRateBelowTheBitRateIsAnError)
     EXPECT_EQ(canFindings(), (std::vector<ct::Finding>{{ct::kError,
                                                         "CAN Port 1: Data Bit Rate should match or exceed Bit Rate.",
                                                         "", false}}));
+    expectQuietRerun();
+}
+
+// A receive signal whose bits run out of its message, before byte 0 or past
+// its last byte (8, or 64 on CAN FD), is an error naming the signal and where
+// its bits lie; in either byte order the ones inside pass.
+TEST_F(SetupCheckCanTest, AReceiveSignalOutsideItsMessageIsAnError)
+{
+    open("can-layouts.vx6-43.zvs");
+    const auto outside = [](const std::string& name, const std::string& where) {
+        return ct::Finding{ct::kError, "CAN Source '" + name + "' lies outside its message: " + where + ".", name,
+                           false};
+    };
+    EXPECT_EQ(canFindings(), (std::vector<ct::Finding>{
+                                 outside("Motorola Before Byte 0", "8 bits before byte 0"),
+                                 outside("Intel Past Byte 7", "4 bits past byte 7"),
+                                 outside("FD Intel Past Byte 63", "4 bits past byte 63"),
+                                 outside("FD Motorola Before Byte 0", "8 bits before byte 0"),
+                             }));
     expectQuietRerun();
 }
 

@@ -1,13 +1,20 @@
 // The message layout view on screen: setup signals and a database frame, the
-// painted bands, shading and selection, a real click and a real hover, the
-// wheel with and without Ctrl, a tiny window, and pictures in both themes.
+// painted bands, shading and selection, signals that run out of the message,
+// a real click and a real hover, the wheel with and without Ctrl, a tiny
+// window, and pictures in both themes.
 
 #include "MessageLayoutSources.h"
 
 #include <can/dbc/Database.h>
+
+#include <setup/document/SetupNode.h>
+#include <setup/document/SetupUndoScope.h>
+
+#include <opalite5/Identifiers.h>
 #include <can/view/CanMessagePainter.h>
 #include <can/view/CanMessageView.h>
 
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -180,6 +187,70 @@ TEST_F(CanMessageViewTest, ShowsSetupSignalsWithTheSelectedOneOnTop)
     view.clear();
     EXPECT_FALSE(view.layout().hasSource());
     EXPECT_EQ(view.hitTest(centreOf(5, 1).x, centreOf(5, 1).y), -1);
+}
+
+// A signal whose bits run out of the message: its line ends, where it leaves
+// the grid, in a head pointing the way the bits go on (up for the bytes
+// before byte 0, down for those past the last), and its label says where
+// they lie. The same signal inside the message has neither.
+TEST_F(CanMessageViewTest, ASignalOutsideItsMessageShowsWhereItsBitsLie)
+{
+    cantest::MessageSignalsSetup setup;
+    ASSERT_TRUE(setup.model);
+    CanMessageView& view = open();
+    struct Case {
+        const char16_t* name;
+        uint16_t start;
+        uint16_t length;
+        zarn::CanEndian order;
+        int row;       // the row it leaves the grid from
+        int column;    // the cell at that end
+        int direction; // -1 up, 1 down, 0 inside
+        const char* label;
+    };
+    const Case cases[] = {
+        {u"Before", 0, 16, zarn::CanEndian::Motorola, 0, 1, -1, "Before: 8 bits before byte 0"},
+        {u"Inside", 8, 16, zarn::CanEndian::Motorola, 0, 1, 0, "Inside"},
+        {u"Past", 60, 8, zarn::CanEndian::Intel, 7, 1, 1, "Past: 4 bits past byte 7"},
+        {u"Up To 63", 56, 8, zarn::CanEndian::Intel, 7, 1, 0, "Up To 63"},
+        {u"Low Past", 64, 12, zarn::CanEndian::Motorola, 7, 8, 1, "Low Past: 8 bits past byte 7"},
+    };
+    wxClientDC dc(&view);
+    dc.SetFont(view.GetFont());
+    const int textHeight = dc.GetTextExtent(wxS("Byte 0")).y;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(viewUtf8(c.name));
+        const can::CanSetupSignal signal = setup.add(c.name, c.start, c.length, c.order);
+        // Past bit 63 as a file may hold it: the grid's setter stops there.
+        if (c.start > 63) {
+            SetupUndoScope scope(*setup.model, zarn::String(u"Beyond"));
+            signal.sourceItem()->setValueT<uint8_t>(VID_CAN_DBC_START_BIT, static_cast<uint8_t>(c.start));
+        }
+        ASSERT_EQ(signal.bitOffset(), c.start);
+        view.setSignals({signal});
+        settle();
+        EXPECT_EQ(viewUtf8(can::CanMessagePainter::signalLabel(can::CanMessageSignalRef(signal), 8)), c.label);
+        const wxImage image = picture();
+        const CanMessageLayout& layout = view.layout();
+        // Where the painter puts the line, and the head beside the band's end.
+        const CanMessageLayout::Rect cell = layout.cellRect(c.column, c.row);
+        const int l = layout.largeMargin();
+        const int lineY = l + textHeight + 0.5 > cell.height * 0.5 ? cell.y + cell.height / 2
+                                                                    : int(cell.y + cell.height - (l + textHeight + 0.5));
+        const int x = c.column == 1 ? cell.x + l : cell.right() - 1 - l;
+        const zarn::Rgba band = over(rgba(view.GetBackgroundColour()), CanMessageLayout::signalColour(0, false));
+        int headPixels = 0;
+        for (const int side : {-1, 1})
+            for (int dy = 2; dy < l; ++dy) {
+                const int y = lineY + side * dy;
+                const bool inked = !near(pixel(image, x, y), band, 40);
+                EXPECT_TRUE(inked ? side == c.direction : true) << "ink at " << x << "," << y;
+                headPixels += inked && side == c.direction ? 1 : 0;
+            }
+        if (c.direction != 0) {
+            EXPECT_GT(headPixels, 0) << "no head at " << x << "," << lineY;
+        }
+    }
 }
 
 TEST_F(CanMessageViewTest, ShowsADatabaseFrameAndShadesBytesPastItsLength)

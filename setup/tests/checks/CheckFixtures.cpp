@@ -244,6 +244,43 @@ void canDataBitRates(Writer& w)
     number(w, equal, VID_CANFD_DATA_BIT_RATE, 500000);
 }
 
+// Receive signals whose bits lie inside and outside their message, in both
+// byte orders, on a classic and a CAN FD message: start is the least
+// significant bit.
+void canSignalLayouts(Writer& w)
+{
+    w.port(0);
+    const struct {
+        const char* name;
+        uint16_t start;
+        uint16_t length;
+        bool intel;
+        bool fd;
+    } signals[] = {
+        {"Motorola Bytes 1 0", 8, 16, false, false},   {"Motorola Before Byte 0", 0, 16, false, false},
+        {"Intel Whole Message", 0, 64, true, false},   {"Intel Past Byte 7", 60, 8, true, false},
+        {"FD Intel Byte 63", 504, 8, true, true},      {"FD Intel Past Byte 63", 508, 8, true, true},
+        {"FD Motorola Before Byte 0", 8, 24, false, true},
+    };
+    uint32_t id = 0x300;
+    for (const auto& s : signals) {
+        OP5_ITEM source = canSource(w, 0, s.name, id++);
+        // As the program keeps them: one byte each on a classic message, two on CAN FD.
+        if (s.fd) {
+            OP5_deleteValue(source, VID_CAN_DBC_LENGTH);
+            number(w, source, VID_CAN_DBC_START_BIT_16, s.start);
+            number(w, source, VID_CAN_DBC_LENGTH_16, s.length);
+            number(w, source, VID_PROTOCOL_TYPE, 2);
+        } else {
+            number(w, source, VID_CAN_DBC_START_BIT, s.start);
+            number(w, source, VID_CAN_DBC_LENGTH, s.length);
+        }
+        if (s.intel)
+            number(w, source, VID_BOOL, 1);
+        channel(w, (std::string(s.name) + " Out").c_str(), TID_SCALAR, source);
+    }
+}
+
 // One transmit message of length 8 with a 4-byte signal at positions 4, 5
 // and 65535, a signal without data layout, one without input.
 void canTransmit(Writer& w)
@@ -436,6 +473,7 @@ std::vector<Fixture> makeFixtures()
         {"can-fd.vx6-43.zvs", kVx643, canDataBitRates},
         {"can-ids-twb8d.zvs", kTwb8d, canIdentifiersTwb8d},
         {"can-ids.vx24.zvs", kVx24, canIdentifiers},
+        {"can-layouts.vx6-43.zvs", kVx643, canSignalLayouts},
         {"can-transmit.vx24.zvs", kVx24, canTransmit},
         {"events.vx24.zvs", kVx24, eventTriggers},
         {"events.ovkvx7.zvs", kOvkVx7, eventTriggersVx7},

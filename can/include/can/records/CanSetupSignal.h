@@ -59,6 +59,8 @@ public:
     zarn::String description() const;
     zarn::CanId canId() const;
     bool isCanFd() const;
+    // The bytes of its message: 64 for CAN-FD, else 8.
+    int payloadBytes() const { return isCanFd() ? 64 : 8; }
     zarn::CanEndian byteOrder() const;
     uint8_t dataType() const;
     uint16_t bitLength() const;

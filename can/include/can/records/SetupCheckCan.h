@@ -1,8 +1,9 @@
 #pragma once
 // The CAN receive side of a setup against its display: repairs the multiplex
-// position of receive sources, reports identifiers outside the ranges the
-// regulations allow on the display that has them, and CAN FD ports whose
-// data bit rate is below their bit rate.
+// position of receive sources, reports sources whose bits lie outside their
+// message, identifiers outside the ranges the regulations allow on the
+// display that has them, and CAN FD ports whose data bit rate is below their
+// bit rate.
 
 #include <setup/checks/SetupCheckAlgorithm.h>
 

@@ -55,7 +55,7 @@ public:
     // With the DC's pen: column and row lines, "Byte %0" labels and bit numbers.
     void drawGrid();
     void outlineSelected();
-    // Each signal's name in its first run.
+    // Each signal's label in its first run.
     void drawNames();
 
     // The bitmap in the DC again, for a pass through it.
@@ -66,6 +66,9 @@ public:
     const Colours& colours() const noexcept { return colours_; }
     // "Byte %0" with the row, translated.
     static zarn::String rowLabel(int row);
+    // The signal's name, and where its bits lie when they run out of a
+    // message of so many bytes ("Speed: 8 bits before byte 0").
+    static zarn::String signalLabel(const CanMessageSignalRef& signal, int bytes);
     // The label as a label cell width wide shows it: whole, or the byte's
     // number alone where the whole label does not fit within the margins.
     static zarn::String shownRowLabel(wxDC& dc, int row, int width, int margin);
