@@ -39,7 +39,9 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
 
 namespace designtest {
 namespace {
@@ -421,6 +423,78 @@ TEST_F(DesignProgramTest, EditCommandsOfTheFrameReachTheCanvas)
     EXPECT_TRUE(trigger("actions/undo"));
     zarn::test::drainEvents();
     EXPECT_EQ(topNames(*page), original);
+}
+
+// Gauges grouped with the frame's shortcut and the grouping taken back with
+// Ctrl+Z, then done and taken back again, while the form shows the selection:
+// the log stays free of errors, and what is left is the page as it was, each
+// gauge on its own live item.
+TEST_F(DesignProgramTest, AGroupingAndItsUndoLeaveTheLogAndThePageClean)
+{
+    zarn::test::TempDir dir("design-group-undo");
+    const zarn::test::ScopedMemoryLogger log;
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    ScreenPage* page = canvas.page();
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::string> original = topNames(*page);
+    ASSERT_GE(original.size(), 3u);
+    const auto typeShortcut = [&](const char* key) {
+        const wxAcceleratorEntry& shortcut = action(key).accelerator();
+        ASSERT_TRUE(shortcut.IsOk()) << key;
+        int modifiers = wxMOD_NONE;
+        if (shortcut.GetFlags() & wxACCEL_CTRL)
+            modifiers |= wxMOD_CONTROL;
+        if (shortcut.GetFlags() & wxACCEL_SHIFT)
+            modifiers |= wxMOD_SHIFT;
+        ASSERT_TRUE(zarn::test::focus(canvas));
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        ASSERT_TRUE(arrivals.type(sim, shortcut.GetKeyCode(), modifiers)) << key;
+        zarn::test::drainEvents();
+    };
+    const auto errors = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines())
+            if (line.find("<Error>") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    const auto deadGauges = [&] {
+        std::vector<std::string> dead;
+        std::vector<const Gauge*> pending;
+        for (const auto& gauge : page->gaugeModel().gauges())
+            pending.push_back(gauge.get());
+        while (!pending.empty()) {
+            const Gauge* gauge = pending.back();
+            pending.pop_back();
+            if (!gauge->item() || !gauge->item()->isValid())
+                dead.push_back(zarn::toUtf8(gauge->name()));
+            for (int i = 0; i < const_cast<Gauge*>(gauge)->childCount(); ++i)
+                pending.push_back(const_cast<Gauge*>(gauge)->child(i));
+        }
+        for (const auto& gauge : canvas.selection().gauges())
+            if (!gauge->item() || !gauge->item()->isValid())
+                dead.push_back("selected " + zarn::toUtf8(gauge->name()));
+        return dead;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        trigger("actions/selectAll");
+        zarn::test::drainEvents();
+        if (round == 0)
+            typeShortcut("actions/group");
+        else
+            typeShortcut("actions/redo");
+        ASSERT_EQ(page->gaugeModel().size(), 1u);
+        ASSERT_NE(page->gaugeModel().gauges().front()->asGroup(), nullptr);
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        typeShortcut("actions/undo");
+        EXPECT_EQ(topNames(*page), original);
+        EXPECT_EQ(deadGauges(), std::vector<std::string>{});
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+    }
 }
 
 // Showing the Design page puts the keyboard on its canvas, wherever in the

@@ -871,8 +871,14 @@ void Gauge::refreshProperties()
     // Only the shape of a fresh set is needed to know whether to rebuild.
     MultiProperties fresh(shown.setup());
     fresh.noteShapeOnly();
-    if (!item_ || item_->isValid())
-        defineProperties(fresh);
+    // A group defines into no set but its own, whose shape is the base
+    // gauge's: asked to fill this one it would refuse it.
+    if (!item_ || item_->isValid()) {
+        if (asGroup() != nullptr)
+            Gauge::defineProperties(fresh);
+        else
+            defineProperties(fresh);
+    }
     if (gaugeSameProperties(shown, fresh)) {
         shown.refresh();
         return;
