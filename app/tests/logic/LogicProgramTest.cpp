@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/pages/BitStringColumnEditors.h>
@@ -38,7 +39,9 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/UiWait.h"
 
 namespace logictab_test {
 namespace {
@@ -295,8 +298,9 @@ TEST_F(LogicGridInputProgramTest, TypingOnASelectedLimitReplacesIt)
 }
 
 // "!=" typed on a selected Condition cell is no condition of the cell: the
-// program says so in a message box naming the ones it takes, and the
-// condition stays "<" (the nearest entry, "=", would be the opposite).
+// program says so in a message box naming the ones it takes, whether Enter
+// ends the edit or a click on another cell, and the condition stays "<"
+// (the nearest entry, "=", would be the opposite).
 TEST_F(LogicGridInputProgramTest, AConditionTheCellDoesNotOfferIsRefusedWithAMessage)
 {
     open(u"logic");
@@ -304,18 +308,26 @@ TEST_F(LogicGridInputProgramTest, AConditionTheCellDoesNotOfferIsRefusedWithAMes
     gw::AbstractModelGrid& grid = conditions();
     ASSERT_EQ(grid.rowAxis().count(), 1);
     constexpr int condition = 1;
+    constexpr int limit = 2;
     ASSERT_EQ(zarn::toUtf8(grid.cellText(0, condition)), "<");
     const size_t steps = zarn::CommandHistory::instance().entryCount();
-    const SuppressedMessages messages;
-    selectCell(grid, 0, condition);
-    zarn::test::typeKeys("!=");
-    ASSERT_NE(grid.editor(), nullptr) << "typing opens the condition's editor";
-    zarn::test::pressKey(WXK_RETURN);
-    EXPECT_EQ(messages.last(), "\"!=\" is not accepted: it names none of the choices "
-                               "\"<\", \">\", \"=\", \"<>\", \"<=\", \">=\".");
-    EXPECT_EQ(grid.editor(), nullptr) << "Enter ends the edit";
-    EXPECT_EQ(zarn::toUtf8(grid.cellText(0, condition)), "<");
-    EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), steps);
+    const std::string refusal = "\"!=\" is not accepted: it names none of the choices "
+                                "\"<\", \">\", \"=\", \"<>\", \"<=\", \">=\".";
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "a click on the Limit cell");
+        const zarn::test::MessageBoxAnswers boxes({wxID_OK});
+        selectCell(grid, 0, condition);
+        zarn::test::typeKeys("!=");
+        ASSERT_NE(grid.editor(), nullptr) << "typing opens the condition's editor";
+        if (byEnter)
+            zarn::test::pressKey(WXK_RETURN);
+        else
+            zarn::test::clickCell(grid, 0, limit);
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return grid.editor() == nullptr; })) << "the edit ends";
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{refusal});
+        EXPECT_EQ(zarn::toUtf8(grid.cellText(0, condition)), "<");
+        EXPECT_EQ(zarn::CommandHistory::instance().entryCount(), steps);
+    }
 }
 
 // "+" on the Notifications page makes a notification with its first, empty

@@ -47,8 +47,10 @@ public:
 
     bool TransferDataFromWindow() override
     {
+        // A refusal's message may end the edit, and the box with it.
+        const zarn::GuardedPtr<ComboBox> alive(this);
         pickTyped();
-        return ComboBox::TransferDataFromWindow();
+        return alive && ComboBox::TransferDataFromWindow();
     }
 
     void pickTyped()
