@@ -722,7 +722,6 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
     item.SetAccel(accelerator.GetKeyCode() != 0 ? &accelerator : nullptr);
     item.setKind(wxITEM_NORMAL);
     item.SetHelp(toWx(action.statusHelp()));
-    // The picture is drawn once, by the refresh below.
     if (action.isCheckable()) {
         item.setKind(wxITEM_CHECK);
         if (!action.checkedIcon().isEmpty())
@@ -736,14 +735,21 @@ void ActionHandler::updateMenuItem(Action& action, MenuItem& item)
     } else {
         item.setIcons(action.icon(), item.checkedIcon());
     }
+    // GTK makes an item that can show a picture only when the item has one
+    // as it goes in; the pictures are drawn when a menu first shows them.
+    item.refreshBitmap();
     if (menu != nullptr)
         menu->Insert(position, &item);
     if (accelerator.GetKeyCode() == 0)
         dropToolkitShortcuts(item);
     item.Enable(true);
     item.Enable(action.isEnabled());
-    if (item.IsCheckable())
+    // The item GTK made anew is unticked while wxWidgets still remembers the
+    // old tick, and a tick it remembers is not given again.
+    if (item.IsCheckable()) {
+        item.Check(!action.isChecked());
         item.Check(action.isChecked());
+    }
     item.refreshBitmap();
 }
 

@@ -5,7 +5,10 @@
 #include <map>
 #include <utility>
 
+#include <gtk/gtk.h>
+
 #include <wx/bmpbndl.h>
+#include <wx/menu.h>
 
 namespace zarn::gui::wx {
 
@@ -126,8 +129,38 @@ void MenuItem::setIcons(const Icon& icon, const Icon& checkedIcon)
 void MenuItem::refreshBitmap()
 {
     // GTK check items draw their own mark and take no picture.
-    if (GetKind() == wxITEM_NORMAL && !IsSeparator())
-        SetBitmap(lazyIconBitmapBundle(stateIcon()));
+    if (GetKind() != wxITEM_NORMAL || IsSeparator())
+        return;
+    const bool had = GetBitmapBundle().IsOk();
+    SetBitmap(lazyIconBitmapBundle(stateIcon()));
+    GtkWidget* widget = GetMenuItem();
+    wxMenu* menu = GetMenu();
+    if (widget == nullptr || menu == nullptr)
+        return;
+    const bool has = GetBitmapBundle().IsOk();
+    // GtkImageMenuItem is deprecated, yet it is the item wxWidgets makes for a picture.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const bool pictureItem = GTK_IS_IMAGE_MENU_ITEM(widget);
+    // A menu only ever hands out pictures: one taken away goes here.
+    if (pictureItem && had && !has)
+        gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(widget), nullptr);
+#pragma GCC diagnostic pop
+    if (pictureItem || !has)
+        return;
+    // GTK fixes an item's kind as it enters the menu, and a pop-up hands a
+    // plain item its picture as it opens, which GTK refuses: the item goes
+    // in again as one made with its picture.
+    size_t position = 0;
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item == this)
+            break;
+        ++position;
+    }
+    const bool enabled = IsEnabled();
+    menu->Remove(this);
+    menu->Insert(position, this);
+    Enable(enabled);
 }
 
 bool runItemHandler(wxMenuItem* item)

@@ -41,7 +41,9 @@ public:
     // The icon for the item's state: checked items never fall back to the
     // plain icon, and a missing disabled form shows nothing.
     const Icon& stateIcon() const noexcept;
-    // Shows stateIcon(); called again after a change of state.
+    // Shows stateIcon(); called again after a change of state. GTK fixes an
+    // item's kind as it enters its menu, so an item in a menu that gets its
+    // first picture goes in again at its place.
     void refreshBitmap();
 
     const Handler& handler() const noexcept { return handler_; }
