@@ -78,11 +78,7 @@ protected:
     std::vector<PopupMenuEntry> popUp(wxMenu& menu, const std::string& picture = {})
     {
         const test::GtkCriticalCounter criticals;
-        test::PopupMenuWatch watch([&](wxMenu& open) {
-            if (!picture.empty()) {
-                EXPECT_TRUE(test::savePopupMenuPng(open, picture));
-            }
-        });
+        test::PopupMenuWatch watch(picture.empty() ? test::PopupMenuWatch::Look() : test::keepPopupMenuPicture(picture));
         const std::size_t before = watch.count();
         frame_->PopupMenu(&menu);
         EXPECT_TRUE(watch.waitForClosed(before + 1)) << "the menu opened and closed";

@@ -6,6 +6,7 @@
 // closes it as Escape would.
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -16,6 +17,8 @@
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
@@ -31,7 +34,9 @@ struct PopupMenuEntry {
     // A check item (GTK draws its mark) and whether it is ticked.
     bool checkable = false;
     bool checked = false;
-    // GTK's item is one that takes a picture and holds one.
+    // The program gave the item a picture, and GTK's item is one that takes
+    // a picture and holds one.
+    bool icon = false;
     bool picture = false;
     // The items of its sub-menu.
     std::vector<PopupMenuEntry> subMenu;
@@ -53,6 +58,7 @@ inline std::vector<PopupMenuEntry> popupMenuEntries(const wxMenu& menu)
             entry.enabled = gtk_widget_get_sensitive(widget);
             entry.checkable = GTK_IS_CHECK_MENU_ITEM(widget);
             entry.checked = entry.checkable && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget));
+            entry.icon = item->GetKind() == wxITEM_NORMAL && item->GetBitmapBundle().IsOk();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
             entry.picture = GTK_IS_IMAGE_MENU_ITEM(widget) &&
@@ -72,6 +78,20 @@ inline std::vector<std::string> popupMenuLabels(const std::vector<PopupMenuEntry
     std::vector<std::string> labels;
     for (const PopupMenuEntry& entry : entries)
         labels.push_back(entry.separator ? std::string("-") : entry.label);
+    return labels;
+}
+
+// The labels of the entries, sub-menus' too, that were given a picture GTK
+// does not hold.
+inline std::vector<std::string> entriesWithoutTheirPicture(const std::vector<PopupMenuEntry>& entries)
+{
+    std::vector<std::string> labels;
+    for (const PopupMenuEntry& entry : entries) {
+        if (entry.icon && !entry.picture)
+            labels.push_back(entry.label);
+        for (std::string& label : entriesWithoutTheirPicture(entry.subMenu))
+            labels.push_back(std::move(label));
+    }
     return labels;
 }
 
@@ -104,6 +124,60 @@ inline bool savePopupMenuPng(wxMenu& menu, const std::string& name)
     return written;
 }
 
+// A point of the screen over the window itself and none of its children,
+// where a right click asks the window, not a control in it, for its menu;
+// the window's middle when it has no such point.
+inline wxPoint bareSpotOf(wxWindow& window)
+{
+    const wxSize size = window.GetClientSize();
+    const auto covered = [&](const wxPoint& at) {
+        for (const wxWindow* child : window.GetChildren())
+            if (!child->IsTopLevel() && child->IsShown() && child->GetRect().Contains(at))
+                return true;
+        return false;
+    };
+    for (int y = 4; y < size.y; y += 8)
+        for (int x = 4; x < size.x; x += 8)
+            if (!covered(wxPoint(x, y)))
+                return window.ClientToScreen(wxPoint(x, y));
+    return window.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+}
+
+// GTK's dark variant, which the program asks for at a start in the dark
+// theme and which GTK's own menus follow; the setting goes back at the end.
+class ScopedGtkDarkVariant {
+public:
+    explicit ScopedGtkDarkVariant(bool dark)
+    {
+        GtkSettings* settings = gtk_settings_get_default();
+        if (settings == nullptr)
+            return;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &before_, nullptr);
+        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+        set_ = true;
+    }
+    ~ScopedGtkDarkVariant()
+    {
+        if (GtkSettings* settings = gtk_settings_get_default(); settings != nullptr && set_)
+            g_object_set(settings, "gtk-application-prefer-dark-theme", before_, nullptr);
+    }
+    ScopedGtkDarkVariant(const ScopedGtkDarkVariant&) = delete;
+    ScopedGtkDarkVariant& operator=(const ScopedGtkDarkVariant&) = delete;
+
+private:
+    gboolean before_ = FALSE;
+    bool set_ = false;
+};
+
+// A look that keeps the pop-up's picture as <name>.png.
+inline std::function<void(wxMenu&)> keepPopupMenuPicture(std::string name)
+{
+    return [name = std::move(name)](wxMenu& menu) {
+        if (!savePopupMenuPng(menu, name))
+            ADD_FAILURE() << "no picture of the menu " << name;
+    };
+}
+
 class PopupMenuWatch : public wxEventFilter {
 public:
     // Called with each pop-up once GTK has laid it out, before it closes.
@@ -113,8 +187,6 @@ public:
     ~PopupMenuWatch() override { wxEvtHandler::RemoveFilter(this); }
     PopupMenuWatch(const PopupMenuWatch&) = delete;
     PopupMenuWatch& operator=(const PopupMenuWatch&) = delete;
-
-    void setLook(Look look) { look_ = std::move(look); }
 
     int FilterEvent(wxEvent& event) override
     {
@@ -141,6 +213,33 @@ public:
     }
     // The entries of the last pop-up; empty before the first.
     std::vector<PopupMenuEntry> last() const { return shown_.empty() ? std::vector<PopupMenuEntry>() : shown_.back(); }
+
+    // A right click at the point of the screen through the X server, as a
+    // person asks for a context menu; true once a pop-up opened and closed
+    // again and the release was handled. The button goes up after the menu
+    // closed, so that it chooses nothing.
+    bool rightClick(const wxPoint& onScreen)
+    {
+        wxUIActionSimulator sim;
+        if (!movePointer(sim, onScreen))
+            return false;
+        const std::size_t before = closed_;
+        sim.MouseDown(wxMOUSE_BTN_RIGHT);
+        const bool closed = waitForClosed(before + 1);
+        // Until the release has been handled, which may open another menu.
+        InputArrivals arrivals;
+        sim.MouseUp(wxMOUSE_BTN_RIGHT);
+        return waitUntil([&] { return arrivals.buttonUps() > 0; }) && closed;
+    }
+    // A left click at the point of the screen, as on a button whose menu
+    // drops down; true once a pop-up opened and closed again.
+    bool click(const wxPoint& onScreen)
+    {
+        wxUIActionSimulator sim;
+        const std::size_t before = closed_;
+        InputArrivals arrivals;
+        return arrivals.click(sim, onScreen) && waitForClosed(before + 1);
+    }
 
 private:
     void close(wxMenu& menu)
