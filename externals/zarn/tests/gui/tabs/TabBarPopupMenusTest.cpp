@@ -9,7 +9,7 @@
 
 #include <wx/frame.h>
 
-#include "PopupMenusInThemes.h"
+#include "../menu/PopupMenusInThemes.h"
 #include "zarn/gui/wx/tabs/TabBar.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
