@@ -61,7 +61,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <charconv>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 
@@ -284,8 +286,33 @@ private:
     const vantic::settings::RecentFiles& files_;
 };
 
+void App::chooseDiscoveryPort()
+{
+    const char* given = ::getenv(kDiscoveryPortVariable);
+    if (given == nullptr)
+        return;
+    const std::string_view text(given);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port == 0 || port > 65535) {
+        discoveryPortError_ = zarn::translate(u"%0 is \"%1\", which is not a UDP port (1 to 65535); displays on the "
+                                              u"network are looked for on port %2.")
+                                  .arg(zarn::fromUtf8(kDiscoveryPortVariable))
+                                  .arg(zarn::fromUtf8(given))
+                                  .argULong(zarn::kEthernetDiscoveryPort)
+                                  .str();
+        zarn::logging::error("App: ", discoveryPortError_);
+        std::fprintf(stderr, "%s\n", zarn::toUtf8(discoveryPortError_).c_str());
+        return;
+    }
+    zarn::EthernetDiscoveryServicePrivate::setInstanceTargetPort(static_cast<uint16_t>(port));
+    zarn::logging::info("App: displays on the network are looked for on UDP port ", port, " (",
+                        kDiscoveryPortVariable, ")");
+}
+
 void App::createMainWindow()
 {
+    chooseDiscoveryPort();
     // The device list and the automation server find displays through it;
     // network displays come from the discovery service, started on first use.
     Display::installDefaultDriverEnumerator(zarn::EthernetDiscoveryServicePrivate::instance());
@@ -381,6 +408,8 @@ void App::createMainWindow()
             zarn::gui::wx::AppMessageBox(vantic::settings::unreadableSettingsMessage(productName(), settingsLoadError_),
                                          wxOK | wxICON_WARNING, mainFrame_);
         });
+    if (!discoveryPortError_.empty())
+        CallAfter([this] { zarn::gui::wx::AppMessageBox(discoveryPortError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!themeLoadError_.empty())
         CallAfter([this] {
             zarn::gui::wx::AppMessageBox(

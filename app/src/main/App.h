@@ -66,6 +66,9 @@ private:
     bool handleSwitches(const StartupSwitches& switches);
     // Reads the theme store; a file that cannot be read leaves the dark theme.
     void loadTheme();
+    // The discovery port of VANTIC_DISCOVERY_PORT, when given, for the
+    // process-wide discovery service; a value that is no port is told of.
+    void chooseDiscoveryPort();
     void createMainWindow();
     // A start-up failure that ends the program, told to the user.
     void showStartupError(const zarn::String& message);
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<RecentFileList> recentFileList_;
     zarn::String settingsLoadError_;
     zarn::String themeLoadError_;
+    zarn::String discoveryPortError_;
     // Why this run has no log file; empty when it has one.
     zarn::String logFileError_;
     // A failing save is shown once, not after every change.
@@ -125,6 +129,11 @@ private:
 };
 
 wxDECLARE_APP(App);
+
+// Gives the program the UDP port its discovery asks displays on, so that
+// programs and tests run side by side on one machine each meet only their own
+// displays; unset, the displays' own port (37372).
+inline constexpr char kDiscoveryPortVariable[] = "VANTIC_DISCOVERY_PORT";
 
 // The one application object; null before it is made and after it is gone.
 extern App* theApp;

@@ -169,10 +169,14 @@ ProgramRun::ProgramRun(const fs::path& home, std::vector<std::string> arguments,
 
     std::vector<std::string> variables{"HOME=" + home.native(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"};
     variables.insert(variables.end(), environment.begin(), environment.end());
+    if (!givesVariable(environment, "VANTIC_DISCOVERY_PORT")) {
+        quietPort_ = std::make_unique<QuietDiscoveryPort>();
+        variables.push_back(discoveryPortVariable(quietPort_->port()));
+    }
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
         const auto name = variable.substr(0, variable.find('='));
-        if (name != "HOME" && name != "NO_AT_BRIDGE" && name != "GSETTINGS_BACKEND" &&
+        if (name != "HOME" && name != "NO_AT_BRIDGE" && name != "GSETTINGS_BACKEND" && name != "VANTIC_DISCOVERY_PORT" &&
             !name.starts_with("XDG_CONFIG") && !name.starts_with("XDG_CACHE") && !name.starts_with("XDG_DATA") &&
             !givesVariable(environment, name))
             variables.emplace_back(variable);

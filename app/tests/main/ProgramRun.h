@@ -20,6 +20,8 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
 
+#include "QuietDiscoveryPort.h"
+
 struct _XDisplay;
 
 namespace program_test {
@@ -48,6 +50,8 @@ using Key = unsigned long;
 class ProgramRun {
 public:
     // environment: "NAME=value" entries set for the program beside its home.
+    // Unless they give VANTIC_DISCOVERY_PORT, the program gets a quiet port
+    // of this run's, so that it lists no display of another test's.
     explicit ProgramRun(const fs::path& home, std::vector<std::string> arguments = {},
                         const std::string& outputName = "program-output.txt",
                         const std::vector<std::string>& environment = {});
@@ -110,6 +114,7 @@ private:
     zarn::test::UiInputLock inputLock_;
     fs::path output_;
     std::unique_ptr<_XDisplay, DisplayCloser> display_;
+    std::unique_ptr<QuietDiscoveryPort> quietPort_;
     pid_t pid_ = -1;
     std::optional<int> status_;
 };

@@ -28,7 +28,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -43,6 +42,8 @@
 #include "zarn/settings/ThemeSettings.h"
 #include "zarn/testing/GlibLogWatch.h"
 #include "zarn/testing/TestSupport.h"
+
+#include "QuietDiscoveryPort.h"
 
 extern char** environ;
 
@@ -102,12 +103,18 @@ struct TourRun {
 
 // Walks the program started with the demo setup in the theme; caseFolder
 // names the case's pictures folder, extra adds to the environment.
-// meanwhile is called about ten times a second while the program runs.
 TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, const std::string& theme,
-                const std::string& size, const std::vector<std::string>& extra,
-                const std::function<void()>& meanwhile = {})
+                const std::string& size, const std::vector<std::string>& extra)
 {
     TourRun run;
+    // Without a display of its own the program meets none of another's.
+    std::unique_ptr<program_test::QuietDiscoveryPort> quiet;
+    std::vector<std::string> environment = extra;
+    if (std::none_of(extra.begin(), extra.end(),
+                     [](const std::string& variable) { return variable.starts_with("VANTIC_DISCOVERY_PORT="); })) {
+        quiet = std::make_unique<program_test::QuietDiscoveryPort>();
+        environment.push_back(program_test::discoveryPortVariable(quiet->port()));
+    }
     const fs::path home = scratch.dir() / "home";
     run.appFolder = home / ".config/ZARN/VanticStudio";
     fs::create_directories(run.appFolder);
@@ -130,7 +137,7 @@ TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, con
     const fs::path report = scratch.dir() / "tour-report.txt";
     const fs::path output = scratch.dir() / "program-output.txt";
 
-    std::vector<std::string> variables = tourEnvironment(home, report, pictures, size, extra);
+    std::vector<std::string> variables = tourEnvironment(home, report, pictures, size, environment);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
@@ -154,11 +161,8 @@ TourRun runTour(zarn::test::TempDir& scratch, const std::string& caseFolder, con
     const auto deadline = std::chrono::steady_clock::now() + kTourDeadline;
     while (!run.ended && std::chrono::steady_clock::now() < deadline) {
         run.ended = ::waitpid(pid, &run.status, WNOHANG) == pid;
-        if (!run.ended) {
-            if (meanwhile)
-                meanwhile();
+        if (!run.ended)
             std::this_thread::sleep_for(100ms);
-        }
     }
     if (!run.ended) {
         ::kill(pid, SIGKILL);
@@ -212,28 +216,14 @@ protected:
     {
         display_ = std::make_shared<Display::simdisplay::SimDisplay>("VX6-43");
         display_->setKeepUploadBytes(false);
-        if (!holdThePort())
-            std::fprintf(stderr, "tour: the discovery port is taken; the display answering there is listed until "
-                                 "this walk can take the port\n");
+        // On a discovery port of its own, which the walked program is given:
+        // tours and programs run beside it meet neither this display nor
+        // theirs.
+        acceptor_ = std::make_unique<Display::simdisplay::TcpAcceptor>(display_, 0);
+        acceptor_->start();
     }
-
-    // Displays on the network answer the program's discovery on its fixed
-    // port, which one process holds at a time. Another tour's display there is
-    // listed instead; when that tour ends first, this one's display takes the
-    // port over, or the walk would find no display at its upload dialog.
-    static bool holdThePort()
-    {
-        if (acceptor_)
-            return true;
-        try {
-            auto acceptor = std::make_unique<Display::simdisplay::TcpAcceptor>(display_);
-            acceptor->start();
-            acceptor_ = std::move(acceptor);
-        } catch (const std::exception&) {
-            return false;
-        }
-        return true;
-    }
+    // The walked program asks this suite's display only.
+    static std::string discoveryPortVariable() { return program_test::discoveryPortVariable(acceptor_->discoveryPort()); }
     static void TearDownTestSuite()
     {
         if (acceptor_)
@@ -253,11 +243,11 @@ TEST_P(TourTest, EveryViewOpensAndClosesAndTheProgramEnds)
 {
     const TourCase& tour = GetParam();
     const std::string caseFolder = caseFolderOf(tour);
-    std::vector<std::string> extra;
+    std::vector<std::string> extra{discoveryPortVariable()};
     if (*tour.desktop != '\0')
         extra.push_back(std::string("GTK_THEME=") + tour.desktop);
     zarn::test::TempDir scratch("vantic-tour-" + caseFolder);
-    const TourRun run = runTour(scratch, caseFolder, tour.theme, tour.size, extra, [] { holdThePort(); });
+    const TourRun run = runTour(scratch, caseFolder, tour.theme, tour.size, extra);
     expectWalkedWhole(run);
     if (!run.ended)
         return;

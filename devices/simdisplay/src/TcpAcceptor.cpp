@@ -110,6 +110,7 @@ void TcpAcceptor::run()
                            zarn::kDefaultDiscoveryRequestIdentifier.end(), buffer.begin() + 8)) {
                 const auto reply = presenceReply();
                 s.discovery.sendTo(reply.data(), reply.size(), s.discovery.senderAddress(), s.discovery.senderPort());
+                ++discoveryRequests_;
             }
         }
         if (s.listener.isReadable() && !s.client.isOpen()) {

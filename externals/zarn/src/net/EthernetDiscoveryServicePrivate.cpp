@@ -23,12 +23,44 @@ uint32_t steadyMilliseconds()
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+struct InstancePort {
+    std::mutex mutex;
+    uint16_t port = kEthernetDiscoveryPort;
+    bool taken = false;
+};
+
+InstancePort& instancePort()
+{
+    static InstancePort port;
+    return port;
+}
+
+EthernetDiscoverySettings instanceSettings()
+{
+    InstancePort& chosen = instancePort();
+    std::lock_guard lock(chosen.mutex);
+    chosen.taken = true;
+    EthernetDiscoverySettings settings;
+    settings.targetPort = chosen.port;
+    return settings;
+}
+
 } // namespace
 
 EthernetDiscoveryService& EthernetDiscoveryServicePrivate::instance()
 {
-    static EthernetDiscoveryService service;
+    static EthernetDiscoveryService service(instanceSettings());
     return service;
+}
+
+void EthernetDiscoveryServicePrivate::setInstanceTargetPort(uint16_t port)
+{
+    InstancePort& chosen = instancePort();
+    std::lock_guard lock(chosen.mutex);
+    // The service keeps the settings it was made with.
+    if (chosen.taken)
+        throw InternalException(u"The discovery port is set after the discovery service was made");
+    chosen.port = port;
 }
 
 EthernetDiscoveryService& EthernetDiscoveryServicePrivate::startThread()

@@ -42,6 +42,8 @@ public:
     zarn::EthernetPresenceInfo presence() const;
     // How many clients were accepted so far.
     int connections() const noexcept { return connections_.load(); }
+    // How many discovery requests it answered so far.
+    int discoveryRequests() const noexcept { return discoveryRequests_.load(); }
 
 private:
     void run();
@@ -51,6 +53,7 @@ private:
     uint16_t tcpPort_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> discoveryRequests_{0};
     std::thread thread_;
     struct Sockets;
     std::unique_ptr<Sockets> sockets_;

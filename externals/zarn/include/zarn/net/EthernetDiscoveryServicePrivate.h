@@ -42,6 +42,11 @@ public:
 
     // The process-wide service, made on first call and destroyed at exit.
     static EthernetDiscoveryService& instance();
+    // The UDP port the process-wide service asks displays on
+    // (kEthernetDiscoveryPort unless set), so that programs run side by side
+    // on one machine can each have displays of their own. Set before the
+    // service's first use: throws InternalException once it exists.
+    static void setInstanceTargetPort(uint16_t port);
     // Starts the worker thread of the process-wide service, or of the given
     // one, unless it runs already; a thread that ended on an exception is
     // joined and replaced. Throws std::system_error when no thread can start.
