@@ -1,6 +1,6 @@
 // Reads arbitrary files as the user settings file and as the recent-files
 // list. A settings file is refused with an archive exception, leaving the
-// store as it was and the file kept aside unchanged, or it reads into
+// store as it was and the file moved aside unchanged, or it reads into
 // settings that, saved and read again, are the same settings. A recent-files
 // list never holds more than its ten entries.
 
@@ -45,7 +45,9 @@ void readSettings(const std::string& bytes)
         if (settings.values().size() != 1 || settings.value(u"held", zarn::Variant()) != zarn::Variant(1))
             fuzz::fail("a refused file changed the settings");
         if (settings.keptAsidePath().empty())
-            fuzz::fail("a refused file was not kept aside");
+            fuzz::fail("a refused file was not moved aside");
+        if (std::filesystem::exists(folder() / "input.xml"))
+            fuzz::fail("a refused file stayed in its place");
         const std::filesystem::path aside(zarn::toUtf8(settings.keptAsidePath()));
         std::ifstream kept(aside, std::ios::binary);
         const std::string copy((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
@@ -79,11 +81,14 @@ void readRecentFiles()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     const std::string bytes(reinterpret_cast<const char*>(input), inputSize);
-    {
+    // Each reader gets the file: a refused settings file is moved away.
+    const auto put = [&bytes] {
         std::ofstream out(folder() / "input.xml", std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    };
+    put();
     readSettings(bytes);
+    put();
     readRecentFiles();
     zarn::MessageDelegateServer::instance().clearPending();
     return 0;

@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "actions/ActionSchemeFile.h"
+#include "settings/UnreadableFile.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/io/Archive.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
-#include "zarn/settings/Settings.h"
 
 using zarn::String;
 using zarn::gui::wx::Action;
@@ -305,17 +305,12 @@ void loadUserActionScheme(IActionTable& table)
             return;
     } catch (const zarn::Exception& e) {
         // Nothing of a file that cannot be read is applied: the defaults stay,
-        // and the user's bindings in it are copied aside before anything else
-        // may write the file.
-        const String path = userActionsPath();
-        String text =
-            zarn::translate(u"Your keyboard shortcuts could not be read from \"%0\"; the default shortcuts are used.\n\n%1")
-                .arg(path)
-                .arg(e.message())
-                .str();
-        if (const String kept = zarn::Settings::keepUnreadableCopy(path); !kept.empty())
-            text += u"\n\n" + zarn::translate(u"The unreadable file was kept as \"%0\".").arg(kept).str();
-        throw zarn::Exception(text);
+        // and the user's bindings in it are moved aside whole before anything
+        // else may write the file; the next start then finds no damage.
+        const vantic::settings::UnreadableFile moved = vantic::settings::moveUnreadableAside(userActionsPath());
+        throw zarn::Exception(vantic::settings::unreadableFileMessage(
+            zarn::translate(u"Your keyboard shortcuts").str(),
+            zarn::translate(u"the default shortcuts are used.").str(), moved, e.message()));
     }
     model.apply();
     zarn::gui::wx::ActionHandler::instance().refresh();

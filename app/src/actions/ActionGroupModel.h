@@ -170,7 +170,7 @@ std::vector<ActionScheme> listActionSchemes(const zarn::String& folder = {});
 
 // The start-up step: the user's file, when there is one, applied to the
 // table's actions and the bound menus and tools refreshed. A file that cannot
-// be read changes nothing, is copied aside ("user_actions.zarnvsact.unreadable")
-// and throws a text that names it, says that the defaults are used and where
-// the copy is.
+// be read (an empty one included) changes nothing, is moved aside whole
+// ("user_actions.zarnvsact.unreadable") and throws a text that names it once,
+// says that the defaults are used and where the file went.
 void loadUserActionScheme(IActionTable& table);

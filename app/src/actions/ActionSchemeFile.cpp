@@ -90,6 +90,9 @@ ActionSchemeFile ActionSchemeFile::read(const String& path)
     if (!error && fs::exists(status) && !fs::is_regular_file(status))
         throw zarn::ArchiveInvalidFileException(zarn::translate(u"The action scheme \"%0\" is not a file").arg(path));
     const uint64_t size = fs::file_size(where, error);
+    // What a crash in the middle of a write can leave: no scheme at all.
+    if (!error && size == 0)
+        throw zarn::ArchiveCorruptedException(zarn::translate(u"The file is empty.").str());
     if (!error && size > kMaxFileSize) {
         throw zarn::ArchiveInvalidFileException(
             zarn::translate(u"The action scheme \"%0\" is larger than %1 bytes").arg(path).arg(kMaxFileSize));

@@ -404,10 +404,7 @@ void App::createMainWindow()
     if (!logFileError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(logFileError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!settingsLoadError_.empty())
-        CallAfter([this] {
-            zarn::gui::wx::AppMessageBox(vantic::settings::unreadableSettingsMessage(productName(), settingsLoadError_),
-                                         wxOK | wxICON_WARNING, mainFrame_);
-        });
+        CallAfter([this] { zarn::gui::wx::AppMessageBox(settingsLoadError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!discoveryPortError_.empty())
         CallAfter([this] { zarn::gui::wx::AppMessageBox(discoveryPortError_, wxOK | wxICON_WARNING, mainFrame_); });
     if (!themeLoadError_.empty())
@@ -547,9 +544,8 @@ void App::loadHelpTables()
 
 void App::loadSettings()
 {
-    auto settings = vantic::settings::loadUserSettings(zarn::Settings::defaultPath(), settingsLoadError_);
-    if (!settingsLoadError_.empty())
-        zarn::logging::error("App::loadSettings: ", settingsLoadError_);
+    auto settings =
+        vantic::settings::loadUserSettings(zarn::Settings::defaultPath(), productName(), settingsLoadError_);
     settings->saveFailed.connect([this](const zarn::String& message) { onSettingsSaveFailed(message); });
     try {
         settings->recentFiles().loadIfExists();

@@ -1,6 +1,8 @@
 #include "settings/UserSettings.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "zarn/base/Exception.h"
@@ -30,7 +32,7 @@ zarn::String folderKey(const zarn::String& name)
 
 // The key/value pairs of a "kvp" section; an archive exception when the text
 // is not the store's form, so that nothing is taken from a damaged file.
-zarn::Variant::Map parseUserSettingsPairs(const zarn::String& text, const zarn::String& fileName)
+zarn::Variant::Map parseUserSettingsPairs(const zarn::String& text)
 {
     if (zarn::trim(text).empty())
         return {};
@@ -38,8 +40,7 @@ zarn::Variant::Map parseUserSettingsPairs(const zarn::String& text, const zarn::
     const zarn::Variant::JsonTextResult result = zarn::Variant::fromJsonText(parsed, text);
     zarn::Variant::Map* map = parsed.asMap();
     if (!result.ok() || map == nullptr)
-        throw zarn::ArchiveCorruptedException(
-            zarn::translate(u"The settings in \"%0\" are damaged.").arg(fileName).str());
+        throw zarn::ArchiveCorruptedException(zarn::translate(u"Its settings are damaged.").str());
     return std::move(*map);
 }
 
@@ -89,16 +90,21 @@ void UserSettings::load(const zarn::String& path)
 {
     zarn::logging::info("UserSettings::load ", path);
     try {
+        // What a crash in the middle of a write can leave: no settings at all.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(std::filesystem::path(std::u16string(path)), error) &&
+            std::filesystem::file_size(std::filesystem::path(std::u16string(path)), error) == 0)
+            throw zarn::ArchiveCorruptedException(zarn::translate(u"The file is empty.").str());
         zarn::ArchiveXmlDoc archive(path, zarn::archiveflags::kRead);
         serialize(archive);
     } catch (const zarn::ArchiveException&) {
-        keepAside(path);
+        moveAside(path);
         throw;
     } catch (const zarn::Exception& e) {
         // A text the document cannot decode is as unreadable as broken markup.
-        keepAside(path);
+        moveAside(path);
         throw zarn::ArchiveCorruptedException(
-            zarn::translate(u"The settings in \"%0\" cannot be read: %1").arg(path).arg(e.message()).str());
+            zarn::translate(u"Its settings cannot be read: %0").arg(e.message()).str());
     }
     markSaved(revision(), path);
 }
@@ -111,15 +117,22 @@ void UserSettings::load()
         load(path);
 }
 
-void UserSettings::keepAside(const zarn::String& path)
+void UserSettings::moveAside(const zarn::String& path)
 {
-    // The same copy, and the same naming, as the base store's own load makes.
-    keptAside_ = keepUnreadableCopy(path);
+    // Left in place, the file would be reported at every start, and the
+    // store, which keeps its path, would write the defaults over it.
+    unreadable_ = moveUnreadableAside(path);
 }
 
 void UserSettings::save(const zarn::String& path)
 {
     zarn::logging::info("UserSettings::save ", path);
+    if (path == unreadable_.path && unreadable_.movedTo.empty() && zarn::pathExists(path))
+        throw zarn::ArchiveInvalidFileException(
+            zarn::translate(u"\"%0\" could not be read and could not be moved aside (%1); it is left as it is.")
+                .arg(path)
+                .arg(unreadable_.moveError)
+                .str());
     // Taken before the values are read: a change made meanwhile stays
     // modified and is saved next time.
     const uint64_t written = revision();
@@ -170,14 +183,14 @@ void UserSettings::serialize(zarn::Archive& archive)
         zarn::ArchiveElementScope legacy(archive, L"settings");
         if (!legacy)
             throw zarn::ArchiveCorruptedException(
-                zarn::translate(u"\"%0\" is not a settings file.").arg(archive.fileName()).str());
+                zarn::translate(u"It is not a settings file.").str());
         zarn::String text;
         {
             zarn::ArchiveElementScope kvp(archive, L"kvp");
             if (kvp)
                 archive.readString(text);
         }
-        addMissingValues(parseUserSettingsPairs(text, archive.fileName()));
+        addMissingValues(parseUserSettingsPairs(text));
         broadcastChange();
         return;
     }
@@ -187,7 +200,7 @@ void UserSettings::serialize(zarn::Archive& archive)
         if (kvp)
             archive.readString(text);
     }
-    addMissingValues(parseUserSettingsPairs(text, archive.fileName()));
+    addMissingValues(parseUserSettingsPairs(text));
     {
         zarn::ArchiveElementScope general(archive, L"general");
         if (general) {

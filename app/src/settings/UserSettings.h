@@ -15,6 +15,7 @@
 
 #include "settings/RecentFiles.h"
 #include "settings/SettingsMemento.h"
+#include "settings/UnreadableFile.h"
 
 namespace zarn {
 class Archive;
@@ -42,15 +43,17 @@ public:
 
     // Reads the file: this form ("user_settings") or the earlier one
     // ("settings" holding "kvp"). A file that is not a readable settings
-    // file throws before any setting changes; it is first copied aside
-    // (keptAsidePath), so that the next save cannot lose it.
+    // file (an empty one included) throws before any setting changes; it is
+    // first moved aside whole (unreadableFile), so that the next start reads
+    // no damage and no save writes over it.
     void load(const zarn::String& path) override;
     // load(filePath()) when that file exists: the file last read or written,
     // else userSettingsPath().
     void load() override;
     // Writes the file through a temporary file renamed over it; the modified
     // mark is cleared only once the file is written. Throws the archive's
-    // exceptions.
+    // exceptions; refuses to write over an unreadable file that could not be
+    // moved aside.
     void save(const zarn::String& path) override;
     // save(filePath()).
     void save() override;
@@ -59,8 +62,10 @@ public:
     // The recent files when modified, then the settings.
     void saveAll();
 
-    // The copy of the last unreadable settings file, or empty.
-    const zarn::String& keptAsidePath() const noexcept { return keptAside_; }
+    // The last unreadable settings file and where it went.
+    const UnreadableFile& unreadableFile() const noexcept { return unreadable_; }
+    // Where the last unreadable settings file went, or empty.
+    const zarn::String& keptAsidePath() const noexcept { return unreadable_.movedTo; }
     // The theme chosen at construction.
     bool darkTheme() const noexcept { return darkTheme_; }
 
@@ -105,12 +110,12 @@ public:
     RecentFiles& recentFiles() noexcept { return recentFiles_; }
 
 private:
-    void keepAside(const zarn::String& path);
+    void moveAside(const zarn::String& path);
 
     mutable std::recursive_mutex settingsLock_;
     zarn::String tempFolderBase_;
     RecentFiles recentFiles_;
-    zarn::String keptAside_;
+    UnreadableFile unreadable_;
     bool darkTheme_ = true;
 };
 

@@ -14,6 +14,7 @@
 #include "settings/ThemeColours.h"
 #include "settings/ThemeGradients.h"
 #include "settings/ToolTipTimes.h"
+#include "settings/UnreadableFile.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"
 
 namespace vantic::settings {
@@ -63,7 +64,8 @@ std::unique_ptr<UserSettings> createUserSettings()
     return settings;
 }
 
-std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::String& errorOut)
+std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, const zarn::String& productName,
+                                               zarn::String& errorOut)
 {
     errorOut.clear();
     auto settings = createUserSettings();
@@ -72,21 +74,17 @@ std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::S
         settings->load();
     } catch (const std::exception& e) {
         const auto* zarnError = dynamic_cast<const zarn::Exception*>(&e);
-        errorOut = zarnError ? zarnError->message() : zarn::fromUtf8(e.what());
-        if (!settings->keptAsidePath().empty())
-            errorOut += zarn::String(u"\n\n") +
-                        zarn::translate(u"The unreadable file was kept as \"%0\".").arg(settings->keptAsidePath()).str();
+        const zarn::String reason = zarnError ? zarnError->message() : zarn::fromUtf8(e.what());
         // The file was refused before any setting changed: the defaults stay.
+        UnreadableFile file = settings->unreadableFile();
+        if (file.path.empty())
+            file.path = path;
+        errorOut = unreadableFileMessage(zarn::translate(u"Your settings").str(),
+                                         zarn::translate(u"%0 starts with its default settings.").arg(productName).str(),
+                                         file, reason);
         zarn::logging::error("loadUserSettings: ", errorOut);
     }
     return settings;
-}
-
-zarn::String unreadableSettingsMessage(const zarn::String& productName, const zarn::String& error)
-{
-    return zarn::translate(u"The settings file could not be read; %0 starts with its default settings.\n\n%1")
-        .arg(productName)
-        .arg(error);
 }
 
 } // namespace vantic::settings

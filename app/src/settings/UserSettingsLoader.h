@@ -16,12 +16,11 @@ namespace vantic::settings {
 // exists).
 std::unique_ptr<UserSettings> createUserSettings();
 // createUserSettings, bound to the path and loaded from it when it exists.
-// A file that cannot be read leaves every setting at its default and gives
-// the reason in errorOut, with where the unreadable file was kept; errorOut
+// A file that cannot be read leaves every setting at its default and is
+// moved aside; errorOut is then what the user is told at start-up, which
+// names the file once, says where it went and why it was refused. errorOut
 // is cleared otherwise.
-std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, zarn::String& errorOut);
-// What the user is told at start-up when loadUserSettings gave error, which
-// already says where the unreadable file was kept.
-zarn::String unreadableSettingsMessage(const zarn::String& productName, const zarn::String& error);
+std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, const zarn::String& productName,
+                                               zarn::String& errorOut);
 
 } // namespace vantic::settings

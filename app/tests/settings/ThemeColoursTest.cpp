@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -276,26 +277,30 @@ TEST_F(ThemeColoursTest, UnreadableSettingsFileIsReportedAndKept)
     zarn::Settings::setDefaultPath(folder.at("user_settings.xml"));
     const String path = folder.put("user_settings.xml", "<user_settings><kvp>");
     String error;
-    auto settings = loadUserSettings(path, error);
+    auto settings = loadUserSettings(path, u"Vantic Studio", error);
     ASSERT_NE(settings, nullptr);
-    EXPECT_NE(error.find(u"user_settings.xml.unreadable"), String::npos) << zarn::toUtf8(error);
-    // The start-up message names the copy once.
-    const std::string message = zarn::toUtf8(unreadableSettingsMessage(u"Vantic Studio", error));
-    const size_t copy = message.find("user_settings.xml.unreadable");
-    ASSERT_NE(copy, std::string::npos) << message;
-    EXPECT_EQ(message.find("user_settings.xml.unreadable", copy + 1), std::string::npos) << message;
-    EXPECT_EQ(message.rfind("The settings file could not be read; Vantic Studio starts with its default settings.\n\n",
+    // The start-up message names the file once and where it went once.
+    const std::string message = zarn::toUtf8(error);
+    const size_t named = message.find(zarn::toUtf8(path));
+    ASSERT_NE(named, std::string::npos) << message;
+    EXPECT_EQ(message.find(zarn::toUtf8(path), named + 1), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("Your settings could not be read from \"" + zarn::toUtf8(path) +
+                                "\"; Vantic Studio starts with its default settings.\n\n",
                             0),
               0u)
         << message;
+    EXPECT_TRUE(message.ends_with("\n\nThe file was moved aside to \"user_settings.xml.unreadable\" in the same "
+                                  "folder."))
+        << message;
     EXPECT_TRUE(settings->values().empty());
     EXPECT_EQ(folder.get("user_settings.xml.unreadable"), "<user_settings><kvp>");
+    EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(path)));
     EXPECT_EQ(App::instance()->darkTheme(), 1) << "no theme chosen: dark";
 
     settings->setValue(u"a", zarn::Variant(1));
     settings->save();
     String none;
-    auto again = loadUserSettings(path, none);
+    auto again = loadUserSettings(path, u"Vantic Studio", none);
     EXPECT_TRUE(none.empty()) << zarn::toUtf8(none);
     EXPECT_EQ(again->value(u"a", zarn::Variant()), zarn::Variant(1));
     zarn::MessageDelegateServer::instance().clearPending();

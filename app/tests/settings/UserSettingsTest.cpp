@@ -151,6 +151,7 @@ TEST_F(UserSettingsTest, UnreadableFileIsKeptAsideAndNothingChanges)
         {"damaged pairs", userSettingsFile("{\"a\":", "")},
         {"pairs not an object", userSettingsFile("[1,2]", "")},
         {"text that cannot be decoded", "<?xml version=\"1.0\"?><settings><kvp>{\"a\":&x\"}</kvp></settings>"},
+        {"empty", ""},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
@@ -163,6 +164,8 @@ TEST_F(UserSettingsTest, UnreadableFileIsKeptAsideAndNothingChanges)
         EXPECT_EQ(settings.value(u"kept", Variant()), Variant(7));
         ASSERT_FALSE(settings.keptAsidePath().empty());
         EXPECT_EQ(zarn::test::readFile(zarn::toUtf8(settings.keptAsidePath())), content);
+        // Moved, not copied: the next start finds no damage to report.
+        EXPECT_FALSE(std::filesystem::exists(zarn::toUtf8(path)));
 
         // The next save writes the defaults; the unreadable file stays aside.
         settings.save(path);
