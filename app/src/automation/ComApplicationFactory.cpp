@@ -6,6 +6,7 @@
 #include "automation/ComOptionsMap.h"
 #include "automation/ComVanticCANPorts.h"
 #include "frame/AppMainFrame.h"
+#include "platform/automation/HandOverBus.h"
 #include "platform/automation/SessionBus.h"
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -28,41 +29,26 @@ namespace pa = platform::automation;
 
 namespace {
 
-// Raise and OpenFile of a second start of the program.
-class IpcObject : public pa::AutomationObject {
-public:
-    const std::string& interfaceXml() const override
-    {
-        static const std::string xml = std::string("<interface name='") + kIpcInterface +
-                                       "'>"
-                                       "<method name='Raise'/>"
-                                       "<method name='OpenFile'><arg type='s' name='path' direction='in'/></method>"
-                                       "</interface>";
-        return xml;
+// A second start's request: the window comes forward at once (or the dialog
+// that waits for an answer in it), and a file waits until the frame can open
+// it; the second start hears once the frame takes it.
+void takeHandOver(std::shared_ptr<pa::HandOverRequest> request)
+{
+    AppMainFrame* frame = theMainFrame();
+    // Dropped unanswered, the request tells the second start that this
+    // program ends, and that start runs once it has.
+    if (!frame || frame->IsBeingDeleted())
+        return;
+    frame->bringForward();
+    if (request->kind() == pa::HandOverRequest::Kind::Raise) {
+        zarn::logging::info("IPC: Raise");
+        request->accept();
+        return;
     }
-    std::vector<pa::Arg> invoke(const pa::Call& call) override
-    {
-        AppMainFrame* frame = theMainFrame();
-        if (!frame)
-            throw pa::AutomationError(pa::ErrorCode::Pointer, "The main window is not there.");
-        frame->Show();
-        frame->Iconize(false);
-        frame->Raise();
-        if (call.member != "OpenFile") {
-            zarn::logging::info("IPC: Raise");
-        } else {
-            // The user sees this one: it opens after the caller has its
-            // answer, as a file named on the command line does.
-            const zarn::String path = call.args.at(0).value.toString();
-            zarn::logging::info("IPC: OpenFile ", path);
-            frame->CallAfter([path] {
-                if (AppMainFrame* main = theMainFrame())
-                    main->openHandedFile(path);
-            });
-        }
-        return {};
-    }
-};
+    const zarn::String path = zarn::fromUtf8(request->path());
+    zarn::logging::info("IPC: OpenFile ", path);
+    frame->takeHandedFile(path, [request] { request->accept(); });
+}
 
 zarn::String dataHome()
 {
@@ -128,15 +114,29 @@ std::shared_ptr<ComApplication> ComApplicationFactory::createInstance()
     if (!application_) {
         application_ = std::make_shared<ComApplication>();
         server_.add(pa::kApplicationPath, application_);
-        server_.add(kIpcPath, std::make_shared<IpcObject>());
     }
     return application_;
 }
 
 bool ComApplicationFactory::comRegisterClassObject(bool startedByBus, std::function<void()> quit,
-                                                   const std::string& address)
+                                                   const std::string& address, bool servesSecondStarts)
 {
     createInstance();
+    if (servesSecondStarts) {
+        try {
+            handOver_ = std::make_unique<pa::HandOverBus>(
+                &takeHandOver,
+                [](bool owned) {
+                    if (owned)
+                        zarn::logging::info("IPC: serving ", pa::kHandOverBusName);
+                },
+                address);
+        } catch (const std::exception& e) {
+            zarn::logging::warning("comRegisterClassObject: later starts of the program cannot hand their files to "
+                                   "this one: ",
+                                   e.what());
+        }
+    }
     quit_ = std::move(quit);
     if (startedByBus) {
         server_.setHeldObject(pa::kApplicationPath);
@@ -182,6 +182,7 @@ void ComApplicationFactory::comRevokeClassObject()
 
 void ComApplicationFactory::shutdown()
 {
+    handOver_.reset();
     comRevokeClassObject();
     server_.lastClientReleased = nullptr;
     for (const std::string& path : server_.paths())

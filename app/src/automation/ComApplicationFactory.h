@@ -1,8 +1,8 @@
 #pragma once
 // The automation server of the program: one application object shared by
-// every client, exported on the session bus under ZarnVanticStudio.Application
-// with the IPC object beside it, and the registration that lets the bus start
-// the program for a client.
+// every client, exported on the session bus under ZarnVanticStudio.Application,
+// the hand-over that later starts of the program reach it by, and the
+// registration that lets the bus start the program for a client.
 
 #include <functional>
 #include <memory>
@@ -13,16 +13,13 @@
 #include "zarn/base/String.h"
 
 namespace platform::automation {
+class HandOverBus;
 class SessionBus;
 }
 
 namespace vantic::automation {
 
 class ComApplication;
-
-// Raise and OpenFile for a second start of the program.
-inline constexpr char kIpcPath[] = "/ZarnVanticStudio/Ipc";
-inline constexpr char kIpcInterface[] = "ZarnVanticStudio.Ipc";
 
 class ComApplicationFactory {
 public:
@@ -37,8 +34,11 @@ public:
     // Exports the objects and queues for the bus name; the first instance
     // serves. Started by the bus, the program ends once its last client has
     // let go (quit is called). Without a session bus: a warning in the log,
-    // false, and the program runs without automation.
-    bool comRegisterClassObject(bool startedByBus, std::function<void()> quit, const std::string& address = {});
+    // false, and the program runs without automation. servesSecondStarts
+    // (the instance that holds the single-instance lock): later starts hand
+    // their files to this one.
+    bool comRegisterClassObject(bool startedByBus, std::function<void()> quit, const std::string& address = {},
+                                bool servesSecondStarts = false);
     void comRevokeClassObject();
     // At the program's end: off the bus, and every object goes while the
     // program's parts they use still exist.
@@ -49,6 +49,7 @@ private:
     platform::automation::AutomationServer server_;
     std::shared_ptr<ComApplication> application_;
     std::unique_ptr<platform::automation::SessionBus> bus_;
+    std::unique_ptr<platform::automation::HandOverBus> handOver_;
     std::function<void()> quit_;
 };
 

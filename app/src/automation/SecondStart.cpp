@@ -3,9 +3,8 @@
 #include <memory>
 #include <thread>
 
-#include "automation/ComApplicationFactory.h"
 #include "platform/automation/AutomationError.h"
-#include "platform/automation/SessionBus.h"
+#include "platform/automation/HandOverBus.h"
 #include "platform/automation/SessionBusClient.h"
 #include "startup/InstanceLock.h"
 #include "zarn/base/Format.h"
@@ -17,29 +16,19 @@ namespace pa = platform::automation;
 
 using Clock = std::chrono::steady_clock;
 
-// The running instance answers at once; the wait covers a busy machine.
-constexpr int kCallTimeoutMs = 20000;
 constexpr std::chrono::milliseconds kPoll{100};
 
-// Asks the instance serving the bus name; false while nobody serves it.
-bool askRunningInstance(pa::SessionBusClient& bus, const zarn::String& file)
+int seconds(std::chrono::milliseconds wait)
 {
-    if (!bus.nameHasOwner(pa::kBusName))
-        return false;
-    if (file.empty())
-        bus.call(pa::kBusName, vantic::automation::kIpcPath, vantic::automation::kIpcInterface, "Raise", {},
-                 kCallTimeoutMs);
-    else
-        bus.call(pa::kBusName, vantic::automation::kIpcPath, vantic::automation::kIpcInterface, "OpenFile",
-                 {zarn::toUtf8(file)}, kCallTimeoutMs);
-    return true;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
 }
 
 } // namespace
 
 SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<zarn::String>& files,
-                                         const zarn::String& productName, std::chrono::milliseconds wait,
-                                         const std::string& busAddress)
+                                         const zarn::String& productName,
+                                         const std::function<void(const zarn::String&)>& say,
+                                         std::chrono::milliseconds wait, const std::string& busAddress)
 {
     // The running instance has a folder of its own: a relative name means this start's.
     const zarn::String file = files.empty() ? zarn::String() : zarn::absolutePath(files.front());
@@ -58,6 +47,15 @@ SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<z
                       .str();
         return outcome;
     };
+    // Each reason to wait is told once, when it first holds.
+    bool toldNotReady = false;
+    bool toldBusy = false;
+    bool toldEnding = false;
+    const auto tell = [&say](bool& told, const zarn::String& text) {
+        if (!told && say)
+            say(text);
+        told = true;
+    };
     std::unique_ptr<pa::SessionBusClient> bus;
     try {
         bus = std::make_unique<pa::SessionBusClient>(busAddress);
@@ -66,28 +64,82 @@ SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<z
             return {};
         return failed(zarn::fromUtf8(e.what()));
     }
-    const Clock::time_point deadline = Clock::now() + wait;
+    Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
         // Held by nobody, or not to be had at all: this start runs as the program.
         if (lock.take() || !lock.heldByAnother())
             return {};
+        bool served = false;
         try {
-            if (askRunningInstance(*bus, file))
-                return {SecondStartOutcome::HandedOver, {}};
+            served = bus->nameHasOwner(pa::kHandOverBusName);
         } catch (const pa::AutomationError& e) {
-            // Gone between the question and the call, it is ending: its lock
-            // goes next. Still there, it refused.
-            bool served = true;
+            return failed(zarn::fromUtf8(e.what()));
+        }
+        if (!served) {
+            tell(toldNotReady,
+                 file.empty()
+                     ? zarn::translate(u"%0 is already running but does not take requests yet (it is starting or "
+                                       u"ending); waiting up to %1 seconds for its window.")
+                           .arg(productName)
+                           .arg(seconds(wait))
+                           .str()
+                     : zarn::translate(u"%0 is already running but does not take requests yet (it is starting or "
+                                       u"ending); waiting up to %1 seconds to hand it \"%2\".")
+                           .arg(productName)
+                           .arg(seconds(wait))
+                           .arg(file)
+                           .str());
+        } else {
+            const auto busy = [&] {
+                tell(toldBusy,
+                     file.empty()
+                         ? zarn::translate(u"%0 is already running and is busy or waits for an answer in one of its "
+                                           u"windows; its window comes forward as soon as it is free.")
+                               .arg(productName)
+                               .str()
+                         : zarn::translate(u"%0 is already running and is busy or waits for an answer in one of its "
+                                           u"windows; \"%1\" opens there as soon as it is free.")
+                               .arg(productName)
+                               .arg(file)
+                               .str());
+            };
             try {
-                served = bus->nameHasOwner(pa::kBusName);
-            } catch (const pa::AutomationError&) {
+                if (file.empty())
+                    bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface, "Raise", {},
+                                     kSecondStartPatience, busy);
+                else
+                    bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface, "OpenFile",
+                                     {zarn::toUtf8(file)}, kSecondStartPatience, busy);
+                return {SecondStartOutcome::HandedOver, {}};
+            } catch (const pa::AutomationError& e) {
+                if (e.remoteName() == pa::kHandOverEndingError) {
+                    // It ends without taking the file: this start takes the
+                    // lock once it is free, and opens the file itself.
+                    tell(toldEnding, file.empty()
+                                         ? zarn::translate(u"%0 is ending; this start runs once it has ended.")
+                                               .arg(productName)
+                                               .str()
+                                         : zarn::translate(u"%0 is ending; \"%1\" opens once it has ended.")
+                                               .arg(productName)
+                                               .arg(file)
+                                               .str());
+                    deadline = Clock::now() + wait;
+                } else {
+                    // Gone between the question and the answer, it is ending:
+                    // its lock goes next. Still there, it refused.
+                    bool stillServed = true;
+                    try {
+                        stillServed = bus->nameHasOwner(pa::kHandOverBusName);
+                    } catch (const pa::AutomationError&) {
+                    }
+                    if (stillServed)
+                        return failed(zarn::fromUtf8(e.what()));
+                }
             }
-            if (served)
-                return failed(zarn::fromUtf8(e.what()));
         }
         if (Clock::now() >= deadline)
             return failed(zarn::translate(u"it did not answer on the session bus within %0 seconds")
-                              .arg(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(wait).count()))
+                              .arg(seconds(wait))
                               .str());
         std::this_thread::sleep_for(kPoll);
     }

@@ -1,9 +1,11 @@
 #pragma once
 // A start of the program while another instance runs: its file, or without
-// one the request to show the window, goes to the running instance over the
-// session bus, and this start ends.
+// one the request to show the window, goes over the session bus to the
+// instance that holds the single-instance lock, and this start ends once that
+// instance has taken it.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,19 @@ struct SecondStartOutcome {
     zarn::String error;
 };
 
-// How long a second start waits for the running instance: while it starts
-// (its window not yet serving the bus) or ends (its lock not yet free).
+// How long a second start waits for the running instance to take requests:
+// while it starts (its window not yet serving the bus) or ends (its lock not
+// yet free). A request it has received is waited for as long as it runs: it
+// answers once it can open the file, after its dialogs are answered.
 inline constexpr std::chrono::seconds kSecondStartWait{30};
+// How long an answer may take before the second start says that it waits.
+inline constexpr std::chrono::milliseconds kSecondStartPatience{300};
 
 // Hands the first of the files (made absolute against this start's folder)
-// to the instance that holds the lock; busAddress empty: the user's session
-// bus.
+// to the instance that holds the lock; say tells the user at once, each once,
+// when this start must wait and why. busAddress empty: the user's session bus.
 SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<zarn::String>& files,
                                          const zarn::String& productName,
+                                         const std::function<void(const zarn::String&)>& say,
                                          std::chrono::milliseconds wait = kSecondStartWait,
                                          const std::string& busAddress = {});

@@ -5,6 +5,8 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +27,7 @@ class wxAuiToolBar;
 class wxEvent;
 class wxGenericHyperlinkCtrl;
 class wxPanel;
+class wxTimer;
 
 namespace tracks {
 class TrackDbDialog;
@@ -168,6 +171,16 @@ public:
     // the program: taken as a dropped one, but a file of a type the program
     // does not open is told with the types it opens.
     void openHandedFile(const zarn::String& path);
+    // A file handed over by a second start: it waits until nothing in this
+    // program waits for the user (no dialog or pop-up menu open, no close
+    // under way), then openHandedFile takes it: a setup after the question
+    // whether to save the open one, as File > Open asks. taken runs just
+    // before. Files wait in the order they came; a frame that closes first
+    // drops them.
+    void takeHandedFile(const zarn::String& path, std::function<void()> taken);
+    // Shows the window and brings it forward, or the dialog that waits for an
+    // answer over it.
+    void bringForward();
     // The CAN database goes into the open setup's CAN Receive page, whose
     // import window then asks what to take; true once that window shows.
     // What stops it is told.
@@ -270,6 +283,11 @@ private:
     // A dropped or handed file by its type; the first one alone is told it
     // cannot be dropped.
     void takeFile(const zarn::String& path, bool dropped);
+    // Whether a handed file may open now.
+    bool freeForHandedFile() const;
+    // Opens the first handed file that waits when the frame is free, else
+    // looks again a moment later.
+    void takeWaitingHandedFile();
     void onSetupInstalled();
     void buildActionTable();
     void buildToolBar();
@@ -298,6 +316,12 @@ private:
     vantic::configure::ConfigureTab* configureTab_ = nullptr;
     zarn::GuardedPtr<vantic::frame::StatusBar> statusBar_;
     int windowProcDepth_ = 0;
+    struct HandedFile {
+        zarn::String path;
+        std::function<void()> taken;
+    };
+    std::deque<HandedFile> handedFiles_;
+    std::unique_ptr<wxTimer> handedFileTimer_;
     zarn::GuardedPtr<zarn::gui::wx::SplashFrame> splash_;
     zarn::SignalConnection splashClosed_;
     zarn::SignalConnection historyChanged_;

@@ -1,5 +1,6 @@
 // Files dropped on the frame, named on the command line or handed over by a
-// second start: setups open, screen files and CAN databases are imported.
+// second start: setups open, screen files and CAN databases are imported. A
+// handed file waits until nothing in the program waits for the user.
 
 #include "frame/AppMainFrame.h"
 
@@ -21,6 +22,14 @@
 
 #include <can/view/CanPortPanel.h>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 void AppMainFrame::onDropFiles(int, int, const std::vector<zarn::String>& files)
 {
     if (windowProcDepth_ > 1 || files.empty())
@@ -34,9 +43,86 @@ void AppMainFrame::openHandedFile(const zarn::String& path)
         takeFile(path, false);
 }
 
+void AppMainFrame::takeHandedFile(const zarn::String& path, std::function<void()> taken)
+{
+    handedFiles_.push_back({path, std::move(taken)});
+    // Not from inside the caller: it may answer a dialog's loop.
+    CallAfter(&AppMainFrame::takeWaitingHandedFile);
+}
+
+bool AppMainFrame::freeForHandedFile() const
+{
+    // A close under way (the exit's save question among it) decides first;
+    // the file is not opened under it.
+    if (IsBeingDeleted() || quitRequested_ || endRequested_ || closeAfterTasks_)
+        return false;
+    // Called from the frame's own event: deeper, a command of the frame runs a loop.
+    if (windowProcDepth_ > 1)
+        return false;
+    // A dialog's loop, and the program's menus and message boxes, which GTK
+    // runs with a modal window or a grab of its own.
+    if (wxTheApp != nullptr && wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop())
+        return false;
+#ifdef __WXGTK__
+    if (gtk_grab_get_current() != nullptr)
+        return false;
+    bool modal = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr && !modal; item = item->next)
+        modal = gtk_window_get_modal(GTK_WINDOW(item->data)) && gtk_widget_get_visible(GTK_WIDGET(item->data));
+    g_list_free(windows);
+    if (modal)
+        return false;
+#endif
+    return true;
+}
+
+void AppMainFrame::takeWaitingHandedFile()
+{
+    if (handedFiles_.empty() || IsBeingDeleted())
+        return;
+    if (!freeForHandedFile()) {
+        if (!handedFileTimer_) {
+            handedFileTimer_ = std::make_unique<wxTimer>(this);
+            Bind(wxEVT_TIMER, [this](wxTimerEvent&) { takeWaitingHandedFile(); }, handedFileTimer_->GetId());
+        }
+        if (!handedFileTimer_->IsRunning())
+            handedFileTimer_->StartOnce(200);
+        return;
+    }
+    HandedFile next = std::move(handedFiles_.front());
+    handedFiles_.pop_front();
+    if (next.taken)
+        next.taken();
+    openHandedFile(next.path);
+    // The next one waits for what this one asked.
+    if (!handedFiles_.empty())
+        CallAfter(&AppMainFrame::takeWaitingHandedFile);
+}
+
+void AppMainFrame::bringForward()
+{
+    Show();
+    Iconize(false);
+#ifdef __WXGTK__
+    // Raised over its dialog, the frame would hide the question it waits for.
+    GList* windows = gtk_window_list_toplevels();
+    GtkWindow* waiting = nullptr;
+    for (GList* item = windows; item != nullptr; item = item->next)
+        if (gtk_window_get_modal(GTK_WINDOW(item->data)) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            waiting = GTK_WINDOW(item->data);
+    g_list_free(windows);
+    if (waiting != nullptr) {
+        gtk_window_present(waiting);
+        return;
+    }
+#endif
+    Raise();
+}
+
 void AppMainFrame::takeFile(const zarn::String& given, bool dropped)
 {
-    Raise();
+    bringForward();
     SetFocus();
     // A shortcut stands for its target: the target's type decides.
     const zarn::String path = vantic::frame::resolveDroppedFile(given);

@@ -129,7 +129,12 @@ bool App::Initialize(int& argc, wxChar** argv)
     if (!switches.anyAutomation() && !switches.helpGeneration && !helpGenerationMode) {
         instanceLock_ = std::make_unique<InstanceLock>(zarn::roamingFolder());
         if (instanceLock_->heldByAnother()) {
-            const SecondStartOutcome outcome = handToRunningInstance(*instanceLock_, switches.files, productName());
+            // Said at once where this start waits: the toolkit is not up yet.
+            const SecondStartOutcome outcome =
+                handToRunningInstance(*instanceLock_, switches.files, productName(), [](const zarn::String& text) {
+                    std::fprintf(stderr, "%s\n", zarn::toUtf8(text).c_str());
+                    std::fflush(stderr);
+                });
             if (outcome.kind == SecondStartOutcome::HandedOver)
                 endWithoutWindow(0);
             // Told once the toolkit can show it; this start then ends.
@@ -380,12 +385,14 @@ void App::createMainWindow()
         // bus, the program ends when its last client has let go.
         if (!closing())
             vantic::automation::ComApplicationFactory::instance().comRegisterClassObject(
-                startedByBus_, [weak = wxWeakRef<AppMainFrame>(frame)] {
+                startedByBus_,
+                [weak = wxWeakRef<AppMainFrame>(frame)] {
                     if (weak) {
                         weak->requestEnd();
                         weak->Destroy();
                     }
-                });
+                },
+                {}, instanceLock_ && instanceLock_->held());
         // Automatic checks only notify; help screenshots show none.
         // The built-in server name is a placeholder that never resolves: without a configured server
         // the automatic check would only fail, so it is not started.

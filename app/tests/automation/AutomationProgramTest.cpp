@@ -328,7 +328,9 @@ TEST_F(AutomationProgramTest, ABrowserReadsEveryObjectAndEveryReadableProperty)
     // Not offered by the program: left out, as GetAll leaves out what fails.
     EXPECT_EQ(properties.count("Setup"), 0u);
     EXPECT_EQ(properties.count("Tabs"), 0u);
-    EXPECT_NE(walk.find("/ZarnVanticStudio/Ipc"), nullptr);
+    // A later start's hand-over is not the automation's: only the instance
+    // that holds the single-instance lock takes it.
+    EXPECT_EQ(walk.find("/ZarnVanticStudio/Ipc"), nullptr);
     const struct {
         const std::string& path;
         const char* interface;
@@ -480,24 +482,29 @@ TEST_F(AutomationProgramTest, AnOptionsMapServesAsTheOptions)
                      .ok());
 }
 
-// What a second start of the program asks of the first: come forward, open a file.
-TEST_F(AutomationProgramTest, TheIpcObjectRaisesAndOpensAFile)
+// A program started for automation takes no later start's file: it serves
+// neither the hand-over's name nor its object, so a start of the program
+// beside it runs as the program itself or reaches the instance that holds the
+// single-instance lock.
+TEST_F(AutomationProgramTest, TakesNoSecondStartsFile)
 {
+    GError* error = nullptr;
+    GVariant* owned = g_dbus_connection_call_sync(
+        client, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", "ZarnVanticStudio.Instance"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 60000,
+        nullptr, &error);
+    ASSERT_NE(owned, nullptr) << (error ? error->message : "");
+    gboolean served = TRUE;
+    g_variant_get(owned, "(b)", &served);
+    g_variant_unref(owned);
+    EXPECT_FALSE(served);
     const fs::path setup = root / "work/design-demo.zvs";
     fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", setup, fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(callOn("/ZarnVanticStudio/Ipc", "ZarnVanticStudio.Ipc", "Raise", nullptr).ok());
-    EXPECT_EQ(get("Visible").text(), "(<1>,)");
-    ASSERT_TRUE(callOn("/ZarnVanticStudio/Ipc", "ZarnVanticStudio.Ipc", "OpenFile",
-                       g_variant_new("(s)", setup.c_str()))
-                    .ok());
-    // It opens after the answer; each call lets the program run.
-    std::string title;
-    for (int i = 0; i < 400 && title.find("design-demo") == std::string::npos; ++i) {
-        title = call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string();
-        if (title.find("design-demo") == std::string::npos)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_NE(title.find("design-demo"), std::string::npos) << title;
+    const Reply refused =
+        callOn("/ZarnVanticStudio/Ipc", "ZarnVanticStudio.Ipc", "OpenFile", g_variant_new("(s)", setup.c_str()));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(call("GetProperty", "(<@a{sv} {}>, 'applicationTitle')").string().find("design-demo"),
+              std::string::npos);
 }
 
 // A deferred action answers before it runs, so its modal box does not hold

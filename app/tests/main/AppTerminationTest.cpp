@@ -110,24 +110,7 @@ TEST_F(AppTerminationTest, SignalOnUnsavedEditsKeepsThemInTheBackupAndEndsCleanl
     const std::string saved = zarn::test::readFile(path);
     ProgramRun run(dir(), {path.native()});
     ASSERT_TRUE(run.waitForTitle("design-demo.zvs - ZARN Vantic Studio")) << run.output();
-    // The work area opens on the Screens page: a double-click on the first
-    // tile (top left) opens its page on the Design page, with the page in the
-    // middle: a click there focuses the canvas, Alt+Right selects a gauge and
-    // Right moves it a grid step, an unsaved edit.
-    // On a loaded machine the title can come before the page takes input:
-    // the gesture is repeated until the edit shows (another step is harmless).
-    const std::string modified = "*design-demo.zvs [Modified] - ZARN Vantic Studio";
-    bool edited = false;
-    for (int attempt = 0; attempt < 10 && !edited; ++attempt) {
-        // A late edit may have renamed the window meanwhile.
-        if (!run.doubleClickAt("design-demo.zvs - ZARN Vantic Studio", kFirstTileX, kFirstTileY) ||
-            !run.clickMiddleThenType("design-demo.zvs - ZARN Vantic Studio", {XK_Alt_L, XK_Right}, {XK_Right})) {
-            edited = run.waitForTitle(modified, 1s);
-            break;
-        }
-        edited = run.waitForTitle(modified, 3s);
-    }
-    ASSERT_TRUE(edited) << run.output();
+    ASSERT_TRUE(run.moveAGauge("design-demo.zvs")) << run.output();
     run.signal(SIGTERM);
     expectCleanEnd(run, "App: SIGTERM received; closing the main window");
     const std::string log = logs().back();

@@ -23,6 +23,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -94,21 +95,27 @@ std::vector<std::pair<Window, std::string>> viewableWindows(Display* display, pi
     return titles;
 }
 
-// The process's viewable windows of a window type ("_NET_WM_WINDOW_TYPE_POPUP_MENU" ...).
-int viewableWindowsOfType(Display* display, pid_t pid, const char* type)
+// Whether the window carries the window type ("_NET_WM_WINDOW_TYPE_POPUP_MENU" ...).
+bool hasWindowType(Display* display, Window window, const char* type)
 {
     const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom wanted = XInternAtom(display, type, False);
-    int count = 0;
-    for (const auto& [window, title] : viewableWindows(display, pid)) {
-        const std::string types = windowProperty(display, window, typeAtom, XA_ATOM);
-        for (size_t at = 0; at + sizeof(long) <= types.size(); at += sizeof(long)) {
-            long atom = 0;
-            std::memcpy(&atom, types.data() + at, sizeof atom);
-            if (static_cast<Atom>(atom) == wanted)
-                ++count;
-        }
+    const std::string types = windowProperty(display, window, typeAtom, XA_ATOM);
+    for (size_t at = 0; at + sizeof(long) <= types.size(); at += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, types.data() + at, sizeof atom);
+        if (static_cast<Atom>(atom) == wanted)
+            return true;
     }
+    return false;
+}
+
+// The process's viewable windows of a window type.
+int viewableWindowsOfType(Display* display, pid_t pid, const char* type)
+{
+    int count = 0;
+    for (const auto& [window, title] : viewableWindows(display, pid))
+        count += hasWindowType(display, window, type);
     return count;
 }
 
@@ -272,6 +279,46 @@ bool ProgramRun::typeInto(const std::string& title, const std::vector<Key>& keys
     return typeKeys(keys, 20ms);
 }
 
+bool ProgramRun::typeIntoDialog(const std::string& title, const std::vector<Key>& keys)
+{
+    const Window target = windowTitled(title, "_NET_WM_WINDOW_TYPE_DIALOG");
+    if (target == 0)
+        return false;
+    focusWithPointerAt(target, 20, 20);
+    return typeKeys(keys, 20ms);
+}
+
+bool ProgramRun::waitForWindowsTitled(const std::string& title, int count, std::chrono::milliseconds within)
+{
+    return waitUntil([&] { return windowsTitled(title) == count; }, within);
+}
+
+bool ProgramRun::waitForOutput(const std::string& text, std::chrono::milliseconds within)
+{
+    return waitUntil([&] { return output().find(text) != std::string::npos; }, within);
+}
+
+bool ProgramRun::moveAGauge(const std::string& fileName)
+{
+    // The work area opens on the Screens page: a double-click on the first
+    // tile (top left) opens its page on the Design page, with the page in the
+    // middle: a click there focuses the canvas, Alt+Right selects a gauge and
+    // Right moves it a grid step, an unsaved edit.
+    // On a loaded machine the title can come before the page takes input:
+    // the gesture is repeated until the edit shows (another step is harmless).
+    const std::string title = fileName + " - " + kTitle;
+    const std::string modified = "*" + fileName + " [Modified] - " + kTitle;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // A late edit may have renamed the window meanwhile.
+        if (!doubleClickAt(title, kFirstTileX, kFirstTileY) ||
+            !clickMiddleThenType(title, {XK_Alt_L, XK_Right}, {XK_Right}))
+            return waitForTitle(modified, 1s);
+        if (waitForTitle(modified, 3s))
+            return true;
+    }
+    return false;
+}
+
 bool ProgramRun::clickMiddleThenType(const std::string& title, const std::vector<Key>& chord,
                                      const std::vector<Key>& keys)
 {
@@ -338,11 +385,11 @@ bool ProgramRun::exited()
     return status_.has_value();
 }
 
-unsigned long ProgramRun::windowTitled(const std::string& title)
+unsigned long ProgramRun::windowTitled(const std::string& title, const char* type)
 {
     Window target = 0;
     for (const auto& [window, text] : viewableWindows(display_.get(), pid_))
-        if (text == title)
+        if (text == title && (type == nullptr || hasWindowType(display_.get(), window, type)))
             target = window;
     return target;
 }
@@ -421,6 +468,33 @@ std::string PrivateSessionBus::environment() const
 std::string PrivateSessionBus::address() const
 {
     return g_test_dbus_get_bus_address(bus_);
+}
+
+std::string PrivateSessionBus::invokeAction(const std::string& action) const
+{
+    GError* error = nullptr;
+    GDBusConnection* client = g_dbus_connection_new_for_address_sync(
+        address().c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (client != nullptr) {
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&options, "{sv}", "deferred", g_variant_new_boolean(TRUE));
+        GVariant* reply = g_dbus_connection_call_sync(
+            client, "ZarnVanticStudio.Application", "/ZarnVanticStudio/Application",
+            "ZarnVanticStudio.IVanticApplication", "InvokeAction",
+            g_variant_new("(sv)", action.c_str(), g_variant_builder_end(&options)), nullptr,
+            G_DBUS_CALL_FLAGS_NO_AUTO_START, 60000, nullptr, &error);
+        if (reply != nullptr)
+            g_variant_unref(reply);
+        g_object_unref(client);
+    }
+    std::string why = error ? error->message : "";
+    if (error)
+        g_error_free(error);
+    return why;
 }
 
 PrivateSessionBus::Variable PrivateSessionBus::saved(const char* name)

@@ -82,6 +82,17 @@ public:
     // into the program's window with the title, as a user at the keyboard
     // does; false when no such window is there.
     bool typeInto(const std::string& title, const std::vector<Key>& keys);
+    // The same into the program's dialog with the title (a dialog may carry
+    // its frame's title).
+    bool typeIntoDialog(const std::string& title, const std::vector<Key>& keys);
+    // True once exactly `count` windows of the program carry the title.
+    bool waitForWindowsTitled(const std::string& title, int count, std::chrono::milliseconds within = kStartDeadline);
+    // True once the program's output holds the text.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds within = kStartDeadline);
+    // With the setup of that file name open on its Screens page: moves a
+    // gauge of the first screen a grid step on the Design page, as a user
+    // does with the mouse and keys; true once the title shows the edit.
+    bool moveAGauge(const std::string& fileName);
     // Clicks the middle of the titled window, then sends the keys held
     // together (pressed in order, released in reverse) and then each alone.
     bool clickMiddleThenType(const std::string& title, const std::vector<Key>& chord, const std::vector<Key>& keys);
@@ -103,7 +114,9 @@ private:
 
     // True once done() holds; false when the program ended or the deadline passed first.
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds within);
-    unsigned long windowTitled(const std::string& title);
+    // The last of the program's viewable windows with the title (and the
+    // window type, when given); 0 when there is none.
+    unsigned long windowTitled(const std::string& title, const char* type = nullptr);
     void focusWithPointerAt(unsigned long target, int x, int y);
     // Each key pressed and released in turn.
     bool typeKeys(const std::vector<Key>& keys, std::chrono::milliseconds pause);
@@ -134,6 +147,10 @@ public:
     // The environment entry that puts a program on this bus.
     std::string environment() const;
     std::string address() const;
+    // Asks the program that serves the automation name on this bus to run
+    // the action (as its menu entry does) once the call has returned; the
+    // failure's text, empty when it was asked.
+    std::string invokeAction(const std::string& action) const;
 
 private:
     struct Variable {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ namespace {
 class SecondStartProgramTest : public ProgramTest {
 protected:
     SecondStartProgramTest() : ProgramTest("second-start") {}
+
+    // A new setup saved under the name in the test's folder.
+    fs::path savedSetup(const std::string& name) const
+    {
+        const fs::path path = dir() / name;
+        EXPECT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(path.native()))) << path;
+        return path;
+    }
 };
 
 struct SecondStartCase {
@@ -61,8 +70,7 @@ protected:
 TEST_P(AppSecondStartTest, HandsItsFileToTheRunningProgramAndEnds)
 {
     PrivateSessionBus bus;
-    const fs::path setup = dir() / "race.ovkvx7.zvs";
-    ASSERT_TRUE(SetupModel::createNew(8)->saveAs(zarn::fromUtf8(setup.native())));
+    const fs::path setup = savedSetup("race.ovkvx7.zvs");
     zarn::test::writeFile(dir() / "session.itlog", "not a setup");
     ProgramRun first(dir(), {}, "program-output.txt", {bus.environment()});
     ASSERT_TRUE(first.waitForTitle("Untitled - " + kTitle)) << first.output();
@@ -118,6 +126,151 @@ TEST_F(SecondStartProgramTest, WithoutASessionBusSaysWhyAndEnds)
         << second.output();
     first.signal(SIGTERM);
     expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
+// What a second start says at once while the program cannot take its file yet.
+std::string waitsForTheProgram(const fs::path& file)
+{
+    return "Vantic Studio is already running and is busy or waits for an answer in one of its windows; \"" +
+           file.native() + "\" opens there as soon as it is free.";
+}
+
+bool exitedWithSuccess(ProgramRun& run)
+{
+    const auto status = run.waitForExit();
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// File > Exit on unsaved edits asks "Save Changes?". A file handed over
+// meanwhile asks nothing over that question and opens nothing under it: it
+// waits, and the second start says so at once. Exit cancelled, the handed
+// file goes through the same question as File > Open, and cancelled there
+// too, the edited setup is still open, its edits in place.
+TEST_F(SecondStartProgramTest, AFileHandedDuringTheExitQuestionWaitsAndTheEditsStay)
+{
+    PrivateSessionBus bus;
+    const fs::path demo = dir() / "design-demo.zvs";
+    fs::copy_file(fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs", demo);
+    const std::string saved = zarn::test::readFile(demo);
+    const fs::path race = savedSetup("race.ovkvx7.zvs");
+    ProgramRun first(dir(), {demo.native()}, "program-output.txt", {bus.environment()});
+    ASSERT_TRUE(first.waitForTitle("design-demo.zvs - " + kTitle)) << first.output();
+    ASSERT_TRUE(first.moveAGauge("design-demo.zvs")) << first.output();
+    const std::string modified = "*design-demo.zvs [Modified] - " + kTitle;
+    ASSERT_TRUE(waitUntilLogged("comRegisterClassObject: serving ZarnVanticStudio.Application")) << first.output();
+    // The save question carries the frame's title.
+    ASSERT_EQ(bus.invokeAction("actions/exit"), "");
+    ASSERT_TRUE(first.waitForWindowsTitled(modified, 2)) << first.output();
+
+    ProgramRun second(dir(), {race.native()}, "second-output.txt", {bus.environment()});
+    ASSERT_TRUE(second.waitForOutput(waitsForTheProgram(race))) << second.output();
+    ASSERT_TRUE(waitUntilLogged("IPC: OpenFile " + race.native())) << logs().back();
+    EXPECT_FALSE(second.exited()) << second.output();
+    EXPECT_EQ(first.windowsTitled(modified), 2) << "one question, not two";
+
+    // Cancel: the program goes on, and the handed file asks its own question.
+    const auto questions = [this] {
+        const std::string log = logs().back();
+        int asked = 0;
+        for (size_t at = log.find("AppMainFrame::promptSaveSetup"); at != std::string::npos;
+             at = log.find("AppMainFrame::promptSaveSetup", at + 1))
+            ++asked;
+        return asked;
+    };
+    EXPECT_EQ(questions(), 1);
+    ASSERT_TRUE(first.typeIntoDialog(modified, {XK_Escape}));
+    EXPECT_TRUE(exitedWithSuccess(second)) << second.output();
+    for (int i = 0; i < 1200 && questions() < 2; ++i)
+        std::this_thread::sleep_for(kPoll);
+    ASSERT_EQ(questions(), 2) << logs().back();
+    ASSERT_TRUE(first.waitForWindowsTitled(modified, 2)) << first.output();
+    ASSERT_TRUE(first.typeIntoDialog(modified, {XK_Escape}));
+    ASSERT_TRUE(first.waitForWindowsTitled(modified, 1)) << first.output();
+    EXPECT_EQ(logs().back().find("AppMainFrame::openSetup_i: " + race.native()), std::string::npos) << logs().back();
+    EXPECT_EQ(zarn::test::readFile(demo), saved);
+
+    // The edits are still there to be kept: the close keeps them in the backup.
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+    EXPECT_NE(logs().back().find("AppMainFrame::onClose: unsaved changes kept in \""), std::string::npos)
+        << logs().back();
+}
+
+// A handed file waits while any dialog of the program waits for an answer,
+// and opens once it is closed; the dialog stays in front meanwhile.
+TEST_F(SecondStartProgramTest, AFileHandedUnderADialogOpensOnceTheDialogCloses)
+{
+    PrivateSessionBus bus;
+    const fs::path open = savedSetup("open.ovkvx7.zvs");
+    const fs::path race = savedSetup("race.ovkvx7.zvs");
+    ProgramRun first(dir(), {open.native()}, "program-output.txt", {bus.environment()});
+    ASSERT_TRUE(first.waitForTitle("open.ovkvx7.zvs - " + kTitle)) << first.output();
+    ASSERT_TRUE(waitUntilLogged("comRegisterClassObject: serving ZarnVanticStudio.Application")) << first.output();
+    const std::string about = "About " + kTitle;
+    ASSERT_EQ(bus.invokeAction("actions/about"), "");
+    ASSERT_TRUE(first.waitForTitle(about)) << first.output();
+
+    ProgramRun second(dir(), {race.native()}, "second-output.txt", {bus.environment()});
+    ASSERT_TRUE(second.waitForOutput(waitsForTheProgram(race))) << second.output();
+    ASSERT_TRUE(waitUntilLogged("IPC: OpenFile " + race.native())) << logs().back();
+    EXPECT_FALSE(second.exited()) << second.output();
+    EXPECT_EQ(first.windowsTitled("open.ovkvx7.zvs - " + kTitle), 1);
+    EXPECT_EQ(first.windowsTitled(about), 1);
+
+    ASSERT_TRUE(first.typeInto(about, {XK_Escape}));
+    EXPECT_TRUE(exitedWithSuccess(second)) << second.output();
+    EXPECT_TRUE(first.waitForTitle("race.ovkvx7.zvs - " + kTitle)) << first.output();
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
+// A program too busy to answer (here: stopped) is waited for, and the second
+// start says so at once instead of staying silent; the file opens once the
+// program answers.
+TEST_F(SecondStartProgramTest, ABusyProgramIsWaitedForAndTheWaitIsSaid)
+{
+    PrivateSessionBus bus;
+    const fs::path race = savedSetup("race.ovkvx7.zvs");
+    ProgramRun first(dir(), {}, "program-output.txt", {bus.environment()});
+    ASSERT_TRUE(first.waitForTitle("Untitled - " + kTitle)) << first.output();
+    ASSERT_TRUE(waitUntilLogged("comRegisterClassObject: serving ZarnVanticStudio.Application")) << first.output();
+    ASSERT_TRUE(waitUntilLogged("IPC: serving ZarnVanticStudio.Instance")) << first.output();
+
+    first.signal(SIGSTOP);
+    ProgramRun second(dir(), {race.native()}, "second-output.txt", {bus.environment()});
+    const bool said = second.waitForOutput(waitsForTheProgram(race));
+    first.signal(SIGCONT);
+    ASSERT_TRUE(said) << second.output();
+    EXPECT_TRUE(exitedWithSuccess(second)) << second.output();
+    EXPECT_TRUE(first.waitForTitle("race.ovkvx7.zvs - " + kTitle)) << first.output();
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
+// With a program started for automation running, a plain start holds the
+// instance lock; a third start's file goes to that one, not to the
+// automation's hidden window, though the automation program came first.
+TEST_F(SecondStartProgramTest, TheFileGoesToTheInstanceThatHoldsTheLock)
+{
+    PrivateSessionBus bus;
+    const fs::path race = savedSetup("race.ovkvx7.zvs");
+    ProgramRun automated(dir(), {"-automated"}, "automated-output.txt", {bus.environment()});
+    ASSERT_TRUE(waitUntilLogged("comRegisterClassObject: serving ZarnVanticStudio.Application")) << automated.output();
+    ProgramRun plain(dir(), {}, "program-output.txt", {bus.environment()});
+    ASSERT_TRUE(plain.waitForTitle("Untitled - " + kTitle)) << plain.output();
+
+    ProgramRun third(dir(), {race.native()}, "third-output.txt", {bus.environment()});
+    EXPECT_TRUE(exitedWithSuccess(third)) << third.output();
+    EXPECT_TRUE(plain.waitForTitle("race.ovkvx7.zvs - " + kTitle)) << plain.output();
+    for (const std::string& log : logs()) {
+        if (log.find("COM automated") != std::string::npos) {
+            EXPECT_EQ(log.find("IPC: OpenFile"), std::string::npos) << log;
+        }
+    }
+    plain.signal(SIGTERM);
+    automated.signal(SIGTERM);
+    EXPECT_TRUE(exitedWithSuccess(plain)) << plain.output();
+    EXPECT_TRUE(exitedWithSuccess(automated)) << automated.output();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/automation/AutomationError.h"
 
+#include <unistd.h>
+
 namespace platform::automation {
 
 std::string sessionBusAddress()
@@ -31,6 +33,26 @@ GDBusConnection* connectToBus(const std::string& address)
         throw AutomationError(ErrorCode::Fail, "No session bus: " + why);
     }
     return connection;
+}
+
+bool callerIsThisUser(GDBusConnection* connection, const std::string& sender)
+{
+    if (sender.empty())
+        return false;
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixUser",
+        g_variant_new("(s)", sender.c_str()), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    bool same = false;
+    if (reply) {
+        guint32 uid = 0;
+        g_variant_get(reply, "(u)", &uid);
+        same = uid == ::getuid();
+        g_variant_unref(reply);
+    }
+    if (error)
+        g_error_free(error);
+    return same;
 }
 
 } // namespace platform::automation

@@ -14,5 +14,8 @@ std::string sessionBusAddress();
 // A message-bus connection to the address (owned by the caller); throws
 // AutomationError(Fail) "No session bus: <reason>".
 GDBusConnection* connectToBus(const std::string& address);
+// Whether the caller of that unique name runs as this process's user, as the
+// bus daemon tells; false when it cannot tell.
+bool callerIsThisUser(GDBusConnection* connection, const std::string& sender);
 
 } // namespace platform::automation

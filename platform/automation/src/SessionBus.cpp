@@ -5,7 +5,6 @@
 #include "BusConnection.h"
 
 #include <gio/gio.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -50,20 +49,7 @@ struct SessionBus::Impl {
         auto it = checked.find(sender);
         if (it != checked.end())
             return it->second;
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(
-            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "GetConnectionUnixUser", g_variant_new("(s)", sender.c_str()), G_VARIANT_TYPE("(u)"),
-            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-        bool same = false;
-        if (reply) {
-            guint32 uid = 0;
-            g_variant_get(reply, "(u)", &uid);
-            same = uid == ::getuid();
-            g_variant_unref(reply);
-        }
-        if (error)
-            g_error_free(error);
+        const bool same = callerIsThisUser(connection, sender);
         checked.emplace(sender, same);
         return same;
     }

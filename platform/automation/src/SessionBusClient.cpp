@@ -4,6 +4,8 @@
 
 #include "BusConnection.h"
 
+#include <algorithm>
+
 namespace platform::automation {
 
 namespace {
@@ -17,14 +19,43 @@ GVariant* answered(GVariant* reply, GError* error)
     if (error)
         g_dbus_error_strip_remote_error(error);
     std::string why = error ? error->message : "no answer";
+    std::string remoteName;
     if (remote) {
-        why += std::string(" (") + remote + ")";
+        remoteName = remote;
+        why += " (" + remoteName + ")";
         g_free(remote);
     }
     if (error)
         g_error_free(error);
-    throw AutomationError(ErrorCode::Fail, why);
+    throw AutomationError(ErrorCode::Fail, why, std::move(remoteName));
 }
+
+GVariant* stringTuple(const std::vector<std::string>& arguments)
+{
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_TUPLE);
+    for (const std::string& argument : arguments)
+        g_variant_builder_add(&builder, "s", argument.c_str());
+    return g_variant_builder_end(&builder);
+}
+
+// A main context of this thread's own for the time of one call, so that the
+// answer is waited for without running anything else of the process.
+class PrivateContext {
+public:
+    PrivateContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+    ~PrivateContext()
+    {
+        g_main_context_pop_thread_default(context_);
+        g_main_context_unref(context_);
+    }
+    PrivateContext(const PrivateContext&) = delete;
+    PrivateContext& operator=(const PrivateContext&) = delete;
+    GMainContext* get() const noexcept { return context_; }
+
+private:
+    GMainContext* context_;
+};
 
 } // namespace
 
@@ -64,15 +95,56 @@ bool SessionBusClient::nameHasOwner(const std::string& name)
 void SessionBusClient::call(const std::string& name, const std::string& path, const std::string& interfaceName,
                             const std::string& member, const std::vector<std::string>& arguments, int timeoutMs)
 {
-    GVariantBuilder builder;
-    g_variant_builder_init(&builder, G_VARIANT_TYPE_TUPLE);
-    for (const std::string& argument : arguments)
-        g_variant_builder_add(&builder, "s", argument.c_str());
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(impl_->connection, name.c_str(), path.c_str(),
-                                                  interfaceName.c_str(), member.c_str(), g_variant_builder_end(&builder),
+                                                  interfaceName.c_str(), member.c_str(), stringTuple(arguments),
                                                   nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
     g_variant_unref(answered(reply, error));
+}
+
+void SessionBusClient::callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
+                                   const std::string& member, const std::vector<std::string>& arguments,
+                                   std::chrono::milliseconds patience, const std::function<void()>& stillWaiting)
+{
+    struct Pending {
+        bool done = false;
+        bool patienceOver = false;
+        GVariant* reply = nullptr;
+        GError* error = nullptr;
+    } pending;
+    PrivateContext context;
+    // The answer comes in the context that is this thread's default now.
+    g_dbus_connection_call(
+        impl_->connection, name.c_str(), path.c_str(), interfaceName.c_str(), member.c_str(), stringTuple(arguments),
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* call = static_cast<Pending*>(data);
+            call->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &call->error);
+            call->done = true;
+        },
+        &pending);
+    GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(
+        0, std::min<std::chrono::milliseconds::rep>(patience.count(), G_MAXUINT))));
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+            static_cast<Pending*>(data)->patienceOver = true;
+            return G_SOURCE_REMOVE;
+        },
+        &pending, nullptr);
+    g_source_attach(timer, context.get());
+    bool told = false;
+    while (!pending.done) {
+        g_main_context_iteration(context.get(), TRUE);
+        if (pending.patienceOver && !told && !pending.done) {
+            told = true;
+            if (stillWaiting)
+                stillWaiting();
+        }
+    }
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    g_variant_unref(answered(pending.reply, pending.error));
 }
 
 } // namespace platform::automation

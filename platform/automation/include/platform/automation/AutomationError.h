@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform::automation {
 
@@ -18,10 +19,18 @@ ErrorCode errorCodeOf(const std::string& name) noexcept;
 class AutomationError : public std::runtime_error {
 public:
     AutomationError(ErrorCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    // A failure a callee answered, by its D-Bus error name.
+    AutomationError(ErrorCode code, const std::string& message, std::string remoteName)
+        : std::runtime_error(message), code_(code), remoteName_(std::move(remoteName))
+    {
+    }
     ErrorCode code() const noexcept { return code_; }
+    // The error name the callee answered; empty when the failure was not its answer.
+    const std::string& remoteName() const noexcept { return remoteName_; }
 
 private:
     ErrorCode code_;
+    std::string remoteName_;
 };
 
 } // namespace platform::automation

@@ -2,6 +2,8 @@
 // Calls to another program's objects on the user's session bus (the bus the
 // automation server serves on). The bus never starts a program for them.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ public:
     // reason.
     void call(const std::string& name, const std::string& path, const std::string& interfaceName,
               const std::string& member, const std::vector<std::string>& arguments, int timeoutMs);
+    // The same, waited for as long as the callee lives: it answers once it has
+    // done what was asked. stillWaiting runs once when no answer came within
+    // patience. A failure the callee answered carries its error name
+    // (AutomationError::remoteName).
+    void callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
+                     const std::string& member, const std::vector<std::string>& arguments,
+                     std::chrono::milliseconds patience, const std::function<void()>& stillWaiting);
 
 private:
     struct Impl;
