@@ -19,6 +19,8 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 #include "zarn/value/Variant.h"
 
+#include "settings/ToolTipTimes.h"
+
 namespace vantic::settings {
 
 namespace {
@@ -89,6 +91,24 @@ zarn::String UserSettings::userSettingsPath()
 void UserSettings::load(const zarn::String& path)
 {
     zarn::logging::info("UserSettings::load ", path);
+    // The pairs go in before the "general" section is read: a file refused
+    // there takes back what it had put in, so that it changes nothing.
+    const zarn::Variant::Map before = values();
+    ToolTipTimes& times = ToolTipTimes::instance();
+    const double dwell = times.dwellTime();
+    const double show = times.showTime();
+    const auto takeBack = [&] {
+        for (const auto& [key, value] : values())
+            if (before.count(key) == 0)
+                clearValueForKey(key);
+        for (const auto& [key, value] : before)
+            if (valueForKey(key, zarn::Variant()) != value)
+                setValueForKey(key, value);
+        if (times.dwellTime() != dwell)
+            times.setDwellTime(dwell);
+        if (times.showTime() != show)
+            times.setShowTime(show);
+    };
     try {
         // What a crash in the middle of a write can leave: no settings at all.
         std::error_code error;
@@ -98,10 +118,12 @@ void UserSettings::load(const zarn::String& path)
         zarn::ArchiveXmlDoc archive(path, zarn::archiveflags::kRead);
         serialize(archive);
     } catch (const zarn::ArchiveException&) {
+        takeBack();
         moveAside(path);
         throw;
     } catch (const zarn::Exception& e) {
         // A text the document cannot decode is as unreadable as broken markup.
+        takeBack();
         moveAside(path);
         throw zarn::ArchiveCorruptedException(
             zarn::translate(u"Its settings cannot be read: %0").arg(e.message()).str());

@@ -152,6 +152,11 @@ TEST_F(UserSettingsTest, UnreadableFileIsKeptAsideAndNothingChanges)
         {"pairs not an object", userSettingsFile("[1,2]", "")},
         {"text that cannot be decoded", "<?xml version=\"1.0\"?><settings><kvp>{\"a\":&x\"}</kvp></settings>"},
         {"empty", ""},
+        // Its pairs read, then its general section refused: the pairs go again.
+        {"general section that cannot be read",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><user_settings><kvp><![CDATA[{\"Layout/a\":1,"
+         "\"auto_save_locked_setup\":\"OnSave\"}]]></kvp><general><auto_save_locked_setups value=\"\">"
+         "<auto_save_locked_setup value=\"When&rogramming\"/></auto_save_locked_setups></general></user_settings>"},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
