@@ -355,7 +355,7 @@ private:
     {
         line_ = number;
         if (followed_by(line, 0, "CM_", false))
-            return comment(line, number);
+            return read_comment(statement(line, number, "the comment"));
         if (line.starts_with("BU_:"))
             return node_list(line);
         if (line.starts_with("BS_:"))
@@ -372,13 +372,23 @@ private:
         if (followed_by(line, 0, "SIG_VALTYPE_", false) && signal_value_type(line))
             return;
         if (followed_by(line, 0, "VAL_", false))
-            return value_table(line);
-        if (followed_by(line, 0, "BA_", true) && attribute_value(line))
+            return value_table(statement(line, number, "the value table"));
+        if (followed_by(line, 0, "BA_", true)) {
+            attribute_value(statement(line, number, "the attribute value"));
             return;
-        if (followed_by(line, 0, "BA_DEF_DEF_", false) && attribute_default(line))
+        }
+        if (followed_by(line, 0, "BA_DEF_DEF_", false)) {
+            attribute_default(statement(line, number, "the attribute default"));
             return;
-        if (followed_by(line, 0, "BA_DEF_", false))
-            attribute_definition_line(line);
+        }
+        if (followed_by(line, 0, "BA_DEF_", false)) {
+            attribute_definition_line(statement(line, number, "the attribute definition"));
+            return;
+        }
+        // Not read, but taken to their ';' all the same, so that no line of
+        // their lists is read as a statement of its own.
+        if (followed_by(line, 0, "VAL_TABLE_", false) || followed_by(line, 0, "SG_MUL_VAL_", false))
+            statement(line, number, nullptr);
     }
 
     // The keyword at the position, then whitespace (or ':' when allowed).
@@ -453,15 +463,18 @@ private:
             refuse(c, start, what, "is out of the range of a number");
     }
 
-    // --- comments ---
+    // --- statements ---
 
-    // A comment runs until its ';'. One that lacks it, or whose quote is
-    // never closed, ends before the next line that starts a section: taken
-    // in, that line and all behind it up to the next ';' would be lost.
-    void comment(const std::string& first, uint32_t number)
+    // A statement runs to its ';' outside quotes, over as many lines as it
+    // takes: writers wrap a long value table or comment. One that lacks it,
+    // or whose quote is never closed, ends before the next line that starts a
+    // section: taken in, that line and all behind it up to the next ';' would
+    // be lost. What is told of such an end names the statement (what); a
+    // statement the reader skips anyway (null) is ended without a word.
+    std::string statement(const std::string& first, uint32_t number, const char* what)
     {
         std::string text = first;
-        // Blank lines before the line it ends at are not the comment's.
+        // Blank lines before the line it ends at are not the statement's.
         std::size_t kept = text.size();
         bool in_quotes = false;
         std::size_t scan = 0;
@@ -473,22 +486,24 @@ private:
                 else if (in_quotes && c == '\\')
                     ++scan;
                 else if (!in_quotes && c == ';')
-                    return read_comment(text);
+                    return text;
             }
             const char* missing = in_quotes ? "has no closing quote" : "has no ';'";
             std::string next;
             uint32_t next_number = 0;
             if (!next_line(next, next_number)) {
-                warn(number, std::string("the comment ") + missing + " before the end of the text");
+                if (what)
+                    warn(number, std::string(what) + " " + missing + " before the end of the text");
                 text.resize(kept);
-                return read_comment(text);
+                return text;
             }
             if (starts_section(next)) {
-                warn(number, std::string("the comment ") + missing + "; it ends before line " +
-                                 std::to_string(next_number));
+                if (what)
+                    warn(number, std::string(what) + " " + missing + "; it ends before line " +
+                                     std::to_string(next_number));
                 pending_ = held_line{std::move(next), next_number};
                 text.resize(kept);
-                return read_comment(text);
+                return text;
             }
             text += '\n';
             text += next;

@@ -344,6 +344,44 @@ const std::vector<LineCase>& mendedCases()
              EXPECT_EQ(r.signal(100, "D")->minimum, -HUGE_VAL);
              EXPECT_EQ(r.signal(100, "D")->maximum, HUGE_VAL);
          }},
+        {"a value table continued on the next lines is read to its ';'",
+         kFrame + " SG_ Gear : 0|4@1+ (1,0) [0|15] \"\" X\nVAL_ 100 Gear 0 \"Park\" 1 \"Reverse\"\n 2 \"Neutral\"\n" +
+             "  3 \"Drive\" ;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "Gear")->value_descriptions,
+                       (std::vector<sdb::value_description>{{0, "Park"}, {1, "Reverse"}, {2, "Neutral"}, {3, "Drive"}}));
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"a value table without its ';' ends before the next section line, told of",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n SG_ B : 8|8@1+ (1,0) [0|0] \"\" X\n" +
+             "VAL_ 100 A 0 \"off\" 1 \"on\"\n\nVAL_ 100 B 2 \"two\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions.size(), 2u);
+             EXPECT_EQ(r.signal(100, "B")->value_descriptions.size(), 1u);
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 4u);
+             EXPECT_EQ(r.warnings[0].text, "the value table has no ';'; it ends before line 6");
+         }},
+        {"an enumeration's labels continued on the next line are all kept",
+         kFrame + "BA_DEF_ BO_ \"Fmt\" ENUM \"Std\",\"Ext\",\n \"FD\";\nBA_ \"Fmt\" BO_ 100 2;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.db->find_attribute_definition("Fmt")->labels, (std::vector<std::string>{"Std", "Ext", "FD"}));
+             EXPECT_EQ(r.frame(100)->attributes().find("Fmt")->text, "FD");
+         }},
+        {"an attribute value and a default continued on the next line are read",
+         kFrame + "BA_DEF_ BO_ \"Cycle\" INT 0 100;\nBA_DEF_DEF_ \"Cycle\"\n 10;\nBA_ \"Cycle\" BO_ 100\n 5;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.db->find_attribute_definition("Cycle")->default_value.number, 10);
+             ASSERT_NE(r.frame(100)->attributes().find("Cycle"), nullptr);
+             EXPECT_EQ(r.frame(100)->attributes().find("Cycle")->number, 5);
+         }},
+        {"a list the reader skips takes its continued lines with it",
+         "VAL_TABLE_ Gears 0 \"Park\"\n 1 \"Reverse\" ;\n" + kFrame +
+             "SG_MUL_VAL_ 100 Sub Sw 1-1,\n 3-3;\nCM_ BO_ 100 \"after\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "after");
+             EXPECT_TRUE(r.warnings.empty());
+         }},
     };
     return cases;
 }

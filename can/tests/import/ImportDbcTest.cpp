@@ -206,6 +206,50 @@ TEST_F(ImportDbcTest, AnUnknownModeIsRefused)
 
 namespace {
 
+std::string fixturePath(const char* name) { return std::string(VANTIC_TEST_DATA_DIR) + "/reader/" + name; }
+
+// The texts of a text table's entries, in order.
+std::vector<std::string> entryTexts(const std::vector<RCPtr<SetupItem>>& entries)
+{
+    std::vector<std::string> texts;
+    for (const RCPtr<SetupItem>& entry : entries) {
+        std::string text;
+        entry->getUtf8(VID_VARSTR, text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Writers wrap long statements: a value table, an enumeration's labels, an
+// attribute value and a comment continued on the next lines are read to
+// their ';', so every value description arrives and the frame format's
+// label at index 14 makes its message CAN FD.
+TEST_F(ImportDbcTest, AStatementContinuedOnTheNextLinesIsReadToItsSemicolon)
+{
+    dbModel->load(zarn::fromUtf8(fixturePath("statements-over-lines.dbc")));
+    EXPECT_TRUE(dbModel->warnings().empty()) << utf8(dbModel->warnings().front());
+    const sdb::network& network = *dbModel->database().network_at(0);
+    const sdb::frame* transmission = network.find_frame(100);
+    ASSERT_NE(transmission, nullptr);
+    EXPECT_EQ(transmission->comment(), "Gear selector\nand drive mode");
+    EXPECT_EQ(transmission->find_signal("Gear")->info().comment, "Selected gear, as the driver chose it");
+    ASSERT_NE(transmission->attributes().find("GenMsgCycleTime"), nullptr);
+    EXPECT_EQ(transmission->attributes().find("GenMsgCycleTime")->number, 20);
+    ASSERT_EQ(dbModel->database().find_attribute_definition("VFrameFormat")->labels.size(), 16u);
+    EXPECT_TRUE(network.find_frame(200)->is_fd());
+
+    open("vx6-43");
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"Gear", "Mode", "Ratio", "Pressure"}));
+    const RCPtr<SetupItem> gear = displayChild(TID_BIT_STRING, "Gear");
+    const RCPtr<SetupItem> mode = displayChild(TID_BIT_STRING, "Mode");
+    ASSERT_TRUE(gear && mode);
+    EXPECT_EQ(entryTexts(children(gear, TID_GROUP)),
+              (std::vector<std::string>{"Park", "Reverse", "Neutral", "Drive", "Sport"}));
+    EXPECT_EQ(entryTexts(children(mode, TID_GROUP)), (std::vector<std::string>{"Eco", "Normal", "Sport", "Track"}));
+    EXPECT_EQ(read<uint16_t>(source(0, "Pressure"), VID_PROTOCOL_TYPE), 2);
+}
+
 // Every corpus file opens (or names its file and line, or has no message of
 // its own), and on a display with
 // CAN FD every signal of it becomes a source, duplicates kept under new names.

@@ -59,8 +59,9 @@ struct warning {
 // narrow_cast_error for a number that does not fit (a frame identifier or a
 // multiplex value past 32 bits, a start bit, length or DLC past 16, a factor
 // or offset past a double's range); the database then keeps what the earlier
-// lines built. A fresh database is expected; warnings, when given, collect
-// what was mended or skipped, by line: a comment without its ';' or its
+// lines built. A fresh database is expected. A statement that ends with ';'
+// runs to it over as many lines as it takes; warnings, when given, collect
+// what was mended or skipped, by line: a statement without its ';' or its
 // closing quote ends before the next line that starts a section (or at the
 // end of the text), and a signal line before any frame line is skipped.
 // Frames, signals and nodes with a long-name attribute take that name.
