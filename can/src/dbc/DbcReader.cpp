@@ -4,11 +4,13 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace sdb::dbc {
 
@@ -213,18 +215,15 @@ bool read_quoted(cursor& c, std::string& out)
     return closed;
 }
 
-// "(a,b)" or "[a|b]", each part optional; a failed number keeps its value.
-void read_pair(cursor& c, char open, char separator, char close, double& first, double& second)
+// A number past a double's range that is the largest double as writers
+// spell it with 15 digits (1.79769313486232E+308, just past it).
+bool spells_largest_double(std::string_view run)
 {
-    if (!c.literal(open))
-        return;
-    read_real(c, first);
-    skip(c);
-    c.literal(separator);
-    read_real(c, second);
-    skip(c);
-    c.literal(close);
-    skip(c);
+    if (!run.empty() && (run[0] == '+' || run[0] == '-'))
+        run.remove_prefix(1);
+    long double v = 0;
+    const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), v, std::chars_format::general);
+    return ec == std::errc() && v <= static_cast<long double>(std::numeric_limits<double>::max()) * (1 + 1e-14L);
 }
 
 // A list of names, separated by ',' (a blank alone ends it).
@@ -463,6 +462,26 @@ private:
             refuse(c, start, what, "is out of the range of a number");
     }
 
+    // A range limit past a double's range, as infinity, would give the
+    // signal's range no end. The writers' spelling of the largest double is
+    // that; a limit further past is taken as the largest double too, since
+    // no value lies beyond it, and told of. A failed number keeps its value.
+    void read_limit(cursor& c, double& value, const std::string& signal, const char* what)
+    {
+        skip(c);
+        const std::size_t start = c.pos;
+        if (!read_real(c, value) || !std::isinf(value))
+            return;
+        const std::string_view run = c.text.substr(start, c.pos - start);
+        value = std::copysign(std::numeric_limits<double>::max(), value);
+        if (spells_largest_double(run))
+            return;
+        char taken[32];
+        std::snprintf(taken, sizeof taken, "%.17g", value);
+        warn(line_, "signal " + signal + ": " + what + " " + std::string(run.substr(0, 40)) +
+                        " is out of the range of a number; " + taken + " is taken");
+    }
+
     // --- statements ---
 
     // A statement runs to its ';' outside quotes, over as many lines as it
@@ -561,17 +580,51 @@ private:
         skip(c);
         record.transmitter = read_name(c);
 
-        frame_ = current_network().add_frame();
+        current_network();
+        frame_ = nullptr;
+        skipping_frame_ = true;
+        // A second definition would be imported as a message of its own, and
+        // every comment, value table and attribute of the identifier would go
+        // to the first.
+        const auto [first, added] = frame_lines_.try_emplace(bus_identity(record.id), line_);
+        if (!added) {
+            warn(line_, "message " + record.name + ": identifier " + std::to_string(record.id) +
+                            " is defined again (first on line " + std::to_string(first->second) +
+                            "); this definition and its signals are skipped");
+            return;
+        }
+        // The bits past 29 are dropped from the identifier the message is
+        // received by: say which one that is.
+        if ((record.id & 0x7FFFFFFFu) > 0x1FFFFFFFu) {
+            char taken[16];
+            const bool extended = frame::is_extended(record.id);
+            std::snprintf(taken, sizeof taken, extended ? "0x%08X" : "0x%03X", frame::identifier(record.id));
+            warn(line_, "message " + record.name + ": identifier " + std::to_string(record.id) +
+                            ((record.id & 0x80000000u) != 0 ? " does not fit in 29 bits after its extended flag (bit 31)"
+                                                           : " does not fit in 29 bits") +
+                            "; it is taken as the " + (extended ? "extended" : "standard") + " identifier " + taken);
+        }
+        skipping_frame_ = false;
+        frame_ = network_->add_frame();
         frame_->set_name(record.name);
         frame_->set_id(record.id);
         frame_->set_dlc(record.dlc);
         frame_->set_transmitter(record.transmitter);
     }
 
+    // The message an identifier names on the bus: an extended identifier may
+    // be written with bit 31 or, past 11 bits, without it.
+    static uint64_t bus_identity(uint32_t id)
+    {
+        return (frame::is_extended(id) ? uint64_t{1} << 32 : 0) | frame::identifier(id);
+    }
+
     void signal_line(std::string_view line, std::size_t start)
     {
         if (!frame_) {
-            warn(line_, "signal before any frame skipped");
+            // A skipped message's signals were told of with it.
+            if (!skipping_frame_)
+                warn(line_, "signal before any frame skipped");
             return;
         }
         cursor c{line, start};
@@ -615,9 +668,15 @@ private:
             c.literal(')');
             skip(c);
         }
-        // A range past a double's is kept as infinity: some writers give a
-        // double signal the range +-1.79769313486232E+308, just past it.
-        read_pair(c, '[', '|', ']', info.minimum, info.maximum);
+        if (c.literal('[')) {
+            read_limit(c, info.minimum, info.name, "minimum");
+            skip(c);
+            c.literal('|');
+            read_limit(c, info.maximum, info.name, "maximum");
+            skip(c);
+            c.literal(']');
+            skip(c);
+        }
         read_quoted(c, info.unit);
         skip(c);
         info.receivers = read_list(c);
@@ -925,6 +984,11 @@ private:
     std::vector<warning>* warnings_;
     network* network_ = nullptr;
     frame* frame_ = nullptr;
+    // The latest frame line was skipped: its signal lines go with it.
+    bool skipping_frame_ = false;
+    // The line of each message's definition, by the message's identity on
+    // the bus.
+    std::unordered_map<uint64_t, uint32_t> frame_lines_;
     std::string db_name_;
     uint32_t line_count_ = 0;
     uint32_t line_ = 0;

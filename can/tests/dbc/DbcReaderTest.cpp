@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -336,13 +337,18 @@ const std::vector<LineCase>& mendedCases()
              ASSERT_EQ(r.warnings.size(), 1u);
              EXPECT_EQ(r.warnings[0].text, "the comment has no closing quote; it ends before line 4");
          }},
-        {"the largest identifier of 32 bits is read", "BO_ 4294967295 Top: 8 ECU\n",
-         [](const Read& r) { EXPECT_NE(r.frame(0xFFFFFFFFu), nullptr); }},
-        {"a range just past a double's is kept as infinity",
+        {"the largest extended identifier is read", "BO_ 2684354559 Top: 8 ECU\n",
+         [](const Read& r) {
+             ASSERT_NE(r.frame(0x9FFFFFFFu), nullptr);
+             EXPECT_EQ(r.frame(0x9FFFFFFFu)->identifier(), 0x1FFFFFFFu);
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"the writers' spelling of the largest double is the largest double",
          kFrame + " SG_ D : 0|64@1- (1,0) [-1.79769313486232E+308|1.79769313486232E+308] \"\" X\n",
          [](const Read& r) {
-             EXPECT_EQ(r.signal(100, "D")->minimum, -HUGE_VAL);
-             EXPECT_EQ(r.signal(100, "D")->maximum, HUGE_VAL);
+             EXPECT_EQ(r.signal(100, "D")->minimum, -DBL_MAX);
+             EXPECT_EQ(r.signal(100, "D")->maximum, DBL_MAX);
+             EXPECT_TRUE(r.warnings.empty());
          }},
         {"a value table continued on the next lines is read to its ';'",
          kFrame + " SG_ Gear : 0|4@1+ (1,0) [0|15] \"\" X\nVAL_ 100 Gear 0 \"Park\" 1 \"Reverse\"\n 2 \"Neutral\"\n" +
@@ -381,6 +387,43 @@ const std::vector<LineCase>& mendedCases()
          [](const Read& r) {
              EXPECT_EQ(r.frame(100)->comment(), "after");
              EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"an identifier past 29 bits is kept as what it is taken as, told of",
+         "BO_ 1073741824 Odd: 8 ECU\nBO_ 3221225573 Flagged: 8 ECU\n",
+         [](const Read& r) {
+             ASSERT_NE(r.frame(0x40000000u), nullptr);
+             EXPECT_FALSE(r.frame(0x40000000u)->is_extended());
+             EXPECT_EQ(r.frame(0xC0000065u)->identifier(), 0x65u);
+             ASSERT_EQ(r.warnings.size(), 2u);
+             EXPECT_EQ(r.warnings[0].line, 1u);
+             EXPECT_EQ(r.warnings[0].text, "message Odd: identifier 1073741824 does not fit in 29 bits; it is taken "
+                                           "as the standard identifier 0x000");
+             EXPECT_EQ(r.warnings[1].text, "message Flagged: identifier 3221225573 does not fit in 29 bits after its "
+                                           "extended flag (bit 31); it is taken as the extended identifier 0x00000065");
+         }},
+        {"a second message of an identifier, written with or without bit 31, is skipped with its signals",
+         std::string("BO_ 2566844672 First: 8 ECU\n SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nBO_ 419361024 Second: 8 ECU\n") +
+             " SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\nBO_ 2566844672 Third: 8 ECU\nCM_ BO_ 2566844672 \"first's\";\n",
+         [](const Read& r) {
+             ASSERT_EQ(r.net()->frame_count(), 1u);
+             EXPECT_EQ(r.net()->frame_at(0)->name(), "First");
+             EXPECT_EQ(r.net()->frame_at(0)->signal_count(), 1u);
+             EXPECT_EQ(r.net()->frame_at(0)->comment(), "first's");
+             ASSERT_EQ(r.warnings.size(), 2u);
+             EXPECT_EQ(r.warnings[0].line, 3u);
+             EXPECT_EQ(r.warnings[0].text, "message Second: identifier 419361024 is defined again (first on line 1); "
+                                           "this definition and its signals are skipped");
+             EXPECT_EQ(r.warnings[1].line, 5u);
+         }},
+        {"a range limit past the largest double is taken as it, told of",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [-1e400|2e308] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.signal(100, "A")->minimum, -DBL_MAX);
+             EXPECT_EQ(r.signal(100, "A")->maximum, DBL_MAX);
+             ASSERT_EQ(r.warnings.size(), 2u);
+             EXPECT_EQ(r.warnings[0].line, 2u);
+             EXPECT_EQ(r.warnings[0].text,
+                       "signal A: minimum -1e400 is out of the range of a number; -1.7976931348623157e+308 is taken");
          }},
     };
     return cases;
@@ -622,9 +665,12 @@ TEST(DbcReaderTest, RealsReadLikeStrtodInTheCLocale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        // In the range, where a value past a double's is kept (a factor there is refused).
-        const Read r = readText(kFrame + " SG_ A : 0|8@1+ (1,0) [" + c.written + "|0] \"\" X\n");
-        EXPECT_EQ(r.signal(100, "A")->minimum, c.expected);
+        // A floating attribute's value, where a value past a double's is kept
+        // (a factor there is refused, a range limit taken as the largest double).
+        const Read r = readText(kFrame + "BA_DEF_ BO_ \"F\" FLOAT 0 1;\nBA_ \"F\" BO_ 100 " + c.written + ";\n");
+        const sdb::value* v = r.frame(100)->attributes().find("F");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->floating_value(), c.expected);
     }
 }
 
@@ -663,6 +709,9 @@ bool canmatrixRefuses(uint32_t id) { return !(id & 0x80000000u) && (id & 0x1FFFF
 struct Dropped {
     std::set<std::pair<uint32_t, std::string>> tables;
     std::set<std::pair<uint32_t, std::string>> signals;
+    // Not dropped, but told of: messages whose identifier does not fit in
+    // 29 bits (both sides drop the bits past them).
+    std::ptrdiff_t wideIdentifiers = 0;
 };
 
 Dropped droppedByCanmatrix(const std::filesystem::path& path)
@@ -677,8 +726,11 @@ Dropped droppedByCanmatrix(const std::filesystem::path& path)
         uint32_t id = 0;
         std::string name;
         std::string mark;
-        if (keyword == "BO_")
+        if (keyword == "BO_") {
             words >> frame;
+            if ((frame & 0x7FFFFFFFu) > 0x1FFFFFFFu)
+                ++dropped.wideIdentifiers;
+        }
         else if (keyword == "VAL_" && line.find(';') == std::string::npos && words >> id >> name)
             dropped.tables.insert({id, name});
         else if (keyword == "SG_" && words >> name >> mark && mark == "m")
@@ -718,6 +770,7 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
 
     std::size_t compared = 0;
     std::size_t refused = 0;
+    std::ptrdiff_t wideIdentifiers = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         ASSERT_GE(expectedFrames[path.string()], 0) << "canmatrix cannot read it";
@@ -760,6 +813,12 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
             ours.push_back(e);
         }
         const std::vector<ExpectedFrame>& theirs = expected[path.string()];
+        wideIdentifiers += dropped.wideIdentifiers;
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const sdb::dbc::warning& w) {
+                                    return w.text.find("does not fit in 29 bits") != std::string::npos;
+                                }),
+                  dropped.wideIdentifiers);
         ASSERT_EQ(ours.size(), theirs.size());
         for (std::size_t i = 0; i < ours.size(); ++i) {
             SCOPED_TRACE(ours[i].name);
@@ -771,8 +830,9 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
         ++compared;
     }
     EXPECT_EQ(compared, files.size());
-    // The corpus has such frames; without them the rule above would test nothing.
+    // The corpus has such frames; without them the rules above would test nothing.
     EXPECT_GT(refused, 0u);
+    EXPECT_GT(wideIdentifiers, 0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,42 @@ TEST_F(ImportDbcTest, AStatementContinuedOnTheNextLinesIsReadToItsSemicolon)
               (std::vector<std::string>{"Park", "Reverse", "Neutral", "Drive", "Sport"}));
     EXPECT_EQ(entryTexts(children(mode, TID_GROUP)), (std::vector<std::string>{"Eco", "Normal", "Sport", "Track"}));
     EXPECT_EQ(read<uint16_t>(source(0, "Pressure"), VID_PROTOCOL_TYPE), 2);
+}
+
+// A second message under one identifier, an identifier past 29 bits and a
+// range limit past a double's are each told of by line; the second message
+// is left out, so the identifier's comments go to the one message it names.
+TEST_F(ImportDbcTest, NumbersPastTheirFieldAndASecondMessageOfAnIdentifierAreToldByLine)
+{
+    dbModel->load(zarn::fromUtf8(fixturePath("numbers-past-their-field.dbc")));
+    std::vector<std::string> warnings;
+    for (const zarn::String& warning : dbModel->warnings())
+        warnings.push_back(utf8(warning));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "numbers-past-their-field.dbc, line 7: signal Torque: minimum -1e309 is out of the range of a "
+                  "number; -1.7976931348623157e+308 is taken",
+                  "numbers-past-their-field.dbc, line 7: signal Torque: maximum 1e309 is out of the range of a "
+                  "number; 1.7976931348623157e+308 is taken",
+                  "numbers-past-their-field.dbc, line 9: message EngineCopy: identifier 100 is defined again (first "
+                  "on line 5); this definition and its signals are skipped",
+                  "numbers-past-their-field.dbc, line 12: message Wide: identifier 4294967295 does not fit in 29 bits "
+                  "after its extended flag (bit 31); it is taken as the extended identifier 0x1FFFFFFF",
+              }));
+    const sdb::network& network = *dbModel->database().network_at(0);
+    ASSERT_EQ(network.frame_count(), 2u);
+    const sdb::frame& engine = *network.frame_at(0);
+    EXPECT_EQ(engine.name(), "Engine");
+    EXPECT_EQ(engine.comment(), "engine frame");
+    EXPECT_EQ(engine.find_signal("RPM")->info().comment, "engine speed");
+    EXPECT_EQ(engine.find_signal("Torque")->info().minimum, -DBL_MAX);
+    EXPECT_EQ(engine.find_signal("Torque")->info().maximum, DBL_MAX);
+    EXPECT_TRUE(row("Wide (0x1FFFFFFF)"));
+    EXPECT_FALSE(row("EngineCopy (0x064)"));
+
+    open();
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"RPM", "Torque", "Flag"}));
 }
 
 // Every corpus file opens (or names its file and line, or has no message of

@@ -128,9 +128,17 @@ public:
     void set_id(uint32_t id) { id_ = id; }
     // Bit 31 set, or an identifier past 11 bits written without it, which
     // only an extended identifier can be.
-    bool is_extended() const noexcept { return (id_ & 0x80000000u) != 0 || (id_ & 0x1FFFFFFFu) > 0x7FFu; }
+    bool is_extended() const noexcept { return is_extended(id_); }
+    static constexpr bool is_extended(uint32_t id) noexcept
+    {
+        return (id & 0x80000000u) != 0 || (id & 0x1FFFFFFFu) > 0x7FFu;
+    }
     // The identifier without the flag: 29 bits, or 11 for a standard one.
-    uint32_t identifier() const noexcept { return id_ & (is_extended() ? 0x1FFFFFFFu : 0x7FFu); }
+    uint32_t identifier() const noexcept { return identifier(id_); }
+    static constexpr uint32_t identifier(uint32_t id) noexcept
+    {
+        return id & (is_extended(id) ? 0x1FFFFFFFu : 0x7FFu);
+    }
     uint16_t dlc() const noexcept { return dlc_; }
     void set_dlc(uint16_t dlc) { dlc_ = dlc; }
     const std::string& transmitter() const noexcept { return transmitter_; }

@@ -63,8 +63,11 @@ struct warning {
 // runs to it over as many lines as it takes; warnings, when given, collect
 // what was mended or skipped, by line: a statement without its ';' or its
 // closing quote ends before the next line that starts a section (or at the
-// end of the text), and a signal line before any frame line is skipped.
-// Frames, signals and nodes with a long-name attribute take that name.
+// end of the text); a signal line before any frame line is skipped; a
+// second message of an identifier is skipped with its signals; an
+// identifier past 29 bits and a range limit past a double's range are kept
+// as what they are taken as. Frames, signals and nodes with a long-name
+// attribute take that name.
 bool parse(database& db, std::istream& in, std::vector<warning>* warnings = nullptr);
 bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings = nullptr);
 
