@@ -420,7 +420,7 @@ zarn::String ImportCan::channelUnits(const zarn::String& text, const zarn::Strin
         s.unitSystem = setup_->unitSystem();
         s.units.emplace(s.unitSystem ? s.unitSystem->active() : zarn::units::UnitsModel::builtIn());
     }
-    const CanSignalUnits::Units units = s.units->resolve(text);
+    const CanSignalUnits::Units units = s.units->resolve(text, name);
     if (!units.known) {
         const auto same = [&](const UnknownUnits& u) { return u.text == units.text; };
         const auto found = std::find_if(unknownUnits_.begin(), unknownUnits_.end(), same);

@@ -40,6 +40,25 @@ TEST(CanSignalUnits, UnitTextsTakeTheUnitASignalMeans)
         {u"Nm", "torque:N.m", "torque", "N.m"},
         {u"degC", "temperature:C", "temperature", "C"},
         {u"Cel", "temperature:C", "temperature", "C"},
+        // Written out, otherwise abbreviated or capitalised.
+        {u"sec", "time:s", "time", "s"},
+        {u"seconds", "time:s", "time", "s"},
+        {u"msec", "time:ms", "time", "ms"},
+        {u"hr", "time:h", "time", "h"},
+        {u"kWh", "energy:kW.h", "energy", "kW.h"},
+        {u"Wh", "energy:W.h", "energy", "W.h"},
+        {u"kOhm", "resistance:kohm", "resistance", "kohm"},
+        {u"MOhm", "resistance:Mohm", "resistance", "Mohm"},
+        {u"Psi", "pressure:psi", "pressure", "psi"},
+        {u"PSI", "pressure:psi", "pressure", "psi"},
+        {u"volts", "voltage:V", "voltage", "V"},
+        {u"Amps", "current:A", "current", "A"},
+        {u"watts", "power:W", "power", "W"},
+        {u"meter", "distance:m", "distance", "m"},
+        {u"percent", "fraction:%", "fraction", "%"},
+        {u"Kph", "speed:km/h", "speed", "km/h"},
+        {u"m/sec", "speed:m/s", "speed", "m/s"},
+        {u"deg/sec", "angular_speed:deg/s", "angular_speed", "deg/s"},
         // Texts that already read as the unit meant stay as written.
         {u"rpm", "rpm", "angular_speed", "rpm"},
         {u"RPM", "RPM", "angular_speed", "rpm"},
@@ -65,10 +84,39 @@ TEST(CanSignalUnits, UnitTextsTakeTheUnitASignalMeans)
     EXPECT_TRUE(units.resolve(zarn::String(u"  ")).text.empty());
 }
 
+// "Deg" and "Degrees" are an angle's degrees on a signal whose name says it
+// is an angle, and stay as written on any other (a set temperature).
+TEST(CanSignalUnits, DegreesAreAnAngleOnASignalThatIsOne)
+{
+    struct Case {
+        const char16_t* written;
+        const char16_t* signal;
+        bool angle;
+    };
+    const Case cases[] = {
+        {u"Deg", u"SAS_Angle", true},        {u"Deg", u"CR_Mdps_StrAng", true},
+        {u"DEG", u"STR_WHL_ANGLE", true},    {u"Deg", u"IFSref_VehLftAngl1Val", true},
+        {u"Degrees", u"VehHead_An_Est", true}, {u"degrees", u"GPS_Heading", true},
+        {u"Degrees", u"SteeringPosition", true}, {u"degree", u"TrlrHitchYaw_Actl", true},
+        {u"Deg", u"Driver_Set_Temp", false}, {u"Degrees", u"Coolant", false},
+        {u"Deg", u"Range", false},           {u"Deg", u"Change_Request", false},
+        {u"Deg", u"", false},
+    };
+    const zarn::units::UnitsModel& table = zarn::units::UnitsModel::builtIn();
+    const CanSignalUnits units(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(unitText(zarn::String(c.written)) + " on " + unitText(zarn::String(c.signal)));
+        const CanSignalUnits::Units got = units.resolve(zarn::String(c.written), zarn::String(c.signal));
+        EXPECT_EQ(got.known, c.angle);
+        EXPECT_EQ(unitText(got.text), c.angle ? "angle:deg" : unitText(zarn::String(c.written)));
+    }
+}
+
 TEST(CanSignalUnits, AnUnknownTextIsKeptAsWrittenAndNeverAnotherQuantitysUnit)
 {
     const zarn::units::UnitsModel& builtIn = zarn::units::UnitsModel::builtIn();
-    for (const char16_t* written : {u"SED", u"nM", u"km / h", u"Unit_PerCent"}) {
+    // No unit of the table holds a charge.
+    for (const char16_t* written : {u"SED", u"nM", u"km / h", u"Unit_PerCent", u"Ah", u"mOhm"}) {
         SCOPED_TRACE(unitText(zarn::String(written)));
         const CanSignalUnits::Units got = CanSignalUnits(builtIn).resolve(zarn::String(written));
         EXPECT_FALSE(got.known);

@@ -529,14 +529,24 @@ TEST_F(ImportDbcDialogTest, UnitTextsTakeTheUnitASignalMeans)
         {"Yaw_Rate", "angular_speed", "deg/s", "\u00b0/s"}, {"Engine_Speed", "angular_speed", "rpm", "rpm"},
         {"Turbo_Speed", "angular_speed", "rpm", "rpm"},     {"Boost_Duty", "", "", "SED"},
         {"Boost_Target", "", "", "SED"},
+        // Spellings of real files that each name one unit; "Deg" does only
+        // on a signal that is an angle, and no unit here holds a charge.
+        {"Charge_Time", "time", "s", "s"},                  {"Energy", "energy", "kW.h", "kW.h"},
+        {"Insulation", "resistance", "kohm", "k\u2126"},    {"Capacity", "", "", "Ah"},
+        {"Brake_Pressure", "pressure", "psi", "kPa"},       {"Tyre_Pressure", "pressure", "psi", "kPa"},
+        {"SAS_Angle", "angle", "deg", "\u00b0"},            {"Driver_Set_Temp", "", "", "Deg"},
     };
     const zarn::units::UnitsModel& table = setup_->unitSystem()->active();
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.signal);
+        // The channel that reads the signal: one in units the preferences
+        // change (psi to kPa) is read in turn by the display-units channel
+        // of the signal's name.
         zarn::RCPtr<SetupItem> channel;
         for (const zarn::RCPtr<SetupItem>& output : setup_->rootItem()->group(TID_OUTPUT, 0)->items()) {
+            const zarn::RCPtr<SetupItem> input = output->getReference(1);
             std::string name;
-            if (output->getUtf8(VID_NAME, name) && name == e.signal)
+            if (input && input->tid() == TID_SOURCE && input->getUtf8(VID_NAME, name) && name == e.signal)
                 channel = output;
         }
         ASSERT_TRUE(channel);
@@ -546,8 +556,11 @@ TEST_F(ImportDbcDialogTest, UnitTextsTakeTheUnitASignalMeans)
         EXPECT_EQ(unit ? dialogUtf8(unit->id.mainPart) : std::string(), e.key);
         EXPECT_EQ(dialogUtf8(signal.unitsDisplay()), e.shown);
     }
-    EXPECT_EQ(notices_, std::vector<std::string>{"The unit \"SED\" of Boost_Duty and one more signal names no unit "
-                                                 "this program knows: it is kept as text."});
+    EXPECT_EQ(notices_, std::vector<std::string>{
+                            "The unit \"SED\" of Boost_Duty and one more signal names no unit this program knows: it "
+                            "is kept as text.\nThe unit \"Ah\" of Capacity names no unit this program knows: it is kept "
+                            "as text.\nThe unit \"Deg\" of Driver_Set_Temp names no unit this program knows: it is "
+                            "kept as text."});
 
     EXPECT_TRUE(ImportDbcDialog::unknownUnitsText({}).empty());
     std::vector<ImportCan::UnknownUnits> many;

@@ -31,9 +31,19 @@ public:
     explicit CanSignalUnits(const zarn::units::UnitsModel& table) : table_(table) {}
 
     // Blanks around the text are dropped; an empty text is no unit, known.
-    Units resolve(const zarn::String& text) const;
+    // The signal's name tells an angle's degrees from others ("Deg").
+    Units resolve(const zarn::String& text, const zarn::String& signalName = {}) const;
+
+    // A unit of the table, by quantity and key.
+    struct Meaning {
+        const char16_t* quantity;
+        const char16_t* key;
+    };
 
 private:
+    // What a text that means that unit is stored as.
+    Units meant(const zarn::String& trimmed, const Meaning& meaning) const;
+
     const zarn::units::UnitsModel& table_;
 };
 
