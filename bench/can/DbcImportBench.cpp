@@ -14,6 +14,12 @@
 // equal, every 25th signal (by frame identifier and name) must have the same
 // start bit, length, factor, offset, minimum and maximum on both sides, and
 // the import must have made one source per signal.
+//
+// The growth with the number of messages: generated files of 1,000, 10,000
+// and 100,000 messages (two signals each) read, read and imported, and
+// loaded by canmatrix, one load a repetition; each growth ratio is a size
+// over the one ten times smaller (10.00 is linear).
+//   bench_can_import --benchmark_filter=Growth
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +39,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -175,10 +182,10 @@ public:
     }
     ~OurImport() { setup_->setUndoHandler(nullptr); }
 
-    Counts run()
+    Counts run(const std::string& path = VANTIC_BENCH_DBC_FILE)
     {
-        std::ifstream in(VANTIC_BENCH_DBC_FILE, std::ios::binary);
-        require(sdb::dbc::parse(model_.database(), in), std::string("our reader refused ") + VANTIC_BENCH_DBC_FILE);
+        std::ifstream in(path, std::ios::binary);
+        require(sdb::dbc::parse(model_.database(), in), "our reader refused " + path);
         model_.buildTree();
         const can::UserTask task(zarn::String(u"Import CAN"), nullptr, setup_);
         can::ImportDbc import(model_, 0, can::ImportDbc::ImportMode, task, [](const can::ImportCan::Conflict&) {
@@ -270,9 +277,122 @@ void CanmatrixLoad(benchmark::State& state)
     state.SetLabel("canmatrix " + canmatrix().version());
 }
 
+// --- growth with the number of messages ---
+
+// A generated database of so many messages (1,000, 10,000 and 100,000; a
+// hundredth of that in a smoke run), written once per size: 20 nodes, each
+// message an extended identifier with a scaled signal and one with a value
+// table, a comment on the message and on its first signal and a cycle-time
+// attribute, as a large real file has them.
+int messageCount(const benchmark::State& state)
+{
+    return static_cast<int>(vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100));
+}
+
+std::string generatedDbc(int messages)
+{
+    constexpr int kNodes = 20;
+    std::string text = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_:";
+    for (int n = 0; n < kNodes; ++n)
+        text += " Node" + std::to_string(n);
+    text += "\n\n";
+    const auto id = [](int i) { return std::to_string(0x80000000u | (0x100000u + static_cast<uint32_t>(i))); };
+    for (int i = 0; i < messages; ++i) {
+        const std::string n = std::to_string(i);
+        text += "BO_ " + id(i) + " Message_" + n + ": 8 Node" + std::to_string(i % kNodes) + "\n";
+        text += " SG_ Value_" + n + " : 0|16@1+ (0.1,-40) [-40|6513.5] \"km/h\" Node" +
+                std::to_string((i + 1) % kNodes) + "\n";
+        text += " SG_ State_" + n + " : 16|4@1+ (1,0) [0|15] \"\" Node" + std::to_string((i + 1) % kNodes) + "\n\n";
+    }
+    for (int i = 0; i < messages; ++i) {
+        text += "CM_ BO_ " + id(i) + " \"message " + std::to_string(i) + "\";\n";
+        text += "CM_ SG_ " + id(i) + " Value_" + std::to_string(i) + " \"value of message " + std::to_string(i) + "\";\n";
+    }
+    text += "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_DEF_DEF_ \"GenMsgCycleTime\" 100;\n";
+    for (int i = 0; i < messages; ++i)
+        text += "BA_ \"GenMsgCycleTime\" BO_ " + id(i) + " " + std::to_string(10 * (1 + i % 10)) + ";\n";
+    for (int i = 0; i < messages; ++i)
+        text += "VAL_ " + id(i) + " State_" + std::to_string(i) + " 0 \"Off\" 1 \"On\" 2 \"Error\" ;\n";
+    return text;
+}
+
+// The file of a size, written on first use and checked once: both sides
+// count the same frames, signals and value tables, and the import makes
+// one source per signal.
+const std::string& generatedFile(int messages)
+{
+    static std::map<int, std::string> files;
+    auto [at, added] = files.try_emplace(messages);
+    if (!added)
+        return at->second;
+    at->second = (vantic::bench::scratchFolder("dbc-growth") / ("messages-" + std::to_string(messages) + ".dbc")).string();
+    std::ofstream(at->second, std::ios::binary) << generatedDbc(messages);
+    Parts parts;
+    OurImport ours;
+    const Counts counted = ours.run(at->second);
+    std::istringstream reply(canmatrix().ask("counts " + at->second, "counts"));
+    Counts theirs;
+    reply >> theirs.frames >> theirs.signals >> theirs.tables;
+    require(counted.frames == messages && counted.signals == 2 * messages && counted.tables == messages,
+            "our reader finds " + counted.text() + " in a file of " + std::to_string(messages) + " messages");
+    require(counted.frames == theirs.frames && counted.signals == theirs.signals && counted.tables == theirs.tables,
+            "our reader finds " + counted.text() + ", canmatrix " + theirs.text());
+    require(ours.sources() == counted.signals, "the import made " + std::to_string(ours.sources()) +
+                                                   " sources for " + std::to_string(counted.signals) + " signals");
+    return at->second;
+}
+
+void DbcReadGrowth(benchmark::State& state)
+{
+    const std::string& path = generatedFile(messageCount(state));
+    for (auto _ : state) {
+        can::ImportDbcModel model;
+        std::ifstream in(path, std::ios::binary);
+        require(sdb::dbc::parse(model.database(), in), "our reader refused " + path);
+        model.buildTree();
+        benchmark::DoNotOptimize(model.signalCount());
+    }
+    state.counters["messages"] = messageCount(state);
+}
+
+void DbcReadAndImportGrowth(benchmark::State& state)
+{
+    const std::string& path = generatedFile(messageCount(state));
+    Parts parts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<OurImport>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ours->run(path));
+        state.PauseTiming();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = messageCount(state);
+}
+
+void CanmatrixLoadGrowth(benchmark::State& state)
+{
+    const std::string& path = generatedFile(messageCount(state));
+    const std::string times =
+        canmatrix().ask("time " + path + " " + std::to_string(state.max_iterations), "times");
+    vantic::bench::takePeerTimes(state, times, "canmatrix");
+    state.counters["messages"] = messageCount(state);
+}
+
 BENCHMARK(DbcRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
 BENCHMARK(DbcReadAndImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(vantic::bench::fair);
 BENCHMARK(CanmatrixLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(vantic::bench::fair);
+// One iteration a repetition: the largest size takes seconds.
+BENCHMARK(DbcReadGrowth)
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(vantic::bench::fair);
+BENCHMARK(DbcReadAndImportGrowth)
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Apply(vantic::bench::fair);
+BENCHMARK(CanmatrixLoadGrowth)
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(vantic::bench::fair);
 
 } // namespace dbcimport
 } // namespace
@@ -280,3 +400,19 @@ BENCHMARK(CanmatrixLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(
 // The peer's times are its own wall-clock measure: the ratio compares real times.
 VANTIC_BENCH_RATIO_REAL("DbcRead", "CanmatrixLoad", "807 KB DBC read vs canmatrix's load");
 VANTIC_BENCH_RATIO_REAL("DbcReadAndImport", "CanmatrixLoad", "807 KB DBC read and import vs its load");
+// Each growth ratio is a size over the one ten times smaller: 10.00 is linear.
+VANTIC_BENCH_RATIO_REAL("DbcReadGrowth/10000", "DbcReadGrowth/1000", "read of 10,000 / 1,000 messages (ours)");
+VANTIC_BENCH_RATIO_REAL("DbcReadGrowth/100000", "DbcReadGrowth/10000", "read of 100,000 / 10,000 messages (ours)");
+VANTIC_BENCH_RATIO_REAL("DbcReadAndImportGrowth/10000", "DbcReadAndImportGrowth/1000",
+                        "read and import of 10,000 / 1,000 messages (ours)");
+VANTIC_BENCH_RATIO_REAL("DbcReadAndImportGrowth/100000", "DbcReadAndImportGrowth/10000",
+                        "read and import of 100,000 / 10,000 messages (ours)");
+VANTIC_BENCH_RATIO_REAL("CanmatrixLoadGrowth/10000", "CanmatrixLoadGrowth/1000",
+                        "load of 10,000 / 1,000 messages (canmatrix)");
+VANTIC_BENCH_RATIO_REAL("CanmatrixLoadGrowth/100000", "CanmatrixLoadGrowth/10000",
+                        "load of 100,000 / 10,000 messages (canmatrix)");
+VANTIC_BENCH_RATIO_REAL("DbcReadGrowth/1000", "CanmatrixLoadGrowth/1000", "read of 1,000 messages vs canmatrix");
+VANTIC_BENCH_RATIO_REAL("DbcReadGrowth/10000", "CanmatrixLoadGrowth/10000", "read of 10,000 messages vs canmatrix");
+VANTIC_BENCH_RATIO_REAL("DbcReadGrowth/100000", "CanmatrixLoadGrowth/100000", "read of 100,000 messages vs canmatrix");
+VANTIC_BENCH_RATIO_REAL("DbcReadAndImportGrowth/100000", "CanmatrixLoadGrowth/100000",
+                        "read and import of 100,000 messages vs canmatrix's load");
