@@ -92,6 +92,13 @@ void frame::set_name(const std::string& text)
         name_ = text;
 }
 
+void frame::set_id(uint32_t id)
+{
+    id_ = id;
+    if (network_)
+        network_->frames_indexed_ = false;
+}
+
 void frame::set_transmitter(const std::string& text)
 {
     transmitter_ = text;
@@ -161,9 +168,23 @@ void frame::set_selected(bool flag)
 
 // --- node ---
 
-bool node::has_frame(const sdb::frame* f) const { return std::find(frames_.begin(), frames_.end(), f) != frames_.end(); }
+void node::add_frame(sdb::frame* f)
+{
+    if (f == nullptr || f->sender_ == this)
+        return;
+    if (f->sender_ != nullptr)
+        f->sender_->remove_frame(f);
+    frames_.push_back(f);
+    f->sender_ = this;
+}
 
-void node::remove_frame(const sdb::frame* f) { std::erase(frames_, f); }
+void node::remove_frame(sdb::frame* f)
+{
+    if (!has_frame(f))
+        return;
+    std::erase(frames_, f);
+    f->sender_ = nullptr;
+}
 
 void node::set_selected(bool flag)
 {
@@ -183,29 +204,40 @@ void network::set_name(const std::string& text)
 sdb::frame* network::add_frame()
 {
     frames_.push_back(std::make_unique<sdb::frame>(this));
-    return frames_.back().get();
+    sdb::frame* made = frames_.back().get();
+    // Last in order, so the first of its identifier only when it is alone.
+    if (frames_indexed_)
+        frames_by_id_.try_emplace(made->id(), made);
+    return made;
 }
 
 sdb::frame* network::find_frame(uint32_t id) const
 {
-    for (const auto& f : frames_)
-        if (f->id() == id)
-            return f.get();
-    return nullptr;
+    if (!frames_indexed_) {
+        frames_by_id_.clear();
+        frames_by_id_.reserve(frames_.size());
+        for (const auto& f : frames_)
+            frames_by_id_.try_emplace(f->id(), f.get());
+        frames_indexed_ = true;
+    }
+    const auto found = frames_by_id_.find(id);
+    return found != frames_by_id_.end() ? found->second : nullptr;
 }
 
 void network::remove_frame(sdb::frame* f)
 {
+    const auto at = std::find_if(frames_.begin(), frames_.end(), [f](const auto& owned) { return owned.get() == f; });
+    if (at == frames_.end())
+        return;
     // Out of the node lists first, so none holds it dangling.
     unlink_frame(f);
-    const auto at = std::find_if(frames_.begin(), frames_.end(), [f](const auto& owned) { return owned.get() == f; });
-    if (at != frames_.end())
-        frames_.erase(at);
+    frames_indexed_ = false;
+    frames_.erase(at);
 }
 
-void network::unlink_frame(const sdb::frame* f)
+void network::unlink_frame(sdb::frame* f)
 {
-    for (const auto& n : nodes_)
+    if (sdb::node* n = f != nullptr ? f->sender() : nullptr)
         n->remove_frame(f);
 }
 
@@ -242,11 +274,8 @@ sdb::signal* network::find_signal(std::string_view name) const
 
 void network::assign_transmitter(sdb::frame* f, std::string_view nodeName)
 {
-    sdb::node* n = find_or_add_node(nodeName);
-    if (n->has_frame(f))
-        return;
-    unlink_frame(f);
-    n->add_frame(f);
+    // Taken off the node that listed it before.
+    find_or_add_node(nodeName)->add_frame(f);
 }
 
 void network::set_signal_value_type(uint32_t frameId, std::string_view signalName, uint8_t type)

@@ -5,12 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 namespace sdb::dbc {
 
@@ -462,6 +464,22 @@ private:
             refuse(c, start, what, "is out of the range of a number");
     }
 
+    // Whether the text holds a ';' outside quotes from scan on; the scan and
+    // the quote state carry over to the text's next line.
+    static bool ends_at_semicolon(std::string_view text, std::size_t& scan, bool& in_quotes)
+    {
+        for (; scan < text.size(); ++scan) {
+            const char c = text[scan];
+            if (c == '"')
+                in_quotes = !in_quotes;
+            else if (in_quotes && c == '\\')
+                ++scan;
+            else if (!in_quotes && c == ';')
+                return true;
+        }
+        return false;
+    }
+
     // A range limit past a double's range, as infinity, would give the
     // signal's range no end. The writers' spelling of the largest double is
     // that; a limit further past is taken as the largest double too, since
@@ -490,23 +508,20 @@ private:
     // section: taken in, that line and all behind it up to the next ';' would
     // be lost. What is told of such an end names the statement (what); a
     // statement the reader skips anyway (null) is ended without a word.
-    std::string statement(const std::string& first, uint32_t number, const char* what)
+    std::string_view statement(const std::string& first, uint32_t number, const char* what)
     {
-        std::string text = first;
-        // Blank lines before the line it ends at are not the statement's.
-        std::size_t kept = text.size();
         bool in_quotes = false;
         std::size_t scan = 0;
+        // Most statements end on their line: no copy of it is taken.
+        if (ends_at_semicolon(first, scan, in_quotes))
+            return first;
+        std::string& text = joined_;
+        text = first;
+        // Blank lines before the line it ends at are not the statement's.
+        std::size_t kept = text.size();
         for (;;) {
-            for (; scan < text.size(); ++scan) {
-                const char c = text[scan];
-                if (c == '"')
-                    in_quotes = !in_quotes;
-                else if (in_quotes && c == '\\')
-                    ++scan;
-                else if (!in_quotes && c == ';')
-                    return text;
-            }
+            if (ends_at_semicolon(text, scan, in_quotes))
+                return text;
             const char* missing = in_quotes ? "has no closing quote" : "has no ';'";
             std::string next;
             uint32_t next_number = 0;
@@ -936,6 +951,12 @@ private:
     // since every other record finds its object by the line's name.
     void take_long_names()
     {
+        // Without their definitions no object holds such an attribute: the
+        // walk over every frame and signal is spared.
+        if (!db_.find_attribute_definition("SystemNodeLongSymbol") &&
+            !db_.find_attribute_definition("SystemMessageLongSymbol") &&
+            !db_.find_attribute_definition("SystemSignalLongSymbol"))
+            return;
         const auto long_name = [](const AttributeValues& attributes, std::string_view attribute) -> const std::string* {
             const value* v = attributes.find(attribute);
             return v && v->type == value_type::string && !v->text.empty() ? &v->text : nullptr;
@@ -988,16 +1009,19 @@ private:
     bool skipping_frame_ = false;
     // The line of each message's definition, by the message's identity on
     // the bus.
-    std::unordered_map<uint64_t, uint32_t> frame_lines_;
+    boost::unordered_flat_map<uint64_t, uint32_t> frame_lines_;
     std::string db_name_;
     uint32_t line_count_ = 0;
     uint32_t line_ = 0;
+    // The lines of the statement being read, when it takes more than one.
+    std::string joined_;
     // The line a comment that ended early read ahead, to be read again.
     std::optional<held_line> pending_;
-    std::vector<value_type_record> value_types_;
-    std::vector<value_table_record> value_tables_;
-    std::vector<comment_record> comments_;
-    std::vector<attribute_record> attributes_;
+    // In blocks: a list that grows never moves the records it holds.
+    std::deque<value_type_record> value_types_;
+    std::deque<value_table_record> value_tables_;
+    std::deque<comment_record> comments_;
+    std::deque<attribute_record> attributes_;
 };
 
 bool parse(database& db, std::istream& in, std::vector<warning>* warnings)

@@ -260,7 +260,7 @@ void ImportDbcModel::buildTree()
         if (value.text.empty())
             value.text = zarn::fileName(path_);
         // Built apart and then inserted whole: the views hear of it once.
-        NodePtr row(new Node(value));
+        NodePtr row(new Node(std::move(value)));
         addNodes(row.get(), network);
         insertNode(nullptr, -1, row);
     }
@@ -280,7 +280,7 @@ void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
             value.text = zarn::translate(u"Default Node").str();
         else
             value.text = fromDb(node.name());
-        Node* row = insertNode(networkRow, -1, NodePtr(new Node(value)));
+        Node* row = insertNode(networkRow, -1, NodePtr(new Node(std::move(value))));
         addMessages(row, node);
     }
     sortChildren(networkRow);
@@ -298,7 +298,7 @@ void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
             value.text += identifierText(frame);
         value.comment = fromDb(frame.comment());
         ++messageCount_;
-        Node* row = insertNode(nodeRow, -1, NodePtr(new Node(value)));
+        Node* row = insertNode(nodeRow, -1, NodePtr(new Node(std::move(value))));
         addSignals(row, frame);
     }
     sortChildren(nodeRow);
@@ -314,25 +314,17 @@ void ImportDbcModel::addSignals(Node* frameRow, sdb::frame& frame)
         value.text = fromDb(signal.info().name);
         value.comment = fromDb(signal.info().comment);
         ++signalCount_;
-        insertNode(frameRow, -1, NodePtr(new Node(value)));
+        insertNode(frameRow, -1, NodePtr(new Node(std::move(value))));
     }
     sortChildren(frameRow);
 }
 
 void ImportDbcModel::sortChildren(Node* node)
 {
-    // Only detached branches are sorted, so nothing is announced.
-    std::vector<NodePtr> children = node->children();
-    std::stable_sort(children.begin(), children.end(), [](const NodePtr& a, const NodePtr& b) {
-        return std::u16string_view(a->value.text) < std::u16string_view(b->value.text);
+    // Only branches not yet in the tree are sorted, so nothing is announced.
+    node->sortDetachedChildren([](const Node& a, const Node& b) {
+        return std::u16string_view(a.value.text) < std::u16string_view(b.value.text);
     });
-    for (auto it = node->children().rbegin(); it != node->children().rend();) {
-        Node* child = it->get();
-        detachNode(nullptr, child);
-        it = node->children().rbegin();
-    }
-    for (NodePtr& child : children)
-        insertNode(node, -1, std::move(child));
 }
 
 bool ImportDbcModel::isExpanded(const zarn::ModelIndex& index) const { return isExpanded(nodeFromIndex(index)); }

@@ -182,6 +182,42 @@ TEST_F(DatabaseTest, TransmittersLinkEachFrameToOneNode)
     EXPECT_EQ(net->frame_count(), 1u);
     EXPECT_EQ(net->frame_at(0), orphan);
     EXPECT_EQ(net->find_node("Gateway")->frame_count(), 0u);
+
+    // A node's own calls keep the frame in one list too.
+    sdb::node* gateway = net->find_node("Gateway");
+    gateway->add_frame(orphan);
+    EXPECT_EQ(orphan->sender(), gateway);
+    EXPECT_EQ(net->find_node("")->frame_count(), 0u);
+    gateway->add_frame(orphan);
+    EXPECT_EQ(gateway->frame_count(), 1u);
+    ecu->remove_frame(orphan);
+    EXPECT_TRUE(gateway->has_frame(orphan)) << "a node removes only what it lists";
+    gateway->remove_frame(orphan);
+    EXPECT_EQ(orphan->sender(), nullptr);
+    EXPECT_EQ(gateway->frame_count(), 0u);
+}
+
+// Lookups by identifier follow the frames as they are added, renumbered and
+// removed, and find the first frame of an identifier.
+TEST_F(DatabaseTest, FramesAreFoundByIdentifierAfterEveryChange)
+{
+    sdb::frame* a = net->add_frame();
+    a->set_id(0x100);
+    EXPECT_EQ(net->find_frame(0x100), a);
+    sdb::frame* b = net->add_frame();
+    EXPECT_EQ(net->find_frame(0), b) << "a new frame has identifier 0";
+    b->set_id(0x100);
+    EXPECT_EQ(net->find_frame(0x100), a) << "the first of two";
+    EXPECT_EQ(net->find_frame(0), nullptr);
+    a->set_id(0x200);
+    EXPECT_EQ(net->find_frame(0x100), b);
+    EXPECT_EQ(net->find_frame(0x200), a);
+    net->remove_frame(a);
+    EXPECT_EQ(net->find_frame(0x200), nullptr);
+    EXPECT_EQ(net->find_frame(0x100), b);
+    sdb::frame* c = net->add_frame();
+    c->set_id(0x100);
+    EXPECT_EQ(net->find_frame(0x100), b);
 }
 
 TEST_F(DatabaseTest, SelectionCascades)

@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 namespace sdb {
 
 class database;
 class frame;
 class network;
+class node;
 
 // The DBC keywords INT, FLOAT, STRING and ENUM.
 enum class value_type : uint32_t { integer = 0, floating = 1, string = 2, enumeration = 3 };
@@ -125,7 +128,7 @@ public:
     void set_name(const std::string& text);
     // Bit 31 marks a 29-bit extended identifier in bits 0-28.
     uint32_t id() const noexcept { return id_; }
-    void set_id(uint32_t id) { id_ = id; }
+    void set_id(uint32_t id);
     // Bit 31 set, or an identifier past 11 bits written without it, which
     // only an extended identifier can be.
     bool is_extended() const noexcept { return is_extended(id_); }
@@ -144,6 +147,8 @@ public:
     const std::string& transmitter() const noexcept { return transmitter_; }
     // Links the frame to the network's node of that name, made when missing.
     void set_transmitter(const std::string& text);
+    // The node that lists the frame, if any.
+    sdb::node* sender() const noexcept { return sender_; }
     const std::string& comment() const noexcept { return comment_; }
     void set_comment(std::string text) { comment_ = std::move(text); }
     AttributeValues& attributes() noexcept { return attributes_; }
@@ -166,11 +171,21 @@ public:
     void set_selected(bool flag);
 
     // Expires when the frame is destroyed: a view that shows the frame
-    // without owning it sees that it is gone.
-    std::weak_ptr<const void> lifetime() const noexcept { return alive_; }
+    // without owning it sees that it is gone. Made on first use: a file's
+    // many frames need none.
+    std::weak_ptr<const void> lifetime() const
+    {
+        if (!alive_)
+            alive_ = std::make_shared<const bool>(true);
+        return alive_;
+    }
 
 private:
+    friend class node;
+
     sdb::network* network_;
+    // The node whose list holds the frame, if any.
+    sdb::node* sender_ = nullptr;
     std::string name_;
     uint32_t id_ = 0;
     uint16_t dlc_ = 8;
@@ -179,10 +194,12 @@ private:
     std::vector<std::unique_ptr<sdb::signal>> signals_;
     AttributeValues attributes_;
     bool selected_ = true;
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    mutable std::shared_ptr<const bool> alive_;
 };
 
-// A transmitting node and the frames it sends (not owned).
+// A transmitting node and the frames it sends (not owned). A frame is
+// listed by one node at most, and knows which, so that linking a file's
+// frames to their senders costs no search of the lists.
 class node {
 public:
     const std::string& name() const noexcept { return name_; }
@@ -190,9 +207,11 @@ public:
     AttributeValues& attributes() noexcept { return attributes_; }
     const AttributeValues& attributes() const noexcept { return attributes_; }
 
-    void add_frame(sdb::frame* f) { frames_.push_back(f); }
-    bool has_frame(const sdb::frame* f) const;
-    void remove_frame(const sdb::frame* f);
+    // Appends the frame, taking it off the node that listed it; a frame
+    // listed here already stays where it is.
+    void add_frame(sdb::frame* f);
+    bool has_frame(const sdb::frame* f) const noexcept { return f != nullptr && f->sender_ == this; }
+    void remove_frame(sdb::frame* f);
     std::size_t frame_count() const noexcept { return frames_.size(); }
     sdb::frame* frame_at(std::size_t index) const { return frames_[index]; }
 
@@ -224,10 +243,11 @@ public:
     sdb::frame* add_frame();
     std::size_t frame_count() const noexcept { return frames_.size(); }
     sdb::frame* frame_at(std::size_t index) const { return frames_[index].get(); }
-    // All 32 bits compare: an extended identifier needs bit 31.
+    // All 32 bits compare: an extended identifier needs bit 31. The first
+    // frame of the identifier.
     sdb::frame* find_frame(uint32_t id) const;
     void remove_frame(sdb::frame* f);
-    void unlink_frame(const sdb::frame* f);
+    void unlink_frame(sdb::frame* f);
 
     sdb::node* add_node();
     std::size_t node_count() const noexcept { return nodes_.size(); }
@@ -246,10 +266,17 @@ public:
     void set_selected(bool flag);
 
 private:
+    friend class frame;
+
     sdb::database* database_;
     std::string name_;
     bool selected_ = true;
     std::vector<std::unique_ptr<sdb::frame>> frames_;
+    // The first frame of each identifier, built by the first lookup after
+    // the frames or their identifiers changed: a file's comments, value
+    // tables and attributes each look their frame up.
+    mutable boost::unordered_flat_map<uint32_t, sdb::frame*> frames_by_id_;
+    mutable bool frames_indexed_ = false;
     std::vector<std::unique_ptr<sdb::node>> nodes_;
     std::vector<std::string> node_names_;
 };

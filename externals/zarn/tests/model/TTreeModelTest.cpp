@@ -472,3 +472,41 @@ TEST(TTreeModelTest, APositionOutsideTheChildrenAppends)
         EXPECT_EQ(events.take(), (Events{"inserted(0:0,3,3)"})) << position;
     }
 }
+
+// Each child keeps the row it was last found at as a hint: after inserts at
+// the front and in the middle, detaches and moves, every index still names
+// the row the child holds, and a node of another parent has none there.
+TEST(TTreeModelTest, TheRowOfEachChildFollowsInsertsDetachesAndMoves)
+{
+    Tree tree;
+    Node* parent = tree.appendChild(nullptr, Entry{u"p"});
+    std::vector<Node*> nodes;
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"})
+        nodes.push_back(tree.appendChild(parent, Entry{name}));
+    const auto expectRows = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int row = 0; row < parent->childCount(); ++row) {
+            EXPECT_EQ(parent->rowOf(parent->child(row)), row);
+            EXPECT_EQ(tree.indexOfNode(parent->child(row)), ModelIndex(row, 0, parent));
+        }
+    };
+    expectRows("appended");
+    tree.insertNode(parent, 0, makeNode(u"front"));
+    expectRows("one in front");
+    tree.insertNode(parent, 3, makeNode(u"middle"));
+    expectRows("one in the middle");
+    tree.removeNode(nodes[1]);
+    EXPECT_EQ(parent->rowOf(nodes[1]), -1) << "a detached node is no child";
+    expectRows("one detached");
+    EXPECT_TRUE(tree.removeRows(select({tree.indexOfNode(nodes[3]), tree.indexOfNode(nodes[0])})));
+    expectRows("two removed");
+    EXPECT_EQ(tree.childNames(parent), u"frontmiddlece");
+    // The last child before the first: every later row moves up by one.
+    EXPECT_TRUE(tree.dropRows(0, tree.indexOfNode(parent->child(0)), select({tree.indexOfNode(nodes[4])}), nullptr));
+    expectRows("moved to the front");
+    EXPECT_EQ(tree.childNames(parent), u"efrontmiddlec");
+    Node* other = tree.appendChild(nullptr, Entry{u"q"});
+    Node* stranger = tree.appendChild(other, Entry{u"s"});
+    EXPECT_EQ(parent->rowOf(stranger), -1);
+    EXPECT_EQ(parent->rowOf(nullptr), -1);
+}

@@ -4,6 +4,7 @@
 // a detached node). Indexes carry the parent node of their row, which keeps
 // that branch alive while the index is held.
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -33,17 +34,36 @@ public:
         return row >= 0 && static_cast<std::size_t>(row) < children_.size() ? children_[static_cast<std::size_t>(row)].get()
                                                                              : nullptr;
     }
-    // The row of a child, or -1 when it is not one of ours. The last child is
-    // tried first: a tree being filled asks for the node it just appended.
+    // The row of a child, or -1 when it is not one of ours. Each child keeps
+    // the row it was last found at, checked before it is trusted; when it is
+    // stale every child's row is taken again in one pass, so that asking for
+    // each child of a large branch in turn (as its insertion announces
+    // them) costs one pass, not one per child.
     int rowOf(const Node* node) const noexcept
     {
-        if (!children_.empty() && children_.back().get() == node)
-            return static_cast<int>(children_.size() - 1);
+        if (node == nullptr || base(*node).parent_ != this)
+            return -1;
+        const std::size_t hint = base(*node).row_;
+        if (hint < children_.size() && children_[hint].get() == node)
+            return static_cast<int>(hint);
+        int found = -1;
         for (std::size_t row = 0; row < children_.size(); ++row) {
+            base(*children_[row]).row_ = row;
             if (children_[row].get() == node)
-                return static_cast<int>(row);
+                found = static_cast<int>(row);
         }
-        return -1;
+        return found;
+    }
+    // Puts the children in the order of less, keeping equal ones in place,
+    // and tells no one: only for a branch that is in no model yet, which
+    // has no rows to announce (a tree being built sorts its branches so).
+    template <typename Less>
+    void sortDetachedChildren(Less less)
+    {
+        std::stable_sort(children_.begin(), children_.end(),
+                         [&less](const RCPtr<Node>& a, const RCPtr<Node>& b) { return less(*a, *b); });
+        for (std::size_t row = 0; row < children_.size(); ++row)
+            base(*children_[row]).row_ = row;
     }
     // Whether the node is this one or lies below it.
     bool contains(const Node* node) const noexcept
@@ -60,6 +80,7 @@ private:
     friend class TTreeModel;
 
     static TTreeModelNode& base(Node& node) noexcept { return node; }
+    static const TTreeModelNode& base(const Node& node) noexcept { return node; }
 
     // Deep trees come from files: the subtree is released with a work list,
     // never by recursion. Children held elsewhere stay whole but detached.
@@ -82,6 +103,8 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<RCPtr<Node>> children_;
+    // Where the parent last found this node among its children; a hint.
+    mutable std::size_t row_ = 0;
 };
 
 // A tree node that holds one value.
