@@ -5,7 +5,7 @@
 //   ours: parseSetupScript into a syntax tree, then programText
 //   peer: muparser's SetExpr and its first Eval, where it compiles the same
 //         expression into its bytecode ($N written xN, ** as ^, sqr(a) as
-//         a^2, pow(a, b) as a^b, PI() as its value)
+//         a^2, pow(a, b) as a^b, the constant PI as its value)
 // Powers are written fully parenthesised, as "**" and "^" group differently.
 // Before timing, every tree is evaluated in doubles at fixed inputs and must
 // give muparser's value. The display's functions over time (derivative,
@@ -126,7 +126,7 @@ private:
         }
         case 7:
             if (next(4) == 0) {
-                out.ours += "PI()";
+                out.ours += "PI";
                 out.peer += "3.141592653589793";
                 return;
             }

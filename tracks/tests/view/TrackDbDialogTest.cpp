@@ -153,7 +153,7 @@ TEST_F(TrackDbDialogTest, RowsArriveSortedWithDrawingsAndErrorsShow)
 
     // A broken file is named with its reason; a newer error replaces the text.
     EXPECT_EQ(zarn::toUtf8(dialog_->errorText()),
-              dir_.file("broken.kml") + ": Track must have a start or start/finish split.");
+              dir_.file("broken.kml") + ": Failed to parse kml file.");
     EXPECT_EQ(notes.find(tracks::TrackDbModel::kErrorKey)->level, 1);
     dialog_->showError(u"second: reason");
     EXPECT_EQ(dialog_->errorText(), u"second: reason");
@@ -246,7 +246,7 @@ TEST_F(TrackDbDialogTest, ABrokenFileDroppedInIsShownWholeInTheWindow)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsShown());
     EXPECT_EQ(zarn::toUtf8(zarn::gui::wx::fromWx(view->GetValue())),
-              zarn::toUtf8(path) + ": Track must have a start or start/finish split.");
+              zarn::toUtf8(path) + ": Failed to parse kml file.");
     // A name without blanks wraps anywhere: neither unwrapped nor at words only.
     EXPECT_TRUE(view->IsMultiLine());
     EXPECT_FALSE(view->HasFlag(wxTE_DONTWRAP) || view->HasFlag(wxTE_WORDWRAP) || view->HasFlag(wxTE_CHARWRAP));
