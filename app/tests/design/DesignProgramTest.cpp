@@ -15,6 +15,7 @@
 #include <channels/pickers/ChannelPicker.h>
 
 #include <screens/gauges/GaugeModel.h>
+#include <screens/graphics/GraphicPicker.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenListPopup.h>
 #include <screens/pages/Screen.h>
@@ -35,12 +36,14 @@
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 
 namespace designtest {
@@ -546,6 +549,39 @@ TEST_F(DesignProgramTest, TheFormShowsTheWholeTextOfItsCheckBoxes)
     EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
     EXPECT_LE(box->GetRect().GetRight(), tab->propertyForm()->GetClientSize().x);
     EXPECT_TRUE(zarn::test::saveControlPng(*tab, "DesignProgram-bar-form"));
+}
+
+// A group's "Graphic/Input" row is a graphic picker among the group's long
+// labels: its field keeps the room GTK draws it in beside the picker's
+// buttons, the form widening to the picker's least width.
+TEST_F(DesignProgramTest, TheGraphicPickersFieldKeepsTheRoomItIsDrawnIn)
+{
+    zarn::test::TempDir dir("design-graphic-field");
+    ScreensTabPanel* tab = openDemo(dir);
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    clickGauge(canvas, *canvas.page()->gaugeModel().gauges().front());
+    canvas.SetFocus();
+    zarn::test::drainEvents();
+    ASSERT_TRUE(trigger("actions/selectAll"));
+    ASSERT_TRUE(trigger("actions/group"));
+    zarn::test::drainEvents();
+    ASSERT_EQ(canvas.selection().size(), 1u);
+    gw::PropertyForm& form = *tab->propertyForm();
+    std::vector<GraphicPicker*> pickers;
+    // As the form shows them: the rows it made for its view.
+    for (const auto& group : form.groups())
+        for (const auto& row : group->rows)
+            if (auto* found = dynamic_cast<GraphicPicker*>(row->editor.ifMade()))
+                pickers.push_back(found);
+    ASSERT_FALSE(pickers.empty()) << "the group's form shows no graphic picker";
+    zarn::test::drainEvents();
+    for (GraphicPicker* picker : pickers) {
+        const gw::TextEdit& field = picker->field()->edit();
+        ASSERT_TRUE(zarn::test::waitForToolkitLayout(field));
+        EXPECT_GE(field.GetSize().x, field.leastWidth());
+        EXPECT_LE(picker->GetScreenRect().GetRight(), form.GetScreenRect().GetRight());
+    }
 }
 
 // In a window barely wide enough, the form of whichever gauge is selected

@@ -2,6 +2,8 @@
 
 #include <screens/graphics/GraphicSource.h>
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/button/Button.h"
@@ -24,11 +26,21 @@ GraphicPicker::GraphicPicker(wxWindow* parent, long style) : GraphicPickerBase(p
     row->Add(openButton(), 0, wxEXPAND);
     row->Add(clearButton(), 0, wxEXPAND);
     SetSizer(row);
+    SetMinSize(wxDefaultSize);
     showSource();
     updateEnabled();
 }
 
 GraphicPicker::~GraphicPicker() = default;
+
+void GraphicPicker::SetMinSize(const wxSize& size)
+{
+    // Never narrower than the buttons and the least field beside them,
+    // whatever least width a form gives its editors: squeezed, GTK draws
+    // them past their places.
+    const int parts = GetSizer() != nullptr ? ClientToWindowSize(GetSizer()->GetMinSize()).x : 0;
+    GraphicPickerBase::SetMinSize(wxSize(std::max(size.x, parts), size.y));
+}
 
 void GraphicPicker::setMultiple()
 {

@@ -21,6 +21,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/button/Button.h"
@@ -29,6 +30,7 @@
 #include "zarn/gui/wx/support/MultipleValuesHint.h"
 #include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/image/ImageReaders.h"
 #include "zarn/os/Files.h"
@@ -42,6 +44,7 @@
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -273,6 +276,28 @@ TEST_F(GraphicPickersTest, ThePickersInPictures)
 }
 
 // --- the pickers ---
+
+// A property form gives each editor a common least width of 100: the
+// picker keeps the room its buttons and the field beside them take, where
+// GTK drew the squeezed field past its place.
+TEST_F(GraphicPickersTest, AFormsLeastWidthLeavesTheFieldTheRoomGtkDrawsItIn)
+{
+    auto* picker = new GraphicPicker(frame_);
+    picker->SetMinSize(wxSize(100, -1));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(picker, 0, wxEXPAND);
+    row->AddStretchSpacer(1);
+    frame_->SetSizer(row);
+    frame_->Layout();
+    ASSERT_TRUE(test::waitUntil([picker] { return picker->IsShownOnScreen(); }));
+    const gw::TextEdit& field = picker->field()->edit();
+    ASSERT_TRUE(test::waitForToolkitLayout(field));
+    EXPECT_GE(field.GetSize().x, field.leastWidth());
+    for (const wxWindow* button : {static_cast<const wxWindow*>(picker->reloadButton()),
+                                   static_cast<const wxWindow*>(picker->openButton()),
+                                   static_cast<const wxWindow*>(picker->clearButton())})
+        EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
+}
 
 TEST_F(GraphicPickersTest, WithoutASetupNothingIsOffered)
 {

@@ -14,6 +14,8 @@ public:
     explicit GraphicPicker(wxWindow* parent, long style = wxTAB_TRAVERSAL | wxNO_BORDER);
     ~GraphicPicker() override;
 
+    void SetMinSize(const wxSize& size) override;
+
     // Shows "{Multiple}" until a source is set.
     void setMultiple() override;
     void updateEnabled() override;

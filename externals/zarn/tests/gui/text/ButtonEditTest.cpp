@@ -11,6 +11,8 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/ToolkitPlacement.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxAssertCounter.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -45,12 +47,31 @@ TEST_F(ButtonEditTest, ButtonIsSquareOrAsWideAsItsLabel)
         const wxSize m = metrics(label);
         const int h = m.y;
         EXPECT_EQ(edit->button().GetMinSize(), wxSize(std::max(h, m.x) + 8, h + 8)) << toUtf8(label);
-        EXPECT_EQ(edit->edit().GetMinSize(), wxSize(2, h + 8));
+        EXPECT_EQ(edit->edit().GetMinSize(), wxSize(edit->edit().leastWidth(), h + 8));
         EXPECT_EQ(edit->text(), String(u"text"));
         EXPECT_EQ(edit->edit().insetLeft(), 2);
         EXPECT_EQ(edit->edit().insetTop(), 2);
         edit->Destroy();
     }
+}
+
+// A row gives the edit no more than its least width, as a narrow form does:
+// the field keeps the room GTK draws its frame in, and GTK has nothing to
+// warn of.
+TEST_F(ButtonEditTest, AtItsLeastWidthTheFieldKeepsTheRoomGtkDrawsItIn)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* edit = new ButtonEdit(frame_, u"km/h [Kilometres per hour]", u"...");
+    row->Add(edit, 0, wxEXPAND);
+    row->AddStretchSpacer(1);
+    frame_->SetSizer(row);
+    frame_->Show();
+    frame_->Layout();
+    ASSERT_TRUE(test::waitUntil([edit] { return edit->IsShownOnScreen(); }));
+    ASSERT_TRUE(test::waitForToolkitLayout(edit->edit()));
+    EXPECT_EQ(edit->GetSize().x, edit->GetMinSize().x);
+    EXPECT_GE(edit->edit().GetSize().x, edit->edit().leastWidth());
+    EXPECT_GT(edit->edit().leastWidth(), 2);
 }
 
 TEST_F(ButtonEditTest, ToolTipAndFontReachTheEdit)

@@ -28,7 +28,9 @@ ButtonEdit::ButtonEdit(wxWindow* parent, const String& text, const String& butto
     const int h = dc.GetCharHeight();
     const int w = dc.GetTextExtent(toWx(buttonLabel)).x;
     button_->SetMinSize(wxSize(std::max(h, w) + 8, h + 8));
-    edit_->SetMinSize(wxSize(2, h + 8));
+    // As narrow as the field can be drawn: a row gives the text what the
+    // button leaves, and never less than GTK draws its frame in.
+    edit_->SetMinSize(wxSize(edit_->leastWidth(), h + 8));
 
     edit_->InvalidateBestSize();
     button_->InvalidateBestSize();

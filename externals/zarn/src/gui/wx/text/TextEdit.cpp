@@ -259,6 +259,17 @@ void TextEdit::setInsets(int left, int top, int right, int bottom)
     Refresh();
 }
 
+int TextEdit::leastWidth() const
+{
+    // The widget's own measure: GTK's answer to the public question is never
+    // below the size wxGTK last requested for the field.
+    int least = 0;
+    int natural = 0;
+    if (m_widget != nullptr)
+        GTK_WIDGET_GET_CLASS(m_widget)->get_preferred_width(m_widget, &least, &natural);
+    return least;
+}
+
 void TextEdit::updateInsets()
 {
     if ((GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE)

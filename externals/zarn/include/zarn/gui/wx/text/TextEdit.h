@@ -52,6 +52,10 @@ public:
     const TextEditMargins& insets() const noexcept { return insets_; }
     int insetLeft() const noexcept { return insets_.left; }
     int insetTop() const noexcept { return insets_.top; }
+    // The narrowest width the toolkit draws the field at, its frame and
+    // padding included, whatever size it was given: a field laid out
+    // narrower is drawn past its place, and GTK warns.
+    int leastWidth() const;
 
     const String& committedText() const noexcept { return committedText_; }
     bool isDirty() const noexcept { return dirty_; }
