@@ -91,6 +91,9 @@ using Role = zarn::gui::wx::GenericModelEditor::Role;
 TEST_F(ChannelFilterListPanelTest, ThePageTurnsTheChannelIntoAFilterAndShowsItsChain)
 {
     auto* page = new channels::ChannelEditorPageFilter(frame_);
+    // Laid out in the frame, as the editor lays out its page: at its first
+    // size the page squeezed the form's fields below what GTK draws.
+    page->SetSize(frame_->GetClientSize());
     page->setChannel(channel(u"Speed"));
     EXPECT_EQ(speed()->referenceVidRef(65), TID_AVERAGE);
     // The filter channel's own row is its filter, edited in the form.

@@ -48,7 +48,14 @@ protected:
         ChannelDocumentTest::TearDown();
     }
 
-    RecordingPage* makePage(uint16_t tid) { return new RecordingPage(frame_, tid); }
+    // The page fills the frame, as the editor lays out the page it shows: at
+    // its first size its field was squeezed below what GTK draws.
+    RecordingPage* makePage(uint16_t tid)
+    {
+        auto* page = new RecordingPage(frame_, tid);
+        page->SetSize(frame_->GetClientSize());
+        return page;
+    }
     // The two-channel setup with a page of the TID bound to Oil.
     RecordingPage* bindOil(uint16_t tid)
     {

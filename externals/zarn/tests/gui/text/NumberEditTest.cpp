@@ -433,6 +433,10 @@ TEST_F(NumberEditTest, DestroyingTheParentCommitsTheTypedValue)
     test::UiInputLock lock;
     auto* host = new wxWindow(panel_, wxID_ANY);
     sizer_->Insert(0, host, 1, wxEXPAND);
+    // Laid out before it is shown, as add() does: the panel's first size
+    // squeezed the other button below what GTK draws.
+    frame_->Layout();
+    panel_->Layout();
     auto* edit = new IntEdit(host, 4);
     std::vector<int64_t> values;
     edit->valueChanged.connect([&](int64_t v) { values.push_back(v); });
