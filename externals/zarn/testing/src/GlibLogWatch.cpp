@@ -267,7 +267,7 @@ GLogWriterOutput writer(GLogLevelFlags level, const GLogField* fields, gsize cou
         else if (g_strcmp0(field.key, "CODE_FUNC") == 0)
             message.function = fieldText(field);
     }
-    const bool fault = failing && isGlibFault(message.critical, (level & G_LOG_LEVEL_WARNING) != 0, message.text);
+    const bool fault = failing && isGlibFault(message.critical, (level & G_LOG_LEVEL_WARNING) != 0);
     // GoogleTest takes results on the test thread only: another thread's
     // fault is marked with the test it came in and handed over.
     const bool handed = fault && std::this_thread::get_id() != testThread.load();
@@ -345,13 +345,12 @@ class ProgramSpan : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
-bool isGlibFault(bool critical, bool warning, std::string_view text)
+bool isGlibFault(bool critical, bool warning)
 {
-    if (critical)
-        return true;
-    // g_warn_if_fail, g_warn_if_reached and the assertions that only warn.
-    return warning && ((contains(text, "assertion") && contains(text, "failed")) ||
-                       contains(text, "runtime check failed") || contains(text, "code should not be reached"));
+    // A warning is the toolkit making do with what it was wrongly given (a
+    // field allocated less than its frame takes, a cast that does not hold),
+    // as a critical is it refusing the call.
+    return critical || warning;
 }
 
 void installGlibLogWriter()
@@ -405,7 +404,7 @@ std::vector<std::string> glibFaultLines(std::string_view output)
         // GLib's writer: "(program:123): Gtk-CRITICAL **: 12:00:00.000: text".
         const bool critical = contains(line, "CRITICAL **");
         const bool warning = contains(line, "WARNING **");
-        if ((critical || warning) && isGlibFault(critical, warning, line))
+        if (isGlibFault(critical, warning))
             lines.emplace_back(line);
     }
     return lines;

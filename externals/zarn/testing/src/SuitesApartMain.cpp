@@ -8,8 +8,8 @@
 // instead of repeating a suite in one process. A single run of one suite, a
 // listing, or a run that writes a report runs here as it is.
 //
-// Each GLib critical (and each warning of a failed assertion) fails the test
-// that was running when it came: the toolkit refusing a call is a fault even
+// Each GLib critical or warning fails the test that was running when it
+// came: the toolkit refusing a call, or making do with it, is a fault even
 // where the test's own checks pass.
 
 #include <sys/wait.h>

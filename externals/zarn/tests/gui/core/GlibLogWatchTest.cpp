@@ -1,8 +1,8 @@
 // The window tests' GLib log writer (zarn/testing/GlibLogWatch.h): a critical
-// that GTK logs fails the running test with its text and the calls that led
-// to it, also one logged on another thread, which fails the test it came in
-// and no later one; a test program whose test provokes one ends in failure,
-// and a child program's output is read for the same faults.
+// or a warning that GTK logs fails the running test with its text and the
+// calls that led to it, also one logged on another thread, which fails the
+// test it came in and no later one; a test program whose test provokes one
+// ends in failure, and a child program's output is read for the same faults.
 
 #include <gtk/gtk.h>
 #include <spawn.h>
@@ -21,6 +21,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include "zarn/testing/GlibLogWatch.h"
 #include "zarn/testing/GtkCriticalCounter.h"
@@ -52,6 +53,22 @@ void squeezeACheckBox()
     zarn::test::drainEvents();
 }
 
+// A field squeezed below the room its frame and padding take: GTK draws it
+// all the same, and warns.
+void squeezeAField()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("squeezed"), wxDefaultPosition, wxSize(300, 200));
+    auto* field = new wxTextCtrl(frame, wxID_ANY, wxS("Oil Temp"));
+    frame->Show();
+    zarn::test::drainEvents();
+    field->SetSize(0, 0, 4, field->GetBestSize().y);
+    zarn::test::waitUntil([field] { return field->IsShownOnScreen(); });
+    if (!zarn::test::waitForToolkitLayout(*field))
+        ADD_FAILURE() << "GTK ran no layout pass over the squeezed field";
+    frame->Destroy();
+    zarn::test::drainEvents();
+}
+
 TEST_F(GlibLogWatchTest, ACriticalFailsTheRunningTestWithItsTextAndCalls)
 {
     EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr),
@@ -59,6 +76,20 @@ TEST_F(GlibLogWatchTest, ACriticalFailsTheRunningTestWithItsTextAndCalls)
     // The calls are the program's own, out to the test runner, by name.
     EXPECT_NONFATAL_FAILURE(gtk_widget_get_scale_factor(nullptr), "(testing::Test::Run()+");
     EXPECT_NONFATAL_FAILURE(squeezeACheckBox(), "assertion 'size >= 0' failed");
+}
+
+// GTK making do with a call it was wrongly given fails the test as its
+// refusal does.
+TEST_F(GlibLogWatchTest, AWarningFailsTheRunningTestAsACriticalDoes)
+{
+    EXPECT_NONFATAL_FAILURE(squeezeAField(), "Gtk-WARNING: Negative content width");
+    EXPECT_NONFATAL_FAILURE(squeezeAField(), "(node entry, owner GtkEntry)");
+    // GObject's warning of a cast that does not hold.
+    GtkWidget* label = gtk_label_new("not a button");
+    g_object_ref_sink(label);
+    EXPECT_NONFATAL_FAILURE(G_TYPE_CHECK_INSTANCE_CAST(label, GTK_TYPE_BUTTON, GtkButton),
+                            "GLib-GObject-WARNING: invalid cast from 'GtkLabel' to 'GtkButton'");
+    g_object_unref(label);
 }
 
 TEST_F(GlibLogWatchTest, ACounterSeesTheCriticalsOfItsLifetime)
@@ -81,6 +112,12 @@ TEST_F(GlibLogWatchTest, ACounterSeesTheCriticalsOfItsLifetime)
 TEST_F(GlibLogWatchTest, DISABLED_ProvokesACritical)
 {
     squeezeACheckBox();
+}
+
+// As the one above, with a warning.
+TEST_F(GlibLogWatchTest, DISABLED_ProvokesAWarning)
+{
+    squeezeAField();
 }
 
 void logACriticalOnAnotherThread()
@@ -196,17 +233,26 @@ ChildRun runThisProgram(const std::vector<std::string>& arguments)
 
 // The program's own way: a test that passes its checks but made GTK
 // complain fails, and so does the program.
-TEST(GlibLogWatchProgramTest, ATestThatProvokesACriticalFailsAndSoDoesTheProgram)
+void expectTheTestAndTheProgramFail(const std::string& test, const std::string& report)
 {
-    const ChildRun run = runThisProgram(
-        {"--gtest_filter=GlibLogWatchTest.DISABLED_ProvokesACritical", "--gtest_also_run_disabled_tests"});
+    const ChildRun run = runThisProgram({"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
-    EXPECT_NE(run.output.find("GLib reported: Gtk-CRITICAL: gtk_box_gadget_distribute: assertion 'size >= 0' failed"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("[  FAILED  ] GlibLogWatchTest.DISABLED_ProvokesACritical"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find(report), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  FAILED  ] " + test), std::string::npos) << run.output;
+}
+
+TEST(GlibLogWatchProgramTest, ATestThatProvokesACriticalFailsAndSoDoesTheProgram)
+{
+    expectTheTestAndTheProgramFail(
+        "GlibLogWatchTest.DISABLED_ProvokesACritical",
+        "GLib reported: Gtk-CRITICAL: gtk_box_gadget_distribute: assertion 'size >= 0' failed");
+}
+
+TEST(GlibLogWatchProgramTest, ATestThatProvokesAWarningFailsAndSoDoesTheProgram)
+{
+    expectTheTestAndTheProgramFail("GlibLogWatchTest.DISABLED_ProvokesAWarning",
+                                   "GLib reported: Gtk-WARNING: Negative content width");
 }
 
 // A critical another thread logs fails the test it came in, even when
@@ -247,10 +293,11 @@ TEST(GlibFaultLines, ReadsTheFaultsOutOfAProgramsOutput)
         "(VanticStudio:4242): CRITICAL **: 10:20:30.700: a critical without a domain\n"
         "a line that speaks of a CRITICAL matter\n";
     const std::vector<std::string> faults = zarn::test::glibFaultLines(output);
-    ASSERT_EQ(faults.size(), 3u) << output;
+    ASSERT_EQ(faults.size(), 4u) << output;
     EXPECT_NE(faults[0].find("gtk_box_gadget_distribute"), std::string::npos);
-    EXPECT_NE(faults[1].find("runtime check failed"), std::string::npos);
-    EXPECT_NE(faults[2].find("without a domain"), std::string::npos);
+    EXPECT_NE(faults[1].find("Negative content width"), std::string::npos);
+    EXPECT_NE(faults[2].find("runtime check failed"), std::string::npos);
+    EXPECT_NE(faults[3].find("without a domain"), std::string::npos);
     EXPECT_TRUE(zarn::test::glibFaultLines("tour: DONE\n").empty());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// GLib's messages in the window tests. A critical, or a warning that an
-// assertion failed, is the toolkit refusing a call it was wrongly given (a
-// control sized below its minimum, a widget that is not one), which no test
-// sees otherwise. GTK logs some of them structured, past g_log_set_handler,
+// GLib's messages in the window tests. A critical is the toolkit refusing a
+// call it was wrongly given (a control sized below its minimum, a widget that
+// is not one), a warning is it making do with one (a field allocated less
+// than its frame takes, a cast that does not hold); no test sees either
+// otherwise. GTK logs some of them structured, past g_log_set_handler,
 // so only a log writer sees them all; GLib allows one writer per process and
 // aborts on a second, so this one is installed once and hands each message
 // to every live listener before GLib's own writer prints it.
@@ -29,8 +30,8 @@ struct GlibMessage {
     std::string function;
 };
 
-// A critical, or a warning of a failed assertion or check.
-bool isGlibFault(bool critical, bool warning, std::string_view text);
+// A critical or a warning.
+bool isGlibFault(bool critical, bool warning);
 
 // Installs the writer, once per process.
 void installGlibLogWriter();
