@@ -279,6 +279,14 @@ void SetupXmlExchange::readFilters(const zarn::RCPtr<SetupItem>& owner, bool sin
                 part = channel->primaryChannel().get();
             if (part == nullptr)
                 continue;
+            // Only a modifier belongs in a chain: another channel there would
+            // read the input in the chain's place, and a CAN signal's channel
+            // reading it would be a signal no more.
+            if (modifierTypeOf(*part->item()) == 0) {
+                log_.addWarning(
+                    zarn::translate(u"%0: Not a filter: read as a channel of its own").arg(part->name()).str());
+                continue;
+            }
             if (!predefined) {
                 chain.append(*part);
                 continue;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,5 +302,79 @@ TEST_F(SetupXmlCanTest, SignalNameTakenTwiceIsRefused)
     EXPECT_EQ(texts(log),
               std::vector<std::string>{"ERROR: CAN Signal 'Twice': A channel with the same name already exists"});
 }
+
+// The inputs of the document that name no channel the document holds; a
+// source (a signal of the display itself) is the new setup's own.
+std::vector<std::string> inputsNamingNoChannel(const std::string& xml)
+{
+    static const std::regex name(R"(<name>([^<]*)</name>)");
+    static const std::regex input(R"(<input id="\d+"()>([^<]*)</input>)");
+    std::set<std::string> names;
+    for (auto at = std::sregex_iterator(xml.begin(), xml.end(), name); at != std::sregex_iterator(); ++at)
+        names.insert((*at)[1]);
+    std::vector<std::string> missing;
+    for (auto at = std::sregex_iterator(xml.begin(), xml.end(), input); at != std::sregex_iterator(); ++at)
+        if (!names.contains((*at)[2]))
+            missing.push_back((*at)[2]);
+    return missing;
+}
+
+struct NoFilterCase {
+    const char* what;
+    const char* filter;
+    const char* warning;
+};
+
+class SetupXmlCanFilterTest : public SetupXmlCanTest, public ::testing::WithParamInterface<NoFilterCase> {};
+
+// A record in a signal's chain that makes no modifier would read the signal
+// in the chain's place, and the signal's channel would read it: the export
+// of that setup then named a channel it did not hold.
+TEST_P(SetupXmlCanFilterTest, RecordThatIsNoFilterStaysOutOfTheSignalsChain)
+{
+    const std::string xml = document(
+        "VX34", ports(port(0, "<bitrate>500k</bitrate><can_channels>" +
+                                  signal("Engine RPM", "<id>#1A0</id><bit>8</bit><length>16</length>"
+                                                       "<output type=\"Scalar\" output_type=\"1\"><name>Engine RPM</name>"
+                                                       "</output><filters id=\"1\">" +
+                                                           std::string(GetParam().filter) +
+                                                           "<filter type=\"Minimum\" output_type=\"1\"><name>Engine "
+                                                           "RPM Min</name><modifier_type>1</modifier_type></filter>"
+                                                           "</filters>") +
+                                  "</can_channels>")));
+    const std::string first = file("first.xml");
+    std::ofstream(first, std::ios::binary) << xml;
+    auto [setup, log] = importDisplaySetupXml(zarn::fromUtf8(first));
+    ASSERT_TRUE(setup) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(texts(log), std::vector<std::string>{GetParam().warning});
+    const can::CanSetupSignal rpm = signalNamed(*setup, "Engine RPM");
+    ASSERT_FALSE(rpm.isEmpty());
+    EXPECT_EQ(zarn::toUtf8(rpm.filterText()), "Minimum");
+
+    const std::string again = file("again.xml");
+    const SetupExchangeLog written = exportDisplaySetupXml(*setup, zarn::fromUtf8(again));
+    EXPECT_TRUE(written.empty()) << ::testing::PrintToString(texts(written));
+    const std::string exported = readText(again);
+    EXPECT_EQ(inputsNamingNoChannel(exported), std::vector<std::string>{});
+    auto [back, backLog] = importDisplaySetupXml(zarn::fromUtf8(again));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(backLog.empty()) << ::testing::PrintToString(texts(backLog));
+    EXPECT_FALSE(signalNamed(*back, "Engine RPM").isEmpty());
+    EXPECT_SAME_DOCUMENT(exportText(*back), exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SetupXmlCanFilterTest,
+    ::testing::Values(
+        NoFilterCase{"ModifierTypeZero",
+                     "<filter type=\"Maximum\" output_type=\"1\"><name>Engine RPM Max</name>"
+                     "<modifier_type>0</modifier_type><sensor type=\"Maximum\" name=\"Engine RPM Max\"/></filter>",
+                     "WARNING: Engine RPM Max: Not a filter: read as a channel of its own"},
+        NoFilterCase{"NoModifierType",
+                     "<filter type=\"Maximum\" output_type=\"1\"><name>Engine RPM Max</name></filter>",
+                     "WARNING: Engine RPM Max: Not a filter: read as a channel of its own"},
+        NoFilterCase{"Predefined", "<filter type=\"Scalar\" output_type=\"1\" predefined=\"1\"><name>A00 Raw</name></filter>",
+                     "WARNING: A00 Raw: Not a filter: read as a channel of its own"}),
+    [](const ::testing::TestParamInfo<NoFilterCase>& info) { return std::string(info.param.what); });
 
 } // namespace
