@@ -1,13 +1,18 @@
 // The "graphics" section: every stored graphic as a PNG file in Base64 text,
-// so that the document needs nothing beside it.
+// so that the document needs nothing beside it; and an animation gauge's GIF
+// file, which lives in the gauge rather than among the graphics, in the same
+// form inside its gauge.
 
 #include <export/exchange/SetupXmlExchange.h>
 
 #include "ExchangeValues.h"
 
+#include <screens/gauges/ItemValueAccessors.h>
 #include <screens/graphics/Graphic.h>
 #include <screens/graphics/GraphicModel.h>
 #include <screens/graphics/GraphicSource.h>
+#include <screens/pictures/AnimationGauge.h>
+#include <screens/pictures/GifAnimation.h>
 
 #include <setup/document/SetupModel.h>
 
@@ -108,4 +113,55 @@ void SetupXmlExchange::readGraphics()
                           zarn::exceptionText(std::current_exception()));
         }
     }
+}
+
+void SetupXmlExchange::writeAnimation(Gauge& gauge)
+{
+    auto* animation = dynamic_cast<AnimationGauge*>(&gauge);
+    std::vector<uint8_t> bytes;
+    if (animation == nullptr || !getData(gauge.item().get(), bytes) || bytes.empty())
+        return;
+    zarn::ArchiveElementScope element(archive_, L"animation");
+    zarn::String name = animation->animationFile();
+    uint32_t size = static_cast<uint32_t>(bytes.size());
+    std::string data = zarn::base64Encode(bytes);
+    zarn::serializeElement(archive_, L"filename", name);
+    zarn::serializeElement(archive_, L"size_bytes", size);
+    zarn::serializeElement(archive_, L"data", data);
+}
+
+void SetupXmlExchange::readAnimation(Gauge& gauge)
+{
+    auto* animation = dynamic_cast<AnimationGauge*>(&gauge);
+    zarn::ArchiveElementScope element(archive_, L"animation");
+    if (!element || animation == nullptr || !gauge.item())
+        return;
+    zarn::String name;
+    std::string text;
+    zarn::serializeElement(archive_, L"filename", name);
+    zarn::serializeElement(archive_, L"data", text);
+    // The file's name comes first: the property that names it then finds the
+    // gauge holding that file and reads no file of that name from disk, so
+    // an animation the document lacks is reported here, once.
+    const zarn::RCPtr<SetupItem>& item = gauge.item();
+    item->setUtf16(VID_FILE_NAME, name.c_str());
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = zarn::base64Decode(text);
+    } catch (const zarn::Exception& e) {
+        log_.addError(zarn::translate(u"Could not load animation '%0': %1").arg(name).arg(e.message()).str());
+        return;
+    }
+    if (bytes.empty()) {
+        log_.addWarning(zarn::translate(u"Animation '%0' has no data").arg(name).str());
+        return;
+    }
+    // Stored only when it plays: the gauge would keep what it cannot show.
+    std::vector<uint8_t> check = bytes;
+    if (GifAnimation decoded; !decoded.load(std::move(check)) || decoded.frameCount() == 0) {
+        log_.addError(zarn::translate(u"Could not load animation '%0': not a GIF animation").arg(name).str());
+        return;
+    }
+    item->insertData(static_cast<uint32_t>(bytes.size()), bytes.data());
+    animation->loadInserted();
 }

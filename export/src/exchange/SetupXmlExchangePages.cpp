@@ -141,6 +141,7 @@ void SetupXmlExchange::writeGauge(Gauge& gauge)
     zarn::String type = zarn::String(std::string(kind));
     zarn::serializeAttribute(archive_, L"type", type);
     iterativePropertyReader(archive_, [&gauge]() -> zarn::Properties& { return gauge.properties(); }, log_);
+    writeAnimation(gauge);
     for (const uint16_t input : kGaugeFilterInputs)
         writeFilters(gauge.item(), input);
     if (GaugeGroup* group = gauge.asGroup()) {
@@ -254,6 +255,7 @@ void SetupXmlExchange::readGauges(GaugeModel& model, GaugeGroup* group, int dept
             continue;
         }
         const zarn::GuardedPtr<Gauge> held(gauge.get());
+        readAnimation(*gauge);
         iterativePropertyReader(archive_, [&gauge]() -> zarn::Properties& { return gauge->properties(); }, log_);
         if (!held)
             continue;

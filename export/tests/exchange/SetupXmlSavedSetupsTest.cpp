@@ -6,9 +6,21 @@
 #include "ExchangeTestSupport.h"
 
 #include <export/checks/SetupCheckRegistry.h>
+#include <screens/gauges/GaugeGroup.h>
+#include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/ItemValueAccessors.h>
+#include <screens/pages/Screen.h>
+#include <screens/pages/ScreenPage.h>
+#include <screens/pictures/AnimationGauge.h>
 #include <setup/checks/SetupCheckModel.h>
 
+#include <opalite5/Identifiers.h>
+
+#include "zarn/io/Base64.h"
+
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +176,115 @@ TEST_F(SetupXmlPredefinedNameTest, PredefinedChannelLeavesNoCopyOfItsSensor)
     const zarn::RCPtr<SetupItem> sensor = raw->getReference(ChannelRid::Sensor);
     ASSERT_TRUE(sensor);
     EXPECT_EQ(nameOf(*sensor), u"Thermocouple CJC (VX34)");
+}
+
+// Every animation gauge of the setup, on every page and in every group.
+std::vector<AnimationGauge*> animationsOf(SetupModel& setup)
+{
+    std::vector<AnimationGauge*> found;
+    const std::function<void(Gauge&)> visit = [&](Gauge& gauge) {
+        if (auto* animation = dynamic_cast<AnimationGauge*>(&gauge))
+            found.push_back(animation);
+        if (GaugeGroup* group = gauge.asGroup())
+            for (int i = 0; i < group->childCount(); ++i)
+                if (Gauge* child = group->child(i))
+                    visit(*child);
+    };
+    for (const auto& [id, page] : dynamic_cast<Screen&>(setup.screen()).pages())
+        if (page)
+            for (const std::shared_ptr<Gauge>& gauge : page->gaugeModel().gauges())
+                if (gauge)
+                    visit(*gauge);
+    return found;
+}
+
+std::vector<uint8_t> storedAnimation(const AnimationGauge& gauge)
+{
+    std::vector<uint8_t> bytes;
+    getData(gauge.item().get(), bytes);
+    return bytes;
+}
+
+// The log without the lap timing's channels, which the program's lap timing
+// makes in a new setup and the parts these tests install do not.
+std::vector<std::string> withoutLapTiming(const SetupExchangeLog& log)
+{
+    static const std::regex lapTiming("ERROR: (_LTM_DATA_COLLATOR_|Predicted Lap Time|Predicted (Fastest|Last) Delta|"
+                                      "(Last|Fastest) Lap Average Speed): Predefined channel not found\\.");
+    std::vector<std::string> rest;
+    for (const std::string& line : texts(log))
+        if (!std::regex_match(line, lapTiming))
+            rest.push_back(line);
+    return rest;
+}
+
+// The demo's animation lives only in the setup: the file it was picked
+// from is nowhere near the document.
+class SetupXmlAnimationTest : public SavedSetupTest {
+protected:
+    void SetUp() override
+    {
+        SavedSetupTest::SetUp();
+        open(std::filesystem::path(VANTIC_APP_TEST_DATA) / "gauges-demo.vx6-43.zvs");
+        ASSERT_TRUE(opened);
+        const std::vector<AnimationGauge*> animations = animationsOf(*opened);
+        ASSERT_EQ(animations.size(), 1u);
+        gif = storedAnimation(*animations.front());
+        ASSERT_FALSE(gif.empty());
+        ASSERT_EQ(zarn::toUtf8(animations.front()->animationFile()), "blink.gif");
+        ASSERT_FALSE(std::filesystem::exists(dir() / "blink.gif"));
+    }
+
+    std::vector<uint8_t> gif;
+};
+
+TEST_F(SetupXmlAnimationTest, DemoAnimationComesBackFromItsDocument)
+{
+    const zarn::String path = at("gauges-demo.xml");
+    const SetupExchangeLog written = exportDisplaySetupXml(*opened, path);
+    EXPECT_TRUE(written.empty()) << ::testing::PrintToString(texts(written));
+    const std::string first = readText(zarn::toUtf8(path));
+    auto [back, log] = importDisplaySetupXml(path);
+    ASSERT_TRUE(back) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(withoutLapTiming(log), std::vector<std::string>{});
+    const std::vector<AnimationGauge*> animations = animationsOf(*back);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_EQ(storedAnimation(*animations.front()), gif);
+    EXPECT_EQ(zarn::toUtf8(animations.front()->animationFile()), "blink.gif");
+    ASSERT_TRUE(animations.front()->animation());
+    EXPECT_GT(animations.front()->frameCount(), 1);
+    // The gauge as it was written, its file inside it.
+    const auto gaugeOf = [](const std::string& document) {
+        const size_t from = document.find("<gauge type=\"GIF\">");
+        const size_t to = document.find("</gauge>", from);
+        return from == std::string::npos || to == std::string::npos ? std::string() : document.substr(from, to - from);
+    };
+    const std::string gauge = gaugeOf(first);
+    EXPECT_NE(gauge.find("<animation>\n\t\t\t\t\t\t<filename>blink.gif</filename>\n\t\t\t\t\t\t<size_bytes>" +
+                           std::to_string(gif.size()) + "</size_bytes>\n\t\t\t\t\t\t<data>" +
+                           zarn::base64Encode(gif) + "</data>"),
+              std::string::npos)
+        << gauge.substr(0, 2000);
+    EXPECT_EQ(firstDifference(gaugeOf(exportText(*back)), gauge), "");
+}
+
+// A document whose animation has no data, as one written by hand may be:
+// the import names the file once, and the gauge waits for one.
+TEST_F(SetupXmlAnimationTest, AnimationWithoutDataIsReportedOnce)
+{
+    std::string xml = exportText(*opened);
+    const size_t from = xml.find("<animation>");
+    ASSERT_NE(from, std::string::npos);
+    const size_t data = xml.find("<data>", from);
+    const size_t end = xml.find("</data>", data);
+    ASSERT_TRUE(data != std::string::npos && end != std::string::npos);
+    xml.erase(data + 6, end - data - 6);
+    const SetupExchangeLog log = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(withoutLapTiming(log), std::vector<std::string>{"WARNING: Animation 'blink.gif' has no data"});
+    const std::vector<AnimationGauge*> animations = animationsOf(*imported);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_FALSE(animations.front()->animation());
 }
 
 } // namespace

@@ -126,6 +126,10 @@ public:
     // --- graphics (SetupXmlExchangeGraphics.cpp) ---
     void writeGraphics();
     void readGraphics();
+    // An animation gauge's GIF file, inside its "gauge" element; nothing
+    // for other gauges. Read before the gauge's properties.
+    void writeAnimation(Gauge& gauge);
+    void readAnimation(Gauge& gauge);
 
     // --- CAN ports and CAN channels (SetupXmlExchangeCan.cpp) ---
     void writeCanPorts();
