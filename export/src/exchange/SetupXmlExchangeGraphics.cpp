@@ -118,14 +118,23 @@ void SetupXmlExchange::readGraphics()
 void SetupXmlExchange::writeAnimation(Gauge& gauge)
 {
     auto* animation = dynamic_cast<AnimationGauge*>(&gauge);
+    if (animation == nullptr)
+        return;
     std::vector<uint8_t> bytes;
-    if (animation == nullptr || !getData(gauge.item().get(), bytes) || bytes.empty())
+    getData(gauge.item().get(), bytes);
+    zarn::String name = animation->animationFile();
+    if (bytes.empty() && name.empty())
         return;
     zarn::ArchiveElementScope element(archive_, L"animation");
-    zarn::String name = animation->animationFile();
+    zarn::serializeElement(archive_, L"filename", name);
+    // A file named but not held goes without data: the import then says so
+    // rather than look for a file of that name on disk.
+    if (bytes.empty()) {
+        log_.addWarning(zarn::translate(u"Animation '%0' has no data").arg(name).str());
+        return;
+    }
     uint32_t size = static_cast<uint32_t>(bytes.size());
     std::string data = zarn::base64Encode(bytes);
-    zarn::serializeElement(archive_, L"filename", name);
     zarn::serializeElement(archive_, L"size_bytes", size);
     zarn::serializeElement(archive_, L"data", data);
 }

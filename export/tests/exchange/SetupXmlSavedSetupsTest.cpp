@@ -268,9 +268,19 @@ TEST_F(SetupXmlAnimationTest, DemoAnimationComesBackFromItsDocument)
     EXPECT_EQ(firstDifference(gaugeOf(exportText(*back)), gauge), "");
 }
 
-// A document whose animation has no data, as one written by hand may be:
-// the import names the file once, and the gauge waits for one.
-TEST_F(SetupXmlAnimationTest, AnimationWithoutDataIsReportedOnce)
+struct BadAnimationCase {
+    const char* name;
+    // What stands in the document in place of the GIF file's Base64 text.
+    const char* data;
+    const char* message;
+};
+
+class SetupXmlBadAnimationTest : public SetupXmlAnimationTest, public ::testing::WithParamInterface<BadAnimationCase> {};
+
+// A document whose animation cannot be read, as a hand-edited one may be:
+// the import names the file once, and the gauge waits for one. The setup's
+// own export names the file it lacks, says so, and imports as it did.
+TEST_P(SetupXmlBadAnimationTest, IsReportedOnceByNameAndTravelsWithoutData)
 {
     std::string xml = exportText(*opened);
     const size_t from = xml.find("<animation>");
@@ -278,13 +288,34 @@ TEST_F(SetupXmlAnimationTest, AnimationWithoutDataIsReportedOnce)
     const size_t data = xml.find("<data>", from);
     const size_t end = xml.find("</data>", data);
     ASSERT_TRUE(data != std::string::npos && end != std::string::npos);
-    xml.erase(data + 6, end - data - 6);
+    xml.replace(data + 6, end - data - 6, GetParam().data);
     const SetupExchangeLog log = importText(xml);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(withoutLapTiming(log), std::vector<std::string>{"WARNING: Animation 'blink.gif' has no data"});
+    EXPECT_EQ(withoutLapTiming(log), std::vector<std::string>{GetParam().message});
     const std::vector<AnimationGauge*> animations = animationsOf(*imported);
     ASSERT_EQ(animations.size(), 1u);
     EXPECT_FALSE(animations.front()->animation());
+    EXPECT_EQ(zarn::toUtf8(animations.front()->animationFile()), "blink.gif");
+
+    SetupExchangeLog exportLog;
+    const std::string again = exportText(*imported, &exportLog);
+    EXPECT_EQ(texts(exportLog), std::vector<std::string>{"WARNING: Animation 'blink.gif' has no data"});
+    EXPECT_NE(again.find("<animation>\n\t\t\t\t\t\t<filename>blink.gif</filename>\n\t\t\t\t\t</animation>"),
+              std::string::npos);
+    const std::shared_ptr<SetupModel> first = imported;
+    const SetupExchangeLog back = importText(again);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(withoutLapTiming(back), std::vector<std::string>{"WARNING: Animation 'blink.gif' has no data"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SetupXmlBadAnimationTest,
+    ::testing::Values(BadAnimationCase{"NoData", "", "WARNING: Animation 'blink.gif' has no data"},
+                      BadAnimationCase{"NotBase64", "R0lG\xc3\xa9",
+                                       "ERROR: Could not load animation 'blink.gif': bad Base64 sequence"},
+                      // "GIF89a" and nothing after it.
+                      BadAnimationCase{"NotAnAnimation", "R0lGODlh",
+                                       "ERROR: Could not load animation 'blink.gif': not a GIF animation"}),
+    [](const ::testing::TestParamInfo<BadAnimationCase>& info) { return std::string(info.param.name); });
 
 } // namespace
