@@ -44,6 +44,19 @@ bool hasUnits(const zarn::units::UnitID& unit)
     return !unit.prefix.empty() || !unit.mainPart.empty();
 }
 
+// Units the setup's units cannot convert between: an error of the setup,
+// which shows the channel's values as they come.
+void reportNoConversion(SetupChannel& primary, const zarn::String& channel, const zarn::units::UnitID& from,
+                        const zarn::units::UnitID& to)
+{
+    primary.setup()->setupCheckModel().reportAdhocError(zarn::translate(u"%0: No conversion from %1 to %2")
+                                                            .arg(channel)
+                                                            .arg(from.toString())
+                                                            .arg(to.toString())
+                                                            .str(),
+                                                        SetupLocation(primary.item()));
+}
+
 } // namespace
 
 UnifiedChannel::UnifiedChannel(UnifiedChannelModel& owner, const zarn::GuardedPtr<SetupChannel>& first)
@@ -490,9 +503,15 @@ void UnifiedChannel::updateUnitsConversion()
     SetupChannel* primary = setupMember();
     if (!unitsMember || !primary)
         return;
-    if (unitsMember->setConversionBetween(primary->units(), unitsMember->effectiveUnits()))
+    // A shown unit of another quantity has no conversion: the units channel
+    // passes the sensor's values on, and the Units check warns of the
+    // mismatch.
+    const std::optional<zarn::units::LinearConversion> conversion =
+        unitsMember->conversionBetween(primary->units(), unitsMember->effectiveUnits());
+    if (unitsMember->setScalarConversion(conversion.value_or(zarn::units::LinearConversion())))
         owner_->refreshDependants(*this);
 }
+
 
 void UnifiedChannel::updateInputScaling()
 {
@@ -518,6 +537,16 @@ void UnifiedChannel::updateInputScaling()
     if (modifier && document.unitOfValue(*modifier, VID_UNITS) == input &&
         document.unitOfValue(*modifier, VID_INPUT_UNITS) == source)
         return;
+    // Without a conversion no step can scale the source: the channel reads
+    // its values as they come, and the user is told which units do not meet.
+    if (!primary->conversionBetween(source, input)) {
+        reportNoConversion(*primary, name_, source, input);
+        if (modifier) {
+            SetupUndoScope scope(document, SetupUndoScope::Unnamed);
+            chain.removeModifier(modifier);
+        }
+        return;
+    }
     SetupUndoScope scope(document, SetupUndoScope::Inert);
     if (!modifier)
         modifier = chain.ensureScalingModifier();

@@ -5,6 +5,8 @@
 #include "ChannelDocument.h"
 
 #include <setup/channels/InputModifierChain.h>
+#include <setup/checks/SetupCheckItem.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupUndoScope.h>
 
 #include <opalite5/Identifiers.h>
@@ -241,12 +243,12 @@ TEST_F(UnifiedChannelTest, InputUnitsBringAScalingModifierFromTheSourceUnits)
 {
     open([](FileBuilder& f) {
         standard(f);
-        f.text("AN1", VID_UNITS, "Temperature:C");
+        f.text("AN1", VID_UNITS, "temperature:C");
     });
     channels::UnifiedChannel& oil = unified(u"Oil");
     const auto modifier = [&] { return InputModifierChain(oil.primaryChannel()->item(), 1).scalingModifier(); };
     EXPECT_FALSE(modifier());
-    oil.setInputUnits(UnitID(String(u"Temperature:F")));
+    oil.setInputUnits(UnitID(String(u"temperature:F")));
     const RCPtr<SetupItem> scaling = modifier();
     ASSERT_TRUE(scaling);
     const auto text = [](const SetupItem& item, uint16_t vid) {
@@ -254,12 +256,18 @@ TEST_F(UnifiedChannelTest, InputUnitsBringAScalingModifierFromTheSourceUnits)
         item.getUtf8(vid, value);
         return value;
     };
-    EXPECT_EQ(text(*scaling, VID_UNITS), "Temperature:F");
-    EXPECT_EQ(text(*scaling, VID_INPUT_UNITS), "Temperature:C");
-    EXPECT_EQ(text(*scaling, VID_UNITS_OVERRIDE), "Temperature:F");
+    EXPECT_EQ(text(*scaling, VID_UNITS), "temperature:F");
+    EXPECT_EQ(text(*scaling, VID_INPUT_UNITS), "temperature:C");
+    EXPECT_EQ(text(*scaling, VID_UNITS_OVERRIDE), "temperature:F");
     EXPECT_EQ(byteOf(*scaling, VID_IS_UNITS_OVERRIDE), 1);
     ASSERT_TRUE(scaling->getReference(65));
     EXPECT_EQ(scaling->getReference(65)->tid(), TID_SCALAR);
+    double multiplier = 0;
+    double offset = 0;
+    ASSERT_TRUE(scaling->getReference(65)->getValueTP(VID_MULTIPLIER, &multiplier));
+    ASSERT_TRUE(scaling->getReference(65)->getValueTP(VID_OFFSET, &offset));
+    EXPECT_DOUBLE_EQ(multiplier, 1.8);
+    EXPECT_DOUBLE_EQ(offset, 32.0);
     EXPECT_EQ(nameOf(oil.source(1).get()), "AN1");
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(lastStep(), "Change channel input units");
@@ -269,10 +277,43 @@ TEST_F(UnifiedChannelTest, InputUnitsBringAScalingModifierFromTheSourceUnits)
     EXPECT_EQ(model->proxy().revision(), revision);
 
     // Input units that agree with the source need no modifier.
-    oil.setInputUnits(UnitID(String(u"Temperature:C")));
+    oil.setInputUnits(UnitID(String(u"temperature:C")));
     EXPECT_FALSE(modifier());
     history.undo();
     EXPECT_TRUE(modifier());
+}
+
+// A source in units that do not convert to the input units gets no step
+// that would pass its values on unscaled as if converted: the setup's check
+// list says which units do not meet, and a step made for the source before
+// goes.
+TEST_F(UnifiedChannelTest, InputUnitsTheSourcesUnitsCannotReachAreAnError)
+{
+    open([](FileBuilder& f) {
+        standard(f);
+        f.text("AN1", VID_UNITS, "temperature:C");
+        f.text("AN2", VID_UNITS, "speed:km/h");
+    });
+    channels::UnifiedChannel& oil = unified(u"Oil");
+    const auto modifier = [&] { return InputModifierChain(oil.primaryChannel()->item(), 1).scalingModifier(); };
+    oil.setInputUnits(UnitID(String(u"temperature:F")));
+    ASSERT_TRUE(modifier());
+    const auto errors = [&] {
+        std::vector<std::string> found;
+        SetupCheckModel& checks = model->setupCheckModel();
+        for (int row = 0; row < checks.rowCount(); ++row)
+            if (checks.item(row)->level() == 1)
+                found.push_back(zarn::toUtf8(checks.item(row)->text()));
+        return found;
+    };
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    {
+        SetupUndoScope scope = SetupModel::UndoScope(*model, "Change source");
+        oil.primaryChannel()->setSource(1, zarn::GuardedPtr<Channel>(setupChannel(u"AN2")));
+    }
+    model->flushChannelChanges();
+    EXPECT_FALSE(modifier());
+    EXPECT_EQ(errors(), std::vector<std::string>{"Oil: No conversion from speed:km/h to temperature:F"});
 }
 
 } // namespace

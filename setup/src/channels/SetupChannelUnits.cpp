@@ -31,6 +31,21 @@ void writeUnit(SetupItem& item, uint16_t vid, const zarn::units::UnitID& unit)
     item.setUtf16(vid, unit.toString().c_str());
 }
 
+// A unit without its quantity is read in the quantity the other unit names
+// when that quantity has it (a symbol may name units of two quantities),
+// else as the first unit of that symbol.
+zarn::units::UnitID resolvedUnit(const zarn::units::UnitsModel& units, const zarn::units::UnitID& unit,
+                                 const zarn::String& quantity)
+{
+    if (unit.prefix.empty() && !quantity.empty()) {
+        zarn::units::UnitID within(unit.mainPart, quantity);
+        within.suffix = unit.suffix;
+        if (units.normalise(within))
+            return within;
+    }
+    return units.normalised(unit);
+}
+
 } // namespace
 
 zarn::units::UnitID SetupChannel::unitOf(const SetupItem& item, uint16_t vid) const
@@ -163,15 +178,40 @@ bool SetupChannel::unitsFollowInput() const
     return sensor_ && sensorPreservesUnits(*sensor_);
 }
 
+std::optional<zarn::units::LinearConversion> SetupChannel::conversionBetween(const zarn::units::UnitID& from,
+                                                                             const zarn::units::UnitID& to) const
+{
+    // A value of no unit has nothing to convert: a unit given to it names it.
+    const auto named = [](const zarn::units::UnitID& unit) { return !unit.mainPart.empty() || !unit.prefix.empty(); };
+    if (from == to || !named(from) || !named(to))
+        return zarn::units::LinearConversion();
+    const std::shared_ptr<zarn::units::UnitSystem> system = unitsModel();
+    if (!system)
+        return std::nullopt;
+    const zarn::units::UnitsModel& units = system->active();
+    const zarn::units::UnitID a = resolvedUnit(units, from, to.prefix);
+    const zarn::units::UnitID b = resolvedUnit(units, to, a.prefix);
+    zarn::units::LinearConversion found;
+    if (a.prefix.empty() || !units.isCompatible(a, b, found))
+        return std::nullopt;
+    return found;
+}
+
 bool SetupChannel::setConversionBetween(const zarn::units::UnitID& from, const zarn::units::UnitID& to)
 {
-    zarn::units::LinearConversion conversion;
-    if (const std::shared_ptr<zarn::units::UnitSystem> system = unitsModel()) {
-        zarn::units::LinearConversion found;
-        const zarn::String& quantity = from.prefix.empty() ? to.prefix : from.prefix;
-        if (system->active().conversion(quantity, from, to, found))
-            conversion = found;
-    }
+    const std::optional<zarn::units::LinearConversion> found = conversionBetween(from, to);
+    // A scalar of 1 would show values in one unit as if they were in the other.
+    if (!found)
+        throw zarn::Exception(zarn::translate(u"%0: No conversion from %1 to %2")
+                                  .arg(name_)
+                                  .arg(from.toString())
+                                  .arg(to.toString())
+                                  .str());
+    return setScalarConversion(*found);
+}
+
+bool SetupChannel::setScalarConversion(const zarn::units::LinearConversion& conversion)
+{
     if (dirty_)
         followSensorReference();
     if (sensor_ && sensorKind() == TID_SCALAR) {

@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -515,14 +517,70 @@ TEST_F(SetupChannelTest, UnitsModes)
 TEST_F(SetupChannelTest, ConversionBetweenUnitsWritesTheScalarOnlyWhenItDiffers)
 {
     open([](FileBuilder& f) { f.set<double>("SpeedScale", VID_MULTIPLIER, 2.0); });
-    // Without a units table every conversion is the identity.
     SetupChannel& speed = ch("Speed");
-    EXPECT_TRUE(speed.setConversionBetween(UnitID(String(u"a")), UnitID(String(u"b"))));
+    const UnitID from(String(u"speed:m/s"));
+    const UnitID to(String(u"speed:km/h"));
+    EXPECT_TRUE(speed.setConversionBetween(from, to));
     double multiplier = 0;
     ASSERT_TRUE(speed.sensor()->getValue(VID_MULTIPLIER, &multiplier, sizeof multiplier));
-    EXPECT_EQ(multiplier, 1.0);
+    EXPECT_DOUBLE_EQ(multiplier, 3.6);
     const int before = history.position();
-    EXPECT_FALSE(speed.setConversionBetween(UnitID(String(u"a")), UnitID(String(u"b"))));
+    EXPECT_FALSE(speed.setConversionBetween(from, to));
+    EXPECT_EQ(history.position(), before);
+}
+
+struct ConversionCase {
+    const char* name;
+    const char16_t* from;
+    const char16_t* to;
+    double m;
+    double c;
+};
+
+class SetupChannelConversionTest : public SetupChannelTest, public ::testing::WithParamInterface<ConversionCase> {};
+
+// Units as CAN databases write them name no quantity: they are the units of
+// their symbols, in the other unit's quantity where it has one.
+TEST_P(SetupChannelConversionTest, UnitsWithOrWithoutTheirQuantityConvert)
+{
+    open();
+    const ConversionCase& c = GetParam();
+    const std::optional<zarn::units::LinearConversion> found =
+        ch("Speed").conversionBetween(UnitID(String(c.from)), UnitID(String(c.to)));
+    ASSERT_TRUE(found) << zarn::toUtf8(String(c.from)) << " to " << zarn::toUtf8(String(c.to));
+    EXPECT_NEAR(found->m, c.m, std::abs(c.m) * 1e-9);
+    EXPECT_NEAR(found->c, c.c, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SetupChannelConversionTest,
+                         ::testing::Values(ConversionCase{"BothBare", u"m/s", u"km/h", 3.6, 0.0},
+                                           ConversionCase{"ToBare", u"speed:m/s", u"km/h", 3.6, 0.0},
+                                           ConversionCase{"FromBare", u"m/s", u"speed:mph", 2.23693629, 0.0},
+                                           ConversionCase{"Back", u"km/h", u"m/s", 1.0 / 3.6, 0.0},
+                                           ConversionCase{"WithOffset", u"temperature:C", u"F", 1.8, 32.0},
+                                           ConversionCase{"Same", u"km/h", u"km/h", 1.0, 0.0}),
+                         [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+// Units of no conversion are refused before anything is written: a scalar
+// of 1 would show values in one unit as if they were in the other.
+TEST_F(SetupChannelTest, UnitsWithoutAConversionAreRefused)
+{
+    open([](FileBuilder& f) { f.set<double>("SpeedScale", VID_MULTIPLIER, 2.0); });
+    SetupChannel& speed = ch("Speed");
+    const int before = history.position();
+    for (const auto& [from, to] : {std::pair{u"speed:m/s", u"temperature:C"}, std::pair{u"a", u"b"}}) {
+        EXPECT_FALSE(speed.conversionBetween(UnitID(String(from)), UnitID(String(to))));
+        try {
+            speed.setConversionBetween(UnitID(String(from)), UnitID(String(to)));
+            ADD_FAILURE() << "no refusal";
+        } catch (const zarn::Exception& e) {
+            EXPECT_EQ(zarn::toUtf8(e.message()),
+                      "Speed: No conversion from " + zarn::toUtf8(String(from)) + " to " + zarn::toUtf8(String(to)));
+        }
+    }
+    double multiplier = 0;
+    ASSERT_TRUE(speed.sensor()->getValue(VID_MULTIPLIER, &multiplier, sizeof multiplier));
+    EXPECT_EQ(multiplier, 2.0);
     EXPECT_EQ(history.position(), before);
 }
 

@@ -15,6 +15,7 @@
 #include "zarn/base/GuardedObject.h"
 #include "zarn/base/RCPtr.h"
 #include "zarn/base/String.h"
+#include "zarn/units/LinearConversion.h"
 #include "zarn/units/UnitID.h"
 #include "zarn/value/Variant.h"
 
@@ -219,7 +220,18 @@ public:
     void setUnitsOverride(const zarn::units::UnitID& unit);
     zarn::units::UnitID sourceUnits() const;
     bool unitsFollowInput() const;
+    // The conversion in the setup's units; a unit written without its
+    // quantity (as CAN databases give units) is the unit of that symbol.
+    // The identity when either names no unit; none when the units have no
+    // conversion between them.
+    std::optional<zarn::units::LinearConversion> conversionBetween(const zarn::units::UnitID& from,
+                                                                   const zarn::units::UnitID& to) const;
+    // Makes the channel's sensor the scalar of that conversion; false when it
+    // was that already. Without a conversion, zarn::Exception "%0: No
+    // conversion from %1 to %2" and nothing written.
     bool setConversionBetween(const zarn::units::UnitID& from, const zarn::units::UnitID& to);
+    // The same for a conversion the caller has.
+    bool setScalarConversion(const zarn::units::LinearConversion& conversion);
     static void setInputUnitsOf(const zarn::RCPtr<SetupItem>& item, const zarn::units::UnitID& unit);
     static void setUnitsModeOf(SetupItem& item, int mode);
 
