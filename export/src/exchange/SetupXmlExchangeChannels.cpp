@@ -187,8 +187,11 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
         writeInputs(channel, range);
         const int mode = channel.unitsMode();
         if (mode == 1 || mode == 3) {
-            zarn::String input = channel.inputUnits().toString();
-            zarn::String outputUnits = channel.units().toString();
+            // The channel's own units: units it takes from its source (a
+            // speed input follows the signal it reads) are the source's, and
+            // written they would hold the channel to them after an import.
+            zarn::String input = (part ? part->inputUnits() : channel.inputUnits()).toString();
+            zarn::String outputUnits = (part ? part->units() : channel.units()).toString();
             zarn::String display = mode == 1 && part ? part->unitsOverride().toString() : zarn::String();
             if (display == outputUnits)
                 display.clear();
@@ -546,7 +549,16 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromName(type);
     if (previous && kind.tid != 0 && previous->tid() == kind.tid) {
         zarn::String name;
+        zarn::String units;
         zarn::serializeAttribute(archive_, L"name", name);
+        // The record names the sensor's own units, or none: a CAN signal's
+        // unit, set on its channel and sensor, may live on the channel alone.
+        zarn::serializeAttribute(archive_, L"units", units);
+        if (units.empty()) {
+            if (previous->hasValue(VID_UNITS))
+                previous->deleteValue(VID_UNITS);
+        } else
+            previous->setStringIfChanged(VID_UNITS, units);
         if (kind.properties != nullptr)
             kind.properties->serializeSensor(archive_, *previous);
         if (!name.empty() && exchangevalues::text(*previous, VID_NAME) != name)

@@ -6,9 +6,11 @@
 #include "ExchangeFixtureSetups.h"
 #include "SetupXmlText.h"
 
+#include <export/checks/SetupCheckRegistry.h>
 #include <export/exchange/SetupXmlDocument.h>
 
 #include <channels/model/UnifiedChannelModel.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 
 #include "zarn/command/CommandHistory.h"
@@ -92,6 +94,22 @@ protected:
 
     screens::ScreenPartsFactory factory;
     std::shared_ptr<SetupModel> imported;
+};
+
+// With the checks the program registers, as File > Open and File > New run them.
+class CheckedExchangeTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        vantic::checks::registerSetupChecks();
+    }
+    void TearDown() override
+    {
+        for (int check = 0; check <= static_cast<int>(SetupCheck::Logging); ++check)
+            SetupCheckModel::unregisterCheck(static_cast<SetupCheck>(check));
+        ExchangeTest::TearDown();
+    }
 };
 
 } // namespace exchangetest

@@ -5,7 +5,6 @@
 
 #include "ExchangeTestSupport.h"
 
-#include <export/checks/SetupCheckRegistry.h>
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/ItemValueAccessors.h>
@@ -57,19 +56,12 @@ std::vector<std::string> linesOf(const std::string& document, const std::string&
 }
 
 // A saved setup opened with the checks the program registers.
-class SavedSetupTest : public ExchangeTest {
+class SavedSetupTest : public CheckedExchangeTest {
 protected:
-    void SetUp() override
-    {
-        ExchangeTest::SetUp();
-        vantic::checks::registerSetupChecks();
-    }
     void TearDown() override
     {
         opened.reset();
-        for (int check = 0; check <= static_cast<int>(SetupCheck::Logging); ++check)
-            SetupCheckModel::unregisterCheck(static_cast<SetupCheck>(check));
-        ExchangeTest::TearDown();
+        CheckedExchangeTest::TearDown();
     }
     void open(const std::filesystem::path& setup)
     {
