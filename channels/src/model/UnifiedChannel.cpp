@@ -19,6 +19,7 @@
 #include "zarn/units/UnitSystem.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace channels {
@@ -511,7 +512,6 @@ void UnifiedChannel::updateUnitsConversion()
     if (unitsMember->setScalarConversion(conversion.value_or(zarn::units::LinearConversion())))
         owner_->refreshDependants(*this);
 }
-
 
 void UnifiedChannel::updateInputScaling()
 {
