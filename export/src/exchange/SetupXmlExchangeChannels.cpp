@@ -381,7 +381,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
         return {};
     }
     takenNames_->add(name);
-    return readChannelRest(output);
+    return readChannelRest(output, &name);
 }
 
 zarn::RCPtr<SetupItem> SetupXmlExchange::makePredefinedChannel(const zarn::String& name, bool& shiftLightAlarmFound)
@@ -574,7 +574,8 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
     }
 }
 
-zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<SetupItem>& output)
+zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<SetupItem>& output,
+                                                            const zarn::String* recordName)
 {
     if (!output)
         return {};
@@ -589,13 +590,28 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
     zarn::serializeAttribute(archive_, L"type", type);
     zarn::serializeAttribute(archive_, L"predefined", predefined);
     zarn::serializeAttribute(archive_, L"output_type", outputType);
-    zarn::serializeElement(archive_, L"name", name);
+    if (recordName != nullptr)
+        name = *recordName;
+    else
+        zarn::serializeElement(archive_, L"name", name);
     zarn::serializeElement(archive_, L"input_units", inputUnits);
     zarn::serializeElement(archive_, L"output_units", outputUnits);
     zarn::serializeElement(archive_, L"display_units", displayUnits);
     zarn::serializeElement(archive_, L"units_mode", modeText);
     if (!predefined && !name.empty()) {
-        output->setStringIfChanged(VID_NAME, name);
+        // A name another channel has stays that channel's: the item keeps its own.
+        if (name != exchangevalues::text(*output, VID_NAME)) {
+            if (!takenNames_)
+                takenNames_ = std::make_unique<exchangenames::TakenChannelNames>(setup_);
+            if (takenNames_->taken(name)) {
+                log_.addError(
+                    zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
+                name = exchangevalues::text(*output, VID_NAME);
+            } else {
+                output->setStringIfChanged(VID_NAME, name);
+                takenNames_->add(name);
+            }
+        }
         if (outputType != 0)
             store<uint16_t>(*output, VID_OUTPUT_TYPE, outputType);
     }

@@ -152,6 +152,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ERROR: Unrecognised sensor type: Nothing"}}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
+struct TakenNameCase {
+    const char* name;
+    std::string body;
+    // The channel the record made, under the name it keeps.
+    const char* kept;
+    std::vector<std::string> log;
+};
+
+class ChannelTakenNameTest : public ExchangeTest, public ::testing::WithParamInterface<TakenNameCase> {};
+
+// A record whose channel would come to carry another channel's name keeps
+// the name it was made with, so that its setup's export names every channel
+// once and imports again.
+TEST_P(ChannelTakenNameTest, RecordKeepsTheNameItWasMadeWith)
+{
+    const SetupExchangeLog log = importText(document("VX34", GetParam().body));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(texts(log), GetParam().log);
+    EXPECT_TRUE(channelNamed(*imported, GetParam().kept)) << GetParam().kept;
+    const std::string xml = exportText(*imported);
+    EXPECT_NE(xml.find(std::string("<name>") + GetParam().kept + "</name>"), std::string::npos);
+    const size_t time = xml.find("<name>Time</name>");
+    EXPECT_NE(time, std::string::npos);
+    EXPECT_EQ(xml.find("<name>Time</name>", time + 1), std::string::npos) << "two channels named Time";
+    const SetupExchangeLog again = importText(xml);
+    ASSERT_TRUE(imported);
+    EXPECT_TRUE(again.empty()) << ::testing::PrintToString(texts(again));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ChannelTakenNameTest,
+    ::testing::Values(
+        // A name element read a second time is the next one of the record.
+        TakenNameCase{"SecondNameElement",
+                      "<channels><channel type=\"Scalar\"><name>Hot</name><name>Time</name></channel></channels>",
+                      "Hot",
+                      {}},
+        TakenNameCase{"CanSignalsOutputNamedAsAnother",
+                      "<can_ports><can_port><index>0</index><bitrate>500k</bitrate><can_channels><can_channel><name>Speed</name>"
+                      "<id>#100</id><length>8</length><output type=\"Scalar\"><name>Time</name></output>"
+                      "</can_channel></can_channels></can_port></can_ports>",
+                      "Speed",
+                      {"ERROR: Time: Another channel of the same name already exists."}}),
+    [](const ::testing::TestParamInfo<TakenNameCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SetupXmlChannelsTest, ChannelKeepsItsDefaultSensorWhenTheSharedOneIsMissing)
 {
     importText(channelsDocument(

@@ -99,7 +99,10 @@ public:
     // names, made when it is an ordinary one; empty after a filed error.
     zarn::GuardedPtr<Channel> readChannel();
     // The rest of a record into an existing output item (a CAN signal's).
-    zarn::GuardedPtr<Channel> readChannelRest(const zarn::RCPtr<SetupItem>& output);
+    // The record's name when the caller has read it already: read again, an
+    // element gives the next of its name in the record.
+    zarn::GuardedPtr<Channel> readChannelRest(const zarn::RCPtr<SetupItem>& output,
+                                              const zarn::String* recordName = nullptr);
 
     // --- inputs, LED inputs and filters (SetupXmlExchangeInputs.cpp) ---
     void writeInputs(Channel& channel, ExchangeInputRange range);
