@@ -68,9 +68,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "the script read is compiled and its program stored"},
         {"", C::Setup, true, R"~(.*/TID_OUTPUT [^/]*/TID_GROUP#\d+ VID_NAME=.*)~",
          "a transmit message's signals travel in order, without names"},
-        {"", C::Setup, false, R"~(.*/TID_SCALAR "Speed Input" VID_INPUT_UNITS="speed:km/h")~",
-         "the speed input follows its source's unit; the document gives the unit it had, and binding the input "
-         "stores it"},
         {"", C::Setup, false, R"~(.*/TID_(FUNCTION|INDEXED_COLOUR_LUT) [^/]* VID_(INTERPOLATE=1|SIGNED=0))~",
          "a lookup table is stored with its interpolation and sign flags, which read as on and off when absent"},
         {"", C::Setup, true, R"~(/EQUIP_VX24#0 VID_EDITOR_VERSION=.*|.*/TID_SCREEN_PAGES 0 VID_LOCAL_FILENAME=.*)~",
@@ -112,9 +109,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "document has none of it"},
         {"old-setup.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Wheel Speed sensor" VID_UNITS="speed:km/h")~",
          "the import sets the channel's output unit, which its own sensor takes on too"},
-        {"old-setup.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Speed Input" VID_INPUT_UNITS="speed:km/s")~",
-         "the speed input follows its source's unit, the km/s the checks' upgrade forced on the wheel speed the older "
-         "odometer read; the document gives that unit, and binding the input stores it"},
         {"orphaned.vx24.zvs", C::Setup, true, R"~(/EQUIP_EXTERNAL#[12](/.*)?|.*/TID_CONNECTION#1)~",
          "the display model has one CAN port: the second port, the third one's equipment and their signals are "
          "not the model's"},
@@ -137,10 +131,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "alone"},
         {"units.vx24.zvs", C::Setup, false, R"~(.*/TID_SCALAR "Trip Shown sensor" VID_UNITS="distance:km")~",
          "the import sets the channel's output unit, which its own sensor takes on too"},
-        {"units.vx24.zvs", C::Setup, true,
-         R"~(.*/(TID_OUTPUT "Odometer:Modifier.1" VID_(INPUT_UNITS|IS_UNITS_OVERRIDE|UNITS|UNITS_OVERRIDE)|TID_SCALAR "Odometer:Modifier.1" VID_UNITS)=.*)~",
-         "the engine speed comes back without its unit (above): the odometer's scaling step comes back with its "
-         "factor, and without a unit at its source it records none"},
         {"units.vx24.zvs", C::Setup, true, R"~(.*/TID_SCALAR "Odometer sensor"( .*)?)~",
          "the sensor the checks' odometer sensor took the place of is read by no channel, so the document has none of "
          "it"},
@@ -155,17 +145,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
         {"units.vx24.zvs", C::Setup, false, R"~(.*/TID_SCREEN_PAGES 0/TID_GAUGE "Odometer"( .*)?)~",
          "the import's new setup watches its odometer with a monitor gauge, which the document does not carry; the "
          "setup's predefined odometer had none"},
-        {"gauges-demo.vx6-43.zvs", C::Setup, true, R"~(.*/TID_GAUGE "Animation: blink.gif"( .*)?)~",
-         "an animation travels as the name of its file, which the import reads again: the demo's is a name "
-         "without a folder, which the import does not find"},
-        {"gauges-demo.vx6-43.zvs", C::Setup, false, R"~(.*/TID_GAUGE "Animation"( .*)?)~", "as above"},
-        {"gauges-demo.vx6-43.zvs", C::ImportLog, false,
-         R"~(ERROR: Error serializing property 'animationFile': Could not load animation from file blink.gif)~",
-         "as above"},
-        {"gauges-demo.vx6-43.zvs", C::Document, true,
-         R"~(\t*(<name value="Animation: blink.gif"/>|<animationFile value="blink.gif"/>))~", "as above"},
-        {"gauges-demo.vx6-43.zvs", C::Document, false, R"~(\t*(<name value="Animation"/>|<animationFile value=""/>))~",
-         "as above"},
         {"channels-demo.ovkvx7.zvs", C::Setup, true, R"~(.*/TID_FUNCTION "Coolant Temp"/TID_FT_IOPAIR#[1-6] .*)~",
          "a lookup table's points come back in the order of their raw values, the order the table keeps"},
         {"channels-demo.ovkvx7.zvs", C::Setup, false, R"~(.*/TID_FUNCTION "Coolant Temp"/TID_FT_IOPAIR#[1-6] .*)~",
@@ -219,11 +198,6 @@ inline const std::vector<exchangetest::ExpectedDifference>& roundTripDifferences
          "the sensor that took on its channel's output unit names it"},
         {"units.vx24.zvs", C::Document, false,
          R"~(\t*<sensor type="Scalar" name="Trip Shown sensor" units="distance:km">)~", "as above"},
-        {"units.vx24.zvs", C::Document, true,
-         R"~(\t*<sensor type="Scalar" name="Odometer:Modifier.1" units="speed:km/s">)~",
-         "the odometer's scaling step, which came back without the unit it converts to"},
-        {"units.vx24.zvs", C::Document, false, R"~(\t*<sensor type="Scalar" name="Odometer:Modifier.1">)~",
-         "as above"},
     };
     return table;
 }
