@@ -61,6 +61,12 @@ NewSetupDialog::NewSetupDialog(wxWindow* parent, const String& title, std::vecto
     grid_->doubleClicked().connect(this, [this](zarn::ModelIndex) { onRowActivated(); });
     // Bound after the viewport's own handler, so it sees the keys first.
     grid_->viewport()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { onGridKey(event); });
+    // The user chooses from the list: the keys typed as the dialog opens go
+    // there, not to the first button.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        grid_->viewport()->SetFocus();
+    });
 
     // One type per row: the whole row is the choice.
     grid_->setSelectionMode(zarn::gui::wx::AbstractModelGrid::kSelectSingle);
