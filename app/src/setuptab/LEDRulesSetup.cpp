@@ -370,8 +370,10 @@ zarn::RCPtr<SetupItem> LEDRulesSetup::addGroup(const std::string& name)
         if (group)
             group->setUtf8(VID_NAME, name.c_str());
     }
-    if (group)
+    if (group) {
+        showAdded(group);
         editGroup(group);
+    }
     return group;
 }
 
@@ -404,9 +406,27 @@ zarn::RCPtr<SetupItem> LEDRulesSetup::addRule(const std::string& name, const zar
             addDefaultCondition(rule);
         }
     }
-    if (rule)
+    if (rule) {
+        showAdded(rule);
         editRule(rule);
+    }
     return rule;
+}
+
+void LEDRulesSetup::showAdded(const zarn::RCPtr<SetupItem>& item)
+{
+    if (!setup_ || !model_)
+        return;
+    setup_->flushNodeNotifications();
+    const zarn::ModelIndex index = model_->indexForItem(item, 0);
+    if (!index.isValid())
+        return;
+    // The page's keys go to the new row: a key pressed once its window
+    // closes acts on the row, never on the Add button a second time.
+    tree_->setBaseSelection(zarn::ModelSelection(index));
+    tree_->ensureBaseIndexVisible(index);
+    if (wxWindow* rows = tree_->viewport())
+        rows->SetFocus();
 }
 
 void LEDRulesSetup::addDefaultCondition(const zarn::RCPtr<SetupItem>& rule)
@@ -505,6 +525,8 @@ void LEDRulesSetup::editItem(const zarn::RCPtr<SetupItem>& item, const zarn::Str
     if (dialog == nullptr)
         return;
     dialog->Show();
+    // The window opened for the item takes the keys typed next.
+    dialog->Raise();
     openDialogs_.emplace_back(item, wxWeakRef<wxWindow>(dialog));
 }
 

@@ -141,6 +141,8 @@ private:
     void onDragBegin(zarn::gui::wx::GridCellEvent& event);
     void onTreeContextMenu(const zarn::ModelIndex& index, const wxPoint& point);
     void editItem(const zarn::RCPtr<SetupItem>& item, const zarn::String& title);
+    // Selects the item's row, shown, with the page's keyboard on it.
+    void showAdded(const zarn::RCPtr<SetupItem>& item);
     void pruneDialogs();
     void closeDialogs();
     void dropModel();
