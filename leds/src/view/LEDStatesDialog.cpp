@@ -68,6 +68,8 @@ LEDStatesDialog::LEDStatesDialog(wxWindow* parent, const zarn::String& title, co
     grid_->setModel(model_.get());
     grid_->setEditorFactory(model_.get());
     grid_->setCellRenderer(zarn::RCPtr<gw::GridCellRenderer>(renderer_.get()));
+    // Several LEDs at once (Shift, Ctrl or a drag): the form then sets them all.
+    grid_->setSelectionMode(gw::AbstractModelGrid::kSelectExtended);
     // Each column as wide as its title needs, and at least 100.
     {
         wxClientDC measure(grid_);

@@ -28,6 +28,7 @@
 #include "zarn/gui/wx/properties/PropertyForm.h"
 #include "zarn/property/PropertyModel.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -46,6 +47,8 @@ using zarn::RCPtr;
 
 // Rows L1, L2, L3 with fixed colours, then S1 to S15, then R1 to R3.
 constexpr uint16_t kSideLedDisplay = 23;
+// The Colour Channel column: a click there selects, it opens no list.
+constexpr int kClickColumn = leds::LEDStatesModel::kColourColumn + 1;
 
 class LEDStatesDialogTest : public zarn::test::WxAppTest<LedSetupTest> {
 protected:
@@ -158,6 +161,69 @@ TEST_F(LEDStatesDialogTest, OneFormForOneOrSeveralLeds)
     EXPECT_EQ(dialog->form()->model(), nullptr);
     dialog->Destroy();
     zarn::test::drainEvents();
+}
+
+// The LEDs chosen as a person chooses several at once: Shift+click for a
+// run, Ctrl+click for one more, a drag over the rows; the form then sets
+// every chosen LED.
+TEST_F(LEDStatesDialogTest, ShiftCtrlClicksAndADragChooseSeveralLeds)
+{
+    enum Gesture { ShiftClick, CtrlClick, Drag };
+    const struct {
+        Gesture gesture;
+        int from;
+        int to;
+        std::vector<int> chosen;
+    } cases[] = {
+        {ShiftClick, 3, 6, {3, 4, 5, 6}},
+        {CtrlClick, 3, 6, {3, 6}},
+        {Drag, 3, 5, {3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        leds::LEDStatesDialog* dialog = openDialog();
+        const auto selectedRows = [&] { return dialog->grid()->selectionIn(&dialog->model()).uniqueRows(); };
+        zarn::gui::wx::ModelGrid& grid = *dialog->grid();
+        wxUIActionSimulator sim;
+        const wxPoint to = zarn::test::cellOnScreen(grid, c.to, kClickColumn);
+        if (c.gesture == Drag) {
+            // Pressed on an LED not chosen yet: a press on a chosen one would
+            // open its cell.
+            const wxPoint from = zarn::test::cellOnScreen(grid, c.from, kClickColumn);
+            ASSERT_TRUE(zarn::test::movePointer(sim, from));
+            zarn::test::InputArrivals arrivals;
+            ASSERT_TRUE(arrivals.press(sim));
+            for (int step = 1; step <= 4; ++step)
+                ASSERT_TRUE(zarn::test::movePointer(sim, from + (to - from) * step / 4));
+            ASSERT_TRUE(arrivals.release(sim));
+        } else {
+            zarn::test::clickCell(grid, c.from, kClickColumn);
+            ASSERT_EQ(selectedRows(), std::vector<int>{c.from});
+            const int key = c.gesture == ShiftClick ? WXK_SHIFT : WXK_CONTROL;
+            sim.KeyDown(key);
+            zarn::test::clickCell(grid, c.to, kClickColumn);
+            sim.KeyUp(key);
+        }
+        zarn::test::drainEvents();
+        EXPECT_EQ(selectedRows(), c.chosen);
+
+        // One form for the chosen LEDs: a colour picked there sets each.
+        zarn::PropertyModel* shown = dialog->form()->model();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, dialog->model().propertyModelForRow(c.from)) << "the form of all chosen LEDs";
+        zarn::Property* colour = shown->findByKey(u"colour");
+        ASSERT_NE(colour, nullptr);
+        colour->setValueText(u"Magenta");
+        setup->flushNodeNotifications();
+        for (const int row : c.chosen)
+            EXPECT_EQ(zarn::toUtf8(dialog->model().displayText(dialog->model().index(row, 0, zarn::ModelIndex::invalid()))),
+                      "Magenta")
+                << row;
+        history.undo();
+        setup->flushNodeNotifications();
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
 }
 
 // The Colour cells edit in place with the colour combo; a fixed-colour LED
