@@ -3,11 +3,14 @@
 #include <wx/sizer.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/SettingsPropertyCheckBox.h"
@@ -38,6 +41,9 @@ LockedSetupOptionsDialog::LockedSetupOptionsDialog(wxWindow* parent, const zarn:
     confirmLabel_ = new gw::Label(this, zarn::translate(u"Confirm Password").str());
     confirmEdit_ = new gw::TextEdit(this, zarn::String());
     showPasswordCheck_ = new gw::CheckBox(this, zarn::translate(u"Show Password").str());
+    // Why Ok is greyed, while it is.
+    passwordNote_ = new gw::IconLabel(this, gw::Icon(zarn::findThemedResource(u"warning.png").source()),
+                                      zarn::translate(u"The two passwords do not match.").str());
 
     okButton_ = gw::createOkButton(this);
     cancelButton_ = gw::createCancelButton(this);
@@ -59,6 +65,9 @@ LockedSetupOptionsDialog::LockedSetupOptionsDialog(wxWindow* parent, const zarn:
     grid->Add(confirmEdit_, 1, wxEXPAND);
     grid->Add(new gw::Label(this, zarn::String()), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(showPasswordCheck_, 1, wxEXPAND);
+    grid->AddSpacer(0);
+    // Its room is kept, so that the fields stay put as it comes and goes.
+    grid->Add(passwordNote_, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     column->Add(grid, 0, wxEXPAND);
     column->AddStretchSpacer(1);
     column->AddSpacer(spacing);
@@ -71,7 +80,10 @@ LockedSetupOptionsDialog::LockedSetupOptionsDialog(wxWindow* parent, const zarn:
     outer->Add(column, 1, wxEXPAND | wxALL, spacing);
     SetSizer(outer);
 
-    SetSize(gw::scaleSizeByDpi(this, wxSize(600, 200)));
+    // At least as large as the rows need, the note's among them.
+    wxSize size = gw::scaleSizeByDpi(this, wxSize(600, 200));
+    size.IncTo(GetBestSize());
+    SetSize(size);
     Centre(wxBOTH);
 
     settings().loadFromApp();
@@ -116,6 +128,16 @@ void LockedSetupOptionsDialog::updateControls()
                                                              confirmEdit_, showPasswordCheck_})
         window->Enable(state.passwordEnabled);
     okButton_->Enable(state.okEnabled);
+    const bool explain = state.passwordEnabled && !state.okEnabled;
+    if (explain)
+        passwordNote_->label()->SetLabel(gw::toWx(
+            zarn::translate(passwordEdit_->text().empty() ? u"A password is needed to embed the source setup."
+                                                          : u"The two passwords do not match.")
+                .str()));
+    if (passwordNote_->IsShown() != explain) {
+        passwordNote_->Show(explain);
+        Layout();
+    }
     if (state.resetShowPassword && showPasswordCheck_->GetValue())
         showPasswordCheck_->SetValue(false);
     if (state.resetShowPassword) {

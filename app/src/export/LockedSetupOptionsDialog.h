@@ -15,6 +15,7 @@
 namespace zarn::gui::wx {
 class Button;
 class CheckBox;
+class IconLabel;
 class Label;
 class TextEdit;
 } // namespace zarn::gui::wx
@@ -42,6 +43,8 @@ public:
     zarn::gui::wx::TextEdit& nameEdit() const noexcept { return *nameEdit_; }
     zarn::gui::wx::Button& okButton() const noexcept { return *okButton_; }
     zarn::gui::wx::Button& cancelButton() const noexcept { return *cancelButton_; }
+    // Says why Ok is greyed; hidden while it is not.
+    zarn::gui::wx::IconLabel& passwordNote() const noexcept { return *passwordNote_; }
 
     static constexpr const char16_t* kEmbedPathKey = u"LockedSetupOptionsDialog/embed_setup_path";
 
@@ -52,6 +55,7 @@ private:
     zarn::gui::wx::Label* confirmLabel_ = nullptr;
     zarn::gui::wx::TextEdit* confirmEdit_ = nullptr;
     zarn::gui::wx::CheckBox* showPasswordCheck_ = nullptr;
+    zarn::gui::wx::IconLabel* passwordNote_ = nullptr;
     zarn::gui::wx::CheckBox* embedNameCheck_ = nullptr;
     zarn::gui::wx::TextEdit* nameEdit_ = nullptr;
     zarn::gui::wx::Button* okButton_ = nullptr;
