@@ -398,6 +398,10 @@ void ExportSetupDialog::showLockedResult()
     description.commandLinks.push_back(
         {wxID_CLOSE, zarn::translate(u"Close").str(), false, 0, exportDialogIcon(u"close.png"), String()});
     int answer = wxID_CLOSE;
+    // The page ends the export: the window under it, whose Close the page
+    // would block, goes out of sight now. Hidden, not closed (a closing
+    // window would take the page with it): it is destroyed after the page.
+    wxDialog::Show(false);
     {
         gw::TaskDialog page(this, description);
         answer = page.ShowModal();
