@@ -1,5 +1,7 @@
 #include "devices/gui/DeviceTaskDialog.h"
 
+#include <utility>
+
 #include <wx/app.h>
 #include <wx/sizer.h>
 
@@ -212,9 +214,18 @@ void DeviceTaskDialog::markEnd(bool succeeded)
 void DeviceTaskDialog::onCancel()
 {
     if (task_)
-        task_->cancel();
+        cancelTask();
     else
         Close(false);
+}
+
+void DeviceTaskDialog::cancelTask()
+{
+    if (!task_)
+        return;
+    task_->cancel();
+    if (task_->isAtDeviceWait() && !std::exchange(finalWaitNoted_, true))
+        progress_->onMessage(zarn::logging::Level::Warning, zarn::translate(texts_.finalWaitNote).str());
 }
 
 int DeviceTaskDialog::askAbort()
@@ -251,8 +262,7 @@ bool DeviceTaskDialog::askToStop()
         return true;
     if (answer != wxID_ABORT)
         return false;
-    if (task_)
-        task_->cancel();
+    cancelTask();
     return true;
 }
 
@@ -384,6 +394,8 @@ DeviceTaskDialogTexts uploadDialogTexts(const std::string& name, String title, s
     texts.abortContent = u"An upload is currently in progress.\r\nClosing the upload window will abort it.";
     texts.abortLabel = u"Abort upload";
     texts.abortNote = u"The upload will be terminated.";
+    texts.finalWaitNote = u"Cancel cannot stop the upload now: the display is taking what it was sent, and this "
+                          u"window shows the result once the display is ready.";
     return texts;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include "devices/detect/DeviceModel.h"
 #include "devices/controller/DriverController.h"
@@ -40,6 +41,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -489,6 +491,68 @@ TEST_F(UploadSetupDialogTest, StoppingMidTransfer)
         dialog->onCancel();
         zarn::test::drainEvents();
         EXPECT_FALSE(weak);
+    }
+}
+
+// The task waits for the display after programming it: a cancel can stop
+// nothing now. Cancel clicked, or Abort upload in the close box's question,
+// leaves the task running and the window says so, once; the wait's own
+// result ends the task.
+TEST_F(UploadSetupDialogTest, ACancelDuringTheFinalWaitSaysItCannotStopIt)
+{
+    const std::string note = "Cancel cannot stop the upload now";
+    enum class Way { CancelButton, CloseBoxAbort };
+    // Each way in one of the themes, for the picture of the note.
+    for (const Way way : {Way::CancelButton, Way::CloseBoxAbort}) {
+        SCOPED_TRACE(way == Way::CancelButton ? "Cancel button" : "close box, Abort upload");
+        const bool dark = way == Way::CloseBoxAbort;
+        const zarn::test::ScopedTheme theme(dark);
+        const zarn::test::UiInputLock inputLock;
+        useNewDisplay(true);
+        hold_->release();
+        hold_ = std::make_unique<Display::simdisplay::SimUploadHold>();
+        hold_->armAtReadyWait(*display_);
+        prompts_.clear();
+        Display::DeviceTaskDialog::promptHook() = nullptr;
+        auto* dialog = open();
+        dialog->Move(zarn::test::inputAreaFor(dialog->GetSize()));
+        ASSERT_TRUE(zarn::test::activate(*dialog));
+        selectFirstRow(*dialog);
+        dialog->startUpload();
+        ASSERT_NE(dialog->task(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return hold_->reached() && dialog->task()->isWaitingForDevice(); })) << log(*dialog);
+        ASSERT_NE(log(*dialog).find("Waiting for device."), std::string::npos) << log(*dialog);
+        EXPECT_EQ(log(*dialog).find(note), std::string::npos);
+
+        // Pressed twice, as a person does when the first press seems to do nothing.
+        for (int press = 0; press < 2; ++press) {
+            if (way == Way::CancelButton) {
+                wxUIActionSimulator sim;
+                zarn::test::InputArrivals arrivals;
+                const wxRect cancel = dialog->cancelButton()->GetScreenRect();
+                ASSERT_TRUE(arrivals.click(sim, wxPoint(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2)));
+            } else {
+                answerPrompt(wxID_ABORT);
+                dialog->Close();
+            }
+            zarn::test::drainEvents();
+        }
+        const std::string shown = log(*dialog);
+        const std::size_t first = shown.find(note);
+        EXPECT_NE(first, std::string::npos) << shown;
+        EXPECT_EQ(shown.find(note, first + 1), std::string::npos) << "said once: " << shown;
+        ASSERT_NE(dialog->task(), nullptr) << "the wait goes on";
+        EXPECT_TRUE(zarn::test::saveControlPng(
+            *dialog, dark ? "UploadSetupDialogFinalWaitCancel-dark" : "UploadSetupDialogFinalWaitCancel"));
+
+        hold_->release();
+        ASSERT_TRUE(runUntil([&] { return dialog->task() == nullptr; })) << log(*dialog);
+        EXPECT_NE(log(*dialog).find("Upload setup completed successfully"), std::string::npos) << log(*dialog);
+        EXPECT_EQ(gw::queryHelpId(dialog->cancelButton()), "UploadSetup/closeOk");
+        EXPECT_EQ(uploaded(kUploadSetupCode), binary_);
+        Display::DeviceTaskDialog::promptHook() = nullptr;
+        dialog->onCancel();
+        zarn::test::drainEvents();
     }
 }
 

@@ -49,6 +49,10 @@ struct DeviceTaskDialogTexts {
     zarn::String abortContent;
     zarn::String abortLabel;
     zarn::String abortNote;
+    // Said once when a cancel comes during the wait for the display, which
+    // no cancel stops.
+    zarn::String finalWaitNote = u"Cancel cannot stop the task now: the display is taking what it was sent, and "
+                                 u"this window shows the result once the display is ready.";
 };
 
 // An upload dialog's texts: help ids and geometry under its name ("UploadSetup"
@@ -137,6 +141,9 @@ protected:
 
 private:
     void markEnd(bool succeeded);
+    // Cancels the task; in the wait for the display, which a cancel cannot
+    // stop, the window says so once.
+    void cancelTask();
     int askAbort();
     // The close box's question while the task runs: true when the task was
     // cancelled or has ended meanwhile, false when the user keeps it.
@@ -152,6 +159,7 @@ private:
     // The abort question while it stands; the task's end closes it.
     wxWeakRef<wxDialog> prompt_;
     bool endedUnderPrompt_ = false;
+    bool finalWaitNoted_ = false;
     // How the last task ended.
     bool succeeded_ = false;
 };

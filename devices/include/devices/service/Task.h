@@ -127,6 +127,9 @@ public:
     const std::set<int>& supportedFamilies() const noexcept { return supportedFamilies_; }
     bool isRunning() const noexcept { return running_.load(std::memory_order_acquire); }
     bool isWaitingForDevice() const noexcept { return waitingForDevice_.load(std::memory_order_acquire); }
+    // From the start of the wait for the device on: a cancel stops nothing
+    // any more, the wait's own result ends the task.
+    bool isAtDeviceWait() const noexcept { return atDeviceWait_.load(std::memory_order_acquire); }
     // GUI thread.
     const Error& result() const noexcept { return result_; }
     const std::shared_ptr<Driver>& driver() const noexcept { return driver_; }
@@ -273,6 +276,8 @@ private:
     std::atomic<bool> running_{true};
     // Written on the service thread around the wait, read for progress.
     std::atomic<bool> waitingForDevice_{false};
+    // Set on the GUI thread as the wait-for-device step begins.
+    std::atomic<bool> atDeviceWait_{false};
     bool ended_ = false;
 };
 
@@ -354,6 +359,7 @@ void Task::waitForDeviceReady(F onResult)
     std::shared_ptr<Task> self = sharedTask();
     // The display has what it was sent: the wait tells how that went.
     runRestToItsEnd();
+    atDeviceWait_.store(true, std::memory_order_release);
     auto wait = [self, driver = driver_]() -> Error {
         if (!driver)
             return Error(Error::NotOpen);
