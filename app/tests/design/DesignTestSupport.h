@@ -66,6 +66,19 @@ inline gw::PropertyForm::PropertyRow* formRowOf(const gw::PropertyForm& form, co
     return nullptr;
 }
 
+// Replaces the field's text by typing, then Enter, through the X server.
+inline void typeIntoControl(wxWindow& control, const wxString& text)
+{
+    ASSERT_TRUE(zarn::test::focus(control));
+    if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
+        entry->SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text(text.utf8_str());
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+    zarn::test::drainEvents();
+}
+
 // Turns the wheel by notches (up when positive) at the window's point,
 // Control held when asked, through the X server.
 void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control);
@@ -106,17 +119,7 @@ protected:
         click(window, wxPoint(size.x / 2, size.y / 2));
     }
     // Replaces the field's text by typing, then Enter, through the X server.
-    static void typeInto(wxWindow& control, const wxString& text)
-    {
-        ASSERT_TRUE(zarn::test::focus(control));
-        if (auto* entry = dynamic_cast<wxTextEntry*>(&control))
-            entry->SelectAll();
-        wxUIActionSimulator sim;
-        sim.Text(text.utf8_str());
-        zarn::test::InputArrivals arrivals;
-        ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
-        zarn::test::drainEvents();
-    }
+    static void typeInto(wxWindow& control, const wxString& text) { typeIntoControl(control, text); }
 
     zarn::test::UiInputLock inputLock_;
     zarn::MemorySettings settings_;

@@ -67,6 +67,11 @@ GaugeSize WarningGauge::size() const
     return {s.height, s.height};
 }
 
+void WarningGauge::setWidth(int width)
+{
+    setHeight(width);
+}
+
 void WarningGauge::initNew(const GaugeRect& rect)
 {
     placeNewShape(*this, rect);

@@ -23,6 +23,8 @@ public:
     GaugeSize defaultSize() const override { return {30, 30}; }
     // The stored size is one value: the lamp is as wide as it is high.
     GaugeSize size() const override;
+    // A width typed for the square lamp is its size.
+    void setWidth(int width) override;
     void render(GaugeRenderer& renderer) override;
     zarn::String inputName() const override { return defaultInputName(); }
     bool supportsDirectColour() const override { return true; }
