@@ -1,5 +1,7 @@
 // Gauges resized on the Design page as a person resizes them, then saved and
-// opened again: a warning light's typed Width makes it that size, square.
+// opened again: a needle or arc with Auto-size ticked follows its new box at
+// once (X and Y Centre and the length in the form are those the reopened
+// setup shows), and a warning light's typed Width makes it that size, square.
 
 #include "DesignTestSupport.h"
 #include "GaugePanelsTestSupport.h"
@@ -87,6 +89,78 @@ protected:
     zarn::test::TempDir dir_{"gauge-size-program"};
     zarn::String path_;
 };
+
+TEST_F(GaugeSizeProgramTest, AnAutoSizedDialFollowsItsNewBoxAtOnce)
+{
+    enum class Way { TypedWidth, DraggedEdge };
+    const struct {
+        uint16_t kind;
+        Way way;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {NeedleGauge::kNeedleCode, Way::TypedWidth, {"gauge/Needle/centreX", "gauge/Needle/centreY", "gauge/Needle/needleLength"}},
+        {NeedleGauge::kArcCode, Way::DraggedEdge, {"gauge/Arc/centreX", "gauge/Arc/centreY", "gauge/Arc/outerRadius", "gauge/Arc/innerRadius"}},
+    };
+    ScreensTabPanel* tab = &openNewSetup();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+        const std::shared_ptr<Gauge> added = canvas.addGauge(c.kind, {40, 40, 60, 60});
+        ASSERT_TRUE(added);
+        auto* dial = dynamic_cast<NeedleGauge*>(added.get());
+        ASSERT_NE(dial, nullptr);
+        ASSERT_TRUE(dial->autoSize()) << "a new dial sizes itself";
+        const zarn::String name = added->name();
+        // Added, the dial is the one selected, its form shown.
+        ASSERT_EQ(canvas.selection().current(), added.get());
+        zarn::test::drainEvents();
+        const std::map<std::string, std::string> before = formValues(*tab, c.keys);
+        EXPECT_EQ(before.at(c.keys[0]), "30");
+        const int steps = zarn::CommandHistory::instance().position();
+
+        if (c.way == Way::TypedWidth) {
+            gw::TextEdit* width = fieldOf(*tab, "gauge/width");
+            ASSERT_NE(width, nullptr);
+            typeIntoControl(*width, "120");
+        } else {
+            canvas.selection().setSnapEnabled(false);
+            wxPoint grip;
+            for (const ResizeHandle& handle : canvas.handles().handles)
+                if (handle.mask == vantic::design::kEdgeRight)
+                    grip = handle.rect.GetPosition() + wxPoint(handle.rect.width / 2, handle.rect.height / 2);
+            ASSERT_NE(grip, wxPoint());
+            const wxRect page = canvas.view().pageToWindow(wxRect(0, 0, 60, 60));
+            wxUIActionSimulator sim;
+            ASSERT_TRUE(dragPointer(sim, canvas.ClientToScreen(grip),
+                                    canvas.ClientToScreen(grip + wxPoint(page.width, 0))));
+        }
+        zarn::test::drainEvents();
+        const GaugeRect box = added->rect();
+        ASSERT_GT(box.width, 100) << "the gauge was made wider";
+        const std::map<std::string, std::string> resized = formValues(*tab, c.keys);
+        EXPECT_EQ(resized.at(c.keys[0]), std::to_string(box.width / 2)) << "X Centre follows the box";
+        EXPECT_EQ(resized.at(c.keys[1]), std::to_string(box.height / 2)) << "Y Centre follows the box";
+        // One step: undone, the box and its centre go back together.
+        EXPECT_EQ(zarn::CommandHistory::instance().position(), steps + 1);
+        EXPECT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(formValues(*tab, c.keys), before);
+        EXPECT_TRUE(trigger("actions/redo"));
+        zarn::test::drainEvents();
+        EXPECT_EQ(formValues(*tab, c.keys), resized);
+
+        // The setup opened again shows what the form showed.
+        tab = &saveAndReopen();
+        const std::shared_ptr<Gauge> reopened = gaugeNamed(*tab, name);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->rect(), box);
+        tab->screenPanel()->selection().clear();
+        tab->screenPanel()->selection().add(reopened);
+        zarn::test::drainEvents();
+        EXPECT_EQ(formValues(*tab, c.keys), resized) << "the editor and the reopened setup agree";
+        EXPECT_FALSE(mainFrame_->setup()->isModified()) << "opening it changed nothing";
+    }
+}
 
 TEST_F(GaugeSizeProgramTest, AWarningLightTakesTheTypedWidthAsItsSize)
 {

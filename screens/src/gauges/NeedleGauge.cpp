@@ -245,6 +245,40 @@ void NeedleGauge::setAutoSize(bool on)
     scope.close();
 }
 
+template <class Resize>
+void NeedleGauge::resizeFollowingAutoSize(Resize&& resize)
+{
+    if (!autoSize_.value) {
+        resize();
+        return;
+    }
+    if (!item() || !setup()) {
+        resize();
+        applyAutoSize();
+        return;
+    }
+    SetupUndoScope scope = openUndoScope();
+    resize();
+    applyAutoSize();
+    scope.close();
+    notifyChanged();
+}
+
+void NeedleGauge::setWidth(int width)
+{
+    resizeFollowingAutoSize([&] { Gauge::setWidth(width); });
+}
+
+void NeedleGauge::setHeight(int height)
+{
+    resizeFollowingAutoSize([&] { Gauge::setHeight(height); });
+}
+
+void NeedleGauge::setRect(const GaugeRect& rect)
+{
+    resizeFollowingAutoSize([&] { Gauge::setRect(rect); });
+}
+
 void NeedleGauge::setPreviewValue(double value)
 {
     // A NaN never equals: the gauge redraws.

@@ -54,6 +54,11 @@ public:
     double baseAngle() const;
     // Centre and radii from the gauge's size, written in one undo step.
     void applyAutoSize();
+    // An auto-sized dial takes its centre and radii from the new size in the
+    // resize's own step.
+    void setWidth(int width) override;
+    void setHeight(int height) override;
+    void setRect(const GaugeRect& rect) override;
 
     // --- values ---
     zarn::Rgba colour() const noexcept { return colour_.value; }
@@ -115,6 +120,8 @@ protected:
 private:
     template <class Field, class Value>
     void setField(Field& field, const Value& value);
+    template <class Resize>
+    void resizeFollowingAutoSize(Resize&& resize);
     void renderNeedle(GaugeRenderer& renderer, double angle);
     void renderArc(GaugeRenderer& renderer, double angle);
     void initialisePreview();
