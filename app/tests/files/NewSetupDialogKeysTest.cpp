@@ -14,7 +14,9 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/model/ModelSelection.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -69,30 +71,36 @@ TEST_F(NewSetupDialogKeysTest, DownAndReturnTypedAsItOpensTakeTheNextModel)
         first = typeAtRow(probe, 0);
         second = typeAtRow(probe, 1);
     }
-    bool typed = false;
-    bool focusInList = false;
-    wxTheApp->CallAfter([&] {
-        NewSetupDialog* dialog = nullptr;
-        if (!zarn::test::waitUntil([&] { return (dialog = openDialog()) != nullptr; }))
-            return;
-        if (zarn::test::activate(*dialog)) {
-            focusInList = wxWindow::FindFocus() == dialog->grid()->viewport();
-            wxUIActionSimulator sim;
-            zarn::test::InputArrivals arrivals;
-            // Return ends the dialog: its release reaches no window of the test.
-            typed = arrivals.type(sim, WXK_DOWN);
-            sim.Char(WXK_RETURN);
-            typed = zarn::test::waitUntil([&] { return dialog->hasEnded(); }) && typed;
-            zarn::test::drainEvents();
-        }
-        if (dialog != nullptr && !dialog->hasEnded())
-            dialog->endDialog(wxID_CANCEL);
-    });
-    const std::optional<NewSetupChoice> choice = vantic::files::runNewSetupDialog(frame_, u"New Setup", first);
-    EXPECT_TRUE(typed);
-    EXPECT_TRUE(focusInList) << "the list the user chooses from has the keyboard";
-    ASSERT_TRUE(choice.has_value()) << "Return took the model";
-    EXPECT_EQ(choice->displayType, second) << "Down moved to the next model";
+    // In either theme, with a picture of the dialog as it opens.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        bool typed = false;
+        bool focusInList = false;
+        wxTheApp->CallAfter([&] {
+            NewSetupDialog* dialog = nullptr;
+            if (!zarn::test::waitUntil([&] { return (dialog = openDialog()) != nullptr; }))
+                return;
+            if (zarn::test::activate(*dialog)) {
+                focusInList = wxWindow::FindFocus() == dialog->grid()->viewport();
+                EXPECT_TRUE(zarn::test::saveControlPng(*dialog, dark ? "new-setup-open-dark" : "new-setup-open"));
+                wxUIActionSimulator sim;
+                zarn::test::InputArrivals arrivals;
+                // Return ends the dialog: its release reaches no window of the test.
+                typed = arrivals.type(sim, WXK_DOWN);
+                sim.Char(WXK_RETURN);
+                typed = zarn::test::waitUntil([&] { return dialog->hasEnded(); }) && typed;
+                zarn::test::drainEvents();
+            }
+            if (dialog != nullptr && !dialog->hasEnded())
+                dialog->endDialog(wxID_CANCEL);
+        });
+        const std::optional<NewSetupChoice> choice = vantic::files::runNewSetupDialog(frame_, u"New Setup", first);
+        EXPECT_TRUE(typed);
+        EXPECT_TRUE(focusInList) << "the list the user chooses from has the keyboard";
+        ASSERT_TRUE(choice.has_value()) << "Return took the model";
+        EXPECT_EQ(choice->displayType, second) << "Down moved to the next model";
+    }
 }
 
 } // namespace
