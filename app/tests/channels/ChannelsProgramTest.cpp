@@ -59,6 +59,8 @@
 #include <opalite5/Identifiers.h>
 
 #include <wx/arrstr.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
@@ -781,11 +783,13 @@ TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
 }
 
 // A rename started by a click on the selected name, by Enter or by F2, typed
-// in the cell and ended by Enter or by a click on another channel, then
-// Ctrl+Z and Ctrl+Y: after each, every row shows the document's name (the
-// open editor's text where an editor covers a row), no editor is left over
-// the row, the selection and the editor's name field show the selected
-// channel, and a click on a row selects the channel it shows.
+// in the cell and ended in every way a person ends it (Return, Tab,
+// Shift+Tab, a click on the form, a click on another channel, Escape, another
+// window taking the keyboard), then Ctrl+Z and Ctrl+Y: after each, every row
+// shows the document's name (the open editor's text where an editor covers a
+// row), no editor is left over the row, the selection and the editor's name
+// field show the selected channel, and a click on a row selects the channel
+// it shows.
 struct RenameWay {
     const char* what;
     // Opens the name editor of the selected row.
@@ -795,8 +799,8 @@ struct RenameWay {
     const char* typed;
     bool overwrite;
     const char* renamed;
-    // The channel clicked to end the edit; null: Enter ends it.
-    const char* clickedAfter;
+    // Ends the edit; Escape takes the typing back.
+    enum class End { Return, Tab, ShiftTab, ClickForm, ClickRow, Escape, OtherWindow } end;
 };
 
 void PrintTo(const RenameWay& way, std::ostream* out)
@@ -804,14 +808,30 @@ void PrintTo(const RenameWay& way, std::ostream* out)
     *out << way.what;
 }
 
+// The channel clicked to end an edit by a click on another row.
+constexpr const char* kClickedRow = "Coolant Temp";
+
+using Start = RenameWay::Start;
+using End = RenameWay::End;
+
 const RenameWay kRenameWays[] = {
-    {"ClickThenEnterKeepingThePlace", RenameWay::Start::Click, "b", false, "Channel 3b", nullptr},
-    {"EnterThenEnterKeepingThePlace", RenameWay::Start::Enter, "b", false, "Channel 3b", nullptr},
-    {"F2ThenEnterKeepingThePlace", RenameWay::Start::F2, "b", false, "Channel 3b", nullptr},
-    {"ClickThenEnterMovingTheRow", RenameWay::Start::Click, "Channel 9", true, "Channel 9", nullptr},
-    {"F2ThenEnterMovingTheRow", RenameWay::Start::F2, "Boost", true, "Boost", nullptr},
-    {"ClickThenClickKeepingThePlace", RenameWay::Start::Click, "b", false, "Channel 3b", "Coolant Temp"},
-    {"ClickThenClickMovingTheRow", RenameWay::Start::Click, "Boost", true, "Boost", "Coolant Temp"},
+    {"ClickThenEnterKeepingThePlace", Start::Click, "b", false, "Channel 3b", End::Return},
+    {"EnterThenEnterKeepingThePlace", Start::Enter, "b", false, "Channel 3b", End::Return},
+    {"F2ThenEnterKeepingThePlace", Start::F2, "b", false, "Channel 3b", End::Return},
+    {"ClickThenEnterMovingTheRow", Start::Click, "Channel 9", true, "Channel 9", End::Return},
+    {"F2ThenEnterMovingTheRow", Start::F2, "Boost", true, "Boost", End::Return},
+    {"ClickThenClickKeepingThePlace", Start::Click, "b", false, "Channel 3b", End::ClickRow},
+    {"ClickThenClickMovingTheRow", Start::Click, "Boost", true, "Boost", End::ClickRow},
+    {"ClickThenTabKeepingThePlace", Start::Click, "b", false, "Channel 3b", End::Tab},
+    {"ClickThenTabMovingTheRow", Start::Click, "Oil Temp", true, "Oil Temp", End::Tab},
+    {"F2ThenShiftTabKeepingThePlace", Start::F2, "b", false, "Channel 3b", End::ShiftTab},
+    {"ClickThenShiftTabMovingTheRow", Start::Click, "Oil Temp", true, "Oil Temp", End::ShiftTab},
+    {"ClickThenAClickOnTheFormKeepingThePlace", Start::Click, "b", false, "Channel 3b", End::ClickForm},
+    {"ClickThenAClickOnTheFormMovingTheRow", Start::Click, "Oil Temp", true, "Oil Temp", End::ClickForm},
+    {"ClickThenEscape", Start::Click, "Oil Temp", true, "Oil Temp", End::Escape},
+    {"F2ThenEscapeAfterTyping", Start::F2, "b", false, "Channel 3b", End::Escape},
+    {"ClickThenAnotherWindowKeepingThePlace", Start::Click, "b", false, "Channel 3b", End::OtherWindow},
+    {"EnterThenAnotherWindowMovingTheRow", Start::Enter, "Oil Temp", true, "Oil Temp", End::OtherWindow},
 };
 
 class ChannelListRenameTest : public ChannelListInputProgramTest,
@@ -867,20 +887,76 @@ protected:
             zarn::test::pressKey('a', wxMOD_CONTROL);
         zarn::test::typeKeys(text);
     }
+    // A point of the channel's form, in the window, where no control lies.
+    wxPoint emptyPartOfTheForm() const
+    {
+        wxWindow& form = *tab_->channelEditor();
+        const wxRect area = form.GetScreenRect().Intersect(mainFrame_->GetScreenRect()).Deflate(8);
+        for (int y = area.GetBottom(); y > area.GetTop(); y -= 8)
+            for (int x = area.GetLeft(); x < area.GetRight(); x += 8) {
+                wxWindow* under = wxFindWindowAtPoint(wxPoint(x, y));
+                if (under != nullptr && (under == &form || form.IsDescendant(under)) &&
+                    dynamic_cast<wxPanel*>(under) != nullptr && !under->GetChildren().empty())
+                    return wxPoint(x, y);
+            }
+        return wxDefaultPosition;
+    }
+    void endRename(RenameWay::End end)
+    {
+        switch (end) {
+        case End::Return:
+            zarn::test::pressKey(WXK_RETURN);
+            break;
+        case End::Tab:
+            zarn::test::pressKey(WXK_TAB);
+            break;
+        case End::ShiftTab:
+            zarn::test::pressKey(WXK_TAB, wxMOD_SHIFT);
+            break;
+        case End::ClickForm: {
+            const wxPoint at = emptyPartOfTheForm();
+            ASSERT_NE(at, wxDefaultPosition) << "the form has room without a control";
+            wxUIActionSimulator sim;
+            zarn::test::InputArrivals arrivals;
+            ASSERT_TRUE(arrivals.click(sim, at));
+            zarn::test::drainEvents();
+            break;
+        }
+        case End::ClickRow:
+            zarn::test::clickCell(grid(), rowOf(kClickedRow), 0);
+            break;
+        case End::Escape:
+            zarn::test::pressKey(WXK_ESCAPE);
+            break;
+        case End::OtherWindow: {
+            // Another program's window takes the keyboard, then the user comes back.
+            const wxSize size(200, 120);
+            auto* other = new wxFrame(nullptr, wxID_ANY, "other", zarn::test::inputAreaFor(size), size);
+            ASSERT_TRUE(zarn::test::activate(*other));
+            zarn::test::drainEvents();
+            other->Destroy();
+            ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+            zarn::test::drainEvents();
+            break;
+        }
+        }
+    }
 };
 
 TEST_P(ChannelListRenameTest, EveryRowShowsTheDocumentsNameAfterTheRenameItsUndoAndItsRedo)
 {
     const RenameWay& way = GetParam();
     open();
-    const char* selected = way.clickedAfter != nullptr ? way.clickedAfter : way.renamed;
+    const bool renames = way.end != End::Escape;
+    const char* const renamed = renames ? way.renamed : "Channel 3";
+    const char* selected = way.end == End::ClickRow ? kClickedRow : renamed;
     const auto expectNamed = [&](const char* name, const char* gone, const char* after) {
         SCOPED_TRACE(after);
         EXPECT_NE(unified().findByName(zarn::fromUtf8(name)), nullptr);
         EXPECT_GE(rowOf(name), 0) << "a row has the name";
         EXPECT_LT(rowOf(gone), 0) << "no row has the other name";
         expectRowsShowTheDocument("on the list as shown");
-        const char* picked = std::string(name) == "Channel 3" && way.clickedAfter == nullptr ? name : selected;
+        const char* picked = std::string(name) == "Channel 3" && way.end != End::ClickRow ? name : selected;
         EXPECT_EQ(selectedName(), picked);
         EXPECT_EQ(editedName(), picked);
         EXPECT_EQ(zarn::toUtf8(tab_->channelEditor()->nameField()->text()), picked) << "the name field";
@@ -891,17 +967,23 @@ TEST_P(ChannelListRenameTest, EveryRowShowsTheDocumentsNameAfterTheRenameItsUndo
         zarn::test::drainEvents();
         expectRowsShowTheDocument("after scrolling");
     };
+    const int before = history().position();
     startRename(way.start);
     ASSERT_FALSE(HasFatalFailure());
     typeName(way.typed, way.overwrite);
-    if (way.clickedAfter != nullptr)
-        zarn::test::clickCell(grid(), rowOf(way.clickedAfter), 0);
-    else
-        zarn::test::pressKey(WXK_RETURN);
-    EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'");
-    expectNamed(way.renamed, "Channel 3", "the rename");
+    endRename(way.end);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string step = "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'";
+    if (renames) {
+        EXPECT_EQ(lastStep(), step);
+        expectNamed(renamed, "Channel 3", "the rename");
+    } else {
+        EXPECT_EQ(history().position(), before) << "Escape renames nothing";
+        expectNamed("Channel 3", way.renamed, "Escape");
+    }
     zarn::test::pressKey('z', wxMOD_CONTROL);
     expectNamed("Channel 3", way.renamed, "Ctrl+Z");
+    EXPECT_EQ(history().position(), before);
     // A click on the selected row after the undo edits the name it shows.
     selectRow("Channel 3");
     ASSERT_FALSE(HasFatalFailure());
@@ -912,15 +994,19 @@ TEST_P(ChannelListRenameTest, EveryRowShowsTheDocumentsNameAfterTheRenameItsUndo
     zarn::test::pressKey(WXK_ESCAPE);
     EXPECT_EQ(grid().editor(), nullptr) << "Escape ends the edit";
     zarn::test::pressKey('y', wxMOD_CONTROL);
-    EXPECT_EQ(lastStep(), "Rename channel 'Channel 3' to '" + std::string(way.renamed) + "'");
-    EXPECT_GE(rowOf(way.renamed), 0);
+    if (renames)
+        EXPECT_EQ(lastStep(), step);
+    else
+        EXPECT_EQ(history().position(), before) << "nothing to redo";
+    EXPECT_GE(rowOf(renamed), 0);
     expectRowsShowTheDocument("Ctrl+Y");
+    EXPECT_EQ(zarn::toUtf8(tab_->channelEditor()->nameField()->text()), renamed) << "the name field";
     // Clicks as quick as a person's: one where the click before Ctrl+Y landed
     // comes from the toolkit as a double click, also when the redo moved
     // another row there.
     const zarn::test::ScopedDoubleClickTime quick(5000);
     ASSERT_TRUE(quick.applied());
-    for (const char* clicked : {"Channel 4", way.renamed}) {
+    for (const char* clicked : {"Channel 4", renamed}) {
         zarn::test::clickCell(grid(), rowOf(clicked), 0);
         EXPECT_EQ(selectedName(), clicked) << "a click on the row selects its channel";
         EXPECT_EQ(editedName(), clicked);

@@ -21,9 +21,28 @@ void installChannelNameEditor()
             edit->valueChanged.connect([commit = std::move(commit)](const zarn::String& text) { commit(text); });
             // Enter ends the edit: the row shows the document's name again,
             // whether or not the new name moved it.
-            edit->enterPressed.connect(edit, [finish = std::move(finish)](const zarn::String&) {
+            edit->enterPressed.connect(edit, [finish](const zarn::String&) {
                 if (finish)
                     finish();
+            });
+            // So does every other way out (Tab, a click elsewhere, another
+            // window taking the keyboard): leaving commits, and an editor left
+            // open would go on showing the typed name over whichever row is
+            // there after an undo. Closed once the focus has settled, since
+            // the grid itself moves the focus out while it closes the editor.
+            edit->focusLost.connect(edit, [edit, finish] {
+                edit->CallAfter([edit, finish] {
+                    wxWindow* focus = wxWindow::FindFocus();
+                    if (focus == edit)
+                        return;
+                    // With the window left the list takes the keyboard, so that
+                    // it has it again when the user comes back, also when the
+                    // rename moved the row and the grid closed the editor.
+                    if (focus == nullptr && edit->GetParent() != nullptr)
+                        edit->GetParent()->SetFocus();
+                    if (finish && edit->IsShown())
+                        finish();
+                });
             });
             return edit;
         });
