@@ -782,6 +782,29 @@ TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
     EXPECT_EQ(history().position(), position);
 }
 
+// Type-to-find in the list: a chord with Ctrl is a command, never a letter
+// typed, so the selection stays; the letter alone finds the first channel
+// that begins with it.
+TEST_F(ChannelListInputProgramTest, AChordWithCtrlIsNoLetterTyped)
+{
+    open();
+    // A letter that begins channels of the demo and makes no shortcut with Ctrl.
+    int first = -1;
+    for (int row = 0; row < grid().rowAxis().count() && first < 0; ++row)
+        if (zarn::toLower(grid().cellText(row, 0)).compare(0, 1, u"e") == 0)
+            first = row;
+    ASSERT_GE(first, 0) << "the demo has a channel that begins with E";
+    selectRow("Channel 3");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int modifiers : {int(wxMOD_CONTROL), wxMOD_CONTROL | wxMOD_SHIFT}) {
+        zarn::test::pressKey('e', modifiers);
+        EXPECT_EQ(selectedName(), "Channel 3") << modifiers;
+        EXPECT_EQ(editedName(), "Channel 3") << modifiers;
+    }
+    zarn::test::typeKeys("e");
+    EXPECT_EQ(selectedName(), zarn::toUtf8(grid().cellText(first, 0))) << "the letter alone finds its row";
+}
+
 // A rename started by a click on the selected name, by Enter or by F2, typed
 // in the cell and ended in every way a person ends it (Return, Tab,
 // Shift+Tab, a click on the form, a click on another channel, Escape, another

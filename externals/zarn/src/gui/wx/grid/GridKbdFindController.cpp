@@ -6,19 +6,42 @@
 
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/AbstractGrid.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
-bool KbdFindTyping::type(int keyCode, long time)
+namespace {
+
+// The character the key press types, or 0 when it is no typing: a chord with
+// Ctrl, Alt or Meta is a command, whatever letter it holds. The key code
+// alone would read Shift+"-" as "-" and give letters in upper case, so the
+// layout's character is read; a key made by the program has only its code.
+int typedKey(const wxKeyEvent& event)
+{
+    if ((event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) != 0)
+        return 0;
+    if (const char32_t c = typedCharacter(event); c != 0)
+        return static_cast<int>(c);
+    return event.GetKeyCode();
+}
+
+} // namespace
+
+bool KbdFindTyping::type(int character, long time)
 {
     if (time < lastHit_)
         lastHit_ = time;
-    if (keyCode < 0x20 || keyCode > 0x7e)
+    if (character < 0x20 || character > 0x7e)
         return false;
     if (time - lastHit_ > timeout)
         text_.clear();
-    text_.push_back(static_cast<char16_t>(keyCode));
+    text_.push_back(static_cast<char16_t>(character));
     return true;
+}
+
+bool KbdFindTyping::isRepeat() const
+{
+    return text_.size() == 2 && toLower(text_.substr(0, 1)) == toLower(text_.substr(1, 1));
 }
 
 bool KbdFindTyping::search(int current, const SelectByPrefix& select) const
@@ -54,13 +77,13 @@ void GridKbdFindController::onKeyDown(wxKeyEvent& event)
 {
     // The keys of an open cell editor are its own, whichever window they reach.
     const AbstractGrid* g = grid();
-    if ((g != nullptr && g->editor() != nullptr) || !handleKey(event.GetKeyCode(), event.GetTimestamp()))
+    if ((g != nullptr && g->editor() != nullptr) || !handleKey(typedKey(event), event.GetTimestamp()))
         event.Skip();
 }
 
-bool GridKbdFindController::handleKey(int keyCode, long time)
+bool GridKbdFindController::handleKey(int character, long time)
 {
-    if (!typing_.type(keyCode, time))
+    if (!typing_.type(character, time))
         return false;
     if (search())
         typing_.hit(time);
@@ -92,18 +115,14 @@ void ListBoxKbdFindController::attach(wxListBox* list)
 
 void ListBoxKbdFindController::onKeyDown(wxKeyEvent& event)
 {
-    if (event.HasAnyModifiers() && event.GetModifiers() != wxMOD_SHIFT) {
-        event.Skip();
-        return;
-    }
-    if (!handleKey(event.GetKeyCode(), event.GetTimestamp()))
+    if (!handleKey(typedKey(event), event.GetTimestamp()))
         event.Skip();
 }
 
-bool ListBoxKbdFindController::handleKey(int keyCode, long time)
+bool ListBoxKbdFindController::handleKey(int character, long time)
 {
     wxListBox* list = list_.get();
-    if (list == nullptr || !typing_.type(keyCode, time))
+    if (list == nullptr || !typing_.type(character, time))
         return false;
     if (typing_.search(list->GetSelection(),
                        [this](const String& prefix, int start) { return selectByPrefix(prefix, start); }))

@@ -22,14 +22,15 @@ class KbdFindTyping {
 public:
     static constexpr long kDefaultTimeout = 1500;
 
-    // Whether the key is one to search for (printable ASCII; letters arrive
-    // as capitals). Such a key is appended to the text, which starts over
-    // when more than the timeout lies between it and the last hit.
-    bool type(int keyCode, long time);
+    // Whether the character is one to search for (printable ASCII, as
+    // typed: "_" is not "-", letters in either case). Such a character is
+    // appended to the text, which starts over when more than the timeout
+    // lies between it and the last hit.
+    bool type(int character, long time);
     // A search found a row: the timeout counts from this key on.
     void hit(long time) noexcept { lastHit_ = time; }
-    // The text is one character typed twice.
-    bool isRepeat() const noexcept { return text_.size() == 2 && text_[0] == text_[1]; }
+    // The text is one character typed twice (a letter in either case).
+    bool isRepeat() const;
 
     const String& text() const noexcept { return text_; }
     long lastHit() const noexcept { return lastHit_; }
@@ -63,8 +64,9 @@ public:
     long timeout() const noexcept { return typing_.timeout; }
     const String& typedText() const noexcept { return typing_.text(); }
 
-    // The key-down handler; whether the key was consumed.
-    bool handleKey(int keyCode, long time);
+    // The typed character of a key press (0: none, such as a chord with
+    // Ctrl or Alt); whether it was consumed.
+    bool handleKey(int character, long time);
 
 private:
     void onKeyDown(wxKeyEvent& event);
@@ -88,8 +90,8 @@ public:
     void attach(wxListBox* list);
     const String& typedText() const noexcept { return typing_.text(); }
 
-    // The key-down handler; whether the key was consumed.
-    bool handleKey(int keyCode, long time);
+    // The typed character of a key press; whether it was consumed.
+    bool handleKey(int character, long time);
 
 private:
     void onKeyDown(wxKeyEvent& event);
