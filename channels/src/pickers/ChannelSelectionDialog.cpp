@@ -18,6 +18,7 @@
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/VariantWx.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/HeaderView.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/icons/Icon.h"
@@ -131,6 +132,18 @@ ChannelSelectionDialog::ChannelSelectionDialog(wxWindow* parent,
 }
 
 ChannelSelectionDialog::~ChannelSelectionDialog() = default;
+
+bool ChannelSelectionDialog::Show(bool show)
+{
+    const bool changed = Dialog::Show(show);
+    if (show) {
+        grid_->viewport()->SetFocus();
+        // Opened by a click, it is the window the user works in now; without
+        // a window manager nothing else would give it the keyboard.
+        Raise();
+    }
+    return changed;
+}
 
 void ChannelSelectionDialog::onAffirmative()
 {

@@ -26,4 +26,12 @@ inline void speedDocument(FileBuilder& f)
         f.output(name);
 }
 
+// A display's speeds beside the signals of a DBC file, whose names are
+// written with "_".
+inline void signalDocument(FileBuilder& f)
+{
+    for (const char* name : {"Oil", "Odometer", "Speed 1 Raw", "Speed 2 Raw", "SPEED_MS", "SPEED_MT", "water"})
+        f.output(name);
+}
+
 } // namespace channeltest

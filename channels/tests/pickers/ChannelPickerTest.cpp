@@ -421,6 +421,73 @@ TEST_F(ChannelPickerTest, ATipShowingWhileANameIsTypedKeepsTheName)
     tips.stop();
 }
 
+// The "…" button's list as a person uses it, typing as soon as it shows: a
+// chord with Ctrl or Alt is no letter typed and leaves the row where it is,
+// the keys find the row whose name begins with them, "_" included, and
+// Return picks the row found.
+struct TypedInTheList {
+    const char* what;
+    // The pick the list opens on (null: none), the chord pressed first, then
+    // the text typed.
+    const char16_t* pick;
+    int chordKey;
+    int chordModifiers;
+    const char* typed;
+    const char* found;
+};
+
+void PrintTo(const TypedInTheList& typed, std::ostream* out)
+{
+    *out << typed.what;
+}
+
+class ChannelSelectionTypingTest : public ChannelPickerTest, public ::testing::WithParamInterface<TypedInTheList> {
+protected:
+    static std::string selected(const channels::ChannelSelectionDialog& dialog)
+    {
+        const zarn::GuardedPtr<Channel> channel = dialog.getChannel();
+        return channel ? zarn::toUtf8(channel->name()) : std::string("(none)");
+    }
+};
+
+const TypedInTheList kTypedInTheList[] = {
+    {"NoPickCtrlThenUnderscore", nullptr, 'o', wxMOD_CONTROL, "SPEED_M", "SPEED_MS"},
+    {"AltThenUnderscoreInSmallLetters", u"water", 's', wxMOD_ALT, "speed_mt", "SPEED_MT"},
+    {"CtrlShiftThenLetters", u"Oil", 'o', wxMOD_CONTROL | wxMOD_SHIFT, "Speed 2", "Speed 2 Raw"},
+};
+
+TEST_P(ChannelSelectionTypingTest, KeysTypedAsTheListOpensFindTheRowAndReturnPicksIt)
+{
+    const TypedInTheList& typed = GetParam();
+    open(channeltest::signalDocument);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    channels::ChannelPicker* picker = makePicker();
+    picker->SetSize(wxRect(wxPoint(4, 4), wxSize(360, picker->GetBestSize().y)));
+    if (typed.pick != nullptr)
+        picker->setChannel(channel(typed.pick));
+    const std::string opened = typed.pick != nullptr ? zarn::toUtf8(String(typed.pick)) : "(none)";
+    zarn::test::drainEvents();
+    zarn::test::clickWindow(*picker->chooseButton());
+    channels::ChannelSelectionDialog* dialog = picker->selectionDialog();
+    ASSERT_NE(dialog, nullptr) << "the button opens the list";
+    ASSERT_TRUE(zarn::test::waitUntil([dialog] { return dialog->IsShown(); }));
+    EXPECT_EQ(selected(*dialog), opened);
+    zarn::test::pressKey(typed.chordKey, typed.chordModifiers);
+    EXPECT_EQ(selected(*dialog), opened) << "the chord is no letter typed";
+    zarn::test::typeKeys(typed.typed);
+    EXPECT_EQ(selected(*dialog), typed.found) << "the typed name finds its row";
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(zarn::test::waitUntil([picker] { return picker->selectionDialog() == nullptr; }))
+        << "Return takes the row";
+    ASSERT_TRUE(picker->getChannel());
+    EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), typed.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChannelSelectionTypingTest, ::testing::ValuesIn(kTypedInTheList),
+                         [](const ::testing::TestParamInfo<TypedInTheList>& info) {
+                             return std::string(info.param.what);
+                         });
+
 TEST_F(ChannelPickerTest, PicturesInBothThemes)
 {
     for (const bool dark : {false, true}) {

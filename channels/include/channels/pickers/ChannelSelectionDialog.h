@@ -72,6 +72,9 @@ public:
     void restoreSettings();
     void saveSettings();
 
+    // Shown, the dialog takes the keyboard into its list, so that typing at
+    // once finds a channel and Return takes it.
+    bool Show(bool show = true) override;
     // OK, Cancel, Escape and the close box store the settings first.
     void onAffirmative() override;
     void onEscape() override;
