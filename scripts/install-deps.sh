@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev rapidjson-dev libcairo2-dev libgsl-dev libmuparser-dev python3-numpy
   python3-canmatrix
-  xvfb xauth xdg-utils x11-utils
+  xvfb xauth xdg-utils x11-utils evilwm
   dbus-daemon libglib2.0-bin
   unzip cmark
   desktop-file-utils appstream shared-mime-info libxml2-utils

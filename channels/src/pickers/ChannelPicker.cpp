@@ -120,6 +120,7 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
     completion_ = std::make_unique<zarn::gui::wx::AutoCompleteHandler>(text_, this);
     completion_->setModel(&hideProxy_);
     completion_->accepted.connect(this, &ChannelPicker::onSuggestionChosen);
+    completion_->dismissed.connect(this, &ChannelPicker::onSuggestionsDismissed);
     completion_->setFilterMode(zarn::gui::wx::AutoCompleteHandler::kFilterShowAllEmpty);
     Layout();
 }
@@ -345,6 +346,20 @@ void ChannelPicker::onFocusGained()
 
 void ChannelPicker::onFocusLost()
 {
+    // The list itself may have taken the keyboard: without a window manager
+    // the focus follows the pointer into a list that opens under it. The
+    // keys typed there come back to the box, so what is typed stays until
+    // the list goes away with the box left.
+    if (typing_ && completion_->isPopupShown())
+        return;
+    typing_ = false;
+    showText(true);
+}
+
+void ChannelPicker::onSuggestionsDismissed()
+{
+    if (text_->HasFocus())
+        return;
     typing_ = false;
     showText(true);
 }

@@ -6,6 +6,7 @@
 #include "../model/ChannelDocument.h"
 #include "../pickers/PickerTestSupport.h"
 #include "PageTestSupport.h"
+#include "../support/TypingPace.h"
 
 #include <channels/pages/ChannelEditorPageMath.h>
 #include <channels/pickers/ChannelPicker.h>
@@ -46,6 +47,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -807,6 +809,50 @@ TEST_F(ChannelEditorPageMathTest, TheChannelMenuScrollsDrawnAndEscapeClosesIt)
         ASSERT_TRUE(zarn::test::parkPointer());
     }
 }
+
+// A script typed at a person's pace (a key every 15 ms) into the editor
+// clicked into, the pointer left where it clicked, on a desktop without a
+// window manager (the keyboard follows the pointer, also onto the call tip
+// that opens under it) and on one with a window manager: the editor holds
+// every key typed, those after the call's "(" included.
+class MathsTypingTest : public ChannelEditorPageMathTest,
+                        public ::testing::WithParamInterface<channeltest::Desktop> {};
+
+TEST_P(MathsTypingTest, KeysTypedWhileTheCallTipOpensReachTheScript)
+{
+    bindSum(mathsSetup(""));
+    std::optional<channeltest::WindowManager> manager;
+    channeltest::setUpDesktop(GetParam(), manager, *frame_);
+    ASSERT_FALSE(HasFatalFailure());
+    zarn::test::drainEvents();
+    gw::CodeEditor& editor = *page_->scriptPanel()->editor();
+    // Into the empty script a few lines down, where the tip of the first
+    // line's call opens.
+    const wxPoint click = editor.GetScreenRect().GetTopLeft() + wxPoint(60, 3 * editor.TextHeight(0));
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.click(sim, click));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == &editor; }));
+    channeltest::typeAtPace("min(2, 3");
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return editorText() == "min(2, 3"; })) << editorText();
+    ASSERT_TRUE(editor.isCallTipShown()) << "the call shows its tip";
+    EXPECT_TRUE(editor.callTipWindow()->GetScreenRect().Contains(wxGetMousePosition()))
+        << "the tip opened under the pointer";
+    channeltest::typeAtPace(") + 4");
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return editorText() == "min(2, 3) + 4"; })) << editorText();
+    zarn::test::drainEvents();
+    EXPECT_EQ(editorText(), "min(2, 3) + 4");
+    EXPECT_FALSE(editor.isCallTipShown()) << "the closed call takes its tip away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MathsTypingTest,
+                         ::testing::Values(channeltest::Desktop::NoWindowManager,
+                                           channeltest::Desktop::WindowManager),
+                         [](const ::testing::TestParamInfo<channeltest::Desktop>& info) {
+                             return std::string(info.param == channeltest::Desktop::WindowManager
+                                                    ? "WindowManager"
+                                                    : "NoWindowManager");
+                         });
 
 TEST_F(ChannelEditorPageMathTest, PicturesInBothThemes)
 {

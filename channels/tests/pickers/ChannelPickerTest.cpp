@@ -3,6 +3,7 @@
 // pictures in both themes.
 
 #include "PickerTestSupport.h"
+#include "../support/TypingPace.h"
 
 #include <channels/lists/ChannelListCopyData.h>
 #include <channels/lists/NameListClipboardData.h>
@@ -33,6 +34,7 @@
 #include <wx/settings.h>
 
 #include <memory>
+#include <optional>
 
 using zarn::String;
 
@@ -485,6 +487,75 @@ TEST_P(ChannelSelectionTypingTest, KeysTypedAsTheListOpensFindTheRowAndReturnPic
 
 INSTANTIATE_TEST_SUITE_P(Ways, ChannelSelectionTypingTest, ::testing::ValuesIn(kTypedInTheList),
                          [](const ::testing::TestParamInfo<TypedInTheList>& info) {
+                             return std::string(info.param.what);
+                         });
+
+// A name typed at a person's pace (a key every 15 ms) into the box clicked
+// into, with the pointer left where the person leaves it, on a desktop
+// without a window manager (the keyboard follows the pointer, also into the
+// suggestion list when it opens under it) and on one with a window manager:
+// the box shows every letter as it comes, never the pick or nothing between
+// them, and Enter picks the channel typed.
+struct TypedAtPace {
+    const char* what;
+    channeltest::Desktop desktop;
+    // The pointer stays where it clicked, or rests where the list opens.
+    bool overTheList;
+};
+
+void PrintTo(const TypedAtPace& typed, std::ostream* out)
+{
+    *out << typed.what;
+}
+
+class ChannelPickerPaceTest : public ChannelPickerTest, public ::testing::WithParamInterface<TypedAtPace> {};
+
+const TypedAtPace kTypedAtPace[] = {
+    {"NoWindowManagerPointerOnTheBox", channeltest::Desktop::NoWindowManager, false},
+    {"NoWindowManagerPointerWhereTheListOpens", channeltest::Desktop::NoWindowManager, true},
+    {"WindowManagerPointerOnTheBox", channeltest::Desktop::WindowManager, false},
+    {"WindowManagerPointerWhereTheListOpens", channeltest::Desktop::WindowManager, true},
+};
+
+TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterPicksIt)
+{
+    const TypedAtPace& typed = GetParam();
+    open(channeltest::signalDocument);
+    std::optional<channeltest::WindowManager> manager;
+    channeltest::setUpDesktop(typed.desktop, manager, *frame_);
+    ASSERT_FALSE(HasFatalFailure());
+    channels::ChannelPicker* picker = makePicker();
+    // Low in the window, so that the list opens over the window above the box.
+    picker->SetSize(wxRect(wxPoint(4, 80), wxSize(360, picker->GetBestSize().y)));
+    zarn::test::drainEvents();
+    zarn::test::clickWindow(*picker->textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+    if (typed.overTheList) {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, picker->textEdit()->GetScreenRect().GetTopLeft() + wxPoint(40, -8)));
+    }
+    std::vector<std::string> shownTexts;
+    const zarn::SignalConnection showing = picker->textEdit()->textChanged.connect(
+        [&shownTexts](const String& text) { shownTexts.push_back(zarn::toUtf8(text)); });
+    const std::string name = "Speed 2 Raw";
+    channeltest::typeAtPace(name);
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return shown(*picker) == name; })) << "the box holds what was typed";
+    zarn::test::drainEvents();
+    std::vector<std::string> prefixes;
+    for (size_t length = 1; length <= name.size(); ++length)
+        prefixes.push_back(name.substr(0, length));
+    EXPECT_EQ(shownTexts, prefixes) << "the box shows each letter as it comes";
+    EXPECT_EQ(shown(*picker), name);
+    if (typed.overTheList)
+        EXPECT_TRUE(picker->suggestions().isPopupShown()) << "the list opened where the pointer rests";
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(picker->getChannel()) << "Enter picks";
+    EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), name);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ChannelPickerPaceTest, ::testing::ValuesIn(kTypedAtPace),
+                         [](const ::testing::TestParamInfo<TypedAtPace>& info) {
                              return std::string(info.param.what);
                          });
 

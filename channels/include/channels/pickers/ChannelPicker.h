@@ -123,6 +123,8 @@ private:
     void onTextEdited(const zarn::String& text);
     void onFocusGained();
     void onFocusLost();
+    // The suggestions went away: with the box left, the pick shows again.
+    void onSuggestionsDismissed();
     void onSuggestionChosen(const zarn::ModelIndex& index);
     void onDialogAccepted();
     // The channels the drag carries, read against the model's setup.

@@ -211,9 +211,12 @@ wxPoint CodeEditor::tipOrigin(int position, int line)
 void CodeEditor::showCallTip(const String& text, int position, bool usePosition)
 {
     hideCallTip();
-    // Keys that reach the tip go on to the editor.
+    // Keys that reach the tip go on to the editor, typed there: without a
+    // window manager the keyboard follows the pointer onto a tip that opens
+    // under it.
     auto* popup = new TransientWindow(this, this);
     popup->setFocusRoot(this);
+    passPopupKeysTo(*popup, *this);
     auto* panel = new CallTipPanel(popup, text);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND | wxALL, standardSpacing());

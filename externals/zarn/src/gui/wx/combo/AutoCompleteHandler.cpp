@@ -10,6 +10,7 @@
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/popup/TransientWindow.h"
+#include "zarn/gui/wx/support/TypedCharacter.h"
 
 namespace zarn::gui::wx {
 
@@ -38,6 +39,21 @@ void forEachRowDepthFirst(Model& model, F&& visit)
 
 } // namespace
 
+void passPopupKeysTo(wxWindow& popup, wxWindow& field)
+{
+    // The char hook comes first for a key to any window inside the pop-up;
+    // handled, no key-down follows there.
+    popup.Bind(wxEVT_CHAR_HOOK, [target = wxWeakRef<wxWindow>(&field)](wxKeyEvent& event) {
+        wxWindow* field = target.get();
+        if (field == nullptr || field->IsBeingDeleted()) {
+            event.Skip();
+            return;
+        }
+        if (!typeIntoTextField(*field, event))
+            deliverKeyPress(*field, event);
+    });
+}
+
 AutoCompleteHandler::AutoCompleteHandler(wxWindow* text, wxWindow* owner)
     : text_(text), owner_(owner != nullptr ? owner : text)
 {
@@ -49,6 +65,8 @@ AutoCompleteHandler::AutoCompleteHandler(wxWindow* text, wxWindow* owner)
 
 AutoCompleteHandler::~AutoCompleteHandler()
 {
+    // Its owner is going too: nobody is told of the list's last hiding.
+    dismissed.block();
     removeFilter();
     hidePopup();
     if (TransientWindow* popup = popup_.get())
@@ -101,6 +119,8 @@ void AutoCompleteHandler::createPopup()
     if (font_.IsOk())
         popup->SetFont(font_);
     popup->setDismissCallback(&AutoCompleteHandler::onDismissed, this);
+    if (text_ != nullptr)
+        passPopupKeysTo(*popup, *text_);
 }
 
 void AutoCompleteHandler::onDismissed(void* context)
@@ -108,6 +128,7 @@ void AutoCompleteHandler::onDismissed(void* context)
     auto* self = static_cast<AutoCompleteHandler*>(context);
     self->removeFilter();
     self->active_ = false;
+    self->dismissed.emit();
 }
 
 bool AutoCompleteHandler::isPopupShown() const

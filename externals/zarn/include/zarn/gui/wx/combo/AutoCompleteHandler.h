@@ -28,6 +28,12 @@ class AbstractGrid;
 class ModelGrid;
 class TransientWindow;
 
+// Keys that reach a pop-up go on to the field it serves, as if typed there.
+// Without a window manager the display's keyboard follows the pointer, so a
+// pop-up that opens under it (a suggestion list, a call tip) gets the keys
+// the user goes on typing into the field.
+void passPopupKeysTo(wxWindow& popup, wxWindow& field);
+
 class AutoCompleteHandler : public wxEvtHandler, public GuardedObject {
 public:
     // 0: filter, hide when the text is empty; 1: filter, all rows when it is
@@ -88,6 +94,9 @@ public:
 
     Signal<const ModelIndex&> accepted;
     Signal0 currentChanged;
+    // The list went away: accepted, hidden, or closed by a click or a focus
+    // elsewhere.
+    Signal0 dismissed;
 
 private:
     static int filterThunk(void* object, wxEvent& event);
