@@ -21,6 +21,7 @@
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
 #include "zarn/gui/wx/grid/IGridCellRenderer.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
@@ -384,7 +385,36 @@ void ChannelPicker::onKeyDown(wxKeyEvent& event)
         completion_->onKeyDown(event);
         return;
     }
+    const int key = event.GetKeyCode();
+    if (event.GetEventObject() == text_ && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && takeTypedName())
+        return;
     event.Skip();
+}
+
+bool ChannelPicker::takeTypedName()
+{
+    const zarn::String typed = text_->text();
+    if (!typing_ || typed.empty())
+        return false;
+    // Without suggestions open the typed text is taken as it stands: a name
+    // the list offers is picked, any other is refused, saying so.
+    ChannelFilterModel* model = model_.get();
+    Channel* named = model != nullptr ? model->findByName(typed) : nullptr;
+    if (named != nullptr && named == excluded_.get())
+        named = nullptr;
+    typing_ = false;
+    const zarn::GuardedPtr<ChannelPicker> self(this);
+    if (named != nullptr) {
+        setChannel(zarn::GuardedPtr<Channel>(named));
+        if (self)
+            text_->SelectAll();
+        return true;
+    }
+    refreshText();
+    text_->SelectAll();
+    zarn::gui::wx::messageBoxOrQueue(
+        zarn::translate(u"No channel named \"%0\" can be chosen here.").arg(typed).str(), this);
+    return true;
 }
 
 void ChannelPicker::onWheel(wxMouseEvent& event)

@@ -26,6 +26,7 @@
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/FakeTimerClock.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 
 #include <wx/uiaction.h>
@@ -558,6 +559,46 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ChannelPickerPaceTest, ::testing::ValuesIn(kT
                          [](const ::testing::TestParamInfo<TypedAtPace>& info) {
                              return std::string(info.param.what);
                          });
+
+// Enter on a name the list does not hold (no suggestion left to take) is
+// refused with a message saying why, and the pick stays; a name it holds,
+// typed whole after the suggestions were closed, is picked.
+TEST_F(ChannelPickerTest, ANameTheListDoesNotHoldIsRefusedWithAMessage)
+{
+    open(channeltest::signalDocument);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    channels::ChannelPicker* picker = makePicker();
+    picker->SetSize(wxRect(wxPoint(4, 4), wxSize(360, picker->GetBestSize().y)));
+    picker->setChannel(channel(u"Oil"));
+    reports.clear();
+    zarn::test::drainEvents();
+    zarn::test::MessageBoxAnswers answers({wxID_OK});
+    zarn::test::clickWindow(*picker->textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+    zarn::test::pressKey('a', wxMOD_CONTROL);
+    zarn::test::typeKeys("Speed InputSpeed A");
+    EXPECT_FALSE(picker->suggestions().isPopupShown()) << "no channel holds the text";
+    // The box's modal loop keeps the key's release from the picker.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() > 0; })) << "a message says why";
+    zarn::test::drainEvents();
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"No channel named \"Speed InputSpeed A\" can be chosen here."});
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"Oil")) << "the pick stays";
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(shown(*picker), "Oil");
+
+    // Typed whole with the suggestions closed, a name of the list is picked.
+    zarn::test::clickWindow(*picker->textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+    zarn::test::pressKey('a', wxMOD_CONTROL);
+    zarn::test::typeKeys("water");
+    zarn::test::pressKey(WXK_ESCAPE);
+    EXPECT_FALSE(picker->suggestions().isPopupShown());
+    zarn::test::pressKey(WXK_RETURN);
+    EXPECT_EQ(answers.shown(), 1u) << "no second message";
+    EXPECT_EQ(picker->getChannel().get(), &unified(u"water"));
+}
 
 TEST_F(ChannelPickerTest, PicturesInBothThemes)
 {

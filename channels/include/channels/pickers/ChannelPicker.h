@@ -126,6 +126,8 @@ private:
     // The suggestions went away: with the box left, the pick shows again.
     void onSuggestionsDismissed();
     void onSuggestionChosen(const zarn::ModelIndex& index);
+    // Enter on typed text with no suggestions open; whether it was handled.
+    bool takeTypedName();
     void onDialogAccepted();
     // The channels the drag carries, read against the model's setup.
     std::vector<zarn::GuardedPtr<Channel>> droppedChannels(const zarn::gui::wx::DragDropEvent& event) const;
