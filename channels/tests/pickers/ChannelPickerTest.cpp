@@ -496,12 +496,15 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChannelSelectionTypingTest, ::testing::ValuesIn(k
 // without a window manager (the keyboard follows the pointer, also into the
 // suggestion list when it opens under it) and on one with a window manager:
 // the box shows every letter as it comes, never the pick or nothing between
-// them, and Enter picks the channel typed.
+// them, also when the last letters leave no suggestion; Enter picks the
+// channel typed, or refuses a name that no channel has.
 struct TypedAtPace {
     const char* what;
     channeltest::Desktop desktop;
     // The pointer stays where it clicked, or rests where the list opens.
     bool overTheList;
+    const char* name;
+    bool named;
 };
 
 void PrintTo(const TypedAtPace& typed, std::ostream* out)
@@ -511,14 +514,18 @@ void PrintTo(const TypedAtPace& typed, std::ostream* out)
 
 class ChannelPickerPaceTest : public ChannelPickerTest, public ::testing::WithParamInterface<TypedAtPace> {};
 
+using channeltest::Desktop;
+
 const TypedAtPace kTypedAtPace[] = {
-    {"NoWindowManagerPointerOnTheBox", channeltest::Desktop::NoWindowManager, false},
-    {"NoWindowManagerPointerWhereTheListOpens", channeltest::Desktop::NoWindowManager, true},
-    {"WindowManagerPointerOnTheBox", channeltest::Desktop::WindowManager, false},
-    {"WindowManagerPointerWhereTheListOpens", channeltest::Desktop::WindowManager, true},
+    {"NoWindowManagerPointerOnTheBox", Desktop::NoWindowManager, false, "Speed 2 Raw", true},
+    {"NoWindowManagerPointerWhereTheListOpens", Desktop::NoWindowManager, true, "Speed 2 Raw", true},
+    {"NoWindowManagerPointerWhereTheListOpensNoSuchName", Desktop::NoWindowManager, true, "Speed 2 Rain", false},
+    {"WindowManagerPointerOnTheBox", Desktop::WindowManager, false, "Speed 2 Raw", true},
+    {"WindowManagerPointerWhereTheListOpens", Desktop::WindowManager, true, "Speed 2 Raw", true},
+    {"WindowManagerPointerWhereTheListOpensNoSuchName", Desktop::WindowManager, true, "Speed 2 Rain", false},
 };
 
-TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterPicksIt)
+TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterTakesIt)
 {
     const TypedAtPace& typed = GetParam();
     open(channeltest::signalDocument);
@@ -538,7 +545,7 @@ TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterPicksIt)
     std::vector<std::string> shownTexts;
     const zarn::SignalConnection showing = picker->textEdit()->textChanged.connect(
         [&shownTexts](const String& text) { shownTexts.push_back(zarn::toUtf8(text)); });
-    const std::string name = "Speed 2 Raw";
+    const std::string name = typed.name;
     channeltest::typeAtPace(name);
     EXPECT_TRUE(zarn::test::waitUntil([&] { return shown(*picker) == name; })) << "the box holds what was typed";
     zarn::test::drainEvents();
@@ -547,12 +554,22 @@ TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterPicksIt)
         prefixes.push_back(name.substr(0, length));
     EXPECT_EQ(shownTexts, prefixes) << "the box shows each letter as it comes";
     EXPECT_EQ(shown(*picker), name);
-    if (typed.overTheList)
-        EXPECT_TRUE(picker->suggestions().isPopupShown()) << "the list opened where the pointer rests";
-    zarn::test::pressKey(WXK_RETURN);
-    ASSERT_TRUE(picker->getChannel()) << "Enter picks";
-    EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), name);
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(picker->suggestions().isPopupShown(), typed.named);
+    if (typed.named) {
+        zarn::test::pressKey(WXK_RETURN);
+        ASSERT_TRUE(picker->getChannel()) << "Enter picks";
+        EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), name);
+        EXPECT_EQ(reports.size(), 1u);
+        return;
+    }
+    zarn::test::MessageBoxAnswers answers({wxID_OK});
+    // The box's modal loop keeps the key's release from the picker.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() > 0; })) << "a message says why";
+    EXPECT_EQ(answers.texts, std::vector<std::string>{"No channel named \"" + name + "\" can be chosen here."});
+    EXPECT_FALSE(picker->getChannel()) << "nothing is picked";
+    EXPECT_TRUE(reports.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ChannelPickerPaceTest, ::testing::ValuesIn(kTypedAtPace),
