@@ -117,8 +117,8 @@ public:
     zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
 
     // The name cell's editor: a text edit showing the name, whose committed
-    // text renames the channel and whose Enter ends the edit (finish closes
-    // the cell's editor). It needs a window toolkit, so the view side
+    // text renames the channel and whose Enter, or the focus leaving it,
+    // ends the edit (finish closes the cell's editor). It needs a window toolkit, so the view side
     // installs the function that makes it; until then cells have no editor.
     using NameEditor = std::function<wxWindow*(wxWindow* parent, const zarn::String& name,
                                                std::function<void(const zarn::String&)> commit,
