@@ -42,7 +42,7 @@ void ToolTipService::start()
         tick_ = timer->tick().connect(this, &ToolTipService::onTick);
     // The toolkit's own tips would show beside ours.
     wxToolTip::Enable(false);
-    toolkitTips_.emplace();
+    toolkitTips_.emplace(ToolkitTipsDeclined::Where::ProgramTips);
     if (App* app = App::instance()) {
         app->addEventFilter(this, &ToolTipService::filterThunk);
         // The clock and the filter go with the App, before the service's own end.
@@ -113,14 +113,7 @@ void ToolTipService::update()
     // Escape keeps the tip away until the pointer moves again.
     if (target == nullptr || escaped_)
         return;
-    // The window or the nearest ancestor with a tip, up to its top-level window.
-    while (target != nullptr && target->GetToolTipText().empty()) {
-        if (target->IsTopLevel()) {
-            target = nullptr;
-            break;
-        }
-        target = target->GetParent();
-    }
+    target = ToolkitTipsDeclined::tipWindowFor(target);
     if (target == nullptr) {
         hide();
         return;
