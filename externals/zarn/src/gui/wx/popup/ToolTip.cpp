@@ -129,10 +129,8 @@ wxSize ToolTip::preferredSize()
     return preferredSize_;
 }
 
-void ToolTip::placeFor(wxWindow* window, const wxPoint& point)
+wxRect ToolTip::placementFor(wxWindow* window, const wxPoint& point)
 {
-    if (window == nullptr)
-        return;
     ToolTipPlacement p;
     p.size = preferredSize();
     p.window = window->GetScreenRect();
@@ -142,7 +140,14 @@ void ToolTip::placeFor(wxWindow* window, const wxPoint& point)
     p.charHeight = window->GetCharHeight();
     p.minWidth = scaleByDpi(window, 64);
     p.pointerGap = scaleByDpi(window, 24);
-    SetSize(p.place());
+    return p.place();
+}
+
+void ToolTip::placeFor(wxWindow* window, const wxPoint& point)
+{
+    if (window == nullptr)
+        return;
+    SetSize(placementFor(window, point));
     if (IsShown()) {
         Layout();
         Refresh();

@@ -8,6 +8,7 @@
 
 #include "zarn/gui/wx/core/AnimTimer.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/popup/ToolTip.h"
 #include "zarn/thread/TimerClock.h"
 
@@ -114,21 +115,25 @@ void ToolTipService::update()
     if (target == nullptr || escaped_)
         return;
     target = ToolkitTipsDeclined::tipWindowFor(target);
-    if (target == nullptr) {
+    wxWindow* top = target != nullptr ? wxGetTopLevelParent(target) : nullptr;
+    // A window that takes no input (disabled while a dialog runs) tells nothing.
+    if (target == nullptr || top == nullptr || !top->IsEnabled()) {
         hide();
         return;
     }
     ToolTip* tip = toolTip_.get();
     if (tip != nullptr && tip->isTipShown() && tip->target() == target) {
         tip->refreshText();
-        tip->placeFor(target, lastMouse_);
+        if (coversAWindowAbove(*top, tip->placementFor(target, lastMouse_)))
+            hide();
+        else
+            tip->placeFor(target, lastMouse_);
         return;
     }
     hide();
     if (duration_ <= 0.0)
         return;
     // The tip belongs to the target's top-level window; another one gets its own.
-    wxWindow* top = wxGetTopLevelParent(target);
     if (tip != nullptr && tip->GetParent() != top) {
         tip->Destroy();
         tip = nullptr;
@@ -137,7 +142,28 @@ void ToolTipService::update()
         tip = new ToolTip(top);
         toolTip_ = tip;
     }
+    // Its size follows its text.
+    if (const String text = fromWx(target->GetToolTipText()); text != tip->text())
+        tip->setText(text);
+    if (coversAWindowAbove(*top, tip->placementFor(target, lastMouse_)))
+        return;
     tip->showFor(target, lastMouse_);
+}
+
+bool ToolTipService::coversAWindowAbove(const wxWindow& top, const wxRect& placed) const
+{
+    // A dialog or a tool window of the window stands above it: the tip of a
+    // window behind one would lie over it, over what the user works on there.
+    for (const wxWindow* window : wxTopLevelWindows) {
+        if (window == &top || window == toolTip_.get() || !window->IsShownOnScreen())
+            continue;
+        const wxWindow* owner = window->GetParent();
+        while (owner != nullptr && owner != &top)
+            owner = owner->GetParent();
+        if (owner == &top && window->GetScreenRect().Intersects(placed))
+            return true;
+    }
+    return false;
 }
 
 void ToolTipService::hide()

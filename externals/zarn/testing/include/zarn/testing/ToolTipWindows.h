@@ -11,6 +11,10 @@
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
+#include "zarn/testing/UiWait.h"
+
 namespace zarn::test {
 
 struct ShownToolTips {
@@ -81,6 +85,27 @@ private:
     gulong hook_ = 0;
     int count_ = 0;
     std::chrono::steady_clock::time_point last_;
+};
+
+// The program's tip service running while it lives, as the program runs it;
+// the pointer is parked at its end, so that no tip stays for the next test.
+class RunningToolTips {
+public:
+    RunningToolTips() { gui::wx::ToolTipService::instance().start(); }
+    ~RunningToolTips()
+    {
+        parkPointer();
+        gui::wx::ToolTipService::instance().stop();
+    }
+    RunningToolTips(const RunningToolTips&) = delete;
+    RunningToolTips& operator=(const RunningToolTips&) = delete;
+
+    // The program's tip on the screen; null while none shows.
+    static const gui::wx::ToolTip* shown()
+    {
+        const gui::wx::ToolTip* tip = gui::wx::ToolTipService::instance().toolTip();
+        return tip != nullptr && tip->isTipShown() ? tip : nullptr;
+    }
 };
 
 } // namespace zarn::test

@@ -53,6 +53,8 @@ public:
     // Shows the window's tip by the point without activating it.
     void showFor(wxWindow* window, const wxPoint& point);
     void placeFor(wxWindow* window, const wxPoint& point);
+    // Where placeFor puts the tip, on the screen, for its text.
+    wxRect placementFor(wxWindow* window, const wxPoint& point);
     // The first of the widths 200, 300, 400 and 500 (scaled) that keeps the
     // content at most 400 high, and the height there; cached per text.
     wxSize preferredSize();

@@ -4,7 +4,8 @@
 // animation clock, shows a ToolTip once the pointer has rested for the delay
 // over a window with a tool-tip text, and hides it after delay + duration
 // since the last movement, on another window or on Escape. A duration of 0 or
-// less shows no tips.
+// less shows no tips. A disabled top-level window shows none, and no tip
+// lies over a dialog or tool window that stands above the window it is for.
 
 #include <cstdint>
 #include <optional>
@@ -76,6 +77,7 @@ private:
     static int filterThunk(void* object, wxEvent& event);
     void advanceClock();
     bool isOnTip(const wxWindow* window) const;
+    bool coversAWindowAbove(const wxWindow& top, const wxRect& placed) const;
 
     const TimerClock& timerClock_;
     RefCountedGuardedPtr<AnimTimer> timer_;

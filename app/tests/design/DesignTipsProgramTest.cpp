@@ -1,0 +1,125 @@
+// The Design page's tips through the program's tip service, with the pointer
+// where a person leaves it: a main-window tip never lies over the Import
+// Screen dialog that stands over the page, while a tool away from the dialog
+// still shows its tip.
+
+#include "DesignTestSupport.h"
+#include "../setuptab/MainFrameProgramTest.h"
+
+#include <filesystem>
+#include <optional>
+
+#include <wx/aui/auibar.h>
+#include <wx/uiaction.h>
+
+#include "design/GaugeListPanel.h"
+#include "design/ScreenLibraryDialog.h"
+#include "design/ScreensTabPanel.h"
+#include "zarn/gui/wx/grid/ModelGrid.h"
+#include "zarn/gui/wx/popup/ToolTip.h"
+#include "zarn/gui/wx/popup/ToolTipService.h"
+#include "zarn/testing/GridInput.h"
+#include "zarn/testing/ToolTipWindows.h"
+#include "zarn/testing/UiWait.h"
+
+namespace designtest {
+namespace {
+
+using vantic::design::ScreensTabPanel;
+
+class DesignTipsProgramTest : public setuptab_test::MainFrameProgramTest {
+protected:
+    DesignTipsProgramTest() { frameSize_ = wxSize(1280, 800); }
+    void SetUp() override
+    {
+        MainFrameProgramTest::SetUp();
+        tips_.emplace();
+    }
+    void TearDown() override
+    {
+        tips_.reset();
+        MainFrameProgramTest::TearDown();
+    }
+    ScreensTabPanel* openDemo()
+    {
+        const zarn::String path = dir_.at("design-demo.zvs");
+        std::filesystem::copy_file(std::filesystem::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs",
+                                   zarn::toUtf8(path));
+        return openOnDesignPage(*mainFrame_, path);
+    }
+    static const gw::ToolTip* shownTip() { return zarn::test::RunningToolTips::shown(); }
+    // The pointer onto the point and on by a pixel, as a hand comes to rest.
+    static void restAt(const wxPoint& at)
+    {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, at));
+        ASSERT_TRUE(zarn::test::movePointer(sim, at + wxPoint(1, 0)));
+    }
+    // Waits until the service's clock has run past the rest time and a
+    // little more: a tip that is to show has shown by then.
+    static bool restTimePassed()
+    {
+        gw::ToolTipService& tips = gw::ToolTipService::instance();
+        const uint64_t from = tips.clock();
+        const auto wait = static_cast<uint64_t>(tips.delay() * 1000.0) + 400;
+        return zarn::test::waitUntil([&] { return tips.clock() > from + wait; });
+    }
+    static vantic::design::ScreenLibraryDialog* openLibraryDialog()
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<vantic::design::ScreenLibraryDialog*>(top); dialog && dialog->IsShown())
+                return dialog;
+        return nullptr;
+    }
+
+    zarn::test::TempDir dir_{"design-tips"};
+    std::optional<zarn::test::RunningToolTips> tips_;
+};
+
+TEST_F(DesignTipsProgramTest, AMainWindowTipNeverLiesOverTheImportScreenDialog)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    // Screen > Import Screen...: the dialog stands over the page.
+    ASSERT_TRUE(trigger("actions/screenImport"));
+    vantic::design::ScreenLibraryDialog* dialog = nullptr;
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        dialog = openLibraryDialog();
+        return dialog != nullptr && dialog->IsShownOnScreen();
+    }));
+    zarn::test::drainEvents();
+    const wxRect over = dialog->GetScreenRect();
+
+    // A kind of the gauge palette right above the dialog: its tip, below
+    // the palette, would lie over the dialog's folder bar.
+    gw::ModelGrid& palette = *tab->gaugeList()->grid();
+    int cell = -1;
+    for (int row = 0; row < palette.rowAxis().count() && cell < 0; ++row) {
+        const wxPoint at = zarn::test::cellOnScreen(palette, row, 0);
+        if (at.x > over.x + 20 && at.x < over.GetRight() - 200 && at.y < over.y)
+            cell = row;
+    }
+    ASSERT_GE(cell, 0) << "no kind of the palette stands above the dialog";
+    ASSERT_FALSE(palette.tooltipText(cell, 0).empty()) << "the kind has a tip";
+    restAt(zarn::test::cellOnScreen(palette, cell, 0));
+    ASSERT_TRUE(restTimePassed());
+    const gw::ToolTip* tip = shownTip();
+    EXPECT_TRUE(tip == nullptr || !tip->GetScreenRect().Intersects(over))
+        << "\"" << zarn::toUtf8(tip->text()) << "\" lies over the dialog";
+
+    // A tool left of the dialog: its tip lies clear of it, and shows.
+    wxAuiToolBar* tools = mainFrame_->toolBar();
+    wxAuiToolBarItem* tool = tools->FindToolByIndex(0);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_FALSE(tool->GetShortHelp().empty());
+    const wxRect rect = tools->GetToolRect(tool->GetId());
+    const wxPoint at = tools->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    ASSERT_LT(at.x + 150, over.x) << "the first tool stands left of the dialog";
+    restAt(at);
+    ASSERT_TRUE(zarn::test::waitUntil([] { return shownTip() != nullptr; })) << "the tool's tip did not show";
+    EXPECT_FALSE(shownTip()->GetScreenRect().Intersects(over));
+    dialog->Destroy();
+}
+
+} // namespace
+} // namespace designtest
