@@ -81,6 +81,34 @@ void AbstractGrid::endHot()
     onHotLeave(row, column);
 }
 
+void AbstractGrid::showHoverTip(int row, int column)
+{
+    const wxString tip = row >= 0 && column >= 0 ? toWx(hoverTipText(row, column)) : wxString();
+    if (tip == viewport_->GetToolTipText())
+        return;
+    if (tip.empty())
+        viewport_->UnsetToolTip();
+    else
+        viewport_->SetToolTip(tip);
+}
+
+void AbstractGrid::refreshHoverTip()
+{
+    // Rows that moved or changed under a resting pointer (a rename that
+    // sorted the list again) make no mouse event.
+    if (!cellTooltips_ || !pointerOver_ || viewport_ == nullptr)
+        return;
+    const wxPoint position = viewport_->ScreenToClient(wxGetMousePosition());
+    if (!wxRect(viewport_->GetClientSize()).Contains(position))
+        return;
+    const wxPoint content = position + viewStartPixels();
+    int row = -1;
+    int column = -1;
+    cellAt(content.x, content.y, row, column);
+    const bool hit = row >= 0 && row < rowAxis().count() && column >= 0 && column < columnAxis().count();
+    showHoverTip(hit ? row : -1, hit ? column : -1);
+}
+
 void AbstractGrid::onMouse(wxMouseEvent& event)
 {
     const GuardedPtr<AbstractGrid> alive(this);
@@ -109,15 +137,9 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     // Asked again at every move: the cell under the pointer may hold another
     // item since the last (a reflow, a scroll, a reload while a dialog was
     // up), and room without a cell has no tip.
-    if (cellTooltips_ && type != wxEVT_LEAVE_WINDOW) {
-        const wxString tip = hitRow >= 0 && hitColumn >= 0 ? toWx(hoverTipText(hitRow, hitColumn)) : wxString();
-        if (tip != viewport_->GetToolTipText()) {
-            if (tip.empty())
-                viewport_->UnsetToolTip();
-            else
-                viewport_->SetToolTip(tip);
-        }
-    }
+    pointerOver_ = type != wxEVT_LEAVE_WINDOW;
+    if (cellTooltips_ && pointerOver_)
+        showHoverTip(hitRow, hitColumn);
     hoverRow_ = hitRow;
     hoverColumn_ = hitColumn;
 

@@ -198,6 +198,8 @@ void AbstractGrid::onViewportPaint(wxPaintEvent&)
     memory.DestroyClippingRegion();
     paint.Blit(0, 0, std::min(size.x, usedWidth_), std::min(size.y, usedHeight_), &memory, 0, 0);
     memory.SelectObject(wxNullBitmap);
+    // What the cells show changed: so may the tip of the one under the pointer.
+    refreshHoverTip();
     // The headers are not forced to paint here: on GTK a paint inside a paint
     // handler nests cairo's drawing and can crash it. They were invalidated
     // with the view and are drawn in the same frame.

@@ -88,13 +88,17 @@ private:
 };
 
 // The program's tip service running while it lives, as the program runs it;
-// the pointer is parked at its end, so that no tip stays for the next test.
+// the pointer is parked at its end while a window is still shown, so that no
+// tip stays for the next test.
 class RunningToolTips {
 public:
     RunningToolTips() { gui::wx::ToolTipService::instance().start(); }
     ~RunningToolTips()
     {
-        parkPointer();
+        // GTK's simulated pointer asks a shown window for its scale.
+        if (std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                        [](const wxWindow* top) { return top->IsShown(); }))
+            parkPointer();
         gui::wx::ToolTipService::instance().stop();
     }
     RunningToolTips(const RunningToolTips&) = delete;

@@ -124,7 +124,8 @@ public:
     virtual String cellText(int row, int column) const override;
     virtual String tooltipText(int row, int column) const;
     // The tip the pointer shows over a cell: a text drawn cut in full (the
-    // cell's own tip below it), else the cell's own tip.
+    // cell's own tip below it), else the cell's own tip unless it only
+    // repeats the text shown whole.
     String hoverTipText(int row, int column) const;
     virtual int columnSpan(int row, int column) const;
     virtual int rowSpan(int row, int column) const;
@@ -412,6 +413,10 @@ private:
     void onFocusChanged(wxWindow* previous, wxWindow* current);
     void emitScrolledIfMoved();
     void endHot();
+    // The viewport's tip for the cell (none for -1), and for the cell under
+    // the resting pointer.
+    void showHoverTip(int row, int column);
+    void refreshHoverTip();
     void repaintHot(int row, int column);
     bool selectFoundRow(int row, int column);
     // The key that opened the editor, typed over the editor's whole text.
@@ -492,6 +497,7 @@ private:
     int currentColumn_ = -1;
     int hoverRow_ = -1;
     int hoverColumn_ = -1;
+    bool pointerOver_ = false;
     bool dirty_ = true;
     ModelSelection pendingCells_;
     wxBitmap backBuffer_;
