@@ -100,8 +100,10 @@ TEST(TextElide, PathsKeepTheirRootAndFileName)
         {u"abcdefghij", 5, u"\u2026"},
         {u"abc", 5, u""},
         {u"a/b", -1, u""},
-        // A forward slash separates as a back slash does.
-        {u"/home/user/setups/long/file.zvs", 200, u"/\u2026tups/long/file.zvs"},
+        // A forward slash separates as a back slash does; the root "/" keeps
+        // the first folder below it, or stays alone when that does not fit.
+        {u"/home/user/setups/long/file.zvs", 200, u"/home/\u2026long/file.zvs"},
+        {u"/verylongfirstfolder/b/file.zvs", 150, u"/\u2026er/b/file.zvs"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(elidedPath(c.text, c.width, kMeasure), e(c.expected)) << toUtf8(c.text) << " at " << c.width;

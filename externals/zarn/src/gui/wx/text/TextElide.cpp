@@ -55,14 +55,16 @@ public:
             }
         }
         // The first segment, up to and with its separator, joins the prefix.
-        const size_t first = firstSeparator(middle_);
-        if (first != String::npos) {
-            const String head = middle_.substr(0, first + 1);
-            if (textWidth(measure_, prefix_ + head + ellipsis_ + suffix_) <= width_) {
-                prefix_ += head;
-                middle_.erase(0, first + 1);
-            }
+        // A root alone ("/") names no folder: the first folder below it
+        // comes along, or the root alone when both do not fit.
+        size_t first = firstSeparator(middle_);
+        if (first == 0) {
+            const size_t second = firstSeparator(middle_.substr(1));
+            if (second != String::npos && keepHead(second + 2))
+                return;
         }
+        if (first != String::npos)
+            keepHead(first + 1);
     }
 
     String result()
@@ -92,6 +94,16 @@ public:
     }
 
 private:
+    // The start of the middle, of that length, joins the prefix when it fits.
+    bool keepHead(size_t length)
+    {
+        const String head = middle_.substr(0, length);
+        if (textWidth(measure_, prefix_ + head + ellipsis_ + suffix_) > width_)
+            return false;
+        prefix_ += head;
+        middle_.erase(0, length);
+        return true;
+    }
     static size_t lastSeparator(const String& text)
     {
         for (size_t i = text.size(); i-- > 0;)

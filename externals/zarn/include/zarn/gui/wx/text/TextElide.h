@@ -22,9 +22,10 @@ void elideRight(String& text, int maxWidth, wxDC& dc);
 // The same rule on a copy, trying one character less each step; the shortest
 // answer is one character and the ellipsis.
 String elidedRight(String text, int maxWidth, wxDC& dc);
-// A path shortened inside: the first folder (the root) and the last part
-// (the file name) are kept when they fit, the middle gives way from its
-// front behind the ellipsis (fitTextToWidth).
+// A path shortened inside: its start (the root with the first folder below
+// it, "/home/"; a drive's root, "C:\") and the last part (the file name)
+// are kept when they fit, the middle gives way from its front behind the
+// ellipsis (fitTextToWidth).
 String elidedPath(const String& text, int maxWidth, wxDC& dc);
 
 // The text fitter behind elidedPath: an empty text for a negative width; a
