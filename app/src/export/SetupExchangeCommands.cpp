@@ -278,7 +278,8 @@ void runImportXmlCommand(AppMainFrame& frame)
     if (!frame.fileCommands().checkAndPromptSaveSetup())
         return;
     const String folder = settings::readFolderSetting(settings::UserSettings::instance(), u"xml", u"Xml");
-    const String path = setupExchangeUi().askImportPath(&frame, gw::fromWx(frame.GetTitle()), folder);
+    const String path =
+        setupExchangeUi().askImportPath(&frame, zarn::translate(u"Import Setup from XML").str(), folder);
     if (path.empty())
         return;
     wxWindow* parent = messageParent(&frame);
@@ -310,7 +311,7 @@ void runExportXmlCommand(AppMainFrame& frame)
     if (!setup)
         return;
     const String folder = settings::UserSettings::instance().getLastFolder(u"xml", u"Xml");
-    const String path = setupExchangeUi().askExportPath(&frame, gw::fromWx(frame.GetTitle()), folder,
+    const String path = setupExchangeUi().askExportPath(&frame, zarn::translate(u"Export Setup to XML").str(), folder,
                                                         defaultSetupXmlName(setup->path()));
     if (path.empty())
         return;

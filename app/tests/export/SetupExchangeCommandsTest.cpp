@@ -197,7 +197,7 @@ TEST_F(SetupExchangeCommandsTest, CleanImportOpensANewSetupWithOneStepAndShowsNo
     EXPECT_EQ(ui_.imports[0].folder, xmlFolder);
     EXPECT_EQ(zarn::toUtf8(xmlFolder).rfind((scratch_ / "documents").string(), 0), 0u);
     EXPECT_TRUE(fs::is_directory(zarn::toUtf8(xmlFolder)));
-    EXPECT_EQ(zarn::toUtf8(ui_.imports[0].title), "before.vx34.zvs - ZARN Vantic Studio");
+    EXPECT_EQ(zarn::toUtf8(ui_.imports[0].title), "Import Setup from XML");
 
     const std::shared_ptr<SetupModel> now = mainFrame_->setup();
     ASSERT_NE(now, nullptr);
