@@ -34,6 +34,7 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/model/ModelSortPolicy.h"
 #include "zarn/resource/AppObject.h"
+#include "zarn/settings/ISettings.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -49,6 +50,24 @@ namespace {
 
 // Hides predefined channels from a filter model.
 constexpr uint32_t kHidePredefined = 0x8;
+
+// The box as the user left it, kept per kind of list for the next start.
+zarn::String showPredefinedKey(uint32_t filterFlags)
+{
+    return zarn::fromUtf8("ChannelList/" + std::to_string(filterFlags) + "/showPredefined");
+}
+
+bool storedShowPredefined(uint32_t filterFlags)
+{
+    const zarn::ISettings* settings = zarn::appUserSettings();
+    return settings == nullptr || settings->value(showPredefinedKey(filterFlags), zarn::Variant(true)).toBool();
+}
+
+void storeShowPredefined(uint32_t filterFlags, bool shown)
+{
+    if (zarn::ISettings* settings = zarn::appUserSettings())
+        settings->setValue(showPredefinedKey(filterFlags), zarn::Variant(shown));
+}
 
 // The text in lower case, code unit by code unit: enough for the order of
 // names, and cheap, since the proxy sorts again after every change.
@@ -139,7 +158,7 @@ ChannelListPanel::ChannelListPanel(wxWindow* parent, uint32_t filterFlags)
     grid_->viewport()->SetSizer(labelSizer);
 
     showPredefined_ = new gw::CheckBox(this, zarn::translate(u"Show Predefined").str());
-    showPredefined_->SetValue(true);
+    showPredefined_->SetValue(storedShowPredefined(filterFlags_));
     addButton_ = new gw::Button(this, wxID_ANY, zarn::String(), listIcon(u"plus.png"));
     removeButton_ = new gw::Button(this, wxID_ANY, zarn::String(), listIcon(u"delete.png"));
     addButton_->SetToolTip(gw::toWx(zarn::translate(u"Add").str()));
@@ -173,7 +192,10 @@ ChannelListPanel::ChannelListPanel(wxWindow* parent, uint32_t filterFlags)
     grid_->editorClosing().connect(this, [this](wxWindow*, zarn::CloseEditorAction, bool&, bool&) { postEnsureVisible(); });
     grid_->contextMenu().connect(this, [this](zarn::ModelIndex index) { onGridContextMenu(index); });
     grid_->dragRequested().connect(this, [this](gw::GridCellEvent&) { onDragRequested(); });
-    showPredefined_->clicked.connect(this, [this](bool) { rebind(); });
+    showPredefined_->clicked.connect(this, [this](bool shown) {
+        storeShowPredefined(filterFlags_, shown);
+        rebind();
+    });
     addButton_->clicked().connect(this, [this] { addChannel(); });
     removeButton_->clicked().connect(this, [this] { removeSelected(); });
 
