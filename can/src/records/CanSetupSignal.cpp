@@ -265,6 +265,17 @@ int CanSetupSignal::maxPayloadBytes(const std::vector<CanSetupSignal>& signals)
 
 zarn::String CanSetupSignal::name() const
 {
+    if (const SetupChannel* live = channel_.get()) {
+        SetupModel* setup = channelItem_ ? channelItem_->setup() : nullptr;
+        auto* model = setup ? dynamic_cast<channels::UnifiedChannelModel*>(&setup->channelModel()) : nullptr;
+        if (const channels::UnifiedChannel* unified = model ? model->findUnified(*live) : nullptr)
+            return unified->name();
+    }
+    return storedName();
+}
+
+zarn::String CanSetupSignal::storedName() const
+{
     if (const SetupChannel* live = channel_.get())
         return live->name();
     return textOf(channelItem_.get(), VID_NAME);

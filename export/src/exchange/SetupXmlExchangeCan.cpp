@@ -60,7 +60,8 @@ int portCount(const SetupModel& setup)
     return root ? root->itemCount(TID_CONNECTION) : 0;
 }
 
-zarn::String channelName(const can::CanSetupSignal& signal) { return signal.name(); }
+// The stored name: a channel read back under it finds its units channel again.
+zarn::String channelName(const can::CanSetupSignal& signal) { return signal.storedName(); }
 
 // A port whose rate has no text is written with its rate code in decimal
 // (an older setup's port without a rate reads as code 0); the same port

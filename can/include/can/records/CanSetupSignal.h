@@ -54,7 +54,12 @@ public:
     const zarn::RCPtr<SetupItem>& scalarItem() const noexcept { return scalarItem_; }
     SetupChannel* channel() const { return channel_.get(); }
 
+    // The name the Channels page gives the channel: a units channel that
+    // overrides the display units carries it, while the signal's own channel
+    // is stored under it with ":Sensor" after it.
     zarn::String name() const;
+    // The name stored on the signal's channel item.
+    zarn::String storedName() const;
     zarn::String comment() const;
     zarn::String description() const;
     zarn::CanId canId() const;
