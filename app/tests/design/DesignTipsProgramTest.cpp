@@ -2,12 +2,16 @@
 // where a person leaves it: a main-window tip never lies over the Import
 // Screen dialog that stands over the page, while a tool away from the dialog
 // still shows its tip; a gauge tree row shown whole gets no tip that only
-// repeats it.
+// repeats it; the room between the tiles of Ctrl+Tab's list of the screens
+// shows none.
 
 #include "DesignTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
 
 #include <filesystem>
+
+#include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenListPopup.h>
 
 #include <wx/aui/auibar.h>
 #include <wx/uiaction.h>
@@ -15,6 +19,7 @@
 #include "design/GaugeListPanel.h"
 #include "design/GaugeTreePanel.h"
 #include "design/ScreenLibraryDialog.h"
+#include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
@@ -126,6 +131,50 @@ TEST_F(DesignTipsProgramTest, ATreeRowShownWholeGetsNoTipRepeatingIt)
     ASSERT_TRUE(restTimePassed());
     const gw::ToolTip* tip = shownTip();
     EXPECT_EQ(tip, nullptr) << "\"" << zarn::toUtf8(tip->text()) << "\" over a row that shows it whole";
+}
+
+// Ctrl+Tab's list of the screens: resting on a tile shows its tip; moved
+// into the room below that tile, between it and the next, the tip goes.
+TEST_F(DesignTipsProgramTest, TheScreenListShowsNoTipBetweenItsTiles)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    gw::ToolTipService& tips = gw::ToolTipService::instance();
+    tips.setDuration(60.0);
+    struct Restore {
+        ~Restore() { gw::ToolTipService::instance().setDuration(gw::ToolTipService::kDefaultShowTime); }
+    } restore;
+    clickAt(*tab->screenPanel(), wxPoint(5, 5));
+    zarn::test::drainEvents();
+    wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return tab->screenListPopup() != nullptr && tab->screenListPopup()->IsShownOnScreen();
+    }));
+    ScreenListPopup* popup = tab->screenListPopup();
+    ASSERT_TRUE(zarn::test::activate(*popup));
+    gw::ModelGrid& grid = popup->libraryPanel().grid();
+    int row = -1;
+    int column = -1;
+    for (int r = 0; r < grid.rowAxis().count() && row < 0; ++r)
+        for (int c = 0; c < grid.columnAxis().count(); ++c)
+            if (zarn::toUtf8(grid.tooltipText(r, c)).starts_with("Screen 4\n"))
+                row = r, column = c;
+    ASSERT_GE(row, 0) << "the list shows no \"Screen 4\"";
+    const wxRect cell = grid.cellRect(row, column);
+    ASSERT_LT(cell.GetBottom(), grid.viewport()->GetClientSize().y) << "the tile is shown whole";
+    const wxPoint onTile = grid.viewport()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 4, cell.height / 2));
+    restAt(onTile);
+    ASSERT_TRUE(zarn::test::waitUntil([] { return shownTip() != nullptr; })) << "no tip over the tile";
+    EXPECT_TRUE(zarn::toUtf8(shownTip()->text()).starts_with("Screen 4\n"));
+
+    // Below the tile, in the room the cell leaves before the next row.
+    const wxPoint below =
+        grid.viewport()->ClientToScreen(wxPoint(cell.x + cell.width / 4, cell.GetBottom() - grid.FromDIP(3)));
+    restAt(below);
+    ASSERT_TRUE(restTimePassed());
+    const gw::ToolTip* tip = shownTip();
+    EXPECT_EQ(tip, nullptr) << "\"" << zarn::toUtf8(tip->text()) << "\" over the room between the tiles";
 }
 
 } // namespace

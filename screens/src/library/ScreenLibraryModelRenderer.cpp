@@ -86,6 +86,12 @@ ScreenLibraryTileLayout::ScreenLibraryTileLayout(const wxWindow* window)
     comment = date;
 }
 
+wxRect ScreenLibraryTileLayout::tileRectOf(const wxRect& cell, const wxWindow* window)
+{
+    const bool low = cell.height < gw::scaleByDpi(window, kLowCell);
+    return wxRect(cell).Deflate(gw::scaleByDpi(window, low ? kNarrowMargin : kMargin));
+}
+
 void ScreenLibraryTileLayout::layout(const wxRect& cell, const wxWindow* window, wxDC& dc)
 {
     int margin = gw::scaleByDpi(window, kMargin);
@@ -101,8 +107,7 @@ void ScreenLibraryTileLayout::layout(const wxRect& cell, const wxWindow* window,
         name.font = nameFont_;
         name.colour = nameColour_;
     }
-    tileRect = cell;
-    tileRect.Deflate(margin);
+    tileRect = tileRectOf(cell, window);
     const wxRect inner = wxRect(tileRect).Deflate(margin);
     thumbnailRect = inner;
     // The 5:3 shape of an 800 x 480 display.
@@ -229,6 +234,11 @@ void ScreenLibraryModelRenderer::draw(gw::GridCellRenderInfo& info)
         drawTextLines(dc, info.window, *model, row);
     if (!item->pageEntry().enabled)
         drawGreyWash(dc, tile);
+}
+
+bool ScreenLibraryModelRenderer::showsTipAt(const wxRect& cellRect, const wxPoint& point, const wxWindow* window)
+{
+    return ScreenLibraryTileLayout::tileRectOf(cellRect, window).Contains(point);
 }
 
 void ScreenLibraryModelRenderer::drawTextLines(wxDC& dc, const wxWindow* window, const ScreenLibraryModel& model,

@@ -38,6 +38,8 @@ public:
     // Lays the cell out for the window's resolution. dc gives the compact
     // name line its font and colour and the lines their heights.
     void layout(const wxRect& cell, const wxWindow* window, wxDC& dc);
+    // The tile inside the cell, which leaves room around it.
+    static wxRect tileRectOf(const wxRect& cell, const wxWindow* window);
     // The file and time lines are drawn in this cell.
     bool fileLinesShown() const noexcept { return showFileInfo && !compact; }
 
@@ -74,6 +76,8 @@ public:
 
     void draw(zarn::gui::wx::GridCellRenderInfo& info) override;
     void drawDefault(zarn::gui::wx::GridCellRenderInfo& info) override { draw(info); }
+    // On the tile only: the room between the tiles has no tip.
+    bool showsTipAt(const wxRect& cellRect, const wxPoint& point, const wxWindow* window) override;
 
     // Draws text in the line's font and colour at its top left, shortened to
     // its width as its fit mode says.

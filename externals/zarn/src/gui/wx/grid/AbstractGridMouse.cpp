@@ -81,9 +81,13 @@ void AbstractGrid::endHot()
     onHotLeave(row, column);
 }
 
-void AbstractGrid::showHoverTip(int row, int column)
+void AbstractGrid::showHoverTip(int row, int column, const wxPoint& position)
 {
-    const wxString tip = row >= 0 && column >= 0 ? toWx(hoverTipText(row, column)) : wxString();
+    // Room the cell leaves around what it draws (between the tiles of a
+    // library) tells of no cell.
+    const bool onCell = row >= 0 && column >= 0 && currentRenderer_ != nullptr &&
+                        currentRenderer_->showsTipAt(cellRectangle(row, column), position, viewport_);
+    const wxString tip = onCell ? toWx(hoverTipText(row, column)) : wxString();
     if (tip == viewport_->GetToolTipText())
         return;
     if (tip.empty())
@@ -106,7 +110,7 @@ void AbstractGrid::refreshHoverTip()
     int column = -1;
     cellAt(content.x, content.y, row, column);
     const bool hit = row >= 0 && row < rowAxis().count() && column >= 0 && column < columnAxis().count();
-    showHoverTip(hit ? row : -1, hit ? column : -1);
+    showHoverTip(hit ? row : -1, hit ? column : -1, content);
 }
 
 void AbstractGrid::onMouse(wxMouseEvent& event)
@@ -139,7 +143,7 @@ void AbstractGrid::onMouse(wxMouseEvent& event)
     // up), and room without a cell has no tip.
     pointerOver_ = type != wxEVT_LEAVE_WINDOW;
     if (cellTooltips_ && pointerOver_)
-        showHoverTip(hitRow, hitColumn);
+        showHoverTip(hitRow, hitColumn, position);
     hoverRow_ = hitRow;
     hoverColumn_ = hitColumn;
 

@@ -120,6 +120,11 @@ void IGridCellRenderer::drawDefault(GridCellRenderInfo&)
     throw Exception(String(u"IGridCellRenderer::drawDefault not overridden"));
 }
 
+bool IGridCellRenderer::showsTipAt(const wxRect&, const wxPoint&, const wxWindow*)
+{
+    return true;
+}
+
 int defaultCharHeight()
 {
     static const int height = [] {

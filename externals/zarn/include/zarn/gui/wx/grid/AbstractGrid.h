@@ -413,9 +413,9 @@ private:
     void onFocusChanged(wxWindow* previous, wxWindow* current);
     void emitScrolledIfMoved();
     void endHot();
-    // The viewport's tip for the cell (none for -1), and for the cell under
-    // the resting pointer.
-    void showHoverTip(int row, int column);
+    // The viewport's tip for the cell (none for -1) at the content
+    // position, and for the cell under the resting pointer.
+    void showHoverTip(int row, int column, const wxPoint& position);
     void refreshHoverTip();
     void repaintHot(int row, int column);
     bool selectFoundRow(int row, int column);

@@ -144,6 +144,9 @@ public:
     virtual wxRect checkBoxRect(const wxRect& rect, const GridCellRenderInfo& info);
     virtual void prepare(GridCellRenderInfo& info) = 0;
     virtual void drawDefault(GridCellRenderInfo& info);
+    // Whether the point lies on what the cell draws, where the cell's tip
+    // shows; the whole cell unless the renderer leaves room around it.
+    virtual bool showsTipAt(const wxRect& cellRect, const wxPoint& point, const wxWindow* window);
 };
 
 // Text steps shared by every renderer and by widgets that draw like a grid.
