@@ -1,9 +1,8 @@
 // The Design page's tips through the program's tip service, with the pointer
 // where a person leaves it: a main-window tip never lies over the Import
 // Screen dialog that stands over the page, while a tool away from the dialog
-// still shows its tip; a gauge tree row shown whole gets no tip that only
-// repeats it; the room between the tiles of Ctrl+Tab's list of the screens
-// shows none.
+// still shows its tip; the room between the tiles of Ctrl+Tab's list of the
+// screens shows none.
 
 #include "DesignTestSupport.h"
 #include "../setuptab/MainFrameProgramTest.h"
@@ -17,12 +16,10 @@
 #include <wx/uiaction.h>
 
 #include "design/GaugeListPanel.h"
-#include "design/GaugeTreePanel.h"
 #include "design/ScreenLibraryDialog.h"
 #include "design/ScreenPanel.h"
 #include "design/ScreensTabPanel.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
-#include "zarn/gui/wx/grid/TreeGridAuto.h"
 #include "zarn/gui/wx/popup/ToolTip.h"
 #include "zarn/gui/wx/popup/ToolTipService.h"
 #include "zarn/testing/GridInput.h"
@@ -117,20 +114,6 @@ TEST_F(DesignTipsProgramTest, AMainWindowTipNeverLiesOverTheImportScreenDialog)
     ASSERT_TRUE(zarn::test::waitUntil([] { return shownTip() != nullptr; })) << "the tool's tip did not show";
     EXPECT_FALSE(shownTip()->GetScreenRect().Intersects(over));
     dialog->Destroy();
-}
-
-TEST_F(DesignTipsProgramTest, ATreeRowShownWholeGetsNoTipRepeatingIt)
-{
-    ScreensTabPanel* tab = openDemo();
-    ASSERT_NE(tab, nullptr);
-    gw::TreeGridAuto& tree = *tab->gaugeTree()->grid();
-    ASSERT_GT(tree.rowAxis().count(), 0);
-    ASSERT_EQ(zarn::toUtf8(tree.cellText(0, 0)), "Text: 1.");
-    ASSERT_LE(tree.cellContentWidth(0, 0), tree.cellRectangle(0, 0).width) << "the row is shown whole";
-    restAt(zarn::test::cellOnScreen(tree, 0, 0));
-    ASSERT_TRUE(restTimePassed());
-    const gw::ToolTip* tip = shownTip();
-    EXPECT_EQ(tip, nullptr) << "\"" << zarn::toUtf8(tip->text()) << "\" over a row that shows it whole";
 }
 
 // Ctrl+Tab's list of the screens: resting on a tile shows its tip; moved

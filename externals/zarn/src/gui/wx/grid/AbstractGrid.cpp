@@ -165,9 +165,9 @@ String AbstractGrid::hoverTipText(int row, int column) const
 {
     String tip = tooltipText(row, column);
     const wxRect cell = cellRectangle(row, column);
-    String text = cellText(row, column);
     if (cell.width <= 0 || cellContentWidth(row, column) <= cell.width)
-        return tip == text ? String() : tip;
+        return tip;
+    String text = cellText(row, column);
     if (tip.empty() || tip == text)
         return text;
     return text + String(u"\n") + tip;

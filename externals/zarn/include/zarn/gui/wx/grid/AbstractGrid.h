@@ -124,8 +124,7 @@ public:
     virtual String cellText(int row, int column) const override;
     virtual String tooltipText(int row, int column) const;
     // The tip the pointer shows over a cell: a text drawn cut in full (the
-    // cell's own tip below it), else the cell's own tip unless it only
-    // repeats the text shown whole.
+    // cell's own tip below it), else the cell's own tip.
     String hoverTipText(int row, int column) const;
     virtual int columnSpan(int row, int column) const;
     virtual int rowSpan(int row, int column) const;
