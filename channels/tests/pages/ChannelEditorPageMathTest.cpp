@@ -6,7 +6,7 @@
 #include "../model/ChannelDocument.h"
 #include "../pickers/PickerTestSupport.h"
 #include "PageTestSupport.h"
-#include "../support/TypingPace.h"
+#include "../pickers/TypingPace.h"
 
 #include <channels/pages/ChannelEditorPageMath.h>
 #include <channels/pickers/ChannelPicker.h>

@@ -3,7 +3,7 @@
 // pictures in both themes.
 
 #include "PickerTestSupport.h"
-#include "../support/TypingPace.h"
+#include "TypingPace.h"
 
 #include <channels/lists/ChannelListCopyData.h>
 #include <channels/lists/NameListClipboardData.h>
