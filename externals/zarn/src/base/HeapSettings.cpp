@@ -15,7 +15,34 @@
 // With the shorter time, closing a large setup soon after opening one gives
 // back, in the middle of the close, the pages the last one left, about a
 // twentieth of the close of 20,000 channels; the next open takes them again.
+//
+// Freed pages are only worth keeping if they are taken again. jemalloc gives
+// back at once every freed block of 8 MB or more (oversize_threshold), so a
+// text, a log buffer or an export image of that size is faulted in page by
+// page at every use, at twice the time the C library takes: here no block is
+// large enough for that. And a run of freed pages lying together, as a
+// closed document's slabs leave them, is only cut for a block 64 times
+// smaller at most (lg_extent_max_active_fit), so the next document's slabs
+// are faulted in afresh beside them while they wait to be given back: here
+// any run serves any block.
+
+#include <jemalloc/jemalloc.h>
+
+#include <cstdint>
+
 extern "C" {
 extern const char* malloc_conf;
-const char* malloc_conf = "tcache_nslots_small_max:2000,lg_tcache_nslots_mul:3,dirty_decay_ms:30000";
+const char* malloc_conf = "tcache_nslots_small_max:2000,lg_tcache_nslots_mul:3,dirty_decay_ms:30000,"
+                          "oversize_threshold:0,lg_extent_max_active_fit:32";
 }
+
+namespace {
+
+// The threshold set above reaches every arena but the first, which jemalloc
+// makes before it reads its settings and which serves the main thread.
+[[maybe_unused]] const bool firstArenaKeepsLargeBlocks = [] {
+    size_t never = SIZE_MAX;
+    return mallctl("arena.0.oversize_threshold", nullptr, nullptr, &never, sizeof never) == 0;
+}();
+
+} // namespace

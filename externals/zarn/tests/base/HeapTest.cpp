@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -38,40 +42,147 @@ std::vector<std::unique_ptr<char[]>> smallBlocks()
     return blocks;
 }
 
+std::string mallocLibrary()
+{
+    Dl_info info{};
+    if (dladdr(dlsym(RTLD_DEFAULT, "malloc"), &info) == 0 || info.dli_fname == nullptr)
+        return "(unknown)";
+    return info.dli_fname;
+}
+
 // Every program of the tree links jemalloc ahead of the C library: the malloc
 // this program calls must be its, or large documents close slowly again.
 TEST(HeapTest, MallocIsJemallocs)
 {
-    Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&::malloc), &info), 0);
-    ASSERT_NE(info.dli_fname, nullptr);
-    EXPECT_NE(std::string(info.dli_fname).find("libjemalloc"), std::string::npos)
-        << "malloc comes from " << info.dli_fname;
+    const std::string library = mallocLibrary();
+    EXPECT_NE(library.find("libjemalloc"), std::string::npos) << "malloc comes from " << library;
 }
 
-// The tree's settings reach jemalloc (zarn/src/base/HeapSettings.cpp): each
-// thread's cache holds up to 2,000 freed blocks a size, and freed pages stay
-// 30 s, or closing a large setup slows again.
-TEST(HeapTest, TheThreadCacheHasTheTreesRoom)
+// Minor page faults taken by this thread so far.
+long pageFaults()
 {
-    using Mallctl = int (*)(const char* name, void* old, size_t* oldSize, void* value, size_t valueSize);
-    const auto ctl = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A block written whole, as a text, a log buffer or an export image is.
+void writeBlock(size_t size)
+{
+    char* block = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, size);
+    // Read back, or the compiler may drop the block.
+    volatile char last = block[size - 1];
+    (void)last;
+    std::free(block);
+}
+
+class HeapLargeBlockTest : public ::testing::TestWithParam<size_t> {};
+
+// A large block freed is taken again from the pages it had: writing it again
+// costs no page faults, as with the C library's allocator, rather than one for
+// each of its pages.
+TEST_P(HeapLargeBlockTest, IsTakenAgainWithoutPageFaults)
+{
+    const size_t size = GetParam();
+    writeBlock(size);
+    const long before = pageFaults();
+    writeBlock(size);
+    const long faults = pageFaults() - before;
+    const long pages = static_cast<long>(size / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    EXPECT_LT(faults, pages / 16) << faults << " page faults for a block of " << pages << " pages";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeapLargeBlockTest,
+                         ::testing::Values(size_t(1) << 20, size_t(8) << 20, size_t(10) << 20, size_t(64) << 20));
+
+// A document's blocks: 64 MB of 256-byte blocks with, after every 99, one of
+// 20,000 bytes (a list's or a text's buffer), every page written.
+std::vector<std::unique_ptr<char[]>> documentBlocks()
+{
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(256 * 1024);
+    for (size_t total = 0; total < (64u << 20);) {
+        const size_t size = blocks.size() % 100 == 99 ? 20000 : 256;
+        blocks.push_back(std::make_unique<char[]>(size));
+        std::memset(blocks.back().get(), 1, size);
+        total += size;
+    }
+    return blocks;
+}
+
+// The blocks of a closed document leave their pages to the next one: building
+// the same blocks again costs few page faults, rather than one a page while
+// the freed pages wait to be given back.
+TEST(HeapTest, FreedBlocksLeaveTheirPagesToTheNextDocument)
+{
+    documentBlocks();
+    const long before = pageFaults();
+    documentBlocks();
+    const long faults = pageFaults() - before;
+    const long pages = static_cast<long>((64u << 20) / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    EXPECT_LT(faults, pages / 16) << faults << " page faults for " << pages << " pages of a document's blocks";
+}
+
+using Mallctl = int (*)(const char* name, void* old, size_t* oldSize, void* value, size_t valueSize);
+
+Mallctl mallctlCall()
+{
+    return reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+}
+
+// How often a thread cache has handed blocks of the given size back to this
+// thread's arena so far.
+uint64_t cacheFlushes(Mallctl ctl, size_t blockSize)
+{
+    uint64_t epoch = 1;
+    size_t size = sizeof epoch;
+    ctl("epoch", &epoch, &size, &epoch, size);
+    unsigned arena = 0;
+    size = sizeof arena;
+    ctl("thread.arena", &arena, &size, nullptr, 0);
+    unsigned bins = 0;
+    size = sizeof bins;
+    ctl("arenas.nbins", &bins, &size, nullptr, 0);
+    for (unsigned bin = 0; bin < bins; ++bin) {
+        size_t binSize = 0;
+        size = sizeof binSize;
+        const std::string name = "arenas.bin." + std::to_string(bin) + ".size";
+        if (ctl(name.c_str(), &binSize, &size, nullptr, 0) != 0 || binSize != blockSize)
+            continue;
+        uint64_t flushes = 0;
+        size = sizeof flushes;
+        const std::string stat = "stats.arenas." + std::to_string(arena) + ".bins." + std::to_string(bin) + ".nflushes";
+        if (ctl(stat.c_str(), &flushes, &size, nullptr, 0) == 0)
+            return flushes;
+    }
+    ADD_FAILURE() << "no statistics for blocks of " << blockSize << " bytes";
+    return 0;
+}
+
+// Closing a large document frees hundreds of thousands of small blocks in a
+// row: the thread keeps the freed blocks of a size by the thousand, rather
+// than handing them back to their slabs in many small batches.
+TEST(HeapTest, FreedSmallBlocksWaitInTheThreadsCache)
+{
+    const Mallctl ctl = mallctlCall();
     ASSERT_NE(ctl, nullptr);
-    unsigned slots = 0;
-    size_t size = sizeof slots;
-    ASSERT_EQ(ctl("opt.tcache_nslots_small_max", &slots, &size, nullptr, 0), 0);
-    EXPECT_EQ(slots, 2000u);
-    ssize_t multiple = 0;
-    size = sizeof multiple;
-    ASSERT_EQ(ctl("opt.lg_tcache_nslots_mul", &multiple, &size, nullptr, 0), 0);
-    EXPECT_EQ(multiple, 3);
-    // Freed pages stay 30 s before they go back, as the arenas were made with.
-    ssize_t decay = 0;
-    size = sizeof decay;
-    ASSERT_EQ(ctl("opt.dirty_decay_ms", &decay, &size, nullptr, 0), 0);
-    EXPECT_EQ(decay, 30000);
-    ASSERT_EQ(ctl("arena.0.dirty_decay_ms", &decay, &size, nullptr, 0), 0);
-    EXPECT_EQ(decay, 30000);
+    constexpr size_t blockSize = 16;
+    constexpr size_t count = 1800;
+    const auto takeAndFree = [] {
+        std::vector<void*> blocks(count);
+        void* (*volatile take)(size_t) = std::malloc;
+        for (void*& block : blocks)
+            block = take(blockSize);
+        for (void* block : blocks)
+            std::free(block);
+    };
+    takeAndFree();
+    const uint64_t before = cacheFlushes(ctl, blockSize);
+    takeAndFree();
+    takeAndFree();
+    EXPECT_EQ(cacheFlushes(ctl, blockSize), before) << "freed blocks went back to the arena";
 }
 
 TEST(HeapTest, ReleasingFreedBlocksGivesTheirPagesBack)
