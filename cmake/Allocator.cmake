@@ -16,6 +16,13 @@ if(NOT VANTIC_SANITIZE AND NOT VANTIC_FUZZ)
     ${CMAKE_CURRENT_LIST_DIR}/../externals/zarn/src/base/HeapSettings.cpp)
   link_libraries(vantic_allocator_settings)
   add_link_options(LINKER:--undefined=malloc_conf)
+  # The way back to the C library's malloc for one run of such a program:
+  # preloaded, this library takes malloc, free and operator new ahead of
+  # jemalloc and hands them to the C library (the benchmarks' libc runs, the
+  # heap's tests). It links neither jemalloc nor the settings itself.
+  add_library(vantic_libc_malloc SHARED
+    ${CMAKE_CURRENT_LIST_DIR}/../externals/zarn/src/base/HeapLibcMalloc.cpp)
+  set_target_properties(vantic_libc_malloc PROPERTIES LINK_LIBRARIES "" LINK_OPTIONS "")
 else()
   set(VANTIC_JEMALLOC OFF)
 endif()

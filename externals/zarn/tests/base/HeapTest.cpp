@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,12 +44,28 @@ std::vector<std::unique_ptr<char[]>> smallBlocks()
     return blocks;
 }
 
+// The allocator this run has: jemalloc, as every program of the tree links
+// it, or the C library's where the test below preloads it back.
+const char* const kCLibraryRun = "ZARN_TEST_HEAP_CLIBRARY";
+
+bool cLibraryRun()
+{
+    return std::getenv(kCLibraryRun) != nullptr;
+}
+
 std::string mallocLibrary()
 {
     Dl_info info{};
     if (dladdr(dlsym(RTLD_DEFAULT, "malloc"), &info) == 0 || info.dli_fname == nullptr)
         return "(unknown)";
     return info.dli_fname;
+}
+
+void expectThisRunsMalloc()
+{
+    const std::string library = mallocLibrary();
+    const char* expected = cLibraryRun() ? "libvantic_libc_malloc" : "libjemalloc";
+    EXPECT_NE(library.find(expected), std::string::npos) << "malloc comes from " << library;
 }
 
 // Every program of the tree links jemalloc ahead of the C library: the malloc
@@ -117,6 +135,7 @@ std::vector<std::unique_ptr<char[]>> documentBlocks()
 // the freed pages wait to be given back.
 TEST(HeapTest, FreedBlocksLeaveTheirPagesToTheNextDocument)
 {
+    expectThisRunsMalloc();
     documentBlocks();
     const long before = pageFaults();
     documentBlocks();
@@ -187,6 +206,7 @@ TEST(HeapTest, FreedSmallBlocksWaitInTheThreadsCache)
 
 TEST(HeapTest, ReleasingFreedBlocksGivesTheirPagesBack)
 {
+    expectThisRunsMalloc();
     auto blocks = smallBlocks();
     const size_t full = residentBytes();
     blocks.clear();
@@ -198,6 +218,7 @@ TEST(HeapTest, ReleasingFreedBlocksGivesTheirPagesBack)
 
 TEST(HeapTest, BlocksInUseAreCounted)
 {
+    expectThisRunsMalloc();
     const size_t before = zarn::heap::bytesInUse();
     auto blocks = smallBlocks();
     const size_t held = zarn::heap::bytesInUse();
@@ -205,6 +226,37 @@ TEST(HeapTest, BlocksInUseAreCounted)
     blocks.clear();
     blocks.shrink_to_fit();
     EXPECT_LT(zarn::heap::bytesInUse(), held - 60u * 1024 * 1024);
+}
+
+// A run of this program with the C library's malloc preloaded back: the
+// heap's figures and its release are the C library's, not those of the
+// jemalloc still loaded but serving nothing (as under valgrind).
+TEST(HeapTest, TheCLibrarysHeapIsTheOneReadWhereItServesMalloc)
+{
+    std::vector<std::string> args{"/proc/self/exe",
+                                  "--gtest_filter=HeapTest.BlocksInUseAreCounted:"
+                                  "HeapTest.ReleasingFreedBlocksGivesTheirPagesBack"};
+    std::vector<std::string> variables{std::string("LD_PRELOAD=") + ZARN_TEST_LIBC_MALLOC,
+                                       std::string(kCLibraryRun) + "=1"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "LD_PRELOAD=", 11) != 0)
+            variables.emplace_back(*variable);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0) << std::strerror(errno);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the heap's tests failed with the C library's malloc (above)";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The process heap, whichever allocator serves malloc: jemalloc in the
-// program, the sanitizer's own in sanitizer builds.
+// program, the sanitizer's own in sanitizer builds, valgrind's under valgrind,
+// the C library's where it is preloaded back (cmake/Allocator.cmake).
 
 #include <cstddef>
 
