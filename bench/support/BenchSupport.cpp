@@ -14,7 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace vantic::bench {
 
@@ -257,11 +259,64 @@ void takePeerTimes(benchmark::State& state, const std::string& times, const std:
     }
 }
 
+namespace {
+
+// The allocator a run asks for: the shipped one (jemalloc with the tree's
+// settings, as every program links it), or the C library's
+// (VANTIC_BENCH_MALLOC=libc), which the program takes by running itself
+// again with that malloc preloaded; the processes it starts inherit it.
+// Returns the allocator's name for the report, or an error.
+bool chooseAllocator(char** argv, std::string& name)
+{
+    const char* asked = std::getenv("VANTIC_BENCH_MALLOC");
+    const std::string wanted = asked != nullptr ? asked : "";
+    Dl_info info{};
+    const std::string serving = dladdr(dlsym(RTLD_DEFAULT, "malloc"), &info) != 0 && info.dli_fname != nullptr
+                                    ? std::filesystem::path(info.dli_fname).filename().string()
+                                    : std::string("(unknown)");
+    if (wanted.empty() || wanted == "shipped") {
+        name = "shipped (" + serving + ")";
+        return true;
+    }
+    if (wanted != "libc") {
+        name = "VANTIC_BENCH_MALLOC is \"" + wanted + "\": it takes \"libc\" or \"shipped\"";
+        return false;
+    }
+#ifdef VANTIC_BENCH_LIBC_MALLOC
+    const std::string preload = VANTIC_BENCH_LIBC_MALLOC;
+    if (serving == std::filesystem::path(preload).filename().string()) {
+        name = "libc (the C library's, through " + serving + ")";
+        return true;
+    }
+    const char* before = std::getenv("LD_PRELOAD");
+    if (before != nullptr && std::string(before).find(preload) != std::string::npos) {
+        name = "the C library's malloc was preloaded (" + preload + ") but " + serving + " serves malloc";
+        return false;
+    }
+    const std::string preloads = before != nullptr && *before != '\0' ? preload + ":" + before : preload;
+    ::setenv("LD_PRELOAD", preloads.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    name = "cannot run this program again with the C library's malloc: " + std::string(std::strerror(errno));
+    return false;
+#else
+    name = "this build has no allocator of its own to leave (sanitizer builds keep the sanitizer's)";
+    return false;
+#endif
+}
+
+} // namespace
+
 } // namespace vantic::bench
 
 int main(int argc, char** argv)
 {
     using vantic::bench::smoke;
+    std::string allocator;
+    if (!vantic::bench::chooseAllocator(argv, allocator)) {
+        std::cerr << "benchmark failed: " << allocator << "\n";
+        return 1;
+    }
+    benchmark::AddCustomContext("malloc", allocator);
     // Defaults first: flags given on the command line come later and win.
     std::vector<std::string> defaults{"--benchmark_enable_random_interleaving=true"};
     if (smoke()) {

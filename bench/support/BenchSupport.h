@@ -6,6 +6,11 @@
 // measurement: each case runs one iteration on the small sizes given to
 // scaled(), and the program exits non-zero when a case reports an error or
 // require() finds unequal results.
+//
+// A run takes the shipped allocator (jemalloc with the tree's settings), or
+// the C library's with VANTIC_BENCH_MALLOC=libc in the environment; the
+// report's context names the one that served it ("malloc"), and
+// bench/allocator-pair.sh sets one run of each side by side.
 
 #pragma once
 
