@@ -38,6 +38,13 @@ void* calloc(size_t count, size_t size)
     return __libc_calloc(count, size);
 }
 
+// The programs take calloc ahead of every library (HeapSettings.cpp); this
+// tells them the C library's is the one to take.
+void* zarn_heap_libc_calloc(size_t count, size_t size) noexcept
+{
+    return __libc_calloc(count, size);
+}
+
 void* realloc(void* block, size_t size)
 {
     return __libc_realloc(block, size);

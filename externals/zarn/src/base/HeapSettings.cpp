@@ -25,10 +25,27 @@
 // smaller at most (lg_extent_max_active_fit), so the next document's slabs
 // are faulted in afresh beside them while they wait to be given back: here
 // any run serves any block.
+//
+// A block asked for zeroed (calloc) over freed pages is zeroed by jemalloc by
+// giving those pages back and faulting them in again as the caller writes
+// them: a window's backing picture, a compressor's tables, a bitmap drawn
+// again were faulted in page by page at every use (a grid's scroll repaint
+// took over twice the time it takes with the zeros written, a 1 MB xz
+// compression half as long again). Only thp:always makes it write the
+// zeros instead, at 12 MB more resident memory after start. So calloc is
+// taken here, in the program, ahead of the libraries: up to 32 MB the zeros
+// are written, as the C library does for blocks it keeps; a larger block,
+// which the C library too maps afresh, keeps jemalloc's zero pages, so the
+// parts never written take no memory.
 
 #include <jemalloc/jemalloc.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 extern const char* malloc_conf;
@@ -45,4 +62,50 @@ namespace {
     return mallctl("arena.0.oversize_threshold", nullptr, nullptr, &never, sizeof never) == 0;
 }();
 
+using Calloc = void* (*)(size_t count, size_t size);
+
+// Where the C library's malloc is preloaded back (HeapLibcMalloc.cpp) its
+// calloc is taken as it is. Asked once, by name: the link cannot know.
+// While the lookup itself takes zeroed blocks, they are zeroed below.
+std::atomic<bool> cLibraryAsked{false};
+std::atomic<Calloc> cLibraryCalloc{nullptr};
+thread_local bool asking = false;
+
+Calloc cLibrarysCalloc() noexcept
+{
+    if (!cLibraryAsked.load(std::memory_order_acquire) && !asking) {
+        asking = true;
+        cLibraryCalloc.store(reinterpret_cast<Calloc>(dlsym(RTLD_DEFAULT, "zarn_heap_libc_calloc")),
+                             std::memory_order_relaxed);
+        cLibraryAsked.store(true, std::memory_order_release);
+        asking = false;
+    }
+    return cLibraryCalloc.load(std::memory_order_relaxed);
+}
+
 } // namespace
+
+extern "C" {
+
+void* calloc(size_t count, size_t size) noexcept
+{
+    if (const Calloc cLibrary = cLibrarysCalloc())
+        return cLibrary(count, size);
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    constexpr size_t kZeroesWritten = size_t(32) << 20;
+    if (total > kZeroesWritten && !asking)
+        return mallocx(total, MALLOCX_ZERO);
+    // Through a volatile pointer to whichever malloc serves: the compiler
+    // would make malloc and the memset below a call to calloc, this one.
+    void* (*volatile take)(size_t) = malloc;
+    void* block = take(total);
+    if (block != nullptr)
+        std::memset(block, 0, total);
+    return block;
+}
+
+} // extern "C"

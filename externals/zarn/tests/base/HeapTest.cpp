@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,11 +86,18 @@ long pageFaults()
     return usage.ru_minflt;
 }
 
-// A block written whole, as a text, a log buffer or an export image is.
-void writeBlock(size_t size)
+// A block taken (zeroed, as calloc gives it, or not) and written whole, as a
+// text, a log buffer, an export image or a window's backing picture is.
+void writeBlock(size_t size, bool zeroed)
 {
-    char* block = static_cast<char*>(std::malloc(size));
+    char* block = static_cast<char*>(zeroed ? std::calloc(1, size) : std::malloc(size));
     ASSERT_NE(block, nullptr);
+    if (zeroed) {
+        // The last use left ones in the same pages.
+        const char* begin = block;
+        const char* end = begin + size;
+        EXPECT_EQ(std::find_if(begin, end, [](char c) { return c != 0; }), end) << "a zeroed block holds data";
+    }
     std::memset(block, 1, size);
     // Read back, or the compiler may drop the block.
     volatile char last = block[size - 1];
@@ -96,24 +105,70 @@ void writeBlock(size_t size)
     std::free(block);
 }
 
-class HeapLargeBlockTest : public ::testing::TestWithParam<size_t> {};
+struct LargeBlock {
+    size_t size;
+    bool zeroed;
+};
+
+void PrintTo(const LargeBlock& block, std::ostream* out)
+{
+    *out << (block.size >> 20) << " MB" << (block.zeroed ? ", zeroed" : "");
+}
+
+class HeapLargeBlockTest : public ::testing::TestWithParam<LargeBlock> {};
 
 // A large block freed is taken again from the pages it had: writing it again
 // costs no page faults, as with the C library's allocator, rather than one for
-// each of its pages.
+// each of its pages; a zeroed one up to 32 MB too.
 TEST_P(HeapLargeBlockTest, IsTakenAgainWithoutPageFaults)
 {
-    const size_t size = GetParam();
-    writeBlock(size);
+    const LargeBlock block = GetParam();
+    writeBlock(block.size, block.zeroed);
     const long before = pageFaults();
-    writeBlock(size);
+    writeBlock(block.size, block.zeroed);
     const long faults = pageFaults() - before;
-    const long pages = static_cast<long>(size / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    const long pages = static_cast<long>(block.size / static_cast<size_t>(sysconf(_SC_PAGESIZE)));
     EXPECT_LT(faults, pages / 16) << faults << " page faults for a block of " << pages << " pages";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeapLargeBlockTest,
-                         ::testing::Values(size_t(1) << 20, size_t(8) << 20, size_t(10) << 20, size_t(64) << 20));
+                         ::testing::Values(LargeBlock{size_t(1) << 20, false}, LargeBlock{size_t(8) << 20, false},
+                                           LargeBlock{size_t(10) << 20, false}, LargeBlock{size_t(64) << 20, false},
+                                           LargeBlock{size_t(1) << 20, true}, LargeBlock{size_t(6) << 20, true},
+                                           LargeBlock{size_t(9) << 20, true}, LargeBlock{size_t(32) << 20, true}));
+
+// Zeroed blocks of every size come from the allocator that serves malloc:
+// they read zero, grow and are freed through it.
+TEST(HeapTest, ZeroedBlocksBelongToTheAllocatorServingMalloc)
+{
+    expectThisRunsMalloc();
+    for (const size_t size : {size_t(24), size_t(4096), size_t(1) << 20, size_t(40) << 20}) {
+        char* block = static_cast<char*>(std::calloc(1, size));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(block[0], 0) << size;
+        EXPECT_EQ(block[size - 1], 0) << size;
+        block = static_cast<char*>(std::realloc(block, size * 2));
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(block[size - 1], 0) << size;
+        std::free(block);
+    }
+}
+
+// A zeroed block over 32 MB keeps the system's zero pages: the parts never
+// written take no memory.
+TEST(HeapTest, AHugeZeroedBlockTakesMemoryOnlyWhereWritten)
+{
+    // Freed pages given back first, so that none is counted before and after.
+    zarn::heap::releaseFree();
+    const size_t before = residentBytes();
+    char* block = static_cast<char*>(std::calloc(96, size_t(1) << 20));
+    ASSERT_NE(block, nullptr);
+    block[0] = 1;
+    block[(size_t(96) << 20) - 1] = 1;
+    const size_t resident = residentBytes();
+    std::free(block);
+    EXPECT_LT(resident, before + (size_t(8) << 20)) << before << " resident before, " << resident << " after";
+}
 
 // A document's blocks: 64 MB of 256-byte blocks with, after every 99, one of
 // 20,000 bytes (a list's or a text's buffer), every page written.
@@ -230,12 +285,14 @@ TEST(HeapTest, BlocksInUseAreCounted)
 
 // A run of this program with the C library's malloc preloaded back: the
 // heap's figures and its release are the C library's, not those of the
-// jemalloc still loaded but serving nothing (as under valgrind).
+// jemalloc still loaded but serving nothing (as under valgrind), and zeroed
+// blocks are the C library's too.
 TEST(HeapTest, TheCLibrarysHeapIsTheOneReadWhereItServesMalloc)
 {
     std::vector<std::string> args{"/proc/self/exe",
                                   "--gtest_filter=HeapTest.BlocksInUseAreCounted:"
-                                  "HeapTest.ReleasingFreedBlocksGivesTheirPagesBack"};
+                                  "HeapTest.ReleasingFreedBlocksGivesTheirPagesBack:"
+                                  "HeapTest.ZeroedBlocksBelongToTheAllocatorServingMalloc"};
     std::vector<std::string> variables{std::string("LD_PRELOAD=") + ZARN_TEST_LIBC_MALLOC,
                                        std::string(kCLibraryRun) + "=1"};
     for (char** variable = environ; *variable != nullptr; ++variable) {
