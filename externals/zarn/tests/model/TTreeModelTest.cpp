@@ -495,8 +495,10 @@ TEST(TTreeModelTest, TheRowOfEachChildFollowsInsertsDetachesAndMoves)
     expectRows("one in front");
     tree.insertNode(parent, 3, makeNode(u"middle"));
     expectRows("one in the middle");
+    // Held, so that the detached node can still be asked about.
+    const NodePtr detached(nodes[1]);
     tree.removeNode(nodes[1]);
-    EXPECT_EQ(parent->rowOf(nodes[1]), -1) << "a detached node is no child";
+    EXPECT_EQ(parent->rowOf(detached.get()), -1) << "a detached node is no child";
     expectRows("one detached");
     EXPECT_TRUE(tree.removeRows(select({tree.indexOfNode(nodes[3]), tree.indexOfNode(nodes[0])})));
     expectRows("two removed");
