@@ -14,6 +14,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <tuple>
 
 #include <can/layout/CanMessageLayout.h>
@@ -23,6 +24,8 @@
 #include <channels/model/ChannelFilterModel.h>
 #include <channels/pages/ChannelEditor.h>
 #include <channels/pages/ChannelEditorPageCounter.h>
+#include <channels/pages/ChannelEditorPageMath.h>
+#include <qmr/script/MathScriptPanel.h>
 #include <setup/channels/Channel.h>
 #include <setup/channels/ChannelSensorType.h>
 
@@ -36,18 +39,24 @@
 #include "setuptab/SetupTab.h"
 #include "zarn/gui/wx/button/BitmapButton.h"
 #include "zarn/gui/wx/button/BitmapToggleButton.h"
+#include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/code/CodeEditor.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/tabs/TabBar.h"
+#include "zarn/gui/wx/values/ToggleButton.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/ScrollBarCheck.h"
+#include "zarn/testing/UiWait.h"
 
 namespace document_test {
 namespace {
@@ -180,6 +189,38 @@ protected:
         zarn::test::saveControlPng(*mainFrame_, wxString::FromUTF8(name));
     }
     std::string faultList() const { return DocumentProgramTest::faultList(faults_); }
+    static void settle()
+    {
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        zarn::test::drainEvents();
+    }
+    // The Channels page shown with the channel of that name selected in its
+    // list, as a click on its row selects it; null, after a failure, when
+    // the page or the channel is missing.
+    vantic::channeltab::ChannelsTab* selectListedChannel(const zarn::String& name)
+    {
+        vantic::configure::ConfigureTab& configure = *mainFrame_->configureTab();
+        configure.showPage(vantic::configure::kChannelsItem);
+        settle();
+        auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(configure.currentPage());
+        channels::ChannelFilterModel* listed = channelsTab != nullptr ? channelsTab->channelList()->model() : nullptr;
+        if (listed == nullptr) {
+            ADD_FAILURE() << "the Channels page lists no channels";
+            return nullptr;
+        }
+        zarn::GuardedPtr<Channel> found;
+        for (int row = 0; row < listed->rowCount(zarn::ModelIndex::invalid()) && !found; ++row)
+            if (listed->item(row) && listed->item(row)->name() == name)
+                found = listed->item(row);
+        if (!found) {
+            ADD_FAILURE() << "the demo's channel list has no " << zarn::toUtf8(name);
+            return nullptr;
+        }
+        channelsTab->channelList()->selectChannels({found});
+        settle();
+        return channelsTab;
+    }
 
     zarn::test::ScopedTheme theme_;
     std::vector<std::string> faults_;
@@ -227,6 +268,135 @@ TEST_P(ConversionLayoutTest, EveryConversionPageShowsItsControlsWhole)
     EXPECT_TRUE(faults_.empty()) << faultList();
 }
 
+// At the frame's first size (1131x800 on a screen 1000 pixels high) the
+// Channels page shows every conversion page of a Maths channel with units
+// in "Match Preferences" beside the channel list, with nothing to scroll to
+// sideways: no shown control of the editor ends right of its pane, "Edit
+// Shared" and the unit preferences button among them.
+class DefaultFrameConversionTest : public LayoutProgramTest {
+protected:
+    // Each shown window under window whose right edge lies past right (on
+    // the screen); a window that scrolls sideways keeps its children.
+    static void collectPastRight(wxWindow& window, int right, std::vector<std::string>& past)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            const wxRect rect = child->GetScreenRect();
+            if (rect.width > 0 && rect.GetRight() > right)
+                past.push_back(zarn::test::describeWindow(*child) + " ends at " + std::to_string(rect.GetRight()));
+            const auto* scrolled = dynamic_cast<const wxScrollHelperBase*>(child);
+            int unitX = 0, unitY = 0;
+            if (scrolled != nullptr)
+                scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+            if (unitX == 0)
+                collectPastRight(*child, right, past);
+        }
+    }
+    // The demo's Maths channel with units, selected in the Channels page's
+    // list; the case fails (fatally) without it.
+    void selectBoostTarget()
+    {
+        openSetup(copyOfTestSetup(GetParam().demo));
+        ASSERT_EQ(mainFrame_->GetSize(), GetParam().size);
+        channelsTab_ = selectListedChannel(u"Boost Target");
+        ASSERT_NE(channelsTab_, nullptr);
+        const zarn::GuardedPtr<Channel>& maths = channelsTab_->channelEditor()->channel();
+        ASSERT_TRUE(maths);
+        ASSERT_EQ(maths->sensorType(), ChannelSensorType::Maths);
+        ASSERT_TRUE(channelsTab_->channelEditor()->unitPreferencesButton()->IsShownOnScreen())
+            << "Boost Target is not in Match Preferences";
+    }
+    // What of the editor ends right of its pane, each under place.
+    void expectNothingPastThePane(const std::string& place)
+    {
+        wxWindow& pane = *channelsTab_->editorScroller();
+        const int right = pane.GetScreenPosition().x + pane.GetClientSize().x - 1;
+        std::vector<std::string> past;
+        collectPastRight(pane, right, past);
+        for (const std::string& each : past)
+            faults_.push_back(place + ": " + each + ", past the pane's right edge at " + std::to_string(right));
+    }
+
+    vantic::channeltab::ChannelsTab* channelsTab_ = nullptr;
+};
+
+TEST_P(DefaultFrameConversionTest, EveryConversionPageFitsBesideTheChannelList)
+{
+    ASSERT_EQ(GetParam().size, AppMainFrame::initialGeometry(wxRect(0, 0, 1600, 1000)).GetSize());
+    selectBoostTarget();
+    ASSERT_FALSE(HasFatalFailure());
+    channels::ChannelEditor& editor = *channelsTab_->channelEditor();
+    int shown = 0;
+    for (auto type = uint32_t(ChannelSensorType::Linear); type <= uint32_t(ChannelSensorType::AudioControl); ++type) {
+        if (editor.pageFor(ChannelSensorType(type)) == nullptr)
+            continue;
+        editor.selectType(ChannelSensorType(type));
+        settle();
+        const std::string kind = zarn::toUtf8(channelSensorTypeName(ChannelSensorType(type)));
+        const std::string place = "channels/Boost Target as " + kind;
+        expectNothingPastThePane(place);
+        for (wxWindow* control : std::initializer_list<wxWindow*>{static_cast<wxWindow*>(editor.editSharedButton()),
+                                                                  editor.unitPreferencesButton()})
+            if (!control->IsShownOnScreen())
+                faults_.push_back(place + ": " + zarn::test::describeWindow(*control) + " is not shown");
+        if (type == uint32_t(ChannelSensorType::Maths) || type == uint32_t(ChannelSensorType::Linear)) {
+            EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::showsText(*editor.currentPage()); }));
+            picture(place);
+        }
+        ++shown;
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
+// A script the display cannot run, typed into the Maths page: its error
+// wraps under the editor, and the page stays as wide as before while the
+// message shows, in the first window and in a small one.
+class MathsErrorLayoutTest : public DefaultFrameConversionTest {};
+
+TEST_P(MathsErrorLayoutTest, AMathsErrorWrapsUnderTheEditor)
+{
+    selectBoostTarget();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* page = dynamic_cast<channels::ChannelEditorPageMath*>(channelsTab_->channelEditor()->currentPage());
+    ASSERT_NE(page, nullptr);
+    const int width = page->GetSize().x;
+    zarn::gui::wx::CodeEditor& script = *page->scriptPanel()->editor();
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    script.SetFocus();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return script.HasFocus(); }));
+    script.SelectAll();
+    // Typed as on a US keyboard: the symbols over the digits with Shift.
+    // The wanted digits are told in words, too long for one line beside the type column.
+    const std::string typed = "$1 + 0x";
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    for (const char c : typed) {
+        const size_t shifted = std::string("$+").find(c);
+        if (shifted != std::string::npos)
+            ASSERT_TRUE(arrivals.type(sim, "4="[shifted], wxMOD_SHIFT)) << c;
+        else
+            ASSERT_TRUE(arrivals.type(sim, c)) << c;
+    }
+    ASSERT_EQ(zarn::toUtf8(page->scriptPanel()->getText()), typed);
+    zarn::gui::wx::Label& status = *page->statusLabel()->label();
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        settle();
+        return zarn::toUtf8(status.unwrappedText()).find("hexadecimal digits") != std::string::npos &&
+               !status.layoutUpdatePending();
+    })) << zarn::toUtf8(status.unwrappedText());
+    settle();
+    expectNothingPastThePane("channels/Boost Target with an error");
+    EXPECT_EQ(page->GetSize().x, width) << "the page widened for the message";
+    for (const std::string& cut : zarn::test::cutControls(*page))
+        faults_.push_back("channels/Boost Target with an error: " + cut);
+    mainFrame_->Update();
+    settle();
+    picture("channels/Boost Target with an error");
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
 std::vector<FrameCase> frameCases(std::vector<const char*> demos = {std::begin(kDemoSetups), std::end(kDemoSetups)})
 {
     std::vector<FrameCase> cases;
@@ -239,6 +409,15 @@ std::vector<FrameCase> frameCases(std::vector<const char*> demos = {std::begin(k
 
 INSTANTIATE_TEST_SUITE_P(Frames, LayoutProgramTest, ::testing::ValuesIn(frameCases()), frameCaseName);
 // The channels demo holds channels of the user's own.
+INSTANTIATE_TEST_SUITE_P(Frames, DefaultFrameConversionTest,
+                         ::testing::Values(FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), false},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), true}),
+                         frameCaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, MathsErrorLayoutTest,
+                         ::testing::Values(FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), false},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), true},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1024, 700), false}),
+                         frameCaseName);
 INSTANTIATE_TEST_SUITE_P(Frames, ConversionLayoutTest, ::testing::ValuesIn(frameCases({"channels-demo.ovkvx7.zvs"})),
                          frameCaseName);
 
@@ -375,12 +554,6 @@ protected:
         }
         return nullptr;
     }
-    static void settle()
-    {
-        zarn::test::drainEvents();
-        wxTheApp->ProcessIdle();
-        zarn::test::drainEvents();
-    }
     // The page's Reset trigger lies in a window that scrolls, and scrolled
     // to its end, that window shows it whole in its room; the labels read
     // there and at the page's start.
@@ -432,20 +605,8 @@ TEST_P(ShortFramePagesTest, TheTripCalibrationPageScrollsToItsResetTrigger)
 TEST_P(ShortFramePagesTest, TheCalibrationFactorChannelScrollsToItsResetTrigger)
 {
     openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
-    vantic::configure::ConfigureTab& configure = *mainFrame_->configureTab();
-    configure.showPage(vantic::configure::kChannelsItem);
-    settle();
-    auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(configure.currentPage());
+    vantic::channeltab::ChannelsTab* channelsTab = selectListedChannel(u"CalibFactor");
     ASSERT_NE(channelsTab, nullptr);
-    channels::ChannelFilterModel* listed = channelsTab->channelList()->model();
-    ASSERT_NE(listed, nullptr);
-    zarn::GuardedPtr<Channel> factor;
-    for (int row = 0; row < listed->rowCount(zarn::ModelIndex::invalid()) && !factor; ++row)
-        if (listed->item(row) && listed->item(row)->name() == zarn::String(u"CalibFactor"))
-            factor = listed->item(row);
-    ASSERT_TRUE(factor) << "the demo's channel list has no CalibFactor";
-    channelsTab->channelList()->selectChannels({factor});
-    settle();
     channels::ChannelEditor& editor = *channelsTab->channelEditor();
     auto* page = dynamic_cast<channels::ChannelEditorPageCalibrationFactor*>(editor.currentPage());
     ASSERT_NE(page, nullptr);

@@ -70,13 +70,15 @@ ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEdit
     auto* maximumLabel = withLinearPageHelp(new gw::Label(this, linearPageText(u"Maximum")), "inputRangeMaximumLabel");
     maximum_ = withLinearPageHelp(new gw::DoubleEdit(this, 1.0), "inputRangeMaximum");
 
+    // One standard space between the items: the row beside the type column
+    // fits the Channels page of the program's first window.
     auto* values = new wxBoxSizer(wxHORIZONTAL);
-    values->Add(calculate_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 2 * spacing);
+    values->Add(calculate_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
     values->Add(scaleLabel, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(scale_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 2 * spacing);
+    values->Add(scale_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
     values->Add(offsetLabel, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(offset_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 2 * spacing);
-    values->Add(reciprocal_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 2 * spacing);
+    values->Add(offset_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
+    values->Add(reciprocal_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
     values->Add(signed_, 0, wxALIGN_CENTRE_VERTICAL);
     values->AddStretchSpacer();
 

@@ -141,10 +141,12 @@ ChannelEditorPageMath::ChannelEditorPageMath(wxWindow* parent)
     inputs->Add(inputsHeading_, 0, wxEXPAND | wxBOTTOM, gap);
     inputs->Add(inputsGrid_, 0, wxEXPAND);
     editorSplitter_->split(column, inputs, false);
-    // Room for four long numbers side by side.
-    const int numberWidth = GetTextExtent(wxS("9999999999999999999")).x;
-    editorSplitter_->SetMinSize(wxSize(4 * numberWidth + 32, -1));
     mainSplitter_->split(editorSplitter_, secondPane_, true);
+    // Room for four long numbers side by side wherever the sash is dragged;
+    // the page itself asks only what its rows need, so that it fits beside
+    // the channel list in the program's first window.
+    const int numberWidth = GetTextExtent(wxS("9999999999999999999")).x;
+    mainSplitter_->setLeastDragLength(0, 4 * numberWidth + 32);
     // The empty pane keeps a narrow width: a wider page widens the editor.
     mainSplitter_->setPaneSizes(-1, gw::standardSpacing());
 

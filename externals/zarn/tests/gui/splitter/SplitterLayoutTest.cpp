@@ -288,6 +288,30 @@ TEST_F(SplitterLayoutTest, LiveResizeFollowsTheSash)
     EXPECT_EQ(first_->GetSize().x, 24);
 }
 
+// A least drag length keeps the sash from the pane but asks no room of the
+// host: the layout's minimum stays that of the items, a narrow host still
+// gets a narrower pane.
+TEST_F(SplitterLayoutTest, ALeastDragLengthStopsTheSashButAsksNoRoom)
+{
+    layout_->split(first_, second_);
+    const wxSize least = layout_->GetMinSize();
+    layout_->setLeastDragLength(0, 300);
+    EXPECT_EQ(layout_->leastDragLength(0), 300);
+    EXPECT_EQ(layout_->GetMinSize(), least) << "no minimum of the host";
+    resize(600, 100);
+    int position = 100;
+    layout_->sash()->dragged.emit(position);
+    EXPECT_EQ(position, 300);
+    layout_->sash()->dragEnded.emit();
+    EXPECT_EQ(first_->GetSize().x, 300);
+    position = 5000;
+    layout_->sash()->dragged.emit(position);
+    EXPECT_EQ(position, 595 - 24) << "the second pane's own minimum still holds";
+    layout_->sash()->dragEnded.emit();
+    resize(200, 100);
+    EXPECT_LT(first_->GetSize().x, 300) << "a narrow host gives the pane less";
+}
+
 TEST_F(SplitterLayoutTest, StateTravelsThroughItsSetting)
 {
     layout_->split(first_, second_);

@@ -227,9 +227,16 @@ void SplitterLayout::relayout()
     }
 }
 
+void SplitterLayout::setLeastDragLength(int pane, int length)
+{
+    if (pane == 0 || pane == 1)
+        leastDrag_[pane] = std::max(length, 0);
+}
+
 void SplitterLayout::onSashDragging(int& position)
 {
-    dragSplitterSash(position, available_, minLengthOf(item(0)), minLengthOf(item(1)), firstSize_, secondSize_);
+    dragSplitterSash(position, available_, std::max(minLengthOf(item(0)), leastDrag_[0]),
+                     std::max(minLengthOf(item(1)), leastDrag_[1]), firstSize_, secondSize_);
     if (liveResize_)
         relayout();
 }

@@ -42,6 +42,11 @@ public:
     // In too little room the pane (0 or 1) keeps its least length and the
     // other gives way; by default both give way in proportion.
     void keepPaneWhole(int pane) { keptPane_ = pane; }
+    // The least length the user can drag the pane (0 or 1) to, on top of
+    // its items' own minimum; unlike that minimum it asks no room of the
+    // host, so in a narrower host the pane still gives way.
+    void setLeastDragLength(int pane, int length);
+    int leastDragLength(int pane) const noexcept { return pane == 0 || pane == 1 ? leastDrag_[pane] : 0; }
     int firstSize() const noexcept { return firstSize_; }
     int secondSize() const noexcept { return secondSize_; }
 
@@ -96,6 +101,7 @@ private:
     bool liveResize_ = false;
     int minPaneSize_ = kMinPaneSize;
     int keptPane_ = -1;
+    int leastDrag_[2] = {0, 0};
     int firstSize_ = -1;
     int secondSize_ = -1;
     int sashWidth_;
