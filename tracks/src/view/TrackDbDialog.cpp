@@ -17,6 +17,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -147,7 +148,8 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
     // being cut at the edge, and can be selected and copied.
     errorView_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP);
-    errorView_->SetForegroundColour(*wxRED);
+    // Red as near as reads at 4.5:1 on the field's background, in either theme.
+    errorView_->SetForegroundColour(zarn::gui::wx::readableOn(*wxRED, errorView_->GetBackgroundColour()));
     errorView_->SetMinSize(wxSize(-1, 5 * errorView_->GetCharHeight() + zarn::gui::wx::scaleByDpi(this, 8)));
     errorView_->Hide();
 

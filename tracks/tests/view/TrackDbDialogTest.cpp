@@ -3,6 +3,7 @@
 // both ways, load errors shown and replaced, and files added while it is open.
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@
 #include "vantic/resources/FileResources.h"
 #include "vantic/resources/iconResources.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "platform/desktop/DesktopAppearance.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
@@ -38,6 +41,7 @@
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -258,6 +262,63 @@ TEST_F(TrackDbDialogTest, ABrokenFileDroppedInIsShownWholeInTheWindow)
     dialog_->Update();
     zarn::test::drainEvents();
     zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), "TrackDbDialogLongError");
+}
+
+// The load error as the screen shows it reads at 4.5:1 on the field's own
+// background, in the light theme and in the dark one as the program makes it
+// (GTK's dark variant under the program's dark colours): the commonest
+// colour of the field is its background, the text the colour that stands
+// out most from it.
+TEST_F(TrackDbDialogTest, TheLoadErrorReadsInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // The theme is the program's before its windows are made.
+        TearDown();
+        frame_ = nullptr;
+        const zarn::test::ScopedTheme theme(dark);
+        const auto desktop = zarn::makeGtkDesktopAppearance({"none", 500});
+        ASSERT_TRUE(desktop->useDarkVariant(dark));
+        zarn::test::drainEvents();
+        SetUp();
+        ASSERT_TRUE(pumpUntil([&] { return !dialog_->errorText().empty() && dialog_->errorView()->IsShown(); }));
+        wxTextCtrl& view = *dialog_->errorView();
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            return zarn::test::showsText(view);
+        }));
+        const wxImage shown = zarn::test::controlBitmap(view).ConvertToImage();
+        ASSERT_TRUE(shown.IsOk());
+        std::map<uint32_t, int> counts;
+        const unsigned char* rgb = shown.GetData();
+        for (size_t at = 0; at < size_t(shown.GetWidth()) * shown.GetHeight() * 3; at += 3)
+            ++counts[uint32_t(rgb[at]) << 16 | uint32_t(rgb[at + 1]) << 8 | rgb[at + 2]];
+        const auto colourOf = [](uint32_t pixel) { return wxColour(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF); };
+        const wxColour background =
+            colourOf(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first);
+        double ink = 1;
+        wxColour text = background;
+        for (const auto& [pixel, count] : counts)
+            if (const double contrast = zarn::gui::wx::contrastRatio(colourOf(pixel), background); contrast > ink) {
+                ink = contrast;
+                text = colourOf(pixel);
+            }
+        EXPECT_GE(ink, 4.5) << text.GetAsString(wxC2S_HTML_SYNTAX).utf8_string() << " on "
+                            << background.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        EXPECT_GT(text.Red(), std::max(text.Green(), text.Blue())) << "the error is told in red";
+        EXPECT_EQ(zarn::gui::wx::contrastRatio(background, *wxBLACK) < zarn::gui::wx::contrastRatio(background, *wxWHITE),
+                  dark)
+            << "the field's background is the theme's";
+        zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), dark ? "TrackDbDialogError-dark"
+                                                                             : "TrackDbDialogError-light");
+        ASSERT_TRUE(desktop->useDarkVariant(false));
+        TearDown();
+        frame_ = nullptr;
+        zarn::test::drainEvents();
+    }
+    SetUp();
 }
 
 std::shared_ptr<tracks::TrackDefinition> dialogTrack(const zarn::String& name, double lonDeg)
