@@ -12,6 +12,7 @@
 #include <can/view/ImportDbcDialog.h>
 #include <setup/document/SetupModel.h>
 
+#include "can/CanReceivePortSection.h"
 #include "can/CanReceiveTab.h"
 #include "settings/UserSettings.h"
 #include "zarn/command/CommandHistory.h"
@@ -24,6 +25,16 @@
 
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
+#include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/SaveControlPng.h"
+
+#include <utility>
+
+#include <gtk/gtk.h>
+
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <string>
@@ -138,6 +149,40 @@ TEST_F(CanImportProgramTest, ImportAFileUndoAndRedo)
     ASSERT_TRUE(trigger("actions/redo"));
     zarn::test::drainEvents();
     EXPECT_EQ(listed(), after);
+}
+
+// The port section's Address Mask row as the user sees it before and after
+// an import: every control of the row keeps its height and its place down
+// the page, and the field is as tall as GTK draws an entry.
+TEST_F(CanImportProgramTest, TheAddressMaskRowKeepsItsHeightThroughAnImport)
+{
+    open();
+    vantic::cantab::CanReceivePortSection& section = *receive_->portModes();
+    ASSERT_TRUE(section.mask()->IsShownOnScreen()) << "the demo's display has an address mask";
+    const std::vector<wxWindow*> row{section.maskBox(), section.maskLabel(), section.mask(),
+                                     &section.mask()->edit()};
+    // Top and height of each, in the section.
+    const auto spans = [&] {
+        zarn::test::drainEvents();
+        std::vector<std::pair<int, int>> placed;
+        for (wxWindow* window : row)
+            placed.emplace_back(section.ScreenToClient(window->GetScreenPosition()).y, window->GetSize().y);
+        return placed;
+    };
+    const std::vector<std::pair<int, int>> before = spans();
+    int least = 0;
+    gtk_widget_get_preferred_height(section.mask()->edit().GetHandle(), &least, nullptr);
+    EXPECT_GE(before[3].second, least) << "GTK draws the field at least that tall";
+    chosen_ = kCorpusFile;
+    runImport(0);
+    can::ImportDbcDialog* dialog = receive_->importDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(*dialog->okButton());
+    ASSERT_EQ(receive_->importDialog(), nullptr);
+    const std::vector<std::pair<int, int>> after = spans();
+    for (size_t i = 0; i < row.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << zarn::test::describeWindow(*row[i]) << " (top, height)";
+    EXPECT_TRUE(zarn::test::saveControlPng(*receive_->portSectionPanel(), "CanImportProgram-port-section"));
 }
 
 TEST_F(CanImportProgramTest, AFileThatCannotBeReadIsReported)
