@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/uiaction.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -46,6 +48,7 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/tabs/PageContainer.h"
 #include "zarn/gui/wx/values/CheckBox.h"
+#include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/net/EthernetDiscoveryService.h"
 #include "zarn/net/EthernetDiscoveryServicePrivate.h"
@@ -319,6 +322,43 @@ TEST_F(UploadProgramTest, TheEntryNeedsAnOpenSetupAndOpensOneWindow)
     EXPECT_EQ(findDialog(), nullptr);
     Display::UploadSetupDialog* again = pressF7();
     EXPECT_NE(again, nullptr) << "a closed window is made anew";
+}
+
+// A display on the network lists a row wider than the window's first size:
+// the window widens for it and stands centred over the main window as the
+// X server shows it, not its growth's width to the right of the centre.
+TEST_F(UploadProgramTest, AWindowWidenedForADisplaysRowStaysCentredOverTheMainWindow)
+{
+    openDemo();
+    attach("tcp");
+    ASSERT_FALSE(HasFatalFailure());
+    Display::UploadSetupDialog* dialog = pressF7();
+    ASSERT_NE(dialog, nullptr);
+    const wxRect frame = mainFrame_->GetScreenRect();
+    const auto onServer = [](wxWindow& window) {
+        GdkWindow* gdk = gtk_widget_get_window(window.GetHandle());
+        if (gdk == nullptr || !gdk_window_is_viewable(gdk))
+            return wxRect();
+        int x = 0, y = 0;
+        gdk_window_get_origin(gdk, &x, &y);
+        return wxRect(x, y, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
+    };
+    // The list fits its row after the window has its first size.
+    const int first = gw::scaleSizeByDpi(dialog, wxSize(380, 320)).x;
+    wxRect shown;
+    ASSERT_TRUE(pumpUntil([&] {
+        zarn::test::drainEvents();
+        shown = onServer(*dialog);
+        return shown.width > first && shown == dialog->GetScreenRect();
+    })) << "the display's row widens the window; it stands at " << shown.x << "," << shown.y << " " << shown.width
+        << "x" << shown.height;
+    const wxPoint centre(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    const wxPoint middle(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    EXPECT_LE(std::abs(centre.x - middle.x), 1) << shown.x << "+" << shown.width << " over " << frame.x << "+"
+                                                << frame.width;
+    EXPECT_LE(std::abs(centre.y - middle.y), 1) << shown.y << "+" << shown.height << " over " << frame.y << "+"
+                                                << frame.height;
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "UploadProgram-a-network-display"));
 }
 
 // Over either way to the display, Upload leaves it holding the exported

@@ -192,10 +192,15 @@ void DeviceListUI::fitRows()
     wxWindow* top = wxGetTopLevelParent(this);
     const int missing = least - list_->GetSize().x;
     if (top != nullptr && missing > 0) {
-        // Wider, never narrower, and not past the screen.
+        // Wider, never narrower, and not past the screen; it grows to both
+        // sides, so that a window placed over its parent stays centred there.
         const int display = wxDisplay::GetFromWindow(top);
-        const int room = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().width;
-        top->SetSize(std::min(top->GetSize().x + missing, std::max(room, top->GetSize().x)), top->GetSize().y);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        const wxRect was = top->GetScreenRect();
+        const int width = std::min(was.width + missing, std::max(area.width, was.width));
+        int x = was.x - (width - was.width) / 2;
+        x = std::max(area.x, std::min(x, area.GetRight() + 1 - width));
+        top->SetSize(x, was.y, width, was.height);
     }
     layoutUpToTopLevel(this);
 }
