@@ -200,6 +200,17 @@ protected:
         fs::create_directories(temp_.file("library"));
         fs::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/design-demo.zvs", temp_.file("library/design-demo.zvs"));
     }
+    // The Design page over the test's setup, shown, with the cache that the
+    // library dialog reads through.
+    vantic::design::ScreensTabPanel* showDesignPage()
+    {
+        lock_.setCheckable();
+        auto* tab = place(new vantic::design::ScreensTabPanel(frame_, &lock_));
+        tab->setSetup(setup_);
+        showFrame();
+        tab->screenPanel()->setCacheContext(cache_.get());
+        return tab;
+    }
     // The library dialog a command opened; null when none is open.
     static vantic::design::ScreenLibraryDialog* openedDialog()
     {
@@ -211,6 +222,7 @@ protected:
     }
 
     zarn::test::TempDir temp_{"screen-library"};
+    gw::Action lock_;
     std::shared_ptr<SetupModel> setup_;
     std::unique_ptr<gw::CacheContextDefault> cache_;
 };
@@ -413,14 +425,9 @@ TEST_F(ScreenLibraryDialogTest, ImportFromAFolderCopiesThePageAsOneStep)
     demo->close();
 
     // Screen > Import Screen... on the Design page, which shows page 1.
-    gw::Action lock;
-    lock.setCheckable();
-    auto* tab = place(new vantic::design::ScreensTabPanel(frame_, &lock));
-    tab->setSetup(setup_);
-    showFrame();
+    auto* tab = showDesignPage();
     ASSERT_EQ(tab->screenPanel()->pageId(), 1);
     ASSERT_TRUE(tab->canScreenImport());
-    tab->screenPanel()->setCacheContext(cache_.get());
     tab->screenImport();
     ScreenLibraryDialog* dialog = openedDialog();
     ASSERT_NE(dialog, nullptr);
@@ -499,12 +506,7 @@ TEST_F(ScreenLibraryDialogTest, TheNoteOfAnEmptiedListWrapsWithinTheDialog)
     using namespace vantic::design;
     makeLibraryOfTheDemo();
     frame_->SetSize(wxRect(zarn::test::inputAreaFor(wxSize(1024, 700)), wxSize(1024, 700)));
-    gw::Action lock;
-    lock.setCheckable();
-    auto* tab = place(new vantic::design::ScreensTabPanel(frame_, &lock));
-    tab->setSetup(setup_);
-    showFrame();
-    tab->screenPanel()->setCacheContext(cache_.get());
+    auto* tab = showDesignPage();
     tab->screenImport();
     ScreenLibraryDialog* dialog = openedDialog();
     ASSERT_NE(dialog, nullptr);
@@ -526,6 +528,63 @@ TEST_F(ScreenLibraryDialogTest, TheNoteOfAnEmptiedListWrapsWithinTheDialog)
     const std::vector<std::string> cut = zarn::test::cutControls(*dialog);
     EXPECT_TRUE(cut.empty()) << cut.size() << " cut, the first: " << cut.front();
     EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "ScreenLibraryDialog-import-empty"));
+    dialog->Destroy();
+    tab->setSetup(nullptr);
+}
+
+// Screen > Import Screen on a folder that holds neither setups nor screen
+// files: once the folder is read, a note under the header says so and names
+// the folder, where the list stood blank; with the subfolders included it
+// says they hold none either.
+TEST_F(ScreenLibraryDialogTest, AFolderWithoutScreenFilesSaysSo)
+{
+    using namespace vantic::design;
+    fs::create_directories(temp_.file("notes/older"));
+    temp_.put("notes/readme.txt", "no screens here");
+    auto* tab = showDesignPage();
+    tab->screenImport();
+    ScreenLibraryDialog* dialog = openedDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->sourcePicker(), nullptr);
+    ScreenLibraryPanel& panel = *dialog->libraryPanel();
+    gw::Label& note = *panel.emptyNote();
+    const std::string folder = zarn::toUtf8(temp_.at("notes"));
+    const struct {
+        bool subfolders;
+        std::string text;
+    } cases[] = {
+        {false, "No screens here: the folder \"" + folder +
+                    "\" holds no setup or screen files. Tick \"Include Subfolders\" to look in its subfolders too."},
+        {true, "No screens here: the folder \"" + folder + "\" and its subfolders hold no setup or screen files."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subfolders ? "with subfolders" : "without subfolders");
+        dialog->sourcePicker()->subfoldersBox()->SetValue(c.subfolders);
+        dialog->sourcePicker()->setPath(temp_.at("notes"));
+        dialog->sourcePicker()->sourceChanged.emit();
+        ASSERT_TRUE(pumpUntil([&] { return note.IsShown() && zarn::toUtf8(note.unwrappedText()) == c.text; }))
+            << zarn::toUtf8(note.unwrappedText());
+        EXPECT_EQ(panel.sortProxy().rowCount(), 0);
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            return !note.layoutUpdatePending();
+        }));
+        const wxRect inside(wxPoint(0, 0), dialog->GetClientSize());
+        EXPECT_TRUE(inside.Contains(wxRect(dialog->ScreenToClient(note.GetScreenPosition()), note.GetSize())));
+        const std::vector<std::string> cut = zarn::test::cutControls(*dialog);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " cut, the first: " << cut.front();
+        EXPECT_TRUE(zarn::test::saveControlPng(*dialog, c.subfolders ? "ScreenLibraryDialog-import-no-screen-files"
+                                                                      : "ScreenLibraryDialog-import-no-screen-files-here"));
+    }
+    // A folder with screens reads as such: its setup's pages are listed,
+    // hidden by "Hide full setup files" as that note says.
+    makeLibraryOfTheDemo();
+    dialog->sourcePicker()->setPath(temp_.at("library"));
+    dialog->sourcePicker()->sourceChanged.emit();
+    ASSERT_TRUE(pumpUntil([&] {
+        return panel.source() && panel.source()->count() > 0 &&
+               !zarn::toUtf8(note.unwrappedText()).starts_with("No screens here");
+    })) << zarn::toUtf8(note.unwrappedText());
     dialog->Destroy();
     tab->setSetup(nullptr);
 }

@@ -1,4 +1,5 @@
 #include <screens/library/ScreenLibraryPanel.h>
+#include <screens/library/ScreenLibrarySourceDir.h>
 
 #include <algorithm>
 
@@ -271,11 +272,13 @@ void ScreenLibraryPanel::setSource(std::shared_ptr<ScreenLibrarySource> source)
         source_->reset.connect(this, [this] {
             refreshTagList();
             updateDefaultPagesBox();
+            updateEmptyNote();
         });
     if (source_)
         source_->progressChanged.connect(this, &ScreenLibraryPanel::showProgress);
     refreshTagList();
     showProgress();
+    updateEmptyNote();
 }
 
 void ScreenLibraryPanel::showProgress()
@@ -400,7 +403,9 @@ void ScreenLibraryPanel::onFilterChanged()
 zarn::String ScreenLibraryPanel::emptyNoteText() const
 {
     const int all = model_.rowCount();
-    if (all == 0 || hide_.rowCount() > 0)
+    if (all == 0)
+        return emptyFolderText();
+    if (hide_.rowCount() > 0)
         return {};
     if (hideFullSetups_ != nullptr && hideFullSetups_->GetValue()) {
         for (int row = 0; row < all; ++row) {
@@ -413,6 +418,23 @@ zarn::String ScreenLibraryPanel::emptyNoteText() const
         }
     }
     return zarn::translate(u"All %0 screens are hidden by the options above.").arg(all).str();
+}
+
+zarn::String ScreenLibraryPanel::emptyFolderText() const
+{
+    // Only a folder read to its end with nothing in it: while it is read, or
+    // with files still loading, the list is empty for another reason.
+    const auto* folder = dynamic_cast<const ScreenLibrarySourceDir*>(source_.get());
+    if (folder == nullptr || !folder->listed() || folder->progress().total != 0)
+        return {};
+    if (folder->recursive())
+        return zarn::translate(u"No screens here: the folder \"%0\" and its subfolders hold no setup or screen files.")
+            .arg(folder->folder())
+            .str();
+    return zarn::translate(u"No screens here: the folder \"%0\" holds no setup or screen files. Tick \"Include "
+                           u"Subfolders\" to look in its subfolders too.")
+        .arg(folder->folder())
+        .str();
 }
 
 void ScreenLibraryPanel::updateEmptyNote()

@@ -82,6 +82,7 @@ void ScreenLibrarySourceDir::load()
 
 void ScreenLibrarySourceDir::onListed(std::vector<zarn::String> list)
 {
+    listed_ = true;
     progress_ = Progress{0, list.size()};
     progressChanged.emit();
     for (const zarn::String& path : list)

@@ -99,6 +99,8 @@ public:
     // Shown above the grid while the options hide every item, saying so.
     zarn::gui::wx::Label* emptyNote() const noexcept { return emptyNote_; }
     zarn::String emptyNoteText() const;
+    // The note of a folder read whole without a setup or screen file; empty otherwise.
+    zarn::String emptyFolderText() const;
     int minColumnWidth() const noexcept { return minColumnWidth_; }
 
     void onSortModeSelected();

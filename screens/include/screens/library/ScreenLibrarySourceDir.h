@@ -47,6 +47,8 @@ public:
 
     const zarn::String& folder() const noexcept { return folder_; }
     bool recursive() const noexcept { return recursive_; }
+    // Whether the last listing has come: until then no file count is known.
+    bool listed() const noexcept { return listed_; }
     const std::vector<SourcePlaceholder>& placeholders() const noexcept { return placeholders_; }
 
     // The files of the folder that the library offers: single-screen files
@@ -62,6 +64,7 @@ private:
     void onFileRowChanged(const ScreenLibrarySourceFile* source, int row);
     void countDone();
     Progress progress_;
+    bool listed_ = false;
 
     zarn::String folder_;
     bool recursive_;
