@@ -1,5 +1,7 @@
 #include "design/ScreensTabPanel.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -64,7 +66,10 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(strip_, 0, wxEXPAND);
     column->Add(editor_, 1, wxEXPAND);
-    splitterMain_->split(column, propertyForm_, true);
+    // The form's pane is at least as wide as the widest form shown yet.
+    formPane_ = new wxBoxSizer(wxVERTICAL);
+    formPane_->Add(propertyForm_, 1, wxEXPAND);
+    splitterMain_->split(column, formPane_, true);
     splitterLeft_->split(gaugeTree_, splitterMain_, true);
     // Short of room the tree keeps its names and the form its editors; the
     // page, which scrolls, gives way.
@@ -102,7 +107,11 @@ ScreensTabPanel::ScreensTabPanel(wxWindow* parent, gw::Action* lockAction)
             onLayoutLockChanged();
             return false;
         });
-    Bind(wxEVT_SIZE, [](wxSizeEvent& event) { event.Skip(); });
+    // The form tells its new minimum with a size event of its parent.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        keepFormWidth();
+    });
     strip_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         layoutStrip();
@@ -141,6 +150,21 @@ void ScreensTabPanel::onCanvasSelectionChanged(const CanvasSelection& selection)
     // A gauge of the kind shown before reuses the form's rows, and would
     // keep their scroll position too.
     propertyForm_->Scroll(0, 0);
+}
+
+void ScreensTabPanel::keepFormWidth()
+{
+    // A form wider than its pane takes the room it needs from the editor
+    // column once and keeps it for whatever it shows next: narrower rows
+    // give nothing back, so the palette and the canvas stay where they are
+    // while the user picks gauges of other kinds. The sash's own setting
+    // stays the user's.
+    const int least = propertyForm_->GetMinSize().x;
+    if (least <= keptFormWidth_)
+        return;
+    keptFormWidth_ = least;
+    formPane_->SetMinSize(wxSize(least, -1));
+    splitterMain_->relayout();
 }
 
 bool ScreensTabPanel::isLocked() const

@@ -13,6 +13,7 @@
 #include "zarn/settings/SettingsProperty.h"
 
 class Gauge;
+class wxBoxSizer;
 class ScreenListPopup;
 class SetupModel;
 
@@ -117,10 +118,14 @@ private:
     bool isLocked() const;
     // The form of other gauges (or of the page) starts at its top.
     void onCanvasSelectionChanged(const CanvasSelection& selection);
+    void keepFormWidth();
 
     zarn::gui::wx::SplitterLayout* splitterLeft_ = nullptr;
     zarn::gui::wx::SplitterLayout* splitterMain_ = nullptr;
     ScreenEditor* editor_ = nullptr;
+    // Holds the form in its splitter pane; its minimum is the widest form shown.
+    wxBoxSizer* formPane_ = nullptr;
+    int keptFormWidth_ = 0;
     zarn::gui::wx::PropertyForm* propertyForm_ = nullptr;
     LayoutLockedWarning* layoutWarning_ = nullptr;
     GaugeListPanel* gaugeList_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -34,6 +35,9 @@
 #include "configure/ConfigureItem.h"
 #include "configure/ConfigureTab.h"
 #include "design/ScreenEditor.h"
+#include "design/ScreenPanel.h"
+#include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/splitter/SplitterLayout.h"
 #include "design/ScreensTabPanel.h"
 #include "setuptab/OdometerSetupPanel.h"
 #include "setuptab/SetupTab.h"
@@ -554,6 +558,15 @@ protected:
         }
         return nullptr;
     }
+    // The gauges demo open on its Design page; null, after a failure, when
+    // the page does not show.
+    vantic::design::ScreensTabPanel* showDesignPageOfTheGaugesDemo()
+    {
+        openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
+        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
+        settle();
+        return dynamic_cast<vantic::design::ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
+    }
     // The page's Reset trigger lies in a window that scrolls, and scrolled
     // to its end, that window shows it whole in its room; the labels read
     // there and at the page's start.
@@ -622,10 +635,7 @@ TEST_P(ShortFramePagesTest, TheCalibrationFactorChannelScrollsToItsResetTrigger)
 // GTK cannot draw, and the zoom-in button had no width left at all.
 TEST_P(ShortFramePagesTest, TheDesignPageShowsItsToolBarControlsWhole)
 {
-    openSetup(copyOfTestSetup("gauges-demo.vx6-43.zvs"));
-    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
-    settle();
-    auto* design = dynamic_cast<vantic::design::ScreensTabPanel*>(mainFrame_->configureTab()->currentPage());
+    vantic::design::ScreensTabPanel* design = showDesignPageOfTheGaugesDemo();
     ASSERT_NE(design, nullptr);
     vantic::design::ScreenEditor& editor = *design->editor();
     ASSERT_TRUE(editor.IsShownOnScreen());
@@ -646,6 +656,59 @@ TEST_P(ShortFramePagesTest, TheDesignPageShowsItsToolBarControlsWhole)
     expectWhole("design");
     EXPECT_TRUE(zarn::test::waitUntil([&] { return zarn::test::showsText(*editor.pageButton()); }));
     picture("design");
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
+// The Design page's palette and canvas keep their place whatever the user
+// selects (the next gauge at each Tab on the canvas, or the page): once the
+// property form has shown a kind that needs wider rows it keeps that width,
+// so that the palette does not flow anew under the pointer between the two
+// clicks of a double click, nor the canvas shift, when the form changes.
+TEST_P(ShortFramePagesTest, TheDesignPageKeepsItsPaletteAndCanvasInPlaceWhicheverGaugeIsSelected)
+{
+    vantic::design::ScreensTabPanel* design = showDesignPageOfTheGaugesDemo();
+    ASSERT_NE(design, nullptr);
+    vantic::design::ScreenPanel& canvas = *design->screenPanel();
+    zarn::gui::wx::PropertyForm& form = *design->propertyForm();
+    const std::vector<wxWindow*> still{design->gaugeList(), design->strip(), design->editor()};
+    const auto rects = [&] {
+        std::vector<wxRect> placed;
+        for (wxWindow* window : still)
+            placed.push_back(window->GetScreenRect());
+        return placed;
+    };
+    const size_t gauges = canvas.page() != nullptr ? canvas.page()->gaugeModel().size() : 0;
+    ASSERT_GT(gauges, 5u) << "the demo's first page holds gauges of many kinds";
+    // The form meets each kind once; then the same ways again move nothing.
+    std::set<int> widths;
+    std::vector<wxRect> first;
+    for (const bool again : {false, true}) {
+        canvas.selectNone();
+        settle();
+        if (again)
+            first = rects();
+        for (size_t step = 0; step <= gauges; ++step) {
+            if (step > 0) {
+                canvas.selectNext();
+                settle();
+            }
+            widths.insert(form.GetMinSize().x);
+            if (form.GetSize().x < form.GetMinSize().x)
+                faults_.push_back("design, gauge " + std::to_string(step) + ": the form has " +
+                                  std::to_string(form.GetSize().x) + " of " + std::to_string(form.GetMinSize().x));
+            if (!again)
+                continue;
+            const std::vector<wxRect> now = rects();
+            for (size_t i = 0; i < still.size(); ++i)
+                if (now[i] != first[i])
+                    faults_.push_back("design, gauge " + std::to_string(step) + ": " +
+                                      zarn::test::describeWindow(*still[i]) + " at " +
+                                      zarn::test::screenRectText(now[i]) + ", before at " +
+                                      zarn::test::screenRectText(first[i]));
+        }
+    }
+    EXPECT_GT(widths.size(), 1u) << "the form asks for one width for every gauge";
+    picture("design-a-gauge-selected");
     EXPECT_TRUE(faults_.empty()) << faultList();
 }
 
