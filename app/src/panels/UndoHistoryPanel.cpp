@@ -1,11 +1,15 @@
 #include "panels/UndoHistoryPanel.h"
 
+#include <algorithm>
+
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
 
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/core/WindowClassRegistry.h"
 #include "zarn/gui/wx/dialog/ReportExceptions.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
 #include "zarn/model/ModelSelection.h"
 
@@ -14,6 +18,13 @@ namespace vantic::panels {
 namespace {
 
 UndoHistoryPanel* theUndoHistoryPanel = nullptr;
+// The widest the list opens at, in device-independent pixels and as a share
+// of its window, which keeps the rest for the page; a longer name ends in an
+// ellipsis with the whole name as its tip, and the sash widens the list.
+constexpr int kWidestOpening = 480;
+constexpr double kWindowShare = 0.4;
+// The names measured, from the newest steps back: they stand for the rest.
+constexpr int kRowsMeasured = 200;
 
 } // namespace
 
@@ -40,6 +51,23 @@ UndoHistoryPanel::~UndoHistoryPanel()
 {
     if (theUndoHistoryPanel == this)
         theUndoHistoryPanel = nullptr;
+}
+
+wxSize UndoHistoryPanel::DoGetBestSize() const
+{
+    wxSize size = AppPanel::DoGetBestSize();
+    const int rows = grid_->rowAxis().count();
+    int widest = 0;
+    for (int row = std::max(0, rows - kRowsMeasured); row < rows; ++row)
+        widest = std::max(widest, grid_->cellContentWidth(row, 0));
+    // The grid's frame and a vertical scroll bar come on top of the names.
+    const int around = grid_->GetSize().x - grid_->viewport()->GetClientSize().x;
+    const int bar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
+    int limit = FromDIP(kWidestOpening);
+    if (const wxWindow* top = wxGetTopLevelParent(const_cast<UndoHistoryPanel*>(this)); top != nullptr)
+        limit = std::min(limit, static_cast<int>(top->GetSize().x * kWindowShare));
+    size.x = std::max(size.x, std::min(widest + std::max(around, bar), limit));
+    return size;
 }
 
 UndoHistoryPanel* UndoHistoryPanel::instance() noexcept

@@ -30,6 +30,11 @@ public:
 
     zarn::gui::wx::ModelGridAuto& grid() const noexcept { return *grid_; }
 
+protected:
+    // Wide enough for the steps' names shown so far, up to a limit: the
+    // dock opens at this width.
+    wxSize DoGetBestSize() const override;
+
 private:
     zarn::gui::wx::ModelGridAuto* grid_ = nullptr;
 };
