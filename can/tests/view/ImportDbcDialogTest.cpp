@@ -22,6 +22,7 @@
 #include <opalite5/Identifiers.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "zarn/command/CommandHistory.h"
@@ -29,12 +30,17 @@
 #include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/dialog/TaskDialog.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/TreeGridAuto.h"
+#include "zarn/gui/wx/scroll/ScrolledWindowPanel.h"
+#include "zarn/gui/wx/scroll/WindowScrollBar.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/PointerWheel.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 #include "zarn/units/UnitSystem.h"
@@ -758,5 +764,96 @@ TEST_F(ImportDbcDialogDarkTest, PictureOfLongNamesInTheDarkTheme)
     ASSERT_TRUE(zarn::test::activate(dialog));
     EXPECT_TRUE(zarn::test::saveControlPng(dialog, "ImportDbcDialog-long-names-dark"));
 }
+
+} // namespace
+
+namespace {
+
+// Where the tree's vertical bar draws its thumb, as the screen shows it: the
+// longest run of rows of pixels, down the bar's middle, that differ from its
+// commonest colour (the trough), arrows being shorter; {-1, -1} for none.
+std::pair<int, int> drawnThumb(wxWindow& bar)
+{
+    bar.Refresh();
+    bar.Update();
+    zarn::test::drainEvents();
+    const wxImage shown = zarn::test::controlBitmap(bar).ConvertToImage();
+    const int x = shown.GetWidth() / 2;
+    const auto pixel = [&](int y) {
+        return uint32_t(shown.GetRed(x, y)) << 16 | uint32_t(shown.GetGreen(x, y)) << 8 | shown.GetBlue(x, y);
+    };
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        ++counts[pixel(y)];
+    if (counts.empty())
+        return {-1, -1};
+    const uint32_t trough =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    std::pair<int, int> thumb{-1, -1};
+    for (int y = 0, start = -1; y <= shown.GetHeight(); ++y) {
+        const bool in = y < shown.GetHeight() && pixel(y) != trough;
+        if (in && start < 0)
+            start = y;
+        if (!in && start >= 0) {
+            if (y - 1 - start > thumb.second - thumb.first)
+                thumb = {start, y - 1};
+            start = -1;
+        }
+    }
+    return thumb;
+}
+
+// A long file's tree scrolled as a person scrolls it, with Page Down and
+// with the wheel over it: the thumb its bar draws goes down with it, in
+// either theme.
+class ImportDbcScrollTest : public ImportDbcDialogTest, public ::testing::WithParamInterface<bool> {
+protected:
+    zarn::test::ScopedTheme theme_{GetParam()};
+};
+
+TEST_P(ImportDbcScrollTest, TheScrollBarsThumbFollowsTheTree)
+{
+    const zarn::test::UiInputLock lock;
+    path_ = corpusFile("dbc__bmw_e9x_e8x.dbc");
+    openSetup();
+    ImportDbcDialog& dialog = openDialog();
+    dialog.SetSize(dialog.FromDIP(wxSize(500, 400)));
+    zarn::test::drainEvents();
+    auto& tree = *dialog.tree();
+    auto* panel = dynamic_cast<zarn::gui::wx::ScrolledWindowPanel*>(&tree);
+    ASSERT_NE(panel, nullptr);
+    wxWindow* bar = panel->verticalBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(zarn::test::activate(dialog));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return bar->IsShownOnScreen() && drawnThumb(*bar).first >= 0; }));
+    ASSERT_GT(tree.rowAxis().count(), 100) << "a file longer than the window";
+    std::pair<int, int> thumb = drawnThumb(*bar);
+    ASSERT_GE(thumb.first, 0) << "a thumb is drawn";
+    tree.SetFocus();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return tree.HasFocus() || tree.viewport()->HasFocus(); }));
+    wxUIActionSimulator sim;
+    zarn::test::InputArrivals arrivals;
+    for (int page = 0; page < 3; ++page) {
+        const int before = tree.GetViewStart().y;
+        ASSERT_TRUE(arrivals.type(sim, WXK_PAGEDOWN));
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return tree.GetViewStart().y > before; })) << "Page Down scrolls";
+        const std::pair<int, int> now = drawnThumb(*bar);
+        EXPECT_GT(now.first, thumb.first) << "after Page Down " << page + 1 << " at row " << tree.GetViewStart().y;
+        thumb = now;
+    }
+    const wxRect shown = tree.GetScreenRect();
+    ASSERT_TRUE(zarn::test::movePointer(sim, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2)));
+    const int before = tree.GetViewStart().y;
+    ASSERT_TRUE(zarn::test::turnWheel(-3));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return tree.GetViewStart().y > before; })) << "the wheel scrolls";
+    EXPECT_GT(drawnThumb(*bar).first, thumb.first) << "after the wheel at row " << tree.GetViewStart().y;
+    EXPECT_TRUE(zarn::test::saveControlPng(dialog, GetParam() ? "ImportDbcDialog-scrolled-dark"
+                                                                : "ImportDbcDialog-scrolled-light"));
+    zarn::test::parkPointer();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ImportDbcScrollTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Dark" : "Light"); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/scroll/ScrollBar.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -115,10 +117,31 @@ int ScrollBar::GetRange() const
     return skin_ ? range_ : wxScrollBar::GetRange();
 }
 
+void ScrollBar::placeNativeSlider()
+{
+    // GTK places the slider when the bar is allocated, and wxGTK allocates a
+    // bar beside its window's client area only when it moves: a value set
+    // from code would leave the slider drawn where it stood. The bar is
+    // allocated again where it is.
+    GtkWidget* widget = GetHandle();
+    if (widget == nullptr || !gtk_widget_get_realized(widget))
+        return;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width <= 1 || allocation.height <= 1)
+        return;
+    // GTK allocates only after it was asked its size.
+    gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+    gtk_widget_size_allocate(widget, &allocation);
+}
+
 void ScrollBar::SetThumbPosition(int position)
 {
     if (!skin_) {
+        const int before = wxScrollBar::GetThumbPosition();
         wxScrollBar::SetThumbPosition(position);
+        if (wxScrollBar::GetThumbPosition() != before)
+            placeNativeSlider();
         return;
     }
     if (setSkinPosition(position))
@@ -129,6 +152,7 @@ void ScrollBar::SetScrollbar(int position, int thumbSize, int range, int pageSiz
 {
     if (!skin_) {
         wxScrollBar::SetScrollbar(position, thumbSize, range, pageSize, refresh);
+        placeNativeSlider();
         return;
     }
     const bool changed =

@@ -65,6 +65,8 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    // The native bar draws its slider at the value it holds.
+    void placeNativeSlider();
     void onMouse(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onPaint(wxPaintEvent& event);
