@@ -19,7 +19,9 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/drag/DragDropEvent.h"
@@ -84,14 +86,27 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
         properties_->SetInitialSize(wxSize(h, h));
     }
 
+    // On a page of the dark theme a field without a frame is hardly told
+    // from the page: the picker draws a line around its field there.
+    const bool framed = zarn::gui::wx::isDarkTheme();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(text_, 1, wxEXPAND | wxTOP, 1);
+    row->Add(text_, 1, wxEXPAND | (framed ? wxALL : wxTOP), 1);
     row->Add(choose_, 0, wxEXPAND);
     if (properties_) {
         row->AddSpacer(2);
         row->Add(properties_, 0, wxEXPAND);
     }
     SetSizer(row);
+    if (framed)
+        setPaintCallback(this, [](void* self, wxDC& dc) {
+            auto& picker = *static_cast<ChannelPicker*>(self);
+            dc.Clear();
+            wxRect field = picker.text_->GetRect();
+            field.Inflate(1);
+            dc.SetPen(wxPen(zarn::gui::wx::frameColourOn(picker.backgroundColour())));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(field);
+        });
     SetMinSize(textSize);
     SetInitialSize(wxSize(textWidth(wxS("AAAAAAAAAAAAAAAAAAAAAAAAAAA")), -1));
 

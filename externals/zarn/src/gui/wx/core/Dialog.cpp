@@ -1,8 +1,11 @@
 #include "zarn/gui/wx/core/Dialog.h"
 
+#include <wx/dcclient.h>
+
 #include "zarn/gui/wx/core/Geometry.h"
 
 #include "zarn/base/GuardedScopedFlag.h"
+#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
@@ -17,6 +20,18 @@ Dialog::Dialog(wxWindow* parent, const String& title, long style, const wxString
     Bind(wxEVT_BUTTON, &Dialog::onButton, this);
     SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     SetForegroundColour(systemColour(SystemColour::ButtonText));
+    // In the dark theme the dialog has the colours of the page it lies over;
+    // without a window manager's frame nothing else would tell them apart.
+    if (isDarkTheme())
+        Bind(wxEVT_PAINT, &Dialog::onPaintEdge, this);
+}
+
+void Dialog::onPaintEdge(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetPen(wxPen(frameColourOn(GetBackgroundColour())));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
 }
 
 void Dialog::onAffirmative()

@@ -257,10 +257,13 @@ double contrastRatio(const wxColour& a, const wxColour& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-wxColour readableOn(const wxColour& colour, const wxColour& background)
+namespace {
+
+// The colour itself when it stands out from the background at ratio, else
+// the nearest mix of it with the background's text colour that does.
+wxColour standingOut(const wxColour& colour, const wxColour& background, double ratio)
 {
-    constexpr double kReadable = 4.5;
-    if (!colour.IsOk() || !background.IsOk() || contrastRatio(colour, background) >= kReadable)
+    if (!colour.IsOk() || !background.IsOk() || contrastRatio(colour, background) >= ratio)
         return colour;
     const wxColour text = contrastingTextColour(background);
     for (int step = 1; step < 8; ++step) {
@@ -270,10 +273,22 @@ wxColour readableOn(const wxColour& colour, const wxColour& background)
         };
         const wxColour mixed(mix(colour.Red(), text.Red()), mix(colour.Green(), text.Green()),
                              mix(colour.Blue(), text.Blue()));
-        if (contrastRatio(mixed, background) >= kReadable)
+        if (contrastRatio(mixed, background) >= ratio)
             return mixed;
     }
     return text;
+}
+
+} // namespace
+
+wxColour readableOn(const wxColour& colour, const wxColour& background)
+{
+    return standingOut(colour, background, 4.5);
+}
+
+wxColour frameColourOn(const wxColour& background)
+{
+    return standingOut(background, background, 3.0);
 }
 
 wxColour blendSystemColour(SystemColour colour, double fraction)

@@ -1,6 +1,11 @@
 #include "zarn/gui/wx/popup/TransientWindow.h"
 
+#include <string>
+
+#include <gtk/gtk.h>
+
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/popup/PopupPlacement.h"
 
 namespace zarn::gui::wx {
@@ -12,12 +17,31 @@ bool isPress(wxEventType type)
     return type == wxEVT_LEFT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN;
 }
 
+// wxGTK draws a simple border in the border colour of the window's client
+// widget, which the dark theme's GTK variant gives hardly any contrast to
+// the page under the pop-up: the border takes a colour that stands out.
+void frameOnTheDarkTheme(GtkWidget* client)
+{
+    if (client == nullptr || !isDarkTheme())
+        return;
+    // Pages are drawn in the button face colour, lists in the window colour.
+    const wxColour line = frameColourOn(systemColour(SystemColour::ButtonFace));
+    const std::string css = "* { border-color: rgb(" + std::to_string(line.Red()) + "," +
+                            std::to_string(line.Green()) + "," + std::to_string(line.Blue()) + "); }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(provider, css.c_str(), gssize(css.size()), nullptr))
+        gtk_style_context_add_provider(gtk_widget_get_style_context(client), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
 } // namespace
 
 TransientWindow::TransientWindow(wxWindow* owner, wxWindow* parent)
     : wxPopupWindow(parent, wxBORDER_SIMPLE | wxWANTS_CHARS), owner_(owner)
 {
     init();
+    frameOnTheDarkTheme(m_wxwindow);
 }
 
 TransientWindow::TransientWindow(wxWindow* parent, long style) : wxPopupWindow(parent, style) { init(); }

@@ -4,6 +4,7 @@
 // theme, so the system colours are overridden; both go back at the end of
 // the scope.
 
+#include <functional>
 #include <utility>
 
 #include <wx/settings.h>
@@ -45,6 +46,34 @@ private:
         for (const auto& [which, colour] : kDarkSystemColours)
             gui::wx::setSystemColourOverride(which, dark ? colour : Rgba{0, 0, 0, 0});
     }
+};
+
+// The theme as the program shows it: its colours as ScopedTheme sets them
+// and the toolkit's own variant, switched by variant (a desktop appearance's
+// dark-variant switch); both go back to the light theme at the end of the
+// scope. switched() tells whether the toolkit took the variant.
+class ScopedToolkitTheme {
+public:
+    using Variant = std::function<bool(bool dark)>;
+
+    ScopedToolkitTheme(bool dark, Variant variant) : theme_(dark), variant_(std::move(variant))
+    {
+        switched_ = variant_ && variant_(dark);
+    }
+    ~ScopedToolkitTheme()
+    {
+        if (variant_)
+            variant_(false);
+    }
+    ScopedToolkitTheme(const ScopedToolkitTheme&) = delete;
+    ScopedToolkitTheme& operator=(const ScopedToolkitTheme&) = delete;
+
+    bool switched() const noexcept { return switched_; }
+
+private:
+    ScopedTheme theme_;
+    Variant variant_;
+    bool switched_ = false;
 };
 
 } // namespace zarn::test

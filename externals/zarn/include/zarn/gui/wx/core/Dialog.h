@@ -51,6 +51,8 @@ public:
 
 private:
     void onButton(wxCommandEvent& event);
+    // The dark theme's edge: a line that stands out from the page below.
+    void onPaintEdge(wxPaintEvent& event);
     void emitEndSignal(int code);
 
     int affirmativeId_ = wxID_OK;

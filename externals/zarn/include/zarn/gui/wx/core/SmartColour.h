@@ -88,6 +88,10 @@ wxColour contrastingTextColour(const wxColour& background);
 // contrast of at least 4.5:1), else the nearest mix of it with the
 // background's text colour that does.
 wxColour readableOn(const wxColour& colour, const wxColour& background);
+// A line that tells a control's edge from the background as the edge of a
+// control must (a contrast of at least 3:1): the nearest mix of the
+// background with its text colour that does.
+wxColour frameColourOn(const wxColour& background);
 // The contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrastRatio(const wxColour& a, const wxColour& b);
 // Button face moved towards the system colour by fraction (0: face, 1: colour).
