@@ -130,6 +130,10 @@ void ScrollBar::placeNativeSlider()
     gtk_widget_get_allocation(widget, &allocation);
     if (allocation.width <= 1 || allocation.height <= 1)
         return;
+    // A bar about to move or take another size is allocated, and its slider
+    // placed, by that layout: its old place must not come back.
+    if (wxRect(allocation.x, allocation.y, allocation.width, allocation.height) != GetRect())
+        return;
     // GTK allocates only after it was asked its size.
     gtk_widget_get_preferred_size(widget, nullptr, nullptr);
     gtk_widget_size_allocate(widget, &allocation);
