@@ -121,9 +121,15 @@ void ImportCan::run()
         selectValueIds();
         collectChannels();
         collectSources();
-        importSelected();
-        setup.flushChannelChanges();
-        refreshMultiplexors();
+        {
+            // What is written into the items the import adds, by the channel
+            // layer and the multiplexor refresh too, is undone and redone with
+            // them and told by their insertion: one command per item.
+            SetupModel::NewItemsScope newItems(setup);
+            importSelected();
+            setup.flushChannelChanges();
+            refreshMultiplexors();
+        }
         scope.close();
     } catch (const zarn::OperationAbortedException&) {
         setup.undoTo(position);

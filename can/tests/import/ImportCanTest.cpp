@@ -9,14 +9,19 @@
 #include <can/import/ImportDbc.h>
 
 #include <opalite/CanSource.h>
+#include <opalite/OpaliteUndoCmd.h>
 #include <setup/document/SetupUndoScope.h>
 
+#include "zarn/base/ByteBuffer.h"
 #include "zarn/base/Exception.h"
+#include "zarn/command/MacroCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 using namespace importtest;
 using can::ImportCan;
@@ -57,8 +62,26 @@ private:
     bool protected_;
 };
 
+// The store commands of a step, its nested macros opened.
+void collectCommands(const zarn::Command& command, std::vector<const OpaliteUndoCmd*>& out)
+{
+    if (const auto* macro = dynamic_cast<const zarn::MacroCommand*>(&command)) {
+        for (const std::unique_ptr<zarn::Command>& child : macro->children())
+            collectCommands(*child, out);
+    } else if (const auto* stored = dynamic_cast<const OpaliteUndoCmd*>(&command)) {
+        out.push_back(stored);
+    }
+}
+
 class ImportCanTest : public ImportFixture {
 protected:
+    // The whole document as the store saves it: equal content, equal bytes.
+    std::vector<uint8_t> documentBytes() const
+    {
+        zarn::ByteBuffer bytes;
+        EXPECT_EQ(model->proxy().session().saveToBuffer(bytes), 0u);
+        return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
+    }
     // One network "Bus" with frames made by the case.
     std::unique_ptr<CodeImport> importer(ImportCan::ConflictHandler handler = {}, bool protectedIds = false)
     {
@@ -265,6 +288,87 @@ TEST_F(ImportCanTest, ScalingAndValueTablesBecomeConversions)
     EXPECT_FALSE(displayChild(TID_BIT_STRING, "Mode"));
     EXPECT_FALSE(displayChild(TID_SCALAR, "Period"));
     EXPECT_FALSE(displayChild(TID_OUTPUT, "Mode:Value"));
+}
+
+// An import of every kind of signal is one step of one command per item it
+// adds: what it writes into those items, the channel layer's and the
+// multiplexor refresh's writes included, goes with them. Undone, the
+// document is what it was; redone, what the import made, to the byte.
+TEST_F(ImportCanTest, AnImportRecordsOneCommandPerItemItAddsAndUndoAndRedoTakeItWhole)
+{
+    open("vx24", [](setuptest::FileBuilder& f) { existingSignal(f, "port1", "RPM"); });
+    model->flushNodeNotifications();
+    const std::vector<uint8_t> before = documentBytes();
+    std::set<const SetupItem*> held;
+    for (const uint16_t tid : {TID_OUTPUT, TID_SCALAR, TID_BIT_STRING})
+        for (const RCPtr<SetupItem>& item : children(model->rootItem(), tid))
+            held.insert(item.get());
+    const int start = history.position();
+
+    auto import = importer();
+    sdb::frame* frame = addFrame(*network, "Engine", 0x100);
+    addSignal(*frame, "Speed", 0, 16, [](sdb::signal_info& info) {
+        info.unit = "km/h";
+        info.comment = "vehicle speed";
+    });
+    addSignal(*frame, "Temp", 16, 8, [](sdb::signal_info& info) {
+        info.factor = 0.5;
+        info.offset = -40;
+    });
+    addSignal(*frame, "Gear", 24, 4, [](sdb::signal_info& info) {
+        info.value_descriptions = {{0, "Park"}, {1, "Drive"}, {2, "Sport"}};
+    });
+    sdb::frame* muxed = addFrame(*network, "Muxed", 0x101);
+    addSignal(*muxed, "Selector", 0, 8, [](sdb::signal_info& info) { info.multiplexer = true; });
+    addSignal(*muxed, "Page3", 8, 8, [](sdb::signal_info& info) {
+        info.multiplexed = true;
+        info.multiplex_value = 3;
+    });
+    import->run();
+    model->flushNodeNotifications();
+    ASSERT_EQ(history.position(), start + 1);
+    EXPECT_EQ(lastStep(), "Import CAN data");
+    EXPECT_EQ(read<uint8_t>(source(0, "Page3"), VID_CAN_MULTIPLEX_LENGTH), 8);
+    const std::vector<uint8_t> imported = documentBytes();
+    ASSERT_NE(imported, before);
+
+    // The items the import added: the port's sources and the display's new
+    // channels and conversions ("x1 scalar" among them).
+    std::set<const SetupItem*> added;
+    for (const RCPtr<SetupItem>& item : children(port(0), TID_SOURCE))
+        added.insert(item.get());
+    for (const uint16_t tid : {TID_OUTPUT, TID_SCALAR, TID_BIT_STRING})
+        for (const RCPtr<SetupItem>& item : children(model->rootItem(), tid))
+            if (!held.contains(item.get()))
+                added.insert(item.get());
+    EXPECT_EQ(added.size(), 5u + 6u + 1u + 1u + 1u);
+    std::vector<const OpaliteUndoCmd*> commands;
+    collectCommands(*history.entryCommand(static_cast<size_t>(start)), commands);
+    size_t appends = 0;
+    for (const OpaliteUndoCmd* command : commands) {
+        const RCPtr<SetupItem> at = model->itemForHandle(command->location()->resolve(model->proxy().session().handle()));
+        ASSERT_TRUE(at) << utf8(command->text());
+        for (RCPtr<SetupItem> up = at; up; up = up->parentItem())
+            EXPECT_FALSE(added.contains(up.get())) << utf8(command->text()) << " at " << nameOf(up);
+        appends += dynamic_cast<const OpaliteUndoCmdAppendItem*>(command) != nullptr;
+    }
+    EXPECT_EQ(appends, added.size());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        history.undo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(documentBytes(), before);
+        EXPECT_TRUE(sources(0).empty());
+        history.redo();
+        model->flushNodeNotifications();
+        EXPECT_EQ(documentBytes(), imported);
+        EXPECT_EQ(sources(0), (std::vector<std::string>{"Speed", "Temp", "Gear", "Selector", "Page3"}));
+        EXPECT_EQ(read<uint8_t>(source(0, "Page3"), VID_CAN_MULTIPLEX_LENGTH), 8);
+        EXPECT_EQ(children(displayChild(TID_BIT_STRING, "Gear"), TID_GROUP).size(), 3u);
+        EXPECT_EQ(displayChild(TID_OUTPUT, "Gear")->crossReference(98).get(),
+                  displayChild(TID_OUTPUT, "Gear:Value").get());
+    }
 }
 
 TEST_F(ImportCanTest, AMultiplexedSignalGetsItsMultiplexorsPosition)
