@@ -222,7 +222,7 @@ bool OpaliteUndoProxy::moveItem(OP5_ITEM parent, uint16_t tid, int32_t from, int
     const bool unrecorded = withinNewItem(parent);
     if (!unrecorded)
         recordedStructure();
-    lastWithinNew_ = nullptr;
+    forgetPlaces();
     return run(std::make_unique<OpaliteUndoCmdMoveItem>(*this, tid, static_cast<uint16_t>(from),
                                                         static_cast<uint16_t>(to)),
                unrecorded);
@@ -249,8 +249,7 @@ bool OpaliteUndoProxy::deleteItem(OP5_ITEM parent, uint16_t tid, int32_t index)
     const bool unrecorded = withinNewItem(parent);
     if (!unrecorded)
         recordedStructure();
-    // The handle of a removed item may come back as another item's.
-    lastWithinNew_ = nullptr;
+    forgetPlaces();
     return run(std::make_unique<OpaliteUndoCmdDeleteItem>(*this, tid, index), unrecorded);
 }
 
@@ -267,7 +266,7 @@ bool OpaliteUndoProxy::deleteItemsFrom(OP5_ITEM parent, uint16_t tid, int32_t fi
     const bool unrecorded = withinNewItem(parent);
     if (!unrecorded)
         recordedStructure();
-    lastWithinNew_ = nullptr;
+    forgetPlaces();
     if (unrecorded)
         return run(std::make_unique<OpaliteUndoCmdDeleteItems>(*this, tid, first), true);
     // One command for the lot: one image, however many children there are.
@@ -394,7 +393,7 @@ OpaliteUndoProxy::NewItemsScope::~NewItemsScope()
 void OpaliteUndoProxy::forgetNewItems() noexcept
 {
     newItems_.clear();
-    lastWithinNew_ = nullptr;
+    forgetPlaces();
 }
 
 bool OpaliteUndoProxy::newItemsHold() const noexcept
@@ -421,6 +420,8 @@ bool OpaliteUndoProxy::withinNewItem(OP5_ITEM item)
     }
     if (item == lastWithinNew_)
         return true;
+    if (std::find(outsideNew_.begin(), outsideNew_.end(), item) != outsideNew_.end())
+        return false;
     // Reads write item after item below one another: the last one found
     // mostly is the parent, or near it.
     for (OP5_ITEM at = item; at; at = OP5_getParent(at))
@@ -428,7 +429,16 @@ bool OpaliteUndoProxy::withinNewItem(OP5_ITEM item)
             lastWithinNew_ = item;
             return true;
         }
+    outsideNew_[nextOutside_] = item;
+    nextOutside_ = (nextOutside_ + 1) % outsideNew_.size();
     return false;
+}
+
+void OpaliteUndoProxy::forgetPlaces() noexcept
+{
+    // The handle of a removed item may come back as another item's.
+    lastWithinNew_ = nullptr;
+    outsideNew_.fill(nullptr);
 }
 
 void OpaliteUndoProxy::openJournal()

@@ -472,6 +472,49 @@ TEST_F(OpaliteUndoProxyTest, ItemsNewToAStepAreUndoneAndRedoneWithWhatWasWritten
     }
 }
 
+// An import writes to the items it appends to (a port, the display) in turn
+// with the items it adds: those stay outside the new ones, an item added
+// after one outside was removed is new again, and undo and redo take the
+// lot back and forth.
+TEST_F(OpaliteUndoProxyTest, ItemsWrittenBetweenNewOnesStayOutsideThem)
+{
+    makeThree();
+    const std::string before = statesOf(root());
+    const auto put = [&](OP5_ITEM item, uint32_t id) { EXPECT_TRUE(proxy.setValue(item, VID_IDNUM, &id, sizeof id)); };
+    OP5_ITEM port = OP5_getItem(root(), TID_STATE, 0);
+    OP5_ITEM display = OP5_getItem(root(), TID_STATE, 1);
+    history.beginUndoMacro(zarn::String(u"Import"));
+    {
+        OpaliteUndoProxy::NewItemsScope newItems(proxy);
+        for (uint32_t i = 0; i < 3; ++i) {
+            put(port, 10 + i);
+            put(proxy.appendItem(port, TID_STATE), 40 + i);
+            put(display, 20 + i);
+            put(proxy.appendItem(display, TID_STATE), 50 + i);
+        }
+        EXPECT_EQ(proxy.newItemCount(), 6u);
+        // The third item goes; what is added after it is new.
+        put(OP5_getItem(root(), TID_STATE, 2), 30);
+        EXPECT_TRUE(proxy.deleteItem(root(), TID_STATE, 2));
+        OP5_ITEM late = proxy.appendItem(root(), TID_STATE);
+        put(late, 60);
+        put(proxy.appendItem(late, TID_STATE), 61);
+        EXPECT_EQ(proxy.newItemCount(), 1u);
+    }
+    history.endUndoMacro();
+    const std::string after = statesOf(root());
+    EXPECT_EQ(after, "12:[40 41 42] 22:[50 51 52] 60:[61] ");
+    // The port's and the display's values, six appends, the third item's
+    // value and removal, and the late item's append.
+    EXPECT_EQ(commandsOfLastStep(history), 6u + 6u + 2u + 1u);
+    for (int round = 0; round < 2; ++round) {
+        history.undo();
+        EXPECT_EQ(statesOf(root()), before) << round;
+        history.redo();
+        EXPECT_EQ(statesOf(root()), after) << round;
+    }
+}
+
 // Newness ends wherever part of the step could be taken back alone, or an
 // item outside the new ones moves: the edits after that are recorded, and
 // undo still gives back exactly what was there.

@@ -12,10 +12,12 @@
 #include "zarn/command/MacroCommand.h"
 #include "zarn/command/UndoHandler.h"
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class OpaliteUndoCmd;
@@ -165,6 +167,8 @@ private:
     // The edit at an item that is not new: one that removes or moves items
     // ends what was new.
     void recordedStructure() noexcept { forgetNewItems(); }
+    // Items removed or moved: what was known of where items lie goes.
+    void forgetPlaces() noexcept;
 
     bool run(std::unique_ptr<OpaliteUndoCmd> command, bool unrecorded);
 
@@ -181,6 +185,13 @@ private:
     int newItemsDepth_ = 0;
     const zarn::MacroCommand* newItemsJournal_ = nullptr;
     uint64_t newItemsState_ = 0;
-    std::unordered_set<OP5_ITEM> newItems_;
+    // Flat: an import of thousands of items asks for one at every write,
+    // and a node per entry would cost a cache miss more each time.
+    boost::unordered_flat_set<OP5_ITEM> newItems_;
     OP5_ITEM lastWithinNew_ = nullptr; // the last item found below a new one
+    // The last items found outside every new one (an import appends to a
+    // port and to the display in turn): an item that was there before the
+    // new ones stays outside them until it is removed or moved.
+    std::array<OP5_ITEM, 2> outsideNew_{};
+    size_t nextOutside_ = 0;
 };
