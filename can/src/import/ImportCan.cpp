@@ -19,19 +19,24 @@
 #include "zarn/units/UnitSystem.h"
 #include "zarn/units/UnitsModel.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace can {
 
 namespace {
 
-using ItemMap = std::unordered_map<zarn::String, zarn::RCPtr<SetupItem>, std::hash<std::u16string>>;
+// Flat: an import looks names up several times a signal, and a node per
+// entry would cost a cache miss more each time once the maps outgrow the
+// caches.
+using ItemMap = boost::unordered_flat_map<zarn::String, zarn::RCPtr<SetupItem>, std::hash<std::u16string>>;
 
 ImportCan::ConflictHandler& defaultHandler()
 {
@@ -85,7 +90,7 @@ struct ImportCan::State {
     ItemMap sourcesByName;
     // The sources this run made: one of them is never replaced or asked
     // about, a later signal of its name takes a copy's name.
-    std::unordered_set<const SetupItem*> madeSources;
+    boost::unordered_flat_set<const SetupItem*> madeSources;
     // Holds the items the pointer sets name, so no address is reused.
     std::vector<zarn::RCPtr<SetupItem>> held;
     zarn::RCPtr<SetupItem> unityScalar;
