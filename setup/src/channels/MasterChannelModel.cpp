@@ -49,7 +49,6 @@ void MasterChannelModel::clear()
     for (const zarn::RCPtr<SetupItem>& holder : holders_)
         holder->removeListener(this);
     channels_.clear();
-    rows_.clear();
     rowsKnown_ = 0;
     touched_.clear();
     // Every channel holds only guarded links to the others, so the order in
@@ -618,27 +617,22 @@ SetupChannel* MasterChannelModel::findByNameAndTid(const zarn::String& name, uin
 
 int MasterChannelModel::indexOf(const SetupChannel* channel) const
 {
-    // An entry is taken only when its row still holds the channel: rows
-    // below rowsKnown_ are right, and a channel that moved or went fails
-    // the test, so only the rows from the first change on are read again.
-    const auto holds = [this, channel](const auto found) {
-        return found != rows_.end() && static_cast<size_t>(found->second) < channels_.size() &&
-               channels_[static_cast<size_t>(found->second)].get() == channel;
+    // A channel's number is taken only when its row still holds it: rows
+    // below rowsKnown_ are right, and a channel that moved or went fails the
+    // test, so only the rows from the first change on are numbered again.
+    const auto holds = [this, channel] {
+        return channel->listRow_ < channels_.size() && channels_[channel->listRow_].get() == channel;
     };
-    if (const auto found = rows_.find(channel); holds(found))
-        return found->second;
+    if (!channel)
+        return -1;
+    if (holds())
+        return static_cast<int>(channel->listRow_);
     if (rowsKnown_ >= channels_.size())
         return -1;
-    // Channels that went leave entries behind: they go when they outnumber the list.
-    if (rows_.size() > 2 * channels_.size() + 64) {
-        rows_.clear();
-        rowsKnown_ = 0;
-    }
     for (size_t i = rowsKnown_; i < channels_.size(); ++i)
-        rows_[channels_[i].get()] = static_cast<int>(i);
+        channels_[i]->listRow_ = i;
     rowsKnown_ = channels_.size();
-    const auto found = rows_.find(channel);
-    return holds(found) ? found->second : -1;
+    return holds() ? static_cast<int>(channel->listRow_) : -1;
 }
 
 void MasterChannelModel::rowsChangedFrom(size_t row)

@@ -300,4 +300,49 @@ TEST_P(MasterChannelListEditTest, TheListEqualsAFreshLoad)
 INSTANTIATE_TEST_SUITE_P(Edits, MasterChannelListEditTest, ::testing::ValuesIn(kListEdits),
                          [](const ::testing::TestParamInfo<ListEdit>& info) { return std::string(info.param.name); });
 
+// Each channel keeps the row the list last gave it: after every edit, the
+// row asked for is the row the channel is on, and a channel the list let go
+// (still held by someone) is on none, though its old row holds another.
+TEST_F(MasterChannelModelTest, EveryChannelIsFoundOnItsRowAfterEveryEdit)
+{
+    open([](FileBuilder& f) {
+        for (const char* name : {"A", "B", "C"})
+            f.output(name);
+    });
+    std::vector<std::shared_ptr<setupparts::Channel>> gone;
+    const auto rowsHold = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t row = 0; row < channels->size(); ++row)
+            EXPECT_EQ(channels->indexOf(channels->at(row)), static_cast<int>(row)) << names()[row];
+        for (const std::shared_ptr<setupparts::Channel>& channel : gone)
+            EXPECT_EQ(channels->indexOf(dynamic_cast<SetupChannel*>(channel.get())), -1);
+        EXPECT_EQ(channels->indexOf(nullptr), -1);
+    };
+    rowsHold("loaded");
+    addOutput(*model, u"N");
+    rowsHold("added");
+    inScope(*model, [&] { ASSERT_TRUE(find(u"C")->item()->moveTo(0)); });
+    EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "C", "A", "B", "N"}));
+    rowsHold("moved");
+    gone.push_back(channels->channelForItem(find(u"B")->item()).lock());
+    inScope(*model, [&] { removeNamed(*channels, u"B"); });
+    rowsHold("removed");
+    inScope(*model, [&] { ASSERT_TRUE(find(u"A")->item()->setUtf8(VID_NAME, "Z")); });
+    EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "C", "Z", "N"}));
+    rowsHold("renamed");
+    for (int step = 0; step < 4; ++step) {
+        // A channel that an undo takes away is held, as a view may hold it.
+        if (SetupChannel* last = channels->at(channels->size() - 1); step == 3)
+            gone.push_back(channels->channelForItem(last->item()).lock());
+        history.undo();
+        rowsHold("undone");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "A", "B", "C"}));
+    for (int step = 0; step < 4; ++step) {
+        history.redo();
+        rowsHold("redone");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"AN1", "AN2", "C", "Z", "N"}));
+}
+
 } // namespace

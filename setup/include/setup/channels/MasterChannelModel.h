@@ -14,8 +14,6 @@
 #include "zarn/base/String.h"
 #include "zarn/model/Model.h"
 
-#include <boost/unordered/unordered_flat_map.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -131,12 +129,11 @@ private:
     std::vector<zarn::RCPtr<SetupItem>> holders_;
     std::vector<ChannelGroup> groups_;
     std::vector<std::shared_ptr<SetupChannel>> channels_;
-    // Each channel's row in channels_, brought up to date by indexOf from
-    // the first row that changed: placing a channel among thousands asks for
-    // many rows at once, and a channel appended leaves the rows above it.
-    // Flat: a closing document of many channels frees one table, not a
-    // node per channel reached through a chain across the heap.
-    mutable boost::unordered_flat_map<const SetupChannel*, int> rows_;
+    // The rows below this one are numbered right in their channels
+    // (SetupChannel::listRow_), which indexOf brings up to date from the first
+    // row that changed: placing a channel among thousands asks for many rows
+    // at once, and a channel appended leaves the rows above it. The channel
+    // keeps its number, so that no table of them outgrows the caches.
     mutable size_t rowsKnown_ = 0;
     bool loaded_ = false;
     bool listening_ = true;

@@ -297,6 +297,9 @@ public:
     bool isMultiplexorSignal() const;
 
 private:
+    // Keeps listRow_.
+    friend class MasterChannelModel;
+
     bool rebindUnifiedChannel();
     void upgradeLegacyReferences();
     // Takes the sensor the item refers to now; the rest of the cache waits
@@ -313,6 +316,9 @@ private:
     bool live_ = false;
     bool removing_ = false;
     uint64_t linkStamp_ = 0;
+    // Where the document's list last numbered this channel; right only while
+    // the list's row there still holds it.
+    mutable size_t listRow_ = SIZE_MAX;
     SetupChannelDirtyListener* dirtyListener_ = nullptr;
     std::vector<zarn::GuardedPtr<Channel>> outputs_;
     std::vector<zarn::GuardedPtr<Channel>> inputs_;
