@@ -36,14 +36,16 @@ private:
 
     Item* parent_;
     uint16_t tid_;
-    // What one reference of the parent resolved to, kept by its reference
-    // group (see ReferenceIndex): the look-up reads the group anyway, so the
-    // answer costs no cache line of its own. The number fills the padding.
-    uint16_t resolvedRid_ = 0;
+    // What two references of the parent resolved to at one revision, kept
+    // by its reference group (see ReferenceIndex): the look-up reads the
+    // group anyway, so the answers cost no cache line of their own, and a
+    // channel's input and conversion are both among them. The numbers fill
+    // the padding.
+    uint16_t resolvedRid_[2] = {0, 0};
     bool visible_ = false;
-    bool hasResolved_ = false;
+    uint8_t resolvedCount_ = 0;
     NodeList<Item*> items_;
-    Item* resolvedTarget_ = nullptr;
+    Item* resolvedTarget_[2] = {nullptr, nullptr};
     uint64_t resolvedRevision_ = 0;
 };
 

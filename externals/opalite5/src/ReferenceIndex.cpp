@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "Finder.h"
@@ -216,24 +217,35 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
 bool ReferenceIndex::findResolved(const Group& records, const Item& owner, uint16_t rid, Item*& target)
 {
     const uint64_t revision = session_.revision();
-    if (records.hasResolved_ && records.resolvedRid_ == rid && records.resolvedRevision_ == revision) {
-        target = records.resolvedTarget_;
-        return true;
-    }
+    if (records.resolvedRevision_ == revision)
+        for (uint8_t i = 0; i < records.resolvedCount_; ++i)
+            if (records.resolvedRid_[i] == rid) {
+                target = records.resolvedTarget_[i];
+                return true;
+            }
     return resolved_.find(owner, rid, revision, target);
 }
 
 void ReferenceIndex::keepResolved(Group& records, const Item& owner, uint16_t rid, Item* target)
 {
-    // Most owners have one reference: the group keeps it. An answer of an
-    // earlier revision gives way; a second number of the same revision goes
-    // to the table, so that owners asking for two in turn do not thrash.
+    // Most owners have one or two references: the group keeps them. Answers
+    // of an earlier revision give way; a third number of the same revision
+    // goes to the table, so that owners asking for three in turn do not
+    // thrash.
     const uint64_t revision = session_.revision();
-    if (!records.hasResolved_ || records.resolvedRid_ == rid || records.resolvedRevision_ != revision) {
-        records.hasResolved_ = true;
-        records.resolvedRid_ = rid;
-        records.resolvedTarget_ = target;
+    if (records.resolvedRevision_ != revision) {
+        records.resolvedCount_ = 0;
         records.resolvedRevision_ = revision;
+    }
+    for (uint8_t i = 0; i < records.resolvedCount_; ++i)
+        if (records.resolvedRid_[i] == rid) {
+            records.resolvedTarget_[i] = target;
+            return;
+        }
+    if (records.resolvedCount_ < std::size(records.resolvedRid_)) {
+        records.resolvedRid_[records.resolvedCount_] = rid;
+        records.resolvedTarget_[records.resolvedCount_] = target;
+        ++records.resolvedCount_;
         return;
     }
     resolved_.keep(owner, rid, target, revision);

@@ -332,6 +332,56 @@ TEST(Op5ReferenceIndexTest, KeptResolutionsLastUntilTheNextChange)
     }
 }
 
+// A channel has several references (input, conversion, its twin's and the
+// twin's back): each asked in turn, in any order, gives its own target, kept
+// until the next change, after which every one is worked out anew.
+TEST(Op5ReferenceIndexTest, AnOwnerOfSeveralReferencesGetsEachItsOwnAnswer)
+{
+    Session s;
+    OP5_ITEM source = named(s.root(), kTidSource, "Speed");
+    OP5_ITEM scalar = named(s.root(), kTidGauge, "Speed");
+    OP5_ITEM twin = named(s.root(), kTidOutput, "Speed:Value");
+    OP5_ITEM back = named(s.root(), kTidOutput, "Speed");
+    OP5_ITEM other = named(s.root(), kTidSource, "Other");
+    OP5_ITEM channel = append(s.root(), kTidDisplay);
+    std::vector<std::pair<uint16_t, OP5_ITEM>> wanted = {{1, source}, {65, scalar}, {98, twin}, {100, back}};
+    for (const auto& [rid, target] : wanted)
+        ASSERT_NE(OP5_createReference(channel, rid, kName, target), nullptr) << rid;
+    const auto expectAll = [&](const char* when) {
+        // Forwards, backwards and every pair in turn.
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [rid, target] : wanted)
+                EXPECT_EQ(OP5_getReference(channel, rid), target) << when << " " << rid;
+            for (auto at = wanted.rbegin(); at != wanted.rend(); ++at)
+                EXPECT_EQ(OP5_getReference(channel, at->first), at->second) << when << " " << at->first;
+            for (const auto& [a, first] : wanted)
+                for (const auto& [b, second] : wanted) {
+                    EXPECT_EQ(OP5_getReference(channel, a), first) << when << " " << a << " then " << b;
+                    EXPECT_EQ(OP5_getReference(channel, b), second) << when << " " << b << " after " << a;
+                }
+            EXPECT_EQ(OP5_getReference(channel, 2), nullptr) << when;
+        }
+    };
+    expectAll("made");
+    // The input's target renamed away, then another source takes the name.
+    OP5_setUtf8(source, kName, "Gone");
+    wanted[0].second = nullptr;
+    expectAll("renamed away");
+    OP5_setUtf8(other, kName, "Speed");
+    wanted[0].second = other;
+    expectAll("renamed to");
+    // The conversion's record goes, and the twin's target is deleted.
+    ASSERT_EQ(OP5_removeReference(channel, 65), OP5_OK);
+    wanted[1].second = nullptr;
+    ASSERT_EQ(OP5_deleteItem(twin), OP5_OK);
+    wanted[2].second = nullptr;
+    expectAll("removed");
+    // A record of a new number, pointing where another does.
+    ASSERT_NE(OP5_createReference(channel, 7, kName, back), nullptr);
+    wanted.emplace_back(7, back);
+    expectAll("added");
+}
+
 // An item without any record answers no reference and clears the last error,
 // however often it is asked; records made later are found, and an emptied
 // record group answers nothing again.
