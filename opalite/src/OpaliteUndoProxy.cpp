@@ -181,8 +181,11 @@ OP5_ITEM OpaliteUndoProxy::appendItem(OP5_ITEM parent, uint16_t tid)
     if (!run(std::move(command), false))
         return nullptr;
     OP5_ITEM item = OP5_getItem(parent, tid, count);
-    if (item && isNew)
+    if (item && isNew) {
         newItems_.insert(item);
+        // What is written next mostly goes into the item just added.
+        lastWithinNew_ = item;
+    }
     return item;
 }
 
