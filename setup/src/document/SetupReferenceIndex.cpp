@@ -53,7 +53,7 @@ int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
 
 bool SetupReferenceIndex::fill(SetupItem& record, Filled& entry)
 {
-    uint16_t ref = 0;
+    uint16_t& ref = entry.targetTid;
     std::vector<uint16_t>& vids = vids_;
     record.valueList(vids);
     for (const uint16_t vid : vids) {
@@ -80,7 +80,7 @@ std::optional<int32_t> SetupReferenceIndex::insert(SetupItem& record)
         return std::nullopt;
     if (++entries_ > 2 * buckets_.size())
         grow();
-    bucketFor(entry.hash).push_back(Slot{entry.hash, entry.keyVid, entry.rid, &record});
+    bucketFor(entry.hash).push_back(Slot{entry.hash, entry.keyVid, entry.rid, &record, entry.targetTid});
     if (std::find(keyVids_.begin(), keyVids_.end(), entry.keyVid) == keyVids_.end())
         keyVids_.push_back(entry.keyVid);
     return entry.hash;
@@ -111,8 +111,9 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     // Mostly one, the record that copied the key from the target.
     boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
     boost::container::small_vector<uint16_t, 4> rids;
+    const uint16_t tid = target.tid();
     for (const Slot& slot : bucketFor(hash)) {
-        if (slot.hash != hash || slot.keyVid != vid)
+        if (slot.hash != hash || slot.keyVid != vid || slot.targetTid != tid)
             continue;
         candidates.emplace_back(slot.record);
         rids.push_back(slot.rid);

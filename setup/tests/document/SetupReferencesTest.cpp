@@ -4,6 +4,7 @@
 #include <setup/document/SetupItemImpl.h>
 #include <setup/document/SetupModel.h>
 #include <setup/document/SetupReferenceIndex.h>
+#include <setup/document/SetupUndoScope.h>
 #include <opalite/Session.h>
 #include <opalite/ValueAccessors.h>
 
@@ -17,6 +18,7 @@
 
 #include <xxhash.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -322,6 +324,43 @@ TEST_F(SetupReferencesTest, ReferrersOfTwoTargetsInOneBucketStayApart)
     output("gear")->setReference(kSensorRid, VID_NAME, y);
     EXPECT_EQ(ownerNames(x->getReferrers()), std::vector<std::string>{"rpm"});
     EXPECT_EQ(ownerNames(y->getReferrers()), std::vector<std::string>{"gear"});
+}
+
+// One name, items of two types: the records that point at each type are its
+// referrers and no other's, as the records are pointed elsewhere, the target
+// renamed, and the edits undone and redone.
+TEST_F(SetupReferencesTest, ReferrersOfItemsOfOneNameAndOtherTypesStayApart)
+{
+    const RCPtr<SetupItem> made = setup->appendChild(kSensorTid);
+    made->setUtf8(VID_NAME, "rpm");
+    const auto sensorRpm = [&] { return sensor("rpm"); };
+    const auto outputRpm = [&] { return output("rpm"); };
+    const auto step = [&](const char* name, const std::function<void()>& edit) {
+        SetupUndoScope scope(*model, zarn::String(zarn::fromUtf8(name)));
+        edit();
+    };
+    step("Point", [&] {
+        ASSERT_TRUE(output("speed")->setReference(1, VID_NAME, sensorRpm()));
+        ASSERT_TRUE(output("gear")->setReference(1, VID_NAME, outputRpm()));
+    });
+    const auto expectReferrers = [&](const char* when, const std::vector<std::string>& toSensor,
+                                     const std::vector<std::string>& toOutput) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ownerNames(sensorRpm()->getReferrers()), toSensor);
+        EXPECT_EQ(ownerNames(outputRpm()->getReferrers()), toOutput);
+    };
+    expectReferrers("pointed", {"speed"}, {"gear"});
+    step("Repoint", [&] { ASSERT_TRUE(output("gear")->setReference(1, VID_NAME, sensorRpm())); });
+    expectReferrers("repointed", {"speed", "gear"}, {});
+    step("Rename", [&] { ASSERT_TRUE(sensorRpm()->setUtf8(VID_NAME, "rev")); });
+    EXPECT_EQ(ownerNames(sensor("rev")->getReferrers()), std::vector<std::string>{});
+    EXPECT_EQ(ownerNames(outputRpm()->getReferrers()), std::vector<std::string>{});
+    history.undo();
+    expectReferrers("rename undone", {"speed", "gear"}, {});
+    history.undo();
+    expectReferrers("repoint undone", {"speed"}, {"gear"});
+    history.redo();
+    expectReferrers("repoint redone", {"speed", "gear"}, {});
 }
 
 // Past a few records per bucket the index spreads them over more buckets:

@@ -50,17 +50,22 @@ private:
     // bucket are not read: a setup of many channels keeps them far apart in
     // memory. The record keeps nothing of its entry but the hash, so that a
     // closing document has no block per record to free.
+    // The target's TID as well: records of one name point at the source,
+    // the conversion and the channel of that name, and only those of the
+    // target's TID are worth resolving.
     struct Slot {
         int32_t hash;
         uint16_t keyVid;
         uint16_t rid;
         SetupItem* record;
+        uint16_t targetTid;
     };
     using Bucket = std::vector<Slot>;
 
     struct Filled {
         uint16_t rid = 0;
         uint16_t keyVid = 0;
+        uint16_t targetTid = 0;
         int32_t hash = 0;
     };
     bool fill(SetupItem& record, Filled& entry);
