@@ -67,11 +67,13 @@ CanIdEdit::CanIdEdit(wxWindow* parent, CanId id, const Options& options, long st
     edit_ = new TextEdit(this, id == kCanIdNone ? String() : formatCanId(id, options_.flags()), style);
     // wx measures a GTK entry shorter before it is first shown and taller
     // after: the field keeps the height GTK asks for, so that its row does
-    // not change height when its page is laid out again.
+    // not change height when its page is laid out again. The whole field
+    // holds it: a height given to the entry alone left GTK with an entry
+    // narrower than its own frame where a form squeezes the field.
     int natural = 0;
     gtk_widget_get_preferred_height(edit_->GetHandle(), nullptr, &natural);
     if (natural > 0)
-        edit_->SetMinSize(wxSize(-1, natural));
+        SetMinSize(wxSize(-1, natural));
 
     sizer_ = new wxBoxSizer(wxHORIZONTAL);
     sizer_->Add(edit_, 1, wxEXPAND);
