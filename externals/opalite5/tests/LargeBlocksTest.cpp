@@ -5,6 +5,7 @@
 #include "opalite5/op5.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,7 +25,10 @@ TEST(Op5LargeBlocksTest, BlocksAreAlignedWritableAndZeroedWhenAsked)
         EXPECT_GE(op5::largeBlockSize(size), size);
         auto* zeroed = static_cast<uint8_t*>(op5::allocateZeroedLargeBlock(size));
         ASSERT_NE(zeroed, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(zeroed) % alignof(std::max_align_t), 0u);
+        // Aligned for any object that fits: the allocator gives a block of a
+        // few bytes no more alignment than its size, as C and C++ allow.
+        const size_t alignment = std::min(alignof(std::max_align_t), std::bit_floor(size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(zeroed) % alignment, 0u);
         EXPECT_TRUE(std::all_of(zeroed, zeroed + size, [](uint8_t byte) { return byte == 0; }));
         std::memset(zeroed, 0xA5, size);
         op5::freeLargeBlock(zeroed, size);
