@@ -25,7 +25,6 @@
 #include "zarn/gui/wx/popup/TransientWindow.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/DarkTheme.h"
-#include "zarn/testing/EdgeContrast.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiWait.h"
 

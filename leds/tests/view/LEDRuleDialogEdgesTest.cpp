@@ -14,7 +14,6 @@
 #include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/testing/DarkTheme.h"
-#include "zarn/testing/EdgeContrast.h"
 #include "zarn/testing/ScrollBarCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
