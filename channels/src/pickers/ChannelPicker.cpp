@@ -103,7 +103,11 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
             dc.Clear();
             wxRect field = picker.text_->GetRect();
             field.Inflate(1);
-            dc.SetPen(wxPen(zarn::gui::wx::frameColourOn(picker.backgroundColour())));
+            // The line lies against the page the picker stands on, which
+            // may differ from the picker's own colour.
+            const wxWindow* page = picker.GetParent();
+            const wxColour around = page != nullptr ? page->GetBackgroundColour() : picker.backgroundColour();
+            dc.SetPen(wxPen(zarn::gui::wx::frameColourOn(around)));
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(field);
         });
