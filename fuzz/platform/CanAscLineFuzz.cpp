@@ -1,6 +1,8 @@
-// Takes arbitrary bytes as the lines of an ASC CAN log: every frame read keeps
-// its identifier within its bits and holds exactly the data its length names;
-// a number token is read whole and within its maximum, or not at all.
+// Takes arbitrary bytes as the lines of an ASC CAN log, read in order as a
+// file is, so that a header line changes the base and the times of the lines
+// after it: every frame read keeps its identifier within its bits and holds
+// exactly the data its length names, at most 64 bytes; a number token is read
+// whole and within its maximum, or not at all.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view input(reinterpret_cast<const char*>(data), size);
     uint64_t number = 1;
     CanAscRecord record;
+    CanAscLineReader reader;
     while (!input.empty()) {
         size_t end = input.find('\n');
         std::string_view line = input.substr(0, end);
-        parseCanAscLine(line, number, record);
+        reader.read(line, number, record);
+        if (reader.format().base != 10 && reader.format().base != 16)
+            fuzz::fail("a base other than the header's two");
         if (record.lineNumber != number || record.text != line)
             fuzz::fail("a record that lost its line");
         if (record.isFrame) {
@@ -27,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint32_t bits = (record.identifier & canascid::kExtended) != 0 ? 0x1FFFFFFFu : 0x7FFu;
             if ((record.identifier & ~(canascid::kRemote | canascid::kExtended)) > bits)
                 fuzz::fail("an identifier past its bits");
-            if (record.data.size() != (remote ? 0u : record.length))
+            if (record.data.size() != (remote ? 0u : record.length) || record.length > 64)
                 fuzz::fail("data that does not match the length");
+            if (!record.timed)
+                fuzz::fail("a frame without its time");
             if (!record.error.empty() || record.isComment)
                 fuzz::fail("a frame with an error or a comment flag");
         }

@@ -1,6 +1,8 @@
 #include "platform/canports/CanAscFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -95,8 +97,30 @@ bool canAscIsDirection(std::string_view token, char first)
            (token[1] == 'x' || token[1] == 'X');
 }
 
+bool canAscIsAnyDirection(std::string_view token)
+{
+    return canAscIsDirection(token, 'R') || canAscIsDirection(token, 'T');
+}
+
+bool canAscEqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A token as a reason quotes it: a long one is cut, so that a line of
+// thousands of characters does not become a message as long.
 std::string canAscQuoted(std::string_view token)
 {
+    constexpr size_t kShown = 40;
+    if (token.size() > kShown)
+        return "'" + std::string(token.substr(0, kShown)) + "...'";
     return "'" + std::string(token) + "'";
 }
 
@@ -113,6 +137,266 @@ bool canAscFitsByte(std::string_view token, int base)
 {
     std::optional<uint64_t> value = canAscNumber(token, base);
     return !value || *value <= 0xFF;
+}
+
+const char* canAscBaseName(int base)
+{
+    return base == 16 ? "hexadecimal" : "a decimal number";
+}
+
+// The data length code: one character is a hexadecimal digit in any base, as
+// every writer puts 0 to F there; a longer token is read in the file's base.
+std::optional<uint64_t> canAscDlc(std::string_view token, int base)
+{
+    if (token.size() == 1)
+        return canAscNumber(token, 16);
+    return canAscNumber(token, base);
+}
+
+// The identifier token: an "x" suffix marks an extended identifier; without
+// it a hexadecimal token of five characters or more is one, and so is a
+// decimal value that 11 bits cannot hold.
+std::optional<uint32_t> canAscIdentifier(std::string_view token, int base)
+{
+    size_t digits = 0;
+    std::optional<uint64_t> value = canAscNumber(token, base, &digits);
+    if (!value)
+        return std::nullopt;
+    const bool suffixed = digits < token.size() && (token[digits] == 'x' || token[digits] == 'X');
+    const bool extended = suffixed || (base == 16 ? token.size() >= 5 : *value > 0x7FFu);
+    if (extended)
+        return (static_cast<uint32_t>(*value) & canascid::kIdentifierMask) | canascid::kExtended;
+    return static_cast<uint32_t>(*value) & 0x7FFu;
+}
+
+class CanAscLineParser {
+public:
+    CanAscLineParser(std::string_view line, uint64_t lineNumber, CanAscRecord& record, const CanAscFormat& format)
+        : lineNumber_(lineNumber), record_(record), base_(format.base == 10 ? 10 : 16), tokens_(canAscTokens(line))
+    {
+    }
+
+    void parse();
+
+private:
+    void classic();
+    void canFd();
+    bool data(size_t first, size_t count);
+    bool channel(std::string_view token);
+    bool identifier(std::string_view token);
+    // Clears what the line gave but its time and, for a line shaped as a
+    // frame, says why it is none.
+    void fail(const std::string& why);
+
+    uint64_t lineNumber_;
+    CanAscRecord& record_;
+    int base_;
+    std::vector<std::string_view> tokens_;
+    bool shapedAsFrame_ = false;
+};
+
+void CanAscLineParser::fail(const std::string& why)
+{
+    const uint64_t timestamp = record_.timestamp;
+    const bool timed = record_.timed;
+    std::string text = std::move(record_.text);
+    record_ = CanAscRecord{};
+    record_.lineNumber = lineNumber_;
+    record_.timestamp = timestamp;
+    record_.timed = timed;
+    record_.text = std::move(text);
+    if (shapedAsFrame_)
+        record_.error = "Line " + std::to_string(lineNumber_) + ": " + why;
+}
+
+void CanAscLineParser::parse()
+{
+    if (tokens_.empty())
+        return;
+    // Every event line starts with its time, right-aligned in its column: from
+    // 1000 s on no blank stands before it. Header lines start with a word.
+    const bool fd = tokens_.size() >= 2 && canAscEqualNoCase(tokens_[1], "CANFD");
+    const bool xl = tokens_.size() >= 2 && canAscEqualNoCase(tokens_[1], "CANXL");
+    if (fd || xl)
+        shapedAsFrame_ = tokens_.size() >= 5 && canAscIsAnyDirection(tokens_[3]) &&
+                         !canAscEqualNoCase(tokens_[4], "ErrorFrame");
+    else
+        // Error frames, statistics, chip states, J1939 transport messages and
+        // other events are no frames and no faults.
+        shapedAsFrame_ = tokens_.size() >= 4 && canAscIsAnyDirection(tokens_[3]) &&
+                         !tokens_[2].starts_with("J1939");
+
+    std::optional<uint64_t> timestamp = canAscTimestamp(tokens_[0]);
+    if (!timestamp) {
+        fail("the time " + canAscQuoted(tokens_[0]) + " is not a number of seconds");
+        return;
+    }
+    record_.timestamp = *timestamp;
+    record_.timed = true;
+    if (!shapedAsFrame_)
+        return;
+    if (xl)
+        return fail("a CAN XL frame cannot be sent on a CAN port");
+    if (fd)
+        return canFd();
+    classic();
+}
+
+bool CanAscLineParser::channel(std::string_view token)
+{
+    if (!canAscFitsByte(token, 10)) {
+        fail("the channel " + canAscQuoted(token) + " is above 255");
+        return false;
+    }
+    std::optional<uint8_t> value = canAscByte(token, 10);
+    if (!value) {
+        fail("the channel " + canAscQuoted(token) + " is not a number");
+        return false;
+    }
+    record_.channel = *value;
+    return true;
+}
+
+bool CanAscLineParser::identifier(std::string_view token)
+{
+    std::optional<uint32_t> value = canAscIdentifier(token, base_);
+    if (!value) {
+        fail("the identifier " + canAscQuoted(token) + " is not " + canAscBaseName(base_));
+        return false;
+    }
+    record_.identifier = *value;
+    return true;
+}
+
+bool CanAscLineParser::data(size_t first, size_t count)
+{
+    const size_t available = tokens_.size() > first ? tokens_.size() - first : 0;
+    if (available < count) {
+        fail(std::to_string(count) + " data bytes expected, " + std::to_string(available) + " found");
+        return false;
+    }
+    record_.data.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view token = tokens_[first + i];
+        if (!canAscFitsByte(token, base_)) {
+            fail("the data byte " + canAscQuoted(token) + (base_ == 16 ? " is above FF" : " is above 255"));
+            return false;
+        }
+        std::optional<uint8_t> byte = canAscByte(token, base_);
+        if (!byte) {
+            fail("the data byte " + canAscQuoted(token) + " is not " + canAscBaseName(base_));
+            return false;
+        }
+        record_.data.push_back(*byte);
+    }
+    return true;
+}
+
+// <time> <channel> <id> <Rx|Tx> d <dlc> <bytes...> [trailer], or "r [dlc]".
+void CanAscLineParser::classic()
+{
+    if (!channel(tokens_[1]) || !identifier(tokens_[2]))
+        return;
+    record_.received = canAscIsDirection(tokens_[3], 'R');
+    record_.sent = !record_.received;
+
+    if (tokens_.size() < 5)
+        return fail("no frame type");
+    if (tokens_[4].size() != 1)
+        return fail("the frame type " + canAscQuoted(tokens_[4]) + " is not one character");
+    record_.typeCharacter = static_cast<uint8_t>(tokens_[4][0]);
+
+    // A remote frame carries no data; its length may be left out.
+    const bool remote = tokens_[4] == "r" || tokens_[4] == "R";
+    if (remote)
+        record_.identifier |= canascid::kRemote;
+    if (tokens_.size() < 6) {
+        if (!remote)
+            return fail("no length");
+        record_.isFrame = true;
+        return;
+    }
+    const std::string_view lengthToken = tokens_[5];
+    std::optional<uint64_t> dlc = canAscDlc(lengthToken, base_);
+    // Writers before remote codes put the trailer ("Length = ...") right after the "r".
+    if (remote && !dlc && !std::isdigit(static_cast<unsigned char>(lengthToken[0]))) {
+        record_.isFrame = true;
+        return;
+    }
+    if (!dlc)
+        return fail("the length " + canAscQuoted(lengthToken) + " is not a number");
+    size_t length = 0;
+    if (*dlc <= 8) {
+        length = static_cast<size_t>(*dlc);
+    } else if (*dlc <= 15) {
+        // A classic frame's code above 8 still carries 8 bytes.
+        length = 8;
+    } else {
+        // Older writers put the byte count of a long frame here, in decimal.
+        std::optional<uint64_t> count = canAscNumber(lengthToken, 10);
+        if (remote || !count || *count > 64 || lengthToken.size() > 2)
+            return fail("the length " + canAscQuoted(lengthToken) + " is neither a data length code nor a count of 64 bytes or fewer");
+        length = static_cast<size_t>(*count);
+    }
+    record_.length = static_cast<uint8_t>(length);
+    if (!remote && !data(6, length))
+        return;
+    record_.isFrame = true;
+}
+
+bool canAscIsBit(std::string_view token)
+{
+    return token == "0" || token == "1";
+}
+
+// <time> CANFD <channel> <Rx|Tx> <id> [<name>] <brs> <esi> <dlc> <length>
+// <bytes...> <duration> <bit count> <flags> <crc> ...
+void CanAscLineParser::canFd()
+{
+    if (!channel(tokens_[2]))
+        return;
+    record_.received = canAscIsDirection(tokens_[3], 'R');
+    record_.sent = !record_.received;
+    if (!identifier(tokens_[4]))
+        return;
+    // The symbolic name may be left out; the two flags that follow it are 0 or 1.
+    size_t at = 5;
+    if (tokens_.size() > at + 1 && !(canAscIsBit(tokens_[at]) && canAscIsBit(tokens_[at + 1])))
+        ++at;
+    if (tokens_.size() < at + 4)
+        return fail("no data length");
+    if (!canAscIsBit(tokens_[at]) || !canAscIsBit(tokens_[at + 1]))
+        return fail("the bit rate switch and error state " + canAscQuoted(tokens_[at]) + " " +
+                    canAscQuoted(tokens_[at + 1]) + " are not 0 or 1");
+    std::optional<uint64_t> dlc = canAscDlc(tokens_[at + 2], base_);
+    if (!dlc || *dlc > 15)
+        return fail("the data length code " + canAscQuoted(tokens_[at + 2]) + " is not 0 to F");
+    uint64_t length = 0;
+    if (!parseIntToken(tokens_[at + 3], 10, length, 64) || tokens_[at + 3].find_first_not_of("0123456789") !=
+                                                                  std::string_view::npos)
+        return fail("the data length " + canAscQuoted(tokens_[at + 3]) + " is not a count of 64 bytes or fewer");
+    const size_t first = at + 4;
+    // A classic remote frame written in this form has no data and the remote
+    // flag (0x10) without the FD flag (0x1000) among its flags, two tokens
+    // after the data; without flags, no data under a code above 0 is one.
+    bool remote = length == 0 && *dlc != 0;
+    const size_t flagsAt = first + static_cast<size_t>(length) + 2;
+    if (flagsAt < tokens_.size()) {
+        std::optional<uint64_t> flags = canAscNumber(tokens_[flagsAt], 16);
+        if (flags)
+            remote = length == 0 && (*flags & 0x10u) != 0 && (*flags & 0x1000u) == 0;
+    }
+    record_.typeCharacter = remote ? 'r' : 'd';
+    if (remote) {
+        record_.identifier |= canascid::kRemote;
+        record_.length = static_cast<uint8_t>(std::min<uint64_t>(*dlc, 8));
+        record_.isFrame = true;
+        return;
+    }
+    record_.length = static_cast<uint8_t>(length);
+    if (!data(first, static_cast<size_t>(length)))
+        return;
+    record_.isFrame = true;
 }
 
 } // namespace
@@ -164,7 +448,26 @@ bool parseIntToken(std::string_view& view, int base, uint64_t& value, uint64_t m
     return true;
 }
 
-void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& record)
+bool parseCanAscHeader(std::string_view line, CanAscFormat& format)
+{
+    const std::vector<std::string_view> tokens = canAscTokens(line);
+    if (tokens.size() < 2 || !canAscEqualNoCase(tokens[0], "base"))
+        return false;
+    CanAscFormat read = format;
+    if (canAscEqualNoCase(tokens[1], "hex"))
+        read.base = 16;
+    else if (canAscEqualNoCase(tokens[1], "dec"))
+        read.base = 10;
+    else
+        return false;
+    read.relativeTimes = false;
+    if (tokens.size() >= 4 && canAscEqualNoCase(tokens[2], "timestamps"))
+        read.relativeTimes = canAscEqualNoCase(tokens[3], "relative");
+    format = read;
+    return true;
+}
+
+void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& record, const CanAscFormat& format)
 {
     record = CanAscRecord{};
     record.lineNumber = lineNumber;
@@ -174,107 +477,20 @@ void parseCanAscLine(std::string_view line, uint64_t lineNumber, CanAscRecord& r
         record.isComment = true;
         return;
     }
-    if (line.empty() || (line[0] != ' ' && line[0] != '\t'))
-        return;
+    CanAscLineParser(line, lineNumber, record, format).parse();
+}
 
-    const std::vector<std::string_view> tokens = canAscTokens(line);
-    // Only lines shaped as frames report why they fail: event lines such as
-    // "Start of measurement" or error frames are no frames and no faults.
-    const bool shapedAsFrame =
-        tokens.size() >= 4 && (canAscIsDirection(tokens[3], 'R') || canAscIsDirection(tokens[3], 'T'));
-    auto fail = [&](std::string why) {
-        const uint64_t timestamp = record.timestamp;
-        std::string text = std::move(record.text);
-        record = CanAscRecord{};
-        record.lineNumber = lineNumber;
-        record.timestamp = timestamp;
-        record.text = std::move(text);
-        if (shapedAsFrame)
-            record.error = "Line " + std::to_string(lineNumber) + ": " + why;
-    };
-
-    if (tokens.empty())
-        return;
-    std::optional<uint64_t> timestamp = canAscTimestamp(tokens[0]);
-    if (!timestamp) {
-        fail("the time " + canAscQuoted(tokens[0]) + " is not a number of seconds");
+void CanAscLineReader::read(std::string_view line, uint64_t lineNumber, CanAscRecord& record)
+{
+    if (parseCanAscHeader(line, format_)) {
+        parseCanAscLine(line, lineNumber, record, format_);
         return;
     }
-    record.timestamp = *timestamp;
-
-    if (tokens.size() < 2)
-        return fail("no channel");
-    if (!canAscFitsByte(tokens[1], 10))
-        return fail("the channel " + canAscQuoted(tokens[1]) + " is above 255");
-    std::optional<uint8_t> channel = canAscByte(tokens[1], 10);
-    if (!channel)
-        return fail("the channel " + canAscQuoted(tokens[1]) + " is not a number");
-    record.channel = *channel;
-
-    if (tokens.size() < 3)
-        return fail("no identifier");
-    std::string_view idToken = tokens[2];
-    size_t idDigits = 0;
-    std::optional<uint64_t> identifier = canAscNumber(idToken, 16, &idDigits);
-    if (!identifier)
-        return fail("the identifier " + canAscQuoted(idToken) + " is not hexadecimal");
-    // The "x" suffix marks an extended identifier whatever its length;
-    // without it five characters or more make one.
-    const bool suffixed = idDigits < idToken.size() && (idToken[idDigits] == 'x' || idToken[idDigits] == 'X');
-    if (suffixed || idToken.size() >= 5)
-        record.identifier = (static_cast<uint32_t>(*identifier) & canascid::kIdentifierMask) | canascid::kExtended;
-    else
-        record.identifier = static_cast<uint32_t>(*identifier) & 0x7FFu;
-
-    if (!shapedAsFrame)
-        return fail("no direction");
-    record.received = canAscIsDirection(tokens[3], 'R');
-    record.sent = !record.received;
-
-    if (tokens.size() < 5)
-        return fail("no frame type");
-    if (tokens[4].size() != 1)
-        return fail("the frame type " + canAscQuoted(tokens[4]) + " is not one character");
-    record.typeCharacter = static_cast<uint8_t>(tokens[4][0]);
-
-    // A remote frame carries no data; its length may be left out.
-    const bool remote = tokens[4] == "r" || tokens[4] == "R";
-    if (remote) {
-        record.identifier |= canascid::kRemote;
-        if (tokens.size() >= 6) {
-            if (!canAscFitsByte(tokens[5], 10))
-                return fail("the length " + canAscQuoted(tokens[5]) + " is above 255");
-            std::optional<uint8_t> length = canAscByte(tokens[5], 10);
-            if (!length)
-                return fail("the length " + canAscQuoted(tokens[5]) + " is not a number");
-            record.length = *length;
-        }
-        record.isFrame = true;
-        return;
+    parseCanAscLine(line, lineNumber, record, format_);
+    if (format_.relativeTimes && record.timed) {
+        record.timestamp += lastTime_;
+        lastTime_ = record.timestamp;
     }
-
-    if (tokens.size() < 6)
-        return fail("no length");
-    if (!canAscFitsByte(tokens[5], 10))
-        return fail("the length " + canAscQuoted(tokens[5]) + " is above 255");
-    std::optional<uint8_t> length = canAscByte(tokens[5], 10);
-    if (!length)
-        return fail("the length " + canAscQuoted(tokens[5]) + " is not a number");
-    record.length = *length;
-
-    const size_t available = tokens.size() - 6;
-    if (available < record.length)
-        return fail(std::to_string(record.length) + " data bytes expected, " + std::to_string(available) + " found");
-    record.data.reserve(record.length);
-    for (size_t i = 0; i < record.length; ++i) {
-        if (!canAscFitsByte(tokens[6 + i], 16))
-            return fail("the data byte " + canAscQuoted(tokens[6 + i]) + " is above FF");
-        std::optional<uint8_t> byte = canAscByte(tokens[6 + i], 16);
-        if (!byte)
-            return fail("the data byte " + canAscQuoted(tokens[6 + i]) + " is not hexadecimal");
-        record.data.push_back(*byte);
-    }
-    record.isFrame = true;
 }
 
 void CanAscFile::open(const String& fileName)
@@ -290,7 +506,9 @@ void CanAscFile::open(const String& fileName)
         throw Exception(String(u"Failed to open file: ") + fileName);
     fileName_ = fileName;
     nextLine_ = 1;
-    badLines_ = 0;
+    warnedThrough_ = 0;
+    reader_.reset();
+    clearBadLines();
 }
 
 void CanAscFile::rewind()
@@ -298,6 +516,21 @@ void CanAscFile::rewind()
     stream_.clear();
     stream_.seekg(0);
     nextLine_ = 1;
+    reader_.reset();
+    clearBadLines();
+}
+
+void CanAscFile::clearBadLines()
+{
+    std::lock_guard lock(firstBadMutex_);
+    badLines_.store(0);
+    firstBad_.clear();
+}
+
+std::string CanAscFile::firstBadLine() const
+{
+    std::lock_guard lock(firstBadMutex_);
+    return firstBad_;
 }
 
 bool CanAscFile::readRecord(CanAscRecord& record)
@@ -327,8 +560,8 @@ bool CanAscFile::readRecord(CanAscRecord& record)
         return false;
     if (!line_.empty() && line_.back() == '\r')
         line_.pop_back();
-    parseCanAscLine(line_, nextLine_, record);
-    if (cut && (record.isFrame || !record.error.empty() || (!line_.empty() && (line_[0] == ' ' || line_[0] == '\t')))) {
+    reader_.read(line_, nextLine_, record);
+    if (cut && (record.isFrame || !record.error.empty() || record.timed)) {
         const uint64_t number = record.lineNumber;
         std::string text = std::move(record.text);
         record = CanAscRecord{};
@@ -347,8 +580,16 @@ bool CanAscFile::readFrame(CanAscRecord& record)
         if (record.isFrame)
             return true;
         if (!record.error.empty()) {
-            ++badLines_;
-            logging::warning(fileName_, u": ", record.error);
+            {
+                std::lock_guard lock(firstBadMutex_);
+                if (badLines_.load() == 0)
+                    firstBad_ = record.error;
+                badLines_.fetch_add(1);
+            }
+            if (record.lineNumber > warnedThrough_) {
+                warnedThrough_ = record.lineNumber;
+                logging::warning(fileName_, u": ", record.error);
+            }
         }
     }
     return false;

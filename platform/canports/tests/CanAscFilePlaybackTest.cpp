@@ -373,3 +373,52 @@ TEST_F(CanAscFilePlaybackTest, APortDestroyedDuringThePlaybackEndsIt)
         logged = logged || line.find("CanAscFilePlayback::threadproc: the CAN port was closed") != std::string::npos;
     EXPECT_TRUE(logged);
 }
+
+// The smallest trace in decimal: the frame goes out as the header's base says.
+TEST_F(CanAscFilePlaybackTest, ADecimalTraceSendsTheIdentifierAndBytesItWrites)
+{
+    auto clockOwned = std::make_unique<AscVirtualClock>();
+    AscVirtualClock& clock = *clockOwned;
+    CanAscFilePlayback playback(std::move(clockOwned));
+    RefCountedGuardedPtr<AscRecordingPort> port(new AscRecordingPort(clock));
+    playback.start(file("base dec  timestamps absolute\n"
+                        "   0.100000 1  256             Rx   d 8  17  34  51  68  85  16  32  64\n"),
+                   port);
+    ASSERT_TRUE(waitForEnd(playback));
+    const auto sent = port->sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].frame.identifier, 0x100u);
+    EXPECT_EQ(sent[0].frame.type, canframetype::kStandard);
+    ASSERT_EQ(sent[0].frame.length, 8);
+    EXPECT_EQ(std::vector<uint8_t>(sent[0].frame.data.begin(), sent[0].frame.data.begin() + 8),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x10, 0x20, 0x40}));
+}
+
+// A trace moved past 1000 s plays every frame at its time, and a line shaped
+// as a frame that does not read is counted with its reason.
+TEST_F(CanAscFilePlaybackTest, ATraceCrossing1000SecondsPlaysEveryFrame)
+{
+    std::string content = "base hex  timestamps absolute\n";
+    size_t frames = 0;
+    for (int ms = 995000; ms <= 1003000; ms += 50) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%11.6f 1  %-15X Rx   d 1 %02X\n", ms / 1000.0, unsigned(0x100 + frames % 8),
+                      unsigned(frames & 0xFF));
+        content += line;
+        ++frames;
+    }
+    content += "1003.100000 1  123             Rx   d 2 01\n";
+    auto clockOwned = std::make_unique<AscVirtualClock>();
+    AscVirtualClock& clock = *clockOwned;
+    CanAscFilePlayback playback(std::move(clockOwned));
+    RefCountedGuardedPtr<AscRecordingPort> port(new AscRecordingPort(clock));
+    playback.start(file(content), port);
+    ASSERT_TRUE(waitForEnd(playback));
+    const auto sent = port->sent();
+    ASSERT_EQ(sent.size(), frames);
+    EXPECT_EQ(sent.back().atUs - sent.front().atUs, 8000000u);
+    EXPECT_EQ(sent.back().frame.identifier, 0x100u + (frames - 1) % 8);
+    EXPECT_EQ(playback.currentLine(), frames + 1);
+    EXPECT_EQ(playback.badLineCount(), 1u);
+    EXPECT_EQ(playback.firstBadLine(), "Line " + std::to_string(frames + 2) + ": 2 data bytes expected, 1 found");
+}

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +60,26 @@ public:
     std::atomic<int> written{0};
 };
 
+// Virtual time: every wait passes at once, so a long trace plays in no time.
+class AscInstantClock : public zarn::CanAscPlaybackClock {
+public:
+    uint64_t microseconds() override
+    {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void wait(uint64_t us, const std::function<bool()>&) override
+    {
+        std::lock_guard lock(mutex_);
+        now_ += us;
+    }
+    void wake() override {}
+
+private:
+    std::mutex mutex_;
+    uint64_t now_ = 0;
+};
+
 class AscFileSenderDialogTest : public zarn::test::WxAppTest<testing::Test> {
 protected:
     void SetUp() override
@@ -67,13 +93,16 @@ protected:
     {
         frame_->Destroy();
         zarn::test::drainEvents();
+        if (!written_.empty())
+            std::filesystem::remove(written_);
     }
-    AscFileSenderDialog* play(zarn::RefCountedGuardedPtr<zarn::CanPort> adapter)
+    AscFileSenderDialog* play(zarn::RefCountedGuardedPtr<zarn::CanPort> adapter, const std::string& path = kReplayAsc,
+                              std::unique_ptr<zarn::CanAscPlaybackClock> clock = nullptr)
     {
         auto file = std::make_unique<zarn::CanAscFile>();
-        file->open(zarn::fromUtf8(kReplayAsc));
+        file->open(zarn::fromUtf8(path));
         zarn::RefCountedGuardedPtr<zarn::CanPort> proxy(new SimCanPortProxy(queue_, std::move(adapter), 0));
-        auto* dialog = new AscFileSenderDialog(frame_, std::move(file), std::move(proxy));
+        auto* dialog = new AscFileSenderDialog(frame_, std::move(file), std::move(proxy), std::move(clock));
         dialog->Show();
         return dialog;
     }
@@ -84,7 +113,32 @@ protected:
         return taken_;
     }
 
+    // The dialog grown to hold its note and drawn so on screen.
+    static bool waitForNote(AscFileSenderDialog& dialog)
+    {
+        return zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            const wxRect note = dialog.badLinesLabel()->GetScreenRect();
+            if (!dialog.GetScreenRect().Contains(note) || note.width < dialog.badLinesLabel()->GetBestSize().x)
+                return false;
+            // A part the X server has not painted yet copies as black.
+            const wxImage shot = zarn::test::controlBitmap(dialog).ConvertToImage();
+            return shot.IsOk() && shot.GetWidth() > 4 &&
+                   (shot.GetRed(shot.GetWidth() - 3, shot.GetHeight() / 2) != 0 ||
+                    shot.GetGreen(shot.GetWidth() - 3, shot.GetHeight() / 2) != 0) &&
+                   zarn::test::showsText(*dialog.badLinesLabel());
+        });
+    }
+
+    std::string write(const std::string& content)
+    {
+        written_ = std::filesystem::temp_directory_path() / ("asc-sender-" + std::to_string(::getpid()) + ".asc");
+        std::ofstream(written_, std::ios::binary) << content;
+        return written_.string();
+    }
+
     zarn::test::UiInputLock inputLock_;
+    std::filesystem::path written_;
     wxFrame* frame_ = nullptr;
     std::shared_ptr<SimCanInputQueue> queue_ = std::make_shared<SimCanInputQueue>();
     size_t taken_ = 0;
@@ -111,6 +165,47 @@ TEST_F(AscFileSenderDialogTest, ThePlaybackFeedsTheSimulatorAndTheAdapterAndTheL
     zarn::test::InputArrivals arrivals;
     ASSERT_TRUE(arrivals.press(sim) && arrivals.release(sim));
     ASSERT_TRUE(zarn::test::waitUntil([&] { return drained() == 2 * frames; }, std::chrono::seconds(20)));
+    dialog->Destroy();
+}
+
+// A logger's trace moved to 995-1003 s: the lines from 1000 s on start with
+// their time, and every frame reaches the simulator; the one line that is
+// no frame it can read is told once, under the line number, with its reason.
+TEST_F(AscFileSenderDialogTest, ATraceCrossing1000SecondsPlaysWholeAndTellsItsBadLineOnce)
+{
+    std::string content = "date Fri Dec 18 10:00:00.000 am 2026\nbase hex  timestamps absolute\n"
+                          "internal events logged\nBegin Triggerblock Fri Dec 18 10:00:00.000 am 2026\n";
+    size_t frames = 0;
+    for (int ms = 995000; ms <= 1003000; ms += 20) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%11.6f 1  %-15X Rx   d 2 %02X 00  Length = 0 BitCount = 0\n", ms / 1000.0,
+                      unsigned(0x100 + frames % 4), unsigned(frames & 0xFF));
+        content += line;
+        ++frames;
+        if (ms == 1001000)
+            content += "1001.010000 1  200             Rx   d 8 01 02 03\n";
+    }
+    content += "End TriggerBlock\n";
+    const std::string path = write(content);
+    zarn::RefCountedGuardedPtr<AscCountingPort> adapter(new AscCountingPort);
+    AscFileSenderDialog* dialog =
+        play(zarn::RefCountedGuardedPtr<zarn::CanPort>(adapter), path, std::make_unique<AscInstantClock>());
+    EXPECT_FALSE(dialog->badLinesLabel()->IsShown()) << "nothing to tell before a line fails";
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return !dialog->playback().isRunning(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(drained(), frames);
+    EXPECT_EQ(size_t(adapter->written.load()), frames);
+    const uint64_t lastLine = 4 + frames + 1;
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->lineShown() == lastLine; }));
+    EXPECT_EQ(dialog->lineNumberLabel()->GetLabel(), wxString::Format("%llu", (unsigned long long)lastLine));
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->badLinesLabel()->IsShown(); }));
+    const uint64_t badLine = 4 + (1001000 - 995000) / 20 + 2;
+    EXPECT_EQ(dialog->badLinesLabel()->GetLabel(),
+              wxString::Format("1 line could not be read and was not sent: Line %llu: 8 data bytes expected, 3 found",
+                               (unsigned long long)badLine));
+    EXPECT_TRUE(dialog->badLinesLabel()->GetScreenRect().GetBottom() < dialog->restartButton()->GetScreenRect().GetTop())
+        << "the note stands above the button, not over it";
+    ASSERT_TRUE(waitForNote(*dialog));
+    EXPECT_TRUE(zarn::test::saveControlPng(*dialog, "asc-sender-bad-line"));
     dialog->Destroy();
 }
 
@@ -144,6 +239,9 @@ TEST_F(AscFileSenderDialogTest, PicturesInBothThemes)
         AscFileSenderDialog* dialog = play({});
         ASSERT_TRUE(zarn::test::waitUntil([&] { return !dialog->playback().isRunning(); }, std::chrono::seconds(20)));
         ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->lineShown() == dialog->playback().currentLine(); }));
+        // The file's two bad lines bring the note; the picture waits for it on screen.
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return dialog->badLinesLabel()->IsShown(); }));
+        ASSERT_TRUE(waitForNote(*dialog));
         EXPECT_TRUE(zarn::test::saveControlPng(*dialog, dark ? "asc-sender-dark" : "asc-sender-light"));
         dialog->Destroy();
         zarn::test::drainEvents();

@@ -29,12 +29,15 @@ public:
     ~AscFileSenderDialog() override;
 
     void restart();
-    // What the line label shows, brought up to the playback's line.
+    // What the line label shows, brought up to the playback's line, and the
+    // note on lines that could not be read once there are any.
     void updateLine();
 
     zarn::CanAscFilePlayback& playback() noexcept { return *playback_; }
     zarn::gui::wx::Label* fileLabel() const noexcept { return fileLabel_; }
     zarn::gui::wx::Label* lineNumberLabel() const noexcept { return lineNumber_; }
+    // Hidden until a line shaped as a frame could not be read.
+    zarn::gui::wx::Label* badLinesLabel() const noexcept { return badLines_; }
     zarn::gui::wx::Button* restartButton() const noexcept { return restart_; }
     uint64_t lineShown() const noexcept { return lineShown_; }
 
@@ -44,8 +47,10 @@ private:
     zarn::gui::wx::Label* fileLabel_ = nullptr;
     zarn::gui::wx::Label* lineLabel_ = nullptr;
     zarn::gui::wx::Label* lineNumber_ = nullptr;
+    zarn::gui::wx::Label* badLines_ = nullptr;
     zarn::gui::wx::Button* restart_ = nullptr;
     uint64_t lineShown_ = 0;
+    uint64_t badLinesShown_ = 0;
 };
 
 } // namespace simulator

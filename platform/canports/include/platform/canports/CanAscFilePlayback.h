@@ -61,6 +61,10 @@ public:
 
     // The line of the frame last read by the thread.
     uint64_t currentLine() const noexcept { return currentLine_.load(); }
+    // The lines of the file shaped as frames that did not read in this pass,
+    // and why the first did not; asked from the thread that started the playback.
+    uint64_t badLineCount() const noexcept { return file_ ? file_->badLineCount() : 0; }
+    std::string firstBadLine() const { return file_ ? file_->firstBadLine() : std::string(); }
     bool isRunning() const noexcept { return running_.load(); }
 
 private:
