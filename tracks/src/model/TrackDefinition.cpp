@@ -197,10 +197,19 @@ void TrackDefinition::loadKml(const zarn::String& path)
 
 void TrackDefinition::parseKml(std::string_view bytes)
 {
+    // A UTF-8 byte-order mark, which XML allows before the document, is no
+    // part of it: texts are read as UTF-8 anyway.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     KmlParser parser(*this);
     KmlTokenizer tokenizer(parser);
-    // An empty text, or one cut short inside an element, is no KML document.
-    if (bytes.empty() || !tokenizer.feedAll(bytes) || tokenizer.depth() != 0)
+    // An empty text, or one cut short inside an element, is no KML document;
+    // nor is one that ends before its root element is whole, as a file cut
+    // inside the root's start tag does: only content after a complete tag
+    // leaves the tokenizer in Content or Text.
+    const bool whole = tokenizer.feedAll(bytes) && tokenizer.depth() == 0 &&
+                       (tokenizer.state() == KmlTokenizer::Content || tokenizer.state() == KmlTokenizer::Text);
+    if (bytes.empty() || !whole)
         throw zarn::Exception(zarn::translate(u"Failed to parse kml file."));
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tracks/model/TrackLoader.h"
+#include "zarn/io/ZipWriter.h"
 #include "zarn/os/Files.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/thread/MessageDelegateServer.h"
@@ -150,6 +151,11 @@ TEST_F(TrackLoaderTest, EmptyAndCutShortFilesFailToParse)
         {"half.kml", whole.substr(0, whole.size() / 2)},
         {"last-tag.kml", whole.substr(0, whole.size() - 3)},
         {"no-last-tag.kml", whole.substr(0, whole.size() - std::string("</kml>").size())},
+        // Cut inside the root's start tag: no element is open yet, and still no document.
+        {"root-tag.kml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\""},
+        {"root-name.kml", "<?xml version=\"1.0\"?>\n<km"},
+        {"prolog-only.kml", "<?xml version=\"1.0\"?>\n"},
+        {"cut-after-end.kml", whole + "<!-- cut"},
     };
     for (const auto& [name, content] : files)
         rewrite(dir_.dir() / name, content);
@@ -166,6 +172,34 @@ TEST_F(TrackLoaderTest, EmptyAndCutShortFilesFailToParse)
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, expected);
     EXPECT_TRUE(loaded_.empty());
+}
+
+// XML allows a UTF-8 byte-order mark before the document, as editors and
+// mapping programs write it; the track is listed as the same file without it.
+TEST_F(TrackLoaderTest, FilesStartingWithAByteOrderMarkAreListed)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    rewrite(dir_.dir() / "marked.kml", bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + goodKml("Marked"));
+    rewrite(dir_.dir() / "plain.kml", goodKml("Plain"));
+    {
+        zarn::ZipWriter zip;
+        ASSERT_TRUE(zip.open(zarn::fromUtf8((dir_.dir() / "zipped.kmz").native())));
+        const std::string kml = bom + goodKml("Zipped");
+        ASSERT_TRUE(zip.addEntry(u"doc.kml", kml.data(), kml.size()));
+        ASSERT_TRUE(zip.close());
+    }
+    makeLoader();
+    loader_->start();
+    ASSERT_TRUE(pumpUntil([&] { return loader_->completedPasses() >= 1; }));
+    zarn::MessageDelegateServer::instance().manualDispatcher().pump();
+    EXPECT_EQ(errors_, std::vector<std::string>{});
+    std::vector<std::u16string> names;
+    for (const TrackPtr& track : loaded_)
+        names.push_back(track->name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Marked", u"Plain", u"Zipped"}));
+    ASSERT_NE(lastLoaded(u"Marked"), nullptr);
+    EXPECT_EQ(lastLoaded(u"Marked")->outlinePoints.size(), lastLoaded(u"Plain")->outlinePoints.size());
 }
 
 TEST_F(TrackLoaderTest, BrokenFileIsReportedAndRepaired)
