@@ -2,9 +2,12 @@
 // interlace handling: the simplified reader of the libpng we build against
 // scrambles interlaced 16-bit images. The full reader reports errors by
 // longjmp, so each stage runs in a function whose frame holds nothing with a
-// destructor; the pixels live in the caller's image. Samples are taken as
-// stored, without gamma, 16-bit ones scaled to 8. Files are written through
-// the simplified writer, which reports errors in the image record.
+// destructor; the pixels live in the caller's image. Samples are converted
+// to sRGB as the simplified reader, and so the program's earlier releases,
+// converted them: the file's gAMA (or sRGB) chunk gives its gamma; without
+// one an 8-bit file is taken as sRGB already and a 16-bit one as linear.
+// Files are written through the simplified writer, which reports errors in
+// the image record.
 #include "zarn/image/ImageReaders.h"
 
 #include "zarn/base/Exception.h"
@@ -70,10 +73,13 @@ PngStage pngReaderRun(png_structp png, png_infop info, PngReaderState* state, Pn
     if (!rows) {
         png_set_read_fn(png, state, pngReaderRead);
         png_set_benign_errors(png, 1);
-        // Only the chunks that make the pixels are read; libpng sizes a text or
-        // profile chunk's buffer from the length it declares, and past its own
-        // limit only warns, so a file of a few bytes could claim a gigabyte.
+        // Only the chunks that make the pixels are read, and the two of fixed
+        // size that say how bright they are; libpng sizes a text or profile
+        // chunk's buffer from the length it declares, and past its own limit
+        // only warns, so a file of a few bytes could claim a gigabyte.
+        static constexpr png_byte kGammaChunks[] = {'g', 'A', 'M', 'A', '\0', 's', 'R', 'G', 'B', '\0'};
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kGammaChunks, 2);
         png_read_info(png, info);
         header->width = png_get_image_width(png, info);
         header->height = png_get_image_height(png, info);
@@ -81,10 +87,17 @@ PngStage pngReaderRun(png_structp png, png_infop info, PngReaderState* state, Pn
                         png_get_valid(png, info, PNG_INFO_tRNS) != 0;
         return PngStage::Header;
     }
+    // The simplified reader's transformations for 8-bit RGBA: the default
+    // gamma of the file first, then the screen's (sRGB).
+    const bool sixteen = png_get_bit_depth(png, info) == 16;
     png_set_expand(png);
-    png_set_scale_16(png);
     png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    if (sixteen)
+        png_set_scale_16(png);
+    if (!header->alpha)
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(header->width) * RgbaImage::kBytesPerPixel) {

@@ -210,16 +210,32 @@ TEST(ImageReadersTest, PngRoundTripKeepsPixelsAndAlpha)
     }
 }
 
+// The file without its chunks of the given type, the rest byte for byte.
+std::vector<uint8_t> imageTestWithoutChunk(const std::vector<uint8_t>& file, const std::string& drop)
+{
+    std::vector<uint8_t> out(file.begin(), file.begin() + 8);
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length =
+            uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+        if (std::string(reinterpret_cast<const char*>(&file[at + 4]), 4) != drop)
+            out.insert(out.end(), file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(at + 12 + length));
+        at += 12 + length;
+    }
+    return out;
+}
+
 TEST(ImageReadersTest, InterlacedPngsMatchTheirTwinsSampleForSample)
 {
     // Each interlaced file of the suite beside the same picture stored plainly.
+    // The plain files carry a gAMA of 1.0 that the interlaced ones lack: the
+    // twin is read without it.
     for (const auto& entry : std::filesystem::directory_iterator(kPngSuite)) {
         const std::string name = entry.path().filename().string();
         if (name[0] != 'i' || entry.path().extension() != ".png")
             continue;
         SCOPED_TRACE(name);
         const RgbaImage interlaced = readImage(imageTestFile(entry.path()));
-        const RgbaImage plain = readImage(imageTestFile(kPngSuite / name.substr(1)));
+        const RgbaImage plain = readImage(imageTestWithoutChunk(imageTestFile(kPngSuite / name.substr(1)), "gAMA"));
         ASSERT_EQ(interlaced.width(), 32);
         ASSERT_EQ(interlaced.height(), 32);
         EXPECT_EQ(interlaced.hasAlpha(), plain.hasAlpha());
@@ -230,27 +246,109 @@ TEST(ImageReadersTest, InterlacedPngsMatchTheirTwinsSampleForSample)
     }
 }
 
-TEST(ImageReadersTest, SixteenBitPngSamplesAreScaledToEightAsStored)
+// What the program's earlier releases made of a PNG file: libpng's simplified
+// reader, asked for 8-bit RGBA, which converts every sample to sRGB.
+RgbaImage imageTestSimplifiedPng(const std::vector<uint8_t>& bytes)
 {
-    // Grey, grey with alpha, RGB, RGBA; a gAMA chunk changes no sample.
-    for (const char* name : {"basn0g16.png", "basn4a16.png", "basn2c16.png", "basn6a16.png"}) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) << png.message;
+    RgbaImage image(int(png.width), int(png.height), (png.format & PNG_FORMAT_FLAG_ALPHA) != 0);
+    png.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_finish_read(&png, nullptr, image.bytes().data(), png_int_32(image.stride()), nullptr))
+        << png.message;
+    png_image_free(&png);
+    return image;
+}
+
+// A re-import gives the pixels the earlier releases gave: gAMA and sRGB
+// chunks are honoured, samples of 16-bit files without them taken as linear.
+// The simplified reader scrambles interlaced 16-bit files, so those are held
+// against the plain twin it reads whole.
+TEST(ImageReadersTest, PngPixelsAreThoseTheEarlierReleasesGave)
+{
+    size_t files = 0;
+    size_t corrected = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kPngSuite)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png")
+            continue;
         SCOPED_TRACE(name);
+        ++files;
+        const std::vector<uint8_t> bytes = imageTestFile(entry.path());
+        const bool interlaced16 = name[0] == 'i' && name.find("16") != std::string::npos;
+        const RgbaImage earlier =
+            imageTestSimplifiedPng(interlaced16 ? imageTestFile(kPngSuite / name.substr(1)) : bytes);
+        const RgbaImage image = readImage(bytes);
+        EXPECT_EQ(image.hasAlpha(), earlier.hasAlpha());
+        ASSERT_EQ(image.width(), earlier.width());
+        ASSERT_EQ(image.height(), earlier.height());
+        size_t differing = 0;
+        for (size_t i = 0; i < image.bytes().size(); ++i)
+            differing += image.bytes()[i] != earlier.bytes()[i];
+        EXPECT_EQ(differing, 0u);
         int channels = 0;
-        const std::vector<uint16_t> samples = imageTestSamples16(kPngSuite / name, &channels);
-        const RgbaImage image = readImage(imageTestFile(kPngSuite / name));
-        ASSERT_EQ(samples.size(), size_t(image.width()) * size_t(image.height()) * size_t(channels));
-        EXPECT_EQ(image.hasAlpha(), channels == 2 || channels == 4);
-        const bool grey = channels < 3;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const uint16_t* in = &samples[(size_t(y) * size_t(image.width()) + size_t(x)) * size_t(channels)];
-                const uint8_t* out = image.pixel(x, y);
-                const auto scaled = [](uint16_t v) { return uint8_t(std::lround(v / 257.0)); };
-                const uint8_t expected[4] = {scaled(in[0]), scaled(in[grey ? 0 : 1]), scaled(in[grey ? 0 : 2]),
-                                             channels == 2 || channels == 4 ? scaled(in[channels - 1]) : uint8_t(255)};
-                ASSERT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(expected, expected + 4))
-                    << x << ", " << y;
-            }
+        if (name.find("16") != std::string::npos && name[0] != 'i') {
+            // As stored, the samples would differ: the conversion is no no-op.
+            const std::vector<uint16_t> stored = imageTestSamples16(entry.path(), &channels);
+            corrected += std::lround(stored[size_t(channels) * 5] / 257.0) != image.pixel(5, 0)[0];
+        }
+    }
+    EXPECT_EQ(files, 60u);
+    EXPECT_GT(corrected, 0u);
+}
+
+// gAMA 1.0 (linear light) on an 8-bit grey file: mid grey 128 becomes 186
+// (255 x (128 / 255)^(1 / 2.2), libpng's sRGB);
+// a file marked sRGB, or without either chunk, keeps its samples.
+TEST(ImageReadersTest, PngGammaChunksBrightenLinearSamples)
+{
+    for (const char* chunk : {"gAMA", "sRGB", ""}) {
+        SCOPED_TRACE(chunk);
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = 2;
+        png.height = 1;
+        png.format = PNG_FORMAT_GRAY;
+        const uint8_t grey[2] = {128, 255};
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, grey, 0, nullptr));
+        std::vector<uint8_t> file(size);
+        ASSERT_TRUE(png_image_write_to_memory(&png, file.data(), &size, 0, grey, 0, nullptr));
+        file.resize(size);
+        // The simplified writer marks its output sRGB with a gAMA of 1/2.2 and
+        // an sRGB chunk; each is replaced by the chunk of the case.
+        std::vector<uint8_t> out(file.begin(), file.begin() + 33);
+        const auto append = [&out](const char* type, std::vector<uint8_t> data) {
+            const uint32_t length = uint32_t(data.size());
+            const uint8_t head[8] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length),
+                                     uint8_t(type[0]), uint8_t(type[1]), uint8_t(type[2]), uint8_t(type[3])};
+            std::vector<uint8_t> body(head + 4, head + 8);
+            body.insert(body.end(), data.begin(), data.end());
+            zarn::Crc32 crc;
+            crc.update(body.data(), body.size());
+            const uint32_t sum = crc.value();
+            out.insert(out.end(), head, head + 4);
+            out.insert(out.end(), body.begin(), body.end());
+            out.insert(out.end(), {uint8_t(sum >> 24), uint8_t(sum >> 16), uint8_t(sum >> 8), uint8_t(sum)});
+        };
+        if (std::string(chunk) == "gAMA")
+            append("gAMA", {0, 1, 0x86, 0xA0});
+        else if (std::string(chunk) == "sRGB")
+            append("sRGB", {0});
+        for (size_t at = 33; at + 12 <= file.size();) {
+            const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 |
+                                    file[at + 3];
+            const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+            if (type != "gAMA" && type != "sRGB")
+                out.insert(out.end(), file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(at + 12 + length));
+            at += 12 + length;
+        }
+        const RgbaImage image = readImage(out);
+        const uint8_t expected = std::string(chunk) == "gAMA" ? 186 : 128;
+        EXPECT_EQ(px(image, 0, 0), (std::array<uint8_t, 4>{expected, expected, expected, 255}));
+        EXPECT_EQ(px(image, 1, 0), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+        EXPECT_EQ(image, imageTestSimplifiedPng(out));
     }
 }
 
