@@ -8,6 +8,8 @@
 #include "zarn/base/String.h"
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -60,6 +62,27 @@ void jpegReaderProgress(j_common_ptr info)
 
 enum class JpegStage { Failed, Header, Done };
 
+// a x b / 255, rounded, in integers.
+uint32_t jpegReaderMulDiv255(uint32_t a, uint32_t b)
+{
+    const uint32_t t = a * b + 128;
+    return ((t >> 8) + t) >> 8;
+}
+
+// One row of CMYK samples, as libjpeg gives them, to RGBA in place: ink
+// takes light away from white and black from all three. Adobe's files (those
+// with its marker, as print tools write them) store every sample inverted.
+void jpegReaderCmykRow(uint8_t* row, size_t pixels, bool inverted)
+{
+    for (size_t i = 0; i < pixels; ++i, row += RgbaImage::kBytesPerPixel) {
+        const auto ink = [inverted](uint8_t sample) { return inverted ? 255u - sample : uint32_t(sample); };
+        const uint32_t light = 255u - ink(row[3]);
+        for (int c = 0; c < 3; ++c)
+            row[c] = uint8_t(light - jpegReaderMulDiv255(ink(row[c]), light));
+        row[3] = 255;
+    }
+}
+
 // First call (image null): reads the header into width and height. Second
 // call: decodes into the image. On failure the error's message says why.
 JpegStage jpegReaderRun(jpeg_decompress_struct* info, JpegReaderError* error, const uint8_t* bytes,
@@ -75,15 +98,19 @@ JpegStage jpegReaderRun(jpeg_decompress_struct* info, JpegReaderError* error, co
         *height = int(info->image_height);
         return JpegStage::Header;
     }
-    info->out_color_space = JCS_EXT_RGBA;
+    // libjpeg turns CMYK and YCCK into CMYK only; the colours are made here.
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(info);
-    if (int(info->output_width) != image->width() || int(info->output_height) != image->height()) {
+    if (int(info->output_width) != image->width() || int(info->output_height) != image->height() ||
+        info->output_components != RgbaImage::kBytesPerPixel) {
         std::snprintf(error->message, sizeof error->message, "size changed while decoding");
         return JpegStage::Failed;
     }
     while (info->output_scanline < info->output_height) {
         JSAMPROW row = image->row(int(info->output_scanline));
-        jpeg_read_scanlines(info, &row, 1);
+        if (jpeg_read_scanlines(info, &row, 1) == 1 && cmyk)
+            jpegReaderCmykRow(row, size_t(image->width()), info->saw_Adobe_marker);
     }
     jpeg_finish_decompress(info);
     return JpegStage::Done;

@@ -393,6 +393,83 @@ TEST(ImageReadersTest, JpegDecodesToItsColour)
     EXPECT_EQ(p[3], 255);
 }
 
+// A flat CMYK JPEG as print tools write it: libjpeg's own marker for CMYK is
+// Adobe's, whose samples are stored inverted; without the marker they are
+// stored as they are.
+std::vector<uint8_t> imageTestCmykJpeg(int width, int height, std::array<uint8_t, 4> cmyk, J_COLOR_SPACE stored,
+                                       bool adobe)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    info.write_Adobe_marker = adobe;
+    jpeg_set_quality(&info, 98, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 4);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = adobe ? uint8_t(255 - cmyk[i % 4]) : cmyk[i % 4];
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
+TEST(ImageReadersTest, CmykJpegsAreReadInTheirColours)
+{
+    struct Case {
+        const char* name;
+        J_COLOR_SPACE stored;
+        bool adobe;
+    };
+    const Case cases[] = {{"plain CMYK", JCS_CMYK, false}, {"Adobe CMYK", JCS_CMYK, true}, {"Adobe YCCK", JCS_YCCK, true}};
+    // Full magenta and yellow give red; 60 % cyan, 20 % yellow and 10 % black
+    // a sea green; half black a mid grey.
+    const std::array<uint8_t, 4> inks[] = {{0, 255, 255, 0}, {153, 0, 51, 26}, {0, 0, 0, 128}};
+    for (const Case& c : cases)
+        for (const auto& ink : inks) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(ink[0]) + "," + std::to_string(ink[1]));
+            const RgbaImage image = readImage(imageTestCmykJpeg(16, 16, ink, c.stored, c.adobe));
+            ASSERT_EQ(image.width(), 16);
+            EXPECT_FALSE(image.hasAlpha());
+            const auto p = px(image, 8, 8);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_NEAR(p[ch], (255 - ink[ch]) * (255 - ink[3]) / 255.0, 3) << ch;
+            EXPECT_EQ(p[3], 255);
+        }
+}
+
+// ImageMagick's CMYK file (YCCK under Adobe's marker), and the colours that
+// Pillow reads from it at the middle of each of its four bands.
+TEST(ImageReadersTest, ACmykJpegOfAnotherProgramReadsAsPillowReadsIt)
+{
+    const RgbaImage image = readImage(imageTestFile(std::filesystem::path(VANTIC_TEST_DATA_DIR) / "jpeg" /
+                                                    "cmyk-ycck-adobe.jpg"));
+    ASSERT_EQ(image.width(), 32);
+    ASSERT_EQ(image.height(), 8);
+    const std::array<std::array<uint8_t, 3>, 4> pillow = {{{255, 0, 0}, {92, 228, 182}, {127, 127, 127}, {142, 106, 71}}};
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        const auto p = px(image, band * 8 + 4, 4);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(p[ch], pillow[size_t(band)][size_t(ch)], 1) << ch;
+    }
+}
+
 TEST(ImageReadersTest, JpegWriterRoundTripKeepsSizeAndColour)
 {
     struct Case {
