@@ -85,6 +85,27 @@ void gifReaderExtension(GifFileType* gif, GraphicsControlBlock& control)
     }
 }
 
+// giflib takes an LZW code size above 8 for a failed read; the image
+// description starts at `descriptor` and its colour table, if any, stands
+// between it and that size. A file whose size is the fault says so.
+[[noreturn]] void gifReaderImageFail(GifFileType* gif, size_t descriptor)
+{
+    const auto* source = static_cast<const GifReaderSource*>(gif->UserData);
+    const std::span<const uint8_t> bytes = source->bytes;
+    if (gif->Error == D_GIF_ERR_READ_FAILED && descriptor + 9 <= bytes.size()) {
+        const uint8_t flags = bytes[descriptor + 8];
+        const size_t table = (flags & 0x80) != 0 ? size_t(3) << ((flags & 7) + 1) : 0;
+        const size_t at = descriptor + 9 + table;
+        if (at < bytes.size() && bytes[at] > 8)
+            throw Exception(translate(u"GIF image could not be read: %0")
+                                .arg(translate(u"its picture data declares an LZW code size of %0 bits, more than the "
+                                               u"8 that GIF allows for its 256 colours")
+                                         .arg(int(bytes[at]))
+                                         .str()));
+    }
+    gifReaderFail(gif->Error);
+}
+
 // Reads records up to and with the next image description, the control
 // blocks before it into control; false at the end of the file.
 bool gifReaderNextImage(GifFileType* gif, GraphicsControlBlock& control)
@@ -102,8 +123,9 @@ bool gifReaderNextImage(GifFileType* gif, GraphicsControlBlock& control)
         else if (record == IMAGE_DESC_RECORD_TYPE)
             break;
     }
+    const size_t descriptor = static_cast<const GifReaderSource*>(gif->UserData)->offset;
     if (DGifGetImageDesc(gif) == GIF_ERROR)
-        gifReaderFail(gif->Error);
+        gifReaderImageFail(gif, descriptor);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // oversized files are refused with a message before anything large is
 // allocated.
 #include "zarn/image/ImageReaders.h"
+#include "zarn/image/GifFrames.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/String.h"
@@ -509,6 +510,24 @@ TEST(ImageReadersTest, GifFirstFrameWithTransparency)
     const RgbaImage opaque = readGif(imageTestGif(2, 1, {3, 1}, false));
     EXPECT_FALSE(opaque.hasAlpha());
     EXPECT_EQ(px(opaque, 0, 0), (std::array<uint8_t, 4>{9, 9, 9, 255}));
+}
+
+// giflib reads no LZW code size above 8 and calls it a failed read; the
+// refusal names the size, for a still picture and for an animation alike.
+TEST(ImageReadersTest, AGifWithAnLzwCodeSizeAbove8IsRefusedForThatReason)
+{
+    std::vector<uint8_t> gif = imageTestGif(4, 2, std::vector<uint8_t>(8, 1), false);
+    // Header 6, screen 7, four-colour table 12, then the image separator.
+    ASSERT_EQ(gif[25], ',');
+    ASSERT_EQ(gif[35], 2) << "the code size after the nine bytes of the description";
+    gif[35] = 11;
+    const std::string expected = "GIF image could not be read: its picture data declares an LZW code size of 11 bits, "
+                                 "more than the 8 that GIF allows for its 256 colours";
+    EXPECT_EQ(imageTestMessage([&] { readImage(gif); }), expected);
+    EXPECT_EQ(imageTestMessage([&] { readGifTimeline(gif); }), expected);
+    // A file cut before its data is still a failed read.
+    const std::vector<uint8_t> cut(gif.begin(), gif.begin() + 30);
+    EXPECT_EQ(imageTestMessage([&] { readImage(cut); }), "GIF image could not be read: Failed to read from given file");
 }
 
 TEST(ImageReadersTest, BmpLayouts)
