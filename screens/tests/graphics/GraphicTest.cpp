@@ -304,3 +304,58 @@ TEST_F(GraphicTest, ReferencesAndRemoval)
     EXPECT_FALSE(gauge->getReference(Graphic::kGraphicReference));
     EXPECT_FALSE(gauge->hasReference(1001));
 }
+
+// Files other programs write, added as a user adds them: a run-length encoded
+// bitmap (with a delta that skips pixels) becomes a stored graphic with its
+// colours; a GIF whose LZW code size no reader of the format takes is
+// refused, naming the file and that size.
+TEST_F(GraphicTest, ImagesOtherProgramsWriteAreAddedOrRefusedForTheirReason)
+{
+    std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> runs = {0, 3, 1, 2, 3, 0, 2, 4, 0, 0, 0, 2, 1, 1, 4, 5, 0, 1};
+    const auto put32 = [&bmp](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.push_back(uint8_t(v >> (8 * i)));
+    };
+    // Info header: 5 x 3, 8 bits, RLE8, six colours.
+    put32(40), put32(5), put32(3), bmp.push_back(1), bmp.push_back(0), bmp.push_back(8), bmp.push_back(0);
+    put32(1), put32(uint32_t(runs.size())), put32(2835), put32(2835), put32(6), put32(0);
+    for (uint8_t i = 0; i < 6; ++i)
+        bmp.insert(bmp.end(), {uint8_t(i * 40), uint8_t(200 - i * 30), uint8_t(i * 10), 0});
+    const uint32_t pixelOffset = uint32_t(bmp.size());
+    bmp.insert(bmp.end(), runs.begin(), runs.end());
+    for (int i = 0; i < 4; ++i) {
+        bmp[2 + size_t(i)] = uint8_t(bmp.size() >> (8 * i));
+        bmp[10 + size_t(i)] = uint8_t(pixelOffset >> (8 * i));
+    }
+    std::ofstream(file("runs.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    const auto graphic = Graphic::newFromFile(*model, at("runs.bmp"), zarn::String());
+    ASSERT_TRUE(graphic);
+    const auto reloaded = Graphic::fromItem(graphic->item());
+    const RgbaImage& image = reloaded->bitmap();
+    ASSERT_EQ(image.width(), 5);
+    ASSERT_EQ(image.height(), 3);
+    // Bottom row: colours 1, 2, 3 then two of 4; the delta skips the rest of it
+    // and the middle row; the top row holds four of 5 after one skipped pixel.
+    const auto colour = [](int i) { return std::vector<uint8_t>{uint8_t(i * 10), uint8_t(200 - i * 30), uint8_t(i * 40), 255}; };
+    const auto pixel = [&image](int x, int y) { return std::vector<uint8_t>(image.pixel(x, y), image.pixel(x, y) + 4); };
+    EXPECT_EQ(pixel(0, 2), colour(1));
+    EXPECT_EQ(pixel(4, 2), colour(4));
+    EXPECT_EQ(pixel(1, 0), colour(5));
+    EXPECT_EQ(pixel(0, 0)[3], 0) << "a skipped pixel is transparent";
+    EXPECT_EQ(pixel(2, 1)[3], 0);
+
+    // One pixel, two colours, then an LZW code size of 11.
+    const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                                      ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 11, 2, 0x4C, 0x01, 0, ';'};
+    std::ofstream(file("wide.gif"), std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), std::streamsize(gif.size()));
+    try {
+        Graphic::temporaryFromFile(at("wide.gif"));
+        FAIL() << "a GIF giflib cannot read was taken";
+    } catch (const zarn::Exception& e) {
+        EXPECT_EQ(zarn::toUtf8(e.message()),
+                  "Failed to load image from file: " + zarn::toUtf8(at("wide.gif")) +
+                      "\nGIF image could not be read: its picture data declares an LZW code size of 11 bits, more than "
+                      "the 8 that GIF allows for its 256 colours");
+    }
+}

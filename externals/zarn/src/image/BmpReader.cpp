@@ -1,14 +1,19 @@
 // Windows bitmaps: the file header, a core or info header of any later
 // version, a palette or bit-field masks and uncompressed rows, bottom-up or
 // top-down. Every offset is checked against the data before it is read.
+// Run-length encoded rows (RLE4, RLE8) are decoded by gdk-pixbuf's BMP
+// loader once the header has been checked here.
 #include "zarn/image/ImageReaders.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/String.h"
 
 #include <array>
 #include <bit>
 #include <limits>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace zarn::image {
 
@@ -19,6 +24,8 @@ constexpr size_t kBmpCoreHeaderSize = 12;
 constexpr size_t kBmpInfoHeaderSize = 40;
 constexpr size_t kBmpLargestHeaderSize = 124;
 constexpr uint32_t kBmpRgb = 0;
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
 constexpr uint32_t kBmpBitFields = 3;
 constexpr uint32_t kBmpAlphaBitFields = 6;
 
@@ -64,6 +71,72 @@ struct BmpReaderChannel {
     }
 };
 
+// Owns a loader; a loader that was fed is closed before it goes, as
+// gdk-pixbuf asks, whatever became of the data.
+struct BmpReaderLoader {
+    GdkPixbufLoader* loader = nullptr;
+    bool closed = false;
+    ~BmpReaderLoader()
+    {
+        if (!loader)
+            return;
+        if (!closed)
+            gdk_pixbuf_loader_close(loader, nullptr);
+        g_object_unref(loader);
+    }
+};
+
+struct BmpReaderError {
+    GError* error = nullptr;
+    ~BmpReaderError() { g_clear_error(&error); }
+    [[noreturn]] void fail(const char16_t* fallback)
+    {
+        if (error && error->message)
+            throw Exception(translate(u"BMP image could not be read: %0").arg(fromUtf8(error->message)));
+        bmpReaderFail(fallback);
+    }
+};
+
+// The size was checked against the image limits before the loader allocates.
+RgbaImage bmpReaderRunLengths(std::span<const uint8_t> bytes, int64_t width, int64_t height)
+{
+    BmpReaderError error;
+    BmpReaderLoader owner{gdk_pixbuf_loader_new_with_type("bmp", &error.error)};
+    if (!owner.loader)
+        error.fail(u"no BMP loader is installed for run-length encoded bitmaps");
+    if (!gdk_pixbuf_loader_write(owner.loader, bytes.data(), bytes.size(), &error.error))
+        error.fail(u"the run-length encoded rows are damaged");
+    owner.closed = true;
+    if (!gdk_pixbuf_loader_close(owner.loader, &error.error))
+        error.fail(u"the run-length encoded rows are damaged");
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(owner.loader);
+    if (!pixbuf || gdk_pixbuf_get_width(pixbuf) != width || gdk_pixbuf_get_height(pixbuf) != height ||
+        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB)
+        bmpReaderFail(u"the run-length encoded rows are damaged");
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool withAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (channels != (withAlpha ? 4 : 3))
+        bmpReaderFail(u"the run-length encoded rows are damaged");
+    const size_t stride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    // Pixels that the runs skip are left transparent; a picture without them is opaque.
+    bool transparent = false;
+    RgbaImage image(int(width), int(height), false);
+    for (int y = 0; y < image.height(); ++y) {
+        const guchar* in = pixels + size_t(y) * stride;
+        uint8_t* out = image.row(y);
+        for (int x = 0; x < image.width(); ++x, in += channels, out += RgbaImage::kBytesPerPixel) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = withAlpha ? in[3] : 255;
+            transparent = transparent || out[3] != 255;
+        }
+    }
+    image.setHasAlpha(transparent);
+    return image;
+}
+
 } // namespace
 
 RgbaImage readBmp(std::span<const uint8_t> bytes)
@@ -100,6 +173,18 @@ RgbaImage readBmp(std::span<const uint8_t> bytes)
         height = -height;
     checkImageSize(width, height);
 
+    if (compression == kBmpRle8 || compression == kBmpRle4) {
+        if (bitCount != (compression == kBmpRle8 ? 8u : 4u))
+            bmpReaderFail(u"run-length encoding does not fit the number of bits per pixel");
+        if (topDown)
+            bmpReaderFail(u"run-length encoded rows cannot run top-down");
+        // The loader paints what it gets and leaves the rest empty; the size
+        // the header gives for the runs tells a file cut short.
+        const uint32_t encodedSize = in.u32(34);
+        if (!in.has(pixelOffset, encodedSize == 0 ? 1 : encodedSize))
+            bmpReaderFail(u"the file is truncated");
+        return bmpReaderRunLengths(bytes, width, height);
+    }
     if (compression != kBmpRgb && compression != kBmpBitFields && compression != kBmpAlphaBitFields)
         bmpReaderFail(u"compressed bitmaps are not supported");
     const bool bitFields = compression != kBmpRgb;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -579,6 +580,77 @@ TEST(ImageReadersTest, BmpLayouts)
     }
 }
 
+// Run-length encoded bitmaps as ImageMagick writes them (RLE8) and as laid
+// out by hand with every code (runs, absolute runs of odd length, ends of
+// line, deltas that skip within a row and across one, end of bitmap, RLE4
+// and RLE8), held against ImageMagick's and Pillow's readings of the same
+// files. Pixels a delta skips are left undefined by the format: the other
+// readers paint them in the first colour, this one leaves them transparent.
+TEST(ImageReadersTest, RunLengthEncodedBmpsReadAsOtherReadersReadThem)
+{
+    const std::filesystem::path folder = std::filesystem::path(VANTIC_TEST_DATA_DIR) / "bmp";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> skipped;
+        bool pillow;
+    };
+    const Case cases[] = {
+        {"rle8-magick", {}, true},
+        {"rle4-delta", {{3, 0}, {4, 0}, {0, 1}, {1, 1}, {2, 1}}, false},
+        {"rle8-delta", {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbaImage image = readImage(imageTestFile(folder / (std::string(c.name) + ".bmp")));
+        std::vector<std::string> references = {".magick.png"};
+        if (c.pillow)
+            references.push_back(".pillow.png");
+        for (const std::string& reference : references) {
+            SCOPED_TRACE(reference);
+            const RgbaImage expected = readImage(imageTestFile(folder / (c.name + reference)));
+            ASSERT_EQ(image.width(), expected.width());
+            ASSERT_EQ(image.height(), expected.height());
+            EXPECT_EQ(image.hasAlpha(), !c.skipped.empty());
+            size_t differing = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool skipped =
+                        std::find(c.skipped.begin(), c.skipped.end(), std::pair<int, int>(x, y)) != c.skipped.end();
+                    if (skipped)
+                        differing += px(image, x, y)[3] != 0;
+                    else
+                        differing += px(image, x, y) != px(expected, x, y);
+                }
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+TEST(ImageReadersTest, DamagedRunLengthEncodedBmpsAreRefused)
+{
+    const std::vector<uint8_t> palette(16 * 4, 0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* reason;
+    };
+    auto rle4In8 = imageTestBmp(2, 1, 8, 2, std::vector<uint8_t>(8, 0), {2, 0x11, 0, 1});
+    auto topDown = imageTestBmp(2, -1, 8, 1, std::vector<uint8_t>(8, 0), {2, 1, 0, 1});
+    const Case cases[] = {
+        {"RLE4 of 8 bits", rle4In8, "BMP image could not be read: run-length encoding does not fit the number of bits per pixel"},
+        {"top-down", topDown, "BMP image could not be read: run-length encoded rows cannot run top-down"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(imageTestMessage([&] { readBmp(c.file); }), c.reason) << c.name;
+    // Rows cut short: the loader's reason, under the format's name.
+    const auto file = imageTestFile(std::filesystem::path(VANTIC_TEST_DATA_DIR) / "bmp" / "rle8-magick.bmp");
+    for (const size_t keep : {file.size() / 2, size_t(60)}) {
+        const std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(keep));
+        const std::string message = imageTestMessage([&] { readImage(cut); });
+        EXPECT_EQ(message.rfind("BMP image could not be read: ", 0), 0u) << keep << ": " << message;
+    }
+}
+
 TEST(ImageReadersTest, TruncatedFilesAreRefusedWithTheirFormat)
 {
     struct Case {
@@ -644,9 +716,9 @@ TEST(ImageReadersTest, UnknownAndBrokenHeadersAreRefused)
     const std::vector<uint8_t> none = {1, 2, 3};
     EXPECT_EQ(imageTestMessage([&] { readImage(none); }), "Unknown image format");
     EXPECT_EQ(detectImageType({}), ImageType::Unknown);
-    // RLE compression is not read.
-    const auto rle = imageTestBmp(1, 1, 8, 1, std::vector<uint8_t>(8, 0), {0, 1, 0, 1});
-    EXPECT_NE(imageTestMessage([&] { readBmp(rle); }).find("compressed"), std::string::npos);
+    // JPEG or PNG inside a bitmap is not read.
+    const auto embedded = imageTestBmp(1, 1, 24, 4, {}, {0, 1, 0, 1});
+    EXPECT_NE(imageTestMessage([&] { readBmp(embedded); }).find("compressed"), std::string::npos);
     // A palette larger than the bit count allows.
     auto palette = imageTestBmp(1, 1, 1, 0, std::vector<uint8_t>(12, 0), {0, 0, 0, 0});
     imageTestPut32(palette, 46, 3);

@@ -1,7 +1,7 @@
 #pragma once
 // Image files in memory to pixels, each format through its Debian library
 // (libpng, libjpeg-turbo, giflib) except BMP, which is simple enough to read
-// here. Every reader checks the declared size before it allocates and throws
+// here but for its run-length encoded rows (gdk-pixbuf's loader). Every reader checks the declared size before it allocates and throws
 // zarn::Exception with the format's name and the reason on any fault:
 // truncated data, a corrupt stream, a size over the limits of RgbaImage.
 
@@ -22,7 +22,8 @@ RgbaImage readPng(std::span<const uint8_t> bytes);
 RgbaImage readJpeg(std::span<const uint8_t> bytes);
 // The first frame, on the logical screen; pixels it leaves uncovered are transparent.
 RgbaImage readGif(std::span<const uint8_t> bytes);
-// Uncompressed and bit-field BMPs of 1, 4, 8, 16, 24 and 32 bits per pixel.
+// Uncompressed and bit-field BMPs of 1, 4, 8, 16, 24 and 32 bits per pixel,
+// and RLE4 and RLE8 ones.
 RgbaImage readBmp(std::span<const uint8_t> bytes);
 // The reader of the detected type; "Unknown image format" for anything else.
 RgbaImage readImage(std::span<const uint8_t> bytes);
