@@ -173,21 +173,16 @@ RgbaImage readBmp(std::span<const uint8_t> bytes)
         height = -height;
     checkImageSize(width, height);
 
-    if (compression == kBmpRle8 || compression == kBmpRle4) {
+    const bool runLengths = compression == kBmpRle8 || compression == kBmpRle4;
+    if (runLengths) {
         if (bitCount != (compression == kBmpRle8 ? 8u : 4u))
             bmpReaderFail(u"run-length encoding does not fit the number of bits per pixel");
         if (topDown)
             bmpReaderFail(u"run-length encoded rows cannot run top-down");
-        // The loader paints what it gets and leaves the rest empty; the size
-        // the header gives for the runs tells a file cut short.
-        const uint32_t encodedSize = in.u32(34);
-        if (!in.has(pixelOffset, encodedSize == 0 ? 1 : encodedSize))
-            bmpReaderFail(u"the file is truncated");
-        return bmpReaderRunLengths(bytes, width, height);
-    }
-    if (compression != kBmpRgb && compression != kBmpBitFields && compression != kBmpAlphaBitFields)
+    } else if (compression != kBmpRgb && compression != kBmpBitFields && compression != kBmpAlphaBitFields) {
         bmpReaderFail(u"compressed bitmaps are not supported");
-    const bool bitFields = compression != kBmpRgb;
+    }
+    const bool bitFields = compression == kBmpBitFields || compression == kBmpAlphaBitFields;
     switch (bitCount) {
     case 1:
     case 4:
@@ -238,6 +233,16 @@ RgbaImage readBmp(std::span<const uint8_t> bytes)
             const uint8_t* p = in.at(tableOffset + i * entry);
             palette[i] = {p[2], p[1], p[0]};
         }
+    }
+
+    // The colour table is checked above, so the loader sizes none from a
+    // count the file cannot hold. It paints what it gets and leaves the rest
+    // empty; the size the header gives for the runs tells a file cut short.
+    if (runLengths) {
+        const uint32_t encodedSize = in.u32(34);
+        if (!in.has(pixelOffset, encodedSize == 0 ? 1 : encodedSize))
+            bmpReaderFail(u"the file is truncated");
+        return bmpReaderRunLengths(bytes, width, height);
     }
 
     const uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;

@@ -636,9 +636,14 @@ TEST(ImageReadersTest, DamagedRunLengthEncodedBmpsAreRefused)
     };
     auto rle4In8 = imageTestBmp(2, 1, 8, 2, std::vector<uint8_t>(8, 0), {2, 0x11, 0, 1});
     auto topDown = imageTestBmp(2, -1, 8, 1, std::vector<uint8_t>(8, 0), {2, 1, 0, 1});
+    // A colour count far past what four bits name: refused before the loader
+    // would size a table of four billion entries from it.
+    auto colours = imageTestBmp(2, 1, 4, 2, std::vector<uint8_t>(64, 0), {2, 0x11, 0, 1});
+    imageTestPut32(colours, 46, 0xFF000010u);
     const Case cases[] = {
         {"RLE4 of 8 bits", rle4In8, "BMP image could not be read: run-length encoding does not fit the number of bits per pixel"},
         {"top-down", topDown, "BMP image could not be read: run-length encoded rows cannot run top-down"},
+        {"colour count", colours, "BMP image could not be read: the colour table is too large"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(imageTestMessage([&] { readBmp(c.file); }), c.reason) << c.name;
