@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-thread1.81-dev libboost-date-time1.81-dev libboost-container1.81-dev
   libboost-stacktrace1.81-dev
   libsqlite3-dev libfreetype-dev libfontconfig-dev libagg-dev fonts-dejavu-core fonts-liberation2
-  zlib1g-dev libminizip-dev liblzma-dev libgif-dev libpng-dev libjpeg-dev
+  zlib1g-dev libminizip-dev liblzma-dev libgif-dev libpng-dev libjpeg-dev libgdk-pixbuf-2.0-dev
   libxxhash-dev libssl-dev libcurl4-openssl-dev libjemalloc-dev
   libusb-1.0-0-dev libftdi1-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
