@@ -50,6 +50,7 @@
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/ClipboardText.h"
 #include "zarn/testing/DoubleClickTime.h"
 #include "zarn/testing/GridInput.h"
@@ -781,6 +782,86 @@ TEST_F(ChannelListInputProgramTest, ARefusedRenameRecordsNoStep)
     EXPECT_EQ(history().entryCount(), steps);
     EXPECT_EQ(history().position(), position);
 }
+
+// A predefined channel keeps the display's fixed output name: no way into the
+// list's name editor opens it (a click on the selected row, Enter, F2, a
+// double click), what is typed next renames nothing and records no step, and
+// the form shows the name read-only.
+struct PredefinedWayIn {
+    const char* what;
+    enum class Key { Click, Enter, F2, DoubleClick } key;
+};
+
+void PrintTo(const PredefinedWayIn& way, std::ostream* out)
+{
+    *out << way.what;
+}
+
+class PredefinedChannelRenameTest : public ChannelListInputProgramTest,
+                                    public ::testing::WithParamInterface<PredefinedWayIn> {
+protected:
+    // The first predefined channel the list shows.
+    std::string predefinedRow() const
+    {
+        for (int row = 0; row < grid().rowAxis().count(); ++row) {
+            const zarn::ModelIndex base = grid().model()->mapToBase(grid().model()->index(row, 0, {}));
+            const zarn::GuardedPtr<Channel> channel = list_->model()->item(base.row());
+            if (channel && channel->isPredefined())
+                return zarn::toUtf8(channel->name());
+        }
+        return {};
+    }
+};
+
+const PredefinedWayIn kPredefinedWaysIn[] = {
+    {"AClickOnTheSelectedRow", PredefinedWayIn::Key::Click},
+    {"Enter", PredefinedWayIn::Key::Enter},
+    {"F2", PredefinedWayIn::Key::F2},
+    {"ADoubleClick", PredefinedWayIn::Key::DoubleClick},
+};
+
+TEST_P(PredefinedChannelRenameTest, NoWayOpensItsNameEditor)
+{
+    open();
+    if (!list_->showPredefinedBox()->GetValue())
+        zarn::test::clickWindow(*list_->showPredefinedBox());
+    const std::string name = predefinedRow();
+    ASSERT_FALSE(name.empty()) << "the demo lists a predefined channel";
+    const int before = history().position();
+    selectRow(name.c_str());
+    ASSERT_FALSE(HasFatalFailure());
+    switch (GetParam().key) {
+    case PredefinedWayIn::Key::Click:
+        zarn::test::clickCell(grid(), rowOf(name.c_str()), 0);
+        break;
+    case PredefinedWayIn::Key::Enter:
+        zarn::test::pressKey(WXK_RETURN);
+        break;
+    case PredefinedWayIn::Key::F2:
+        zarn::test::pressKey(WXK_F2);
+        break;
+    case PredefinedWayIn::Key::DoubleClick: {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(grid(), rowOf(name.c_str()), 0)));
+        sim.MouseDblClick();
+        zarn::test::drainEvents();
+        break;
+    }
+    }
+    EXPECT_EQ(grid().editor(), nullptr) << "no name editor over " << name;
+    zarn::test::typeKeys("ZZ");
+    zarn::test::pressKey(WXK_TAB);
+    EXPECT_TRUE(has(zarn::fromUtf8(name).c_str())) << name << " keeps its name";
+    EXPECT_GE(rowOf(name.c_str()), 0);
+    EXPECT_EQ(history().position(), before) << "no step";
+    EXPECT_EQ(editedName(), name);
+    EXPECT_FALSE(tab_->channelEditor()->nameField()->IsEnabled()) << "the form shows the name read-only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PredefinedChannelRenameTest, ::testing::ValuesIn(kPredefinedWaysIn),
+                         [](const ::testing::TestParamInfo<PredefinedWayIn>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // Type-to-find in the list: a chord with Ctrl is a command, never a letter
 // typed, so the selection stays; the letter alone finds the first channel

@@ -1,16 +1,20 @@
 // The program's way through the Timers page: the page listed for a display
 // with timers, Add making "Timer 1" of the display's timer kind, a speed-range
-// timer set up through the quick setup's dialog as one undo step, and the
-// frame's undo taking it back at the next idle time.
+// timer set up through the quick setup's dialog as one undo step, the frame's
+// undo taking it back at the next idle time, and a predefined timer whose
+// name and kind no way of the list or the form changes.
 
 #include "MainFrameProgramTest.h"
 
+#include <algorithm>
 #include <string>
 
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 
 #include <channels/lists/ChannelListPanel.h>
 #include <channels/pages/SpeedTimerDialog.h>
+#include <channels/model/UnifiedChannelModel.h>
 #include <channels/pages/TimerEditor.h>
 #include <opalite5/Identifiers.h>
 #include <setup/channels/Channel.h>
@@ -19,12 +23,22 @@
 
 #include "configure/ConfigureTab.h"
 #include "frame/AppMainFrame.h"
+#include "frame/ProgramServices.h"
 #include "timers/TimersTab.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/RadioButton.h"
+#include "zarn/testing/ControlEvents.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/SaveControlPng.h"
 
@@ -170,6 +184,229 @@ TEST_F(TimersProgramTest, AddMakesAStopwatchWhereTheDisplayHasNoPerformanceTimer
     EXPECT_FALSE(tab->editor()->IsEnabled());
     delete tab;
 }
+
+// The list's name editor opens only where the form lets the name change: on
+// the predefined count-down timer no way into the editor opens it (a click on
+// the selected row, Enter, F2, a double click, Tab or Shift+Tab out of the
+// editor of the timer beside it), its name stays, and its form shows the name
+// read-only and the kind's buttons disabled. Pictures in both themes at the
+// two sizes a person uses.
+struct WayIn {
+    const char* what;
+    enum class Key { Click, Enter, F2, DoubleClick, TabFromAbove, ShiftTabFromBelow } key;
+};
+
+void PrintTo(const WayIn& way, std::ostream* out)
+{
+    *out << way.what;
+}
+
+class PredefinedTimerFixture : public TimersProgramTest {
+protected:
+    void SetUp() override
+    {
+        // The list's name editor, as the program installs it at its start.
+        vantic::frame::installProgramServices();
+        TimersProgramTest::SetUp();
+    }
+    // A new setup of the first display whose setup holds the predefined
+    // count-down timer, opened on the Timers page with it shown.
+    void openWithPredefinedTimer()
+    {
+        for (uint16_t type = 1; type < 64 && !created_; ++type) {
+            DisplayTypeInfo info;
+            info.setType(type);
+            if (!info.supportsTimers())
+                continue;
+            std::shared_ptr<SetupModel> setup = SetupModel::createNew(type);
+            if (setup && setup->findChannelAs(u"CDTimer", TimersTab::kTimerChannels))
+                created_ = setup;
+        }
+        ASSERT_TRUE(created_) << "no display's new setup has the predefined count-down timer";
+        const zarn::String path = dir_.at("predefined." + zarn::toUtf8(created_->displayExtension()));
+        ASSERT_TRUE(created_->saveAs(path));
+        ASSERT_TRUE(mainFrame_->openSetupFile(path));
+        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"timers"));
+        tab_ = dynamic_cast<TimersTab*>(mainFrame_->configureTab()->currentPage());
+        ASSERT_NE(tab_, nullptr);
+        ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+        zarn::test::drainEvents();
+        channels::ChannelListPanel& list = *tab_->channelList();
+        if (!list.showPredefinedBox()->GetValue())
+            zarn::test::clickWindow(*list.showPredefinedBox());
+        ASSERT_TRUE(list.showPredefinedBox()->GetValue());
+        ASSERT_GE(rowOf("CDTimer"), 0) << "the list shows the predefined timer";
+    }
+    zarn::gui::wx::ModelGridAuto& grid() const { return *tab_->channelList()->grid(); }
+    int rowOf(const char* name) const
+    {
+        for (int row = 0; row < grid().rowAxis().count(); ++row)
+            if (grid().cellText(row, 0) == zarn::fromUtf8(name))
+                return row;
+        return -1;
+    }
+    void selectRow(const char* name)
+    {
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name;
+        zarn::test::clickCell(grid(), row, 0);
+        ASSERT_TRUE(tab_->channelList()->getSelectedChannel());
+        ASSERT_EQ(zarn::toUtf8(tab_->channelList()->getSelectedChannel()->name()), name);
+    }
+    // A user's timer named so that it sorts next to the predefined one, above or below.
+    void addNeighbour(const char* name)
+    {
+        zarn::test::press(*tab_->channelList()->addButton());
+        zarn::test::drainEvents();
+        const zarn::GuardedPtr<Channel> made = tab_->channelList()->getSelectedChannel();
+        ASSERT_TRUE(made);
+        auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
+        unified.renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(dynamic_cast<channels::UnifiedChannel*>(made.get())),
+                              zarn::fromUtf8(name));
+        zarn::test::drainEvents();
+        ASSERT_EQ(rowOf("CDTimer") + (std::string(name) < "CDTimer" ? -1 : 1), rowOf(name));
+    }
+    void expectTheFormKeepsNameAndKind()
+    {
+        channels::TimerEditor& editor = *tab_->editor();
+        ASSERT_TRUE(editor.channel());
+        EXPECT_EQ(zarn::toUtf8(editor.channel()->name()), "CDTimer");
+        EXPECT_TRUE(editor.IsEnabled());
+        EXPECT_FALSE(editor.nameEdit()->IsEnabled()) << "the form shows the name read-only";
+        for (wxWindow* button : {static_cast<wxWindow*>(editor.performanceButton()),
+                                 static_cast<wxWindow*>(editor.stopwatchButton()),
+                                 static_cast<wxWindow*>(editor.countDownButton())}) {
+            EXPECT_TRUE(button->IsShown());
+            EXPECT_FALSE(button->IsEnabled()) << button->GetLabel() << " of the predefined timer";
+            expectGreyLabel(*button);
+        }
+        EXPECT_TRUE(editor.countDownButton()->GetValue());
+    }
+
+    // The label looks disabled on the screen: no ink past the theme's grey
+    // text, darker on a light page, lighter on a dark one.
+    static void expectGreyLabel(wxWindow& button)
+    {
+        const wxColour grey = zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::GreyText);
+        const bool dark = zarn::gui::wx::isDarkTheme();
+        const auto farthestInk = [&button, dark] {
+            const wxImage shown = zarn::test::controlBitmap(button).ConvertToImage();
+            // Right of the round mark, where the label is.
+            int farthest = dark ? 0 : 255 * 3;
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                for (int x = shown.GetHeight() + 2; x < shown.GetWidth(); ++x) {
+                    const int ink = shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y);
+                    farthest = dark ? std::max(farthest, ink) : std::min(farthest, ink);
+                }
+            return farthest;
+        };
+        const int limit = grey.Red() + grey.Green() + grey.Blue();
+        EXPECT_TRUE(zarn::test::waitUntil([&] {
+            const int ink = farthestInk();
+            return dark ? ink <= limit + 24 : ink + 24 >= limit;
+        })) << button.GetLabel() << (dark ? " dark " : " light ") << farthestInk() << " against " << limit;
+    }
+
+    std::shared_ptr<SetupModel> created_;
+    TimersTab* tab_ = nullptr;
+};
+
+class PredefinedTimerTest : public PredefinedTimerFixture, public ::testing::WithParamInterface<WayIn> {};
+
+const WayIn kWaysIn[] = {
+    {"AClickOnTheSelectedRow", WayIn::Key::Click},
+    {"Enter", WayIn::Key::Enter},
+    {"F2", WayIn::Key::F2},
+    {"ADoubleClick", WayIn::Key::DoubleClick},
+    {"TabFromTheTimerAbove", WayIn::Key::TabFromAbove},
+    {"ShiftTabFromTheTimerBelow", WayIn::Key::ShiftTabFromBelow},
+};
+
+TEST_P(PredefinedTimerTest, NoWayOpensTheNameEditorOfThePredefinedTimer)
+{
+    openWithPredefinedTimer();
+    ASSERT_FALSE(HasFatalFailure());
+    const WayIn& way = GetParam();
+    const int before = zarn::CommandHistory::instance().position();
+    switch (way.key) {
+    case WayIn::Key::Click:
+        selectRow("CDTimer");
+        ASSERT_FALSE(HasFatalFailure());
+        zarn::test::clickCell(grid(), rowOf("CDTimer"), 0);
+        break;
+    case WayIn::Key::Enter:
+    case WayIn::Key::F2:
+        selectRow("CDTimer");
+        ASSERT_FALSE(HasFatalFailure());
+        zarn::test::pressKey(way.key == WayIn::Key::Enter ? WXK_RETURN : WXK_F2);
+        break;
+    case WayIn::Key::DoubleClick: {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(grid(), rowOf("CDTimer"), 0)));
+        sim.MouseDblClick();
+        zarn::test::drainEvents();
+        break;
+    }
+    case WayIn::Key::TabFromAbove:
+    case WayIn::Key::ShiftTabFromBelow: {
+        const bool above = way.key == WayIn::Key::TabFromAbove;
+        const char* neighbour = above ? "Boost Timer" : "Drag Timer";
+        addNeighbour(neighbour);
+        ASSERT_FALSE(HasFatalFailure());
+        selectRow(neighbour);
+        ASSERT_FALSE(HasFatalFailure());
+        zarn::test::pressKey(WXK_F2);
+        ASSERT_NE(dynamic_cast<zarn::gui::wx::TextEdit*>(grid().editor()), nullptr) << "a user's timer is renamed in place";
+        zarn::test::pressKey(WXK_TAB, above ? wxMOD_NONE : wxMOD_SHIFT);
+        break;
+    }
+    }
+    zarn::test::drainEvents();
+    EXPECT_EQ(grid().editor(), nullptr) << "no name editor over the predefined timer";
+    // What is typed next renames nothing.
+    zarn::test::typeKeys("X");
+    zarn::test::pressKey(WXK_TAB);
+    EXPECT_GE(rowOf("CDTimer"), 0);
+    EXPECT_TRUE(mainFrame_->setup()->findChannelAs(u"CDTimer", TimersTab::kTimerChannels));
+    EXPECT_LT(rowOf("XTimer"), 0);
+    EXPECT_LT(rowOf("X"), 0);
+    if (way.key != WayIn::Key::TabFromAbove && way.key != WayIn::Key::ShiftTabFromBelow) {
+        EXPECT_EQ(zarn::CommandHistory::instance().position(), before) << "no step";
+    }
+    selectRow("CDTimer");
+    ASSERT_FALSE(HasFatalFailure());
+    expectTheFormKeepsNameAndKind();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PredefinedTimerTest, ::testing::ValuesIn(kWaysIn),
+                         [](const ::testing::TestParamInfo<WayIn>& info) { return std::string(info.param.what); });
+
+// The page with the predefined timer selected, in both themes, at the
+// smallest window a person uses and at a common laptop's.
+class PredefinedTimerPicturesTest : public PredefinedTimerFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    // Set before the frame is made, as the program starts in its theme.
+    zarn::test::ScopedTheme theme_{GetParam()};
+};
+
+TEST_P(PredefinedTimerPicturesTest, ThePageAtBothSizes)
+{
+    openWithPredefinedTimer();
+    ASSERT_FALSE(HasFatalFailure());
+    selectRow("CDTimer");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const wxSize size : {wxSize(1024, 700), wxSize(1280, 800)}) {
+        mainFrame_->SetSize(size);
+        mainFrame_->Layout();
+        zarn::test::drainEvents();
+        expectTheFormKeepsNameAndKind();
+        EXPECT_TRUE(zarn::test::saveControlPng(
+            *mainFrame_, wxString::Format("TimersPredefined-%s-%dx%d", GetParam() ? "dark" : "light", size.x, size.y)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, PredefinedTimerPicturesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 } // namespace
 } // namespace timers_test

@@ -224,6 +224,14 @@ zarn::Variant ChannelFilterModel::value(const zarn::ModelIndex& index, int role)
     return zarn::Model::value(index, role);
 }
 
+zarn::ModelFlags ChannelFilterModel::flags(const zarn::ModelIndex& index) const
+{
+    zarn::ModelFlags flags = zarn::kDefaultModelFlags;
+    if (const Channel* channel = get(index.row()); channel && channel->isPredefined())
+        flags.setFlag(zarn::ModelFlag::Editable, false);
+    return flags;
+}
+
 zarn::String ChannelFilterModel::columnHeaderText(int, const zarn::ModelIndex&) const
 {
     return zarn::translate(u"Channel").str();

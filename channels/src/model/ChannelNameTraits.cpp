@@ -13,6 +13,12 @@ ChannelNameTraits::ChannelNameTraits(const zarn::String& heading)
     name.textFn = [](const zarn::GuardedPtr<Channel>& channel) {
         return channel ? channel->name() : zarn::String();
     };
+    name.flagsFn = [](const zarn::GuardedPtr<Channel>& channel) {
+        zarn::ModelFlags flags = zarn::kDefaultModelFlags;
+        if (!channel || channel->isPredefined())
+            flags.setFlag(zarn::ModelFlag::Editable, false);
+        return flags;
+    };
     columns.push_back(std::move(name));
 }
 

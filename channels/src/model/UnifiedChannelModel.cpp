@@ -791,7 +791,9 @@ wxWindow* UnifiedChannelModel::createEditor(wxWindow* parent, zarn::Model& gridM
         own = filtered->mapToSource(index);
     }
     UnifiedChannel* channel = own.row() >= 0 ? at(static_cast<size_t>(own.row())) : nullptr;
-    if (!channel)
+    // A predefined channel keeps the display's fixed output name, whichever
+    // list asks.
+    if (!channel || channel->isPredefined())
         return nullptr;
     // The editor may outlive the row, and the model.
     const zarn::GuardedPtr<UnifiedChannelModel> self(this);

@@ -11,6 +11,7 @@
 
 #include "zarn/testing/ModelSignalRecorder.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -66,6 +67,41 @@ TEST_F(TimerModelProxyTest, HeadingsAndNamesOverAFilteredList)
     // The rows follow the source.
     channels->renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(&unified(u"Lap")), String(u"Lap Time"));
     EXPECT_EQ(shown(timerList), (std::vector<String>{u"Lap Time", u"Stint"}));
+}
+
+// A predefined channel's name is the display's fixed output name: the one-
+// column lists and the filtered list under them offer no editor for it.
+TEST_F(TimerModelProxyTest, APredefinedChannelsNameIsNotEditable)
+{
+    open([](FileBuilder& f) {
+        f.output("Lap");
+        f.output("CDTimer");
+        f.set("CDTimer", VID_PREDEFINED, uint8_t{1});
+    });
+    const auto filtered = channels->getFilterModel(0x400);
+    channels::TimerModelProxy timerList;
+    channels::NotificationsModelProxy notificationList;
+    timerList.setSource(filtered.get());
+    notificationList.setSource(filtered.get());
+    ASSERT_EQ(shown(timerList), (std::vector<String>{u"Lap", u"CDTimer"}));
+    for (const zarn::Model* model : {static_cast<const zarn::Model*>(filtered.get()),
+                                     static_cast<const zarn::Model*>(&timerList),
+                                     static_cast<const zarn::Model*>(&notificationList)}) {
+        EXPECT_TRUE(model->flags(ModelIndex(0, 0)).testFlag(zarn::ModelFlag::Editable));
+        EXPECT_FALSE(model->flags(ModelIndex(1, 0)).testFlag(zarn::ModelFlag::Editable));
+        EXPECT_TRUE(model->flags(ModelIndex(1, 0)).testFlag(zarn::ModelFlag::Selectable));
+    }
+    // Whichever list asks, the unified model makes no editor for it.
+    std::vector<String> edited;
+    channels::UnifiedChannelModel::setNameEditor(
+        [&edited](wxWindow*, const String& name, std::function<void(const String&)>, std::function<void()>) {
+            edited.push_back(name);
+            return static_cast<wxWindow*>(nullptr);
+        });
+    channels->createEditor(nullptr, *filtered, ModelIndex(0, 0), zarn::Variant(), nullptr);
+    channels->createEditor(nullptr, *filtered, ModelIndex(1, 0), zarn::Variant(), nullptr);
+    channels::UnifiedChannelModel::setNameEditor({});
+    EXPECT_EQ(edited, std::vector<String>{u"Lap"});
 }
 
 TEST_F(TimerModelProxyTest, AModelOfAnotherClassIsRefused)

@@ -80,6 +80,9 @@ public:
     int columnCount(const zarn::ModelIndex& parent) const override;
     zarn::String text(const zarn::ModelIndex& index, int role) const override;
     zarn::Variant value(const zarn::ModelIndex& index, int role) const override;
+    // A predefined channel's name is not edited in place: the editor forms
+    // show it read-only, since it is the display's fixed output name.
+    zarn::ModelFlags flags(const zarn::ModelIndex& index) const override;
     zarn::String columnHeaderText(int column, const zarn::ModelIndex& parent) const override;
     bool isValidIndex(const zarn::ModelIndex& index) const override;
     bool removeRows(const zarn::ModelSelection& selection) override;

@@ -13,7 +13,8 @@ namespace channels {
 class ChannelNameTraits : public zarn::ModelTraits<zarn::GuardedPtr<Channel>> {
 public:
     // One column headed by the translated heading, showing the channel's name;
-    // a channel that died shows nothing.
+    // a channel that died shows nothing. A predefined channel's name is not
+    // edited in place, as its form shows it read-only.
     explicit ChannelNameTraits(const zarn::String& heading);
 };
 

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/text/ButtonEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/Hyperlink.h"
@@ -151,6 +152,31 @@ TEST_F(ToggleControlsTest, RadioButtonsKeepUserAndProgramApart)
     EXPECT_TRUE(second->Enable(false));
     EXPECT_FALSE(second->Enable(false));
     EXPECT_TRUE(test::saveControlPng(*panel_, "radio-buttons"));
+}
+
+// The theme's button text holds in every state under GTK: a disabled radio
+// button greys its label, itself or under a disabled parent, in both themes,
+// and takes the theme's text back once enabled.
+TEST_F(ToggleControlsTest, ADisabledRadioButtonGreysItsLabel)
+{
+    for (const bool dark : {false, true}) {
+        const test::ScopedTheme theme(dark);
+        auto* holder = new wxPanel(panel_);
+        auto* radio = new RadioButton(holder, u"Count Down");
+        const wxColour text = radio->GetForegroundColour();
+        const wxColour grey = systemColour(SystemColour::GreyText);
+        ASSERT_NE(text, grey);
+        radio->Enable(false);
+        EXPECT_EQ(radio->GetForegroundColour(), grey) << (dark ? "dark" : "light");
+        radio->Enable(true);
+        EXPECT_EQ(radio->GetForegroundColour(), text);
+        holder->Enable(false);
+        EXPECT_FALSE(radio->IsEnabled());
+        EXPECT_EQ(radio->GetForegroundColour(), grey) << "under a disabled parent";
+        holder->Enable(true);
+        EXPECT_EQ(radio->GetForegroundColour(), text);
+        holder->Destroy();
+    }
 }
 
 TEST_F(ToggleControlsTest, ToggleButtonClickAnnouncesValueThenEventThenClick)

@@ -1,5 +1,7 @@
 #include "zarn/gui/wx/values/RadioButton.h"
 
+#include <gtk/gtk.h>
+
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -14,9 +16,21 @@ RadioButton::RadioButton(wxWindow* parent, const String& label, long style)
     if (isDarkTheme())
         SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     Bind(wxEVT_RADIOBUTTON, &RadioButton::onRadio, this);
+    g_signal_connect(m_widget, "state-flags-changed", G_CALLBACK(&RadioButton::onStateFlagsChanged), this);
 }
 
-RadioButton::~RadioButton() = default;
+RadioButton::~RadioButton()
+{
+    if (m_widget != nullptr)
+        g_signal_handlers_disconnect_by_func(m_widget, reinterpret_cast<void*>(&RadioButton::onStateFlagsChanged),
+                                             this);
+}
+
+void RadioButton::onStateFlagsChanged(void* widget, int, void* self)
+{
+    auto* button = static_cast<RadioButton*>(self);
+    button->disabledLabel_.apply(*button, gtk_widget_is_sensitive(static_cast<GtkWidget*>(widget)) != FALSE);
+}
 
 void RadioButton::SetValue(bool value)
 {
