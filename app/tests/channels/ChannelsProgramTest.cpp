@@ -1123,6 +1123,114 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChannelListRenameTest, ::testing::ValuesIn(kRenam
                              return std::string(info.param.what);
                          });
 
+// A rename ended by a click on another row: the clicked row stays where the
+// pointer found it, in view and selected, wherever the new name sorts the
+// renamed row, in a list longer than its window at the smallest size a
+// person uses.
+struct RenameThenClickAway {
+    const char* what;
+    const char* renamed;
+    // The row clicked: the first one in view or the last one in view.
+    bool clickFirstInView;
+    // The list scrolled to its middle first.
+    bool scrolled;
+};
+
+void PrintTo(const RenameThenClickAway& way, std::ostream* out)
+{
+    *out << way.what;
+}
+
+class ChannelListRenameClickAwayTest : public ChannelListInputProgramTest,
+                                       public ::testing::WithParamInterface<RenameThenClickAway> {
+protected:
+    ChannelListRenameClickAwayTest() { frameSize_ = wxSize(1024, 700); }
+};
+
+const RenameThenClickAway kRenamesThenClicksAway[] = {
+    {"ToTheEndThenARowAtTheTop", "zz_Last Channel", true, false},
+    {"ToTheEndThenARowAtTheBottom", "zz_Last Channel", false, false},
+    {"ToTheTopThenARowAtTheBottom", "__First Channel", false, false},
+    {"ToTheTopThenARowAtTheTop", "__First Channel", true, false},
+    {"ScrolledToTheEndThenARowAtTheTop", "zz_Last Channel", true, true},
+    {"ScrolledToTheEndThenARowAtTheBottom", "zz_Last Channel", false, true},
+    {"ScrolledToTheTopThenARowAtTheBottom", "__First Channel", false, true},
+    {"ScrolledToTheTopThenARowAtTheTop", "__First Channel", true, true},
+};
+
+TEST_P(ChannelListRenameClickAwayTest, TheClickedRowStaysInView)
+{
+    const RenameThenClickAway& way = GetParam();
+    open();
+    if (!list_->showPredefinedBox()->GetValue())
+        zarn::test::clickWindow(*list_->showPredefinedBox());
+    zarn::test::drainEvents();
+    int first = 0;
+    int last = 0;
+    grid().visibleRows(first, last);
+    ASSERT_LT(last + 4, grid().rowAxis().count()) << "the list is longer than its window";
+    if (way.scrolled) {
+        // A user's channel named into the middle of the list, the list scrolled to it.
+        unified().renameChannel(zarn::GuardedPtr<channels::UnifiedChannel>(unified().findByName(u"Channel 4")),
+                                zarn::String(u"Mid_Channel"));
+        zarn::test::drainEvents();
+        const int mid = rowOf("Mid_Channel");
+        ASSERT_GT(mid, last) << "the name sorts past the first page";
+        grid().ensureCellVisible(std::min(grid().rowAxis().count() - 1, mid + (last - first) / 2), 0);
+        zarn::test::drainEvents();
+        grid().visibleRows(first, last);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(mid > first + 1 && mid < last - 1);
+    }
+    // A user's channel in the middle of the view, renamed in its cell.
+    int middle = -1;
+    for (int row = (first + last) / 2; row <= last && middle < 0; ++row) {
+        const zarn::ModelIndex base = grid().model()->mapToBase(grid().model()->index(row, 0, {}));
+        const zarn::GuardedPtr<Channel> channel = list_->model()->item(base.row());
+        if (channel && !channel->isPredefined())
+            middle = row;
+    }
+    ASSERT_GE(middle, 0) << "a user's channel in view";
+    const std::string name = zarn::toUtf8(grid().cellText(middle, 0));
+    gw::TextEdit* edit = openNameEditor(name.c_str());
+    ASSERT_NE(edit, nullptr);
+    zarn::test::pressKey('a', wxMOD_CONTROL);
+    zarn::test::typeKeys(way.renamed);
+    // The row the pointer goes to, as the list shows it before the click.
+    grid().visibleRows(first, last);
+    const int target = way.clickFirstInView ? first + 1 : last - 1;
+    ASSERT_NE(target, middle);
+    const std::string clicked = zarn::toUtf8(grid().cellText(target, 0));
+    const wxPoint at = zarn::test::cellOnScreen(grid(), target, 0);
+    {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, at));
+        zarn::test::InputArrivals arrivals;
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+    }
+    // Whatever the program posts after the click has run.
+    for (int pass = 0; pass < 5; ++pass) {
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_TRUE(has(zarn::fromUtf8(way.renamed).c_str())) << "the click committed the name";
+    EXPECT_EQ(selectedName(), clicked) << "the click selects the row it hit";
+    EXPECT_EQ(editedName(), clicked);
+    const int now = rowOf(clicked.c_str());
+    ASSERT_GE(now, 0);
+    grid().visibleRows(first, last);
+    EXPECT_TRUE(now >= first && now <= last) << clicked << " at row " << now << ", rows " << first << "-" << last
+                                             << " in view";
+    EXPECT_TRUE(grid().isCellVisible(now, 0)) << "the clicked row is in view";
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, wxString("ChannelListRenameClickAway-") + way.what));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChannelListRenameClickAwayTest, ::testing::ValuesIn(kRenamesThenClicksAway),
+                         [](const ::testing::TestParamInfo<RenameThenClickAway>& info) {
+                             return std::string(info.param.what);
+                         });
+
 // An edit made elsewhere commits as the click takes the focus; the click
 // still selects the channel clicked, and the editor follows it.
 struct EditThenClick {

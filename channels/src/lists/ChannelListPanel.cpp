@@ -181,8 +181,14 @@ ChannelListPanel::ChannelListPanel(wxWindow* parent, uint32_t filterFlags)
 
     ensureVisibleRequest.connect(this, [this] {
         guarded([this] {
-            if (grid_->currentRow() >= 0)
-                grid_->ensureCellVisible(grid_->currentRow(), 0);
+            // The selected row, where the rows put it: after a rename ended
+            // by Enter the renamed channel, after one ended by a click on
+            // another row the clicked one, which is left where it was found.
+            // The grid's current row is still the one the editor stood on.
+            const zarn::ModelSelection selected = grid_->selection();
+            const int row = !selected.isEmpty() ? selected.first().row() : grid_->currentRow();
+            if (row >= 0)
+                grid_->ensureCellVisible(row, 0);
         });
     });
     grid_->cellPressed().connect(this, [this](gw::GridCellEvent&) { onGridPressed(); });

@@ -549,6 +549,72 @@ TEST_F(FileListGridTest, ARefusedRenameShowsItsReason)
     EXPECT_NE(messages.last().find("c.txt"), std::string::npos) << messages.last();
 }
 
+// A rename ended by a click on another row, in a folder longer than the
+// list: the clicked file is selected and stays in view, wherever the new name
+// sorts the renamed one, also once the folder is listed again.
+TEST_F(FileListGridTest, ARenameEndedByAClickOnAnotherRowKeepsThatRowInView)
+{
+    const test::UiInputLock lock;
+    KeptMessages messages;
+    for (int i = 0; i < 60; ++i)
+        temp_.put("long/file_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt", "x");
+    list("long");
+    ASSERT_TRUE(test::activate(*frame_));
+    settle(*grid_);
+    int first = 0;
+    int last = 0;
+    grid_->visibleRows(first, last);
+    ASSERT_LT(last + 10, grid_->rowAxis().count()) << "the folder is longer than the list";
+    // Scrolled to the middle, the middle row of the view renamed to sort first.
+    grid_->ensureCellVisible(40, 0);
+    test::drainEvents();
+    grid_->visibleRows(first, last);
+    ASSERT_GT(first, 0);
+    const int renamed = (first + last) / 2;
+    const std::string oldName = toUtf8(grid_->cellText(renamed, 0));
+    selectName(oldName);
+    wxKeyEvent f2 = key(WXK_F2);
+    grid_->onKeyDown(f2);
+    TextEdit* edit = grid_->renameEdit();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return edit->HasFocus(); }));
+    {
+        test::InputArrivals arrivals;
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(arrivals.type(sim, 'a', wxMOD_CONTROL));
+        for (const char c : std::string("0first.txt"))
+            ASSERT_TRUE(arrivals.type(sim, c));
+    }
+    const int target = last - 1;
+    const std::string clicked = toUtf8(grid_->cellText(target, 0));
+    {
+        wxUIActionSimulator sim;
+        const wxRect cell = grid_->cellRect(target, 0);
+        ASSERT_TRUE(test::movePointer(sim, grid_->viewport()->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2)));
+        test::InputArrivals arrivals;
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return grid_->renameEdit() == nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return exists("long/0first.txt"); }));
+    // The folder listed again after the rename.
+    ASSERT_TRUE(test::waitUntil([&] {
+        settle(*grid_);
+        return viewRow("0first.txt") >= 0;
+    }));
+    for (int pass = 0; pass < 3; ++pass) {
+        test::drainEvents();
+        wxTheApp->ProcessIdle();
+        settle(*grid_);
+    }
+    EXPECT_EQ(messages.last(), "");
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{clicked});
+    const int now = viewRow(clicked);
+    ASSERT_GE(now, 0);
+    grid_->visibleRows(first, last);
+    EXPECT_TRUE(now >= first && now <= last) << clicked << " at row " << now << ", rows " << first << "-" << last;
+}
+
 TEST_F(FileListGridTest, EscapeKeepsTheName)
 {
     const test::UiInputLock lock;
