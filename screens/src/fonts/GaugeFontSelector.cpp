@@ -5,9 +5,11 @@
 
 #include <setup/document/SetupModel.h>
 
+#include <wx/app.h>
 #include <wx/dcscreen.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -18,6 +20,7 @@
 #include "zarn/gui/wx/button/ToggleButtonColours.h"
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/grid/AbstractGrid.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
@@ -120,6 +123,10 @@ GaugeFontSelector::GaugeFontSelector(wxWindow* parent, const String& title, cons
             event.Skip();
     });
     sizeBox_->valueChanged.connect(this, &GaugeFontSelector::onSizeChanged);
+    // A typed size the font cannot take is refused with the sizes it takes,
+    // rather than stored cut into them.
+    sizeBox_->setRefusesOutOfRange(true);
+    sizeBox_->refused.connect(this, &GaugeFontSelector::onSizeRefused);
     bold_->valueChanged().connect([this](int) { onStyleToggled(); });
     italic_->valueChanged().connect([this](int) { onStyleToggled(); });
     dialogButton_->clicked().connect(this, &GaugeFontSelector::onDialogButton);
@@ -245,6 +252,19 @@ void GaugeFontSelector::onSizeChanged(int size)
     copy.size = static_cast<uint16_t>(size);
     setFont(copy);
     fontChanged.emit(font_);
+}
+
+void GaugeFontSelector::onSizeRefused(const String& text)
+{
+    const String why = zarn::translate(u"\"%0\" is not a font size: a whole number from %1 to %2 is expected")
+                           .arg(text)
+                           .arg(kMinSize)
+                           .arg(kMaxSize)
+                           .str();
+    // Told once the key or the focus change that ended the typing is done;
+    // a click elsewhere may take the row, and this selector, away meanwhile.
+    const wxWeakRef<wxWindow> window(wxGetTopLevelParent(this));
+    wxTheApp->CallAfter([window, why] { gw::messageBoxOrQueue(why, window.get()); });
 }
 
 void GaugeFontSelector::onStyleToggled()

@@ -75,6 +75,7 @@ private:
     void onFaceCommitted(const zarn::String& text);
     void onFaceTyped(const zarn::String& text);
     void onSizeChanged(int size);
+    void onSizeRefused(const zarn::String& text);
     void onStyleToggled();
     void onDialogButton();
 

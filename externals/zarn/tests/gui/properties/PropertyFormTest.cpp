@@ -52,6 +52,16 @@ protected:
     {
         return over<Base, Value>(stored, info(key), policy);
     }
+    // Two undoable text rows over the strings, the form shown and active.
+    void showTwoTextRows(PropertyModel& model, String& first, String& second)
+    {
+        using TextBase = EditedBase<zarn::StringPropertyPolicy, String>;
+        model.addProperty(make<TextBase>(first, "first", undoable(zarn::StringPropertyPolicy{}, &host_)));
+        model.addProperty(make<TextBase>(second, "name", undoable(zarn::StringPropertyPolicy{}, &host_)));
+        form_->setModel(&model);
+        frame_->Show();
+        ASSERT_TRUE(test::activate(*frame_));
+    }
     std::vector<String> titles() const
     {
         std::vector<String> result;
@@ -288,16 +298,12 @@ TEST_F(PropertyFormTest, FocusGoesToTheFirstEditableEditor)
 // up.
 TEST_F(PropertyFormTest, EscapeRestoresTheFieldAndEnterCommitsAndLetsTheFocusGo)
 {
-    using TextBase = EditedBase<zarn::StringPropertyPolicy, String>;
     String first = u"first";
     String name = u"abc";
     PropertyModel model;
-    model.addProperty(make<TextBase>(first, "first", undoable(zarn::StringPropertyPolicy{}, &host_)));
-    model.addProperty(make<TextBase>(name, "name", undoable(zarn::StringPropertyPolicy{}, &host_)));
-    form_->setModel(&model);
     test::UiInputLock lock;
-    frame_->Show();
-    ASSERT_TRUE(test::activate(*frame_));
+    showTwoTextRows(model, first, name);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(form_->groups().size(), 1u);
     ASSERT_EQ(form_->groups()[0]->rows.size(), 2u);
     auto* edit = dynamic_cast<gw::TextEdit*>(form_->groups()[0]->rows[1]->editor.get());
@@ -341,6 +347,61 @@ TEST_F(PropertyFormTest, EscapeRestoresTheFieldAndEnterCommitsAndLetsTheFocusGo)
     EXPECT_EQ(name, u"abcy");
     EXPECT_EQ(host_.steps, (std::vector<std::string>{"Set name to abcy"}));
     EXPECT_NE(wxWindow::FindFocus(), edit);
+}
+
+// A press on a row's label or on the form's background ends the typing in a
+// field of the form as Tab does: what was typed is stored as one step, where
+// GTK would leave the field typing on with nothing stored.
+TEST_F(PropertyFormTest, APressBesideTheFieldsCommitsWhatWasTyped)
+{
+    String first = u"first";
+    String name = u"abc";
+    PropertyModel model;
+    test::UiInputLock lock;
+    showTwoTextRows(model, first, name);
+    ASSERT_FALSE(HasFatalFailure());
+    gw::PropertyForm::PropertyRow& row = *form_->groups()[0]->rows[1];
+    auto* edit = dynamic_cast<gw::TextEdit*>(row.editor.get());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(row.label.ifMade(), nullptr);
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    const auto pressAt = [&](wxWindow& window, const wxPoint& at) {
+        ASSERT_TRUE(test::movePointer(sim, window.ClientToScreen(at)));
+        sim.MouseDown();
+        ASSERT_TRUE(arrivals.release(sim));
+        test::drainEvents();
+    };
+    struct Where {
+        const char* what;
+        wxWindow* window;
+        wxPoint at;
+    };
+    const wxSize form = form_->GetClientSize();
+    const Where places[] = {
+        {"label", row.label.ifMade(), wxPoint(2, row.label.ifMade()->GetClientSize().y / 2)},
+        {"background", form_, wxPoint(form.x / 2, form.y - 8)},
+    };
+    std::string typed = "abc";
+    for (const Where& where : places) {
+        SCOPED_TRACE(where.what);
+        ASSERT_TRUE(test::focus(*edit));
+        edit->SetInsertionPointEnd();
+        ASSERT_TRUE(arrivals.type(sim, 'z'));
+        typed += "z";
+        pressAt(*where.window, where.at);
+        EXPECT_NE(wxWindow::FindFocus(), edit);
+        EXPECT_EQ(toUtf8(name), typed);
+        ASSERT_FALSE(host_.steps.empty());
+        EXPECT_EQ(host_.steps.back(), "Set name to " + typed);
+    }
+    EXPECT_EQ(host_.steps.size(), 2u);
+    // With the keyboard outside the form, a press there takes nothing.
+    frame_->SetFocus();
+    test::drainEvents();
+    wxWindow* before = wxWindow::FindFocus();
+    pressAt(*row.label.ifMade(), wxPoint(2, 2));
+    EXPECT_EQ(wxWindow::FindFocus(), before);
 }
 
 // Many rows in three categories, every fourth one a check box with its own

@@ -251,6 +251,48 @@ TEST_F(SpinBoxTest, TextThatDoesNotParsePutsTheValueBackQuietly)
     EXPECT_EQ(shown(*box->edit()), "3");
 }
 
+// A box that refuses typed text outside its range keeps its value and tells
+// the text, whether Enter or the focus leaving ends the typing; a number of
+// the range is taken as ever, and the arrows still stop at the ends.
+TEST_F(SpinBoxTest, ABoxThatRefusesTellsTheTextItDidNotTake)
+{
+    test::UiInputLock lock;
+    SpinBox* box = addSpinBox(2, 999, 14);
+    box->setRefusesOutOfRange(true);
+    std::vector<std::string> refused;
+    box->refused.connect([&refused](const String& text) { refused.push_back(toUtf8(text)); });
+    ASSERT_TRUE(test::activate(*frame_));
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    struct Case {
+        const char* typed;
+        bool byEnter;
+        int value;
+        bool told;
+    };
+    const Case cases[] = {
+        {"1000", true, 14, true}, {"1", false, 14, true},    {"7x2", false, 14, true}, {"abc", true, 14, true},
+        {"-5", false, 14, true},  {"72", true, 72, false},   {"999", false, 999, false}, {"2", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        refused.clear();
+        ASSERT_TRUE(test::focus(*box->edit()));
+        box->edit()->SelectAll();
+        type(sim, arrivals, c.typed);
+        if (c.byEnter)
+            ASSERT_TRUE(arrivals.type(sim, WXK_RETURN));
+        else
+            ASSERT_TRUE(test::focus(*other_));
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(shown(*box->edit()), std::to_string(c.value)) << "the box shows what it holds";
+        EXPECT_EQ(refused, c.told ? std::vector<std::string>{c.typed} : std::vector<std::string>{});
+    }
+    take();
+    box->setValue(2000);
+    EXPECT_EQ(box->value(), 999) << "a value from the program is still clamped";
+}
+
 TEST_F(SpinBoxTest, TypedDoublesAreTakenOnFocusLossAndEnter)
 {
     test::UiInputLock lock;

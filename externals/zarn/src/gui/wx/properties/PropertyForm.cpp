@@ -21,6 +21,7 @@
 #include "zarn/gui/wx/core/SystemColour.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/text/LabelSelectable.h"
+#include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/DragValueController.h"
 #include "zarn/model/ModelEditorFactory.h"
@@ -110,6 +111,15 @@ PropertyForm::PropertyForm(wxWindow* parent)
         event.Skip();
         makeRowsBesideFocus(event.GetWindow());
     });
+    Bind(wxEVT_LEFT_DOWN, &PropertyForm::onPressBesideFields, this);
+}
+
+void PropertyForm::onPressBesideFields(wxMouseEvent& event)
+{
+    event.Skip();
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus != nullptr && focus != this && IsDescendant(focus))
+        focusWindowItself(*this);
 }
 
 PropertyForm::~PropertyForm()
@@ -422,6 +432,10 @@ void PropertyForm::makeRow(PropertyRow& row)
     }
     if (label != nullptr && editor != nullptr)
         DragValueController::attach(label, editor);
+    // Bound after the drag's handler, so that it runs first: what was typed is
+    // committed before a drag on the label changes the value.
+    if (label != nullptr)
+        label->Bind(wxEVT_LEFT_DOWN, &PropertyForm::onPressBesideFields, this);
     for (const auto& group : groups_)
         for (const auto& each : group->rows)
             if (each.get() == &row)

@@ -11,6 +11,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/text/DoubleEdit.h"
 #include "zarn/gui/wx/text/IntEdit.h"
+#include "zarn/gui/wx/text/Validator.h"
 #include "zarn/gui/wx/values/SpinButton.h"
 
 namespace zarn::gui::wx {
@@ -109,6 +110,19 @@ void SpinBox::setText(const String& text)
     applyText();
 }
 
+void SpinBox::setRefusesOutOfRange(bool refuses)
+{
+    if (refuses == refusesOutOfRange_)
+        return;
+    refusesOutOfRange_ = refuses;
+    if (refuses) {
+        keptValidator_ = edit_->validator();
+        edit_->setValidator(RCPtr<Validator>());
+    } else {
+        edit_->setValidator(std::exchange(keptValidator_, RCPtr<Validator>()));
+    }
+}
+
 void SpinBox::selectAll()
 {
     edit_->SelectAll();
@@ -146,8 +160,19 @@ Buddyable::Range SpinBox::buddyRange() const
 
 bool SpinBox::applyText()
 {
+    const String text = edit_->text();
     bool ok = false;
-    const int parsed = edit_->text().toInt(&ok, -1);
+    const int parsed = text.toInt(&ok, -1);
+    // Whole: "7_2" is no 7.
+    const bool whole = ok && IntValidator(10).validate(text, 0) == Validator::Acceptable;
+    if (refusesOutOfRange_ && (!whole || parsed < minimum_ || parsed > maximum_)) {
+        // The value as stored shows again before anyone hears of the text.
+        GuardedPtr<SpinBox> self(this);
+        edit_->setText(toWx(String::number(static_cast<long long>(value_))));
+        if (self)
+            refused.emit(text);
+        return false;
+    }
     if (!ok)
         return false;
     setValue(parsed);

@@ -151,6 +151,10 @@ private:
     bool makeShownRows();
     // The rows beside the focused editor are made, so that keys move on to them.
     void makeRowsBesideFocus(wxWindow* focused);
+    // A press on the form's background or a row's label, while a field of the
+    // form has the keyboard: the form takes it, so the field commits what was
+    // typed as on Tab, where GTK would leave the field typing on.
+    void onPressBesideFields(wxMouseEvent& event);
     // The new row's controls take their place in the keyboard order.
     void placeInTabOrder(const CategoryGroup& group, const PropertyRow& row);
     bool isOneLineHeight(int height) const;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "zarn/base/RCPtr.h"
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/core/Panel.h"
@@ -17,6 +18,7 @@ namespace zarn::gui::wx {
 
 class DoubleEdit;
 class IntEdit;
+class Validator;
 class SpinButton;
 class TextEdit;
 
@@ -48,6 +50,10 @@ public:
     int maximum() const noexcept { return maximum_; }
     // Writes the text into the edit and takes it as if typed.
     void setText(const String& text);
+    // Typed text that is no whole number of the range is refused instead of
+    // clamped or quietly put back: the value stays, the edit shows it again
+    // and refused carries the text. Off by default.
+    void setRefusesOutOfRange(bool refuses);
     void selectAll();
     // One step up (+1) or down (-1), as the arrows and keys do.
     void step(int direction);
@@ -63,6 +69,7 @@ public:
     Signal<int> valueChanged;
     Signal<int> committed;
     Signal<int> stepped;
+    Signal<const String&> refused;
 
 protected:
     void DoSetToolTip(wxToolTip* tip) override;
@@ -77,6 +84,10 @@ private:
     int value_ = 0;
     int minimum_ = 0;
     int maximum_ = 0;
+    bool refusesOutOfRange_ = false;
+    // The edit's validator while refusing: it would put any text that is no
+    // number back before the box could say why.
+    RCPtr<Validator> keptValidator_;
 };
 
 class SpinBoxDouble : public Panel, public Buddyable {
