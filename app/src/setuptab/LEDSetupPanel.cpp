@@ -369,6 +369,10 @@ void LEDSetupPanel::refresh()
     if (const double step = model_->shiftLightStep(); !std::isnan(step))
         increment_->setValue(step);
     model_->notifySelectionReset();
+    // The form reads its rows again as the grid does: a limit gives the LED
+    // its shift-light channel, an undo another one.
+    if (form_->model() != nullptr)
+        form_->refreshValues();
 
     const DisplayTypeInfo& info = setup_->displayTypeInfo();
     if (info.variableLEDBrightnessRID != 0) {

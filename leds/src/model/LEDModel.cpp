@@ -574,14 +574,19 @@ zarn::PropertyPtr LEDModel::createProperty(const DisplayLED& led, const LEDModel
         property->setEnabledCondition([self, led] { return self && self->isColourEditable(led); });
         return property;
     }
-    case kLEDColumnLimit:
+    case kLEDColumnLimit: {
+        // An LED without a threshold shows an empty field, as its cell does,
+        // not the last number typed; an emptied field stores nothing.
+        zarn::RealPropertyPolicy real;
+        real.allowEmpty = true;
         return makeProperty<double>(
-            u"limit", u"Limit", u"Limit", zarn::UndoPropertyPolicy<zarn::RealPropertyPolicy>({}, host),
+            u"limit", u"Limit", u"Limit", zarn::UndoPropertyPolicy<zarn::RealPropertyPolicy>(real, host),
             [self, index = led.index] { return self ? self->shiftLightLimit(index) : kNaN; },
             [self, index = led.index](const double& value) {
-                if (self)
+                if (self && !std::isnan(value))
                     self->setShiftLightLimit(index, value);
             });
+    }
     default:
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "zarn/value/EnumNameMap.h"
 
 #include <cmath>
+#include <limits>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -617,6 +618,32 @@ namespace ledstest {
 namespace {
 
 class LEDModelPropertiesTest : public LedSetupTest {};
+
+// The form's Limit of a shift LED reads as its cell does: empty without a
+// threshold, the threshold once set; an empty value stores nothing.
+TEST_F(LEDModelPropertiesTest, TheLimitReadsEmptyWithoutAThreshold)
+{
+    make(8);
+    addChannel(u"EngineSpeed");
+    LEDModel model(setup);
+    const DisplayLED led = model.item(1);
+    zarn::Property* limit = model.defineProperties(led).findByKey(zarn::String(u"limit"));
+    ASSERT_NE(limit, nullptr);
+    const auto cell = [&] { return model.text(model.index(1, 1, zarn::ModelIndex::invalid()), zarn::kDisplayRole); };
+    EXPECT_EQ(limit->valueText(), u"");
+    EXPECT_EQ(cell(), u"");
+    limit->setValueText(u"6500");
+    EXPECT_EQ(model.shiftLightLimit(led.index), 6500.0);
+    EXPECT_EQ(limit->valueText(), u"6500");
+    EXPECT_EQ(cell(), u"6500");
+    const int steps = history.position();
+    limit->setVariant(zarn::Variant(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(model.shiftLightLimit(led.index), 6500.0) << "no NaN threshold";
+    EXPECT_EQ(history.position(), steps);
+    history.undo();
+    EXPECT_EQ(limit->valueText(), u"");
+    EXPECT_EQ(cell(), u"");
+}
 
 TEST_F(LEDModelPropertiesTest, OneFormPerLedWithTheColumnsProperties)
 {

@@ -250,6 +250,20 @@ TEST_F(NumberEditTest, DoubleAllowingEmpty)
     EXPECT_EQ(edit->GetValue(), wxS("4"));
 }
 
+// A value written on commit that the owner did not keep comes back as no
+// value: the owner shows the empty text, and the edit holds NaN, not the
+// number typed before.
+TEST_F(NumberEditTest, DoubleAllowingEmptyShowsNoValueSetWhileItCommits)
+{
+    auto* edit = add(new DoubleEdit(panel_, 4.0));
+    edit->setAllowEmpty(true);
+    edit->valueChanged.connect(edit, [edit](double) { edit->setText(wxString()); });
+    userReplaces(*edit, wxS("7000"));
+    edit->TransferDataFromWindow();
+    EXPECT_TRUE(edit->GetValue().empty()) << edit->GetValue();
+    EXPECT_TRUE(std::isnan(edit->getValue()));
+}
+
 TEST_F(NumberEditTest, DoubleBuddyValues)
 {
     auto* edit = add(new DoubleEdit(panel_, 1.0));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "zarn/gui/wx/core/StringWx.h"
 
@@ -104,6 +105,10 @@ void DoubleEdit::setText(const wxString& text)
     double parsed = value_;
     if (parse(this->text(), parsed))
         value_ = parsed;
+    else if (allowEmpty_ && this->text().empty())
+        // No value shown is no value held: a commit that follows must not
+        // bring the number back that the text replaced.
+        value_ = std::numeric_limits<double>::quiet_NaN();
 }
 
 void DoubleEdit::setValue(double value)
