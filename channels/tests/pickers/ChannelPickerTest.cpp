@@ -67,6 +67,23 @@ protected:
     {
         return picker.textEdit()->GetValue().utf8_string();
     }
+    // A picker low in the window, so that its list opens over the window
+    // above the box, clicked into; the pointer then left on the box or moved
+    // to rest where the list opens.
+    channels::ChannelPicker* clickedLowPicker(bool pointerOverTheList)
+    {
+        channels::ChannelPicker* picker = makePicker();
+        picker->SetSize(wxRect(wxPoint(4, 80), wxSize(360, picker->GetBestSize().y)));
+        zarn::test::drainEvents();
+        zarn::test::clickWindow(*picker->textEdit());
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+        if (pointerOverTheList) {
+            wxUIActionSimulator sim;
+            EXPECT_TRUE(
+                zarn::test::movePointer(sim, picker->textEdit()->GetScreenRect().GetTopLeft() + wxPoint(40, -8)));
+        }
+        return picker;
+    }
     // As the user accepts the suggestion list's row of the hiding proxy.
     void choose(channels::ChannelPicker& picker, int row)
     {
@@ -532,16 +549,8 @@ TEST_P(ChannelPickerPaceTest, TheBoxShowsWhatIsTypedAndEnterTakesIt)
     std::optional<channeltest::WindowManager> manager;
     channeltest::setUpDesktop(typed.desktop, manager, *frame_);
     ASSERT_FALSE(HasFatalFailure());
-    channels::ChannelPicker* picker = makePicker();
-    // Low in the window, so that the list opens over the window above the box.
-    picker->SetSize(wxRect(wxPoint(4, 80), wxSize(360, picker->GetBestSize().y)));
-    zarn::test::drainEvents();
-    zarn::test::clickWindow(*picker->textEdit());
-    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
-    if (typed.overTheList) {
-        wxUIActionSimulator sim;
-        ASSERT_TRUE(zarn::test::movePointer(sim, picker->textEdit()->GetScreenRect().GetTopLeft() + wxPoint(40, -8)));
-    }
+    channels::ChannelPicker* picker = clickedLowPicker(typed.overTheList);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> shownTexts;
     const zarn::SignalConnection showing = picker->textEdit()->textChanged.connect(
         [&shownTexts](const String& text) { shownTexts.push_back(zarn::toUtf8(text)); });
@@ -576,6 +585,117 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ChannelPickerPaceTest, ::testing::ValuesIn(kT
                          [](const ::testing::TestParamInfo<TypedAtPace>& info) {
                              return std::string(info.param.what);
                          });
+
+// "Lap" typed at a person's pace into a picker of lap channels and Enter:
+// the channel taken is the one the suggestions show selected, with the
+// pointer on the box or resting where the list opens, with and without a
+// window manager; moved onto another row of the list, the pointer selects
+// that row, and Enter takes it.
+struct LapTyped {
+    const char* what;
+    channeltest::Desktop desktop;
+    bool overTheList;
+    // The pointer then moves onto the list's first row.
+    bool hoverFirstRow;
+};
+
+void PrintTo(const LapTyped& typed, std::ostream* out)
+{
+    *out << typed.what;
+}
+
+class ChannelPickerLapFixture : public ChannelPickerTest {
+protected:
+    static void lapDocument(channeltest::FileBuilder& f)
+    {
+        for (const char* name : {"Current Lap Num", "Last Lap Average Speed", "Last Lap Num", "Last Lap Time",
+                                 "Last Lap Time Delta", "Oil", "Predicted Lap Time"})
+            f.output(name);
+    }
+    // The row the suggestions show selected; empty for none.
+    static std::string shownSelected(zarn::gui::wx::AutoCompleteHandler& suggestions)
+    {
+        zarn::gui::wx::ModelGrid& grid = *suggestions.grid();
+        if (grid.selection().isEmpty())
+            return {};
+        return zarn::toUtf8(grid.cellText(grid.selection().first().row(), 0));
+    }
+};
+
+class ChannelPickerLapTest : public ChannelPickerLapFixture, public ::testing::WithParamInterface<LapTyped> {};
+
+const LapTyped kLapTyped[] = {
+    {"NoWindowManagerPointerOnTheBox", Desktop::NoWindowManager, false, false},
+    {"NoWindowManagerPointerWhereTheListOpens", Desktop::NoWindowManager, true, false},
+    {"NoWindowManagerPointerMovedOntoTheFirstRow", Desktop::NoWindowManager, true, true},
+    {"WindowManagerPointerOnTheBox", Desktop::WindowManager, false, false},
+    {"WindowManagerPointerWhereTheListOpens", Desktop::WindowManager, true, false},
+    {"WindowManagerPointerMovedOntoTheFirstRow", Desktop::WindowManager, true, true},
+};
+
+TEST_P(ChannelPickerLapTest, EnterTakesTheSuggestionShownSelected)
+{
+    const LapTyped& typed = GetParam();
+    open(lapDocument);
+    std::optional<channeltest::WindowManager> manager;
+    channeltest::setUpDesktop(typed.desktop, manager, *frame_);
+    ASSERT_FALSE(HasFatalFailure());
+    channels::ChannelPicker* picker = clickedLowPicker(typed.overTheList);
+    ASSERT_FALSE(HasFatalFailure());
+    channeltest::typeAtPace("Lap");
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shown(*picker) == "Lap"; }));
+    zarn::test::drainEvents();
+    zarn::gui::wx::AutoCompleteHandler& suggestions = picker->suggestions();
+    ASSERT_TRUE(suggestions.isPopupShown());
+    if (typed.hoverFirstRow) {
+        zarn::gui::wx::ModelGrid& grid = *suggestions.grid();
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(grid, 0, 0)));
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return shownSelected(suggestions) == zarn::toUtf8(grid.cellText(0, 0)); }));
+    }
+    const std::string selected = shownSelected(suggestions);
+    ASSERT_FALSE(selected.empty()) << "the list shows a suggestion selected";
+    zarn::test::pressKey(WXK_RETURN);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return picker->getChannel().get() != nullptr; })) << "Enter picks";
+    EXPECT_EQ(zarn::toUtf8(picker->getChannel()->name()), selected);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ChannelPickerLapTest, ::testing::ValuesIn(kLapTyped),
+                         [](const ::testing::TestParamInfo<LapTyped>& info) { return std::string(info.param.what); });
+
+// The suggestions of "Lap" with the pointer on the first row, in both themes.
+class ChannelPickerLapPicturesTest : public ChannelPickerLapFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    // Set before the frame is made, as the program starts in its theme.
+    zarn::test::ScopedTheme theme_{GetParam()};
+};
+
+TEST_P(ChannelPickerLapPicturesTest, TheListWithThePointersRowSelected)
+{
+    open(lapDocument);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    channels::ChannelPicker* picker = makePicker();
+    picker->SetSize(wxRect(wxPoint(4, 80), wxSize(360, picker->GetBestSize().y)));
+    zarn::test::drainEvents();
+    zarn::test::clickWindow(*picker->textEdit());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == picker->textEdit(); }));
+    zarn::test::typeKeys("Lap");
+    zarn::gui::wx::AutoCompleteHandler& suggestions = picker->suggestions();
+    ASSERT_TRUE(suggestions.isPopupShown());
+    zarn::gui::wx::ModelGrid& grid = *suggestions.grid();
+    {
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(zarn::test::movePointer(sim, zarn::test::cellOnScreen(grid, 0, 0)));
+    }
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shownSelected(suggestions) == zarn::toUtf8(grid.cellText(0, 0)); }));
+    grid.Update();
+    EXPECT_TRUE(zarn::test::saveControlPng(*suggestions.popupWindow(),
+                                           GetParam() ? "ChannelPickerLap-dark" : "ChannelPickerLap-light"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ChannelPickerLapPicturesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 // Enter on a name the list does not hold (no suggestion left to take) is
 // refused with a message saying why, and the pick stays; a name it holds,

@@ -270,6 +270,50 @@ TEST_F(AutoCompleteGuiTest, AClickOutsideClosesWithoutAcceptingAndReleaseInsideA
     EXPECT_EQ(accepted, 1);
 }
 
+// The row the pointer moves onto is the one shown selected and the one
+// Return accepts, not the best match it replaced; between rows, and outside
+// the list, the last row stays; only the keys announce a new current row.
+TEST_F(AutoCompleteGuiTest, ThePointersRowIsTheOneReturnAccepts)
+{
+    AutoCompleteHandler handler(text_);
+    handler.setModel(&model_);
+    std::vector<String> accepted;
+    int changes = 0;
+    handler.accepted.connect([&](const ModelIndex& index) { accepted.push_back(model_.text(index, kDisplayRole)); });
+    handler.currentChanged.connect([&] { ++changes; });
+    handler.updateSuggestions(u"press", anchor_);
+    ASSERT_TRUE(handler.isPopupShown());
+    ModelGrid* grid = handler.grid();
+    ASSERT_EQ(selectedText(handler), u"press") << "the exact row first";
+    const auto moveTo = [&](const wxPoint& screen) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(frame_->ScreenToClient(screen));
+        motion.SetEventObject(frame_);
+        App::instance()->FilterEvent(motion);
+    };
+    const auto rowPoint = [&](int row) {
+        const wxRect cell = grid->cellRect(row, 0);
+        return grid->viewport()->ClientToScreen(cell.GetPosition() + wxPoint(4, cell.height / 2));
+    };
+    moveTo(rowPoint(0));
+    const String first = grid->cellText(0, 0);
+    EXPECT_EQ(grid->cellText(grid->selection().first().row(), 0), first) << "shown selected";
+    EXPECT_EQ(selectedText(handler), first);
+    const wxRect popup = handler.popupWindow()->GetScreenRect();
+    moveTo(wxPoint(popup.GetRight() + 40, popup.GetBottom() + 40));
+    EXPECT_EQ(selectedText(handler), first) << "the pointer gone, the row stays";
+    EXPECT_EQ(changes, 0);
+    press(handler, WXK_RETURN);
+    EXPECT_EQ(accepted, std::vector<String>{first});
+
+    // The keys go on from the pointer's row.
+    handler.updateSuggestions(u"press", anchor_);
+    moveTo(rowPoint(0));
+    press(handler, WXK_DOWN);
+    EXPECT_EQ(selectedText(handler), grid->cellText(1, 0));
+    EXPECT_EQ(changes, 1);
+}
+
 namespace {
 
 class GridKbdFindTest : public zarn::test::WxAppTest<> {

@@ -350,7 +350,14 @@ int AutoCompleteHandler::filterEvent(wxEvent& event)
         const wxPoint client = grid_->viewport()->ScreenToClient(point);
         const ModelIndex hit = grid_->indexAtClient(client.x, client.y);
         hoverRow_ = hit.isValid() ? hit.row() : -1;
-        selectRow(hoverRow_);
+        // The row under the pointer is the one shown selected, and so the one
+        // Return and Tab take; between rows the last one stays. Only the keys
+        // announce a new current row: a field that shows it would change
+        // under a passing pointer.
+        if (hoverRow_ >= 0 && hoverRow_ != selectedRow()) {
+            selectRow(hoverRow_);
+            current_ = sourceIndexOfRow(hoverRow_);
+        }
     } else {
         // A release outside the list picks nothing.
         hoverRow_ = -1;

@@ -3,7 +3,8 @@
 // owner passes it the typed text; it filters the rows of a model (tree models
 // row by row), shows the matches sorted in a small grid in a pop-up under or
 // over the field, pre-selects the best match, follows the list keys and the
-// mouse, and reports the accepted row.
+// mouse (the row the pointer is on is the one shown selected and the one the
+// keys accept), and reports the accepted row.
 
 #include <functional>
 #include <vector>
