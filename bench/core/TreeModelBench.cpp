@@ -2,7 +2,8 @@
 // signals each inserted node by node into the tree model (every insertion
 // announced to a listening view), then 1,000 messages dragged to other places
 // among the messages, then the tree cleared. The peer, pugixml, builds the
-// same tree of elements, moves the same nodes and resets its document.
+// same tree of elements, moves the same nodes and resets its document. The
+// same work at 50,000 messages shows how each side grows with the rows.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,9 +23,9 @@
 
 namespace {
 
-const int kMessages = vantic::bench::scaled(5000, 50);
+constexpr int kMessages = 5000;
 constexpr int kSignals = 8;
-const int kMoves = vantic::bench::scaled(1000, 20);
+constexpr int kMoves = 1000;
 
 struct ImportEntry {
     zarn::String name;
@@ -56,36 +58,44 @@ struct Source {
     std::vector<std::pair<int, int>> moves;
 };
 
-const Source& source()
+// The messages of a case: its argument, a hundredth of it in a smoke run.
+int messageCount(const benchmark::State& state)
 {
-    static const Source made = [] {
-        Source s;
-        for (int m = 0; m < kMessages; ++m) {
-            s.messageNames.push_back("MSG_" + std::to_string(0x100 + m));
-            s.messageTexts.emplace_back(s.messageNames.back());
-        }
-        for (int g = 0; g < kSignals; ++g) {
-            s.signalNames.push_back("Signal_" + std::to_string(g));
-            s.signalTexts.emplace_back(s.signalNames.back());
-        }
-        std::mt19937 random(44);
-        std::uniform_int_distribution<int> position(0, kMessages - 1);
-        while (static_cast<int>(s.moves.size()) < kMoves) {
-            const int from = position(random);
-            const int to = position(random);
-            if (from != to)
-                s.moves.emplace_back(from, to);
-        }
-        return s;
-    }();
-    return made;
+    return static_cast<int>(vantic::bench::scaled<int64_t>(state.range(0), state.range(0) / 100));
+}
+
+const Source& source(int messages)
+{
+    static std::map<int, Source> made;
+    auto [at, fresh] = made.try_emplace(messages);
+    if (!fresh)
+        return at->second;
+    Source& s = at->second;
+    for (int m = 0; m < messages; ++m) {
+        s.messageNames.push_back("MSG_" + std::to_string(0x100 + m));
+        s.messageTexts.emplace_back(s.messageNames.back());
+    }
+    for (int g = 0; g < kSignals; ++g) {
+        s.signalNames.push_back("Signal_" + std::to_string(g));
+        s.signalTexts.emplace_back(s.signalNames.back());
+    }
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> position(0, messages - 1);
+    const int moves = vantic::bench::scaled(kMoves, 20);
+    while (static_cast<int>(s.moves.size()) < moves) {
+        const int from = position(random);
+        const int to = position(random);
+        if (from != to)
+            s.moves.emplace_back(from, to);
+    }
+    return s;
 }
 
 // Builds and moves; the top-level names in their final order when asked.
-void runTreeModel(ImportTree& tree, std::vector<zarn::String>* order)
+void runTreeModel(const Source& s, ImportTree& tree, std::vector<zarn::String>* order)
 {
-    const Source& s = source();
-    for (int m = 0; m < kMessages; ++m) {
+    const int messages = static_cast<int>(s.messageTexts.size());
+    for (int m = 0; m < messages; ++m) {
         auto* message = tree.insertNode(nullptr, -1, zarn::RCPtr<ImportNode>(new ImportNode(
                                                          ImportEntry{s.messageTexts[static_cast<std::size_t>(m)],
                                                                      static_cast<uint32_t>(m)})));
@@ -107,11 +117,11 @@ void runTreeModel(ImportTree& tree, std::vector<zarn::String>* order)
     tree.clear();
 }
 
-void runPugixml(pugi::xml_document& doc, std::vector<zarn::String>* order)
+void runPugixml(const Source& s, pugi::xml_document& doc, std::vector<zarn::String>* order)
 {
-    const Source& s = source();
+    const int messages = static_cast<int>(s.messageNames.size());
     pugi::xml_node root = doc.append_child("import");
-    for (int m = 0; m < kMessages; ++m) {
+    for (int m = 0; m < messages; ++m) {
         pugi::xml_node message = root.append_child("message");
         message.append_attribute("name") = s.messageNames[static_cast<std::size_t>(m)].c_str();
         message.append_attribute("id") = m;
@@ -140,25 +150,26 @@ void runPugixml(pugi::xml_document& doc, std::vector<zarn::String>* order)
 }
 
 // Both sides end with the messages in the same order.
-void checkSameWork()
+void checkSameWork(const Source& s)
 {
-    static const bool checked = [] {
-        std::vector<zarn::String> ours;
-        std::vector<zarn::String> peer;
-        ImportTree tree;
-        runTreeModel(tree, &ours);
-        pugi::xml_document doc;
-        runPugixml(doc, &peer);
-        vantic::bench::require(ours.size() == static_cast<std::size_t>(kMessages) && ours == peer,
-                               "the tree model and pugixml ended with different orders");
-        return true;
-    }();
-    static_cast<void>(checked);
+    static std::map<const Source*, bool> checked;
+    if (checked[&s])
+        return;
+    std::vector<zarn::String> ours;
+    std::vector<zarn::String> peer;
+    ImportTree tree;
+    runTreeModel(s, tree, &ours);
+    pugi::xml_document doc;
+    runPugixml(s, doc, &peer);
+    vantic::bench::require(ours.size() == s.messageTexts.size() && ours == peer,
+                           "the tree model and pugixml ended with different orders");
+    checked[&s] = true;
 }
 
 void BM_ImportTree_TTreeModel(benchmark::State& state)
 {
-    checkSameWork();
+    const Source& s = source(messageCount(state));
+    checkSameWork(s);
     ImportTree tree;
     // A view listens, as the import dialog's grid does.
     int64_t announced = 0;
@@ -166,23 +177,32 @@ void BM_ImportTree_TTreeModel(benchmark::State& state)
         announced += last - first + 1;
     });
     for (auto _ : state)
-        runTreeModel(tree, nullptr);
+        runTreeModel(s, tree, nullptr);
     benchmark::DoNotOptimize(announced);
-    state.SetItemsProcessed(state.iterations() * kMessages * (kSignals + 1));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.messageTexts.size()) * (kSignals + 1));
 }
 
 void BM_ImportTree_Pugixml(benchmark::State& state)
 {
-    checkSameWork();
+    const Source& s = source(messageCount(state));
+    checkSameWork(s);
     pugi::xml_document doc;
     for (auto _ : state)
-        runPugixml(doc, nullptr);
-    state.SetItemsProcessed(state.iterations() * kMessages * (kSignals + 1));
+        runPugixml(s, doc, nullptr);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.messageNames.size()) * (kSignals + 1));
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportTree_TTreeModel)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
-BENCHMARK(BM_ImportTree_Pugixml)->Unit(benchmark::kMillisecond)->Apply(vantic::bench::fair);
+BENCHMARK(BM_ImportTree_TTreeModel)->Arg(kMessages)->Arg(10 * kMessages)->Unit(benchmark::kMillisecond)
+    ->Apply(vantic::bench::fair);
+BENCHMARK(BM_ImportTree_Pugixml)->Arg(kMessages)->Arg(10 * kMessages)->Unit(benchmark::kMillisecond)
+    ->Apply(vantic::bench::fair);
 
-VANTIC_BENCH_RATIO("BM_ImportTree_TTreeModel", "BM_ImportTree_Pugixml", "import tree: build, drag, clear");
+VANTIC_BENCH_RATIO("BM_ImportTree_TTreeModel/5000", "BM_ImportTree_Pugixml/5000", "import tree: build, drag, clear");
+VANTIC_BENCH_RATIO("BM_ImportTree_TTreeModel/50000", "BM_ImportTree_Pugixml/50000",
+                   "import tree of 50,000 messages: build, drag, clear");
+VANTIC_BENCH_RATIO("BM_ImportTree_TTreeModel/50000", "BM_ImportTree_TTreeModel/5000",
+                   "import tree: 50,000 / 5,000 messages (ours)");
+VANTIC_BENCH_RATIO("BM_ImportTree_Pugixml/50000", "BM_ImportTree_Pugixml/5000",
+                   "import tree: 50,000 / 5,000 messages (pugixml)");

@@ -512,3 +512,101 @@ TEST(TTreeModelTest, TheRowOfEachChildFollowsInsertsDetachesAndMoves)
     EXPECT_EQ(parent->rowOf(stranger), -1);
     EXPECT_EQ(parent->rowOf(nullptr), -1);
 }
+
+// A large branch edited as an import and its drags edit it: every child's
+// index names its row after each edit, whether the edit moved the later
+// children by a place, by a few or by many (further than a child is looked
+// for near its last row), and a new child names its row at once.
+TEST(TTreeModelTest, TheRowsOfALargeBranchFollowEveryEdit)
+{
+    Tree tree;
+    Node* parent = tree.appendChild(nullptr, Entry{u"p"});
+    std::vector<NodePtr> made;
+    const auto add = [&](int position) {
+        made.push_back(makeNode(u"n"));
+        Node* node = tree.insertNode(parent, position, made.back());
+        EXPECT_EQ(tree.indexOfNode(node), ModelIndex(parent->rowOf(node), 0, parent));
+        return node;
+    };
+    const auto expectRows = [&](const char* step) {
+        SCOPED_TRACE(step);
+        int wrong = 0;
+        for (int row = 0; row < parent->childCount(); ++row)
+            wrong += tree.indexOfNode(parent->child(row)) != ModelIndex(row, 0, parent);
+        EXPECT_EQ(wrong, 0);
+    };
+    for (int i = 0; i < 500; ++i) {
+        Node* appended = add(-1);
+        EXPECT_EQ(parent->rowOf(appended), i);
+    }
+    expectRows("appended");
+    struct Edit {
+        const char* name;
+        std::vector<int> insertAt;
+        std::vector<int> removeAt;
+    };
+    const Edit edits[] = {
+        {"one in front", {0}, {}},
+        {"a few in front", {0, 0, 0, 0, 0}, {}},
+        {"many in front", std::vector<int>(100, 0), {}},
+        {"one in the middle", {250}, {}},
+        {"one removed in front", {}, {0}},
+        {"many removed in front", {}, std::vector<int>(80, 0)},
+        {"removed and put back elsewhere", {400, 3}, {10, 300}},
+    };
+    for (const Edit& edit : edits) {
+        for (int row : edit.removeAt)
+            tree.removeNode(parent->child(row));
+        for (int row : edit.insertAt) {
+            Node* inserted = add(row);
+            EXPECT_EQ(parent->rowOf(inserted), row) << edit.name;
+        }
+        expectRows(edit.name);
+    }
+    // Drags of single rows a long way, both ways, as the import window's.
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{5, 400}, {450, 2}, {0, 300}, {299, 1}}) {
+        Node* moved = parent->child(from);
+        ASSERT_TRUE(tree.dropRows(0, tree.indexOfNode(parent->child(to)), select({tree.indexOfNode(moved)}), nullptr));
+        EXPECT_EQ(parent->child(from < to ? to - 1 : to), moved);
+        expectRows("dragged");
+    }
+}
+
+namespace {
+
+// A node that says when it goes.
+std::vector<String>* releasedNames = nullptr;
+
+struct Counted : zarn::TTreeModelNode<Counted> {
+    Counted() = default;
+    explicit Counted(Entry e) : value(std::move(e)) {}
+    ~Counted() override
+    {
+        if (releasedNames != nullptr)
+            releasedNames->push_back(value.name);
+    }
+    Entry value;
+};
+
+} // namespace
+
+// Released whole, a branch's children go in their order, each right after
+// its parent, and every node goes once.
+TEST(TTreeModelTest, AClearedTreeReleasesItsNodesInTheirOrder)
+{
+    std::vector<String> released;
+    releasedNames = &released;
+    {
+        zarn::TTreeModel<Counted, EntryTraits> tree;
+        for (const char16_t* top : {u"a", u"b", u"c"}) {
+            Counted* node = tree.insertNode(nullptr, -1, zarn::RCPtr<Counted>(new Counted(Entry{top})));
+            for (const char16_t* below : {u"1", u"2"})
+                tree.insertNode(node, -1, zarn::RCPtr<Counted>(new Counted(Entry{String(top) + below})));
+        }
+        tree.clear();
+        EXPECT_EQ(tree.rowCount(), 0);
+        EXPECT_EQ(released, (std::vector<String>{u"a", u"a1", u"a2", u"b", u"b1", u"b2", u"c", u"c1", u"c2"}));
+    }
+    EXPECT_EQ(released.size(), 10u) << "the root went with the model";
+    releasedNames = nullptr;
+}

@@ -8,6 +8,7 @@
 // child of the root).
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,11 @@ public:
             position = count;
         TTreeModelNode<Node>& link = *node;
         link.parent_ = up;
+        // Right from the start: the announcements below ask for this row, and
+        // a stale hint would cost a pass over the whole branch per insertion.
+        // The rows of later siblings go stale; the next question about one
+        // takes them all again in one pass.
+        link.row_ = static_cast<std::size_t>(position);
         NodePtr inserted = node;
         upLink.children_.insert(upLink.children_.begin() + position, std::move(node));
         if (!inTree)

@@ -35,19 +35,27 @@ public:
                                                                              : nullptr;
     }
     // The row of a child, or -1 when it is not one of ours. Each child keeps
-    // the row it was last found at, checked before it is trusted; when it is
-    // stale every child's row is taken again in one pass, so that asking for
-    // each child of a large branch in turn (as its insertion announces
-    // them) costs one pass, not one per child.
+    // the row it was last found at, checked before it is trusted. An insert
+    // or a removal before it moves it a place or a few: the places next to
+    // the hint are looked at first, in the list of children alone. Further
+    // off, every child's row is taken again in one pass, so that asking for
+    // each child of a large branch in turn costs one pass, not one per child.
     int rowOf(const Node* node) const noexcept
     {
         if (node == nullptr || base(*node).parent_ != this)
             return -1;
+        const std::size_t count = children_.size();
         const std::size_t hint = base(*node).row_;
-        if (hint < children_.size() && children_[hint].get() == node)
+        if (hint < count && children_[hint].get() == node)
             return static_cast<int>(hint);
+        for (std::size_t step = 1; step <= kNearRows; ++step) {
+            if (hint >= step && hint - step < count && children_[hint - step].get() == node)
+                return static_cast<int>(base(*node).row_ = hint - step);
+            if (hint + step < count && children_[hint + step].get() == node)
+                return static_cast<int>(base(*node).row_ = hint + step);
+        }
         int found = -1;
-        for (std::size_t row = 0; row < children_.size(); ++row) {
+        for (std::size_t row = 0; row < count; ++row) {
             base(*children_[row]).row_ = row;
             if (children_[row].get() == node)
                 found = static_cast<int>(row);
@@ -79,6 +87,9 @@ private:
     template <typename, typename>
     friend class TTreeModel;
 
+    // How far from its hint a child is looked for before every row is taken again.
+    static constexpr std::size_t kNearRows = 32;
+
     static TTreeModelNode& base(Node& node) noexcept { return node; }
     static const TTreeModelNode& base(const Node& node) noexcept { return node; }
 
@@ -88,6 +99,9 @@ private:
     {
         std::vector<RCPtr<Node>> pending = std::move(children_);
         children_.clear();
+        // Taken in the tree's order, which is mostly the order the nodes were
+        // made and lie in memory: a tree larger than the caches goes faster.
+        std::reverse(pending.begin(), pending.end());
         while (!pending.empty()) {
             RCPtr<Node> node = std::move(pending.back());
             pending.pop_back();
@@ -95,8 +109,8 @@ private:
             current.parent_ = nullptr;
             if (node->referenceCount() != 1)
                 continue;
-            for (RCPtr<Node>& grandChild : current.children_)
-                pending.push_back(std::move(grandChild));
+            for (auto it = current.children_.rbegin(); it != current.children_.rend(); ++it)
+                pending.push_back(std::move(*it));
             current.children_.clear();
         }
     }
