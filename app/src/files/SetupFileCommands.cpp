@@ -111,10 +111,13 @@ bool SetupFileCommands::openSetup()
     return !path.empty() && openSetupFile(path);
 }
 
-bool SetupFileCommands::openSetupFile(const zarn::String& path)
+bool SetupFileCommands::openSetupFile(const zarn::String& given)
 {
-    if (path.empty())
+    if (given.empty())
         return false;
+    // Known by its full name from here on: the recent files, the last setup
+    // and the next save must name this file from any folder.
+    const zarn::String path = zarn::absolutePath(given);
     // Said before the close step: nothing is prompted for a file that cannot open.
     if (!zarn::pathExists(path)) {
         ui_.showWarning(zarn::translate(u"Selected file does not exist"));
@@ -146,7 +149,7 @@ bool SetupFileCommands::onRecentFile(std::size_t n)
 
 bool SetupFileCommands::saveTo(const zarn::String& target)
 {
-    zarn::String path = target;
+    zarn::String path = zarn::absolutePath(target);
     setup_->ensureFileExtension(path);
     // A false from the store has no text of its own: the user must not read
     // silence as a saved file.
@@ -207,8 +210,9 @@ bool SetupFileCommands::saveSetup()
     return done;
 }
 
-bool SetupFileCommands::saveSetup(const zarn::String& path)
+bool SetupFileCommands::saveSetup(const zarn::String& given)
 {
+    const zarn::String path = zarn::absolutePath(given);
     zarn::logging::info("AppMainFrame::saveSetup: ", zarn::toUtf8(path));
     if (!setup_)
         return false;

@@ -84,6 +84,9 @@ public:
     bool newSetupDialog() override;
     bool newSetup(uint16_t displayModel);
     bool openSetup() override;
+    // A relative name is taken against the current folder and the file is
+    // known by its full name from then on, as it is by a save to a relative
+    // name.
     bool openSetupFile(const zarn::String& path) override;
     // Opens without the close step; the caller ran its own.
     bool openSetup_i(const zarn::String& path);

@@ -239,10 +239,12 @@ Result DefaultUserTaskDelegate::saveSetupNewVersion(const Display::TaskInfo& inf
     return saveSetupTo(info, zarn::nextFreeFileName(taskCorrectedPath(*info.setup, path)));
 }
 
-Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const String& path)
+Result DefaultUserTaskDelegate::saveSetupTo(const Display::TaskInfo& info, const String& given)
 {
     if (!info.setup)
         return Result::Cancel;
+    // The setup keeps the name it is saved under: the full one, whatever the folder.
+    const String path = zarn::absolutePath(given);
     // A failed save must not end the caller: it is told and the task stops.
     try {
         wxBusyCursor busy;

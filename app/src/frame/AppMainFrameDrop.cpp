@@ -124,8 +124,9 @@ void AppMainFrame::takeFile(const zarn::String& given, bool dropped)
 {
     bringForward();
     SetFocus();
-    // A shortcut stands for its target: the target's type decides.
-    const zarn::String path = vantic::frame::resolveDroppedFile(given);
+    // A shortcut stands for its target: the target's type decides. Named
+    // relative to this program's folder, it is known by its full name.
+    const zarn::String path = vantic::frame::resolveDroppedFile(zarn::absolutePath(given));
     const vantic::frame::DroppedFileAction action = vantic::frame::classifyDroppedFile(path);
     switch (action) {
     case vantic::frame::DroppedFileAction::Refuse:

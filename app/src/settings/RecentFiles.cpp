@@ -17,8 +17,11 @@ RecentFiles::RecentFiles()
 {
 }
 
-void RecentFiles::add(const zarn::String& path)
+void RecentFiles::add(const zarn::String& given)
 {
+    // A relative name would name another file when a later start runs in
+    // another folder.
+    const zarn::String path = zarn::absolutePath(given);
     const auto found = std::find(files_.begin(), files_.end(), path);
     if (found == files_.end()) {
         files_.insert(files_.begin(), path);

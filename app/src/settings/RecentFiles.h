@@ -23,8 +23,8 @@ public:
     RecentFiles();
     explicit RecentFiles(zarn::String path) : path_(std::move(path)) {}
 
-    // Moves the path to the front (inserted when new, the list cut to
-    // kMaxFiles), makes it the last file, emits changed and saves.
+    // Moves the path, made absolute, to the front (inserted when new, the
+    // list cut to kMaxFiles), makes it the last file, emits changed and saves.
     void add(const zarn::String& path);
     // Entry n, or empty past the end.
     zarn::String file(std::size_t n) const;

@@ -253,7 +253,8 @@ zarn::String UserSettings::getLastFolder(const zarn::String& name, const zarn::S
 
 void UserSettings::setLastFolder(const zarn::String& name, const zarn::String& folder)
 {
-    setValueForKey(folderKey(name), zarn::Variant(folder));
+    // Read again by later starts, which may run in another folder.
+    setValueForKey(folderKey(name), zarn::Variant(zarn::absolutePath(zarn::trim(folder))));
 }
 
 zarn::String UserSettings::lastSetupFolder() { return getLastFolder(u"last_setup", u"Setups"); }

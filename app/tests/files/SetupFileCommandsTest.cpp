@@ -275,6 +275,65 @@ TEST_F(SetupFileCommandsTest, ANewVersionNeverOverwritesAnEarlierOne)
     EXPECT_EQ(setupFileCommandsBytes(taken), "kept");
 }
 
+// A setup named relative to the folder the program runs in (a bare name,
+// "./", "../", a save under a relative name) is known by its full name from
+// then on: from another folder the recent files, the last setup and the next
+// save still name that file, not another one of the same name there.
+TEST_F(SetupFileCommandsTest, ARelativeNameIsRememberedByItsFullName)
+{
+    struct Case {
+        const char* name;
+        // Where the program runs, below the test's folder, and what it is given.
+        const char* folder;
+        const char* given;
+        // Saved under a relative name rather than opened.
+        bool saveAs;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"bare name", "a", "demo.vx6-43.zvs", false, "a/demo.vx6-43.zvs"},
+        {"dot", "a", "./demo.vx6-43.zvs", false, "a/demo.vx6-43.zvs"},
+        {"up and over", "a/deeper", "../../b/demo.vx6-43.zvs", false, "b/demo.vx6-43.zvs"},
+        {"name with _", "b", "the_demo.vx6-43.zvs", false, "b/the_demo.vx6-43.zvs"},
+        {"saved under a relative name", "b", "../a/copy.vx6-43.zvs", true, "a/copy.vx6-43.zvs"},
+    };
+    for (const char* folder : {"a/deeper", "b", "elsewhere"})
+        std::filesystem::create_directories(file(folder));
+    for (const char* name : {"a/demo.vx6-43.zvs", "b/demo.vx6-43.zvs", "b/the_demo.vx6-43.zvs"})
+        ASSERT_TRUE(SetupModel::createNew(21)->saveAs(at(name))) << name;
+    const std::filesystem::path was = std::filesystem::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zarn::String full = at(c.file);
+        std::filesystem::current_path(file(c.folder));
+        if (c.saveAs) {
+            ASSERT_TRUE(commands->saveSetup(zarn::fromUtf8(c.given)));
+        } else {
+            ASSERT_TRUE(commands->openSetupFile(zarn::fromUtf8(c.given)));
+        }
+        // Another folder, which holds a file of each name too.
+        std::filesystem::current_path(file("elsewhere"));
+        for (const char* name : {"demo.vx6-43.zvs", "the_demo.vx6-43.zvs", "copy.vx6-43.zvs"})
+            put(std::string("elsewhere/") + name, "not this one");
+        EXPECT_EQ(commands->setup()->path(), full);
+        EXPECT_EQ(recents->file(0), full);
+        EXPECT_EQ(recents->lastFile(), full);
+        // Written again from there: the file it came from takes the save.
+        commands->setup()->setNotes(zarn::fromUtf8(c.name));
+        EXPECT_TRUE(commands->saveSetup());
+        EXPECT_EQ(SetupModel::create(full)->notes(), zarn::fromUtf8(c.name));
+        for (const char* name : {"demo.vx6-43.zvs", "the_demo.vx6-43.zvs", "copy.vx6-43.zvs"})
+            EXPECT_EQ(get(std::string("elsewhere/") + name), "not this one") << name;
+        // And a later start reads the list from its file as it was written.
+        vantic::settings::RecentFiles reread(at("recent_files.xml"));
+        reread.load();
+        EXPECT_EQ(reread.lastFile(), full);
+        EXPECT_EQ(reread.file(0), full);
+    }
+    std::filesystem::current_path(was);
+    EXPECT_TRUE(ui.errors.empty()) << zarn::toUtf8(ui.errors.front());
+}
+
 // The LED rules a save had to leave out are told after the save.
 TEST_F(SetupFileCommandsTest, WhatTheLedRulesLeftOutIsToldAfterTheSave)
 {

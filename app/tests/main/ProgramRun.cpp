@@ -168,7 +168,7 @@ void ProgramRun::DisplayCloser::operator()(_XDisplay* display) const
 }
 
 ProgramRun::ProgramRun(const fs::path& home, std::vector<std::string> arguments, const std::string& outputName,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, const fs::path& workingFolder)
     : output_(home / outputName)
 {
     display_.reset(openDisplay());
@@ -198,6 +198,8 @@ ProgramRun::ProgramRun(const fs::path& home, std::vector<std::string> arguments,
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     // The test runner may have left these ignored or blocked; the program
     // starts as from a desktop.
     posix_spawnattr_t attributes;

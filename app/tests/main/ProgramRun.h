@@ -51,10 +51,11 @@ class ProgramRun {
 public:
     // environment: "NAME=value" entries set for the program beside its home.
     // Unless they give VANTIC_DISCOVERY_PORT, the program gets a quiet port
-    // of this run's, so that it lists no display of another test's.
+    // of this run's, so that it lists no display of another test's. The
+    // program runs in workingFolder, or in the test's own when it is empty.
     explicit ProgramRun(const fs::path& home, std::vector<std::string> arguments = {},
                         const std::string& outputName = "program-output.txt",
-                        const std::vector<std::string>& environment = {});
+                        const std::vector<std::string>& environment = {}, const fs::path& workingFolder = {});
     // The toolkit refused none of the program's calls while it ran.
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
