@@ -28,7 +28,8 @@ int seconds(std::chrono::milliseconds wait)
 SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<zarn::String>& files,
                                          const zarn::String& productName,
                                          const std::function<void(const zarn::String&)>& say,
-                                         std::chrono::milliseconds wait, const std::string& busAddress)
+                                         std::chrono::milliseconds wait, const std::string& busAddress,
+                                         std::chrono::milliseconds answerWait)
 {
     // The running instance has a folder of its own: a relative name means this start's.
     const zarn::String file = files.empty() ? zarn::String() : zarn::absolutePath(files.front());
@@ -104,13 +105,32 @@ SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<z
                                .str());
             };
             try {
-                if (file.empty())
-                    bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface, "Raise", {},
-                                     kSecondStartPatience, busy);
-                else
-                    bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface, "OpenFile",
-                                     {zarn::toUtf8(file)}, kSecondStartPatience, busy);
-                return {SecondStartOutcome::HandedOver, {}};
+                const bool answered =
+                    file.empty() ? bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface,
+                                                    "Raise", {}, kSecondStartPatience, busy, answerWait)
+                                 : bus->callAndWait(pa::kHandOverBusName, pa::kHandOverPath, pa::kHandOverInterface,
+                                                    "OpenFile", {zarn::toUtf8(file)}, kSecondStartPatience, busy,
+                                                    answerWait);
+                if (answered)
+                    return {SecondStartOutcome::HandedOver, {}};
+                // It has the request and may still take it: this start
+                // stops waiting and says what becomes of the file.
+                SecondStartOutcome outcome{SecondStartOutcome::Failed, {}};
+                outcome.error =
+                    file.empty()
+                        ? zarn::translate(u"%0 is already running, but it did not show its window within %1 "
+                                          u"seconds: it is busy or waits for an answer in one of its windows.")
+                              .arg(productName)
+                              .arg(seconds(answerWait))
+                              .str()
+                        : zarn::translate(u"%0 is already running, but it did not take \"%1\" within %2 seconds: "
+                                          u"it is busy or waits for an answer in one of its windows. The file "
+                                          u"opens there once it is free; should %0 end first, open the file again.")
+                              .arg(productName)
+                              .arg(file)
+                              .arg(seconds(answerWait))
+                              .str();
+                return outcome;
             } catch (const pa::AutomationError& e) {
                 if (e.remoteName() == pa::kHandOverEndingError) {
                     // It ends without taking the file: this start takes the

@@ -27,9 +27,13 @@ struct SecondStartOutcome {
 
 // How long a second start waits for the running instance to take requests:
 // while it starts (its window not yet serving the bus) or ends (its lock not
-// yet free). A request it has received is waited for as long as it runs: it
-// answers once it can open the file, after its dialogs are answered.
+// yet free).
 inline constexpr std::chrono::seconds kSecondStartWait{30};
+// How long a request the running instance has received is waited for: it
+// answers once it can open the file, after its dialogs are answered, and
+// shows meanwhile that the file waits. Past this the second start gives up
+// and says why; the file still opens there once the instance is free.
+inline constexpr std::chrono::seconds kSecondStartAnswerWait{300};
 // How long an answer may take before the second start says that it waits.
 inline constexpr std::chrono::milliseconds kSecondStartPatience{300};
 
@@ -40,4 +44,5 @@ SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<z
                                          const zarn::String& productName,
                                          const std::function<void(const zarn::String&)>& say,
                                          std::chrono::milliseconds wait = kSecondStartWait,
-                                         const std::string& busAddress = {});
+                                         const std::string& busAddress = {},
+                                         std::chrono::milliseconds answerWait = kSecondStartAnswerWait);

@@ -286,8 +286,10 @@ private:
     // Whether a handed file may open now.
     bool freeForHandedFile() const;
     // Opens the first handed file that waits when the frame is free, else
-    // looks again a moment later.
+    // shows that it waits and looks again a moment later.
     void takeWaitingHandedFile();
+    // The status bar's notice of the handed files that wait (none: cleared).
+    void showHandedFileNotice();
     void onSetupInstalled();
     void buildActionTable();
     void buildToolBar();

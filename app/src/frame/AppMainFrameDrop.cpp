@@ -15,6 +15,7 @@
 #include "files/ISetupFileCommands.h"
 #include "frame/CommandGuard.h"
 #include "frame/DroppedFiles.h"
+#include "frame/StatusBar.h"
 #include "screens/pages/ScreenPage.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
@@ -82,6 +83,7 @@ void AppMainFrame::takeWaitingHandedFile()
     if (handedFiles_.empty() || IsBeingDeleted())
         return;
     if (!freeForHandedFile()) {
+        showHandedFileNotice();
         if (!handedFileTimer_) {
             handedFileTimer_ = std::make_unique<wxTimer>(this);
             Bind(wxEVT_TIMER, [this](wxTimerEvent&) { takeWaitingHandedFile(); }, handedFileTimer_->GetId());
@@ -92,12 +94,38 @@ void AppMainFrame::takeWaitingHandedFile()
     }
     HandedFile next = std::move(handedFiles_.front());
     handedFiles_.pop_front();
+    // It no longer waits: what it asks now (the save question) is its own.
+    showHandedFileNotice();
     if (next.taken)
         next.taken();
     openHandedFile(next.path);
     // The next one waits for what this one asked.
     if (!handedFiles_.empty())
         CallAfter(&AppMainFrame::takeWaitingHandedFile);
+}
+
+void AppMainFrame::showHandedFileNotice()
+{
+    vantic::frame::StatusBar* bar = statusBar();
+    if (bar == nullptr)
+        return;
+    zarn::String text;
+    if (!handedFiles_.empty()) {
+        const zarn::String name = zarn::fileName(handedFiles_.front().path);
+        text = handedFiles_.size() == 1
+                   ? zarn::translate(u"\"%0\" waits to open: it opens once the dialog, message or menu open in "
+                                     u"the program is closed.")
+                         .arg(name)
+                         .str()
+                   : zarn::translate(u"\"%0\" and %1 more files wait to open: they open once the dialog, message "
+                                     u"or menu open in the program is closed.")
+                         .arg(name)
+                         .argULong(handedFiles_.size() - 1)
+                         .str();
+    }
+    if (text != bar->notice() && !text.empty())
+        zarn::logging::info("AppMainFrame: ", text);
+    bar->setNotice(text);
 }
 
 void AppMainFrame::bringForward()

@@ -89,9 +89,17 @@ void StatusBar::DoUpdateStatusText(int field)
         showStatusText();
 }
 
+void StatusBar::setNotice(const zarn::String& text)
+{
+    if (text == notice_)
+        return;
+    notice_ = text;
+    showStatusText();
+}
+
 void StatusBar::showStatusText()
 {
-    const wxString text = GetStatusText(0);
+    const wxString text = notice_.empty() ? GetStatusText(0) : gw::toWx(notice_);
     const int width = statusLabel_->GetClientSize().x;
     wxString shown = text;
     if (width > 0) {

@@ -10,6 +10,7 @@
 
 #include "frame/AttachedDisplayPanel.h"
 #include "zarn/base/GuardedObject.h"
+#include "zarn/base/String.h"
 
 class wxGauge;
 class wxPanel;
@@ -50,6 +51,11 @@ public:
     // Puts each child into its field; the size handler runs it.
     void placeFieldWindows();
 
+    // A notice field 0 shows in place of the status text while it is set
+    // (the status text, menus' help among it, comes back once it is cleared).
+    void setNotice(const zarn::String& text);
+    const zarn::String& notice() const noexcept { return notice_; }
+
 protected:
     void DoUpdateStatusText(int field) override;
 
@@ -64,6 +70,7 @@ private:
     wxGauge* progressGauge_ = nullptr;
     AttachedDisplayPanel* attachedDisplayPanel_ = nullptr;
     checks::SetupCheckStatusPanel* setupCheckPanel_ = nullptr;
+    zarn::String notice_;
 };
 
 } // namespace vantic::frame

@@ -36,6 +36,8 @@ enum class Holder {
     Refuses,
     // Drops it unanswered and ends, giving up its lock.
     Ends,
+    // Keeps it and never answers (a dialog of its own waits for the user).
+    Keeps,
     // Serves no hand-over at all (still starting).
     NotServing,
     // Gone before the second start asks.
@@ -76,6 +78,8 @@ struct SecondStartCase {
     std::vector<std::string> said;
     // How long it waits for an instance that takes no requests.
     int waitMs = 0;
+    // How long it waits for the answer to a request the instance has.
+    int answerMs = 60000;
 };
 
 void PrintTo(const SecondStartCase& c, std::ostream* out)
@@ -153,7 +157,7 @@ TEST_P(SecondStartTest, AnswersWhatBecameOfTheFile)
                 said.push_back(zarn::toUtf8(text));
                 g_main_context_wakeup(nullptr);
             },
-            std::chrono::milliseconds(c.waitMs), address());
+            std::chrono::milliseconds(c.waitMs), address(), std::chrono::milliseconds(c.answerMs));
         finished = true;
         g_main_context_wakeup(nullptr);
     });
@@ -171,7 +175,8 @@ TEST_P(SecondStartTest, AnswersWhatBecameOfTheFile)
                 running.reset();
                 holder.reset();
             }
-            kept.reset();
+            if (c.holder != Holder::Keeps)
+                kept.reset();
         }
     }
     start.join();
@@ -222,6 +227,31 @@ INSTANTIATE_TEST_SUITE_P(
                          "\"/tmp/race.zvs\" opens there as soon as it is free.",
                          "Studio is ending; \"/tmp/race.zvs\" opens once it has ended."},
                         30000},
+        // It keeps the request unanswered: this start gives up after its
+        // bound and says why and what becomes of the file.
+        SecondStartCase{"NoAnswerWithinTheBound",
+                        {u"/tmp/race_2.zvs"},
+                        Holder::Keeps,
+                        SecondStartOutcome::Failed,
+                        {"OpenFile /tmp/race_2.zvs"},
+                        "it did not take \"/tmp/race_2.zvs\" within 1 seconds: it is busy or waits for an answer "
+                        "in one of its windows. The file opens there once it is free; should Studio end first, open "
+                        "the file again.",
+                        {"Studio is already running and is busy or waits for an answer in one of its windows; "
+                         "\"/tmp/race_2.zvs\" opens there as soon as it is free."},
+                        0,
+                        1000},
+        SecondStartCase{"NoAnswerToRaiseWithinTheBound",
+                        {},
+                        Holder::Keeps,
+                        SecondStartOutcome::Failed,
+                        {"Raise"},
+                        "it did not show its window within 1 seconds: it is busy or waits for an answer in one of "
+                        "its windows.",
+                        {"Studio is already running and is busy or waits for an answer in one of its windows; its "
+                         "window comes forward as soon as it is free."},
+                        0,
+                        1000},
         // Still starting: the hand-over is not served yet.
         SecondStartCase{"NotAnswering",
                         {},

@@ -7,10 +7,19 @@
 #include <functional>
 #include <vector>
 
+#include <wx/dialog.h>
+
+#include <gtk/gtk.h>
+
+#include <setup/document/SetupModel.h>
+
 #include "AppMainFrameTestSupport.h"
 #include "drop/AppDropTarget.h"
+#include "frame/StatusBar.h"
+#include "zarn/gui/wx/core/Label.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/testing/TestSupport.h"
+#include "zarn/testing/UiWait.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
@@ -102,6 +111,52 @@ TEST_F(AppMainFrameTest, NestedHandlingRefusesDragsAndDrops)
     EXPECT_EQ(frame_->windowProcDepth(), 0);
     // Only the drop at the first level was told off.
     EXPECT_EQ(gw::msgbox::automationLastError(), u"You can't drop files of type '.txt' onto ZARN Vantic Studio");
+}
+
+// A file handed over by a second start while a dialog of the program waits
+// for an answer waits too, and the status bar names it meanwhile (the status
+// texts the program sets do not cover it); a second one is counted. Once
+// the dialog is closed each opens in turn and the notice goes.
+TEST_F(AppMainFrameTest, AHandedFileThatWaitsIsNamedInTheStatusBarUntilItOpens)
+{
+    const MainFrameSuppressedBoxes suppressed;
+    const zarn::test::TempDir dir("frame-handed-files");
+    const zarn::String first = dir.at("race_1.ovkvx7.zvs");
+    const zarn::String second = dir.at("race 2.ovkvx7.zvs");
+    for (const zarn::String& path : {first, second})
+        ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    // A dialog that waits for an answer, modal as GTK has it.
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "Waiting for an answer");
+    dialog->Show();
+    gtk_window_set_modal(GTK_WINDOW(dialog->m_widget), TRUE);
+    zarn::test::drainEvents();
+    vantic::frame::StatusBar& bar = *frame_->statusBar();
+    const auto shown = [&bar] {
+        const wxString label = bar.statusLabel()->GetLabelText();
+        const wxString tip = bar.statusLabel()->GetToolTipText();
+        return (tip.empty() ? label : tip).utf8_string();
+    };
+    int taken = 0;
+    frame_->takeHandedFile(first, [&] { ++taken; });
+    const std::string one = "\"race_1.ovkvx7.zvs\" waits to open: it opens once the dialog, message or menu open in "
+                            "the program is closed.";
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return shown() == one; })) << shown();
+    frame_->takeHandedFile(second, [&] { ++taken; });
+    const std::string two = "\"race_1.ovkvx7.zvs\" and 1 more files wait to open: they open once the dialog, "
+                            "message or menu open in the program is closed.";
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return shown() == two; })) << shown();
+    frame_->setStatusText(u"Ready");
+    zarn::test::drainEvents();
+    EXPECT_EQ(shown(), two);
+    EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(frame_->setup() == nullptr || frame_->setup()->path() != first);
+
+    dialog->Destroy();
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return frame_->setup() && frame_->setup()->path() == second; }));
+    EXPECT_EQ(taken, 2);
+    EXPECT_TRUE(bar.notice().empty());
+    EXPECT_EQ(shown(), "Ready");
 }
 
 } // namespace

@@ -30,6 +30,12 @@ GVariant* answered(GVariant* reply, GError* error)
     throw AutomationError(ErrorCode::Fail, why, std::move(remoteName));
 }
 
+// A wait as GLib's timers take it; a bound past theirs is as long as they wait.
+int milliseconds(std::chrono::milliseconds wait)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, G_MAXINT));
+}
+
 GVariant* stringTuple(const std::vector<std::string>& arguments)
 {
     GVariantBuilder builder;
@@ -102,9 +108,10 @@ void SessionBusClient::call(const std::string& name, const std::string& path, co
     g_variant_unref(answered(reply, error));
 }
 
-void SessionBusClient::callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
+bool SessionBusClient::callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
                                    const std::string& member, const std::vector<std::string>& arguments,
-                                   std::chrono::milliseconds patience, const std::function<void()>& stillWaiting)
+                                   std::chrono::milliseconds patience, const std::function<void()>& stillWaiting,
+                                   std::chrono::milliseconds bound)
 {
     struct Pending {
         bool done = false;
@@ -116,15 +123,14 @@ void SessionBusClient::callAndWait(const std::string& name, const std::string& p
     // The answer comes in the context that is this thread's default now.
     g_dbus_connection_call(
         impl_->connection, name.c_str(), path.c_str(), interfaceName.c_str(), member.c_str(), stringTuple(arguments),
-        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, nullptr,
+        nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, milliseconds(bound), nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* call = static_cast<Pending*>(data);
             call->reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &call->error);
             call->done = true;
         },
         &pending);
-    GSource* timer = g_timeout_source_new(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(
-        0, std::min<std::chrono::milliseconds::rep>(patience.count(), G_MAXUINT))));
+    GSource* timer = g_timeout_source_new(static_cast<guint>(milliseconds(patience)));
     g_source_set_callback(
         timer,
         [](gpointer data) -> gboolean {
@@ -144,7 +150,12 @@ void SessionBusClient::callAndWait(const std::string& name, const std::string& p
     }
     g_source_destroy(timer);
     g_source_unref(timer);
+    if (pending.reply == nullptr && g_error_matches(pending.error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        g_error_free(pending.error);
+        return false;
+    }
     g_variant_unref(answered(pending.reply, pending.error));
+    return true;
 }
 
 } // namespace platform::automation

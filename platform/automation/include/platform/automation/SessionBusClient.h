@@ -27,13 +27,15 @@ public:
     // reason.
     void call(const std::string& name, const std::string& path, const std::string& interfaceName,
               const std::string& member, const std::vector<std::string>& arguments, int timeoutMs);
-    // The same, waited for as long as the callee lives: it answers once it has
-    // done what was asked. stillWaiting runs once when no answer came within
-    // patience. A failure the callee answered carries its error name
-    // (AutomationError::remoteName).
-    void callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
+    // The same for a callee that answers once it has done what was asked,
+    // which may take long: stillWaiting runs once when no answer came within
+    // patience, and the call is given up on when none came within bound
+    // (false; the callee may still do it). A failure the callee answered
+    // carries its error name (AutomationError::remoteName).
+    bool callAndWait(const std::string& name, const std::string& path, const std::string& interfaceName,
                      const std::string& member, const std::vector<std::string>& arguments,
-                     std::chrono::milliseconds patience, const std::function<void()>& stillWaiting);
+                     std::chrono::milliseconds patience, const std::function<void()>& stillWaiting,
+                     std::chrono::milliseconds bound);
 
 private:
     struct Impl;
