@@ -179,8 +179,10 @@ public:
     // drops them.
     void takeHandedFile(const zarn::String& path, std::function<void()> taken);
     // Shows the window and brings it forward, or the dialog that waits for an
-    // answer over it.
+    // answer over it; nothing while a menu or pop-up is open.
     void bringForward();
+    // Whether a menu or another pop-up of the program holds the pointer and keys.
+    bool popupHoldsInput() const;
     // The CAN database goes into the open setup's CAN Receive page, whose
     // import window then asks what to take; true once that window shows.
     // What stops it is told.

@@ -51,6 +51,23 @@ void AppMainFrame::takeHandedFile(const zarn::String& path, std::function<void()
     CallAfter(&AppMainFrame::takeWaitingHandedFile);
 }
 
+bool AppMainFrame::popupHoldsInput() const
+{
+#ifdef __WXGTK__
+    // GTK grabs for a menu, a combo box's list and the program's own pop-ups;
+    // a modal dialog's grab is its own window's, which is no pop-up.
+    GtkWidget* grab = gtk_grab_get_current();
+    if (grab == nullptr)
+        return false;
+    if (GTK_IS_MENU_SHELL(grab))
+        return true;
+    GtkWidget* top = gtk_widget_get_toplevel(grab);
+    return top != nullptr && GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_POPUP;
+#else
+    return false;
+#endif
+}
+
 bool AppMainFrame::freeForHandedFile() const
 {
     // A close under way (the exit's save question among it) decides first;
@@ -130,6 +147,11 @@ void AppMainFrame::showHandedFileNotice()
 
 void AppMainFrame::bringForward()
 {
+    // A menu or pop-up holds the pointer: raised over it, the frame would hide
+    // it while it keeps its grab. The person is at the program anyway; a
+    // handed file comes forward with the frame once it opens.
+    if (popupHoldsInput())
+        return;
     Show();
     Iconize(false);
 #ifdef __WXGTK__

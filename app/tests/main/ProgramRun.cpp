@@ -267,6 +267,55 @@ int ProgramRun::windowsOfType(const char* type)
     return viewableWindowsOfType(display_.get(), pid_, type);
 }
 
+bool ProgramRun::isAbove(const char* type, const std::string& title)
+{
+    Display* display = display_.get();
+    Window upper = 0;
+    for (const auto& [window, text] : viewableWindows(display, pid_))
+        if (hasWindowType(display, window, type))
+            upper = window;
+    const Window lower = windowTitled(title);
+    if (upper == 0 || lower == 0)
+        return false;
+    // Stacking is kept among the root's children: each window's ancestor there.
+    const Window rootWindow = DefaultRootWindow(display);
+    const auto topLevelOf = [&](Window window) {
+        for (;;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, window, &root, &parent, &children, &count))
+                return Window(0);
+            if (children)
+                XFree(children);
+            if (parent == rootWindow || parent == 0)
+                return window;
+            window = parent;
+        }
+    };
+    const Window upperTop = topLevelOf(upper);
+    const Window lowerTop = topLevelOf(lower);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (upperTop == 0 || lowerTop == 0 || !XQueryTree(display, rootWindow, &root, &parent, &children, &count) ||
+        children == nullptr)
+        return false;
+    // Bottom first.
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == upperTop)
+            upperAt = static_cast<int>(i);
+        if (children[i] == lowerTop)
+            lowerAt = static_cast<int>(i);
+    }
+    XFree(children);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
 bool ProgramRun::waitForWindowsOfType(const char* type, int count, std::chrono::milliseconds within)
 {
     return waitUntil([&] { return windowsOfType(type) == count; }, within);
@@ -278,6 +327,22 @@ bool ProgramRun::typeInto(const std::string& title, const std::vector<Key>& keys
     if (target == 0)
         return false;
     focusWithPointerAt(target, 20, 20);
+    return typeKeys(keys, 20ms);
+}
+
+bool ProgramRun::typeIntoWindowOfType(const char* type, const std::vector<Key>& keys)
+{
+    Display* display = display_.get();
+    Window target = 0;
+    for (const auto& [window, text] : viewableWindows(display, pid_))
+        if (hasWindowType(display, window, type))
+            target = window;
+    XWindowAttributes attributes{};
+    if (target == 0 || XGetWindowAttributes(display, target, &attributes) == 0)
+        return false;
+    XWarpPointer(display, None, target, 0, 0, 0, 0, attributes.width / 2, 4);
+    XSync(display, False);
+    std::this_thread::sleep_for(200ms);
     return typeKeys(keys, 20ms);
 }
 
@@ -338,6 +403,21 @@ bool ProgramRun::clickMiddleThenType(const std::string& title, const std::vector
         return false;
     std::this_thread::sleep_for(100ms);
     return typeKeys(keys, 50ms);
+}
+
+bool ProgramRun::clickAt(const std::string& title, int x, int y)
+{
+    Display* display = display_.get();
+    const Window target = windowTitled(title);
+    if (target == 0)
+        return false;
+    XWarpPointer(display, None, target, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return true;
 }
 
 bool ProgramRun::doubleClickAt(const std::string& title, double fx, double fy)

@@ -75,6 +75,10 @@ public:
 
     // The program's viewable windows of the window type now.
     int windowsOfType(const char* type);
+    // Whether the last viewable window of the type is stacked above the
+    // program's window with the title (with a window manager: above its
+    // frame); false when either is not there.
+    bool isAbove(const char* type, const std::string& title);
     // True once exactly `count` of them are viewable; false when the program
     // ended or the deadline passed first.
     bool waitForWindowsOfType(const char* type, int count, std::chrono::milliseconds within = kStartDeadline);
@@ -83,6 +87,10 @@ public:
     // into the program's window with the title, as a user at the keyboard
     // does; false when no such window is there.
     bool typeInto(const std::string& title, const std::vector<Key>& keys);
+    // Types the keys into the last viewable window of the window type (an
+    // open menu), the pointer on it as keys to a menu need it, no window
+    // focused first; false when there is none.
+    bool typeIntoWindowOfType(const char* type, const std::vector<Key>& keys);
     // The same into the program's dialog with the title (a dialog may carry
     // its frame's title).
     bool typeIntoDialog(const std::string& title, const std::vector<Key>& keys);
@@ -97,6 +105,8 @@ public:
     // Clicks the middle of the titled window, then sends the keys held
     // together (pressed in order, released in reverse) and then each alone.
     bool clickMiddleThenType(const std::string& title, const std::vector<Key>& chord, const std::vector<Key>& keys);
+    // Clicks the titled window at the point (pixels from its top left).
+    bool clickAt(const std::string& title, int x, int y);
     // Double-clicks the titled window at the fractions of its width and height.
     bool doubleClickAt(const std::string& title, double fx, double fy);
 

@@ -224,6 +224,46 @@ TEST_F(SecondStartProgramTest, AFileHandedUnderADialogOpensOnceTheDialogCloses)
     expectCleanEnd(first, "App: SIGTERM received; closing the main window");
 }
 
+// A file handed while a menu of the program is open raises nothing over the
+// menu, which stays open on top; the running program says that the file
+// waits, and it opens once the menu is closed.
+TEST_F(SecondStartProgramTest, AFileHandedWhileAMenuIsOpenRaisesNothingAndOpensOnceItCloses)
+{
+    PrivateSessionBus bus;
+    const fs::path race = savedSetup("race.ovkvx7.zvs");
+    ProgramRun first(dir(), {}, "program-output.txt", {bus.environment()});
+    const std::string title = "Untitled - " + kTitle;
+    ASSERT_TRUE(first.waitForTitle(title)) << first.output();
+    ASSERT_TRUE(waitUntilLogged("IPC: serving ZarnVanticStudio.Instance")) << first.output();
+    // A click on the menu bar's first title, at the window's top left.
+    constexpr char kMenu[] = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+    for (int attempt = 0; attempt < 5 && first.windowsOfType(kMenu) == 0; ++attempt) {
+        ASSERT_TRUE(first.clickAt(title, 16, 10));
+        first.waitForWindowsOfType(kMenu, 1, 2s);
+    }
+    ASSERT_EQ(first.windowsOfType(kMenu), 1) << "the File menu did not open";
+    ASSERT_TRUE(first.isAbove(kMenu, title));
+
+    ProgramRun second(dir(), {race.native()}, "second-output.txt", {bus.environment()});
+    ASSERT_TRUE(second.waitForOutput(waitsForTheProgram(race))) << second.output();
+    ASSERT_TRUE(waitUntilLogged("IPC: OpenFile " + race.native())) << logs().back();
+    EXPECT_TRUE(waitUntilLogged("AppMainFrame: \"race.ovkvx7.zvs\" waits to open")) << logs().back();
+    // The program has had the request for a while: the menu is still open
+    // and above the window, and the file has not opened under it.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(first.windowsOfType(kMenu), 1);
+    EXPECT_TRUE(first.isAbove(kMenu, title)) << "the window was raised over its open menu";
+    EXPECT_EQ(first.windowsTitled(title), 1);
+    EXPECT_FALSE(second.exited()) << second.output();
+
+    ASSERT_TRUE(first.typeIntoWindowOfType(kMenu, {XK_Escape}));
+    EXPECT_TRUE(first.waitForWindowsOfType(kMenu, 0)) << first.output();
+    EXPECT_TRUE(exitedWithSuccess(second)) << second.output();
+    EXPECT_TRUE(first.waitForTitle("race.ovkvx7.zvs - " + kTitle)) << first.output();
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
 // A program too busy to answer (here: stopped) is waited for, and the second
 // start says so at once instead of staying silent; the file opens once the
 // program answers.
