@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <wx/control.h>
 #include <wx/defs.h>
 
 #include "zarn/base/Format.h"
+#include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/icons/ThemedResource.h"
 #include "zarn/gui/wx/menu/MenuPopup.h"
 #include "zarn/gui/wx/text/TextElide.h"
+#include "zarn/os/Path.h"
 #include "zarn/resource/AppObject.h"
 
 namespace vantic::frame {
@@ -17,6 +20,37 @@ namespace gw = zarn::gui::wx;
 
 // A recent file's path in its menu entry, in characters: the menu stays on the screen.
 constexpr int kRecentFileLabelLength = 60;
+// The least room that shows the first folder of a shortened path ("/home/…/").
+constexpr int kRecentFileFolderRoom = 8;
+
+int recentFileLabelChars(const zarn::String& text)
+{
+    return static_cast<int>(text.size());
+}
+
+// The path as its menu entry shows it: whole when it fits; else the folders
+// give way in their middle (the first one kept while it fits) and the file
+// name, which tells the entries apart, stays whole however long it is.
+zarn::String recentFileLabelPath(const zarn::String& path)
+{
+    if (static_cast<int>(path.size()) <= kRecentFileLabelLength)
+        return path;
+    const zarn::String name = zarn::fileName(path);
+    if (name.empty() || name.size() >= path.size())
+        return gw::elidedPath(path, kRecentFileLabelLength, recentFileLabelChars);
+    const zarn::String folders = path.substr(0, path.size() - name.size());
+    const int room = kRecentFileLabelLength - static_cast<int>(name.size());
+    // Without room for a folder's name, "…/" still says that folders were left out.
+    if (room < kRecentFileFolderRoom)
+        return zarn::String(u"\u2026/") + name;
+    return gw::elidedPath(folders, room, recentFileLabelChars) + name;
+}
+
+// A menu takes "&" as the mark of its key: a name's own must show as itself.
+zarn::String withLiteralAmpersands(const zarn::String& text)
+{
+    return gw::fromWx(wxControl::EscapeMnemonics(gw::toWx(text)));
+}
 
 constexpr ActionRow kActionTableRows[] = {
     {"actions/fileNew", u"new.png", u"", u"File", wxID_NEW, false},
@@ -195,12 +229,10 @@ void ActionTable::updateRecentFiles(const std::vector<zarn::String>& paths)
         if (action == nullptr)
             continue;
         zarn::String label;
-        // A long path gives way in its middle: the file name and the root stay.
         if (index < paths.size() && !paths[index].empty())
             label = zarn::FormatArg(zarn::String(u"&%1 %2"))
                         .arg(static_cast<int>(index + 1))
-                        .arg(gw::elidedPath(paths[index], kRecentFileLabelLength,
-                                            [](const zarn::String& text) { return static_cast<int>(text.size()); }))
+                        .arg(withLiteralAmpersands(recentFileLabelPath(paths[index])))
                         .str();
         action->setLabel(label);
         action->setEnabled(!label.empty() && hasHandler(action));

@@ -237,25 +237,9 @@ TEST_F(AppMainFrameTest, PictureOfTheActionIcons)
 // has refreshed its action states, and open their file; the rest are off.
 TEST_F(AppMainFrameTest, RecentFileEntriesAreOnAndOpenTheirFile)
 {
-    zarn::test::TempDir dir("frame-recent-files");
-    const zarn::String before = zarn::Settings::defaultPath();
-    zarn::Settings::setDefaultPath(dir.at("user_settings.xml"));
-    vantic::settings::UserSettings settings;
-    settings.setFilePath(dir.at("user_settings.xml"));
-    zarn::setAppUserSettingsSource([&settings]() -> zarn::ISettings* { return &settings; });
-    struct Restore {
-        zarn::String path;
-        ~Restore()
-        {
-            zarn::setAppUserSettingsSource(nullptr);
-            zarn::Settings::setDefaultPath(path);
-        }
-    } restore{before};
-    // The frame takes the recent files of the settings it is made with.
-    frame_->Destroy();
-    ASSERT_TRUE(mainFrameGone());
-    frame_ = new AppMainFrame;
-    frame_->Show();
+    frame_test::FrameUserSettings user(frame_, "frame-recent-files");
+    vantic::settings::UserSettings& settings = user.settings();
+    const zarn::test::TempDir& dir = user.dir();
     const zarn::String first = dir.at("first.ovkvx7.zvs");
     const zarn::String second = dir.at("second.ovkvx7.zvs");
     for (const zarn::String& path : {second, first}) {
@@ -281,10 +265,6 @@ TEST_F(AppMainFrameTest, RecentFileEntriesAreOnAndOpenTheirFile)
     EXPECT_TRUE(args.handled);
     ASSERT_NE(frame_->setup(), nullptr);
     EXPECT_EQ(frame_->setup()->path(), second);
-    frame_->setRecentFileList(nullptr);
-    frame_->Destroy();
-    EXPECT_TRUE(mainFrameGone());
-    frame_ = nullptr;
 }
 
 // Edit > "History" with Ctrl+H opens the undo history.

@@ -8,6 +8,7 @@
 #include "settings/ThemeGradients.h"
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
+#include "zarn/settings/Settings.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -64,6 +65,31 @@ MainFrameSuppressedBoxes::MainFrameSuppressedBoxes()
 }
 
 MainFrameSuppressedBoxes::~MainFrameSuppressedBoxes() { --gw::messageBoxSuppressCount(); }
+
+FrameUserSettings::FrameUserSettings(AppMainFrame*& frame, std::string_view folderName)
+    : frame_(frame), dir_(folderName), before_(zarn::Settings::defaultPath())
+{
+    zarn::Settings::setDefaultPath(dir_.at("user_settings.xml"));
+    settings_ = std::make_unique<vantic::settings::UserSettings>();
+    settings_->setFilePath(dir_.at("user_settings.xml"));
+    zarn::setAppUserSettingsSource([this]() -> zarn::ISettings* { return settings_.get(); });
+    frame->Destroy();
+    EXPECT_TRUE(mainFrameGone());
+    frame = new AppMainFrame;
+    frame->Show();
+}
+
+FrameUserSettings::~FrameUserSettings()
+{
+    if (frame_ != nullptr) {
+        frame_->setRecentFileList(nullptr);
+        frame_->Destroy();
+        EXPECT_TRUE(mainFrameGone());
+        frame_ = nullptr;
+    }
+    zarn::setAppUserSettingsSource(nullptr);
+    zarn::Settings::setDefaultPath(before_);
+}
 
 bool mainFrameGone()
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "files/ISetupFileCommands.h"
@@ -12,6 +13,8 @@
 #include "panels/AppPanel.h"
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/menu/Action.h"
+#include "settings/UserSettings.h"
+#include "zarn/testing/TestSupport.h"
 #include "zarn/testing/WxTestApp.h"
 
 namespace vantic::checks {
@@ -115,5 +118,26 @@ public:
 
 // True once the process's main frame is gone, idle time given to it.
 bool mainFrameGone();
+
+// User settings of the test's own in a folder of its own, installed as the
+// program's, and the test's frame made again with them (the frame takes the
+// recent files of the settings it is made with); as it goes, that frame goes
+// first, then the settings.
+class FrameUserSettings {
+public:
+    FrameUserSettings(AppMainFrame*& frame, std::string_view folderName);
+    ~FrameUserSettings();
+    FrameUserSettings(const FrameUserSettings&) = delete;
+    FrameUserSettings& operator=(const FrameUserSettings&) = delete;
+
+    const zarn::test::TempDir& dir() const noexcept { return dir_; }
+    vantic::settings::UserSettings& settings() noexcept { return *settings_; }
+
+private:
+    AppMainFrame*& frame_;
+    zarn::test::TempDir dir_;
+    zarn::String before_;
+    std::unique_ptr<vantic::settings::UserSettings> settings_;
+};
 
 } // namespace frame_test
