@@ -9,6 +9,7 @@
 #include "actions/ActionSchemeFile.h"
 #include "settings/UnreadableFile.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/Logger.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/menu/Action.h"
 #include "zarn/io/Archive.h"
@@ -300,6 +301,19 @@ std::vector<ActionScheme> listActionSchemes(const String& folder)
 void loadUserActionScheme(IActionTable& table)
 {
     ActionGroupModel model(table);
+    // A folder in the file's place, or a file this user may not read, is no
+    // damaged file: it stays where it is, and is told once while it stays.
+    const String path = userActionsPath();
+    if (const String problem = vantic::settings::fileOpenProblem(path); !problem.empty()) {
+        const String text = vantic::settings::unopenableFileMessage(
+            zarn::translate(u"Your keyboard shortcuts").str(),
+            zarn::translate(u"The default shortcuts are used.").str(), path, problem);
+        zarn::logging::error("loadUserActionScheme: ", text);
+        if (!vantic::settings::toldOfUnopenableFile(path))
+            throw zarn::Exception(text);
+        return;
+    }
+    vantic::settings::forgetUnopenableFile(path);
     try {
         if (!model.loadUserActions())
             return;

@@ -172,5 +172,8 @@ std::vector<ActionScheme> listActionSchemes(const zarn::String& folder = {});
 // table's actions and the bound menus and tools refreshed. A file that cannot
 // be read (an empty one included) changes nothing, is moved aside whole
 // ("user_actions.zarnvsact.unreadable") and throws a text that names it once,
-// says that the defaults are used and where the file went.
+// says that the defaults are used and where the file went. One that cannot
+// be opened at all (a folder in its place) stays where it is and throws the
+// system's reason, once: while the same entry stays there, later starts only
+// log it.
 void loadUserActionScheme(IActionTable& table);

@@ -581,6 +581,10 @@ void App::loadTheme()
 
 void App::onSettingsSaveFailed(const zarn::String& message)
 {
+    // The start told that the file is left as it is: each save says so in
+    // the log (the store's flush wrote it), not in a box over the window.
+    if (settings_ != nullptr && settings_->savesHeldBack())
+        return;
     if (message == lastSettingsFailure_)
         return;
     lastSettingsFailure_ = message;

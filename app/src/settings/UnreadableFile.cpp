@@ -1,8 +1,16 @@
 #include "settings/UnreadableFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryKey.h"
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
@@ -14,12 +22,12 @@ namespace vantic::settings {
 
 namespace {
 
-void eraseAll(zarn::String& text, const zarn::String& part)
+void replaceAll(zarn::String& text, const zarn::String& part, const zarn::String& with)
 {
     if (part.empty())
         return;
-    for (size_t at = text.find(part); at != zarn::String::npos; at = text.find(part, at))
-        text.erase(at, part.size());
+    for (size_t at = text.find(part); at != zarn::String::npos; at = text.find(part, at + with.size()))
+        text.replace(at, part.size(), with);
 }
 
 zarn::String trimmed(const zarn::String& line)
@@ -30,31 +38,57 @@ zarn::String trimmed(const zarn::String& line)
     return line.substr(first, line.find_last_not_of(u" \t\r") - first + 1);
 }
 
-// The reason with the file's name taken out (the message names it already)
-// and the lines left empty by that dropped.
-zarn::String reasonWithoutName(zarn::String reason, const zarn::String& path)
+// The reason without the path the message names already: a line that holds
+// the path alone goes, and where a line says more the file's name stands in
+// the path's place, so that no text is left with a hole where a name was.
+zarn::String reasonWithoutPath(const zarn::String& reason, const zarn::String& path)
 {
-    eraseAll(reason, u"\"" + path + u"\"");
-    eraseAll(reason, path);
+    const zarn::String name = u"\"" + zarn::fileName(path) + u"\"";
     zarn::String kept;
     size_t from = 0;
     while (from <= reason.size()) {
         size_t end = reason.find(u'\n', from);
         if (end == zarn::String::npos)
             end = reason.size();
-        const zarn::String line = trimmed(reason.substr(from, end - from));
+        zarn::String line = trimmed(reason.substr(from, end - from));
+        from = end + 1;
+        if (line == path || line == u"\"" + path + u"\"" || line == u"'" + path + u"'")
+            continue;
+        replaceAll(line, u"\"" + path + u"\"", name);
+        replaceAll(line, u"'" + path + u"'", name);
+        replaceAll(line, path, name);
         if (!line.empty())
             kept += (kept.empty() ? zarn::String() : zarn::String(u"\n")) + line;
-        from = end + 1;
     }
     return kept;
+}
+
+// What stands at the path now, as a record: its kind, device and inode, or
+// the error that keeps it from being looked at.
+zarn::String entryIdentity(const zarn::String& path)
+{
+    struct stat status {};
+    if (::stat(zarn::toUtf8(path).c_str(), &status) != 0)
+        return zarn::fromUtf8("error " + std::to_string(errno));
+    return zarn::fromUtf8(std::to_string(status.st_mode & S_IFMT) + " " + std::to_string(status.st_dev) + " " +
+                          std::to_string(status.st_ino));
+}
+
+// The registry key of the files start-up told could not be opened.
+constexpr char16_t kToldFilesKey[] = u"Software\\ZARN\\VanticStudio\\unopenable files";
+
+zarn::RegistryKey toldFilesKey()
+{
+    zarn::RegistryKey key(zarn::Registry::currentUser());
+    key.createPath(kToldFilesKey, zarn::KEY_READ | zarn::KEY_SET_VALUE | zarn::KEY_CREATE_SUB_KEY);
+    return key;
 }
 
 } // namespace
 
 UnreadableFile moveUnreadableAside(const zarn::String& path)
 {
-    UnreadableFile moved{path, {}, {}};
+    UnreadableFile moved{path, {}, {}, {}};
     if (!zarn::isRegularFile(path)) {
         moved.moveError = zarn::translate(u"it is not a regular file").str();
         return moved;
@@ -89,12 +123,72 @@ UnreadableFile moveUnreadableAside(const zarn::String& path)
     return moved;
 }
 
+zarn::String fileOpenProblem(const zarn::String& path)
+{
+    const std::string native = zarn::toUtf8(path);
+    struct stat status {};
+    if (::stat(native.c_str(), &status) != 0)
+        return errno == ENOENT ? zarn::String() : zarn::fromUtf8(std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return zarn::fromUtf8(std::strerror(EISDIR));
+    // A pipe or a device could keep the start waiting for ever.
+    if (!S_ISREG(status.st_mode))
+        return zarn::translate(u"it is not a regular file").str();
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return zarn::fromUtf8(std::strerror(errno));
+    ::close(fd);
+    return {};
+}
+
+zarn::String unopenableFileMessage(const zarn::String& what, const zarn::String& instead, const zarn::String& path,
+                                   const zarn::String& reason)
+{
+    return zarn::translate(u"%0 could not be read from \"%1\": %2. %3 Nothing is written to it while it stays so.")
+        .arg(what)
+        .arg(path)
+        .arg(reason)
+        .arg(instead)
+        .str();
+}
+
+bool toldOfUnopenableFile(const zarn::String& path)
+{
+    const zarn::String now = entryIdentity(path);
+    try {
+        zarn::RegistryKey key = toldFilesKey();
+        bool found = false;
+        const zarn::RegistryValue told = key.queryValue(path, &found);
+        if (found && told.toString() == now)
+            return true;
+        key.setValue(path, zarn::RegistryValue::fromString(now));
+    } catch (const std::exception& e) {
+        // Without the note the next start tells it again: nothing is lost.
+        zarn::logging::warning("toldOfUnopenableFile: \"", path, "\": ", e.what());
+    }
+    return false;
+}
+
+void forgetUnopenableFile(const zarn::String& path)
+{
+    try {
+        zarn::RegistryKey key(zarn::Registry::currentUser());
+        key.openPath(kToldFilesKey, zarn::KEY_READ | zarn::KEY_SET_VALUE);
+        bool found = false;
+        const zarn::RegistryValue told = key.queryValue(path, &found);
+        if (found && !told.toString().empty())
+            key.setValue(path, zarn::RegistryValue::fromString(zarn::String()));
+    } catch (const std::exception&) {
+        // No key: nothing was told.
+    }
+}
+
 zarn::String unreadableFileMessage(const zarn::String& what, const zarn::String& instead, const UnreadableFile& file,
                                    const zarn::String& reason)
 {
     zarn::String text =
         zarn::translate(u"%0 could not be read from \"%1\"; %2").arg(what).arg(file.path).arg(instead).str();
-    if (const zarn::String why = reasonWithoutName(reason, file.path); !why.empty())
+    if (const zarn::String why = reasonWithoutPath(reason, file.path); !why.empty())
         text += u"\n\n" + why;
     text += u"\n\n";
     if (!file.movedTo.empty())

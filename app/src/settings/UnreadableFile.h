@@ -15,7 +15,28 @@ struct UnreadableFile {
     zarn::String movedTo;
     // Why it could not be moved; empty when it was.
     zarn::String moveError;
+    // Why it could not be opened at all (fileOpenProblem); empty when it
+    // opened and its content was refused. Such a file is not moved.
+    zarn::String openError;
 };
+
+// Why the entry at path cannot be opened for reading at all: a folder in the
+// file's place ("Is a directory"), another kind of entry, or the system's
+// refusal in its words ("Permission denied"); empty when it opens, and when
+// nothing is there.
+zarn::String fileOpenProblem(const zarn::String& path);
+
+// "<what> could not be read from "<path>": <reason>. <instead> Nothing is
+// written to it while it stays so."
+zarn::String unopenableFileMessage(const zarn::String& what, const zarn::String& instead, const zarn::String& path,
+                                   const zarn::String& reason);
+
+// Start-up tells once of a file that cannot be opened: true when an earlier
+// start told of this same entry at path (its kind, device and inode), which
+// is then only logged; otherwise it is noted now, to be told, and false.
+bool toldOfUnopenableFile(const zarn::String& path);
+// The file opens again: a later problem with it is told afresh.
+void forgetUnopenableFile(const zarn::String& path);
 
 // Renames the file to "<path>.unreadable", or to the first free numbered name
 // beside it when that one holds other bytes; a copy of the same bytes kept
@@ -24,7 +45,8 @@ struct UnreadableFile {
 UnreadableFile moveUnreadableAside(const zarn::String& path);
 
 // "<what> could not be read from "<path>"; <instead>", after a blank line
-// the reason, in which the file's name is not said again, and after another
+// the reason, in which the path is not said again (its lines that name only
+// the path go, elsewhere the file's name stands for it), and after another
 // where the file went.
 zarn::String unreadableFileMessage(const zarn::String& what, const zarn::String& instead, const UnreadableFile& file,
                                    const zarn::String& reason);

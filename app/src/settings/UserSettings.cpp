@@ -109,6 +109,12 @@ void UserSettings::load(const zarn::String& path)
         if (times.showTime() != show)
             times.setShowTime(show);
     };
+    // A folder in the file's place, or a file this user may not read, is no
+    // damaged file: it is not moved aside, and nothing is written over it.
+    if (const zarn::String problem = fileOpenProblem(path); !problem.empty()) {
+        unreadable_ = UnreadableFile{path, {}, {}, problem};
+        throw zarn::ArchiveInvalidFileException(problem);
+    }
     try {
         // What a crash in the middle of a write can leave: no settings at all.
         std::error_code error;
@@ -151,10 +157,16 @@ void UserSettings::save(const zarn::String& path)
     zarn::logging::info("UserSettings::save ", path);
     if (path == unreadable_.path && unreadable_.movedTo.empty() && zarn::pathExists(path))
         throw zarn::ArchiveInvalidFileException(
-            zarn::translate(u"\"%0\" could not be read and could not be moved aside (%1); it is left as it is.")
-                .arg(path)
-                .arg(unreadable_.moveError)
-                .str());
+            unreadable_.openError.empty()
+                ? zarn::translate(u"\"%0\" could not be read and could not be moved aside (%1); it is left as it "
+                                  u"is.")
+                      .arg(path)
+                      .arg(unreadable_.moveError)
+                      .str()
+                : zarn::translate(u"\"%0\" could not be read (%1); nothing is written to it.")
+                      .arg(path)
+                      .arg(unreadable_.openError)
+                      .str());
     // Taken before the values are read: a change made meanwhile stays
     // modified and is saved next time.
     const uint64_t written = revision();
@@ -168,6 +180,12 @@ void UserSettings::save()
 {
     zarn::logging::info("UserSettings::save");
     save(filePath());
+}
+
+bool UserSettings::savesHeldBack() const
+{
+    return !unreadable_.path.empty() && unreadable_.path == filePath() && unreadable_.movedTo.empty() &&
+           zarn::pathExists(unreadable_.path);
 }
 
 void UserSettings::saveAll()

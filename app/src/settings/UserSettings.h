@@ -45,7 +45,9 @@ public:
     // ("settings" holding "kvp"). A file that is not a readable settings
     // file (an empty one included) throws before any setting changes; it is
     // first moved aside whole (unreadableFile), so that the next start reads
-    // no damage and no save writes over it.
+    // no damage and no save writes over it. One that cannot be opened at all
+    // (a folder in its place, no permission) throws with the system's reason
+    // and stays where it is (unreadableFile().openError).
     void load(const zarn::String& path) override;
     // load(filePath()) when that file exists: the file last read or written,
     // else userSettingsPath().
@@ -64,6 +66,9 @@ public:
 
     // The last unreadable settings file and where it went.
     const UnreadableFile& unreadableFile() const noexcept { return unreadable_; }
+    // The settings file could not be read and is left as it is: no save
+    // writes it (each says why), as the start told the user.
+    bool savesHeldBack() const;
     // Where the last unreadable settings file went, or empty.
     const zarn::String& keptAsidePath() const noexcept { return unreadable_.movedTo; }
     // The theme chosen at construction.

@@ -79,11 +79,25 @@ std::unique_ptr<UserSettings> loadUserSettings(const zarn::String& path, const z
         UnreadableFile file = settings->unreadableFile();
         if (file.path.empty())
             file.path = path;
-        errorOut = unreadableFileMessage(zarn::translate(u"Your settings").str(),
+        const zarn::String what = zarn::translate(u"Your settings").str();
+        if (!file.openError.empty()) {
+            const zarn::String text = unopenableFileMessage(
+                what, zarn::translate(u"%0 starts with its default settings.").arg(productName).str(), file.path,
+                file.openError);
+            zarn::logging::error("loadUserSettings: ", text);
+            // Told at an earlier start and still so: the log alone keeps it.
+            if (!toldOfUnopenableFile(file.path))
+                errorOut = text;
+            return settings;
+        }
+        errorOut = unreadableFileMessage(what,
                                          zarn::translate(u"%0 starts with its default settings.").arg(productName).str(),
                                          file, reason);
         zarn::logging::error("loadUserSettings: ", errorOut);
     }
+    // It opens: a later problem with it is told again.
+    if (errorOut.empty())
+        forgetUnopenableFile(path);
     return settings;
 }
 

@@ -129,4 +129,67 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"ShortcutsEmpty", "user_actions.zarnvsact", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder in place of the user's settings or keyboard shortcuts file: it
+// cannot be moved aside nor written, so it is left as it is. The first start
+// tells it once, naming it once with the system's reason, and no box about
+// a failed save follows; later starts say nothing while the folder stays
+// (their log keeps it). Once the folder has gone and come back, it is told
+// again.
+class FolderInPlaceOfAFileTest : public DamagedSettingsFileTest {};
+
+TEST_P(FolderInPlaceOfAFileTest, IsToldOnceByNameWithItsReason)
+{
+    const fs::path file = appFolder() / GetParam().file;
+    fs::create_directories(file);
+    const std::vector<std::string> noBus{"DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    // Told: the main window and the message over it. Not told: start-up
+    // has read both files by the time it turns to the session bus.
+    const auto start = [&](bool told) {
+        const std::size_t before = logs().size();
+        ProgramRun run(dir(), {}, "program-output.txt", noBus);
+        if (told) {
+            ASSERT_TRUE(run.waitForWindows(2)) << run.output();
+        } else {
+            for (int i = 0; i < 1200 && !(logs().size() > before && logged("the program runs without automation"));
+                 ++i)
+                std::this_thread::sleep_for(kPoll);
+            ASSERT_TRUE(logged("the program runs without automation")) << run.output();
+        }
+        run.signal(SIGTERM);
+        expectCleanEnd(run, "App: SIGTERM received; closing the main window");
+    };
+    const std::string reason = "\"" + file.native() + "\": Is a directory. ";
+    start(true);
+    const std::string told = firstWarning(logs().back());
+    EXPECT_EQ(count(logs().back(), "AppMessageBox: Warning: "), 1) << logs().back();
+    EXPECT_EQ(told.rfind(GetParam().text, 0), 0u) << told;
+    EXPECT_NE(told.find(reason), std::string::npos) << told;
+    EXPECT_EQ(count(told, file.native()), 1) << told;
+    EXPECT_EQ(logs().back().find("Warning: The settings could not be saved"), std::string::npos) << logs().back();
+    EXPECT_EQ(logs().back().find("Corrupted"), std::string::npos) << logs().back();
+    EXPECT_TRUE(fs::is_directory(file));
+
+    for (int again = 0; again < 2; ++again) {
+        start(false);
+        EXPECT_EQ(count(logs().back(), "AppMessageBox: Warning: "), 0) << logs().back();
+        EXPECT_NE(logs().back().find(reason), std::string::npos) << "the log keeps it";
+    }
+
+    fs::remove(file);
+    start(false);
+    EXPECT_EQ(count(logs().back(), "AppMessageBox: Warning: "), 0) << logs().back();
+    fs::remove_all(file);
+    fs::create_directories(file);
+    start(true);
+    EXPECT_EQ(count(logs().back(), "AppMessageBox: Warning: "), 1) << logs().back();
+    EXPECT_NE(firstWarning(logs().back()).find(reason), std::string::npos) << logs().back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FolderInPlaceOfAFileTest,
+    ::testing::Values(DamagedFileCase{"Settings", "user_settings.xml", "", "Your settings could not be read from"},
+                      DamagedFileCase{"Shortcuts", "user_actions.zarnvsact", "",
+                                      "Your keyboard shortcuts could not be read from"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,5 +1,9 @@
 #include "settings/UserSettings.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include "zarn/thread/MessageDelegateServer.h"
 
 #include "settings/ToolTipTimes.h"
+#include "settings/UnreadableFile.h"
 
 using namespace vantic::settings;
 using zarn::String;
@@ -438,4 +443,149 @@ TEST_F(UserSettingsTest, PreferencesAreTwoCategoriesOfProperties)
     EXPECT_EQ(ToolTipTimes::instance().showTime(), 0.0);
     settings.setEmbedSetupPath(false);
     EXPECT_FALSE(settings.autoSaveLockedSetupEmbedFilename());
+}
+
+namespace {
+
+// What a load of the file says, run as the user nobody when this test runs
+// as root (who may read any file), so that the file's mode refuses it as it
+// refuses a user: the reason, or "loaded"; whether the file stayed as it was.
+struct LoadOutcome {
+    std::string reason;
+    std::string openError;
+    bool throwsInvalidFile = false;
+    bool movedAside = false;
+};
+
+LoadOutcome failedTo(std::string what)
+{
+    LoadOutcome outcome;
+    outcome.reason = std::move(what);
+    return outcome;
+}
+
+LoadOutcome loadAsAnotherUser(const String& path)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return failedTo("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            report = "could not become another user";
+        else {
+            UserSettings settings;
+            try {
+                settings.load(path);
+                report = "loaded";
+            } catch (const zarn::ArchiveInvalidFileException& e) {
+                report = "I" + zarn::toUtf8(e.message());
+            } catch (const zarn::ArchiveException& e) {
+                report = "C" + zarn::toUtf8(e.message());
+            }
+            report += '\n' + zarn::toUtf8(settings.unreadableFile().openError) + '\n' +
+                      (settings.keptAsidePath().empty() ? "0" : "1");
+        }
+        const ssize_t written = ::write(channel[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    LoadOutcome outcome;
+    const size_t first = text.find('\n');
+    const size_t second = text.find('\n', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return failedTo(text.empty() ? "the child said nothing" : text);
+    outcome.throwsInvalidFile = text[0] == 'I';
+    outcome.reason = text.substr(text[0] == 'I' || text[0] == 'C' ? 1 : 0, first - 1);
+    outcome.openError = text.substr(first + 1, second - first - 1);
+    outcome.movedAside = text.substr(second + 1) == "1";
+    return outcome;
+}
+
+} // namespace
+
+// A settings file this user may not read is not damaged: the load refuses it
+// with the system's reason, not as a corrupted archive, leaves it where it is
+// and writes nothing over it; the same for a folder in the file's place.
+TEST_F(UserSettingsTest, AFileThatCannotBeOpenedIsRefusedWithTheSystemsReasonAndLeftAsItIs)
+{
+    std::filesystem::permissions(folder.dir(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+    const std::string content = userSettingsFile("{\"a\":1}", "");
+    const String locked = folder.put("locked/user_settings.xml", content);
+    std::filesystem::permissions(folder.file("locked"), std::filesystem::perms::owner_all |
+                                                            std::filesystem::perms::others_read |
+                                                            std::filesystem::perms::others_exec);
+    ::chmod(zarn::toUtf8(locked).c_str(), 0600);
+    if (::geteuid() != 0)
+        ::chmod(zarn::toUtf8(locked).c_str(), 0000);
+    const LoadOutcome refused = loadAsAnotherUser(locked);
+    EXPECT_TRUE(refused.throwsInvalidFile) << refused.reason;
+    EXPECT_EQ(refused.reason, "Permission denied");
+    EXPECT_EQ(refused.openError, "Permission denied");
+    EXPECT_EQ(refused.reason.find("Corrupted"), std::string::npos);
+    EXPECT_FALSE(refused.movedAside);
+    ::chmod(zarn::toUtf8(locked).c_str(), 0600);
+    EXPECT_EQ(zarn::test::readFile(zarn::toUtf8(locked)), content);
+
+    std::filesystem::create_directories(folder.file("user_settings.xml"));
+    UserSettings settings;
+    settings.setValue(u"kept", Variant(7));
+    try {
+        settings.load();
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const zarn::ArchiveInvalidFileException& e) {
+        EXPECT_EQ(e.message(), u"Is a directory");
+    }
+    EXPECT_EQ(settings.unreadableFile().openError, u"Is a directory");
+    EXPECT_TRUE(settings.keptAsidePath().empty());
+    EXPECT_TRUE(settings.savesHeldBack());
+    EXPECT_THROW(settings.save(), zarn::ArchiveInvalidFileException);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("user_settings.xml")));
+    EXPECT_EQ(settings.value(u"kept", Variant()), Variant(7));
+}
+
+// What start-up tells of an unreadable file names it once in full, and the
+// reason says which file wherever its own text named it: no quotes left
+// empty, no gap where the name stood.
+TEST(UnreadableFileMessageTest, TheReasonNamesTheFileWhereItsTextNamedIt)
+{
+    const String path = u"/home/driver/.config/ZARN/VanticStudio/user_actions.zarnvsact";
+    struct Case {
+        const char16_t* reason;
+        const char16_t* said;
+    };
+    const Case cases[] = {
+        {u"Failed to open file '%0'\nIs a directory.", u"Failed to open file \"user_actions.zarnvsact\"\nIs a directory."},
+        {u"Failed to open \"%0\" for reading", u"Failed to open \"user_actions.zarnvsact\" for reading"},
+        {u"The action scheme \"%0\" is not a file", u"The action scheme \"user_actions.zarnvsact\" is not a file"},
+        {u"Corrupted XML Archive:\n\n\"%0\"\n\nFailed to unescape token\n\nline: 3, col: 7",
+         u"Corrupted XML Archive:\nFailed to unescape token\nline: 3, col: 7"},
+        {u"Cannot read %0 now", u"Cannot read \"user_actions.zarnvsact\" now"},
+        {u"The file is empty.", u"The file is empty."},
+    };
+    const UnreadableFile file{path, path + u".unreadable", {}, {}};
+    for (const Case& c : cases) {
+        const String reason = zarn::format(c.reason).arg(path).str();
+        const String text = unreadableFileMessage(u"Your keyboard shortcuts", u"the default shortcuts are used.", file, reason);
+        SCOPED_TRACE(zarn::toUtf8(text));
+        EXPECT_EQ(text, u"Your keyboard shortcuts could not be read from \"" + path +
+                            u"\"; the default shortcuts are used.\n\n" + c.said +
+                            u"\n\nThe file was moved aside to \"user_actions.zarnvsact.unreadable\" in the same folder.");
+    }
+    EXPECT_EQ(unopenableFileMessage(u"Your settings", u"Vantic Studio starts with its default settings.",
+                                    u"/home/driver/user_settings.xml", u"Is a directory"),
+              u"Your settings could not be read from \"/home/driver/user_settings.xml\": Is a directory. Vantic Studio "
+              u"starts with its default settings. Nothing is written to it while it stays so.");
 }
