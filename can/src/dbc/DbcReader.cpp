@@ -280,6 +280,9 @@ bool starts_section(std::string_view line)
 
 enum : int32_t { kind_none = 0, kind_database = 1, kind_signal = 2, kind_frame = 3, kind_node = 4 };
 
+// The message a DBC editor writes to hold the signals of no message.
+constexpr std::string_view kIndependentSignalsName = "VECTOR__INDEPENDENT_SIG_MSG";
+
 } // namespace
 
 // The state of one read.
@@ -598,6 +601,12 @@ private:
         current_network();
         frame_ = nullptr;
         skipping_frame_ = true;
+        // A DBC editor keeps the signals that belong to no message in a
+        // message of this name: no one sends it, and read as a frame its
+        // identifier (3221225472, past 29 bits) would be extended identifier 0
+        // and push a real message of that identifier out.
+        if (record.name == kIndependentSignalsName)
+            return;
         // A second definition would be imported as a message of its own, and
         // every comment, value table and attribute of the identifier would go
         // to the first.

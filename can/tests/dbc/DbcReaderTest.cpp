@@ -431,6 +431,50 @@ const std::vector<LineCase>& mendedCases()
 
 TEST(DbcReaderTest, MendsWhatWouldLoseData) { runCases(mendedCases()); }
 
+std::vector<std::string> frameNames(const Read& r)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; r.net() && i < r.net()->frame_count(); ++i)
+        names.push_back(r.net()->frame_at(i)->name());
+    return names;
+}
+
+// Lines as DBC editors and the other common readers write and read them.
+const std::vector<LineCase>& writersCases()
+{
+    static const std::vector<LineCase> cases = {
+        {"the container of signals of no message is no message, and yields extended identifier 0 to the real one",
+         std::string("BO_ 3221225472 VECTOR__INDEPENDENT_SIG_MSG: 0 Vector__XXX\n") +
+             " SG_ UnusedSignal : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n" + "BO_ 2147483648 TSC1: 8 Equipment\n" +
+             " SG_ EngineOverrideControlMode : 0|2@1+ (1,0) [0|3] \"\" Engine\n" +
+             "CM_ BO_ 3221225472 \"This is a message for not used signals\";\n" +
+             "CM_ SG_ 3221225472 UnusedSignal \"spare\";\nVAL_ 3221225472 UnusedSignal 0 \"off\" ;\n" +
+             "SIG_VALTYPE_ 3221225472 UnusedSignal : 1;\n",
+         [](const Read& r) {
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"TSC1"}));
+             ASSERT_NE(r.frame(0x80000000u), nullptr);
+             EXPECT_EQ(r.frame(0x80000000u)->signal_count(), 1u);
+             EXPECT_NE(r.signal(0x80000000u, "EngineOverrideControlMode"), nullptr);
+             EXPECT_EQ(r.frame(0x80000000u)->comment(), "");
+             EXPECT_EQ(r.net()->find_node("Vector__XXX"), nullptr);
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"the container written without bit 31 is no message either",
+         std::string("BO_ 1073741824 VECTOR__INDEPENDENT_SIG_MSG: 0 Vector__XXX\n") +
+             " SG_ Spare : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n" + "BO_ 0 Zero: 8 ECU\n" +
+             " SG_ Z : 0|8@1+ (1,0) [0|0] \"\" X\n",
+         [](const Read& r) {
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Zero"}));
+             ASSERT_NE(r.frame(0), nullptr);
+             EXPECT_EQ(r.frame(0)->signal_count(), 1u);
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+    };
+    return cases;
+}
+
+TEST(DbcReaderTest, LinesReadAsTheirWritersMeantThem) { runCases(writersCases()); }
+
 // Texts the reader refuses, each with the refusal's text and line.
 struct RefusalCase {
     std::string text;
@@ -714,6 +758,11 @@ struct Dropped {
     std::ptrdiff_t wideIdentifiers = 0;
 };
 
+// The message a DBC editor keeps the signals of no message in: the reader
+// leaves it out, as canmatrix means to (this version's check of it compares
+// an identifier it has already cut to 29 bits, so it keeps the message).
+const std::string kIndependentSignals = "VECTOR__INDEPENDENT_SIG_MSG";
+
 Dropped droppedByCanmatrix(const std::filesystem::path& path)
 {
     Dropped dropped;
@@ -727,8 +776,8 @@ Dropped droppedByCanmatrix(const std::filesystem::path& path)
         std::string name;
         std::string mark;
         if (keyword == "BO_") {
-            words >> frame;
-            if ((frame & 0x7FFFFFFFu) > 0x1FFFFFFFu)
+            words >> frame >> name;
+            if ((frame & 0x7FFFFFFFu) > 0x1FFFFFFFu && name != kIndependentSignals + ":")
                 ++dropped.wideIdentifiers;
         }
         else if (keyword == "VAL_" && line.find(';') == std::string::npos && words >> id >> name)
@@ -752,6 +801,7 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
     std::map<std::string, std::vector<ExpectedFrame>> expected;
     std::map<std::string, long> expectedFrames;
     std::string current;
+    int independentSignalsMessages = 0;
     for (std::string kind; out >> kind;) {
         if (kind == "file") {
             long frames = 0;
@@ -763,7 +813,10 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
             ExpectedFrame f;
             out >> f.id >> f.signals >> f.tables >> std::ws;
             std::getline(out, f.name);
-            expected[current].push_back(f);
+            if (f.name == kIndependentSignals)
+                ++independentSignalsMessages;
+            else
+                expected[current].push_back(f);
         }
     }
     ASSERT_EQ(expected.size(), files.size()) << "canmatrix did not run: " << command.substr(0, 200);
@@ -833,6 +886,7 @@ TEST(DbcReaderTest, EveryCorpusFileReadsAsCanmatrixReadsIt)
     // The corpus has such frames; without them the rules above would test nothing.
     EXPECT_GT(refused, 0u);
     EXPECT_GT(wideIdentifiers, 0);
+    EXPECT_GT(independentSignalsMessages, 0);
 }
 
 } // namespace

@@ -287,6 +287,41 @@ TEST_F(ImportDbcTest, NumbersPastTheirFieldAndASecondMessageOfAnIdentifierAreTol
     EXPECT_EQ(sources(0), (std::vector<std::string>{"RPM", "Torque", "Flag"}));
 }
 
+// A J1939 database from the most used DBC editor: the message it keeps the
+// signals of no message in is neither offered nor imported, and the real
+// message of extended identifier 0 written after it keeps its signals,
+// comment and cycle time.
+TEST_F(ImportDbcTest, TheContainerOfUnusedSignalsIsNoMessage)
+{
+    dbModel->load(zarn::fromUtf8(fixturePath("independent-signals.dbc")));
+    EXPECT_TRUE(dbModel->warnings().empty()) << utf8(dbModel->warnings().front());
+    EXPECT_EQ(dbModel->messageCount(), 1);
+    EXPECT_EQ(dbModel->signalCount(), 3);
+    ImportDbcModel::Node* tsc1 = row("TSC1 (0x00000000)");
+    ASSERT_TRUE(tsc1);
+    EXPECT_EQ(utf8(tsc1->value.comment), "Torque/Speed Control 1");
+    EXPECT_EQ(tsc1->value.checkState, 1);
+    EXPECT_EQ(utf8(tsc1->parentNode()->value.text), "Equipment");
+    EXPECT_FALSE(row("VECTOR__INDEPENDENT_SIG_MSG (0x00000000)"));
+    EXPECT_FALSE(row("UnusedSignal"));
+    EXPECT_FALSE(row("Default Node"));
+    const sdb::frame& frame = *dbModel->database().network_at(0)->frame_at(0);
+    ASSERT_NE(frame.attributes().find("GenMsgCycleTime"), nullptr);
+    EXPECT_EQ(frame.attributes().find("GenMsgCycleTime")->number, 10);
+
+    open();
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"EngineOverrideControlMode", "EngineRequestedSpeed",
+                                                    "EngineRequestedTorque"}));
+    const RCPtr<SetupItem> speed = source(0, "EngineRequestedSpeed");
+    // Extended identifier 0: the extended value, and no standard one.
+    EXPECT_EQ(read<uint32_t>(speed, VID_EXT_CAN_OUTPUT), 0u);
+    EXPECT_FALSE(read<uint16_t>(speed, VID_CAN_OUTPUT));
+    std::string comment;
+    speed->getUtf8(VID_COMMENT, comment);
+    EXPECT_EQ(comment, "Engine speed the engine is asked to hold or not to exceed");
+}
+
 // Every corpus file opens (or names its file and line, or has no message of
 // its own), and on a display with
 // CAN FD every signal of it becomes a source, duplicates kept under new names.

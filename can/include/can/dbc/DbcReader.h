@@ -55,6 +55,9 @@ struct warning {
     std::string text;
 };
 
+// The message that DBC editors keep the signals of no message in
+// (VECTOR__INDEPENDENT_SIG_MSG) is left out.
+//
 // False when the stream is already failed (the database untouched). Throws
 // narrow_cast_error for a number that does not fit (a frame identifier or a
 // multiplex value past 32 bits, a start bit, length or DLC past 16, a factor
