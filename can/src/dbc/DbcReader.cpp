@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -50,6 +49,9 @@ struct cursor {
         return true;
     }
 };
+
+// The cursor past a keyword that may end its line.
+cursor after_keyword(std::string_view text, std::size_t length) { return {text, std::min(length, text.size())}; }
 
 void skip(cursor& c)
 {
@@ -167,31 +169,56 @@ bool read_real(cursor& c, double& value)
     return true;
 }
 
-std::string unescape(std::string_view raw)
+// Blanks inside a line: whitespace other than the line feed.
+bool is_blank(char c) { return c != '\n' && is_space(c); }
+
+// Whether a statement ends at the position: blanks, ';', and nothing but
+// blanks to the end of the line.
+bool ends_statement_at(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && is_blank(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != ';')
+        return false;
+    ++at;
+    while (at < text.size() && is_blank(text[at]))
+        ++at;
+    return at == text.size() || text[at] == '\n';
+}
+
+// The quote that closes a quoted text, from a position inside it (past its
+// opening quote), or npos. Backslashes are the text's own, as the writers
+// put them there: a quote after one is a quote in the text ("say \"hi\""),
+// unless it ends the statement, where the backslash ends the text
+// ("C:\dbc\";).
+std::size_t closing_quote(std::string_view text, std::size_t from)
+{
+    for (std::size_t at = text.find('"', from); at != std::string_view::npos; at = text.find('"', at + 1))
+        if (text[at - 1] != '\\' || ends_statement_at(text, at + 1))
+            return at;
+    return std::string_view::npos;
+}
+
+// A quoted text's characters: a quote written after a backslash is a quote,
+// every other character stays as written.
+std::string unquote(std::string_view raw)
 {
     std::string out;
     out.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\') {
-            out += raw[i];
-            continue;
+    for (std::size_t at = 0;;) {
+        const std::size_t escaped = raw.find("\\\"", at);
+        if (escaped == std::string_view::npos) {
+            out.append(raw.substr(at));
+            return out;
         }
-        if (++i >= raw.size())
-            break;
-        switch (raw[i]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        default: break; // dropped with its backslash
-        }
+        out.append(raw.substr(at, escaped - at));
+        out += '"';
+        at = escaped + 2;
     }
-    return out;
 }
 
-// Escapes are translated only when the text holds an escaped quote;
-// otherwise it is taken byte for byte.
+// False without an opening quote, or when the text ends before the closing
+// one (the target then holds the text after the opening quote).
 bool read_quoted(cursor& c, std::string& out)
 {
     out.clear();
@@ -199,21 +226,11 @@ bool read_quoted(cursor& c, std::string& out)
     if (!c.literal('"'))
         return false;
     const std::size_t start = c.pos;
-    const std::size_t size = c.text.size();
-    bool escaped_quote = false;
-    std::size_t i = start;
-    while (i < size && c.text[i] != '"') {
-        if (c.text[i] == '\\') {
-            escaped_quote = escaped_quote || (i + 1 < size && c.text[i + 1] == '"');
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    const bool closed = i < size;
-    const std::string_view raw = c.text.substr(start, std::min(i, size) - start);
-    out = escaped_quote ? unescape(raw) : std::string(raw);
-    c.pos = closed ? i + 1 : size;
+    const std::size_t close = closing_quote(c.text, start);
+    const bool closed = close != std::string_view::npos;
+    const std::size_t end = closed ? close : c.text.size();
+    out = unquote(c.text.substr(start, end - start));
+    c.pos = closed ? close + 1 : end;
     return closed;
 }
 
@@ -280,8 +297,71 @@ bool starts_section(std::string_view line)
 
 enum : int32_t { kind_none = 0, kind_database = 1, kind_signal = 2, kind_frame = 3, kind_node = 4 };
 
+// The statements read to their ';', by what each needs before it.
+enum class statement_kind { comment, value_table, attribute_value, attribute_default, attribute_definition, list };
+
+// The first words of a statement from the position on, at most most of
+// them: a quoted text is one word, ',' parts words, ';' ends them.
+std::vector<std::string_view> leading_words(std::string_view text, std::size_t at, std::size_t most)
+{
+    std::vector<std::string_view> words;
+    while (words.size() < most) {
+        while (at < text.size() && (is_space(text[at]) || text[at] == ','))
+            ++at;
+        if (at >= text.size() || text[at] == ';')
+            break;
+        std::size_t end = at + 1;
+        if (text[at] == '"') {
+            const std::size_t close = closing_quote(text, end);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+        } else {
+            while (end < text.size() && !is_space(text[end]) && text[end] != '"' && text[end] != ';' &&
+                   text[end] != ',')
+                ++end;
+        }
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool is_object_keyword(std::string_view word) { return word == "BO_" || word == "SG_" || word == "BU_" || word == "EV_"; }
+
+// Whether a statement that has not reached its ';' holds every part its
+// keyword needs: a line after it that starts with a keyword is then a
+// statement of its own, not the rest of this one.
+bool is_whole(statement_kind kind, std::string_view text)
+{
+    switch (kind) {
+    case statement_kind::comment: return text.find('"') != std::string_view::npos;
+    case statement_kind::attribute_value: {
+        // The name, the object (BO_ id, SG_ id name, BU_ or EV_ name) and the value.
+        const std::vector<std::string_view> w = leading_words(text, 3, 5);
+        std::size_t need = 2;
+        if (w.size() >= 2 && is_object_keyword(w[1]))
+            need = w[1] == "SG_" ? 5 : 4;
+        return w.size() >= need;
+    }
+    case statement_kind::attribute_default: return leading_words(text, 11, 2).size() >= 2;
+    case statement_kind::attribute_definition: {
+        // The object, the name, the type and an INT, HEX or FLOAT range.
+        const std::vector<std::string_view> w = leading_words(text, 7, 5);
+        const std::size_t type = !w.empty() && is_object_keyword(w[0]) ? 2 : 1;
+        if (w.size() <= type)
+            return false;
+        const bool ranged = w[type] == "INT" || w[type] == "HEX" || w[type] == "FLOAT";
+        return w.size() >= type + (ranged ? 3 : 1);
+    }
+    case statement_kind::value_table:
+    case statement_kind::list: break;
+    }
+    // Their continued lines hold numbers and quoted texts only.
+    return true;
+}
+
 // The message a DBC editor writes to hold the signals of no message.
 constexpr std::string_view kIndependentSignalsName = "VECTOR__INDEPENDENT_SIG_MSG";
+
 
 } // namespace
 
@@ -337,10 +417,10 @@ private:
 
     bool next_line(std::string& line, uint32_t& number)
     {
-        if (pending_) {
-            line = std::move(pending_->text);
-            number = pending_->number;
-            pending_.reset();
+        if (!pending_.empty()) {
+            line = std::move(pending_.front().text);
+            number = pending_.front().number;
+            pending_.pop_front();
             return true;
         }
         if (!std::getline(in_, line))
@@ -358,8 +438,8 @@ private:
     void dispatch(const std::string& line, uint32_t number)
     {
         line_ = number;
-        if (followed_by(line, 0, "CM_", false))
-            return read_comment(statement(line, number, "the comment"));
+        if (opens_statement(line, "CM_", false))
+            return read_comment(statement(line, number, statement_kind::comment, "the comment"));
         if (line.starts_with("BU_:"))
             return node_list(line);
         if (line.starts_with("BS_:"))
@@ -375,24 +455,33 @@ private:
             return signal_line(line, indent + 4);
         if (followed_by(line, 0, "SIG_VALTYPE_", false) && signal_value_type(line))
             return;
-        if (followed_by(line, 0, "VAL_", false))
-            return value_table(statement(line, number, "the value table"));
-        if (followed_by(line, 0, "BA_", true)) {
-            attribute_value(statement(line, number, "the attribute value"));
+        if (opens_statement(line, "VAL_", false))
+            return value_table(statement(line, number, statement_kind::value_table, "the value table"));
+        if (opens_statement(line, "BA_", true)) {
+            attribute_value(statement(line, number, statement_kind::attribute_value, "the attribute value"));
             return;
         }
-        if (followed_by(line, 0, "BA_DEF_DEF_", false)) {
-            attribute_default(statement(line, number, "the attribute default"));
+        if (opens_statement(line, "BA_DEF_DEF_", false)) {
+            attribute_default(statement(line, number, statement_kind::attribute_default, "the attribute default"));
             return;
         }
-        if (followed_by(line, 0, "BA_DEF_", false)) {
-            attribute_definition_line(statement(line, number, "the attribute definition"));
+        if (opens_statement(line, "BA_DEF_", false)) {
+            attribute_definition_line(
+                statement(line, number, statement_kind::attribute_definition, "the attribute definition"));
             return;
         }
         // Not read, but taken to their ';' all the same, so that no line of
         // their lists is read as a statement of its own.
-        if (followed_by(line, 0, "VAL_TABLE_", false) || followed_by(line, 0, "SG_MUL_VAL_", false))
-            statement(line, number, nullptr);
+        if (opens_statement(line, "VAL_TABLE_", false) || opens_statement(line, "SG_MUL_VAL_", false))
+            statement(line, number, statement_kind::list, nullptr);
+    }
+
+    // A keyword of a statement read to its ';' at the line's start, then
+    // whitespace (or ':' when allowed) or the line's end: the rest of the
+    // statement may follow on the next lines.
+    static bool opens_statement(std::string_view line, std::string_view keyword, bool colon)
+    {
+        return line == keyword || followed_by(line, 0, keyword, colon);
     }
 
     // The keyword at the position, then whitespace (or ':' when allowed).
@@ -467,22 +556,6 @@ private:
             refuse(c, start, what, "is out of the range of a number");
     }
 
-    // Whether the text holds a ';' outside quotes from scan on; the scan and
-    // the quote state carry over to the text's next line.
-    static bool ends_at_semicolon(std::string_view text, std::size_t& scan, bool& in_quotes)
-    {
-        for (; scan < text.size(); ++scan) {
-            const char c = text[scan];
-            if (c == '"')
-                in_quotes = !in_quotes;
-            else if (in_quotes && c == '\\')
-                ++scan;
-            else if (!in_quotes && c == ';')
-                return true;
-        }
-        return false;
-    }
-
     // A range limit past a double's range, as infinity, would give the
     // signal's range no end. The writers' spelling of the largest double is
     // that; a limit further past is taken as the largest double too, since
@@ -505,53 +578,131 @@ private:
 
     // --- statements ---
 
-    // A statement runs to its ';' outside quotes, over as many lines as it
-    // takes: writers wrap a long value table or comment. One that lacks it,
-    // or whose quote is never closed, ends before the next line that starts a
-    // section: taken in, that line and all behind it up to the next ';' would
-    // be lost. What is told of such an end names the statement (what); a
-    // statement the reader skips anyway (null) is ended without a word.
-    std::string_view statement(const std::string& first, uint32_t number, const char* what)
-    {
+    // How far the scan of a statement's text has come.
+    struct scan_state {
+        std::size_t at = 0;
         bool in_quotes = false;
-        std::size_t scan = 0;
+    };
+    enum class scan_end { more, semicolon, misplaced_close };
+
+    // Scans on to a ';' outside quotes or the end of the text. checked: the
+    // open quote took in a line that starts a section, so its close must be
+    // followed by the statement's ';'; a quote followed by anything else is
+    // one of those lines' own, and the text was never closed.
+    static scan_end scan(std::string_view text, scan_state& s, bool checked)
+    {
+        while (s.at < text.size()) {
+            if (s.in_quotes) {
+                const std::size_t close = closing_quote(text, s.at);
+                if (close == std::string_view::npos) {
+                    s.at = text.size();
+                    return scan_end::more;
+                }
+                s.in_quotes = false;
+                s.at = close + 1;
+                if (checked) {
+                    std::size_t after = s.at;
+                    while (after < text.size() && is_blank(text[after]))
+                        ++after;
+                    if (after >= text.size() || text[after] != ';')
+                        return scan_end::misplaced_close;
+                    checked = false;
+                }
+                continue;
+            }
+            const std::size_t at = text.find_first_of("\";", s.at);
+            if (at == std::string_view::npos) {
+                s.at = text.size();
+                return scan_end::more;
+            }
+            s.at = at + 1;
+            if (text[at] == ';')
+                return scan_end::semicolon;
+            s.in_quotes = true;
+        }
+        return scan_end::more;
+    }
+
+    // A statement runs to its ';' outside quotes, over as many lines as it
+    // takes: writers wrap a long value table or comment. Inside quotes no
+    // line is a keyword. Outside them, a line that starts with a keyword
+    // goes on with the statement only while the statement lacks a part and
+    // ends at a ';' before the next such line. One that lacks its ';', or
+    // whose quote is never closed, ends before the first line after it that
+    // starts a section: taken in, that line and all behind it up to the next
+    // ';' would be lost. What is told of such an end names the statement
+    // (what); a statement the reader skips anyway (null) ends without a word.
+    std::string_view statement(const std::string& first, uint32_t number, statement_kind kind, const char* what)
+    {
+        scan_state s;
         // Most statements end on their line: no copy of it is taken.
-        if (ends_at_semicolon(first, scan, in_quotes))
+        if (scan(first, s, false) == scan_end::semicolon)
             return first;
         std::string& text = joined_;
         text = first;
-        // Blank lines before the line it ends at are not the statement's.
-        std::size_t kept = text.size();
+        taken_.clear();
+        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+        // The first line that starts a section taken in while the statement
+        // lacked a part, and the first one taken into the open quote.
+        std::size_t tentative = none;
+        std::size_t crossed = none;
         for (;;) {
-            if (ends_at_semicolon(text, scan, in_quotes))
-                return text;
-            const char* missing = in_quotes ? "has no closing quote" : "has no ';'";
-            std::string next;
-            uint32_t next_number = 0;
-            if (!next_line(next, next_number)) {
-                if (what)
-                    warn(number, std::string(what) + " " + missing + " before the end of the text");
-                text.resize(kept);
-                return text;
+            held_line next;
+            if (!next_line(next.text, next.number)) {
+                if (tentative != none || !s.in_quotes)
+                    return end_early(number, what, "has no ';'", tentative, nullptr);
+                return end_early(number, what, "has no closing quote", crossed, nullptr);
             }
-            if (starts_section(next)) {
-                if (what)
-                    warn(number, std::string(what) + " " + missing + "; it ends before line " +
-                                     std::to_string(next_number));
-                pending_ = held_line{std::move(next), next_number};
-                text.resize(kept);
-                return text;
+            const bool section = starts_section(next.text);
+            if (section && s.in_quotes && crossed == none)
+                crossed = taken_.size();
+            if (section && !s.in_quotes) {
+                if (tentative != none || is_whole(kind, text))
+                    return end_early(number, what, "has no ';'", tentative, &next);
+                tentative = taken_.size();
             }
+            taken_.push_back({text.size(), next.number});
             text += '\n';
-            text += next;
-            if (std::any_of(next.begin(), next.end(), [](char c) { return !is_space(c); }))
-                kept = text.size();
+            text += next.text;
+            switch (scan(text, s, crossed != none)) {
+            case scan_end::semicolon: return text;
+            case scan_end::misplaced_close:
+                if (tentative != none)
+                    return end_early(number, what, "has no ';'", tentative, nullptr);
+                return end_early(number, what, "has no closing quote", crossed, nullptr);
+            case scan_end::more: break;
+            }
         }
+    }
+
+    // The statement ends before its taken line cut (none: after the last
+    // one), without the blank lines before it; those lines, and then the
+    // line read after them (if any), are read again as lines of their own.
+    std::string_view end_early(uint32_t number, const char* what, const char* missing, std::size_t cut,
+                               held_line* after)
+    {
+        std::string& text = joined_;
+        cut = std::min(cut, taken_.size());
+        const auto line_end = [&](std::size_t i) { return i + 1 < taken_.size() ? taken_[i + 1].at : text.size(); };
+        const uint32_t before = cut < taken_.size() ? taken_[cut].number : after ? after->number : 0;
+        if (after)
+            pending_.push_front(std::move(*after));
+        for (std::size_t i = taken_.size(); i-- > cut;)
+            pending_.push_front({text.substr(taken_[i].at + 1, line_end(i) - taken_[i].at - 1), taken_[i].number});
+        std::size_t kept = cut;
+        while (kept > 0 && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(taken_[kept - 1].at),
+                                       text.begin() + static_cast<std::ptrdiff_t>(line_end(kept - 1)), is_space))
+            --kept;
+        text.resize(kept < taken_.size() ? taken_[kept].at : text.size());
+        if (what)
+            warn(number, std::string(what) + " " + missing +
+                             (before ? "; it ends before line " + std::to_string(before) : " before the end of the text"));
+        return text;
     }
 
     void read_comment(std::string_view text)
     {
-        cursor c{text, 3};
+        cursor c = after_keyword(text, 3);
         comment_record record;
         skip(c);
         const std::string word = read_name(c);
@@ -579,7 +730,7 @@ private:
 
     void node_list(std::string_view line)
     {
-        cursor c{line, 4};
+        cursor c = after_keyword(line, 4);
         skip(c);
         current_network().set_node_names(read_list(c));
     }
@@ -720,7 +871,7 @@ private:
 
     bool signal_value_type(std::string_view line)
     {
-        cursor c{line, 12};
+        cursor c = after_keyword(line, 12);
         value_type_record record;
         read_signal_key(c, record.frame_id, record.signal);
         if (!c.literal(':'))
@@ -735,7 +886,7 @@ private:
 
     void value_table(std::string_view line)
     {
-        cursor c{line, 4};
+        cursor c = after_keyword(line, 4);
         value_table_record record;
         read_signal_key(c, record.frame_id, record.signal);
         for (;;) {
@@ -760,7 +911,7 @@ private:
 
     bool attribute_value(std::string_view line)
     {
-        cursor c{line, 4};
+        cursor c = after_keyword(line, 4);
         attribute_record record;
         if (!read_quoted(c, record.name))
             record.name.clear();
@@ -806,7 +957,7 @@ private:
 
     bool attribute_default(std::string_view line)
     {
-        cursor c{line, 11};
+        cursor c = after_keyword(line, 11);
         std::string name;
         if (!read_quoted(c, name))
             return false;
@@ -851,7 +1002,7 @@ private:
 
     bool attribute_definition_line(std::string_view line)
     {
-        cursor c{line, 7};
+        cursor c = after_keyword(line, 7);
         auto definition = std::make_unique<attribute_definition>();
         skip(c);
         if (c.literal("BO_"))
@@ -1022,10 +1173,16 @@ private:
     std::string db_name_;
     uint32_t line_count_ = 0;
     uint32_t line_ = 0;
-    // The lines of the statement being read, when it takes more than one.
+    // The lines of the statement being read, when it takes more than one,
+    // and where each line after its first begins (at its '\n').
     std::string joined_;
-    // The line a comment that ended early read ahead, to be read again.
-    std::optional<held_line> pending_;
+    struct taken_line {
+        std::size_t at = 0;
+        uint32_t number = 0;
+    };
+    std::vector<taken_line> taken_;
+    // The lines a statement that ended early read ahead, to be read again.
+    std::deque<held_line> pending_;
     // In blocks: a list that grows never moves the records it holds.
     std::deque<value_type_record> value_types_;
     std::deque<value_table_record> value_tables_;

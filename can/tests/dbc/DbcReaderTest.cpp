@@ -176,11 +176,11 @@ const std::vector<LineCase>& lineCases()
         {"comment over three lines with a ';' in quotes",
          kFrame + "CM_ BO_ 100 \"one;\ntwo\nthree\";\n",
          [](const Read& r) { EXPECT_EQ(r.frame(100)->comment(), "one;\ntwo\nthree"); }},
-        {"escapes kept without an escaped quote, translated with one",
+        {"backslashes kept as written, an escaped quote read as a quote",
          kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 100 \"a\\nb\";\nCM_ SG_ 100 A \"q\\\"x\\ty\\\\z\\k\";\n",
          [](const Read& r) {
              EXPECT_EQ(r.frame(100)->comment(), "a\\nb");
-             EXPECT_EQ(r.signal(100, "A")->comment, "q\"x\ty\\z");
+             EXPECT_EQ(r.signal(100, "A")->comment, "q\"x\\ty\\\\z\\k");
          }},
         {"database comment", kFrame + "CM_ \"whole file\";\n",
          [](const Read& r) { EXPECT_EQ(r.db->comment(), "whole file"); }},
@@ -468,6 +468,75 @@ const std::vector<LineCase>& writersCases()
              ASSERT_NE(r.frame(0), nullptr);
              EXPECT_EQ(r.frame(0)->signal_count(), 1u);
              EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"inside quotes no line is a keyword",
+         kFrame + " SG_ Gear : 0|4@1+ (1,0) [0|15] \"\" X\n" + "CM_ BO_ 100 \"Release notes:\n" +
+             "BO_ 300 was the old identifier of this frame\nSG_ Gear moved from byte 1\nVAL_ table extended\";\n" +
+             "CM_ SG_ 100 Gear \"gear\";\n",
+         [](const Read& r) {
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg"}));
+             EXPECT_EQ(r.frame(100)->comment(), "Release notes:\nBO_ 300 was the old identifier of this frame\n"
+                                                "SG_ Gear moved from byte 1\nVAL_ table extended");
+             EXPECT_EQ(r.frame(100)->signal_count(), 1u);
+             ASSERT_NE(r.signal(100, "Gear"), nullptr);
+             EXPECT_EQ(r.signal(100, "Gear")->comment, "gear");
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"an attribute value continued on a line that starts with a keyword runs to its ';'",
+         kFrame + "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 10000;\nBA_ \"GenMsgCycleTime\"\n BO_ 100 250;\n",
+         [](const Read& r) {
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg"}));
+             ASSERT_NE(r.frame(100)->attributes().find("GenMsgCycleTime"), nullptr);
+             EXPECT_EQ(r.frame(100)->attributes().find("GenMsgCycleTime")->number, 250);
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"a definition and a comment continued on a line that starts with a keyword run to their ';'",
+         kFrame + "BA_DEF_\nBO_ \"Cycle\" INT 0 100;\nCM_\nBO_ 100 \"engine\";\n",
+         [](const Read& r) {
+             ASSERT_NE(r.db->find_attribute_definition("Cycle"), nullptr);
+             EXPECT_EQ(r.db->find_attribute_definition("Cycle")->object_type, sdb::object_type::frame);
+             EXPECT_EQ(r.frame(100)->comment(), "engine");
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg"}));
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"a statement that lacks its ';' but no part ends before a line that starts with a keyword",
+         kFrame + "BA_DEF_ BO_ \"Cycle\" INT 0 100\nBA_DEF_DEF_ \"Cycle\" 10;\nBA_ \"Cycle\" BO_ 100 5\n" +
+             "BO_ 200 Next: 8 ECU\n",
+         [](const Read& r) {
+             ASSERT_NE(r.db->find_attribute_definition("Cycle"), nullptr);
+             EXPECT_EQ(r.db->find_attribute_definition("Cycle")->default_value.number, 10);
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg", "Next"}));
+             ASSERT_EQ(r.warnings.size(), 2u);
+             EXPECT_EQ(r.warnings[0].line, 2u);
+             EXPECT_EQ(r.warnings[0].text, "the attribute definition has no ';'; it ends before line 3");
+             EXPECT_EQ(r.warnings[1].text, "the attribute value has no ';'; it ends before line 5");
+         }},
+        {"a keyword line taken into a statement that lacks a part is read again when no ';' follows",
+         kFrame + "BA_ \"Cycle\"\nBO_ 200 Next: 8 ECU\n SG_ B : 0|8@1+ (1,0) [0|0] \"\" X\nBO_ 300 Last: 8 ECU\n",
+         [](const Read& r) {
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg", "Next", "Last"}));
+             EXPECT_NE(r.signal(200, "B"), nullptr);
+             ASSERT_EQ(r.warnings.size(), 1u);
+             EXPECT_EQ(r.warnings[0].line, 2u);
+             EXPECT_EQ(r.warnings[0].text, "the attribute value has no ';'; it ends before line 3");
+         }},
+        {"a backslash that ends a text is the text's",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 100 \"exported from C:\\dbc\\\";\n" +
+             "CM_ SG_ 100 A \"path \\\\server\\share\\\" ; \nBO_ 200 Next: 8 ECU\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "exported from C:\\dbc\\");
+             EXPECT_EQ(r.signal(100, "A")->comment, "path \\\\server\\share\\");
+             EXPECT_EQ(frameNames(r), (std::vector<std::string>{"Msg", "Next"}));
+             EXPECT_TRUE(r.warnings.empty());
+         }},
+        {"quotes written after a backslash are quotes of the text",
+         kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\nCM_ BO_ 100 \"say \\\"hi\\\"\";\n" +
+             "CM_ SG_ 100 A \"a \\\"b\\\"; c\";\nVAL_ 100 A 0 \"\\\"off\\\"\" 1 \"on\" ;\n",
+         [](const Read& r) {
+             EXPECT_EQ(r.frame(100)->comment(), "say \"hi\"");
+             EXPECT_EQ(r.signal(100, "A")->comment, "a \"b\"; c");
+             EXPECT_EQ(r.signal(100, "A")->value_descriptions,
+                       (std::vector<sdb::value_description>{{0, "\"off\""}, {1, "on"}}));
          }},
     };
     return cases;

@@ -322,6 +322,39 @@ TEST_F(ImportDbcTest, TheContainerOfUnusedSignalsIsNoMessage)
     EXPECT_EQ(comment, "Engine speed the engine is asked to hold or not to exceed");
 }
 
+// Inside quotes no line is a keyword, an attribute runs to its ';' over a
+// line that starts with one, and backslashes stay as written: the comments
+// are whole and no message is made of their lines.
+TEST_F(ImportDbcTest, LinesInsideAStatementMakeNoMessages)
+{
+    dbModel->load(zarn::fromUtf8(fixturePath("keywords-in-quotes.dbc")));
+    EXPECT_TRUE(dbModel->warnings().empty()) << utf8(dbModel->warnings().front());
+    EXPECT_EQ(dbModel->messageCount(), 2);
+    ImportDbcModel::Node* transmission = row("Transmission (0x064)");
+    ASSERT_TRUE(transmission);
+    EXPECT_EQ(utf8(transmission->value.comment), "Release notes:\nBO_ 300 was the old identifier of this frame\n"
+                                                 "SG_ Gear moved from byte 1\nVAL_ table extended");
+    ImportDbcModel::Node* brakes = row("Brakes (0x066)");
+    ASSERT_TRUE(brakes);
+    EXPECT_EQ(utf8(brakes->value.comment), "exported from C:\\dbc\\");
+    EXPECT_FALSE(row("was (0x12C)"));
+    EXPECT_FALSE(row("250 (0x066)"));
+    const sdb::frame* frame = dbModel->database().network_at(0)->find_frame(102);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->attributes().find("GenMsgCycleTime"), nullptr);
+    EXPECT_EQ(frame->attributes().find("GenMsgCycleTime")->number, 250);
+
+    open();
+    runImport(ImportDbc::ImportMode);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"Gear", "Pressure"}));
+    std::string comment;
+    source(0, "Gear")->getUtf8(VID_COMMENT, comment);
+    EXPECT_EQ(comment, "the driver's \"selected\" gear");
+    const RCPtr<SetupItem> gear = displayChild(TID_BIT_STRING, "Gear");
+    ASSERT_TRUE(gear);
+    EXPECT_EQ(entryTexts(children(gear, TID_GROUP)), (std::vector<std::string>{"Park", "Reverse", "Neutral", "Drive"}));
+}
+
 // Every corpus file opens (or names its file and line, or has no message of
 // its own), and on a display with
 // CAN FD every signal of it becomes a source, duplicates kept under new names.

@@ -55,22 +55,26 @@ struct warning {
     std::string text;
 };
 
-// The message that DBC editors keep the signals of no message in
-// (VECTOR__INDEPENDENT_SIG_MSG) is left out.
+// Inside quotes backslashes are the text's own; a quote after one is a
+// quote of the text unless it ends the statement. The message that DBC
+// editors keep the signals of no message in (VECTOR__INDEPENDENT_SIG_MSG) is
+// left out.
 //
 // False when the stream is already failed (the database untouched). Throws
 // narrow_cast_error for a number that does not fit (a frame identifier or a
 // multiplex value past 32 bits, a start bit, length or DLC past 16, a factor
 // or offset past a double's range); the database then keeps what the earlier
 // lines built. A fresh database is expected. A statement that ends with ';'
-// runs to it over as many lines as it takes; warnings, when given, collect
-// what was mended or skipped, by line: a statement without its ';' or its
-// closing quote ends before the next line that starts a section (or at the
-// end of the text); a signal line before any frame line is skipped; a
-// second message of an identifier is skipped with its signals; an
-// identifier past 29 bits and a range limit past a double's range are kept
-// as what they are taken as. Frames, signals and nodes with a long-name
-// attribute take that name.
+// runs to it over as many lines as it takes (a line that starts with a
+// keyword goes on with it while inside quotes, or while the statement lacks
+// a part and reaches its ';' before the next such line); warnings, when
+// given, collect what was mended or skipped, by line: a statement without
+// its ';' or its closing quote ends before the next line that starts a
+// section (or at the end of the text); a signal line before any frame line
+// is skipped; a second message of an identifier is skipped with its
+// signals; an identifier past 29 bits and a range limit past a double's
+// range are kept as what they are taken as. Frames, signals and nodes with a
+// long-name attribute take that name.
 bool parse(database& db, std::istream& in, std::vector<warning>* warnings = nullptr);
 bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>* warnings = nullptr);
 
