@@ -13,6 +13,9 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
+#include "zarn/base/String.h"
+#include "zarn/base/Unicode.h"
+
 namespace sdb::dbc {
 
 namespace {
@@ -359,8 +362,23 @@ bool is_whole(statement_kind kind, std::string_view text)
     return true;
 }
 
+// A line of the text as the reader takes it: a text that is not UTF-8 was
+// written in Windows-1252, as Windows DBC editors write it.
+void decode_line(std::string& line)
+{
+    if (std::all_of(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }) ||
+        zarn::utf8::isValid(line))
+        return;
+    const std::u16string wide = zarn::multiByteToWideN(zarn::kCodePageWindows1252, line.data(), line.size());
+    line.clear();
+    zarn::utf8::appendUtf8(line, wide);
+}
+
 // The message a DBC editor writes to hold the signals of no message.
 constexpr std::string_view kIndependentSignalsName = "VECTOR__INDEPENDENT_SIG_MSG";
+
+// The UTF-8 byte-order mark some editors write at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 
 } // namespace
@@ -426,6 +444,9 @@ private:
         if (!std::getline(in_, line))
             return false;
         number = ++line_count_;
+        if (number == 1 && line.starts_with(kByteOrderMark))
+            line.erase(0, kByteOrderMark.size());
+        decode_line(line);
         return true;
     }
 
@@ -1206,7 +1227,9 @@ bool parse(database& db, const char* bytes, uint32_t size, std::vector<warning>*
 
 uint32_t foreign_line(const char* bytes, std::size_t size)
 {
-    const std::string_view text(bytes, size);
+    std::string_view text(bytes, size);
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     uint32_t first = 0;
     uint32_t number = 0;
     for (std::size_t at = 0; at < text.size();) {

@@ -538,6 +538,30 @@ const std::vector<LineCase>& writersCases()
              EXPECT_EQ(r.signal(100, "A")->value_descriptions,
                        (std::vector<sdb::value_description>{{0, "\"off\""}, {1, "on"}}));
          }},
+        {"text that is not UTF-8 is Windows-1252",
+         std::string("BO_ 1280 Motor: 8 ECU\n SG_ \xD6ltemp : 0|8@1+ (1,-40) [-40|215] \"\xB0""C\" X\n") +
+             "CM_ BO_ 1280 \"K\xFChlung \x96 Werte in \xB0""C\";\nCM_ SG_ 1280 \xD6ltemp \"\xD6l\";\n" +
+             "VAL_ 1280 \xD6ltemp 0 \"St\xF6rung\" 1 \"\x80\" ;\nBO_ 1281 Zwei: 8 ECU\n" +
+             " SG_ Wasser : 0|8@1+ (1,-40) [-40|215] \"\xC2\xB0""C\" X\n",
+         [](const Read& r) {
+             const sdb::signal_info* oil = r.signal(1280, "\xC3\x96ltemp");
+             ASSERT_NE(oil, nullptr);
+             EXPECT_EQ(oil->unit, "\xC2\xB0""C");
+             EXPECT_EQ(oil->comment, "\xC3\x96l");
+             EXPECT_EQ(r.frame(1280)->comment(), "K\xC3\xBChlung \xE2\x80\x93 Werte in \xC2\xB0""C");
+             EXPECT_EQ(oil->value_descriptions, (std::vector<sdb::value_description>{
+                                                    {0, "St\xC3\xB6rung"}, {1, "\xE2\x82\xAC"}}));
+             // A line in UTF-8 stays as it is.
+             ASSERT_NE(r.signal(1281, "Wasser"), nullptr);
+             EXPECT_EQ(r.signal(1281, "Wasser")->unit, "\xC2\xB0""C");
+         }},
+        {"a byte-order mark before the first line is skipped",
+         "\xEF\xBB\xBF" + kFrame + " SG_ A : 0|8@1+ (1,0) [0|0] \"\xC2\xB0""C\" X\n",
+         [](const Read& r) {
+             ASSERT_NE(r.signal(100, "A"), nullptr);
+             EXPECT_EQ(r.signal(100, "A")->unit, "\xC2\xB0""C");
+             EXPECT_TRUE(r.warnings.empty());
+         }},
     };
     return cases;
 }
@@ -711,6 +735,7 @@ TEST(DbcReaderTest, ForeignLineNamesTheFirstLineOfATextThatIsNoDbc)
         {"\n\n\x89PNG\r\n\x1a\n", 3},
         {"a stray line\nBO_ 100 Msg: 8 ECU\n", 0},
         {"VERSION \"\"\n", 0},
+        {"\xEF\xBB\xBFVERSION \"\"\n", 0},
         {"  indented words\n   SG_ A : 0|8@1+ (1,0) [0|0] \"\" X\n", 0},
     };
     for (const Case& c : cases) {

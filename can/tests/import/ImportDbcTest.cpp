@@ -355,6 +355,34 @@ TEST_F(ImportDbcTest, LinesInsideAStatementMakeNoMessages)
     EXPECT_EQ(entryTexts(children(gear, TID_GROUP)), (std::vector<std::string>{"Park", "Reverse", "Neutral", "Drive"}));
 }
 
+// A file a Windows editor wrote in Windows-1252: "°C" is the byte 0xB0, and
+// the unit, the names, comments and value descriptions arrive as written.
+TEST_F(ImportDbcTest, AWindows1252FileImportsItsTextsAndUnits)
+{
+    dbModel->load(zarn::fromUtf8(fixturePath("windows-1252.dbc")));
+    EXPECT_TRUE(dbModel->warnings().empty()) << utf8(dbModel->warnings().front());
+    ImportDbcModel::Node* motor = row("Motor (0x500)");
+    ASSERT_TRUE(motor);
+    EXPECT_EQ(utf8(motor->value.comment), "K\u00fchlung und \u00d6l \u2013 Werte in \u00b0C");
+    ImportDbcModel::Node* coolant = row("Kuehlmittel");
+    ASSERT_TRUE(coolant);
+    EXPECT_EQ(utf8(coolant->value.comment), "K\u00fchlmitteltemperatur am Motoraustritt");
+    EXPECT_TRUE(row("\u00d6ldruck"));
+
+    open("vx6-43");
+    ImportDbc import(*dbModel, 0, ImportDbc::ImportMode, task(), {});
+    import.run();
+    EXPECT_TRUE(import.unknownUnits().empty()) << utf8(import.unknownUnits().front().text);
+    EXPECT_EQ(sources(0), (std::vector<std::string>{"Kuehlmittel", "\u00d6ldruck", "Zustand"}));
+    std::string units;
+    displayChild(TID_OUTPUT, "Kuehlmittel")->getUtf8(VID_UNITS, units);
+    EXPECT_EQ(units, "\u00b0C");
+    const RCPtr<SetupItem> state = displayChild(TID_BIT_STRING, "Zustand");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(entryTexts(children(state, TID_GROUP)),
+              (std::vector<std::string>{"Aus", "Bereit", "\u00dcberhitzt", "St\u00f6rung"}));
+}
+
 // Every corpus file opens (or names its file and line, or has no message of
 // its own), and on a display with
 // CAN FD every signal of it becomes a source, duplicates kept under new names.

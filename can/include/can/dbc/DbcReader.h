@@ -55,10 +55,11 @@ struct warning {
     std::string text;
 };
 
-// Inside quotes backslashes are the text's own; a quote after one is a
-// quote of the text unless it ends the statement. The message that DBC
-// editors keep the signals of no message in (VECTOR__INDEPENDENT_SIG_MSG) is
-// left out.
+// Texts come out in UTF-8: a line that is not UTF-8 is read as Windows-1252,
+// and a UTF-8 byte-order mark before the first line is skipped. Inside
+// quotes backslashes are the text's own; a quote after one is a quote of the
+// text unless it ends the statement. The message that DBC editors keep the
+// signals of no message in (VECTOR__INDEPENDENT_SIG_MSG) is left out.
 //
 // False when the stream is already failed (the database untouched). Throws
 // narrow_cast_error for a number that does not fit (a frame identifier or a

@@ -1,6 +1,7 @@
 #pragma once
-// One signal of a CAN database as a DBC line describes it. Texts are the
-// file's bytes, unchanged.
+// One signal of a CAN database as a DBC line describes it. Texts are UTF-8:
+// the file's bytes, or their Windows-1252 characters where the file's line
+// is not UTF-8.
 
 #include <cstdint>
 #include <string>
