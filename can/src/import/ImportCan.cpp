@@ -72,6 +72,10 @@ zarn::RCPtr<SetupItem> append(const zarn::RCPtr<SetupItem>& parent, uint16_t tid
     return item;
 }
 
+// So many signals' items are handed to the channel layer at a time: a few
+// hundred items, which stay in the caches until it reads them.
+constexpr int kSignalsPerFlush = 64;
+
 // A name that NaN, too, counts as different from.
 bool differs(double value, double expected) { return !(value == expected); }
 
@@ -99,6 +103,11 @@ struct ImportCan::State {
     // Made on first use; the system keeps the table alive.
     std::shared_ptr<zarn::units::UnitSystem> unitSystem;
     std::optional<CanSignalUnits> units;
+    // Signals imported since the channel layer last took the new items in.
+    int unflushed = 0;
+    // The run made or replaced a multiplexor or a multiplexed signal, or took
+    // sources away: the multiplexor positions may have moved.
+    bool multiplexingChanged = false;
 };
 
 void ImportCan::setDefaultConflictHandler(ConflictHandler handler) { defaultHandler() = std::move(handler); }
@@ -208,7 +217,15 @@ zarn::RCPtr<SetupItem> ImportCan::importSignal(const sdb::signal& signal, uint32
 {
     zarn::String name = zarn::fromUtf8(std::string_view(signal.info().name));
     zarn::RCPtr<SetupItem> source = createSource(name, signal, word);
-    return source ? createChannel(source, name, signal) : nullptr;
+    zarn::RCPtr<SetupItem> channel = source ? createChannel(source, name, signal) : nullptr;
+    // The channel layer takes the new items in while they are still in the
+    // caches: left to the end of a large import, its pass over them all
+    // reads each item back from memory.
+    if (channel && ++state_->unflushed == kSignalsPerFlush) {
+        state_->unflushed = 0;
+        setup_->flushChannelChanges();
+    }
+    return channel;
 }
 
 zarn::RCPtr<SetupItem> ImportCan::createSource(zarn::String& name, const sdb::signal& signal, uint32_t word)
@@ -239,6 +256,7 @@ zarn::RCPtr<SetupItem> ImportCan::createSource(zarn::String& name, const sdb::si
         write<uint8_t>(*source, s.multiplexorVid, 1);
     if (info.multiplexed)
         write<uint32_t>(*source, s.multiplexIndexVid, info.multiplex_value);
+    s.multiplexingChanged = s.multiplexingChanged || info.multiplexer || info.multiplexed;
     write<uint8_t>(*source, s.littleEndianVid, layout.littleEndian != 0 ? 1 : 0);
     if (fd) {
         write<uint16_t>(*source, VID_CAN_DBC_START_BIT_16, layout.startBit);
@@ -314,6 +332,7 @@ bool ImportCan::resolveDuplicate(zarn::String& name)
         throw zarn::OperationAbortedException();
     case Replace:
         replacedSources.insert(existing.get());
+        state_->multiplexingChanged = true;
         state_->held.push_back(existing);
         removeChannel(name);
         removeItem(existing);
@@ -507,6 +526,10 @@ zarn::RCPtr<SetupItem> ImportCan::unityScalar()
 
 void ImportCan::refreshMultiplexors()
 {
+    // Only a multiplexor or multiplexed signal made, or a source replaced or
+    // removed, moves a position; the pass reads every channel of the setup.
+    if (!state_->multiplexingChanged)
+        return;
     // The port's receive signals are read from the store: the channel list
     // (CanPortSettings::signals) catches up only when the open step closes.
     const int ports = static_cast<int>(CanPortSettings::portsOf(*setup_).size());
@@ -530,6 +553,7 @@ void ImportCan::removeSources(const std::vector<zarn::RCPtr<SetupItem>>& sources
 {
     if (sources.empty())
         return;
+    state_->multiplexingChanged = true;
     // Who reads what, found once: a port may hold thousands of signals.
     std::unordered_map<const SetupItem*, std::vector<zarn::RCPtr<SetupItem>>> readers;
     const zarn::RCPtr<SetupGroup> outputs = state_->displayItem ? state_->displayItem->group(TID_OUTPUT, 0) : nullptr;

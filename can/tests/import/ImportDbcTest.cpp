@@ -9,6 +9,8 @@
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
 
+#include <channels/model/UnifiedChannel.h>
+#include <channels/model/UnifiedChannelModel.h>
 #include <opalite/CanSource.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,65 @@ TEST_F(ImportDbcTest, AProtectedContainerWritesTheProtectedValues)
     EXPECT_TRUE(rpm->hasValue(VID_PROTECTED_CAN_DBC_START_BIT));
     for (const uint16_t plain : {VID_BOOL, VID_CAN_DBC_START_BIT, VID_CAN_DBC_LENGTH, VID_CAN_DBC_DATA_TYPE})
         EXPECT_FALSE(rpm->hasValue(plain)) << plain;
+}
+
+// An import of many signals hands its items to the channel list in batches
+// as it goes: the list ends with every imported channel once, in the order
+// the setup holds them, the scaled and enumerated ones with their
+// conversions, and one undo takes them all away again.
+TEST_F(ImportDbcTest, ALargeImportListsEveryChannelInTheSetupsOrder)
+{
+    open("vx6-43");
+    sdb::network& network = *dbModel->database().add_network();
+    constexpr int kMessages = 300;
+    for (int i = 0; i < kMessages; ++i) {
+        sdb::frame& frame = *addFrame(network, "Frame" + std::to_string(i), 0x80000000u | (0x1000u + i));
+        addSignal(frame, "Value" + std::to_string(i), 0, 16, [](sdb::signal_info& info) {
+            info.factor = 0.1;
+            info.offset = -40;
+            info.unit = "km/h";
+        });
+        addSignal(frame, "State" + std::to_string(i), 16, 4, [](sdb::signal_info& info) {
+            info.value_descriptions = {{0, "Off"}, {1, "On"}};
+        });
+    }
+    dbModel->buildTree();
+    runImport(ImportDbc::ImportMode);
+    ASSERT_EQ(sources(0).size(), 2u * kMessages);
+
+    // The list shows each source's own channel ("Value0 - CAN") and each
+    // channel reading it ("Value0").
+    auto& list = dynamic_cast<channels::UnifiedChannelModel&>(model->channelModel());
+    const auto imported = [](const std::string& name) {
+        return name.starts_with("Value") || name.starts_with("State");
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (size_t row = 0; row < list.size(); ++row)
+            if (const std::string name = utf8(list.at(row)->name()); imported(name))
+                names.push_back(name);
+        return names;
+    };
+    std::vector<std::string> held;
+    for (const std::string& name : sources(0))
+        held.push_back(name + " - CAN");
+    for (const std::string& name : displayNames(TID_OUTPUT))
+        if (imported(name) && !name.ends_with(":Value"))
+            held.push_back(name);
+    ASSERT_EQ(held.size(), 4u * kMessages);
+    EXPECT_EQ(listed(), held);
+    for (int i = 0; i < kMessages; i += 97) {
+        const channels::UnifiedChannel* value = list.findByName(zarn::fromUtf8("Value" + std::to_string(i)));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(utf8(value->units().toString()), "km/h");
+        EXPECT_TRUE(list.findByName(zarn::fromUtf8("State" + std::to_string(i))));
+    }
+
+    history.undo();
+    EXPECT_TRUE(sources(0).empty());
+    EXPECT_TRUE(listed().empty());
+    history.redo();
+    EXPECT_EQ(listed(), held);
 }
 
 TEST_F(ImportDbcTest, AnUnknownModeIsRefused)
