@@ -79,6 +79,11 @@ using Raise = zarn::ScopedFlag;
 UnifiedChannelModel::UnifiedChannelModel(SetupModel& setup) : setup_(setup), master_(setup)
 {
     master_.listChanged.connect(this, &UnifiedChannelModel::rebuild);
+    master_.channelMade.connect(this, [this](SetupChannel& channel) {
+        // A load or a rebuild takes every channel in anyway.
+        if (!bulkLoad_ && !flat_)
+            made_.emplace_back(&channel);
+    });
     master_.changed.connect(this, [this] { changed.emit(); });
     setup_.addUpdateListener(this);
 }
@@ -108,6 +113,7 @@ void UnifiedChannelModel::clear()
     std::vector<std::shared_ptr<UnifiedChannel>> gone = std::move(channels_);
     channels_.clear();
     pending_.clear();
+    made_.clear();
     gone.clear();
     master_.clear();
 }
@@ -146,6 +152,7 @@ void UnifiedChannelModel::loadFlat()
 
 void UnifiedChannelModel::rebuild()
 {
+    made_.clear();
     const zarn::SignalBlocker selection(selectionChanged);
     const zarn::SignalBlocker inserted(rowsInserted);
     const zarn::SignalBlocker removedRows(rowsRemoved);
@@ -363,7 +370,22 @@ void UnifiedChannelModel::updateEnded()
 void UnifiedChannelModel::refresh()
 {
     master_.refresh();
+    adoptMadeChannels();
     refreshDirty();
+}
+
+void UnifiedChannelModel::adoptMadeChannels()
+{
+    if (made_.empty() || flat_)
+        return;
+    const std::vector<zarn::GuardedPtr<SetupChannel>> made = std::exchange(made_, {});
+    // Placing a row among the others asks the master list for rows that the
+    // edit keeps moving; the edit's end orders the rows once (followMasterOrder).
+    Raise appending(bulkLoad_);
+    SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+    for (const zarn::GuardedPtr<SetupChannel>& channel : made)
+        if (SetupChannel* live = channel.get(); live && !live->isDetached())
+            ensureUnified(*live);
 }
 
 std::vector<zarn::GuardedPtr<UnifiedChannel>> UnifiedChannelModel::guardedChannels() const

@@ -75,6 +75,7 @@ std::shared_ptr<SetupChannel> MasterChannelModel::makeChannel(const zarn::RCPtr<
     channel->setDirtyListener(this);
     // Not linked yet: the next re-link takes it in.
     channelDirtied(*channel);
+    channelMade.emit(*channel);
     return channel;
 }
 

@@ -143,6 +143,11 @@ private:
         return channel.row_ < channels_.size() && channels_[channel.row_].get() == &channel;
     }
     UnifiedChannel* ensureUnified(SetupChannel& channel, int depth = 0);
+    // Takes in the setup channels made since the last look, at the end of
+    // the rows: each refresh inside a large edit gives their rows while the
+    // channels are still in the caches, and the edit's end puts the rows in
+    // order with the rest.
+    void adoptMadeChannels();
     UnifiedChannel* createUnified(SetupChannel& channel);
     void place(std::shared_ptr<UnifiedChannel> channel, const SetupChannel& first);
     // The smallest row of the channel's members in the master list; -1 for none.
@@ -159,6 +164,8 @@ private:
     std::vector<std::shared_ptr<UnifiedChannel>> channels_;
     // The channels marked since the last refresh took them, in marking order.
     std::vector<zarn::GuardedPtr<UnifiedChannel>> pending_;
+    // Setup channels made since the last refresh or rebuild, in making order.
+    std::vector<zarn::GuardedPtr<SetupChannel>> made_;
     MasterChannelModel master_;
     std::map<uint32_t, zarn::RefCountedGuardedPtr<ChannelFilterModel>> filterModels_;
     bool bulkLoad_ = false;

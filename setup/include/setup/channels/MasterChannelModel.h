@@ -76,6 +76,9 @@ public:
 
     // The flat list changed in an update.
     zarn::Signal<> listChanged;
+    // A channel was made for an item that came into the store; it is not
+    // linked yet.
+    zarn::Signal<SetupChannel&> channelMade;
 
     // Repairs a text channel whose name, cut before the marker, names another
     // channel: pairs the two as text and raw value, or renames or removes the
