@@ -213,6 +213,18 @@ void ImportCan::collectSources()
     }
 }
 
+void ImportCan::expectSignals(size_t count)
+{
+    State& s = *state_;
+    // Grown a signal at a time, each table would be built again several
+    // times over, reading every name back from memory each time.
+    s.sourcesByName.reserve(s.sourcesByName.size() + count);
+    // A channel, and for a value table its ":Value" twin.
+    s.channelsByName.reserve(s.channelsByName.size() + 2 * count);
+    s.madeSources.reserve(s.madeSources.size() + count);
+    s.held.reserve(s.held.size() + count);
+}
+
 zarn::RCPtr<SetupItem> ImportCan::importSignal(const sdb::signal& signal, uint32_t word)
 {
     zarn::String name = zarn::fromUtf8(std::string_view(signal.info().name));

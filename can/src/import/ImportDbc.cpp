@@ -72,11 +72,25 @@ int ImportDbc::countSelectedMessages() const
     return total;
 }
 
+size_t ImportDbc::countSelectedSignals() const
+{
+    size_t total = 0;
+    for (size_t n = 0; n < database_.network_count(); ++n) {
+        const sdb::network& network = *database_.network_at(n);
+        for (size_t f = 0; network.selected() && f < network.frame_count(); ++f)
+            if (const sdb::frame& frame = *network.frame_at(f); frame.selected())
+                for (size_t s = 0; s < frame.signal_count(); ++s)
+                    total += frame.signal_at(s)->selected() ? 1 : 0;
+    }
+    return total;
+}
+
 void ImportDbc::importSelected()
 {
     SetupUndoScope scope = SetupUndoScope::openOrJoin(setup(), task().title());
     setup().setCanPortMode(port(), 1);
     const int total = countSelectedMessages();
+    expectSignals(countSelectedSignals());
     int done = 0;
     lastPercent = 0;
     rememberedResolution = Ask;

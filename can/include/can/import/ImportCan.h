@@ -12,6 +12,7 @@
 #include "zarn/base/Signal.h"
 #include "zarn/base/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,9 @@ protected:
     // this run's copies.
     virtual bool dropsAtEnd(const SetupItem&) const { return false; }
 
+    // About so many signals follow: the name tables take room for them at
+    // once.
+    void expectSignals(size_t count);
     // The identifier word: bit 29 marks an extended identifier in bits 0-28;
     // else the identifier is in bits 0-10. Null when the signal was skipped.
     zarn::RCPtr<SetupItem> importSignal(const sdb::signal& signal, uint32_t word);

@@ -34,6 +34,8 @@ protected:
 private:
     void importMessage(const sdb::frame& frame, int& done, int total);
     int countSelectedMessages() const;
+    // The ticked signals of the ticked messages.
+    size_t countSelectedSignals() const;
     void removeUnreplacedSources();
 
     ImportDbcModel& model_;
