@@ -631,9 +631,12 @@ private:
                 }
                 continue;
             }
-            const std::size_t at = text.find_first_of("\";", s.at);
-            if (at == std::string_view::npos) {
-                s.at = text.size();
+            // A loop of its own: find_first_of asks memchr once a character.
+            std::size_t at = s.at;
+            while (at < text.size() && text[at] != '"' && text[at] != ';')
+                ++at;
+            if (at == text.size()) {
+                s.at = at;
                 return scan_end::more;
             }
             s.at = at + 1;
