@@ -401,6 +401,82 @@ TEST_P(MathsErrorLayoutTest, AMathsErrorWrapsUnderTheEditor)
     EXPECT_TRUE(faults_.empty()) << faultList();
 }
 
+// The frame narrowed as a person narrows it: the first window (at the size
+// the program gives it) to 1024x700, and a window once wider (1600x1000) to
+// 1131x800. The page shown when it narrows, then every conversion page of a
+// channel fed over CAN and of a Maths channel with units, follows the pane
+// beside the channel list: nothing ends right of the pane (its scroll bar
+// along the bottom shows only while the pointer is on it), and what lies
+// below the pane's height lies in the area it scrolls through.
+class NarrowedFrameConversionTest : public DefaultFrameConversionTest {
+protected:
+    NarrowedFrameConversionTest() { frameSize_ = wideSize(); }
+    wxSize wideSize() const
+    {
+        return GetParam().size == wxSize(1024, 700) ? wxSize(wxDefaultSize) : wxSize(1600, 1000);
+    }
+    // What of the editor's pane is cut under place, once the layout settled.
+    std::vector<std::string> cutInThePane(const std::string& place)
+    {
+        std::vector<std::string> found;
+        zarn::test::waitUntil([&] {
+            settle();
+            const size_t before = faults_.size();
+            expectNothingPastThePane(place);
+            for (const std::string& cut : zarn::test::cutControls(*channelsTab_->editorScroller()))
+                faults_.push_back(place + ": " + cut);
+            found.assign(faults_.begin() + long(before), faults_.end());
+            faults_.resize(before);
+            return found.empty();
+        });
+        return found;
+    }
+};
+
+TEST_P(NarrowedFrameConversionTest, EveryConversionPageFollowsTheFrameAsItNarrows)
+{
+    openSetup(copyOfTestSetup(GetParam().demo));
+    if (wideSize() != wxDefaultSize) {
+        ASSERT_EQ(mainFrame_->GetSize(), wideSize());
+    }
+    for (const std::u16string_view name : {std::u16string_view(u"CAN2 1"), std::u16string_view(u"Boost Target")}) {
+        if (mainFrame_->GetSize() != wideSize() && wideSize() != wxDefaultSize) {
+            mainFrame_->SetSize(wideSize());
+            settle();
+        }
+        channelsTab_ = selectListedChannel(zarn::String(name));
+        ASSERT_NE(channelsTab_, nullptr);
+        channels::ChannelEditor& editor = *channelsTab_->channelEditor();
+        ASSERT_NE(editor.currentPage(), nullptr);
+        ASSERT_TRUE(editor.unitPreferencesButton()->IsShownOnScreen()) << zarn::toUtf8(name);
+        const std::string shown = zarn::toUtf8(channelSensorTypeName(editor.channel()->sensorType()));
+        mainFrame_->SetSize(GetParam().size);
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            settle();
+            return mainFrame_->GetSize() == GetParam().size;
+        }));
+        const std::string channel = "channels/" + zarn::toUtf8(name);
+        for (const std::string& cut : cutInThePane(channel + " as " + shown + ", narrowed"))
+            faults_.push_back(cut);
+        picture(channel + " narrowed");
+        int pages = 0;
+        for (auto type = uint32_t(ChannelSensorType::Linear); type <= uint32_t(ChannelSensorType::AudioControl);
+             ++type) {
+            if (editor.pageFor(ChannelSensorType(type)) == nullptr)
+                continue;
+            editor.selectType(ChannelSensorType(type));
+            const std::string kind = zarn::toUtf8(channelSensorTypeName(ChannelSensorType(type)));
+            for (const std::string& cut : cutInThePane(channel + " as " + kind))
+                faults_.push_back(cut);
+            if (type == uint32_t(ChannelSensorType::Linear) || type == uint32_t(ChannelSensorType::AudioControl))
+                picture(channel + " as " + kind);
+            ++pages;
+        }
+        EXPECT_GT(pages, 10);
+    }
+    EXPECT_TRUE(faults_.empty()) << faultList();
+}
+
 std::vector<FrameCase> frameCases(std::vector<const char*> demos = {std::begin(kDemoSetups), std::end(kDemoSetups)})
 {
     std::vector<FrameCase> cases;
@@ -421,6 +497,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, MathsErrorLayoutTest,
                          ::testing::Values(FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), false},
                                            FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), true},
                                            FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1024, 700), false}),
+                         frameCaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, NarrowedFrameConversionTest,
+                         ::testing::Values(FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1024, 700), false},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1024, 700), true},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), false},
+                                           FrameCase{"channels-demo.ovkvx7.zvs", wxSize(1131, 800), true}),
                          frameCaseName);
 INSTANTIATE_TEST_SUITE_P(Frames, ConversionLayoutTest, ::testing::ValuesIn(frameCases({"channels-demo.ovkvx7.zvs"})),
                          frameCaseName);

@@ -236,7 +236,9 @@ void ChannelEditor::buildLayout()
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(typeSelector_, 0, wxEXPAND);
     left->Add(infoText_, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
-    infoText_->SetMinSize(wxSize(-1, 6 * GetCharHeight()));
+    // The text wraps to the column the type buttons make; its own width
+    // would widen the column and push the page past a narrow window's edge.
+    infoText_->SetMinSize(wxSize(1, 6 * GetCharHeight()));
     typeContent_->SetSizer(left);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(typeContent_, 1, wxEXPAND);
@@ -674,7 +676,8 @@ ChannelEditorPage* ChannelEditor::pageFor(ChannelSensorType type)
         if (page == currentPage() && page->IsShownOnScreen() && sizer != nullptr) {
             const wxSize needed = sizer->CalcMin();
             const wxSize has = page->GetClientSize();
-            if (needed.x > has.x || needed.y > has.y)
+            // At another width the rows that wrap take another height.
+            if (needed.x > has.x || needed.y > has.y || pageArea_->GetClientSize().x != fittedWidth_)
                 fitPage();
         }
     });
@@ -710,12 +713,19 @@ void ChannelEditor::fitPage()
         return;
     const zarn::ScopedFlag fitting(fitting_);
     // The shown page's size with the texts it now holds, not that of the
-    // widest page made so far.
+    // widest page made so far: as narrow as its rows that wrap let it be
+    // (a row wrapped to a wide window would keep the page that wide), as
+    // tall as they are at the width it has.
     page->InvalidateBestSize();
     wxSize wanted = page->GetBestSize();
-    if (wxSizer* sizer = page->GetSizer())
-        wanted.IncTo(sizer->CalcMin());
+    if (wxSizer* sizer = page->GetSizer()) {
+        sizer->InformFirstDirection(wxHORIZONTAL, 0, -1);
+        const int narrowest = sizer->CalcMin().x;
+        sizer->InformFirstDirection(wxHORIZONTAL, std::max(narrowest, pageArea_->GetClientSize().x), -1);
+        wanted = wxSize(narrowest, sizer->CalcMin().y);
+    }
     wanted.IncTo(page->GetMinSize());
+    fittedWidth_ = pageArea_->GetClientSize().x;
     pageArea_->SetMinSize(wanted);
     const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
     pageScroller_->SetMinSize(wxSize(wanted.x + scrollBar, -1));

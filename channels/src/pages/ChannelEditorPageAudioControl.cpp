@@ -45,6 +45,8 @@ ChannelEditorPageAudioControl::ChannelEditorPageAudioControl(wxWindow* parent) :
     auto* dividerInfo = new gw::LabelDivider(this, zarn::translate(u"Audio Control"));
     pageedit::bindHelpId("ChannelEditorPageAudioControl/dividerInfo", dividerInfo);
     auto* information = new gw::IconLabel(this, pageedit::infoIcon(), informationText());
+    // Its longest line is wider than the page beside the type column of a small window.
+    information->label()->setWrap(true);
     pageedit::bindHelpId("ChannelEditorPageAudioControl/infoLabel", information);
     auto* dividerOptions = new gw::LabelDivider(this, zarn::translate(u"Options"));
     pageedit::bindHelpId("ChannelEditorPageAudioControl/dividerOptions", dividerOptions);

@@ -9,6 +9,7 @@
 #include <setup/document/SetupUndoScope.h>
 
 #include <wx/sizer.h>
+#include <wx/wrapsizer.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -26,6 +27,8 @@
 #include "zarn/gui/wx/values/CheckBox.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 namespace channels {
 
@@ -71,16 +74,19 @@ ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEdit
     maximum_ = withLinearPageHelp(new gw::DoubleEdit(this, 1.0), "inputRangeMaximum");
 
     // One standard space between the items: the row beside the type column
-    // fits the Channels page of the program's first window.
-    auto* values = new wxBoxSizer(wxHORIZONTAL);
-    values->Add(calculate_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(scaleLabel, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(scale_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(offsetLabel, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(offset_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(reciprocal_, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, spacing);
-    values->Add(signed_, 0, wxALIGN_CENTRE_VERTICAL);
-    values->AddStretchSpacer();
+    // fits the Channels page of the program's first window. In a narrower
+    // window the switches, then the edits, go on to a line of their own
+    // rather than past the page's edge.
+    const auto group = [spacing](std::initializer_list<wxWindow*> windows) {
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* window : windows)
+            pair->Add(window, 0, wxALIGN_CENTRE_VERTICAL | (window != *std::rbegin(windows) ? wxRIGHT : 0), spacing);
+        return pair;
+    };
+    auto* values = new wxWrapSizer(wxHORIZONTAL, 0);
+    for (wxSizer* part : {group({calculate_}), group({scaleLabel, scale_}), group({offsetLabel, offset_}),
+                          group({reciprocal_, signed_})})
+        values->Add(part, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT | wxBOTTOM, spacing);
 
     const auto rangeEnd = [](wxWindow* edit, wxWindow* label) {
         auto* column = new wxBoxSizer(wxVERTICAL);
@@ -95,7 +101,7 @@ ChannelEditorPageLinear::ChannelEditorPageLinear(wxWindow* parent) : ChannelEdit
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(heading, 0, wxEXPAND | wxALL, spacing);
-    sizer->Add(values, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
+    sizer->Add(values, 0, wxEXPAND | wxLEFT, spacing);
     sizer->Add(chart_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     sizer->Add(range, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, spacing);
     SetSizer(sizer);

@@ -89,8 +89,9 @@ ChannelEditorPageText::ChannelEditorPageText(wxWindow* parent)
     // a short page scrolls to them rather than squeezing them out of sight.
     const int buttonsHeight = gridEditor_->buttonSizer() ? gridEditor_->buttonSizer()->CalcMin().GetHeight() : -1;
     listPane->SetMinSize(wxSize(minimum, buttonsHeight));
-    // The splitter keeps every pane its least length: the page's width counts it.
-    emptyPane->SetMinSize(wxSize(splitter_->minPaneLength(), -1));
+    // The empty pane gives up all its room before the list any: beside the
+    // type column of a small window the page is as wide as the list.
+    splitter_->setMinPaneLength(0);
     // Room for the advanced form's three columns beside the buttons.
     const int buttons = gridEditor_->buttonSizer() ? gridEditor_->buttonSizer()->CalcMin().GetWidth() : 0;
     splitter_->setSizes(std::max(minimum, buttons + gw::scaleByDpi(this, 400)), -1);

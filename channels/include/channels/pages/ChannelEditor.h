@@ -219,6 +219,8 @@ private:
     ChannelEditorCapabilities capabilities_;
     bool updating_ = false;
     bool fitting_ = false;
+    // The page area's width when the shown page was last fitted.
+    int fittedWidth_ = -1;
 
     wxWindow* top_ = nullptr;
     zarn::gui::wx::Label* nameLabel_ = nullptr;

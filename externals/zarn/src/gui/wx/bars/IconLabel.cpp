@@ -7,6 +7,12 @@
 
 namespace zarn::gui::wx {
 
+namespace {
+
+constexpr int kIconGap = 5;
+
+} // namespace
+
 IconLabel::IconLabel(wxWindow* parent, const Icon& icon, const String& text)
     : Panel(parent, wxS("zarnpanel"))
 {
@@ -14,7 +20,7 @@ IconLabel::IconLabel(wxWindow* parent, const Icon& icon, const String& text)
     label_ = new Label(this, text, 0);
     sizer_ = new wxBoxSizer(wxHORIZONTAL);
     sizer_->Add(icon_, 0, 0);
-    sizer_->AddSpacer(5);
+    sizer_->AddSpacer(kIconGap);
     sizer_->Add(label_, 1, wxALIGN_CENTER_VERTICAL);
     SetSizer(sizer_);
     Fit();
@@ -23,6 +29,17 @@ IconLabel::IconLabel(wxWindow* parent, const Icon& icon, const String& text)
     Bind(wxEVT_LEFT_DOWN, &IconLabel::onClick, this);
     icon_->Bind(wxEVT_LEFT_DOWN, &IconLabel::onClick, this);
     label_->Bind(wxEVT_LEFT_DOWN, &IconLabel::onClick, this);
+}
+
+bool IconLabel::InformFirstDirection(int direction, int size, int availableOtherDir)
+{
+    // The row's own sizer passes on no width along its direction.
+    if (direction != wxHORIZONTAL || !label_->wraps())
+        return Panel::InformFirstDirection(direction, size, availableOtherDir);
+    const int beside = icon_->GetEffectiveMinSize().x + kIconGap;
+    label_->InformFirstDirection(direction, size > beside ? size - beside : 0, availableOtherDir);
+    InvalidateBestSize();
+    return true;
 }
 
 void IconLabel::onClick(wxMouseEvent& event)

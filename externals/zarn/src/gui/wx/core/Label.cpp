@@ -1,8 +1,12 @@
 #include "zarn/gui/wx/core/Label.h"
 
+#include <algorithm>
+
+#include <wx/arrstr.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
+#include <wx/textwrapper.h>
 
 #include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
@@ -22,6 +26,17 @@ TextExtents& labelExtents()
     static TextExtents extents;
     return extents;
 }
+
+// The lines of a text wrapped as wxStaticText::Wrap wraps it, without
+// setting them on the label.
+class WrappedLines : public wxTextWrapper {
+public:
+    wxString text;
+
+protected:
+    void OnOutputLine(const wxString& line) override { text += line; }
+    void OnNewLine() override { text += wxS('\n'); }
+};
 
 } // namespace
 
@@ -126,8 +141,40 @@ void Label::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     Refresh();
 }
 
+bool Label::InformFirstDirection(int direction, int size, int availableOtherDir)
+{
+    if (!wrap_ || direction != wxHORIZONTAL)
+        return wxGenericStaticText::InformFirstDirection(direction, size, availableOtherDir);
+    const wxString text = toWx(unwrappedText_);
+    int width = size;
+    if (width <= 0) {
+        // As narrow as its widest word: the toolkit leaves a line whole
+        // whose first word is wider than the width.
+        width = 1;
+        for (const wxString& word : wxSplit(text, wxS(' '), wxS('\0')))
+            for (const wxString& part : wxSplit(word, wxS('\n'), wxS('\0')))
+                width = std::max(width, labelExtents().multiLine(GetFont(), part).x + 1);
+    }
+    WrappedLines lines;
+    lines.Wrap(this, text, width);
+    informed_ = labelExtents().multiLine(GetFont(), lines.text);
+    InvalidateBestSize();
+    return true;
+}
+
+wxSize Label::GetMinSize() const
+{
+    // The height told, without setting it: the height the label keeps after
+    // its last wrap stays what a new wrap is weighed against.
+    if (wrap_ && informed_ != wxDefaultSize)
+        return wxSize(wxGenericStaticText::GetMinSize().x, informed_.y);
+    return wxGenericStaticText::GetMinSize();
+}
+
 wxSize Label::DoGetBestClientSize() const
 {
+    if (wrap_ && informed_ != wxDefaultSize)
+        return informed_;
     // As the generic static text measures: the lines of its label as set, in its font.
     return labelExtents().multiLine(GetFont(), GetLabel());
 }
@@ -148,6 +195,7 @@ void Label::wrapTo(int width, int height, int sizeFlags)
     wxGenericStaticText::SetLabel(toWx(unwrappedText_));
     Wrap(width);
     m_windowStyle = style;
+    informed_ = wxDefaultSize;
     InvalidateBestSize();
 
     wxClientDC dc(this);

@@ -21,6 +21,8 @@ public:
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetForegroundColour(const wxColour& colour) override;
     bool SetFont(const wxFont& font) override;
+    // A label that wraps is told the width beside the icon.
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
 
     ImageWidget* icon() const noexcept { return icon_; }
     Label* label() const noexcept { return label_; }

@@ -53,6 +53,11 @@ public:
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetFont(const wxFont& font) override;
     bool AcceptsFocus() const override { return false; }
+    // In wrap mode, the size its text takes wrapped to the width a sizer is
+    // about to give it (each word on a line of its own for none), so that a
+    // container can narrow it below the width it was last wrapped to.
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
+    wxSize GetMinSize() const override;
 
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
@@ -70,6 +75,8 @@ private:
     bool inResize_ = false;
     bool layoutUpdatePending_ = false;
     String unwrappedText_;
+    // The size told by InformFirstDirection, until the label wraps again.
+    wxSize informed_ = wxDefaultSize;
     bool dirty_ = true;
     std::unique_ptr<wxBitmap> renderCache_;
     bool divider_ = false;
