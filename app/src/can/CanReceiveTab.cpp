@@ -161,6 +161,7 @@ CanReceiveTab::CanReceiveTab(wxWindow* parent) : AppPanel(parent, 0, wxS("CanRec
     // never from inside one of its own edits.
     formSink = [this](const std::vector<can::CanSetupSignal>& signals, can::CanSignalAliases* aliases) {
         form_->setSignals(signals, aliases, isObdiiMode());
+        fitPropertiesColumn();
     };
 
     top_->split(portPane_, layoutPane_);
@@ -491,6 +492,22 @@ void CanReceiveTab::setSetup(std::shared_ptr<Setup> setup)
     if (changed)
         layoutSettings().loadFromApp();
     fitPage();
+}
+
+void CanReceiveTab::fitPropertiesColumn()
+{
+    // The rows in view are made as the form lays itself out.
+    form_->Layout();
+    // Wide enough for each editor's content (the value type's longest
+    // entry, the CAN ID's format button), and kept so: the grids beside it
+    // do not move from one selection to the next.
+    const int wanted = std::max(properties_->GetMinSize().x, form_->contentWidth());
+    if (wanted == properties_->GetMinSize().x)
+        return;
+    properties_->SetMinSize(wxSize(wanted, -1));
+    properties_->InvalidateBestSize();
+    fitPage();
+    outer_->relayout();
 }
 
 void CanReceiveTab::fitPage()

@@ -222,6 +222,8 @@ private:
     void buildLayoutSection(wxWindow* parent);
     void buildGrids(wxWindow* parent);
     // The scrolled area fitted to what the page needs, and laid out again.
+    // The property column takes the width its form's editors need.
+    void fitPropertiesColumn();
     void fitPage();
     void makeActions();
     void bindHelpIds();

@@ -29,6 +29,8 @@
 #include "configure/ConfigPageSidebar.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/core/Panel.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
@@ -42,6 +44,7 @@
 #include "zarn/gui/wx/scroll/ScrolledWindow.h"
 #include "zarn/gui/wx/text/IntEdit.h"
 #include "zarn/gui/wx/text/TextEdit.h"
+#include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/gui/wx/values/SpinBox.h"
 #include "zarn/testing/DarkTheme.h"
@@ -841,6 +844,84 @@ TEST_P(CanReceiveTabSmallTest, TheListKeepsRowsAndEveryControlIsWholeOrScrolledT
 
 INSTANTIATE_TEST_SUITE_P(Themes, CanReceiveTabSmallTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
+// At the window's first size (1131x800 on a 1600x1000 screen) and at
+// 1280x800, in both themes, the Signal Properties column beside the list is
+// as wide as its form: each editor shows its content whole (the value
+// type's "Unsigned Integer", the CAN ID's format button), inside the column.
+struct FormColumnCase {
+    wxSize frame;
+    bool dark;
+};
+
+class CanReceiveFormColumnTest : public CanReceiveTabTest, public testing::WithParamInterface<FormColumnCase> {
+protected:
+    CanReceiveFormColumnTest() : theme_(GetParam().dark) { frameSize_ = GetParam().frame; }
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(CanReceiveFormColumnTest, EachEditorOfTheSignalShowsItsContentWholeInTheColumn)
+{
+    open();
+    make("Rpm", 0x100, 0, 16);
+    const int row = int(rx_->signalsModel().rows().size()) - 1;
+    ASSERT_EQ(zarn::toUtf8(rx_->signalsModel().rows()[size_t(row)].name()), "Rpm");
+    selectRows({row});
+    mainFrame_->Layout();
+    zarn::test::drainEvents();
+    wxTheApp->ProcessIdle();
+    zarn::test::drainEvents();
+    gw::Panel& column = *rx_->propertiesPanel();
+    ASSERT_TRUE(column.IsShownOnScreen());
+    std::vector<std::string> faults = zarn::test::cutControls(column);
+    // The column lies in the page the window shows.
+    const wxRect page = mainFrame_->configureTab()->GetScreenRect();
+    if (!page.Contains(column.GetScreenRect()))
+        faults.push_back("the column " + zarn::test::screenRectText(column.GetScreenRect()) + " lies past the page " +
+                         zarn::test::screenRectText(page));
+    bool unsignedShown = false;
+    const wxRect room(column.GetScreenPosition(), column.GetClientSize());
+    std::function<void(wxWindow&)> walk = [&](wxWindow& window) {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShownOnScreen())
+                continue;
+            const std::string what = zarn::test::describeWindow(*child);
+            if (!room.Contains(child->GetScreenRect()))
+                faults.push_back(what + " " + zarn::test::screenRectText(child->GetScreenRect()) +
+                                 " lies past the column " + zarn::test::screenRectText(room));
+            if (auto* combo = dynamic_cast<gw::ComboBox*>(child)) {
+                unsignedShown |= zarn::toUtf8(combo->text()) == "Unsigned Integer";
+                if (child->GetSize().x < combo->bestComboSize().x)
+                    faults.push_back(what + " \"" + zarn::toUtf8(combo->text()) + "\" has " +
+                                     std::to_string(child->GetSize().x) + " of the " +
+                                     std::to_string(combo->bestComboSize().x) + " its longest entry needs");
+                continue;
+            }
+            if (dynamic_cast<gw::CanIdEdit*>(child) != nullptr && child->GetSize().x < child->GetBestSize().x)
+                faults.push_back(what + " has " + std::to_string(child->GetSize().x) + " of " +
+                                 std::to_string(child->GetBestSize().x));
+            walk(*child);
+        }
+    };
+    walk(column);
+    EXPECT_TRUE(unsignedShown) << "the form shows no value type of the signal";
+    std::string all;
+    for (const std::string& fault : faults)
+        all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " cut:" << all;
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "CanReceiveTab-signal-properties-" +
+                                                            std::to_string(GetParam().frame.x) +
+                                                            (GetParam().dark ? "-dark" : "-light")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CanReceiveFormColumnTest,
+                         testing::Values(FormColumnCase{wxSize(1131, 800), false},
+                                         FormColumnCase{wxSize(1131, 800), true},
+                                         FormColumnCase{wxSize(1280, 800), false},
+                                         FormColumnCase{wxSize(1280, 800), true}),
+                         [](const testing::TestParamInfo<FormColumnCase>& info) {
+                             return "At" + std::to_string(info.param.frame.x) + (info.param.dark ? "Dark" : "Light");
+                         });
 
 // --- the Start Bit cell edited through the X server ---
 

@@ -15,6 +15,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
 #include "zarn/gui/wx/bars/IconLabel.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -713,6 +714,30 @@ void PropertyForm::layoutGroups()
     grid->AddGrowableCol(1, 1);
     SetSizer(grid, false);
     fitMinimum(grid);
+}
+
+int PropertyForm::contentWidth() const
+{
+    const int least = GetMinSize().x;
+    if (gridSizer_ == nullptr)
+        return least;
+    int widest = 0;
+    for (const auto& group : groups_)
+        for (const auto& row : group->rows) {
+            const wxWindow* editor = row->label.ifMade() != nullptr ? row->editor.ifMade() : nullptr;
+            if (editor == nullptr || !editor->IsShown())
+                continue;
+            const auto* combo = dynamic_cast<const ComboBox*>(editor);
+            widest = std::max(widest, combo != nullptr ? combo->bestComboSize().x : editor->GetBestSize().x);
+        }
+    if (widest == 0)
+        return least;
+    // Beside the name column, as layoutGroups places an editor.
+    gridSizer_->CalcMin();
+    const wxArrayInt& columns = gridSizer_->GetColWidths();
+    const int names = columns.empty() ? 0 : columns[0];
+    return std::max(least, names + gridSizer_->GetHGap() + widest + scaled(5) +
+                               wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
 }
 
 void PropertyForm::fitMinimum(wxSizer* sizer)

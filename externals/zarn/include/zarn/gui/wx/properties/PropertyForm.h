@@ -125,6 +125,9 @@ public:
 
     // The least width of the form before the scroll bar, unscaled.
     static constexpr int kMinimumWidth = 264;
+    // The width at which every editor made so far shows its content whole
+    // (a drop-down list its longest entry), not less than the least width.
+    int contentWidth() const;
 
     bool Layout() override;
 
