@@ -8,6 +8,7 @@
 #include <setup/document/Setup.h>
 
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <utility>
 
@@ -56,6 +57,17 @@ TimersTab::TimersTab(wxWindow* parent) : AppPanel(parent, 0, wxS("TimersTab"))
         fitEditor();
     });
     list_->setViewProxy(&proxy_);
+    // GTK measures a text field larger once it is on the screen than while
+    // hidden: the room given at the selection can fall short of what the
+    // shown rows then take, and their captions would be cut.
+    editor_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (editor_->IsShownOnScreen())
+            CallAfter([guard = wxWeakRef<TimersTab>(this)] {
+                if (guard)
+                    guard->fitEditor();
+            });
+    });
 }
 
 TimersTab::~TimersTab()
@@ -80,6 +92,7 @@ void TimersTab::fitEditor()
 {
     // A performance timer's rows need more than the other kinds': the editor's
     // pane widens to them rather than cutting the choices' texts.
+    editor_->InvalidateBestSize();
     const int needed = editor_->GetBestSize().x;
     if (needed <= innerSplitter_->firstSize())
         return;

@@ -7,12 +7,14 @@
 #include "MainFrameProgramTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
 
 #include <channels/lists/ChannelListPanel.h>
+#include <channels/model/ChannelFilterModel.h>
 #include <channels/pages/SpeedTimerDialog.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <channels/pages/TimerEditor.h>
@@ -22,6 +24,10 @@
 #include <setup/displays/DisplayTypeInfo.h>
 
 #include "configure/ConfigureTab.h"
+#include "zarn/testing/ControlEvents.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/UiWait.h"
 #include "frame/AppMainFrame.h"
 #include "frame/ProgramServices.h"
 #include "timers/TimersTab.h"
@@ -96,6 +102,25 @@ class TimersProgramTest : public setuptab_test::SettingsProgramTest {
 protected:
     TimersProgramTest() { frameSize_ = wxSize(1100, 800); }
 
+    // A new setup of the display, saved and opened, its Timers page shown;
+    // null, after a failure, when the page does not show.
+    TimersTab* openTimersPage(uint16_t display)
+    {
+        const std::shared_ptr<SetupModel> created = SetupModel::createNew(display);
+        const zarn::String path = dir_.at("timers." + zarn::toUtf8(created->displayExtension()));
+        EXPECT_TRUE(created->saveAs(path));
+        EXPECT_TRUE(mainFrame_->openSetupFile(path));
+        EXPECT_TRUE(mainFrame_->setup());
+        if (!mainFrame_->setup())
+            return nullptr;
+        EXPECT_TRUE(mainFrame_->setup()->displayTypeInfo().supportsTimers())
+            << mainFrame_->setup()->displayTypeInfo().type;
+        EXPECT_TRUE(mainFrame_->configureTab()->showPageByKey(u"timers"));
+        auto* tab = dynamic_cast<TimersTab*>(mainFrame_->configureTab()->currentPage());
+        EXPECT_NE(tab, nullptr);
+        return tab;
+    }
+
     zarn::test::TempDir dir_{"timers-program"};
 };
 
@@ -103,14 +128,7 @@ TEST_F(TimersProgramTest, ASpeedRangeTimerSetUpOnTheTimersPageInOneUndoStep)
 {
     const uint16_t display = timerDisplay(true);
     ASSERT_NE(display, 0) << "no display type with performance timers";
-    const std::shared_ptr<SetupModel> created = SetupModel::createNew(display);
-    const zarn::String path = dir_.at("timers." + zarn::toUtf8(created->displayExtension()));
-    ASSERT_TRUE(created->saveAs(path));
-    ASSERT_TRUE(mainFrame_->openSetupFile(path));
-    ASSERT_TRUE(mainFrame_->setup());
-    ASSERT_TRUE(mainFrame_->setup()->displayTypeInfo().supportsTimers()) << mainFrame_->setup()->displayTypeInfo().type;
-    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"timers"));
-    auto* tab = dynamic_cast<TimersTab*>(mainFrame_->configureTab()->currentPage());
+    TimersTab* tab = openTimersPage(display);
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(zarn::test::activate(*mainFrame_));
     zarn::test::drainEvents();
@@ -406,6 +424,79 @@ TEST_P(PredefinedTimerPicturesTest, ThePageAtBothSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PredefinedTimerPicturesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
+// The Timers page of the program at 1280x800, in both themes: a timer
+// added and made a stopwatch, then a count-down, as a click on each kind
+// makes it, shows every control and label of its editor whole ("Adjust
+// Delta [s]" among them), also after the performance timer's wider rows.
+class TimersLayoutProgramTest : public TimersProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    TimersLayoutProgramTest() : theme_(GetParam()) { frameSize_ = wxSize(1280, 800); }
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(TimersLayoutProgramTest, EachTimerKindShowsItsEditorWhole)
+{
+    // A display whose count-down timers also step up and down: the editor
+    // then shows the adjust delta beside the initial value.
+    uint16_t display = 0;
+    for (uint16_t type = 1; type < 64 && display == 0; ++type) {
+        DisplayTypeInfo info;
+        info.setType(type);
+        if (info.supportsTimers() && info.supportsChannelType(TID_PERFORMANCE_TIMER) &&
+            info.countdownTriggers.count(3) != 0)
+            display = type;
+    }
+    ASSERT_NE(display, 0) << "no display type with performance timers and count-downs that step";
+    TimersTab* tab = openTimersPage(display);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    zarn::test::drainEvents();
+    channels::TimerEditor& editor = *tab->editor();
+    std::vector<std::string> faults;
+    const auto settledWhole = [&](const std::string& place, const std::function<bool()>& shown) {
+        EXPECT_TRUE(zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            wxTheApp->ProcessIdle();
+            return shown() && zarn::test::cutControls(*tab).empty() && zarn::test::isPaintedOnScreen(editor);
+        })) << place;
+        for (const std::string& cut : zarn::test::cutControls(*tab))
+            faults.push_back(place + ": " + cut);
+        EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, wxString::FromUTF8("TimersTab-1280x800-" + place +
+                                                                               (GetParam() ? "-dark" : "-light"))));
+    };
+    // The display's own count-down first, as the page's first view of one.
+    channels::ChannelFilterModel& listed = *tab->channelList()->model();
+    zarn::GuardedPtr<Channel> countDown;
+    for (int row = 0; row < listed.rowCount(zarn::ModelIndex::invalid()) && !countDown; ++row)
+        if (const zarn::GuardedPtr<Channel> timer = listed.item(row); timer && timer->getTid() == TID_CD_TIMER_SSR)
+            countDown = timer;
+    ASSERT_TRUE(countDown) << "the new setup holds no count-down timer";
+    tab->channelList()->selectChannels({countDown});
+    const auto deltaShown = [&] {
+        return editor.adjustDeltaEdit()->IsShownOnScreen() && zarn::test::showsText(*editor.adjustDeltaEdit());
+    };
+    settledWhole(zarn::toUtf8(countDown->name()), deltaShown);
+
+    zarn::test::press(*tab->channelList()->addButton());
+    zarn::test::drainEvents();
+    ASSERT_TRUE(tab->channelList()->getSelectedChannel());
+    for (wxRadioButton* kind : {static_cast<wxRadioButton*>(editor.stopwatchButton()),
+                                static_cast<wxRadioButton*>(editor.countDownButton())}) {
+        wxUIActionSimulator sim;
+        zarn::test::InputArrivals arrivals;
+        const wxRect button = kind->GetScreenRect();
+        ASSERT_TRUE(arrivals.click(sim, wxPoint(button.x + button.height / 2, button.y + button.height / 2)));
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return kind->GetValue(); })) << kind->GetLabel();
+        settledWhole(kind->GetLabel().utf8_string(), [&] {
+            return kind != editor.countDownButton() || deltaShown();
+        });
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, TimersLayoutProgramTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 } // namespace
