@@ -3,7 +3,9 @@
 #include <setup/document/SetupNode.h>
 
 #include <wx/button.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/BoxSizer.h"
@@ -12,6 +14,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/grid/GridAxisGridAdapter.h"
 #include "zarn/gui/wx/grid/GridHeader.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
@@ -103,6 +106,7 @@ LEDStatesDialog::LEDStatesDialog(wxWindow* parent, const zarn::String& title, co
 
     SetSize(gw::scaleSizeByDpi(this, wxSize(800, 500)));
     Layout();
+    fitGrid();
     CentreOnParent(wxBOTH);
     settings_.add(gw::GeometrySetting(kGeometryKey, this));
     settings_.loadFromApp();
@@ -115,6 +119,31 @@ LEDStatesDialog::LEDStatesDialog(wxWindow* parent, const zarn::String& title, co
         saveSettings();
         event.Skip();
     });
+    // On the screen GTK measures the row titles anew: the grid is fitted again.
+    grid_->viewport()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (IsShownOnScreen())
+            CallAfter([guard = wxWeakRef<LEDStatesDialog>(this)] {
+                if (guard)
+                    guard->fitGrid();
+            });
+    });
+}
+
+void LEDStatesDialog::fitGrid()
+{
+    // The grid keeps room for all its columns beside the row titles and a
+    // scroll bar: the window widens by what they lack rather than cutting
+    // the last title while the form beside stands half empty.
+    const int lacking = int(grid_->columnAxis().totalSize()) - grid_->viewport()->GetClientSize().x +
+                        std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid_), 0);
+    if (lacking <= 0)
+        return;
+    grid_->SetMinSize(wxSize(grid_->GetSize().x + lacking, -1));
+    wxSize size = GetSize();
+    size.IncTo(GetBestSize());
+    SetSize(size);
+    Layout();
 }
 
 LEDStatesDialog::~LEDStatesDialog()

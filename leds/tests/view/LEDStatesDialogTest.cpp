@@ -22,6 +22,7 @@
 
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/ModelComboBox.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
 #include "zarn/gui/wx/properties/PolicyEditors.h"
@@ -29,6 +30,8 @@
 #include "zarn/property/PropertyModel.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/GridTextCheck.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -286,6 +289,38 @@ TEST_F(LEDStatesDialogTest, PicturesInBothThemes)
     }
 }
 
+
+// At its first size the dialog gives the grid the room its columns take:
+// every title ("Flash Rate [ms]" the last) shows whole with no scrolling
+// sideways, beside the form, in both themes.
+TEST_F(LEDStatesDialogTest, TheGridShowsEveryColumnWholeAtTheFirstSize)
+{
+    zarn::gui::wx::registerCorePolicyEditors();
+    channels::registerChannelPropertyEditors();
+    defineState(1, 9, 3, 250);
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        leds::LEDStatesDialog* dialog = openDialog();
+        dialog->grid()->select(rows(dialog->model(), {3}));
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return dialog->form()->madeRows() == 4; }));
+        zarn::test::drainEvents();
+        std::vector<std::string> faults = zarn::test::cutGridTexts(*dialog);
+        // The row titles' grid is wider than its place by design: its bars fall outside.
+        zarn::test::collectCutControls(*dialog, faults, [&](const wxWindow& window) {
+            return &window == dialog->rowHeader();
+        });
+        zarn::gui::wx::ModelGrid& grid = *dialog->grid();
+        const int columns = int(grid.columnAxis().totalSize());
+        const int shown = grid.viewport()->GetClientSize().x;
+        if (shown < columns)
+            faults.push_back("the grid shows " + std::to_string(shown) + " of its columns' " + std::to_string(columns));
+        EXPECT_EQ(faults, std::vector<std::string>{}) << (dark ? "dark" : "light");
+        EXPECT_TRUE(zarn::test::saveControlPng(*dialog, dark ? "LEDStatesDialog-first-size-dark"
+                                                             : "LEDStatesDialog-first-size-light"));
+        dialog->Destroy();
+        zarn::test::drainEvents();
+    }
+}
 
 // The preview's pixels: each LED's square by its number, black without a
 // state, its colour, and the flash colour in the lower-right triangle.

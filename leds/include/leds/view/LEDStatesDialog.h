@@ -45,6 +45,7 @@ private:
     void onGridSelection(const zarn::ModelSelection& selection);
     void onRowHeaderSelection(const zarn::ModelSelection& selection);
     void saveSettings();
+    void fitGrid();
 
     std::unique_ptr<LEDStatesModel> model_;
     zarn::RCPtr<LEDStatesModelRenderer> renderer_;
