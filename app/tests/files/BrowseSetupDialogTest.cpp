@@ -36,6 +36,7 @@
 #include "zarn/gui/wx/files/FileTreeGrid.h"
 #include "zarn/gui/wx/splitter/Splitter.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridTextCheck.h"
 #include "zarn/testing/LoggerTestSupport.h"
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/MessageBoxAnswers.h"
@@ -734,6 +735,37 @@ TEST_F(BrowseSetupDialogTest, TheBrowserKeepsItsSashesInTheSettings)
     EXPECT_NE(stored.find(u"left_splitter"), String::npos) << zarn::toUtf8(stored);
     BrowseSetupDialog dialog(frame_, u"Open", 0, folder_.root());
     EXPECT_EQ(dialog.browser()->mainSplitter()->state(), u"180,-1");
+}
+
+// At its first size, in both themes, the list beside the folder tree shows
+// every column whole (the names ellipsized if need be): the Date Modified
+// column is not cut at the list's edge, and no column title is shortened.
+TEST_F(BrowseSetupDialogTest, TheListShowsItsColumnsWithinItsPane)
+{
+    folder_.put("a-setup-with-a-name-longer-than-the-list-is-wide-at-its-first-size.zvs");
+    folder_.put("one.zvs");
+    for (const bool dark : {false, true}) {
+        const zarn::test::ScopedTheme theme(dark);
+        BrowseSetupDialog dialog(frame_, u"Open Setup", 0, folder_.root());
+        dialog.Show();
+        EXPECT_TRUE(listShows(dialog, {u"a-setup-with-a-name-longer-than-the-list-is-wide-at-its-first-size.zvs",
+                                       u"one.zvs"}));
+        zarn::gui::wx::FileListGrid& list = *dialog.browser()->list();
+        const auto columnsFit = [&] {
+            return int(list.columnAxis().totalSize()) <= list.viewport()->GetClientSize().x;
+        };
+        EXPECT_TRUE(pumpUntil([&] {
+            wxTheApp->Yield();
+            return columnsFit();
+        })) << (dark ? "dark: " : "light: ") << "the columns take " << list.columnAxis().totalSize() << " of "
+            << list.viewport()->GetClientSize().x;
+        // A name longer than its column is ellipsized by design; a title is not.
+        std::vector<std::string> titles = zarn::test::cutGridTexts(*dialog.browser());
+        std::erase_if(titles, [](const std::string& cut) { return cut.find(" title ") == std::string::npos; });
+        EXPECT_EQ(titles, std::vector<std::string>{});
+        EXPECT_TRUE(zarn::test::saveControlPng(dialog, dark ? "browse-setup-list-dark" : "browse-setup-list-light"));
+        dialog.Hide();
+    }
 }
 
 TEST_F(BrowseSetupDialogTest, PicturesOfTheBrowserInBothThemes)

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <utility>
 
 #include <wx/app.h>
@@ -11,6 +13,7 @@
 
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
+#include "zarn/base/ScopedFlag.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -140,6 +143,15 @@ FileListGrid::FileListGrid(wxWindow* parent, int)
     else
         sort_->setSort(0, ModelSortMode::Ascending);
 
+    columnResized().connect(this, [this](int, int) {
+        if (!sizingColumns_)
+            userSizedColumns_ = true;
+    });
+    viewport()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fitNameColumn();
+    });
+
     dropTarget_ = new FileListGridDropTarget(this);
     viewport()->SetDropTarget(dropTarget_);
 
@@ -201,6 +213,7 @@ void FileListGrid::measureColumns(const std::vector<FileListColumn>& kinds)
     const int dateWidth = textWidth(*dc, u"9999-99-99 99:99ZZZX");
     const int sizeWidth = textWidth(*dc, u"99999999");
     HeaderView* header = header_.get();
+    const ScopedFlag sizing(sizingColumns_);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const int column = static_cast<int>(i);
         const FileListColumn kind = kinds[i];
@@ -215,7 +228,30 @@ void FileListGrid::measureColumns(const std::vector<FileListColumn>& kinds)
         header->refreshItems();
         header->setSortIndicator(sort_->sortColumn(), shownSortMode(sort_->sortMode()));
     }
+    fitNameColumn();
     refreshAll();
+}
+
+void FileListGrid::fitNameColumn()
+{
+    const std::vector<FileListColumn>& kinds = model_->columns();
+    const int names = nameColumn();
+    if (userSizedColumns_ || kinds.empty() || kinds[static_cast<std::size_t>(names)] != FileListColumn::Name)
+        return;
+    const int room = viewport()->GetClientSize().x;
+    if (room <= 0)
+        return;
+    float others = 0;
+    for (int column = 0; column < columnAxis().count(); ++column)
+        if (column != names)
+            others += columnAxis().itemSize(column);
+    const std::unique_ptr<wxScreenDC> dc = createScreenDC(GetFont());
+    const float least = static_cast<float>(textWidth(*dc, u"AAAAAAAAAAAA"));
+    const float wanted = std::max(least, static_cast<float>(room) - others);
+    if (std::fabs(wanted - columnAxis().itemSize(names)) < 1.0f)
+        return;
+    const ScopedFlag sizing(sizingColumns_);
+    setColWidth(names, wanted);
 }
 
 void FileListGrid::selectPath(const ShellPath& path)

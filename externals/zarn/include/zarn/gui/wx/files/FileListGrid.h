@@ -64,7 +64,9 @@ public:
     const String& defaultExtension() const noexcept { return defaultExtension_; }
     // FileListModel::kFiles, kFolders or kFoldersAndFiles.
     void setListMode(int mode);
-    // One column per kind, each as wide as its kind's widest text.
+    // One column per kind, each as wide as its kind's widest text; the
+    // names' column then gives way or grows so that the columns fill the
+    // list's width, until the user sizes a column by hand.
     void measureColumns(const std::vector<FileListColumn>& kinds);
 
     // Keeps that item selected (once listed).
@@ -129,6 +131,9 @@ private:
     int modelRow(const ModelIndex& viewIndex) const;
     // Says why in a message box.
     void showProblem(const String& text);
+    // The names' column takes what the other columns leave of the list's
+    // width, never less than a short name.
+    void fitNameColumn();
 
     std::unique_ptr<FileListModel> model_;
     std::unique_ptr<ModelProxySort> sort_;
@@ -142,6 +147,10 @@ private:
     ShellPath renamePath_;
     // Set while the grid base closes an editor.
     bool closingEditor_ = false;
+    // Set while the list sizes its own columns; a column sized otherwise
+    // was sized by the user, whose widths then stay.
+    bool sizingColumns_ = false;
+    bool userSizedColumns_ = false;
 };
 
 // The first extension of a ';'-separated filter that holds no '*' (after the
