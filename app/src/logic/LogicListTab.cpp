@@ -3,10 +3,13 @@
 #include <setup/channels/Channel.h>
 #include <setup/document/Setup.h>
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "logic/LogicEditor.h"
@@ -14,6 +17,8 @@
 #include "zarn/gui/wx/core/BoxSizer.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/grid/AbstractGrid.h"
+#include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/splitter/SplitterLayout.h"
 
 namespace vantic::logictab {
@@ -73,6 +78,15 @@ LogicListTab::LogicListTab(wxWindow* parent, const LogicListKind& kind)
     // With no saved state the first-start layout stays.
     settings().loadFromApp();
     list_->selectionChanged.connect(this, [this](const zarn::ModelSelection&) { onSelectionChanged(); });
+    // A page shown or laid out anew may want more room than the pane has.
+    editor_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (editor_->IsShownOnScreen())
+            CallAfter([guard = wxWeakRef<LogicListTab>(this)] {
+                if (guard)
+                    guard->fitEditor();
+            });
+    });
 }
 
 LogicListTab::~LogicListTab()
@@ -143,6 +157,37 @@ void LogicListTab::setSetup(std::shared_ptr<Setup> setup)
 void LogicListTab::onSelectionChanged()
 {
     editor_->setChannel(list_->getSelectedChannel());
+    fitEditor();
+}
+
+void LogicListTab::fitEditor()
+{
+    // The editor's pane widens to the shown page's rows and to every column
+    // of its grids (a notification's messages), rather than a grid scrolling
+    // sideways beside the empty room on its right. In a narrow window the
+    // splitter gives way and the grid scrolls.
+    editor_->InvalidateBestSize();
+    int needed = editor_->GetBestSize().x;
+    const int bar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, editor_), 0);
+    std::function<void(wxWindow&)> measure = [&](wxWindow& window) {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (auto* grid = dynamic_cast<gw::AbstractGrid*>(child)) {
+                const int lacking =
+                    int(std::ceil(grid->columnAxis().totalSize())) + bar - grid->viewport()->GetClientSize().x;
+                if (lacking > 0)
+                    needed = std::max(needed, editor_->GetSize().x + lacking);
+                continue;
+            }
+            measure(*child);
+        }
+    };
+    measure(*editor_);
+    if (needed <= rightSplitter_->firstSize())
+        return;
+    rightSplitter_->setPaneSizes(needed, -1);
+    rightSplitter_->relayout();
 }
 
 bool LogicListTab::navigateTo(const zarn::RCPtr<SetupItem>& item)

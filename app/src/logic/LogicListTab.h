@@ -86,6 +86,7 @@ protected:
 private:
     zarn::SettingsPropertyList settings();
     void onSelectionChanged();
+    void fitEditor();
     void applyProportions();
 
     zarn::String name_;

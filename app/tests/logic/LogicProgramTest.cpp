@@ -10,6 +10,7 @@
 #include "MainFrameProgramTest.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,7 +41,10 @@
 #include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/GridInput.h"
 #include "zarn/testing/MessageBoxAnswers.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/LayoutCheck.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/ScrollBarCheck.h"
 #include "zarn/testing/UiWait.h"
 
 namespace logictab_test {
@@ -425,4 +429,84 @@ TEST_F(LogicGridInputProgramTest, ANotificationsLabelIsNamedInTheHistoryByItsCol
 }
 
 } // namespace
+// The Notifications page at the window's first size and at 1280x800, in
+// both themes: a notification made with "+" shows its editor whole in the
+// room beside the list, with nothing to scroll to sideways while the room
+// to its right stands empty, and its message grid's columns fill the grid.
+struct NotificationsSize {
+    wxSize frame;
+    bool dark;
+};
+
+class NotificationsLayoutProgramTest : public LogicGridInputProgramTest,
+                                       public ::testing::WithParamInterface<NotificationsSize> {
+protected:
+    NotificationsLayoutProgramTest() : theme_(GetParam().dark) { frameSize_ = GetParam().frame; }
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(NotificationsLayoutProgramTest, TheEditorTakesTheRoomItNeedsBesideTheList)
+{
+    open(u"notifications");
+    zarn::test::press(*page_->channelList()->addButton());
+    ASSERT_TRUE(page_->channelList()->getSelectedChannel());
+    auto* notification = dynamic_cast<channels::LogicEditorPageNotification*>(page_->logicEditor()->currentPage());
+    ASSERT_NE(notification, nullptr);
+    wxWindow& editor = *page_->logicEditor();
+    std::vector<std::string> faults;
+    ASSERT_TRUE(zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        wxTheApp->ProcessIdle();
+        return zarn::test::showsText(*notification);
+    }));
+    const auto collect = [&] {
+        faults = zarn::test::cutControls(*page_);
+        // Nothing of the editor lies past its right edge, in a window that scrolls sideways.
+        const wxRect room = editor.GetScreenRect();
+        std::function<void(wxWindow&)> walk = [&](wxWindow& window) {
+            for (wxWindow* child : window.GetChildren()) {
+                if (child->IsTopLevel() || !child->IsShownOnScreen())
+                    continue;
+                const wxRect rect = child->GetScreenRect();
+                if (rect.width > 0 && rect.GetRight() > room.GetRight())
+                    faults.push_back(zarn::test::describeWindow(*child) + " ends at " + std::to_string(rect.GetRight()) +
+                                     ", past the editor's edge at " + std::to_string(room.GetRight()));
+                walk(*child);
+            }
+        };
+        walk(editor);
+        for (std::string& covered : zarn::test::controlsUnderScrollBars(editor))
+            faults.push_back(std::move(covered));
+        const zarn::test::ShownScrollBars bars = zarn::test::shownScrollBars(*notification);
+        if (!bars.horizontal.IsEmpty())
+            faults.push_back("the page scrolls sideways " + zarn::test::screenRectText(bars.horizontal));
+        for (wxWindow* scrolled = notification; scrolled != nullptr && scrolled != &editor;
+             scrolled = scrolled->GetParent()) {
+            if (!zarn::test::shownScrollBars(*scrolled).horizontal.IsEmpty())
+                faults.push_back(zarn::test::describeWindow(*scrolled) + " scrolls sideways");
+        }
+        gw::AbstractModelGrid& grid = *notification->messageEditor().grid();
+        if (int(grid.columnAxis().totalSize()) > grid.viewport()->GetClientSize().x)
+            faults.push_back("the messages' columns take " + std::to_string(int(grid.columnAxis().totalSize())) +
+                             " of the grid's " + std::to_string(grid.viewport()->GetClientSize().x));
+        return faults.empty();
+    };
+    zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        return collect();
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "NotificationsTab-" + std::to_string(GetParam().frame.x) +
+                                                            (GetParam().dark ? "-dark" : "-light")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, NotificationsLayoutProgramTest,
+                         ::testing::Values(NotificationsSize{wxSize(1131, 800), false},
+                                           NotificationsSize{wxSize(1131, 800), true},
+                                           NotificationsSize{wxSize(1280, 800), false},
+                                           NotificationsSize{wxSize(1280, 800), true}),
+                         [](const ::testing::TestParamInfo<NotificationsSize>& info) {
+                             return "At" + std::to_string(info.param.frame.x) + (info.param.dark ? "Dark" : "Light");
+                         });
+
 } // namespace logictab_test
