@@ -19,7 +19,6 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/gui/wx/combo/AutoCompleteHandler.h"
-#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
@@ -86,31 +85,30 @@ ChannelPicker::ChannelPicker(wxWindow* parent, int options, long style)
         properties_->SetInitialSize(wxSize(h, h));
     }
 
-    // On a page of the dark theme a field without a frame is hardly told
-    // from the page: the picker draws a line around its field there.
-    const bool framed = zarn::gui::wx::isDarkTheme();
+    // The field has no frame of its own, and on a page (white on the light
+    // theme's grey, dark on dark) it is hardly told from it: the picker
+    // draws a line around its field in either theme.
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(text_, 1, wxEXPAND | (framed ? wxALL : wxTOP), 1);
+    row->Add(text_, 1, wxEXPAND | wxALL, 1);
     row->Add(choose_, 0, wxEXPAND);
     if (properties_) {
         row->AddSpacer(2);
         row->Add(properties_, 0, wxEXPAND);
     }
     SetSizer(row);
-    if (framed)
-        setPaintCallback(this, [](void* self, wxDC& dc) {
-            auto& picker = *static_cast<ChannelPicker*>(self);
-            dc.Clear();
-            wxRect field = picker.text_->GetRect();
-            field.Inflate(1);
-            // The line lies against the page the picker stands on, which
-            // may differ from the picker's own colour.
-            const wxWindow* page = picker.GetParent();
-            const wxColour around = page != nullptr ? page->GetBackgroundColour() : picker.backgroundColour();
-            dc.SetPen(wxPen(zarn::gui::wx::frameColourOn(around)));
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(field);
-        });
+    setPaintCallback(this, [](void* self, wxDC& dc) {
+        auto& picker = *static_cast<ChannelPicker*>(self);
+        dc.Clear();
+        wxRect field = picker.text_->GetRect();
+        field.Inflate(1);
+        // The line lies against the page the picker stands on, which
+        // may differ from the picker's own colour.
+        const wxWindow* page = picker.GetParent();
+        const wxColour around = page != nullptr ? page->GetBackgroundColour() : picker.backgroundColour();
+        dc.SetPen(wxPen(zarn::gui::wx::frameColourOn(around)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(field);
+    });
     SetMinSize(textSize);
     SetInitialSize(wxSize(textWidth(wxS("AAAAAAAAAAAAAAAAAAAAAAAAAAA")), -1));
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 
 #include "zarn/gui/wx/combo/AutoCompleteMatch.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGrid.h"
 #include "zarn/gui/wx/popup/TransientWindow.h"
@@ -104,8 +106,18 @@ void AutoCompleteHandler::createPopup()
     grid_ = new ModelGrid(popup);
     gridWindow_ = grid_;
     popup_.reset(popup);
+    // The toolkit draws no frame the list would show on the screen: a line
+    // round the list, in a colour that stands out from the pages and the
+    // lists it lies over (in either theme).
+    const wxColour frame = frameColourOn(systemColour(SystemColour::ButtonFace));
+    popup->Bind(wxEVT_PAINT, [popup, frame](wxPaintEvent&) {
+        wxPaintDC dc(popup);
+        dc.SetPen(wxPen(frame));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxPoint(0, 0), popup->GetClientSize());
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid_, 1, wxEXPAND, 0);
+    sizer->Add(grid_, 1, wxEXPAND | wxALL, 1);
     popup->SetSizer(sizer);
     grid_->setModel(&sort_);
     grid_->setStretchLastColumn(true);
