@@ -5,14 +5,17 @@
 
 #include "ExportTestSupport.h"
 
+#include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "export/LockedSetupOptionsDialog.h"
 #include "zarn/gui/wx/button/Button.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CheckBox.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/LayoutCheck.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 
@@ -98,6 +101,40 @@ TEST_F(LockedSetupPasswordNoteTest, AGreyedOkSaysWhyUntilThePasswordsMatch)
         EXPECT_EQ(shownTexts(dialog).find("password"), std::string::npos) << shownTexts(dialog);
         dialog_->Destroy();
         dialog_ = nullptr;
+        zarn::test::drainEvents();
+    }
+}
+
+// Over a page of the main window of either theme, as it stands there
+// without a window manager's frame, the lock options' edge stands out from
+// the page at 3:1 on every side.
+TEST_F(LockedSetupPasswordNoteTest, TheOptionsStandOutFromThePageBehind)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        auto* page = new wxFrame(nullptr, wxID_ANY, "main", zarn::test::inputAreaFor(wxSize(900, 700)), wxSize(900, 700));
+        page->SetBackgroundColour(gw::systemColour(gw::SystemColour::ButtonFace));
+        page->Show();
+        dialog_ = new LockedSetupOptionsDialog(page, u"/setups/demo.zvs");
+        dialog_->CentreOnParent();
+        dialog_->Show();
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            return zarn::test::isPaintedOnScreen(*dialog_) && page->GetScreenRect().Contains(dialog_->GetScreenRect());
+        }));
+        std::vector<std::string> merging;
+        zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            merging = zarn::test::edgesThatMerge(dialog_->GetScreenRect());
+            return merging.empty();
+        });
+        EXPECT_EQ(merging, std::vector<std::string>{});
+        EXPECT_TRUE(zarn::test::saveControlPng(*dialog_, dark ? "LockedSetupOptionsDialog-on-a-dark-page"
+                                                              : "LockedSetupOptionsDialog-on-a-light-page"));
+        dialog_->Destroy();
+        dialog_ = nullptr;
+        page->Destroy();
         zarn::test::drainEvents();
     }
 }

@@ -35,7 +35,9 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/resource/ResourceIndex.h"
+#include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/LoggerTestSupport.h"
+#include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
@@ -262,6 +264,59 @@ TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
     EXPECT_TRUE(pictured);
     EXPECT_EQ(result, wxID_YES) << "-2: the click did not reach the box";
     EXPECT_EQ(title, u"Vantic Studio");
+}
+
+// The dark box over a page of the main window, as the theme-change question
+// stands there without a window manager's frame: the box's edge stands out
+// from the page at 3:1 on every side, where the box's panels covered the
+// line its dialog draws.
+// A suite of its own, in a process of its own: a box another case moved
+// and clicked leaves the X server's windows where this case cannot read them.
+class MessageBoxEdgesTest : public MessageBoxTest {};
+
+TEST_F(MessageBoxEdgesTest, DarkBoxStandsOutFromThePageItLiesOver)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    frame->SetBackgroundColour(gw::systemColour(SystemColour::ButtonFace));
+    // The colour the screen shows at a point.
+    const auto shownAt = [](const wxPoint& point) {
+        wxBitmap pixel(1, 1, 24);
+        {
+            wxMemoryDC memory(pixel);
+            wxScreenDC screen;
+            memory.Blit(0, 0, 1, 1, &screen, point.x, point.y);
+        }
+        const wxImage image = pixel.ConvertToImage();
+        return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    };
+    std::vector<std::string> merging{"not shown"};
+    DialogAnswerer answer([&](gw::CustomDialog& dialog) {
+        // The box in the input area, the page around it with room on every side.
+        const wxSize margin(100, 100);
+        const wxPoint corner = test::inputAreaFor(dialog.GetSize() + 2 * margin);
+        const wxPoint at = corner + margin;
+        frame->SetSize(wxRect(corner, dialog.GetSize() + 2 * margin));
+        frame->Show();
+        dialog.Move(at);
+        // Without a window manager the page shown last would stand over the box.
+        dialog.Raise();
+        EXPECT_TRUE(test::activate(dialog));
+        EXPECT_TRUE(test::waitUntil([&] {
+            return dialog.GetScreenPosition() == at && frame->GetScreenPosition() == corner &&
+                   shownAt(corner + margin / 2) == frame->GetBackgroundColour() && test::isPaintedOnScreen(dialog);
+        }));
+        test::waitUntil([&] {
+            merging = test::edgesThatMerge(dialog.GetScreenRect());
+            return merging.empty();
+        });
+        saveWindowPicture(dialog, "dark-message-box-on-a-page.png");
+        return int(wxID_NO);
+    });
+    mb::AppMessageBox(u"Changing the theme will require restarting Vantic Studio\n\nContinue?",
+                      wxYES_NO | wxICON_QUESTION, frame);
+    EXPECT_EQ(merging, std::vector<std::string>{});
+    frame->Destroy();
+    test::drainEvents();
 }
 
 #ifdef ZARN_TEST_HAVE_GTK

@@ -5,7 +5,6 @@
 #include "zarn/gui/wx/core/Geometry.h"
 
 #include "zarn/base/GuardedScopedFlag.h"
-#include "zarn/gui/wx/core/App.h"
 #include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/core/StringWx.h"
 
@@ -20,10 +19,9 @@ Dialog::Dialog(wxWindow* parent, const String& title, long style, const wxString
     Bind(wxEVT_BUTTON, &Dialog::onButton, this);
     SetBackgroundColour(systemColour(SystemColour::ButtonFace));
     SetForegroundColour(systemColour(SystemColour::ButtonText));
-    // In the dark theme the dialog has the colours of the page it lies over;
+    // In either theme the dialog has the colours of the page it lies over;
     // without a window manager's frame nothing else would tell them apart.
-    if (isDarkTheme())
-        Bind(wxEVT_PAINT, &Dialog::onPaintEdge, this);
+    Bind(wxEVT_PAINT, &Dialog::onPaintEdge, this);
 }
 
 void Dialog::onPaintEdge(wxPaintEvent&)

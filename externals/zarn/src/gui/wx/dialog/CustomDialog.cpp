@@ -148,8 +148,9 @@ void CustomDialog::build(const String& message)
     buttonRowSizer_->Add(rightButtons_, 0, groupFlags, kButtonBarBorder);
     buttonPanel_->SetSizer(buttonRowSizer_);
 
-    mainSizer_->Add(bodyPanel_, 1, wxEXPAND);
-    mainSizer_->Add(buttonPanel_, 0, wxEXPAND | wxALL, 0);
+    // The panels leave the dialog's edge line in sight.
+    mainSizer_->Add(bodyPanel_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kEdgeWidth);
+    mainSizer_->Add(buttonPanel_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kEdgeWidth);
     SetSizer(mainSizer_);
     if (!message.empty())
         addMessage(message);

@@ -14,6 +14,10 @@ namespace zarn::gui::wx {
 
 class Dialog : public wxDialog, public GuardedObject {
 public:
+    // The line drawn along the client area's edge, in pixels: windows that
+    // would cover the whole client area leave it this room.
+    static constexpr int kEdgeWidth = 1;
+
     Dialog(wxWindow* parent, const String& title, long style = wxDEFAULT_DIALOG_STYLE,
            const wxString& name = wxASCII_STR(wxDialogNameStr));
 
@@ -51,7 +55,7 @@ public:
 
 private:
     void onButton(wxCommandEvent& event);
-    // The dark theme's edge: a line that stands out from the page below.
+    // The edge: a line that stands out from the page below.
     void onPaintEdge(wxPaintEvent& event);
     void emitEndSignal(int code);
 
