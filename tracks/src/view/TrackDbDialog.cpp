@@ -66,6 +66,22 @@ void trackDbMessage(const String& text, long style, wxWindow* parent)
     zarn::gui::wx::AppMessageBox(text, style, parent);
 }
 
+// The desktop's icon of a track file where it shows on a button; where it
+// hardly does (a white page on the light theme's grey face), the program's
+// own track outline, which is drawn for either theme.
+zarn::gui::wx::Icon openFileIcon()
+{
+    constexpr double kShown = 0.25;
+    const zarn::gui::wx::Icon desktop = zarn::gui::wx::IconSourceBitmaps::create(u"kml");
+    const wxColour face = zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::ButtonFace);
+    const wxBitmapBundle pictures = desktop.source() ? desktop.bitmapBundle() : wxBitmapBundle();
+    const wxImage shown =
+        pictures.IsOk() ? pictures.GetBitmap(pictures.GetDefaultSize()).ConvertToImage() : wxImage();
+    if (zarn::gui::wx::shareStandingOut(shown, face) >= kShown)
+        return desktop;
+    return trackDbThemedIcon(u"track.png");
+}
+
 String trackDbAppTitle()
 {
     return wxTheApp != nullptr ? zarn::gui::wx::fromWx(wxTheApp->GetAppDisplayName()) : String();
@@ -124,8 +140,7 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
 
     checkAll_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Check All / None").str()), wxDefaultPosition,
                                wxDefaultSize, wxCHK_3STATE);
-    openFile_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Open File").str(),
-                                          zarn::gui::wx::IconSourceBitmaps::create(u"kml"));
+    openFile_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Open File").str(), openFileIcon());
     explore_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Explore").str(),
                                          trackDbThemedIcon(u"folder-open.png"));
     readDisplay_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Read Display").str(),
@@ -181,12 +196,17 @@ TrackDbDialog::TrackDbDialog(wxWindow* parent, Display::DriverController* contro
         checkAll(on);
     });
     model_->selectionChanged.connect(this, [this] { refreshCheckBox(); });
+    grid_->selectionChanged().connect(this, [this](const zarn::ModelSelection&) { refreshOpenFile(); });
+    // The list's rows go and come with the folder's files: so may the current one.
+    sort_.reset.connect(this, [this] { refreshOpenFile(); });
+    sort_.rowsRemoved.connect(this, [this](const zarn::ModelIndex&, int, int) { refreshOpenFile(); });
     model_->errorReported.connect(this, [this](const zarn::String& text) { showError(text); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         saveSettings();
         event.Skip();
     });
     refreshCheckBox();
+    refreshOpenFile();
 
     model_->startLoader();
 }
@@ -208,15 +228,33 @@ void TrackDbDialog::saveSettings()
     settings_.saveToApp();
 }
 
-void TrackDbDialog::openFile()
+TrackPtr TrackDbDialog::currentTrack() const
 {
-    const int row = grid_->currentRow();
+    const zarn::ModelSelection& selected = grid_->selection();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
     if (row < 0 || row >= sort_.rowCount())
-        return;
+        return nullptr;
     const zarn::ModelIndex index = sort_.mapToSource(sort_.index(row, 0, zarn::ModelIndex::invalid()));
     if (!model_->isValidIndex(index))
-        return;
-    const TrackPtr& track = model_->rows()[static_cast<size_t>(index.row())].track;
+        return nullptr;
+    return model_->rows()[static_cast<size_t>(index.row())].track;
+}
+
+void TrackDbDialog::refreshOpenFile()
+{
+    const TrackPtr track = currentTrack();
+    // A track read from a display has no file.
+    const bool hasFile = track && !track->sourcePath.empty();
+    openFile_->Enable(hasFile);
+    const char16_t* tip = hasFile  ? u"Opens the selected track's file."
+                          : track ? u"The selected track was read from a display and has no file."
+                                  : u"Select a track to open its file.";
+    openFile_->SetToolTip(toWx(zarn::translate(tip).str()));
+}
+
+void TrackDbDialog::openFile()
+{
+    const TrackPtr track = currentTrack();
     // A track read from a display has no file.
     if (!track || track->sourcePath.empty())
         return;

@@ -3,6 +3,7 @@
 // both ways, load errors shown and replaced, and files added while it is open.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,28 @@ protected:
     }
 
     int rows() const { return dialog_->model()->rowCount(); }
+    // The dialog made again in each theme, as the program's windows are made
+    // once the theme is set, and check run on it.
+    void inEachTheme(const std::function<void(bool dark)>& check)
+    {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            TearDown();
+            frame_ = nullptr;
+            const zarn::test::ScopedTheme theme(dark);
+            const auto desktop = zarn::makeGtkDesktopAppearance({"none", 500});
+            ASSERT_TRUE(desktop->useDarkVariant(dark));
+            zarn::test::drainEvents();
+            SetUp();
+            check(dark);
+            ASSERT_TRUE(desktop->useDarkVariant(false));
+        }
+        // Made again in the light theme for the fixture's end.
+        TearDown();
+        frame_ = nullptr;
+        zarn::test::drainEvents();
+        SetUp();
+    }
 
     zarn::test::TempDir dir_{"tracks-dialog"};
     // Outlives the windows, which go in TearDown, as the driver outlives the frame's dialogs.
@@ -269,18 +292,51 @@ TEST_F(TrackDbDialogTest, ABrokenFileDroppedInIsShownWholeInTheWindow)
 // (GTK's dark variant under the program's dark colours): the commonest
 // colour of the field is its background, the text the colour that stands
 // out most from it.
+// The Open File button's picture shows on the button in either theme (the
+// desktop's white page of a file hardly does on the light theme's grey).
+TEST_F(TrackDbDialogTest, TheOpenFileIconShowsOnItsButtonInBothThemes)
+{
+    inEachTheme([&](bool dark) {
+        zarn::gui::wx::Button& open = *dialog_->openFileButton();
+        const wxBitmap icon = open.GetBitmap();
+        ASSERT_TRUE(icon.IsOk()) << "the button shows no picture";
+        const wxColour face = zarn::gui::wx::systemColour(zarn::gui::wx::SystemColour::ButtonFace);
+        EXPECT_GE(zarn::gui::wx::shareStandingOut(icon.ConvertToImage(), face), 0.25)
+            << "of the picture's pixels on the face " << face.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        zarn::test::waitUntil([&] {
+            zarn::test::drainEvents();
+            return zarn::test::showsText(open);
+        });
+        EXPECT_TRUE(zarn::test::saveControlPng(open, dark ? "TrackDbDialog-open-file-dark" : "TrackDbDialog-open-file-light"));
+    });
+}
+
+// While no track is selected, or the selected one has no file (it was read
+// from a display), Open File is greyed and its tip says why; a track of the
+// folder selected, as a click selects it, makes it open that file.
+TEST_F(TrackDbDialogTest, OpenFileSaysWhyItWaitsForATrackWithAFile)
+{
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    zarn::test::drainEvents();
+    zarn::gui::wx::Button& open = *dialog_->openFileButton();
+    const auto tip = [&] { return open.GetToolTipText().utf8_string(); };
+    EXPECT_FALSE(open.IsEnabled());
+    EXPECT_EQ(tip(), "Select a track to open its file.");
+    zarn::gui::wx::ModelGridAuto& grid = *dialog_->grid();
+    grid.select(zarn::ModelSelection(grid.index(0, 0)));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(open.IsEnabled());
+    EXPECT_EQ(tip(), "Opens the selected track's file.");
+    grid.clearSelection();
+    zarn::test::drainEvents();
+    EXPECT_FALSE(open.IsEnabled());
+    EXPECT_EQ(tip(), "Select a track to open its file.");
+}
+
 TEST_F(TrackDbDialogTest, TheLoadErrorReadsInBothThemes)
 {
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        // The theme is the program's before its windows are made.
-        TearDown();
-        frame_ = nullptr;
-        const zarn::test::ScopedTheme theme(dark);
-        const auto desktop = zarn::makeGtkDesktopAppearance({"none", 500});
-        ASSERT_TRUE(desktop->useDarkVariant(dark));
-        zarn::test::drainEvents();
-        SetUp();
+    // The theme is the program's before its windows are made.
+    inEachTheme([&](bool dark) {
         ASSERT_TRUE(pumpUntil([&] { return !dialog_->errorText().empty() && dialog_->errorView()->IsShown(); }));
         wxTextCtrl& view = *dialog_->errorView();
         ASSERT_TRUE(zarn::test::waitUntil([&] {
@@ -313,12 +369,7 @@ TEST_F(TrackDbDialogTest, TheLoadErrorReadsInBothThemes)
             << "the field's background is the theme's";
         zarn::test::saveBitmapPng(zarn::test::controlBitmap(*dialog_), dark ? "TrackDbDialogError-dark"
                                                                              : "TrackDbDialogError-light");
-        ASSERT_TRUE(desktop->useDarkVariant(false));
-        TearDown();
-        frame_ = nullptr;
-        zarn::test::drainEvents();
-    }
-    SetUp();
+    });
 }
 
 std::shared_ptr<tracks::TrackDefinition> dialogTrack(const zarn::String& name, double lonDeg)

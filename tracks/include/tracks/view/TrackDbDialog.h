@@ -47,8 +47,11 @@ public:
     TrackDbDialog(wxWindow* parent, Display::DriverController* controller, const zarn::String& folder = {});
     ~TrackDbDialog() override;
 
-    // Opens the current row's file with the desktop's program for it.
+    // Opens the first selected row's file with the desktop's program for it.
     void openFile();
+    // Open File is enabled for a selected track that has a file; otherwise
+    // greyed, its tip saying why.
+    void refreshOpenFile();
     // Shows the tracks folder in the file manager.
     void explore();
     void checkAll(bool checked);
@@ -92,6 +95,8 @@ public:
     const zarn::String& errorText() const noexcept { return errorText_; }
 
 private:
+    // The first selected row's track; null when no row is selected.
+    TrackPtr currentTrack() const;
     void saveSettings();
     // Raises the open task window and warns; true when there is one.
     bool taskWindowRunning();

@@ -257,6 +257,22 @@ double contrastRatio(const wxColour& a, const wxColour& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+double shareStandingOut(const wxImage& image, const wxColour& colour, double ratio)
+{
+    if (!image.IsOk())
+        return 0;
+    long opaque = 0, standing = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (image.HasAlpha() && image.GetAlpha(x, y) < 128)
+                continue;
+            ++opaque;
+            if (contrastRatio(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), colour) >= ratio)
+                ++standing;
+        }
+    return opaque > 0 ? double(standing) / double(opaque) : 0;
+}
+
 namespace {
 
 // The colour itself when it stands out from the background at ratio, else

@@ -94,6 +94,9 @@ wxColour readableOn(const wxColour& colour, const wxColour& background);
 wxColour frameColourOn(const wxColour& background);
 // The contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrastRatio(const wxColour& a, const wxColour& b);
+// Of the image's opaque pixels (all, without alpha), the share that reads
+// against the colour at ratio or more; 0 for an image without any.
+double shareStandingOut(const wxImage& image, const wxColour& colour, double ratio = 3.0);
 // Button face moved towards the system colour by fraction (0: face, 1: colour).
 wxColour blendSystemColour(SystemColour colour, double fraction);
 // out follows a new tint of a and b; the tint lives while it has followers.
