@@ -34,6 +34,8 @@
 #include "panels/UndoHistoryPanel.h"
 #include "zarn/gui/wx/button/Button.h"
 #include "zarn/command/CommandHistory.h"
+#include "zarn/gui/wx/combo/AutoCompleteHandler.h"
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/grid/GenericModelEditor.h"
 #include "zarn/gui/wx/grid/GridViewport.h"
 #include "zarn/gui/wx/grid/ModelGridAuto.h"
@@ -429,6 +431,51 @@ TEST_F(LogicGridInputProgramTest, ANotificationsLabelIsNamedInTheHistoryByItsCol
 }
 
 } // namespace
+// In either theme the Input cell's suggestions, typed into as a person
+// types, draw a frame that stands out from the grid of the page they lie
+// over: along each side their outermost line reads against the grid's
+// colour at 3:1.
+class LogicInputSuggestionsTest : public LogicGridInputProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    LogicInputSuggestionsTest() : theme_(GetParam()) {}
+    zarn::test::ScopedTheme theme_;
+};
+
+TEST_P(LogicInputSuggestionsTest, TheListStandsOutFromTheGridUnderIt)
+{
+    open(u"logic");
+    zarn::test::press(*page_->channelList()->addButton());
+    gw::AbstractModelGrid& grid = conditions();
+    selectCell(grid, 0, 0);
+    zarn::test::clickCell(grid, 0, 0);
+    auto* picker = dynamic_cast<channels::ChannelPicker*>(grid.editor());
+    ASSERT_NE(picker, nullptr);
+    zarn::test::typeKeys("Coo");
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return picker->suggestions().isPopupShown(); }));
+    wxWindow& list = *picker->suggestions().popupWindow();
+    const wxColour under = gw::systemColour(gw::SystemColour::Window);
+    std::vector<std::string> merging;
+    zarn::test::waitUntil([&] {
+        zarn::test::drainEvents();
+        const wxImage shown = zarn::test::controlBitmap(list).ConvertToImage();
+        merging.clear();
+        if (!shown.IsOk())
+            return false;
+        const int w = shown.GetWidth(), h = shown.GetHeight();
+        for (const auto& [side, line] : {std::pair{"top", wxRect(0, 0, w, 1)}, std::pair{"bottom", wxRect(0, h - 1, w, 1)},
+                                         std::pair{"left", wxRect(0, 0, 1, h)}, std::pair{"right", wxRect(w - 1, 0, 1, h)}})
+            if (gw::shareStandingOut(shown.GetSubImage(line), under) < 0.9)
+                merging.push_back(side);
+        return merging.empty();
+    });
+    EXPECT_EQ(merging, std::vector<std::string>{}) << "on the grid's " << under.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+    EXPECT_TRUE(zarn::test::saveControlPng(list, GetParam() ? "LogicInputSuggestions-dark" : "LogicInputSuggestions-light"));
+    zarn::test::pressKey(WXK_ESCAPE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LogicInputSuggestionsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
+
 // The Notifications page at the window's first size and at 1280x800, in
 // both themes: a notification made with "+" shows its editor whole in the
 // room beside the list, with nothing to scroll to sideways while the room
