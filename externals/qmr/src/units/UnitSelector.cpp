@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/listbox.h>
 #include <wx/popupwin.h>
 #include <wx/sizer.h>
@@ -11,6 +12,7 @@
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Dpi.h"
 #include "zarn/gui/wx/core/StringWx.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 
 namespace qmr {
 
@@ -28,6 +30,52 @@ void collectTabStops(wxWindow* root, std::vector<wxWindow*>& out)
         else if (child->CanAcceptFocusFromKeyboard())
             out.push_back(child);
     }
+}
+
+// The text without a trailing qualifier in parentheses ("bar(g)",
+// "Bar (gauge)"), blanks before it dropped; the text itself without one.
+std::u16string_view withoutQualifier(std::u16string_view text)
+{
+    if (text.size() < 3 || text.back() != u')')
+        return text;
+    const std::size_t open = text.rfind(u'(');
+    if (open == std::u16string_view::npos || open == 0)
+        return text;
+    std::u16string_view base = text.substr(0, open);
+    while (!base.empty() && base.back() == u' ')
+        base.remove_suffix(1);
+    return base;
+}
+
+bool sameNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && zarn::toLower(zarn::String(a)) == zarn::toLower(zarn::String(b));
+}
+
+// The one unit of the quantity that the test picks; null for none or more.
+template <class Test>
+const zarn::units::Unit* onlyUnit(const zarn::units::UnitQuantity& quantity, Test test)
+{
+    const zarn::units::Unit* found = nullptr;
+    for (const zarn::units::Unit& unit : quantity.units) {
+        if (!test(unit))
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = &unit;
+    }
+    return found;
+}
+
+// Each text a unit is known by: key, symbol, name and aliases.
+template <class Test>
+bool anyName(const zarn::units::Unit& unit, Test test)
+{
+    if (test(std::u16string_view(unit.id.mainPart)) || test(std::u16string_view(unit.unit)) ||
+        test(std::u16string_view(unit.name)))
+        return true;
+    return std::any_of(unit.aliases.begin(), unit.aliases.end(),
+                       [&](const zarn::String& alias) { return test(std::u16string_view(alias)); });
 }
 
 } // namespace
@@ -92,6 +140,50 @@ String UnitSelector::unitText(const Unit* unit)
     return unitSuggestionText(unit);
 }
 
+String UnitSelector::shownText(const Unit* unit)
+{
+    return unit != nullptr ? unit->name + u" [" + unit->unit + u"]" : String();
+}
+
+String UnitSelector::offeredText(const Unit* unit) const
+{
+    return quantityFilter_.empty() ? unitText(unit) : shownText(unit);
+}
+
+const Unit* UnitSelector::unitNamedBy(const String& text) const
+{
+    // The field's own form, as a commit of an untouched field brings it.
+    for (const auto& quantity : table().quantities()) {
+        if (!quantityFilter_.empty() && quantity->id != quantityFilter_)
+            continue;
+        for (const Unit& unit : quantity->units)
+            if (shownText(&unit) == text)
+                return &unit;
+    }
+    const UnitID parsed(text);
+    if (quantityFilter_.empty())
+        return table().findUnit(parsed);
+    const zarn::units::UnitQuantity* quantity = table().findQuantity(quantityFilter_);
+    if (quantity == nullptr || (!parsed.prefix.empty() && parsed.prefix != quantityFilter_))
+        return nullptr;
+    if (const Unit* unit = quantity->findUnit(parsed))
+        return unit;
+    const std::u16string_view typed(parsed.mainPart);
+    if (typed.empty())
+        return nullptr;
+    if (const Unit* unit = onlyUnit(*quantity, [&](const Unit& u) {
+            return anyName(u, [&](std::u16string_view name) { return sameNoCase(name, typed); });
+        }))
+        return unit;
+    // A unit that differs from the one typed by its qualifier alone.
+    return onlyUnit(*quantity, [&](const Unit& u) {
+        return anyName(u, [&](std::u16string_view name) {
+            const std::u16string_view base = withoutQualifier(name);
+            return base.size() != name.size() && sameNoCase(base, typed);
+        });
+    });
+}
+
 void UnitSelector::showUnits(const UnitID& unit)
 {
     // Only key and quantity come from the table: a suffix stays the caller's.
@@ -110,7 +202,7 @@ void UnitSelector::showUnits(const UnitID& unit)
     if (selection_.empty())
         edit().SetToolTip(toWx(zarn::translate(u"No Selection").str()));
     else
-        edit().SetToolTip(toWx(unitText(known)));
+        edit().SetToolTip(toWx(offeredText(known)));
 }
 
 void UnitSelector::changeUnits(const UnitID& unit)
@@ -166,7 +258,7 @@ void UnitSelector::updateSuggestions(const String& typed)
     wxArrayString items;
     for (const int row : shownRows_) {
         const UnitsAutoCompleteModelItem& item = suggestions_.item(row);
-        items.Add(toWx(unitText(item.unit)));
+        items.Add(toWx(offeredText(item.unit)));
     }
     popupList_->Set(items);
     const wxPoint at = ClientToScreen(wxPoint(0, GetSize().y));
@@ -200,13 +292,43 @@ void UnitSelector::onTextCommitted(const String& text)
         changeUnits(UnitID());
         return;
     }
-    const UnitID parsed(text);
-    if (const Unit* known = table().findUnit(parsed))
+    if (const Unit* known = unitNamedBy(text)) {
         changeUnits(known->id);
-    else if (acceptUnitsNotInTable_)
-        changeUnits(parsed);
+        return;
+    }
+    if (acceptUnitsNotInTable_) {
+        // Limited to a quantity, a unit the table lacks is one of it.
+        UnitID taken(text);
+        if (taken.prefix.empty())
+            taken.prefix = quantityFilter_;
+        if (quantityFilter_.empty() || taken.prefix == quantityFilter_) {
+            changeUnits(taken);
+            return;
+        }
+    }
+    // The field shows the unit it holds again before anything is said.
+    changeUnits(selection_);
+    tellRefused(text);
+}
+
+void UnitSelector::tellRefused(const String& text)
+{
+    const zarn::units::UnitQuantity* quantity =
+        quantityFilter_.empty() ? nullptr : table().findQuantity(quantityFilter_);
+    const String kept = selection_.empty() ? String() : edit().text();
+    String message;
+    if (quantity != nullptr)
+        message = zarn::translate(u"\"%0\" names no unit of %1.").arg(text).arg(quantity->label()).str();
     else
-        changeUnits(selection_);
+        message = zarn::translate(u"\"%0\" names no unit this program knows.").arg(text).str();
+    if (!kept.empty())
+        message += u" " + zarn::translate(u"The unit stays %0.").arg(kept).str();
+    // The selector may go with the edit that ended (a grid's cell editor):
+    // the box stands on its window.
+    wxWeakRef<wxWindow> owner(wxGetTopLevelParent(this));
+    wxTheApp->CallAfter([owner, message] {
+        zarn::gui::wx::messageBoxOrQueue(message, owner.get());
+    });
 }
 
 void UnitSelector::onKeyDown(wxKeyEvent& event)

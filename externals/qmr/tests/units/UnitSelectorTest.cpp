@@ -26,6 +26,7 @@
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/GridInput.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
@@ -190,6 +191,8 @@ TEST_F(UnitSelectorTest, TypedUnits)
         const char16_t* selection;
         const char16_t* shown;
     };
+    // The one text no unit has is refused with a word.
+    test::MessageBoxAnswers answers({wxID_OK});
     const Case cases[] = {
         {u"speed:mph", false, u"speed:mph", u"Miles per hour [mph]"},
         {u"length:furlong", false, u"speed:mph", u"Miles per hour [mph]"},
@@ -201,6 +204,8 @@ TEST_F(UnitSelectorTest, TypedUnits)
         {u"speed:mph", false, u"speed:mph", u"Miles per hour [mph]"},
         // A key alone finds its quantity.
         {u"kph", false, u"speed:kph", u"Kilometres per hour [km/h]"},
+        // The field's own text, as an untouched field commits it.
+        {u"Kilometres per hour [km/h]", false, u"speed:kph", u"Kilometres per hour [km/h]"},
     };
     for (const Case& c : cases) {
         selector_->setAcceptUnitsNotInTable(c.accept);
@@ -208,9 +213,69 @@ TEST_F(UnitSelectorTest, TypedUnits)
         const std::string label = toUtf8(String(c.typed));
         EXPECT_EQ(selector_->selection().toString(), String(c.selection)) << label;
         EXPECT_EQ(selector_->edit().GetValue(), gui::wx::toWx(c.shown)) << label;
+        test::drainEvents();
     }
     EXPECT_EQ(changes_, (std::vector<String>{u"speed:mph", u"length:furlong", u"", u"speed:mph", u"speed:kph",
                                              u"speed:mph", u"speed:kph"}));
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"\"length:furlong\" names no unit this program knows. The "
+                                                        "unit stays Miles per hour [mph]."}));
+}
+
+// Limited to one quantity, a typed text is a unit of that quantity or none:
+// "bar" in a gauge pressure is the gauge's bar, not the absolute one the
+// whole table would find first. What names none is refused with a word,
+// and the field shows the unit it holds.
+TEST_F(UnitSelectorTest, ATextTypedWhereOneQuantityIsOfferedTakesAUnitOfIt)
+{
+    system_.active().assign(UnitsModel::builtIn());
+    selector_->setUnits(system_);
+    selector_->setQuantityFilter(u"pressure_gauge");
+    selector_->showUnits(UnitID(u"kPa(g)", u"pressure_gauge"));
+    struct Case {
+        const char16_t* typed;
+        // The key taken in the gauge pressure; null: refused.
+        const char16_t* key;
+    };
+    const Case cases[] = {
+        {u"bar", u"bar(g)"},
+        {u"psi", u"psi(g)"},
+        {u"PSI", u"psi(g)"},
+        {u"Bar", u"bar(g)"},
+        {u"kpa", u"kPa(g)"},
+        {u"bar(g)", u"bar(g)"},
+        {u"Bar (gauge)", u"bar(g)"},
+        {u"Millibar (gauge) [mbar(g)]", u"mbar(g)"},
+        {u"pressure_gauge:atm", u"atm(g)"},
+        {u"inhg", u"inHg(g)"},
+        {u"km/h", nullptr},
+        {u"pressure:bar", nullptr},
+        {u"speed:kph", nullptr},
+    };
+    test::MessageBoxAnswers answers({wxID_OK, wxID_OK, wxID_OK});
+    String held = u"pressure_gauge:kPa(g)";
+    std::vector<std::string> refusals;
+    for (const Case& c : cases) {
+        const std::string label = toUtf8(String(c.typed));
+        typeAndCommit(c.typed);
+        test::drainEvents();
+        if (c.key != nullptr)
+            held = String(u"pressure_gauge:") + c.key;
+        else
+            refusals.push_back("\"" + label + "\" names no unit of Pressure (Gauge). The unit stays " +
+                               toUtf8(UnitSelector::shownText(selector_->table().findUnit(UnitID(held)))) + ".");
+        EXPECT_EQ(selector_->selection().toString(), held) << label;
+        EXPECT_EQ(gui::wx::fromWx(selector_->edit().GetValue()),
+                  UnitSelector::shownText(selector_->table().findUnit(UnitID(held))))
+            << label;
+    }
+    EXPECT_EQ(answers.texts, refusals);
+    for (const String& change : changes_)
+        EXPECT_TRUE(zarn::startsWith(change, u"pressure_gauge:")) << toUtf8(change);
+
+    // The list and the tip give the units' names, as the field does.
+    EXPECT_EQ(gui::wx::fromWx(tip()), String(u"Inches of Mercury (gauge) [inHg(g)]"));
+    ASSERT_GE(selector_->suggestions().rowCount(), 2);
+    EXPECT_EQ(selector_->offeredText(selector_->suggestions().item(1).unit), String(u"Pascal (gauge) [Pa(g)]"));
 }
 
 TEST_F(UnitSelectorTest, TypingShowsSuggestionsAndTabMovesOn)

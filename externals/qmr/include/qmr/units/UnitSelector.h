@@ -42,6 +42,18 @@ public:
     void showUnits(const zarn::units::UnitID& unit);
     // "prefix:key [symbol, name]"; empty for none.
     static zarn::String unitText(const zarn::units::Unit* unit);
+    // "name [symbol]", as the field shows a unit; empty for none.
+    static zarn::String shownText(const zarn::units::Unit* unit);
+    // What the suggestion list and the tool tip give for a unit: with a
+    // quantity filter the unit's name and symbol, as the field shows it,
+    // since every unit offered is of that quantity; else unitText.
+    zarn::String offeredText(const zarn::units::Unit* unit) const;
+    // The unit a typed text names: with a quantity filter, a unit of that
+    // quantity alone (by key, symbol, alias, name or the field's form, case
+    // ignored where that names one unit; "bar" names "bar(g)" of a gauge
+    // pressure, whose units differ from the absolute ones by their
+    // qualifier); without, the table's unit. Null when it names none.
+    const zarn::units::Unit* unitNamedBy(const zarn::String& text) const;
 
     const zarn::units::UnitsModel& table() const noexcept { return tables_[0]; }
     const UnitsAutoCompleteModel& suggestions() const noexcept { return suggestions_; }
@@ -60,6 +72,9 @@ private:
     void updateSuggestions(const zarn::String& typed);
     void hideSuggestions();
     void onTextCommitted(const zarn::String& text);
+    // Says why the typed text was not taken, once the event that committed
+    // it is over: a box shown inside a focus change would fight it.
+    void tellRefused(const zarn::String& text);
     void onKeyDown(wxKeyEvent& event);
     void moveFocus(bool forward);
 
