@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -280,6 +281,48 @@ TEST_F(AppTest, AFailingHandlerIsReportedAndTheLoopGoesOn)
         EXPECT_NE(reporter.texts[1].find(u"std::runtime_error"), String::npos);
     }
     EXPECT_EQ(App::instance(), main);
+}
+
+// An internal error that leaves an event handler reaches the report box,
+// and the log says what it was and which handler it left: an internal
+// error writes no line of its own.
+TEST_F(AppTest, AnErrorLeavingAHandlerIsLoggedWithItsPlace)
+{
+    auto& reporter = static_cast<zarn::test::WxTestApp&>(*App::instance());
+    reporter.titles.clear();
+    reporter.texts.clear();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+                              "OwnerFrame");
+    auto* field = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator,
+                                 "typedField");
+    field->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+        throw InternalException(String(u"Widget::onEnter: a broken rule"));
+    });
+    zarn::test::ScopedMemoryLogger log(3);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, field->GetId());
+    enter.SetEventObject(field);
+    EXPECT_FALSE(field->GetEventHandler()->SafelyProcessEvent(enter));
+    ASSERT_EQ(reporter.titles.size(), 1u);
+    EXPECT_EQ(reporter.titles[0], u"Unhandled exception");
+    const std::vector<std::string> lines = log.lines();
+    const auto reported = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("App::handleCurrentException: unhandled zarn::InternalException: Widget::onEnter: a "
+                         "broken rule (leaving wxCommandEvent ") != std::string::npos;
+    });
+    ASSERT_NE(reported, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_NE(reported->find(" in wxTextCtrl \"typedField\" of \"OwnerFrame\")"), std::string::npos) << *reported;
+
+    // One that left no handler says so by saying no place.
+    try {
+        throw InternalException(String(u"Other::run: broken too"));
+    } catch (...) {
+        EXPECT_TRUE(reporter.OnExceptionInMainLoop());
+    }
+    const std::vector<std::string> later = log.lines();
+    ASSERT_FALSE(later.empty());
+    EXPECT_NE(later.back().find("unhandled zarn::InternalException: Other::run: broken too"), std::string::npos);
+    EXPECT_EQ(later.back().find("leaving"), std::string::npos) << later.back();
+    frame->Destroy();
 }
 
 TEST_F(AppTest, HooksOfTheProgramsApplicationClassHaveSafeDefaults)

@@ -3,6 +3,7 @@
 #include <spawn.h>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <string>
 #include <typeinfo>
@@ -43,6 +44,33 @@ std::optional<std::vector<String>>& relaunchArgumentsHeld()
 bool gDispatchGuard = false;
 
 wxDEFINE_EVENT(EVT_RUN_POSTED_SIGNALS, wxThreadEvent);
+
+// The event handler the exception on its way out left first: noted as it
+// passes each handler call, so that the report of an unhandled one can say
+// where it came from.
+struct EscapedHandler {
+    std::exception_ptr exception;
+    std::string place;
+};
+thread_local EscapedHandler gEscaped;
+
+std::string typeNameOf(const void* object, const std::type_info& type)
+{
+    return object != nullptr ? boost::core::demangle(type.name()) : std::string("(none)");
+}
+
+// "wxKeyEvent 10042 in qmr::UnitSelector "name" of "UnitPreferencesDialog"".
+std::string handlerPlace(wxEvtHandler* handler, const wxEvent& event)
+{
+    std::string place = typeNameOf(&event, typeid(event)) + " " + std::to_string(event.GetEventType()) + " in " +
+                        typeNameOf(handler, typeid(*handler));
+    if (auto* window = dynamic_cast<wxWindow*>(handler)) {
+        place += " \"" + window->GetName().utf8_string() + "\"";
+        if (wxWindow* top = wxGetTopLevelParent(window); top != nullptr && top != window)
+            place += " of \"" + top->GetName().utf8_string() + "\"";
+    }
+    return place;
+}
 
 constexpr long kBorderMask = 0x1F200000;
 
@@ -145,7 +173,17 @@ void App::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEve
         }
         gDispatchGuard = false;
     }
-    wxApp::CallEventHandler(handler, functor, event);
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (...) {
+        // The innermost handler it leaves is the place; outer ones see it again.
+        const std::exception_ptr current = std::current_exception();
+        if (gEscaped.exception != current) {
+            gEscaped.exception = current;
+            gEscaped.place = handlerPlace(handler, event);
+        }
+        throw;
+    }
 }
 
 bool App::OnExceptionInMainLoop()
@@ -325,13 +363,22 @@ int App::showMessage(const String& title, const String& text, long style)
 
 void App::handleCurrentException()
 {
+    // Where it left an event handler, when it did.
+    std::string place;
+    if (gEscaped.exception && gEscaped.exception == std::current_exception())
+        place = " (leaving " + gEscaped.place + ")";
+    gEscaped = {};
     try {
         throw;
     } catch (const NonFatalException& e) {
+        logging::warning("App::handleCurrentException: ", e.what(), place);
         showMessage(String(u"Error"), e.message(), wxOK | wxICON_WARNING);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
+        // Internal errors write no log line of their own: the report must.
+        logging::error("App::handleCurrentException: unhandled ", boost::core::demangle(typeid(e).name()), ": ",
+                       e.what(), place);
         const String text =
             translate(u"An exception occurred:\r\n%1\r\n\r\nType:\r\n%2\r\n\r\nPress \"Abort\" to terminate the "
                       u"program,\r\n\"Retry\" to exit the program normally and \"Ignore\" to try to continue.")
