@@ -131,6 +131,7 @@ AppMainFrame::AppMainFrame(const Options& options)
     {
         vantic::files::SetupFileDialogs::Hooks hooks;
         hooks.title = [this] { return gw::fromWx(GetTitle()); };
+        hooks.closing = [this] { destroyUnitPreferences(); };
         hooks.installed = [this](const std::shared_ptr<SetupModel>&) { onSetupInstalled(); };
         hooks.saved = [this](const std::shared_ptr<SetupModel>& saved) {
             refreshTitle();

@@ -126,6 +126,8 @@ public:
     void refreshTitle();
     void displayPreferences();
     void showUnitPreferences();
+    // It shows one setup's preferences: it goes when that setup closes.
+    void destroyUnitPreferences();
     // Configure > Keyboard Shortcuts: the one open dialog, else a new one.
     ActionConfigDialog* showActionConfig();
     ActionConfigDialog* actionConfigDialog() const { return actionConfigDialog_.get(); }

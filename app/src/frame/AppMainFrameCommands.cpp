@@ -160,10 +160,19 @@ void AppMainFrame::showUnitPreferences()
         auto preferences = std::dynamic_pointer_cast<channels::UnitPreferences>(setupCommands_->unitPreferences());
         if (!preferences)
             return;
-        unitPreferencesDialog_ = new channels::UnitPreferencesDialog(this, std::move(preferences));
+        auto* dialog = new channels::UnitPreferencesDialog(this, std::move(preferences));
+        dialog->setDestroyOnClose(true);
+        unitPreferencesDialog_ = dialog;
     }
     unitPreferencesDialog_->Show();
     unitPreferencesDialog_->Raise();
+}
+
+void AppMainFrame::destroyUnitPreferences()
+{
+    if (unitPreferencesDialog_)
+        unitPreferencesDialog_->Destroy();
+    unitPreferencesDialog_ = nullptr;
 }
 
 wxDialog* AppMainFrame::showUniqueFonts()

@@ -74,6 +74,8 @@ void AppMainFrame::showLocation(const SetupLocation& location)
 
 void AppMainFrame::onSetupInstalled()
 {
+    // A setup replaced without the close step (a conversion) takes it along.
+    destroyUnitPreferences();
     // Edits of the new setup become the steps of the one history, which
     // starts empty with it.
     zarn::CommandHistory& history = zarn::CommandHistory::instance();

@@ -110,14 +110,22 @@ void installUnitPreferenceEditor(const std::shared_ptr<UnitPreferencesModel>& mo
         if (SetupModel* setup = item->isValid() ? item->setup() : nullptr)
             if (const std::shared_ptr<zarn::units::UnitSystem> system = setup->unitSystem())
                 selector->setUnits(*system);
+        // Only units of the row's quantity are offered or taken; a
+        // preference always names one.
         selector->setQuantityFilter(row->units().prefix);
+        selector->setOfferEmptyEntry(false);
         // The row may go (undo) while its editor is open.
         std::weak_ptr<UnitPreference> weakRow = row;
-        selector->unitsChanged.connect([weakModel, weakRow](const zarn::units::UnitID& units) {
+        selector->unitsChanged.connect([weakModel, weakRow, selector](const zarn::units::UnitID& units) {
             const std::shared_ptr<UnitPreferencesModel> owner = weakModel.lock();
             const std::shared_ptr<UnitPreference> preference = weakRow.lock();
             if (!owner || !preference || !preference->item()->isValid())
                 return;
+            // A cleared field keeps the preference it shows.
+            if (units.prefix.empty() && units.mainPart.empty()) {
+                selector->showUnits(preference->units());
+                return;
+            }
             // The change comes from this editor: the dialog leaves it open.
             bool& editing = owner->traits().editing;
             const bool was = editing;
@@ -146,6 +154,9 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
     grid_ = new zarn::gui::wx::ModelGridAuto(this, wxHSCROLL | wxVSCROLL | wxBORDER_THEME);
     autoApply_ = new wxCheckBox(this, wxID_ANY, toWx(zarn::translate(u"Auto Apply to Channels").str()));
     presets_ = new zarn::gui::wx::Button(this, wxID_ANY, zarn::translate(u"Presets").str(), dialogIcon(u"drop-down.png"));
+    // Each change is made, and can be undone, as it is chosen: OK, Escape
+    // and the close box all close the window, and none takes one back.
+    ok_ = zarn::gui::wx::createOkButton(this);
 
     installUnitPreferenceEditor(model);
     renderer_ = model->createRenderer();
@@ -162,7 +173,8 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
     top->Add(grid_, 1, wxEXPAND | wxALL, kBorder);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(autoApply_, 1, wxALIGN_CENTER_VERTICAL);
-    row->Add(presets_, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(presets_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);
+    row->Add(ok_, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBorder);
     SetSizer(top);
 
@@ -172,6 +184,8 @@ UnitPreferencesDialog::UnitPreferencesDialog(wxWindow* parent, std::shared_ptr<U
     declareHelp("UnitPreferencesDialog/preset", u"Sets every preference to a standard set of units.", presets_);
     refresh();
 
+    // Never narrower than the row of its switch and buttons.
+    SetMinClientSize(top->GetMinSize());
     SetSize(zarn::gui::wx::scaleSizeByDpi(this, wxSize(400, 350)));
     Layout();
     CentreOnParent(wxBOTH);

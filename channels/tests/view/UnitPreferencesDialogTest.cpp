@@ -1,6 +1,7 @@
 // The unit preferences dialog on a real document: its widgets and keys, the
 // confirmation before auto-apply (answered by a posted call), the switch
-// following undo, the unit editor in the grid and the preset menu.
+// following undo, the unit editor in the grid, units typed into it through
+// the X server, the preset menu and OK.
 
 #include "../model/ChannelDocument.h"
 
@@ -12,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "qmr/units/UnitSelector.h"
 #include "vantic/resources/FileResources.h"
@@ -28,13 +30,17 @@
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/resource/ResourceIndex.h"
 #include "zarn/settings/ISettings.h"
+#include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
 #include "zarn/testing/MemorySettings.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/UiInputLock.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
 #include <functional>
+#include <tuple>
 
 using zarn::String;
 using zarn::units::UnitID;
@@ -292,5 +298,154 @@ TEST_F(UnitPreferencesDialogTest, GeometryAndColumnsAreKeptInTheUserSettings)
     }
     zarn::setAppUserSettingsSource({});
 }
+
+// Every change is made as it is chosen: OK closes the window, as Escape and
+// the close box do, and takes nothing back.
+TEST_F(UnitPreferencesDialogTest, OkClosesTheWindowAndKeepsTheChanges)
+{
+    ASSERT_TRUE(dialog_->okButton());
+    EXPECT_EQ(dialog_->okButton()->GetId(), wxID_OK);
+    EXPECT_EQ(wxGetTopLevelParent(dialog_->okButton()), dialog_);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "OK");
+        ASSERT_TRUE(zarn::test::activate(*dialog_));
+        const zarn::gui::wx::ModelGridAuto& grid = *dialog_->grid();
+        EXPECT_LE(dialog_->okButton()->GetScreenRect().GetRight(), dialog_->GetScreenRect().GetRight());
+        EXPECT_GE(dialog_->okButton()->GetScreenRect().GetTop(), grid.GetScreenRect().GetBottom());
+        prefs().findByQuantity(String(u"speed"))->setUnits(UnitID(String(byKey ? u"speed:kt" : u"speed:mph")));
+        const int position = history.position();
+        // The window goes on the press: its release reaches no window of ours.
+        wxUIActionSimulator sim;
+        if (byKey)
+            sim.Char(WXK_ESCAPE);
+        else
+            zarn::test::clickWindow(*dialog_->okButton());
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return !dialog_->IsShown(); }));
+        EXPECT_EQ(history.position(), position);
+        EXPECT_EQ(zarn::toUtf8(prefs().findByQuantity(String(u"speed"))->units().toString()),
+                  byKey ? "speed:kt" : "speed:mph");
+        dialog_->Show();
+        zarn::test::drainEvents();
+    }
+}
+
+// How a person ends a unit typed into the grid's unit editor.
+enum class Ending { Return, Tab, ClickAway };
+
+std::string endingName(const ::testing::TestParamInfo<std::tuple<Ending, const char*>>& info)
+{
+    static const char* const names[] = {"Return", "Tab", "ClickAway"};
+    return std::string(names[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param);
+}
+
+class UnitPreferencesTypingTest : public UnitPreferencesDialogTest {
+protected:
+    // The report box of an exception that escaped a handler is recorded here.
+    zarn::test::WxTestApp& reporter() const
+    {
+        return static_cast<zarn::test::WxTestApp&>(*zarn::gui::wx::App::instance());
+    }
+    // The unit cell clicked, its editor opened by key, the text there
+    // replaced by what is typed, key by key, and the edit ended.
+    void typeUnit(int row, const std::string& text, Ending ending)
+    {
+        zarn::gui::wx::AbstractModelGrid& grid = *dialog_->grid();
+        zarn::test::clickCell(grid, row, channels::UnitPreferenceTraits::unitColumn);
+        zarn::test::pressKey(WXK_F2);
+        auto* selector = dynamic_cast<qmr::UnitSelector*>(grid.editor());
+        ASSERT_TRUE(selector);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == &selector->edit(); }));
+        zarn::test::pressKey('a', wxMOD_CONTROL);
+        zarn::test::typeKeys(text);
+        switch (ending) {
+        case Ending::Return:
+            zarn::test::pressKey(WXK_RETURN);
+            break;
+        case Ending::Tab:
+            zarn::test::pressKey(WXK_TAB);
+            break;
+        case Ending::ClickAway:
+            zarn::test::clickCell(grid, row == 0 ? 1 : 0, channels::UnitPreferenceTraits::quantityColumn);
+            break;
+        }
+        zarn::test::drainEvents();
+    }
+    std::string unitsOf(const char16_t* quantity) const
+    {
+        return zarn::toUtf8(prefs().findByQuantity(String(quantity))->units().toString());
+    }
+    void SetUp() override
+    {
+        UnitPreferencesDialogTest::SetUp();
+        reporter().titles.clear();
+        reporter().texts.clear();
+        ASSERT_TRUE(zarn::test::activate(*dialog_));
+    }
+};
+
+class UnitPreferencesTypedUnitTest : public UnitPreferencesTypingTest,
+                                     public ::testing::WithParamInterface<std::tuple<Ending, const char*>> {};
+
+// "bar" or "psi" typed in Pressure (Gauge) is that quantity's bar or psi,
+// however the edit ends; nothing reaches the exception box, and the window
+// stays to take the next one.
+TEST_P(UnitPreferencesTypedUnitTest, TheRowsQuantitysUnitIsTaken)
+{
+    const auto [ending, typed] = GetParam();
+    const int row = rowOf(u"pressure_gauge");
+    ASSERT_GE(row, 0);
+    const int position = history.position();
+    typeUnit(row, typed, ending);
+    EXPECT_EQ(reporter().titles, std::vector<String>{}) << (reporter().texts.empty() ? "" : zarn::toUtf8(reporter().texts[0]));
+    EXPECT_EQ(unitsOf(u"pressure_gauge"), std::string("pressure_gauge:") + typed + "(g)");
+    EXPECT_EQ(history.position(), position + 1);
+    const zarn::units::Unit* unit =
+        model->unitSystem()->active().findUnit(UnitID(zarn::fromUtf8(std::string(typed) + "(g)"), u"pressure_gauge"));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(lastStep(), "Change unit preference: " + zarn::toUtf8(unit->name));
+    EXPECT_EQ(unitsOf(u"pressure"), zarn::toUtf8(channels::resolvedUnitId(*model, UnitID(String(u"pressure:kPa"))).toString()))
+        << "the absolute pressure's row keeps its unit";
+    EXPECT_TRUE(dialog_->IsShownOnScreen());
+    EXPECT_EQ(zarn::toUtf8(dialog_->grid()->cellText(row, channels::UnitPreferenceTraits::unitColumn)),
+              zarn::toUtf8(unit->name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, UnitPreferencesTypedUnitTest,
+                         ::testing::Combine(::testing::Values(Ending::Return, Ending::Tab, Ending::ClickAway),
+                                            ::testing::Values("bar", "psi")),
+                         endingName);
+
+class UnitPreferencesRefusalTest : public UnitPreferencesTypingTest, public ::testing::WithParamInterface<bool> {};
+
+// A unit of another quantity is refused with a word, in a box that really
+// shows in the dark theme; the row keeps its unit, and the window is still
+// shown and takes the next unit typed.
+TEST_P(UnitPreferencesRefusalTest, AUnitOfAnotherQuantityIsRefusedAndTheWindowStays)
+{
+    const zarn::test::ScopedTheme theme(GetParam());
+    const int row = rowOf(u"pressure_gauge");
+    ASSERT_GE(row, 0);
+    const std::string before = unitsOf(u"pressure_gauge");
+    const int position = history.position();
+    {
+        zarn::test::MessageBoxAnswers answers({wxID_OK});
+        typeUnit(row, "km/h", Ending::Return);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return answers.shown() == 1u; }));
+        zarn::test::drainEvents();
+        EXPECT_EQ(answers.texts, std::vector<std::string>{"\"km/h\" names no unit of Pressure (Gauge). The unit stays "
+                                                          "Kilopascal (gauge) [kPa(g)]."});
+    }
+    EXPECT_EQ(reporter().titles, std::vector<String>{});
+    EXPECT_EQ(unitsOf(u"pressure_gauge"), before);
+    EXPECT_EQ(history.position(), position);
+    EXPECT_TRUE(dialog_->IsShownOnScreen());
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return dialog_->IsActive(); })) << "the window has the keyboard again";
+    typeUnit(row, "psi", Ending::Return);
+    EXPECT_EQ(unitsOf(u"pressure_gauge"), "pressure_gauge:psi(g)");
+    EXPECT_EQ(reporter().titles, std::vector<String>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, UnitPreferencesRefusalTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The modeless "Unit Preferences" dialog of the open setup: a grid of the
 // preferences with a unit selector in the Unit column, the "Auto Apply to
-// Channels" switch and the "Presets" menu. It keeps the setup's preferences
-// alive while it is open and follows every change of them.
+// Channels" switch, the "Presets" menu and OK, which closes it. It keeps the
+// setup's preferences alive while it is open and follows every change of
+// them.
 
 #include <channels/model/UnitPreferences.h>
 
@@ -45,6 +46,7 @@ public:
     zarn::gui::wx::HeaderView* header() const noexcept { return header_; }
     wxCheckBox* autoApplyBox() const noexcept { return autoApply_; }
     zarn::gui::wx::Button* presetButton() const noexcept { return presets_; }
+    zarn::gui::wx::Button* okButton() const noexcept { return ok_; }
 
 private:
     void saveSettings();
@@ -54,6 +56,7 @@ private:
     zarn::gui::wx::ModelGridAuto* grid_ = nullptr;
     wxCheckBox* autoApply_ = nullptr;
     zarn::gui::wx::Button* presets_ = nullptr;
+    zarn::gui::wx::Button* ok_ = nullptr;
     zarn::gui::wx::GridCellRendererPtr renderer_;
     zarn::SettingsPropertyList settings_;
     bool settingsSaved_ = false;
