@@ -7,6 +7,10 @@
 
 #include "DocumentProgramTest.h"
 
+#include <channels/model/UnifiedChannelModel.h>
+#include <channels/model/UnitPreferences.h>
+#include <channels/view/UnitPreferencesDialog.h>
+
 #include <setup/checks/SetupCheckLegacy.h>
 #include <setup/checks/SetupCheckModel.h>
 #include <setup/displays/DisplayTypeInfo.h>
@@ -19,6 +23,9 @@
 #include "qmr/logger/DisplayLoggerSetupBuilder.h"
 #include "qmr/logger/LoggerSetupStu.h"
 #include "qmr/testing/DisplayFragmentWriter.h"
+#include "qmr/units/UnitSelector.h"
+#include "zarn/gui/wx/grid/ModelGridAuto.h"
+#include "zarn/testing/GridInput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -95,6 +102,63 @@ TEST_P(NewSetupOpensCleanTest, FileNewOpensUnmodifiedWithNoRepairListed)
     std::vector<std::string> rows = checkRows();
     std::erase(rows, "Warning: Odometer input 'Speed Input' does not have an input");
     EXPECT_EQ(rows, std::vector<std::string>{});
+}
+
+// A unit preference changed on a new setup, through Configure > Unit
+// Preferences with the unit typed into its row: the predefined channel
+// "Temperature (Internal)" is then shown in that unit by a channel that
+// takes its name, and the setup saved and opened again lists no repair of
+// that chain, nor of a sensor left behind, and opens unmodified in the unit
+// chosen; so after a second change on the opened setup. The window goes
+// with the setup it showed.
+TEST_F(SaveReopenProgramTest, UnitChangesLeaveNothingForTheNextOpenToRepair)
+{
+    newSetup(20);
+    const std::vector<std::string> before = checkRows();
+    struct Step {
+        const char* typed;
+        const char* unit;
+    };
+    int round = 0;
+    for (const Step step : {Step{"F", "temperature:F"}, Step{"K", "temperature:K"}}) {
+        SCOPED_TRACE(step.typed);
+        trigger("actions/unitPreferences");
+        auto* dialog = dynamic_cast<channels::UnitPreferencesDialog*>(mainFrame_->unitPreferencesDialog());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(zarn::test::activate(*dialog));
+        const channels::UnitPreferencesModel& rows = *dialog->preferences()->model();
+        int row = 0;
+        while (row < rows.rowCount() && rows.item(row)->units().prefix != zarn::String(u"temperature"))
+            ++row;
+        ASSERT_LT(row, rows.rowCount());
+        zarn::test::clickCell(*dialog->grid(), row, channels::UnitPreferenceTraits::unitColumn);
+        zarn::test::pressKey(WXK_F2);
+        auto* selector = dynamic_cast<qmr::UnitSelector*>(dialog->grid()->editor());
+        ASSERT_NE(selector, nullptr);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == &selector->edit(); }));
+        zarn::test::pressKey('a', wxMOD_CONTROL);
+        zarn::test::typeKeys(step.typed);
+        zarn::test::pressKey(WXK_RETURN);
+        ASSERT_EQ(zarn::toUtf8(rows.item(row)->units().toString()), step.unit);
+
+        auto* channels = dynamic_cast<channels::UnifiedChannelModel*>(&mainFrame_->setup()->channelModel());
+        ASSERT_NE(channels, nullptr);
+        const channels::UnifiedChannel* shown = channels->findByName(zarn::String(u"Temperature (Internal)"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(zarn::toUtf8(shown->effectiveUnits().toString()), step.unit);
+
+        const zarn::String path = dir_.at("units-" + std::to_string(++round) + ".zcw43.zvs");
+        saveSetupAs(path);
+        openSetup(path);
+        EXPECT_EQ(mainFrame_->unitPreferencesDialog(), nullptr) << "the window of the setup closed went with it";
+        EXPECT_EQ(checkRows(), before);
+        EXPECT_FALSE(mainFrame_->setup()->isModified());
+        channels = dynamic_cast<channels::UnifiedChannelModel*>(&mainFrame_->setup()->channelModel());
+        ASSERT_NE(channels, nullptr);
+        shown = channels->findByName(zarn::String(u"Temperature (Internal)"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(zarn::toUtf8(shown->effectiveUnits().toString()), step.unit);
+    }
 }
 
 // A display logger's logger setup, saved, writes a display setup built from

@@ -215,6 +215,11 @@ PredefinedChannelBuilder::Made PredefinedChannelBuilder::findOrCreateOutput(cons
     if (!display)
         return {};
     Made result{findOutputByName(name), false};
+    // A predefined channel shown in other units than its sensor's has given
+    // its name to the channel that converts them: the predefined one is the
+    // channel that one reads.
+    if (OP5_ITEM converted = unitsChainSource(result.item))
+        result.item = converted;
     if (!result.item) {
         result.item = append(display, TID_OUTPUT);
         setInt(result.item, VID_OUTPUT_TYPE, outputType);
@@ -322,6 +327,17 @@ OP5_ITEM PredefinedChannelBuilder::findOutputByName(const std::string& outputNam
 {
     OP5_ITEM display = displayItem();
     return display ? orNull(OP5_findShallowUtf8(display, TID_OUTPUT, VID_NAME, outputName.c_str())) : nullptr;
+}
+
+OP5_ITEM PredefinedChannelBuilder::unitsChainSource(OP5_ITEM output) const
+{
+    if (!valid(output) || getInt(output, VID_AUTO) == 0)
+        return nullptr;
+    OP5_ITEM links = child(output, TID_XREF, 0);
+    OP5_ITEM source = valid(links) ? orNull(OP5_getReference(links, kRidSensorOutput)) : nullptr;
+    if (!source || OP5_getTid(source, nullptr) != TID_OUTPUT || OP5_getReference(output, kRidInput1) != source)
+        return nullptr;
+    return source;
 }
 
 OP5_ITEM PredefinedChannelBuilder::findRawAnalogueOutput(unsigned n, std::string& outputName) const

@@ -16,6 +16,8 @@ inline constexpr uint16_t kRidInput1 = 1;
 inline constexpr uint16_t kRidInput2 = 2;
 inline constexpr uint16_t kRidSensor = 65;
 inline constexpr uint16_t kRidChannel = 66;
+// In an output's cross-reference record: the channel whose values it shows.
+inline constexpr uint16_t kRidSensorOutput = 100;
 
 // Gauge kinds the builder makes itself.
 inline constexpr uint16_t kGaugeText = 7;

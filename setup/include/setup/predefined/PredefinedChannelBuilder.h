@@ -63,6 +63,10 @@ public:
     OP5_ITEM appendGauge(OP5_ITEM page, const std::string& name, uint16_t kind);
     OP5_ITEM x1Scalar();
     OP5_ITEM findOutputByName(const std::string& name) const;
+    // The channel a display-units channel (an automatic one that reads the
+    // channel it converts, and names it its sensor's output) converts; null
+    // for any other output.
+    OP5_ITEM unitsChainSource(OP5_ITEM output) const;
     // Yields the last name tried in `name`.
     OP5_ITEM findRawAnalogueOutput(unsigned n, std::string& name) const;
     OP5_ITEM findAnalogueInput(unsigned n, std::string& name) const;
