@@ -10,10 +10,17 @@
 #include <can/import/ImportDbcModel.h>
 #include <can/view/CanPortPanel.h>
 #include <can/view/ImportDbcDialog.h>
+#include <channels/model/UnifiedChannelModel.h>
+#include <channels/model/UnitPreferences.h>
+#include <channels/pages/ChannelEditor.h>
+#include <channels/view/UnitPreferencesDialog.h>
+#include <setup/checks/SetupCheckModel.h>
 #include <setup/document/SetupModel.h>
 
 #include "can/CanReceivePortSection.h"
 #include "can/CanReceiveTab.h"
+#include "channels/ChannelsTab.h"
+#include "qmr/units/UnitSelector.h"
 #include "settings/UserSettings.h"
 #include "zarn/command/CommandHistory.h"
 #include "zarn/gui/wx/button/Button.h"
@@ -22,6 +29,8 @@
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GridInput.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 
 #include "zarn/gui/wx/grid/AbstractModelGrid.h"
 #include "zarn/gui/wx/menu/Action.h"
@@ -229,6 +238,158 @@ TEST_F(CanImportProgramTest, AnotherSetupClosesTheImportWindow)
 }
 
 // The theme is set before the frame is made, as at a start in the dark theme.
+// The unit a signal's channel is shown in: the text the lists, pickers and
+// gauges give after its name, and the receive grid's Base Units.
+struct ShownUnits {
+    std::string name;
+    std::string grid;
+    bool operator==(const ShownUnits&) const = default;
+};
+
+void PrintTo(const ShownUnits& shown, std::ostream* out)
+{
+    *out << "{" << shown.name << ", " << shown.grid << "}";
+}
+
+class CanImportUnitsProgramTest : public CanImportProgramTest {
+protected:
+    ShownUnits shown(const char* signal)
+    {
+        zarn::test::drainEvents();
+        ShownUnits result;
+        auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
+        if (channels::UnifiedChannel* channel = unified.findByName(zarn::fromUtf8(signal)))
+            result.name = zarn::toUtf8(channel->getDisplayName());
+        zarn::gui::wx::AbstractModelGrid* grid = receive_->signalsGrid();
+        int units = -1;
+        for (int column = 0; column < grid->model()->columnCount(zarn::ModelIndex::invalid()); ++column)
+            if (grid->model()->columnHeaderText(column, zarn::ModelIndex::invalid()) == zarn::String(u"Base Units"))
+                units = column;
+        for (int row = 0; row < grid->model()->rowCount() && units >= 0; ++row)
+            if (zarn::toUtf8(grid->cellText(row, 0)) == signal)
+                result.grid = zarn::toUtf8(grid->cellText(row, units));
+        return result;
+    }
+    // The unit typed into the quantity's row of Configure > Unit Preferences.
+    void prefer(const char16_t* quantity, const std::string& typed)
+    {
+        ASSERT_TRUE(trigger("actions/unitPreferences"));
+        auto* dialog = dynamic_cast<channels::UnitPreferencesDialog*>(mainFrame_->unitPreferencesDialog());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(zarn::test::activate(*dialog));
+        const channels::UnitPreferencesModel& rows = *dialog->preferences()->model();
+        int row = 0;
+        while (row < rows.rowCount() && rows.item(row)->units().prefix != zarn::String(quantity))
+            ++row;
+        ASSERT_LT(row, rows.rowCount());
+        zarn::test::clickCell(*dialog->grid(), row, channels::UnitPreferenceTraits::unitColumn);
+        zarn::test::pressKey(WXK_F2);
+        auto* selector = dynamic_cast<qmr::UnitSelector*>(dialog->grid()->editor());
+        ASSERT_NE(selector, nullptr);
+        typeInto(*selector, typed);
+        dialog->Close();
+        zarn::test::drainEvents();
+    }
+    void typeInto(qmr::UnitSelector& selector, const std::string& typed)
+    {
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == &selector.edit(); }));
+        zarn::test::pressKey('a', wxMOD_CONTROL);
+        zarn::test::typeKeys(typed);
+        zarn::test::pressKey(WXK_RETURN);
+    }
+    // The CAN page of the setup opened last.
+    void openSavedCanPage()
+    {
+        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"can"));
+        tab_ = dynamic_cast<vantic::cantab::CanTab*>(mainFrame_->configureTab()->currentPage());
+        ASSERT_NE(tab_, nullptr);
+        receive_ = tab_->receiveTab();
+        ASSERT_NE(receive_, nullptr);
+    }
+    // The check's Info rows: the repairs it made.
+    std::vector<std::string> repairs() const
+    {
+        std::vector<std::string> rows;
+        for (const auto& row : mainFrame_->setup()->setupCheckModel().rows())
+            if (row->level() == 3)
+                rows.push_back(zarn::toUtf8(row->text()));
+        return rows;
+    }
+};
+
+// A public database imported as the program imports it: its "kph", "Kph",
+// "mph", "bar" and "degC" name units of the program and are taken with their
+// quantities, so the speed, pressure and temperature preferences typed into
+// Unit Preferences reach those channels in the lists and the receive grid;
+// a bar changed to a gauge bar on the Channels page follows the gauge
+// pressure's preference instead. Saved and opened again, the setup shows
+// the same and lists no repair.
+TEST_F(CanImportUnitsProgramTest, ImportedChannelsFollowTheUnitPreferencesAndKeepThemAfterAReopen)
+{
+    open();
+    mainFrame_->setup()->unitPreferences()->setAutoApply(true);
+    const std::vector<std::string> repairsBefore = repairs();
+    {
+        zarn::test::MessageBoxAnswers note({wxID_OK});
+        chosen_ = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc__rivian_primary_actuator.dbc");
+        runImport(0);
+        ASSERT_NE(receive_->importDialog(), nullptr);
+        press(*receive_->importDialog()->okButton());
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return note.shown() == 1u; }));
+        for (const char* known : {"\"kph\"", "\"Kph\"", "\"mph\"", "\"bar\"", "\"degC\""})
+            EXPECT_EQ(note.texts[0].find(known), std::string::npos) << known << " in " << note.texts[0];
+    }
+    EXPECT_EQ(shown("ESP_Vehicle_Speed"), (ShownUnits{"ESP_Vehicle_Speed [km/h]", "km/h"}));
+    EXPECT_EQ(shown("ESP_BrakePressure_LF"), (ShownUnits{"ESP_BrakePressure_LF [kPa]", "kPa"}));
+
+    prefer(u"speed", "mph");
+    prefer(u"pressure", "bar");
+    prefer(u"temperature", "F");
+    EXPECT_EQ(shown("ESP_Vehicle_Speed"), (ShownUnits{"ESP_Vehicle_Speed [mph]", "mph"}));
+    EXPECT_EQ(shown("VDM_VehicleSpeed"), (ShownUnits{"VDM_VehicleSpeed [mph]", "mph"}));
+    EXPECT_EQ(shown("Cluster_VehicleSpeed"), (ShownUnits{"Cluster_VehicleSpeed [mph]", "mph"}));
+    EXPECT_EQ(shown("ESP_BrakePressure_LF"), (ShownUnits{"ESP_BrakePressure_LF [bar]", "bar"}));
+    EXPECT_EQ(shown("BCM_AmbientAirTemperature"), (ShownUnits{"BCM_AmbientAirTemperature [\u00b0F]", "\u00b0F"}));
+    prefer(u"speed", "knots");
+    EXPECT_EQ(shown("ESP_Vehicle_Speed"), (ShownUnits{"ESP_Vehicle_Speed [kt]", "kt"}));
+    EXPECT_EQ(shown("Cluster_VehicleSpeed"), (ShownUnits{"Cluster_VehicleSpeed [kt]", "kt"}));
+
+    // The Channels page: the master cylinder's pressure (its scaling its own)
+    // made a gauge bar in its Output Units.
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"channels"));
+    auto* channelsTab = dynamic_cast<vantic::channeltab::ChannelsTab*>(mainFrame_->configureTab()->currentPage());
+    ASSERT_NE(channelsTab, nullptr);
+    auto& unified = dynamic_cast<channels::UnifiedChannelModel&>(mainFrame_->setup()->channelModel());
+    channels::UnifiedChannel* brake = unified.findByName(zarn::String(u"ESP_MasterCyl_Pressure"));
+    ASSERT_NE(brake, nullptr);
+    channelsTab->channelList()->selectChannels({zarn::GuardedPtr<Channel>(brake)});
+    zarn::test::drainEvents();
+    qmr::UnitSelector* output = channelsTab->channelEditor()->outputUnits();
+    ASSERT_TRUE(output->IsShownOnScreen() && output->IsEnabled());
+    zarn::test::clickWindow(output->edit());
+    typeInto(*output, "bar(g)");
+    EXPECT_EQ(zarn::toUtf8(brake->units().toString()), "pressure_gauge:bar(g)");
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"can"));
+    EXPECT_EQ(shown("ESP_MasterCyl_Pressure"), (ShownUnits{"ESP_MasterCyl_Pressure [kPa(g)]", "kPa(g)"}));
+    EXPECT_EQ(shown("ESP_BrakePressure_LF"), (ShownUnits{"ESP_BrakePressure_LF [bar]", "bar"}));
+
+    const std::vector<std::string> names{"ESP_Vehicle_Speed", "VDM_VehicleSpeed", "ESP_BrakePressure_LF",
+                                         "ESP_MasterCyl_Pressure", "BCM_AmbientAirTemperature"};
+    std::vector<ShownUnits> before;
+    for (const std::string& name : names)
+        before.push_back(shown(name.c_str()));
+    const zarn::String saved = dir_.at("imported.ovkvx7.zvs");
+    ASSERT_TRUE(mainFrame_->setup()->saveAs(saved));
+    ASSERT_TRUE(mainFrame_->openSetupFile(saved));
+    ASSERT_NO_FATAL_FAILURE(openSavedCanPage());
+    EXPECT_EQ(repairs(), repairsBefore);
+    EXPECT_FALSE(mainFrame_->setup()->isModified());
+    std::vector<ShownUnits> after;
+    for (const std::string& name : names)
+        after.push_back(shown(name.c_str()));
+    EXPECT_EQ(after, before);
+}
+
 class CanImportProgramDarkTest : public CanImportProgramTest {
 protected:
     zarn::test::ScopedTheme dark_{true};

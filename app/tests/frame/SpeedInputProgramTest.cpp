@@ -44,7 +44,9 @@ const zarn::String kDatabase = zarn::fromUtf8(VANTIC_CAN_TEST_DATA "/opendbc/dbc
 struct SpeedSignal {
     const char* name;
     const char* units;
-    // km/s per unit of the signal.
+    // The unit its channel is shown in, the speed preference of a new setup,
+    // which the odometer reads; km/s per unit of it.
+    const char* shown;
     double odometerFactor;
 };
 
@@ -53,8 +55,8 @@ void PrintTo(const SpeedSignal& signal, std::ostream* out)
     *out << signal.name << " [" << signal.units << "]";
 }
 
-constexpr SpeedSignal kKilometresPerHour{"ACC_SET_SPEED_KMH", "km/h", 1.0 / 3600.0};
-constexpr SpeedSignal kMetresPerSecond{"VEHICLE_SPEED", "m/s", 0.001};
+constexpr SpeedSignal kKilometresPerHour{"ACC_SET_SPEED_KMH", "km/h", "speed:km/h", 1.0 / 3600.0};
+constexpr SpeedSignal kMetresPerSecond{"VEHICLE_SPEED", "m/s", "speed:km/h", 1.0 / 3600.0};
 
 // A display File > New offers that has an odometer and a CAN port.
 uint16_t odometerCanDisplay()
@@ -189,7 +191,8 @@ TEST_P(SpeedSignalCheckTest, TheCheckSaysWhatRefreshSaysAfterEveryEditSaveAndOpe
     };
 
     ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, signal.name));
-    ASSERT_EQ(odometerPage()->speedPicker()->getChannelItemRef(), channel(signal.name)->primaryChannel()->item());
+    // The channel of the name, the one showing the preferred unit where that differs.
+    ASSERT_EQ(odometerPage()->speedPicker()->getChannelItemRef(), channel(signal.name)->partChannel()->item());
     expectNoErrors("the speed input picked");
     const std::vector<std::string> messages = checkMessages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Odometer input 'Speed Input' does not have an input"), 0);
@@ -206,7 +209,7 @@ TEST_P(SpeedSignalCheckTest, TheCheckSaysWhatRefreshSaysAfterEveryEditSaveAndOpe
     expectNoErrors("saved");
     ASSERT_NO_FATAL_FAILURE(openSetup(path));
     expectNoErrors("opened");
-    expectOdometerScaling(signal.units, signal.odometerFactor);
+    expectOdometerScaling(signal.shown, signal.odometerFactor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, SpeedSignalCheckTest, ::testing::Values(kKilometresPerHour, kMetresPerSecond),
@@ -221,8 +224,14 @@ INSTANTIATE_TEST_SUITE_P(Units, SpeedSignalCheckTest, ::testing::Values(kKilomet
 TEST_F(SpeedInputProgramTest, TheOdometerScalingFollowsTheSpeedInputsUnits)
 {
     ASSERT_NO_FATAL_FAILURE(newOdometerSetupWithSignals());
+    // Shown in the units their signals have, not the speed preference's.
+    for (const SpeedSignal& signal : {kKilometresPerHour, kMetresPerSecond}) {
+        const SetupUndoScope scope = SetupModel::UndoScope(*mainFrame_->setup(), "match output");
+        channel(signal.name)->setUnitsMode(3);
+    }
+    zarn::test::drainEvents();
     ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kKilometresPerHour.name));
-    expectOdometerScaling("km/h", 1.0 / 3600.0);
+    expectOdometerScaling("speed:km/h", 1.0 / 3600.0);
 
     channels::UnifiedChannel* speed = channel(kKilometresPerHour.name);
     ASSERT_NE(speed, nullptr);
@@ -245,12 +254,12 @@ TEST_F(SpeedInputProgramTest, TheOdometerScalingFollowsTheSpeedInputsUnits)
 
     // Another signal, in other units.
     ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kMetresPerSecond.name));
-    expectOdometerScaling("m/s", 0.001);
+    expectOdometerScaling("speed:m/s", 0.001);
 
     const zarn::String path = dir_.at("speed." + zarn::toUtf8(mainFrame_->setup()->displayExtension()));
     ASSERT_NO_FATAL_FAILURE(saveSetupAs(path));
     ASSERT_NO_FATAL_FAILURE(openSetup(path));
-    expectOdometerScaling("m/s", 0.001);
+    expectOdometerScaling("speed:m/s", 0.001);
 }
 
 // The speed input's source shown in km/s, the odometer's own units, in the
@@ -261,7 +270,7 @@ TEST_F(SpeedInputProgramTest, AScalingStepNoLongerNeededGoesWithItsScalar)
 {
     ASSERT_NO_FATAL_FAILURE(newOdometerSetupWithSignals());
     ASSERT_NO_FATAL_FAILURE(pick(&vantic::setuptab::OdometerSetupPanel::speedPicker, kKilometresPerHour.name));
-    expectOdometerScaling("km/h", 1.0 / 3600.0);
+    expectOdometerScaling("speed:km/h", 1.0 / 3600.0);
     channels::UnifiedChannel* odometer = channel("Odometer");
     ASSERT_TRUE(odometer && odometer->primaryChannel());
     const zarn::RCPtr<SetupItem> step =

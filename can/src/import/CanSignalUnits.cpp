@@ -20,6 +20,19 @@ struct Spelling {
 // at all. Case matters: "mg" is a milli-g on an accelerometer's signal, but
 // "nm" would be no newton metre.
 constexpr Spelling kSpellings[] = {
+    // The table's first quantity with a hertz is the angular speed: a
+    // signal's hertz is a frequency.
+    {u"Hz", u"frequency", u"Hz"},
+    {u"Hertz", u"frequency", u"Hz"},
+    // A gauge pressure says so; any other pressure is absolute.
+    {u"kPag", u"pressure_gauge", u"kPa(g)"},
+    {u"kPaG", u"pressure_gauge", u"kPa(g)"},
+    {u"psig", u"pressure_gauge", u"psi(g)"},
+    {u"PSIG", u"pressure_gauge", u"psi(g)"},
+    {u"psiG", u"pressure_gauge", u"psi(g)"},
+    {u"barg", u"pressure_gauge", u"bar(g)"},
+    {u"barG", u"pressure_gauge", u"bar(g)"},
+    {u"mbarg", u"pressure_gauge", u"mbar(g)"},
     {u"g", u"acceleration", u"G"},
     {u"mg", u"acceleration", u"mG"},
     {u"m/s^2", u"acceleration", u"m/s/s"},
@@ -37,7 +50,13 @@ constexpr Spelling kSpellings[] = {
     {u"min^-1", u"angular_speed", u"rpm"},
     {u"Nm", u"torque", u"N.m"},
     {u"degC", u"temperature", u"C"},
+    {u"DegC", u"temperature", u"C"},
     {u"deg C", u"temperature", u"C"},
+    {u"Deg C", u"temperature", u"C"},
+    {u"Degrees C", u"temperature", u"C"},
+    {u"degrees C", u"temperature", u"C"},
+    {u"degF", u"temperature", u"F"},
+    {u"deg F", u"temperature", u"F"},
     // The unified code for units of measure spells Celsius so.
     {u"Cel", u"temperature", u"C"},
     // Written out, abbreviated otherwise or capitalised, each still names
@@ -122,6 +141,18 @@ bool namesAnAngle(std::u16string_view name)
     return false;
 }
 
+// The texts alike when the case of letters is ignored, but for "m" and "M":
+// a milli-unit is no mega-unit ("mOhm", "MOhm").
+bool sameButCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (a[i] == u'm' || a[i] == u'M' || !isLetter(a[i]) || lower(a[i]) != lower(b[i])))
+            return false;
+    return true;
+}
+
 } // namespace
 
 CanSignalUnits::Units CanSignalUnits::resolve(const zarn::String& text, const zarn::String& signalName) const
@@ -129,28 +160,68 @@ CanSignalUnits::Units CanSignalUnits::resolve(const zarn::String& text, const za
     const zarn::String trimmed = zarn::trim(text);
     if (trimmed.empty())
         return {};
+    // On any other signal these are no unit the signal can be known to mean.
     for (std::u16string_view degrees : kAngleDegrees)
-        if (std::u16string_view(trimmed) == degrees && namesAnAngle(std::u16string_view(signalName)))
-            return meant(trimmed, {u"angle", u"deg"});
-    for (const Spelling& spelling : kSpellings)
-        if (std::u16string_view(trimmed) == spelling.text)
-            return meant(trimmed, {spelling.quantity, spelling.key});
-    if (table_.findUnit(zarn::units::UnitID(trimmed)) != nullptr)
-        return {trimmed, true};
-    return {text, false};
+        if (std::u16string_view(trimmed) == degrees)
+            return namesAnAngle(std::u16string_view(signalName)) ? meant({u"angle", u"deg"}) : Units{text, false};
+    auto cached = resolved_.find(std::u16string(trimmed));
+    if (cached == resolved_.end())
+        cached = resolved_.emplace(std::u16string(trimmed), lookUp(trimmed)).first;
+    // A text no unit has is kept as the database wrote it.
+    return cached->second.text.empty() ? Units{text, false} : cached->second;
 }
 
-CanSignalUnits::Units CanSignalUnits::meant(const zarn::String& trimmed, const Meaning& meaning) const
+CanSignalUnits::Units CanSignalUnits::lookUp(const zarn::String& trimmed) const
+{
+    for (const Spelling& spelling : kSpellings)
+        if (std::u16string_view(trimmed) == spelling.text)
+            return meant({spelling.quantity, spelling.key});
+    const zarn::units::Unit* unit = table_.findUnit(zarn::units::UnitID(trimmed));
+    // "km / h": the blanks around a slash are no part of the unit.
+    std::u16string packed;
+    if (unit == nullptr && std::u16string_view(trimmed).find(u'/') != std::u16string_view::npos) {
+        for (const char16_t c : std::u16string_view(trimmed))
+            if (c != u' ')
+                packed += c;
+        unit = table_.findUnit(zarn::units::UnitID(zarn::String(packed)));
+    }
+    if (unit == nullptr)
+        unit = uniqueCaseless(packed.empty() ? trimmed : zarn::String(packed));
+    if (unit == nullptr)
+        return {zarn::String(), false};
+    // The unit without a key (no unit at all) has no quantity to follow.
+    if (unit->id.mainPart.empty())
+        return {trimmed, true};
+    return {unit->id.toString(), true};
+}
+
+const zarn::units::Unit* CanSignalUnits::uniqueCaseless(const zarn::String& text) const
+{
+    const std::u16string_view typed(text);
+    const zarn::units::Unit* found = nullptr;
+    const auto same = [typed](const zarn::String& candidate) { return sameButCase(typed, candidate); };
+    for (const auto& quantity : table_.quantities())
+        for (const zarn::units::Unit& unit : quantity->units) {
+            bool named = same(unit.id.mainPart) || same(unit.unit) || same(unit.name);
+            for (std::size_t i = 0; !named && i < unit.aliases.size(); ++i)
+                named = same(unit.aliases[i]);
+            if (!named || &unit == found)
+                continue;
+            // "ma": a milliamp or a megaamp, only the case would tell.
+            if (found != nullptr)
+                return nullptr;
+            found = &unit;
+        }
+    return found;
+}
+
+CanSignalUnits::Units CanSignalUnits::meant(const Meaning& meaning) const
 {
     const zarn::units::UnitID id{zarn::String(meaning.key), zarn::String(meaning.quantity)};
     // A unit table without that unit: what the table would find for the bare
     // text is no unit the signal means, and the full identifier still keeps
     // the text from reading as another quantity's unit.
-    const zarn::units::Unit* unit = table_.findUnit(id);
-    if (unit == nullptr)
-        return {id.toString(), false};
-    // The text as written wherever it already reads as that unit.
-    return {table_.findUnit(zarn::units::UnitID(trimmed)) == unit ? trimmed : id.toString(), true};
+    return {id.toString(), table_.findUnit(id) != nullptr};
 }
 
 } // namespace can

@@ -59,14 +59,46 @@ TEST(CanSignalUnits, UnitTextsTakeTheUnitASignalMeans)
         {u"Kph", "speed:km/h", "speed", "km/h"},
         {u"m/sec", "speed:m/s", "speed", "m/s"},
         {u"deg/sec", "angular_speed:deg/s", "angular_speed", "deg/s"},
-        // Texts that already read as the unit meant stay as written.
-        {u"rpm", "rpm", "angular_speed", "rpm"},
-        {u"RPM", "RPM", "angular_speed", "rpm"},
-        {u"km/h", "km/h", "speed", "km/h"},
-        {u" km/h ", "km/h", "speed", "km/h"},
-        {u"G", "G", "acceleration", "G"},
-        {u"%", "%", "fraction", "%"},
-        {u"\u00b0C", "\u00b0C", "temperature", "C"},
+        // Texts the table reads as the unit meant take its quantity too,
+        // so that the quantity's unit preference reaches the channel.
+        {u"rpm", "angular_speed:rpm", "angular_speed", "rpm"},
+        {u"RPM", "angular_speed:rpm", "angular_speed", "rpm"},
+        {u"km/h", "speed:km/h", "speed", "km/h"},
+        {u" km/h ", "speed:km/h", "speed", "km/h"},
+        {u"kph", "speed:km/h", "speed", "km/h"},
+        {u"KPH", "speed:km/h", "speed", "km/h"},
+        {u"mph", "speed:mph", "speed", "mph"},
+        {u"knots", "speed:kt", "speed", "kt"},
+        {u"G", "acceleration:G", "acceleration", "G"},
+        {u"%", "fraction:%", "fraction", "%"},
+        {u"\u00b0C", "temperature:C", "temperature", "C"},
+        {u"C", "temperature:C", "temperature", "C"},
+        {u"mbar", "pressure:mbar", "pressure", "mbar"},
+        {u"Millibar", "pressure:mbar", "pressure", "mbar"},
+        {u"V", "voltage:V", "voltage", "V"},
+        {u"m", "distance:m", "distance", "m"},
+        {u"ms", "time:ms", "time", "ms"},
+        // A pressure is absolute unless the text says gauge.
+        {u"kPa", "pressure:kPa", "pressure", "kPa"},
+        {u"bar", "pressure:bar", "pressure", "bar"},
+        {u"kPaG", "pressure_gauge:kPa(g)", "pressure_gauge", "kPa(g)"},
+        {u"psig", "pressure_gauge:psi(g)", "pressure_gauge", "psi(g)"},
+        {u"barg", "pressure_gauge:bar(g)", "pressure_gauge", "bar(g)"},
+        {u"kPa(g)", "pressure_gauge:kPa(g)", "pressure_gauge", "kPa(g)"},
+        // Hertz of every quantity that has one: a signal's is a frequency.
+        {u"Hz", "frequency:Hz", "frequency", "Hz"},
+        // Another case, where no other unit differs from it by case alone.
+        {u"lambda", "afr:LA", "afr", "LA"},
+        {u"KPA", "pressure:kPa", "pressure", "kPa"},
+        {u"KiloPascal", "pressure:kPa", "pressure", "kPa"},
+        {u"KPa", "pressure:kPa", "pressure", "kPa"},
+        {u"VOLT", "voltage:V", "voltage", "V"},
+        {u"kw", "power:kW", "power", "kW"},
+        // Blanks around a slash.
+        {u"km / h", "speed:km/h", "speed", "km/h"},
+        {u"deg / s", "angular_speed:deg/s", "angular_speed", "deg/s"},
+        {u"Degrees C", "temperature:C", "temperature", "C"},
+        {u"DegC", "temperature:C", "temperature", "C"},
     };
     const zarn::units::UnitsModel& table = zarn::units::UnitsModel::builtIn();
     const CanSignalUnits units(table);
@@ -116,7 +148,9 @@ TEST(CanSignalUnits, AnUnknownTextIsKeptAsWrittenAndNeverAnotherQuantitysUnit)
 {
     const zarn::units::UnitsModel& builtIn = zarn::units::UnitsModel::builtIn();
     // No unit of the table holds a charge.
-    for (const char16_t* written : {u"SED", u"nM", u"km / h", u"Unit_PerCent", u"Ah", u"mOhm"}) {
+    // A milli-unit in the wrong case would read as a mega-unit: "m" and "M"
+    // are never taken for each other.
+    for (const char16_t* written : {u"SED", u"nM", u"Unit_PerCent", u"Ah", u"mOhm", u"MBAR", u"mV/mS", u"hPa"}) {
         SCOPED_TRACE(unitText(zarn::String(written)));
         const CanSignalUnits::Units got = CanSignalUnits(builtIn).resolve(zarn::String(written));
         EXPECT_FALSE(got.known);

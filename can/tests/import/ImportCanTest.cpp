@@ -123,7 +123,8 @@ TEST_F(ImportCanTest, ASignalBecomesASourceOnThePortAndAChannelReadingIt)
     EXPECT_EQ(read<uint16_t>(channel, VID_OUTPUT_TYPE), 1);
     std::string units;
     channel->getUtf8(VID_UNITS, units);
-    EXPECT_EQ(units, "rpm");
+    // With its quantity, so that its preference reaches it.
+    EXPECT_EQ(units, "angular_speed:rpm");
     EXPECT_EQ(channel->getReference(1).get(), rpm.get());
     // Factor 1 and offset 0: the one shared "x1 scalar", made once.
     EXPECT_EQ(nameOf(channel->getReference(65)), "x1 scalar");
@@ -250,7 +251,7 @@ TEST_F(ImportCanTest, ScalingAndValueTablesBecomeConversions)
     EXPECT_EQ(read<uint8_t>(period, VID_RECIPROCAL), 1);
     std::string units;
     displayChild(TID_OUTPUT, "Period")->getUtf8(VID_UNITS, units);
-    EXPECT_EQ(units, "s");
+    EXPECT_EQ(units, "time:s");
     EXPECT_EQ(displayChild(TID_OUTPUT, "Period")->getReference(65).get(), period.get());
     EXPECT_EQ(read<double>(displayChild(TID_SCALAR, "Temp"), VID_OFFSET), -40.0);
     EXPECT_FALSE(displayChild(TID_SCALAR, "Temp")->hasValue(VID_RECIPROCAL));

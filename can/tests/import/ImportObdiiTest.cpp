@@ -257,7 +257,8 @@ TEST_F(ImportObdiiTest, DefinedPidsGiveTheirSignalsAndAFrameWithoutSignalsNothin
     EXPECT_EQ(read<uint8_t>(source(0, "Standard"), VID_OBDII_PID), 0x1C);
     std::string units;
     displayChild(TID_OUTPUT, "Speed")->getUtf8(VID_UNITS, units);
-    EXPECT_EQ(units, "km/h");
+    // With its quantity, so that the speed preference reaches it.
+    EXPECT_EQ(units, "speed:km/h");
 }
 
 TEST_F(ImportObdiiTest, AFrameSequenceMultiplexorIsHiddenOnlyWhenUnscaled)

@@ -251,8 +251,17 @@ UnitPreferencePtr UnitPreferencesModel::findByQuantity(const zarn::String& quant
 
 UnitID UnitPreferencesModel::preferredUnits(const UnitID& units) const
 {
-    const UnitPreferencePtr row = findByQuantity(units.prefix);
-    return row ? row->units() : units;
+    if (!units.prefix.empty()) {
+        const UnitPreferencePtr row = findByQuantity(units.prefix);
+        return row ? row->units() : units;
+    }
+    // A unit written without its quantity ("kph", as older imports kept a
+    // database's text) follows the preference of the quantity it names;
+    // the preferred unit itself needs no conversion.
+    const SetupModel* setup = container_->isValid() ? container_->setup() : nullptr;
+    const UnitID named = setup != nullptr ? resolvedUnitId(*setup, units) : units;
+    const UnitPreferencePtr row = named.prefix.empty() ? nullptr : findByQuantity(named.prefix);
+    return row && !(row->units() == named) ? row->units() : units;
 }
 
 void UnitPreferencesModel::syncRows()

@@ -103,8 +103,14 @@ TEST_F(UnitPreferencesTest, PreferredUnitsFollowTheQuantity)
         const char16_t* asked;
         std::string expected;
     };
+    // A unit without its quantity follows the quantity it names, unless it
+    // is the preferred unit already.
     for (const Case& c : {Case{u"temperature:C", resolved(u"temperature:F")}, Case{u"voltage:V", "voltage:V"},
-                          Case{u"V", "V"}}) {
+                          Case{u"V", "V"}, Case{u"degC", "degC"}, Case{u"C", resolved(u"temperature:F")},
+                          Case{u"\u00b0C", resolved(u"temperature:F")}, Case{u"F", "F"},
+                          Case{u"kph", "kph"}, Case{u"mph", resolved(u"speed:kph")}, Case{u"kPa", "kPa"},
+                          Case{u"bar", resolved(u"pressure:kPa")},
+                          Case{u"nonsense", "nonsense"}}) {
         EXPECT_EQ(zarn::toUtf8(preferences().preferredUnits(UnitID(String(c.asked))).toString()), c.expected)
             << zarn::toUtf8(std::u16string_view(c.asked));
         // The document answers the same through its accessor.

@@ -47,8 +47,7 @@ struct SpeedCase {
     // The signal of speeds.dbc and the unit its database gives it.
     const char* signal;
     const char* unit;
-    // The unit picked again for the signal in the program, which names its
-    // quantity, as the database's text does not.
+    // The unit picked again for the signal in the program.
     bool picked;
 };
 
@@ -139,7 +138,8 @@ TEST_P(SetupXmlSpeedInputTest, SpeedInputReadsTheSignalsSpeed)
     buildWithSpeeds();
     channels::UnifiedChannel* signal = channelOf(*built, c.signal);
     ASSERT_TRUE(signal);
-    ASSERT_EQ(zarn::toUtf8(signal->units().toString()), c.unit);
+    // The import writes the unit with its quantity.
+    ASSERT_EQ(zarn::toUtf8(signal->units().toString()), std::string("speed:") + c.unit);
     if (c.picked) {
         signal->setUnits(zarn::units::UnitID(zarn::fromUtf8(std::string("speed:") + c.unit)));
         built->flushChannelChanges();

@@ -1,19 +1,29 @@
 #pragma once
-// The unit a CAN database's unit text means on a CAN signal. The setup reads
-// a bare unit text by key over every quantity, so some texts that CAN
-// databases use would read as a unit of another quantity ("g" as grams where
-// a signal means acceleration), and common spellings of some units ("R/min")
-// would not read at all. Those are written as the unit's full identifier;
-// a text the setup reads as the signal means it stays as written, and one
-// no unit has stays as written too, marked unknown (a spelling above whose
-// unit the table lacks keeps the full identifier, so that it never reads as
-// another quantity's unit).
+// The unit a CAN database's unit text means on a signal. Every text that
+// names a unit of the table is written as that unit's full identifier, its
+// quantity first, since a channel follows the unit preference of its unit's
+// quantity and a bare text names none. Some texts that CAN databases use
+// would read as a unit of another quantity ("g" as grams where a signal means
+// acceleration), and common spellings of some units ("R/min", "km / h",
+// "lambda") would not read at all: those take the unit they mean. A text no
+// unit has stays as written, marked unknown (a spelling above whose unit the
+// table lacks keeps the full identifier, so that it never reads as another
+// quantity's unit).
+//
+// A text that names units of more than one quantity takes one by rule: a
+// pressure is absolute ("Pressure") unless the text marks it gauge ("kPag",
+// "psig", "kPa(g)"), "Hz" is a frequency and "%" a fraction; the channel's
+// units can be changed on the Channels page.
 
 #include "zarn/base/String.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace zarn::units {
+class Unit;
 class UnitsModel;
-}
+} // namespace zarn::units
 
 namespace can {
 
@@ -42,9 +52,18 @@ public:
 
 private:
     // What a text that means that unit is stored as.
-    Units meant(const zarn::String& trimmed, const Meaning& meaning) const;
+    Units meant(const Meaning& meaning) const;
+    // The answer for a trimmed text that is no angle's degrees; no text for
+    // one no unit has.
+    Units lookUp(const zarn::String& trimmed) const;
+    // The one unit whose key, symbol, alias or name is the text when case is
+    // ignored; null when none is, or units of two keys are.
+    const zarn::units::Unit* uniqueCaseless(const zarn::String& text) const;
 
     const zarn::units::UnitsModel& table_;
+    // What each trimmed text resolved to: a database repeats a few unit
+    // texts over thousands of signals.
+    mutable std::unordered_map<std::u16string, Units> resolved_;
 };
 
 } // namespace can
