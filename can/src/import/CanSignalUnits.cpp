@@ -176,23 +176,31 @@ CanSignalUnits::Units CanSignalUnits::lookUp(const zarn::String& trimmed) const
     for (const Spelling& spelling : kSpellings)
         if (std::u16string_view(trimmed) == spelling.text)
             return meant({spelling.quantity, spelling.key});
-    const zarn::units::Unit* unit = table_.findUnit(zarn::units::UnitID(trimmed));
+    const zarn::units::Unit* unit = tableUnit(trimmed);
     // "km / h": the blanks around a slash are no part of the unit.
     std::u16string packed;
     if (unit == nullptr && std::u16string_view(trimmed).find(u'/') != std::u16string_view::npos) {
         for (const char16_t c : std::u16string_view(trimmed))
             if (c != u' ')
                 packed += c;
-        unit = table_.findUnit(zarn::units::UnitID(zarn::String(packed)));
+        unit = tableUnit(zarn::String(packed));
     }
     if (unit == nullptr)
         unit = uniqueCaseless(packed.empty() ? trimmed : zarn::String(packed));
     if (unit == nullptr)
         return {zarn::String(), false};
-    // The unit without a key (no unit at all) has no quantity to follow.
+    // The unit without a key (no unit at all) has no quantity to follow: it
+    // is written as a text the table reads as it.
     if (unit->id.mainPart.empty())
-        return {trimmed, true};
+        return {tableUnit(trimmed) == unit ? trimmed : unit->name, true};
     return {unit->id.toString(), true};
+}
+
+const zarn::units::Unit* CanSignalUnits::tableUnit(const zarn::String& text) const
+{
+    // ":" or "x:" would name the unit without a key.
+    const zarn::units::UnitID id(text);
+    return id.mainPart.empty() ? nullptr : table_.findUnit(id);
 }
 
 const zarn::units::Unit* CanSignalUnits::uniqueCaseless(const zarn::String& text) const

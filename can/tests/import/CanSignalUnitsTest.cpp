@@ -99,6 +99,9 @@ TEST(CanSignalUnits, UnitTextsTakeTheUnitASignalMeans)
         {u"deg / s", "angular_speed:deg/s", "angular_speed", "deg/s"},
         {u"Degrees C", "temperature:C", "temperature", "C"},
         {u"DegC", "temperature:C", "temperature", "C"},
+        // No unit: written as the table reads it.
+        {u"Unitless", "Unitless", "", ""},
+        {u"unitless", "Unitless", "", ""},
     };
     const zarn::units::UnitsModel& table = zarn::units::UnitsModel::builtIn();
     const CanSignalUnits units(table);
@@ -156,6 +159,13 @@ TEST(CanSignalUnits, AnUnknownTextIsKeptAsWrittenAndNeverAnotherQuantitysUnit)
         EXPECT_FALSE(got.known);
         EXPECT_EQ(got.text, zarn::String(written));
         EXPECT_EQ(builtIn.findUnit(zarn::units::UnitID(got.text)), nullptr);
+    }
+    // A text without a main part names no unit, not the one without a key.
+    for (const char16_t* written : {u":", u"x:", u": :km/: :"}) {
+        SCOPED_TRACE(unitText(zarn::String(written)));
+        const CanSignalUnits::Units got = CanSignalUnits(builtIn).resolve(zarn::String(written));
+        EXPECT_FALSE(got.known);
+        EXPECT_EQ(got.text, zarn::String(written));
     }
     // A unit table without accelerations: "g" is no acceleration there, and
     // still no mass.

@@ -56,6 +56,8 @@ private:
     // The answer for a trimmed text that is no angle's degrees; no text for
     // one no unit has.
     Units lookUp(const zarn::String& trimmed) const;
+    // The unit the table reads a text as; none for a text without a main part.
+    const zarn::units::Unit* tableUnit(const zarn::String& text) const;
     // The one unit whose key, symbol, alias or name is the text when case is
     // ignored; null when none is, or units of two keys are.
     const zarn::units::Unit* uniqueCaseless(const zarn::String& text) const;
