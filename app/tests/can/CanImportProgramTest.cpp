@@ -350,6 +350,11 @@ TEST_F(CanImportUnitsProgramTest, ImportedChannelsFollowTheUnitPreferencesAndKee
     EXPECT_EQ(shown("Cluster_VehicleSpeed"), (ShownUnits{"Cluster_VehicleSpeed [mph]", "mph"}));
     EXPECT_EQ(shown("ESP_BrakePressure_LF"), (ShownUnits{"ESP_BrakePressure_LF [bar]", "bar"}));
     EXPECT_EQ(shown("BCM_AmbientAirTemperature"), (ShownUnits{"BCM_AmbientAirTemperature [\u00b0F]", "\u00b0F"}));
+    // The guide's demo: "psi" typed in the gauge pressure's row is its psi.
+    prefer(u"pressure_gauge", "psi");
+    EXPECT_EQ(zarn::toUtf8(mainFrame_->setup()->unitPreferences()->preferredUnits(
+                               zarn::units::UnitID(zarn::String(u"pressure_gauge:kPa(g)"))).toString()),
+              "pressure_gauge:psi(g)");
     prefer(u"speed", "knots");
     EXPECT_EQ(shown("ESP_Vehicle_Speed"), (ShownUnits{"ESP_Vehicle_Speed [kt]", "kt"}));
     EXPECT_EQ(shown("Cluster_VehicleSpeed"), (ShownUnits{"Cluster_VehicleSpeed [kt]", "kt"}));
@@ -370,7 +375,7 @@ TEST_F(CanImportUnitsProgramTest, ImportedChannelsFollowTheUnitPreferencesAndKee
     typeInto(*output, "bar(g)");
     EXPECT_EQ(zarn::toUtf8(brake->units().toString()), "pressure_gauge:bar(g)");
     ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"can"));
-    EXPECT_EQ(shown("ESP_MasterCyl_Pressure"), (ShownUnits{"ESP_MasterCyl_Pressure [kPa(g)]", "kPa(g)"}));
+    EXPECT_EQ(shown("ESP_MasterCyl_Pressure"), (ShownUnits{"ESP_MasterCyl_Pressure [psi(g)]", "psi(g)"}));
     EXPECT_EQ(shown("ESP_BrakePressure_LF"), (ShownUnits{"ESP_BrakePressure_LF [bar]", "bar"}));
 
     const std::vector<std::string> names{"ESP_Vehicle_Speed", "VDM_VehicleSpeed", "ESP_BrakePressure_LF",
