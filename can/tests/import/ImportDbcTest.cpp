@@ -247,7 +247,7 @@ TEST_F(ImportDbcTest, ALargeImportListsEveryChannelInTheSetupsOrder)
     for (int i = 0; i < kMessages; i += 97) {
         const channels::UnifiedChannel* value = list.findByName(zarn::fromUtf8("Value" + std::to_string(i)));
         ASSERT_TRUE(value);
-        EXPECT_EQ(utf8(value->units().toString()), "km/h");
+        EXPECT_EQ(utf8(value->units().toString()), "speed:km/h");
         EXPECT_TRUE(list.findByName(zarn::fromUtf8("State" + std::to_string(i))));
     }
 
@@ -437,7 +437,8 @@ TEST_F(ImportDbcTest, AWindows1252FileImportsItsTextsAndUnits)
     EXPECT_EQ(sources(0), (std::vector<std::string>{"Kuehlmittel", "\u00d6ldruck", "Zustand"}));
     std::string units;
     displayChild(TID_OUTPUT, "Kuehlmittel")->getUtf8(VID_UNITS, units);
-    EXPECT_EQ(units, "\u00b0C");
+    // The byte 0xB0 read as the degree sign names the unit: it is taken with its quantity.
+    EXPECT_EQ(units, "temperature:C");
     const RCPtr<SetupItem> state = displayChild(TID_BIT_STRING, "Zustand");
     ASSERT_TRUE(state);
     EXPECT_EQ(entryTexts(children(state, TID_GROUP)),

@@ -156,7 +156,7 @@ TEST_F(ObdiiScanImportTest, TheScanTaskFileImportsIntoASetup)
     EXPECT_EQ(importtest::read<uint8_t>(source(0, "EngineSpeed"), VID_OBDII_PID), 0x0C);
     std::string units;
     displayChild(TID_OUTPUT, "EngineSpeed")->getUtf8(VID_UNITS, units);
-    EXPECT_EQ(units, "rpm");
+    EXPECT_EQ(units, "angular_speed:rpm");
     EXPECT_EQ(model->portMode(0), PortObdii);
     EXPECT_EQ(importtest::read<uint8_t>(model->rootItem()->childItem(TID_CONNECTION, 0), VID_CONNECTION), 4);
     EXPECT_EQ(lastStep(), "Import OBDII");
