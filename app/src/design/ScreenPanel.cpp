@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -247,6 +248,7 @@ void ScreenPanel::followShownPage()
     // Nothing of the gone page is put back or taken back: the drag just ends.
     moving_ = false;
     resizeMask_ = 0;
+    pressedGauge_.reset();
     endDragUndo();
     endBandUndo();
     if (gw::DragEventHandler::instance().isDragging(this))
@@ -797,10 +799,17 @@ void ScreenPanel::onLeftDown(wxMouseEvent& event)
     dragStartWindow_ = window;
     dragAnchor_ = {p.x, p.y};
     moving_ = false;
+    pressedGauge_.reset();
+    pressAdds_ = event.ControlDown();
     // Only handles that are drawn can be grabbed.
     resizeMask_ = handlesShown() ? handles_.hit(paintedFromWindow(window)) : 0;
-    if (resizeMask_ == 0 && !isLayoutLocked())
+    if (resizeMask_ == 0 && !isLayoutLocked()) {
         moving_ = selection().anyContains({p.x, p.y});
+        // A gauge not yet selected is taken by the drag that starts on it; a
+        // press released where it went down stays a click.
+        if (!moving_)
+            pressedGauge_ = selection().gaugeAt({p.x, p.y});
+    }
     gw::DragEventHandler::instance().startDrag(this, wxMOUSE_BTN_LEFT, ClientToScreen(window));
 }
 
@@ -939,14 +948,23 @@ bool ScreenPanel::startsImmediately(const wxPoint&) { return moving_ || resizeMa
 
 void ScreenPanel::dragStarted(const wxPoint&)
 {
-    selection().takeSnapshot();
-    if (moving_ || resizeMask_ != 0) {
+    const std::shared_ptr<Gauge> pressed = std::exchange(pressedGauge_, {}).lock();
+    if (moving_ || resizeMask_ != 0 || pressed) {
         endDragUndo();
+        const bool resizing = resizeMask_ != 0;
         if (setupHeld_ && setupHeld_->undoHandler() != nullptr)
-            dragUndo_.emplace(*setupHeld_, moving_ ? zarn::translate(u"Move Gauges").str()
-                                                   : zarn::translate(u"Resize Gauges").str());
+            dragUndo_.emplace(*setupHeld_, resizing ? zarn::translate(u"Resize Gauges").str()
+                                                    : zarn::translate(u"Move Gauges").str());
+        // Selecting the pressed gauge and moving it are one gesture: the
+        // selection's step joins the move's.
+        if (pressed && !resizing && !moving_) {
+            selectHit(pressed, pressAdds_);
+            moving_ = true;
+        }
+        selection().takeSnapshot();
         return;
     }
+    selection().takeSnapshot();
     rubberBanding_ = true;
     endBandUndo();
     bandUndo_ = std::make_unique<GaugeSelectionUndoScope>(selection().gaugeSelection());
@@ -989,6 +1007,7 @@ void ScreenPanel::dragFinished(bool failed, const wxPoint& point)
     moving_ = false;
     resizeMask_ = 0;
     rubberBanding_ = false;
+    pressedGauge_.reset();
     updateCursor(ScreenToClient(point));
     endDragUndo(failed);
     endBandUndo();
@@ -998,10 +1017,14 @@ void ScreenPanel::dragFinished(bool failed, const wxPoint& point)
 
 void ScreenPanel::clicked(const wxPoint& point)
 {
+    pressedGauge_.reset();
     const wxPoint p = windowToPage(ScreenToClient(point));
+    selectHit(selection().gaugeAt({p.x, p.y}), wxGetKeyState(WXK_CONTROL));
+}
+
+void ScreenPanel::selectHit(const std::shared_ptr<Gauge>& hit, bool adding)
+{
     CanvasSelection& chosen = selection();
-    const std::shared_ptr<Gauge> hit = chosen.gaugeAt({p.x, p.y});
-    const bool adding = wxGetKeyState(WXK_CONTROL);
     screenPanelSelectionStep(chosen.gaugeSelection(), [&] {
         if (!adding)
             chosen.clear();

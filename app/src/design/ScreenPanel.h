@@ -263,6 +263,9 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onRubberBandRect(const wxRect& rect);
+    // The click's rule: the gauge becomes the selection, or joins it when
+    // adding; nothing hit clears it unless adding. One undo step.
+    void selectHit(const std::shared_ptr<Gauge>& hit, bool adding);
     void setStatusText(const zarn::String& text);
     // A cancelled drag takes its step back out of the history.
     void endDragUndo(bool cancelled = false);
@@ -299,6 +302,9 @@ private:
     bool moving_ = false;
     uint32_t resizeMask_ = 0;
     bool rubberBanding_ = false;
+    // The unselected gauge under the press, which a drag selects and moves.
+    std::weak_ptr<Gauge> pressedGauge_;
+    bool pressAdds_ = false;
     GaugePoint dragAnchor_;
     wxPoint dragStartWindow_;
     std::optional<SetupUndoScope> dragUndo_;

@@ -2,6 +2,7 @@
 // What the Design page's tests ask of the gauge palette and the gauge tree:
 // the kinds and rows they show, and where a user clicks them.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -132,13 +133,19 @@ inline wxPoint treeRowCentre(vantic::design::GaugeTreePanel& tree, const Gauge* 
 
 // A drag with the real pointer, from one screen point to another in eight
 // steps, each step's events handled; false when the pointer did not follow
-// or the release never arrived.
-inline bool dragPointer(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to)
+// or the release never arrived. Held: the press is held a moment first, as a
+// person's is, past the drag engine's start delay (a drag the engine does not
+// start at once is a click when it ends sooner).
+inline bool dragPointer(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to, bool held = false)
 {
     if (!zarn::test::movePointer(sim, from))
         return false;
     sim.MouseDown();
     zarn::test::drainEvents();
+    const auto pressed = std::chrono::steady_clock::now();
+    while (held && std::chrono::steady_clock::now() - pressed <
+                       std::chrono::milliseconds(2 * zarn::gui::wx::DragEventHandler::kStartDelayMs))
+        zarn::test::drainEvents();
     for (int step = 1; step <= 8; ++step) {
         if (!zarn::test::movePointer(sim, from + (to - from) * step / 8))
             return false;
