@@ -1046,13 +1046,18 @@ void ScreenPanel::selectInWindowRect(const wxRect& windowRect)
 
 std::shared_ptr<Gauge> ScreenPanel::addGauge(uint16_t kind, const GaugeRect& rect)
 {
+    return addMadeGauge(kind, [&] { return page_->createGauge(kind, rect); });
+}
+
+std::shared_ptr<Gauge> ScreenPanel::addMadeGauge(uint16_t kind, const std::function<std::shared_ptr<Gauge>()>& make)
+{
     // A kind that makes no gauge changes nothing, not even the selection.
     if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
     // The model's own step: a failure half way takes the whole addition back.
     GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
     selection().clear();
-    std::shared_ptr<Gauge> gauge = page_->createGauge(kind, rect);
+    std::shared_ptr<Gauge> gauge = make();
     if (gauge) {
         selection().clear();
         selection().add(gauge);
@@ -1067,7 +1072,8 @@ std::shared_ptr<Gauge> ScreenPanel::addGaugeAt(uint16_t kind, const GaugePoint& 
     if (!page_ || !GaugeModel::makesGauge(kind))
         return {};
     GaugeModel::EditStep step(page_->gaugeModel(), zarn::translate(u"Add Gauge").str());
-    std::shared_ptr<Gauge> gauge = addGauge(kind, {point.x, point.y, 30, 30});
+    // At the size its kind is used at, not at a first box it would be made to fit.
+    std::shared_ptr<Gauge> gauge = addMadeGauge(kind, [&] { return page_->createGaugeAt(kind, point); });
     if (gauge) {
         const GaugeSize size = gauge->size();
         gauge->setRect({point.x, point.y, size.width, size.height});

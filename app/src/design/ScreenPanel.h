@@ -6,6 +6,7 @@
 // the edit commands the main window routes to the active panel.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -263,6 +264,8 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onRubberBandRect(const wxRect& rect);
+    // A gauge made by make() added as one step and made the selection.
+    std::shared_ptr<Gauge> addMadeGauge(uint16_t kind, const std::function<std::shared_ptr<Gauge>()>& make);
     // The click's rule: the gauge becomes the selection, or joins it when
     // adding; nothing hit clears it unless adding. One undo step.
     void selectHit(const std::shared_ptr<Gauge>& hit, bool adding);

@@ -722,13 +722,14 @@ TEST_F(ScreenPanelTest, DroppedTextsNameAKindOrAddNothing)
     EXPECT_EQ(panel->selection().current(), added.get());
     EXPECT_NE(lastStep().find("Gauge"), std::string::npos);
     EXPECT_NE(lastStep(), "Add Gauge");
-    // A bar takes the place its kind gives it in the box it is added in (a
-    // fifth of the length off its breadth, a twentieth of the breadth off its
-    // length, centred), dropped or drawn, and keeps it when the page reloads.
+    // A bar drawn in a box takes the place its kind gives it there (a fifth
+    // of the length off its breadth, a twentieth of the breadth off its
+    // length, centred); a dropped one arrives at its kind's size, its corner
+    // at the drop; both keep their place when the page reloads.
     const struct {
         bool dropped;
         GaugeRect placed;
-    } bars[] = {{false, {56, 61, 18, 28}}, {true, {50, 60, 18, 28}}};
+    } bars[] = {{false, {56, 61, 18, 28}}, {true, {50, 60, 40, 100}}};
     for (const auto& b : bars) {
         SCOPED_TRACE(b.dropped ? "dropped" : "drawn");
         const std::shared_ptr<Gauge> bar =

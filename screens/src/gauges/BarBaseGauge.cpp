@@ -210,6 +210,7 @@ bool BarBaseGauge::hasDrawableRange() const
 
 void BarBaseGauge::initNew(const GaugeRect& rect)
 {
+    rangeFollowsInput_ = true;
     const auto d = static_cast<int32_t>(std::trunc(rect.height * -0.05));
     const GaugeRect shrunk(rect.x - d, rect.y - d, rect.width + 2 * d, rect.height + 2 * d);
     const double width = shrunk.width;
@@ -232,6 +233,25 @@ void BarBaseGauge::initNew(const GaugeRect& rect)
         fillColour_.setCached(zarn::Rgba{0x33, 0xDD, 0x33, 255});
         backgroundColour_.setCached(zarn::Rgba{0x33, 0xDD, 0x33, 255});
     }
+}
+
+void BarBaseGauge::setInput(const zarn::GuardedPtr<SetupChannel>& channel)
+{
+    const SetupChannel* chosen = channel.get();
+    if (!rangeFollowsInput_ || chosen == nullptr || chosen == inputChannel().get() || !item() || !setup()) {
+        Gauge::setInput(channel);
+        return;
+    }
+    const Channel::Range range = chosen->editorRange();
+    // The input and the range it brings are one step.
+    SetupUndoScope scope = openUndoScope();
+    Gauge::setInput(channel);
+    if (std::isfinite(range.min) && std::isfinite(range.max) && std::isfinite(range.max - range.min) &&
+        range.max > range.min) {
+        setRange(range.min, range.max);
+        setSegmentSize((range.max - range.min) / 10);
+    }
+    scope.close();
 }
 
 void BarBaseGauge::addToSetup(const GaugeRect& rect)
@@ -328,11 +348,24 @@ void BarBaseGauge::defineProperties(MultiProperties& set)
     addVidProperty(set, backgroundColour_, colour, propinfo::gauge::backgroundColour());
     addVidProperty(set, fillColour_, colour, propinfo::gauge::fillColour());
     const zarn::RealPropertyPolicy real;
-    set.addAccessorProperty([this] { return start_.value; }, [this](const double& v) { setStartValue(v); }, real,
-                            propinfo::gauge::startValue());
-    set.addAccessorProperty([this] { return end_.value; }, [this](const double& v) { setEndValue(v); }, real,
-                            propinfo::gauge::endValue());
-    set.addAccessorProperty([this] { return segmentSize_.value; }, [this](const double& v) { setSegmentSize(v); },
+    // A range typed here is the person's: the input no longer sets it.
+    set.addAccessorProperty([this] { return start_.value; },
+                            [this](const double& v) {
+                                setStartValue(v);
+                                rangeFollowsInput_ = false;
+                            },
+                            real, propinfo::gauge::startValue());
+    set.addAccessorProperty([this] { return end_.value; },
+                            [this](const double& v) {
+                                setEndValue(v);
+                                rangeFollowsInput_ = false;
+                            },
+                            real, propinfo::gauge::endValue());
+    set.addAccessorProperty([this] { return segmentSize_.value; },
+                            [this](const double& v) {
+                                setSegmentSize(v);
+                                rangeFollowsInput_ = false;
+                            },
                             real, propinfo::gauge::segmentSize());
 }
 

@@ -105,6 +105,39 @@ bool GaugeModel::makesGauge(uint16_t code)
 
 std::shared_ptr<Gauge> GaugeModel::addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent)
 {
+    return addNewGauge(code, parent, [&rect](const Gauge&) { return rect; }, false);
+}
+
+std::shared_ptr<Gauge> GaugeModel::addGaugeAt(uint16_t code, const GaugePoint& at, GaugeGroup* parent)
+{
+    const DisplayTypeInfo& display = setup().displayTypeInfo();
+    const GaugeSize screen{static_cast<int32_t>(display.width), static_cast<int32_t>(display.height)};
+    return addNewGauge(code, parent, [&](const Gauge& gauge) { return newGaugeBox(gauge, at, screen); }, true);
+}
+
+GaugeRect GaugeModel::newGaugeBox(const Gauge& gauge, const GaugePoint& at, const GaugeSize& display)
+{
+    // No side is shorter than that of the box every gauge starts from: a
+    // text takes its font from the box's height, and a lower box gives text
+    // too small to take hold of. A kind with no size to give (a camera the
+    // display lacks) takes that box.
+    constexpr int32_t kStartSide = 30;
+    GaugeSize size = gauge.storesSize() ? gauge.defaultSize() : GaugeSize{kStartSide, kStartSide};
+    if (size.width <= 0 || size.height <= 0)
+        size = {kStartSide, kStartSide};
+    size = {std::max(size.width, kStartSide), std::max(size.height, kStartSide)};
+    if (display.width > 0 && display.height > 0 && (size.width > display.width || size.height > display.height)) {
+        const double scale = std::min(static_cast<double>(display.width) / size.width,
+                                      static_cast<double>(display.height) / size.height);
+        size = {std::max<int32_t>(1, static_cast<int32_t>(size.width * scale)),
+                std::max<int32_t>(1, static_cast<int32_t>(size.height * scale))};
+    }
+    return {at.x, at.y, size.width, size.height};
+}
+
+std::shared_ptr<Gauge> GaugeModel::addNewGauge(uint16_t code, GaugeGroup* parent,
+                                               const std::function<GaugeRect(const Gauge&)>& box, bool wholeBox)
+{
     // A kind without a class would leave an empty item behind: ask first.
     if (!makesGauge(code) || !pageItem_ || !pageItem_->isValid())
         return nullptr;
@@ -117,8 +150,13 @@ std::shared_ptr<Gauge> GaugeModel::addGauge(uint16_t code, const GaugeRect& rect
     if (!gauge)
         throw zarn::InternalException(zarn::String(u"GaugeModel::addGauge() no gauge made"));
     step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
+    const GaugeRect rect = box(*gauge);
     gauge->create(rect);
     gauge->initNew(rect);
+    // The kind's placement keeps a margin inside a box drawn for it; its own
+    // size's box it fills.
+    if (wholeBox && gauge->storesSize() && gauge->isResizable() && gauge->rect() != rect)
+        gauge->setRect(rect);
     if (GaugeGroup* group = gauge->asGroup()) {
         group->setExpanded(true);
         if (!zarn::uuidIsNil(group->uuid()))

@@ -336,6 +336,11 @@ std::shared_ptr<Gauge> ScreenPage::createGauge(uint16_t kind, const GaugeRect& r
     return gaugeModel_->addGauge(kind, rect);
 }
 
+std::shared_ptr<Gauge> ScreenPage::createGaugeAt(uint16_t kind, const GaugePoint& point)
+{
+    return gaugeModel_->addGaugeAt(kind, point);
+}
+
 double ScreenPage::splashDuration() const
 {
     const zarn::RCPtr<SetupItem> output = setup().findEventManagerOutput();

@@ -132,6 +132,8 @@ public:
     zarn::RCPtr<SetupItem> subItem(int index) const;
     bool nameEditable() const noexcept { return nameEditable_; }
     bool isResizable() const noexcept { return resizable_; }
+    // The size is kept in the item; a kind without one sizes itself (to its text).
+    bool storesSize() const noexcept { return hasStoredSize_; }
     bool isLoading() const noexcept { return loading_; }
     bool isDetached() const noexcept { return detached_; }
     void setDetached(bool detached) noexcept { detached_ = detached; }

@@ -166,6 +166,14 @@ public:
     // as the kind places a new gauge; empty for a code that makes no gauge,
     // and then nothing is written.
     std::shared_ptr<Gauge> addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent = nullptr);
+    // A new gauge of the kind with its corner at the point, at the size its
+    // kind is used at: a kind that keeps a size of its own takes its default
+    // size (made smaller, in proportion, where the display is smaller) after
+    // placing itself in that box; a kind that sizes itself to its text places
+    // itself in the box of 30 by 30 that every gauge starts from.
+    std::shared_ptr<Gauge> addGaugeAt(uint16_t code, const GaugePoint& at, GaugeGroup* parent = nullptr);
+    // That box for a gauge of the kind on a display of the size.
+    static GaugeRect newGaugeBox(const Gauge& gauge, const GaugePoint& at, const GaugeSize& display);
     // The code names a kind that makes a gauge: what addGauge asks first.
     static bool makesGauge(uint16_t code);
     // A gauge of the dropped text's kind; empty, with nothing written, for a
@@ -278,6 +286,10 @@ public:
     void updateEnded() override;
 
 private:
+    // The addition of both: the box comes from the gauge made for the new item.
+    // Whole box: a gauge that keeps its size ends up filling the box.
+    std::shared_ptr<Gauge> addNewGauge(uint16_t code, GaugeGroup* parent,
+                                       const std::function<GaugeRect(const Gauge&)>& box, bool wholeBox);
     // Opens a bracket and closes it on every exit.
     class Bracket;
     template <typename Move>

@@ -120,6 +120,8 @@ public:
     // rectangle as the kind places a new gauge (the gauge model's edit);
     // empty, with nothing written, for a kind that makes no gauge.
     std::shared_ptr<Gauge> createGauge(uint16_t kind, const GaugeRect& rect);
+    // The same at the kind's own size for the display, its corner at the point.
+    std::shared_ptr<Gauge> createGaugeAt(uint16_t kind, const GaugePoint& point);
 
     // The splash duration in seconds: VID_MILLISECS of the "EVENT MGR"
     // output, 0 without it. Setting limits it to 0..65.535 s; NaN stores 0.
