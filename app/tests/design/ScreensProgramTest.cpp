@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/TextGauge.h>
 #include <screens/library/ScreenLibraryItem.h>
 #include <screens/library/ScreenLibraryPanel.h>
 #include <screens/library/ScreenLibrarySource.h>
@@ -137,6 +142,53 @@ protected:
         return result;
     }
 
+    // The Screens page's tile of the target picked and Screen > Duplicate
+    // Screen run with the source page chosen in its dialog and OK.
+    void duplicateInto(ScreensTab& tab, uint16_t target, uint16_t source)
+    {
+        ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"screens"));
+        zarn::test::drainEvents();
+        clickTile(*tab.libraryPanel(), target, false);
+        ASSERT_EQ(tab.currentPage(), screenOfSetup().page(target));
+        mainFrame_->refreshActionStates();
+        ASSERT_TRUE(action("actions/screenDuplicate").isEnabled());
+        duplicateFrom(source);
+    }
+    // Screen > Duplicate Screen with the source page chosen in its dialog and OK.
+    void duplicateFrom(uint16_t source)
+    {
+        EXPECT_TRUE(trigger("actions/screenDuplicate"));
+        vantic::design::ScreenLibraryDialog* dialog = openLibraryDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetTitle(), "Duplicate Screen");
+        const std::shared_ptr<ScreenLibrarySource>& offered = dialog->libraryPanel()->source();
+        ASSERT_TRUE(zarn::test::waitUntil([&] {
+            deliver();
+            return offered && offered->rowFromPageId(source) >= 0;
+        }));
+        dialog->libraryPanel()->selectItem(offered->getItem(offered->rowFromPageId(source)));
+        zarn::test::drainEvents();
+        ASSERT_TRUE(dialog->okButton()->IsEnabled());
+        wxCommandEvent ok(wxEVT_BUTTON, dialog->okButton()->GetId());
+        ok.SetEventObject(dialog->okButton());
+        dialog->okButton()->ProcessWindowEvent(ok);
+        ASSERT_TRUE(zarn::test::waitUntil([] { return openLibraryDialog() == nullptr; }));
+    }
+    // The texts of the page's top-level text gauges that read as a page's
+    // number label ("7."), with where each stands.
+    static std::vector<std::pair<std::string, GaugePoint>> numberLabels(const ScreenPage& page)
+    {
+        std::vector<std::pair<std::string, GaugePoint>> labels;
+        for (const std::shared_ptr<Gauge>& gauge : page.gaugeModel().gauges()) {
+            const auto* text = dynamic_cast<const TextGauge*>(gauge.get());
+            const std::string caption = text ? zarn::toUtf8(text->text()) : std::string();
+            if (caption.size() >= 2 && caption.back() == '.' &&
+                caption.find_first_not_of("0123456789") == caption.size() - 1)
+                labels.emplace_back(caption, gauge->rect().origin());
+        }
+        return labels;
+    }
+
     zarn::test::TempDir dir_{"screens-program"};
 };
 
@@ -173,22 +225,7 @@ TEST_F(ScreensProgramTest, ATileOpensOnTheDesignPageAndItsMenuDuplicatesAPageAsO
     EXPECT_NE(std::find(entries.begin(), entries.end(), action("actions/screenDuplicate").id()), entries.end());
     ASSERT_TRUE(action("actions/screenDuplicate").isEnabled());
     const int before = historyPosition();
-    EXPECT_TRUE(trigger("actions/screenDuplicate"));
-    vantic::design::ScreenLibraryDialog* dialog = openLibraryDialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->GetTitle(), "Duplicate Screen");
-    const std::shared_ptr<ScreenLibrarySource>& offered = dialog->libraryPanel()->source();
-    ASSERT_TRUE(zarn::test::waitUntil([&] {
-        deliver();
-        return offered && offered->rowFromPageId(demo) >= 0;
-    }));
-    dialog->libraryPanel()->selectItem(offered->getItem(offered->rowFromPageId(demo)));
-    zarn::test::drainEvents();
-    ASSERT_TRUE(dialog->okButton()->IsEnabled());
-    wxCommandEvent ok(wxEVT_BUTTON, dialog->okButton()->GetId());
-    ok.SetEventObject(dialog->okButton());
-    dialog->okButton()->ProcessWindowEvent(ok);
-    ASSERT_TRUE(zarn::test::waitUntil([] { return openLibraryDialog() == nullptr; }));
+    duplicateFrom(demo);
 
     EXPECT_EQ(page.gaugeModel().size(), demoGauges);
     EXPECT_EQ(historyPosition(), before + 1);
@@ -225,19 +262,91 @@ TEST_F(ScreensProgramTest, GaugesCopiedOnOnePagePasteOnAnotherAsOneStep)
     zarn::test::drainEvents();
     ASSERT_EQ(design->screenPanel()->pageId(), other);
 
+    // The copy holds the demo's number label: the other page, which shows
+    // its own, gets no second one and no "1.".
+    ASSERT_EQ(numberLabels(*screen.page(demo)).size(), 1u);
+    ASSERT_TRUE(std::find(copied.begin(), copied.end(), from.gauges().at(0)) != copied.end());
+    ASSERT_EQ(numberLabels(*screen.page(demo)).front().first, "1.");
     GaugeModel& to = screen.page(other)->gaugeModel();
+    const auto labels = numberLabels(*screen.page(other));
+    ASSERT_EQ(labels.size(), 1u);
     const size_t before = to.size();
     const int steps = historyPosition();
     mainFrame_->refreshActionStates();
     ASSERT_TRUE(action("actions/editPaste").isEnabled());
     EXPECT_TRUE(trigger("actions/editPaste"));
-    EXPECT_EQ(to.size(), before + 2);
+    EXPECT_EQ(to.size(), before + 1);
+    EXPECT_EQ(numberLabels(*screen.page(other)), labels);
     EXPECT_EQ(historyPosition(), steps + 1);
     EXPECT_EQ(lastStepText(), "Paste Gauge(s)");
-    // The pasted gauges are the page's selection.
-    EXPECT_EQ(to.selection().selected().size(), 2u);
+    // The pasted gauge is the page's selection.
+    EXPECT_EQ(to.selection().selected().size(), 1u);
     EXPECT_TRUE(trigger("actions/undo"));
     EXPECT_EQ(to.size(), before);
+}
+
+// Where a text is the page's own number label, a page's copy shows its own:
+// Duplicate Screen of page 1 onto page 3 shows "3." where "1." stood, onto
+// page 100 "100." where a new page's label of three digits stands; pasted onto a page
+// that lost its label, the copied label shows that page's number. Pasted
+// back onto its own page, a label stays as it is.
+TEST_F(ScreensProgramTest, ACopiedPageAndPastedGaugesShowTheirOwnPageNumber)
+{
+    ScreensTab* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    Screen& screen = screenOfSetup();
+    const uint16_t demo = screen.pageIds().front();
+    ASSERT_EQ(demo, 1);
+    const auto demoLabels = numberLabels(*screen.page(demo));
+    ASSERT_EQ(demoLabels.size(), 1u);
+    ASSERT_TRUE(screen.page(3) && screen.page(100));
+    // A new page's label has room for two digits and the stop, and stands a
+    // digit's width (8 pixels) further left for each digit more.
+    const GaugePoint one = demoLabels.front().second;
+    for (const auto& [target, label, at] : {std::tuple{uint16_t{3}, std::string("3."), one},
+                                            std::tuple{uint16_t{100}, std::string("100."), GaugePoint{one.x - 8, one.y}}}) {
+        SCOPED_TRACE(label);
+        const int steps = historyPosition();
+        duplicateInto(*tab, target, demo);
+        ScreenPage& page = *screen.page(target);
+        EXPECT_EQ(page.gaugeModel().size(), screen.page(demo)->gaugeModel().size());
+        EXPECT_EQ(numberLabels(page), (std::vector<std::pair<std::string, GaugePoint>>{{label, at}}));
+        EXPECT_EQ(historyPosition(), steps + 1) << "the copy and its label are one step";
+        EXPECT_EQ(lastStepText(), "Duplicate screen");
+    }
+    EXPECT_EQ(numberLabels(*screen.page(demo)), demoLabels) << "the source keeps its own";
+
+    // Page 5 without its label: the demo's, pasted, shows "5.".
+    ScreenPage& five = *screen.page(5);
+    {
+        GaugeModel& model = five.gaugeModel();
+        model.selection().setModelSelection(model.selectionOf(model.gauges()));
+        model.selection().deleteSelected();
+        ASSERT_TRUE(numberLabels(five).empty());
+    }
+    clickTile(*tab->libraryPanel(), demo, true);
+    ScreensTabPanel* design = designPage();
+    ASSERT_NE(design, nullptr);
+    GaugeModel& from = screen.page(demo)->gaugeModel();
+    from.selection().setModelSelection(from.selectionOf({from.gauges().at(0)}));
+    EXPECT_TRUE(trigger("actions/editCopy"));
+    design->showPage(5);
+    zarn::test::drainEvents();
+    ASSERT_EQ(design->screenPanel()->pageId(), 5);
+    const int steps = historyPosition();
+    EXPECT_TRUE(trigger("actions/editPaste"));
+    EXPECT_EQ(numberLabels(five), (std::vector<std::pair<std::string, GaugePoint>>{{"5.", demoLabels.front().second}}));
+    EXPECT_EQ(historyPosition(), steps + 1);
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*mainFrame_, "ScreensProgram-pasted-label"));
+    // Pasted back onto page 1, it stays "1.", beside the original.
+    design->showPage(demo);
+    zarn::test::drainEvents();
+    EXPECT_TRUE(trigger("actions/editPaste"));
+    const auto back = numberLabels(*screen.page(demo));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back.at(0).first, "1.");
+    EXPECT_EQ(back.at(1).first, "1.");
 }
 
 TEST_F(ScreensProgramTest, ATreeRowDraggedBelowAnotherReordersThePageAsOneStep)

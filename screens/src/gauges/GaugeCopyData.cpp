@@ -2,6 +2,9 @@
 
 #include <screens/gauges/Gauge.h>
 #include <screens/gauges/GaugeModel.h>
+#include <screens/gauges/TextGauge.h>
+#include <screens/pages/ScreenNames.h>
+#include <screens/pages/ScreenPage.h>
 
 #include <setup/channels/InputModifierChain.h>
 #include <setup/document/SetupModel.h>
@@ -61,6 +64,14 @@ bool sameStoreItem(OP5_ITEM a, OP5_ITEM b)
 OP5_ITEM nthChild(OP5_ITEM parent, uint16_t tid, int32_t n)
 {
     return n >= 0 && static_cast<uint32_t>(n) < OP5_getItemCount(parent, tid) ? OP5_getItem(parent, tid, n) : nullptr;
+}
+
+// A copied text gauge showing the page's number label.
+bool copiedNumberLabel(OP5_ITEM item, uint16_t page)
+{
+    if (storedUint16(item, VID_GAUGE) != TextGauge::kTypeCode)
+        return false;
+    return Opalite5::getStringValue(item, VID_VARSTR) == pageNumberLabel(page);
 }
 
 } // namespace
@@ -314,6 +325,21 @@ std::size_t GaugeCopyData::scopeCount() const
     return root ? OP5_getItemCount(root, TID_GROUP) : 0;
 }
 
+void GaugeCopyData::setSourcePage(uint16_t page)
+{
+    if (OP5_ITEM root = copyRoot())
+        OP5_setValue(root, VID_IDNUM, &page, sizeof page);
+}
+
+std::optional<uint16_t> GaugeCopyData::sourcePage() const
+{
+    uint16_t page = 0;
+    OP5_ITEM root = copyRoot();
+    if (!root || OP5_getValue(root, VID_IDNUM, &page, sizeof page) != sizeof page)
+        return std::nullopt;
+    return page;
+}
+
 int GaugeCopyData::pasteDropPosition(const zarn::ModelIndex& target)
 {
     return target.isRoot() ? 2 : 1;
@@ -329,15 +355,26 @@ zarn::ModelSelection GaugeCopyData::paste(const zarn::ModelIndex& target)
         return pasted;
     GaugeModel::EditStep step(*model_, zarn::translate(u"Paste Gauge(s)").str());
     GaugeModel::GaugeList made;
+    // A copy of another page's number label shows this page's number; where
+    // this page shows its number already, it would be a second of the same.
+    ScreenPage* page = model_->page();
+    const std::optional<uint16_t> from = sourcePage();
+    const bool relabel = page && from && *from != model_->pageNumber() && page->isNumbered();
     Opalite5::ItemIterator scopes(root, TID_GROUP);
     while (OP5_ITEM scope = scopes.next()) {
         Opalite5::ItemIterator items(scope, TID_GAUGE);
         bool madeInScope = false;
         int32_t position = 0;
+        const bool single = OP5_getItemCount(scope, TID_GAUGE) == 1;
         while (OP5_ITEM item = items.next()) {
+            if (relabel && single && copiedNumberLabel(item, *from) && page->showsOwnNumber())
+                break;
             std::shared_ptr<Gauge> gauge = model_->pasteStoreItem(item);
-            if (gauge)
+            if (gauge) {
                 relinkReferences(gauge->item(), nthChild(scope, TID_USER_MODIFIER, position));
+                if (relabel)
+                    page->relabelNumber(*gauge, *from);
+            }
             ++position;
             // The first of a scope is the copied gauge or group; members follow it.
             if (gauge && !madeInScope) {

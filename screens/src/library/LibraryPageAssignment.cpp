@@ -140,6 +140,13 @@ void LibraryPageAssignment::assign()
         target.flushNodeNotifications();
         if (const std::shared_ptr<GaugeRoot>& root = targetPage_->gaugeModel().root())
             repairGauges(*root);
+        // The source page's number label shows the page's own.
+        if (const uint16_t from = u16Value(*sourcePage_, VID_IDNUM); from != 0) {
+            const GaugeModel::GaugeList gauges = targetPage_->gaugeModel().gauges();
+            for (const std::shared_ptr<Gauge>& gauge : gauges)
+                if (gauge)
+                    targetPage_->relabelNumber(*gauge, from);
+        }
         step(3);
         scope.close();
     } catch (...) {

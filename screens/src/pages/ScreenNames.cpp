@@ -57,6 +57,11 @@ zarn::String screenNumberText(const Setup& setup, uint16_t id)
     return {};
 }
 
+zarn::String pageNumberLabel(uint16_t id)
+{
+    return decimalId(id) + u".";
+}
+
 zarn::String screenLabel(const SetupItem& item, uint16_t id)
 {
     std::u16string name;

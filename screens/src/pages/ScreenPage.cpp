@@ -5,6 +5,7 @@
 #include <screens/gauges/GaugeModel.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/ItemValueAccessors.h>
+#include <screens/gauges/TextGauge.h>
 #include <screens/pages/ScreenNames.h>
 
 #include <setup/document/GaugeFontItem.h>
@@ -281,7 +282,41 @@ bool ScreenPage::isDefaultContent() const
     const Gauge& only = *gaugeModel_->gauges().front();
     std::u16string text;
     return only.typeCode() == kTextGaugeKind && only.item() && only.item()->getUtf16(VID_VARSTR, text) &&
-           text == std::u16string(zarn::fromUtf8(std::to_string(pageId_) + "."));
+           text == pageNumberLabel(pageId_);
+}
+
+bool ScreenPage::isNumbered() const
+{
+    return pageId_ >= 1 && pageId_ <= setup().displayTypeInfo().nScreens;
+}
+
+bool ScreenPage::showsOwnNumber(const Gauge* except) const
+{
+    const zarn::String own = pageNumberLabel(pageId_);
+    return std::any_of(gaugeModel_->gauges().begin(), gaugeModel_->gauges().end(),
+                       [&](const std::shared_ptr<Gauge>& gauge) {
+                           const auto* text = dynamic_cast<const TextGauge*>(gauge.get());
+                           return text && gauge.get() != except && text->text() == own;
+                       });
+}
+
+bool ScreenPage::relabelNumber(Gauge& gauge, uint16_t from)
+{
+    auto* text = dynamic_cast<TextGauge*>(&gauge);
+    if (!text || from == pageId_ || !isNumbered() || text->text() != pageNumberLabel(from))
+        return false;
+    // A new page's label has room for two digits and the stop; each digit
+    // more stands it one digit's width (8 pixels) further left.
+    constexpr int32_t kDigitWidth = 8;
+    const auto extraDigits = [](const zarn::String& label) {
+        return std::max<int32_t>(0, static_cast<int32_t>(label.size()) - 3);
+    };
+    const zarn::String own = pageNumberLabel(pageId_);
+    const int32_t shift = kDigitWidth * (extraDigits(pageNumberLabel(from)) - extraDigits(own));
+    text->setCaption(own);
+    if (shift != 0)
+        text->moveBy({shift, 0});
+    return true;
 }
 
 std::shared_ptr<Gauge> ScreenPage::findGauge(const zarn::RCPtr<SetupItem>& item) const

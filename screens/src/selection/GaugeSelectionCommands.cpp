@@ -120,6 +120,7 @@ void GaugeSelection::copySelection(GaugeCopyData& data) const
         return;
     page->copySelection(modelSelection_, data);
     data.regenerateOpaliteUuids();
+    data.setSourcePage(page->pageNumber());
 }
 
 void GaugeSelection::copySelection() const

@@ -424,3 +424,23 @@ TEST_F(GaugeCopyDataTest, TheClipboardCarriesCopiedGaugesAndRefusesForeignBytes)
         EXPECT_EQ(topNames(), (std::vector<std::string>{"A", "G", "D"}));
     }
 }
+
+// The page the gauges came from travels with them, so that a pasted copy of
+// its number label can show the page it lands on; data without it (from
+// before, or another program's) names none.
+TEST_F(GaugeCopyDataTest, TheSourcePageTravelsWithTheCopiedGauges)
+{
+    GaugeCopyData copied(page.get());
+    page->copySelection(selectionOf({"D"}), copied);
+    EXPECT_EQ(copied.sourcePage(), std::nullopt);
+    const zarn::ByteBuffer without = copied.saveToBytes();
+    copied.setSourcePage(7);
+    EXPECT_EQ(copied.sourcePage(), std::optional<uint16_t>(7));
+    const zarn::ByteBuffer with = copied.saveToBytes();
+    for (const auto& [bytes, page7] : {std::pair{&with, true}, std::pair{&without, false}}) {
+        GaugeCopyData read(page.get());
+        ASSERT_TRUE(read.readFromBytes(bytes->data(), bytes->size()));
+        EXPECT_EQ(read.sourcePage(), page7 ? std::optional<uint16_t>(7) : std::nullopt);
+        EXPECT_EQ(read.scopeCount(), 1u);
+    }
+}

@@ -179,7 +179,10 @@ TEST_F(LibraryPageAssignmentTest, APageOfTheSameSetupReplacesTheTargetButItsNumb
     EXPECT_EQ(number, 7);
     EXPECT_EQ(text(seven.item(), VID_UUID_STR), pageUuid);
     EXPECT_EQ(text(seven.item(), VID_NAME), "Four");
-    EXPECT_EQ(gaugeNames(seven), gaugeNames(four));
+    // Page 4's gauges, its number label showing the page's own number.
+    ASSERT_EQ(gaugeNames(four), (std::vector<std::string>{"Text: 4.", "A", "B"}));
+    const std::vector<std::string> copied{"Text: 7.", "A", "B"};
+    EXPECT_EQ(gaugeNames(seven), copied);
     EXPECT_EQ(seven.item()->itemCount(TID_KEYPAD_EVENT), 1);
     // Fresh gauge identities; the link between the two follows.
     const zarn::RCPtr<SetupItem> newA = seven.item()->findShallowUtf16(TID_GAUGE, VID_NAME, u"A");
@@ -202,7 +205,7 @@ TEST_F(LibraryPageAssignmentTest, APageOfTheSameSetupReplacesTheTargetButItsNumb
     EXPECT_EQ(seven.item()->itemCount(TID_KEYPAD_EVENT), 0);
     history.redo();
     EXPECT_EQ(text(seven.item(), VID_NAME), "Four");
-    EXPECT_EQ(gaugeNames(seven), gaugeNames(four));
+    EXPECT_EQ(gaugeNames(seven), copied);
 }
 
 TEST_F(LibraryPageAssignmentTest, DisplayType8GetsTheDefaultKeypadEventsOfTheTargetPage)

@@ -66,6 +66,10 @@ public:
     // for it (one user-modifier item of the copy), linked into the page's setup.
     void relinkReferences(const zarn::RCPtr<SetupItem>& pasted, OP5_ITEM recorded);
 
+    // The page the gauges were copied from, so that a pasted copy of its
+    // number label shows the page it lands on; none in data from before.
+    void setSourcePage(uint16_t page);
+    std::optional<uint16_t> sourcePage() const;
     // The outermost scopes held (one per copied top-level gauge).
     std::size_t scopeCount() const;
     // The copy-data item; null when the document holds none.

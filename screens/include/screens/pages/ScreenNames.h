@@ -31,6 +31,8 @@ std::optional<uint16_t> screenItemId(const SetupItem& item);
 zarn::String specialScreenName(const Setup& setup, uint16_t id);
 // The special name, else the id in decimal up to the display's screen count, else empty.
 zarn::String screenNumberText(const Setup& setup, uint16_t id);
+// The text of a new page's number label: the id in decimal and a full stop ("3.").
+zarn::String pageNumberLabel(uint16_t id);
 // "3: Name" for a page with a name, else the special name (may be empty).
 zarn::String screenLabel(const SetupItem& item, uint16_t id);
 // The label, else "Screen 3" up to the display's screen count, else empty.

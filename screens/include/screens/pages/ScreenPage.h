@@ -104,6 +104,15 @@ public:
     bool hasAnimation() const;
     // The only gauge is the text gauge that shows the page number ("3.").
     bool isDefaultContent() const;
+    // An ordinary screen of the display, which a new page labels with its number.
+    bool isNumbered() const;
+    // A top-level gauge other than the one excepted shows the page's number label.
+    bool showsOwnNumber(const Gauge* except = nullptr) const;
+    // A text showing page from's number label (a copied page's, or one pasted
+    // from it) shows this page's instead, one digit's width further left for
+    // each digit more as a new page's label stands; false, and nothing
+    // changes, for any other gauge or on a page without a number.
+    bool relabelNumber(Gauge& gauge, uint16_t from);
     // The page's gauge bound to the item; null when none.
     std::shared_ptr<Gauge> findGauge(const zarn::RCPtr<SetupItem>& item) const;
     // Each gauge draws at its own origin, in the renderer's clip.
