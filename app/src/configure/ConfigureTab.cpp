@@ -315,6 +315,12 @@ ConfigureItem* ConfigureTab::ensureItem(int id)
     return item;
 }
 
+panels::AppPanel* ConfigureTab::workingPanel()
+{
+    auto* page = dynamic_cast<panels::AppPanel*>(currentPage());
+    return page != nullptr ? page->workingPanel() : this;
+}
+
 void ConfigureTab::activateItem(ConfigureItem* item)
 {
     if (item == nullptr)

@@ -121,6 +121,9 @@ public:
     zarn::String currentPageKey() override;
     // Shows the listed page of exactly that key.
     bool showPageByKey(const zarn::String& key) override;
+    // With the keyboard in the page strip (a row just clicked), the page shown
+    // takes the frame's commands, as the window's work area.
+    AppPanel* workingPanel() override;
     // The same asked of the current page, when it is a panel of the program
     // (automation's "CurrentSubTabID"); empty, or false, for any other page.
     zarn::String currentSubTabId();

@@ -26,7 +26,7 @@ void setCurrentTabPageLookup(CurrentTabPageLookup lookup)
 AppPanel* getActiveAppPanel()
 {
     if (AppPanel* focused = nearestAppPanel(wxWindow::FindFocus()))
-        return focused;
+        return focused->workingPanel();
     if (const auto& lookup = currentTabPageLookup())
         return dynamic_cast<AppPanel*>(lookup());
     return nullptr;

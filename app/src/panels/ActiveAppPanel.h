@@ -15,8 +15,9 @@ class AppPanel;
 using CurrentTabPageLookup = std::function<wxWindow*()>;
 void setCurrentTabPageLookup(CurrentTabPageLookup lookup);
 
-// The nearest AppPanel at or above the focused window; else the current tab
-// page when that page is an AppPanel; else null.
+// The nearest AppPanel at or above the focused window (the page it shows,
+// for a host of pages such as the configure tab with the keyboard in its page
+// strip); else the current tab page when that page is an AppPanel; else null.
 AppPanel* getActiveAppPanel();
 
 } // namespace vantic::panels

@@ -137,6 +137,9 @@ public:
     // Sub-page selection by key; none by default.
     virtual zarn::String currentPageKey();
     virtual bool showPageByKey(const zarn::String& key);
+    // The panel the user works in while the keyboard is in this panel's own
+    // windows: this one; a host of pages answers with the page it shows.
+    virtual AppPanel* workingPanel() { return this; }
 
     const std::shared_ptr<Setup>& setup() const noexcept { return setup_; }
 
