@@ -44,6 +44,19 @@ inline void clickGaugeOn(vantic::design::ScreenPanel& canvas, const Gauge& gauge
     clickAt(canvas, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
 }
 
+// The page's last top-level gauge of the kind, clicked on the canvas; null
+// when the page holds none.
+inline std::shared_ptr<Gauge> clickGaugeOfKind(vantic::design::ScreenPanel& canvas, uint16_t kind)
+{
+    std::shared_ptr<Gauge> found;
+    for (const auto& gauge : canvas.page()->gaugeModel().gauges())
+        if (gauge->typeCode() == kind)
+            found = gauge;
+    if (found)
+        clickGaugeOn(canvas, *found);
+    return found;
+}
+
 // The setup file opened in the main frame and shown on its Design page, the
 // frame active; null when the page is not the Design page.
 inline vantic::design::ScreensTabPanel* openOnDesignPage(AppMainFrame& frame, const zarn::String& path)

@@ -160,5 +160,33 @@ TEST_F(DesignTipsProgramTest, TheScreenListShowsNoTipBetweenItsTiles)
     EXPECT_EQ(tip, nullptr) << "\"" << zarn::toUtf8(tip->text()) << "\" over the room between the tiles";
 }
 
+
+// Resting on a value gauge's Format row shows how a format is written, a
+// lap time's letters ("msff") among them.
+TEST_F(DesignTipsProgramTest, TheFormatRowsTipSaysHowAFormatIsWritten)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    const std::shared_ptr<Gauge> value = clickGaugeOfKind(canvas, 6);
+    ASSERT_NE(value, nullptr) << "the demo holds a value gauge";
+    gw::PropertyForm& form = *tab->propertyForm();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return formRowOf(form, "gauge/formatString") != nullptr; }));
+    gw::PropertyForm::PropertyRow* row = formRowOf(form, "gauge/formatString");
+    wxWindow* label = row->label.get();
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return label->IsShownOnScreen(); }));
+    restAt(label->ClientToScreen(wxPoint(label->GetClientSize().x / 2, label->GetClientSize().y / 2)));
+    ASSERT_TRUE(zarn::test::waitUntil([] { return shownTip() != nullptr; })) << "the row shows no tip";
+    const std::string tip = zarn::toUtf8(shownTip()->text());
+    EXPECT_NE(tip.find("msff"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("without ':'"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("# a digit shown only when needed"), std::string::npos) << tip;
+    auto* shown = const_cast<gw::ToolTip*>(shownTip());
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return shown->IsShownOnScreen(); }));
+    zarn::test::drainEvents();
+    EXPECT_TRUE(zarn::test::saveControlPng(*shown, "DesignTips-format"));
+}
+
 } // namespace
 } // namespace designtest

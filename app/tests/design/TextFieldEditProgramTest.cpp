@@ -30,6 +30,8 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
 #include "zarn/gui/wx/properties/PropertyForm.h"
+#include "zarn/gui/wx/combo/ComboBox.h"
+#include "zarn/gui/wx/combo/ListViewComboPopup.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/testing/ClipboardText.h"
 #include "zarn/testing/TestSupport.h"
@@ -373,6 +375,86 @@ TEST_F(TextFieldEditProgramTest, TheWarningFieldTakesOnlyAColour)
         }
     }
     EXPECT_TRUE(zarn::test::saveControlPng(*tab->propertyForm(), "TextFieldEdit-warning"));
+}
+
+
+// A value gauge's Format field takes a time by its letters ("msff" for a lap
+// time): "m:ss.ff" typed and Enter is refused with a message that says how
+// it is written, and the field shows the stored text again; "msff" is
+// stored. Its Special Format list opens with every choice in view, and a
+// text typed there that is no choice is refused with them, the field
+// showing what it showed before.
+TEST_F(TextFieldEditProgramTest, TheLapTimeFormatTakesItsLettersAndTheSpecialFormatsShowWhole)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    const std::shared_ptr<Gauge> value = clickGaugeOfKind(canvas, 6);
+    ASSERT_NE(value, nullptr) << "the demo holds a value gauge";
+    ASSERT_EQ(canvas.selection().current(), value.get());
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+
+    auto* format = shownEditor<gw::TextEdit>(*tab, "gauge/formatString");
+    ASSERT_NE(format, nullptr);
+    const wxString stored = format->GetValue();
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    for (const Case& c : {Case{"m:ss.ff", false}, Case{"msff", true}}) {
+        SCOPED_TRACE(c.typed);
+        const int steps = history.position();
+        clickAt(*format, wxPoint(format->GetClientSize().x / 2, format->GetClientSize().y / 2));
+        ASSERT_EQ(wxWindow::FindFocus(), format);
+        press('a', wxMOD_CONTROL);
+        typeText(c.typed);
+        wxString told;
+        if (c.taken) {
+            press(WXK_RETURN);
+            EXPECT_EQ(history.position(), steps + 1);
+            EXPECT_EQ(format->GetValue(), c.typed);
+        } else {
+            wxTEST_DIALOG(press(WXK_RETURN), AnswerMessageBox(told));
+            EXPECT_NE(told.Find("Unexpected character ':'"), wxNOT_FOUND) << told;
+            EXPECT_NE(told.Find("msff"), wxNOT_FOUND) << "the message says how a time is written: " << told;
+            EXPECT_EQ(history.position(), steps);
+            EXPECT_EQ(format->GetValue(), stored);
+        }
+    }
+
+    auto* special = shownEditor<gw::ComboBox>(*tab, "gauge/specialFormat");
+    ASSERT_NE(special, nullptr);
+    ASSERT_GE(special->count(), 13);
+    EXPECT_EQ(zarn::toUtf8(special->text()), "None") << "a time is no special format";
+    special->Popup();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return special->IsPopupShown(); }));
+    zarn::test::drainEvents();
+    gw::ListViewComboPopup& list = special->popupList();
+    // The lowest row in view is the last choice.
+    const wxSize shown = list.GetClientSize();
+    int lowest = wxNOT_FOUND;
+    for (int y = shown.y - 1; y >= 0 && lowest == wxNOT_FOUND; --y)
+        lowest = list.HitTest(wxPoint(shown.x / 2, y));
+    EXPECT_EQ(lowest, special->count() - 1) << "the list's last row is in view";
+    EXPECT_TRUE(zarn::test::saveControlPng(list, "TextFieldEdit-special-formats"));
+    special->Dismiss();
+    zarn::test::drainEvents();
+
+    // "None" chosen from the list (a person's click on its row).
+    special->setSelection(0);
+    zarn::test::drainEvents();
+    ASSERT_EQ(zarn::toUtf8(special->text()), "None");
+    const wxString before = special->GetValue();
+    const int steps = history.position();
+    clickAt(*special, wxPoint(special->GetClientSize().y, special->GetClientSize().y / 2));
+    press('a', wxMOD_CONTROL);
+    typeText("m:ss.ff");
+    wxString told;
+    wxTEST_DIALOG(press(WXK_RETURN), AnswerMessageBox(told));
+    EXPECT_NE(told.Find("m:ss.ff"), wxNOT_FOUND) << told;
+    EXPECT_NE(told.Find("Serial Number"), wxNOT_FOUND) << "the message lists the choices: " << told;
+    EXPECT_EQ(history.position(), steps);
+    EXPECT_EQ(special->GetValue(), before) << "the field shows what it showed before";
 }
 
 } // namespace

@@ -90,8 +90,18 @@ bool GaugeFormatText::setText(const zarn::String& text)
         return true;
     }
     auto format = std::make_unique<GaugeNumberFormat>(zarn::toUtf8(text), owner_);
-    if (!format->valid)
-        throw zarn::PropertyError(zarn::translate(u"Invalid Format String\n\n%0").arg(format->error).str());
+    if (!format->valid) {
+        zarn::String message = zarn::translate(u"Invalid Format String\n\n%0").arg(format->error).str();
+        // A time refused (most often for a ':' typed between its parts) says
+        // how one is written.
+        if (format->isTime())
+            message += u"\n\n" + zarn::translate(u"A time is written with its letters alone, and the display puts in "
+                                                  u"the ':' and '.': H (or h, 12-hour) hours, m minutes, s seconds, "
+                                                  u"f tenths, ff hundredths, fff thousandths. \"msff\" shows a lap "
+                                                  u"of 62.34 seconds as 1:02.34.")
+                                       .str();
+        throw zarn::PropertyError(message);
+    }
     parsed_ = std::move(format);
     text_ = text;
     return true;

@@ -301,8 +301,13 @@ void ValueGauge::defineProperties(MultiProperties& set)
     zarn::StringMapPolicy<zarn::String> specials;
     for (const SpecialFormat& special : specialFormats())
         specials.entries.push_back({zarn::String(special.code), zarn::translate(special.label).str()});
-    set.addAccessorProperty([this] { return format_.text(); },
-                            [this](const zarn::String& code) { setSpecialFormat(code); }, specials,
-                            propinfo::gauge::specialFormat());
+    // A format of numbers or times is no special format: the list says "None"
+    // rather than showing nothing.
+    set.addAccessorProperty(
+        [this, specials] {
+            const zarn::String& text = format_.text();
+            return specials.displayOf(text).empty() ? zarn::String(kValueGaugeSpecials[0].code) : text;
+        },
+        [this](const zarn::String& code) { setSpecialFormat(code); }, specials, propinfo::gauge::specialFormat());
     addValueColourModeProperties(set);
 }

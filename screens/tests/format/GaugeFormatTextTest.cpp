@@ -65,6 +65,34 @@ TEST_F(GaugeFormatTextTest, SetTextParsesOnceAndRefusesWhatDoesNotParse)
     EXPECT_TRUE(format.isValid());
 }
 
+// A time written with separators ("m:ss.ff") is refused, the reason first,
+// then how a time is written; a refused number gets no such word.
+TEST_F(GaugeFormatTextTest, ARefusedTimeSaysHowATimeIsWritten)
+{
+    struct Case {
+        const char16_t* typed;
+        const char* reason;
+        bool timeWord;
+    };
+    for (const Case& c : {Case{u"m:ss.ff", "Error at column 2: Unexpected character ':'.", true},
+                          Case{u"H:mm", "Error at column 2: Unexpected character ':'.", true},
+                          Case{u"9:9", "Error at column 2: Unexpected character ':'.", false},
+                          Case{u"9.0", "Error at column 3: '0'", false}}) {
+        SCOPED_TRACE(u8text(c.typed));
+        GaugeFormatText format(model.get(), u"msff");
+        try {
+            format.setText(c.typed);
+            ADD_FAILURE() << "taken";
+        } catch (const zarn::PropertyError& e) {
+            const std::string told = e.what();
+            EXPECT_EQ(told.rfind(std::string("Invalid Format String\n\n") + c.reason, 0), 0u) << told;
+            EXPECT_EQ(told.find("\"msff\" shows a lap of 62.34 seconds as 1:02.34.") != std::string::npos, c.timeWord)
+                << told;
+        }
+        EXPECT_EQ(format.text(), u"msff");
+    }
+}
+
 TEST_F(GaugeFormatTextTest, PlaceholdersAreNeverParsedAndAlwaysValid)
 {
     GaugeFormatText format(model.get(), u"9");

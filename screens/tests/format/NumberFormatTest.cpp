@@ -221,6 +221,7 @@ TEST(NumberFormatTest, TimesAndDates)
         {"sfff", 1.234, "01.234"},
         {"-Hm", 3600, "+01:00"},
         {"Hmsff", 90061.5, "01:01:01.50"},
+        {"msff", 62.34, "1:02.34"},  // a lap time
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(formattedSeconds(c.format, c.x), c.expected) << c.format << " " << c.x;

@@ -260,8 +260,13 @@ TEST_F(ValueGaugeTest, PropertiesInTheirOrder)
                                             "gauge/specialFormat", "gauge/colourMode"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(u8(property(*gauge, "gauge/specialFormat")->valueText()), "None");
-    gauge->setFormat(zarn::String(u"99.9"));
-    EXPECT_EQ(u8(property(*gauge, "gauge/specialFormat")->valueText()), "");
+    // A format of numbers or of a time is no special format.
+    for (const char16_t* format : {u"99.9", u"msff"}) {
+        gauge->setFormat(zarn::String(format));
+        EXPECT_EQ(u8(property(*gauge, "gauge/specialFormat")->valueText()), "None");
+    }
+    gauge->setFormat(zarn::String(u"vs"));
+    EXPECT_EQ(u8(property(*gauge, "gauge/specialFormat")->valueText()), "Serial Number");
 }
 
 TEST_F(ValueGaugeTest, SpecialChoicesFollowTheDisplay)

@@ -106,6 +106,20 @@ protected:
         combo->SetSize(wxRect(10, 10, 200, -1));
         return combo;
     }
+    // The combo's list opened and laid out; null when it never showed. GTK
+    // allocates the list on its frame clock: once it shows the list where the
+    // program put it, a layout pass after that has sized the bar.
+    ListViewComboPopup* openList(ComboBox& combo)
+    {
+        if (!test::activate(*frame_))
+            return nullptr;
+        combo.Popup();
+        ListViewComboPopup& list = combo.popupList();
+        if (!test::waitUntil([&] { return combo.IsPopupShown(); }) ||
+            !test::waitUntil([&] { return test::isLaidOut(list); }) || !test::waitForToolkitLayout(list))
+            return nullptr;
+        return &list;
+    }
     // Shows the frame and puts the keyboard into the combo.
     void showFocused(ComboBox& combo)
     {
@@ -328,14 +342,9 @@ TEST_F(ComboBoxTest, AShortListShowsEveryRowWithoutABarAndALongOneScrolls)
         ComboBox* combo = make(wxCB_READONLY);
         if (longList)
             combo->appendItems(names);
-        ASSERT_TRUE(test::activate(*frame_));
-        combo->Popup();
-        ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
-        // GTK allocates the list on its frame clock: once it shows the list
-        // where the program put it, a layout pass after that has sized the bar.
-        ListViewComboPopup& list = combo->popupList();
-        ASSERT_TRUE(test::waitUntil([&] { return test::isLaidOut(list); }));
-        ASSERT_TRUE(test::waitForToolkitLayout(list));
+        ListViewComboPopup* opened = openList(*combo);
+        ASSERT_NE(opened, nullptr);
+        ListViewComboPopup& list = *opened;
         GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(list.GetHandle()));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(gtk_widget_get_child_visible(bar) && gtk_widget_get_mapped(bar), longList);
@@ -343,6 +352,37 @@ TEST_F(ComboBoxTest, AShortListShowsEveryRowWithoutABarAndALongOneScrolls)
         combo->Dismiss();
         ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
         EXPECT_EQ(criticals.count(), 0u) << criticals.text();
+        combo->Destroy();
+        test::drainEvents();
+    }
+}
+
+// A list asked to show all its rows (a short fixed list of choices) opens
+// with the last of thirteen in view; otherwise about ten show.
+TEST_F(ComboBoxTest, AListAskedToShowItsRowsOpensWithTheLastInView)
+{
+    std::vector<String> names;
+    for (int i = 1; i <= 13; ++i)
+        names.push_back(String(u"Choice ") + String(std::to_string(i)));
+    for (const int shown : {0, 13}) {
+        SCOPED_TRACE(shown);
+        ComboBox* combo = make(wxCB_READONLY, {});
+        combo->appendItems(names);
+        if (shown > 0)
+            combo->setShownRows(shown);
+        ListViewComboPopup* opened = openList(*combo);
+        ASSERT_NE(opened, nullptr);
+        ListViewComboPopup& list = *opened;
+        int lowest = wxNOT_FOUND;
+        for (int y = list.GetClientSize().y - 1; y >= 0 && lowest == wxNOT_FOUND; --y)
+            lowest = list.HitTest(wxPoint(list.GetClientSize().x / 2, y));
+        if (shown > 0) {
+            EXPECT_EQ(lowest, 12);
+        } else {
+            EXPECT_LT(lowest, 12) << "ten rows show and the list scrolls to the rest";
+        }
+        combo->Dismiss();
+        ASSERT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); }));
         combo->Destroy();
         test::drainEvents();
     }

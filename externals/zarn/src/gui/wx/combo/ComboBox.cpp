@@ -157,6 +157,11 @@ void ComboBox::appendItem(const String& text, wxClientData* data)
     popup_->Append(toWx(text), data);
 }
 
+void ComboBox::setShownRows(int rows)
+{
+    popup_->setShownRows(rows);
+}
+
 int ComboBox::count() const
 {
     return int(popup_->GetCount());

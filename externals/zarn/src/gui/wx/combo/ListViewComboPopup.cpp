@@ -91,7 +91,7 @@ wxSize ListViewComboPopup::DoGetBestSize() const
         GtkBorder frame{0, 0, 0, 0};
         GtkStyleContext* style = gtk_widget_get_style_context(m_widget);
         gtk_style_context_get_border(style, gtk_style_context_get_state(style), &frame);
-        best.y = std::clamp(int(GetCount()), 1, kShownRows) * row + frame.top + frame.bottom;
+        best.y = std::clamp(int(GetCount()), 1, shownRows_) * row + frame.top + frame.bottom;
     }
 #endif
     return best;

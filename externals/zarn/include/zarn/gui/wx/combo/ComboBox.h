@@ -58,6 +58,8 @@ public:
     void selectNextWrapping();
 
     ListViewComboPopup& popupList() const noexcept { return *popup_; }
+    // The most rows the open list shows before it scrolls (ten unless set).
+    void setShownRows(int rows);
     // The state flags the dark face is painted with.
     unsigned paintStateFlags() const;
 

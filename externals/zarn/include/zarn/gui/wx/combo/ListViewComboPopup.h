@@ -40,12 +40,18 @@ public:
     const Signal0& chosen() const noexcept { return chosen_; }
 
 protected:
-    // Tall enough for its items (ten at most) as the theme draws them.
+    // Tall enough for its items (the shown rows at most) as the theme draws them.
     wxSize DoGetBestSize() const override;
 
-private:
+public:
     // The list shows this many rows at most and scrolls to the rest.
     static constexpr int kShownRows = 10;
+    // The most rows the list shows before it scrolls; a short fixed list of
+    // choices shows them all.
+    void setShownRows(int rows) noexcept { shownRows_ = rows > 0 ? rows : kShownRows; }
+    int shownRows() const noexcept { return shownRows_; }
+
+private:
 
     // A row's height as GTK draws it; 0 when the list has no row to measure.
     int gtkRowHeight() const;
@@ -56,6 +62,7 @@ private:
     void onActivated(wxCommandEvent& event);
     void choose();
 
+    int shownRows_ = kShownRows;
     int value_ = -1;
     int hover_ = -1;
     Signal0 chosen_;

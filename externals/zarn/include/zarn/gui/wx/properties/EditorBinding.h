@@ -358,6 +358,8 @@ ComboBox* bindStringMapCombo(const Entries& entries, P* property, wxWindow* pare
         displays.push_back(display);
     }
     auto* combo = new ComboBox(parent, property->valueText(), displays, style);
+    // A fixed list of choices opens whole (where the screen has the room).
+    combo->setShownRows(static_cast<int>(displays.size()));
     showTextComboValue(*property, *combo);
     connectTextComboUpdater(property, combo);
     GuardedPtr<P> handle(property);
