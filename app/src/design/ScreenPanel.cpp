@@ -15,6 +15,7 @@
 #include "frame/CommandGuard.h"
 #include "frame/ActionTable.h"
 #include "frame/AppMainFrame.h"
+#include "screens/gauges/BarBaseGauge.h"
 #include "screens/gauges/Gauge.h"
 #include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeDropText.h"
@@ -1077,6 +1078,10 @@ std::shared_ptr<Gauge> ScreenPanel::addGaugeAt(uint16_t kind, const GaugePoint& 
     if (gauge) {
         const GaugeSize size = gauge->size();
         gauge->setRect({point.x, point.y, size.width, size.height});
+        // Its range is the placement's, not one a person chose: the first
+        // input brings its own.
+        if (auto* bar = dynamic_cast<BarBaseGauge*>(gauge.get()))
+            bar->followInputRange();
         step.setLabel(zarn::translate(u"Add %0 Gauge").arg(gauge->classTitle()).str());
     }
     step.commit();

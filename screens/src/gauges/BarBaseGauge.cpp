@@ -210,7 +210,6 @@ bool BarBaseGauge::hasDrawableRange() const
 
 void BarBaseGauge::initNew(const GaugeRect& rect)
 {
-    rangeFollowsInput_ = true;
     const auto d = static_cast<int32_t>(std::trunc(rect.height * -0.05));
     const GaugeRect shrunk(rect.x - d, rect.y - d, rect.width + 2 * d, rect.height + 2 * d);
     const double width = shrunk.width;

@@ -33,11 +33,14 @@ public:
     void defineProperties(MultiProperties& set) override;
     // Shrinks the rectangle by 5 % of its height on every side, spans the
     // range over the new width in five segments and takes the new-gauge colours.
-    // Until a range is typed, the range of a new gauge then follows its input.
     void initNew(const GaugeRect& rect) override;
-    // A new gauge whose range nobody typed takes the input's editor range
-    // (the range the simulator offers it), in ten segments.
+    // While the range follows the input, an input picked brings its editor
+    // range (the range the simulator offers it), in ten segments, in the same
+    // undo step.
     void setInput(const zarn::GuardedPtr<SetupChannel>& channel) override;
+    // A gauge a person just placed: its range follows the input until a range
+    // is typed into the form.
+    void followInputRange() noexcept { rangeFollowsInput_ = true; }
     bool rangeFollowsInput() const noexcept { return rangeFollowsInput_; }
     zarn::String inputName() const override { return defaultInputName(); }
     void check(SetupCheckModel& checks) override;
@@ -112,7 +115,7 @@ protected:
     VidProperty<VID_SEPARATOR, bool> separators_{true};
     VidProperty<VID_SQUARE_TACHO, bool> squareMode_{false};
     double value_ = 0.0;
-    // Set for a new gauge; a range typed into the form clears it.
+    // Set for a gauge a person placed; a range typed into the form clears it.
     bool rangeFollowsInput_ = false;
 
 private:

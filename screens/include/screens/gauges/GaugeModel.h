@@ -167,12 +167,13 @@ public:
     // and then nothing is written.
     std::shared_ptr<Gauge> addGauge(uint16_t code, const GaugeRect& rect, GaugeGroup* parent = nullptr);
     // A new gauge of the kind with its corner at the point, at the size its
-    // kind is used at: a kind that keeps a size of its own takes its default
-    // size (made smaller, in proportion, where the display is smaller) after
-    // placing itself in that box; a kind that sizes itself to its text places
-    // itself in the box of 30 by 30 that every gauge starts from.
+    // kind is used at: the kind places itself in the box of its default size
+    // (newGaugeBox), then a kind that keeps a size of its own fills the box,
+    // where a text keeps the size its font gives it.
     std::shared_ptr<Gauge> addGaugeAt(uint16_t code, const GaugePoint& at, GaugeGroup* parent = nullptr);
-    // That box for a gauge of the kind on a display of the size.
+    // That box for a gauge of the kind on a display of the size: its default
+    // size, no side shorter than 30, made smaller in proportion where the
+    // display is smaller; 30 by 30 for a kind that sizes itself.
     static GaugeRect newGaugeBox(const Gauge& gauge, const GaugePoint& at, const GaugeSize& display);
     // The code names a kind that makes a gauge: what addGauge asks first.
     static bool makesGauge(uint16_t code);

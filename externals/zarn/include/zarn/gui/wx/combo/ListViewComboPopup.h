@@ -38,20 +38,19 @@ public:
 
     // An item was chosen with the mouse or Enter.
     const Signal0& chosen() const noexcept { return chosen_; }
-
-protected:
-    // Tall enough for its items (the shown rows at most) as the theme draws them.
-    wxSize DoGetBestSize() const override;
-
-public:
-    // The list shows this many rows at most and scrolls to the rest.
-    static constexpr int kShownRows = 10;
     // The most rows the list shows before it scrolls; a short fixed list of
     // choices shows them all.
     void setShownRows(int rows) noexcept { shownRows_ = rows > 0 ? rows : kShownRows; }
     int shownRows() const noexcept { return shownRows_; }
 
+protected:
+    // Tall enough for its items (the shown rows at most) as the theme draws them.
+    wxSize DoGetBestSize() const override;
+
 private:
+    // The list shows this many rows at most, unless told otherwise, and
+    // scrolls to the rest.
+    static constexpr int kShownRows = 10;
 
     // A row's height as GTK draws it; 0 when the list has no row to measure.
     int gtkRowHeight() const;
