@@ -3,7 +3,9 @@
 // paste of whatever gauge items the document holds and the re-linking of the
 // modifier chains recorded for them into the setup. Contents are refused
 // with false or one of the program's own exceptions, or pasted; the page
-// then reloads cleanly.
+// then reloads cleanly. The same contents are pasted onto a numbered page of
+// a setup's screen too, where a copied number label of the page named in the
+// contents shows that page's own number or is left out.
 //
 // The first byte picks the form: odd, the rest gets a store header with
 // valid checksums (see Op5Image.h); even, it is taken as it is.
@@ -18,6 +20,9 @@
 #include "opalite5/Identifiers.h"
 #include "screens/gauges/GaugeCopyData.h"
 #include "screens/gauges/GaugeModel.h"
+#include "screens/pages/Screen.h"
+#include "screens/pages/ScreenPage.h"
+#include "screens/pages/ScreenPartsFactory.h"
 #include "setup/document/SetupModel.h"
 #include "setup/document/SetupNode.h"
 #include "zarn/base/Exception.h"
@@ -44,6 +49,13 @@ struct GaugeCopyDataFuzzPage {
 
 } // namespace
 
+// The font lookup of a setup's screen keeps fontconfig's caches for the life
+// of the program; they are not the paste's to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
 {
     if (inputSize < 2)
@@ -53,11 +65,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize)
     // The input as another program's bytes under the copied gauges' format.
     zarn::test::MemoryClipboard clipboard;
     clipboard.hold(GaugeCopyData::kClipboardFormat, std::string(bytes.begin(), bytes.end()));
+    bool read = false;
     fuzz::attempt<zarn::Exception>([&] {
         GaugeCopyData data(page.model.get());
-        if (data.readClipboard())
+        read = data.readClipboard();
+        if (read)
             data.paste(zarn::modelRoot());
     });
     page.model->reload();
+    if (!read)
+        return 0;
+
+    static screens::ScreenPartsFactory factory;
+    setupparts::SetupPartsFactory::install(&factory);
+    const std::shared_ptr<SetupModel> setup = SetupModel::createNew(2);
+    auto* screen = dynamic_cast<Screen*>(&setup->screen());
+    ScreenPage* numbered = screen != nullptr ? screen->page(2) : nullptr;
+    if (numbered == nullptr)
+        fuzz::fail("a new setup has no page 2");
+    fuzz::attempt<zarn::Exception>([&] {
+        GaugeCopyData data(&numbered->gaugeModel());
+        if (data.readClipboard())
+            data.paste(zarn::modelRoot());
+    });
+    numbered->gaugeModel().reload();
+    setupparts::SetupPartsFactory::install(nullptr);
     return 0;
 }
