@@ -169,6 +169,7 @@ SetupExchangeReport writeSetupExchangeLog(const SetupExchangeLog& log, const Str
         report.form = SetupExchangeReport::ImportFailed;
     else if (log.hasErrors() || log.hasWarnings())
         report.form = import ? SetupExchangeReport::ImportedWithProblems : SetupExchangeReport::ExportedWithProblems;
+    report.errors = log.hasErrors();
     return report;
 }
 
@@ -182,15 +183,32 @@ gw::TaskDialogParams setupExchangeReportDescription(const SetupExchangeReport& r
         description.instruction = zarn::translate(u"Failed to import setup").str();
         description.content = zarn::translate(u"Some errors or incompatibilies were encountered during import.").str();
         break;
+    // An exchange whose log holds errors lost what they name: its title says so.
     case SetupExchangeReport::ImportedWithProblems:
-        description.icon = reportIcon(u"tick.48x48.png");
-        description.instruction = zarn::translate(u"Setup imported successfully").str();
-        description.content = zarn::translate(u"The setup was imported but there were errors or warnings.").str();
+        description.icon = reportIcon(u"warning.48x48.png");
+        if (report.errors) {
+            description.instruction = zarn::translate(u"Setup imported with errors").str();
+            description.content =
+                zarn::translate(u"The setup was imported, but what the log's errors name is missing from it.").str();
+        } else {
+            description.instruction = zarn::translate(u"Setup imported with warnings").str();
+            description.content = zarn::translate(u"The setup was imported; the log lists warnings about it.").str();
+        }
         break;
     case SetupExchangeReport::ExportedWithProblems:
-        description.icon = reportIcon(u"tick.48x48.png");
-        description.instruction = zarn::translate(u"Setup exported successfully").str();
-        description.content = zarn::translate(u"The setup was exported but there were errors or warnings.").str();
+        description.icon = reportIcon(u"warning.48x48.png");
+        if (report.errors) {
+            description.instruction = zarn::translate(u"Setup exported with errors").str();
+            description.content =
+                zarn::translate(u"The setup was exported, but what the log's errors name is missing from the document.")
+                    .str();
+        } else {
+            description.instruction = zarn::translate(u"Setup exported with warnings").str();
+            description.content =
+                zarn::translate(u"The setup was exported; the log lists warnings, such as what the document cannot "
+                                u"carry.")
+                    .str();
+        }
         break;
     case SetupExchangeReport::Nothing:
         break;

@@ -46,6 +46,8 @@ zarn::String setupExchangeLogPath(const zarn::String& xmlPath);
 struct SetupExchangeReport {
     enum Form { Nothing, ImportFailed, ImportedWithProblems, ExportedWithProblems };
     Form form = Nothing;
+    // The log holds an error: something of the setup or the document is missing.
+    bool errors = false;
     zarn::String logPath;
     // The log file holds this exchange's messages; "Open Log" is offered only then.
     bool logWritten = false;

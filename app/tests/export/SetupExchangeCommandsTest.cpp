@@ -218,6 +218,24 @@ TEST_F(SetupExchangeCommandsTest, CleanImportOpensANewSetupWithOneStepAndShowsNo
     EXPECT_EQ(now->graphicModel().findGraphic(zarn::String(u"logo.png")).isValid(), true);
 }
 
+// An import that lost an input says so in its title, not that it succeeded.
+TEST_F(SetupExchangeCommandsTest, ImportWithErrorsSaysSoInItsTitle)
+{
+    const std::string xml = writeFile(
+        "lost.xml", "<display_setup type=\"VX34\"><channels><channel type=\"Scalar\" output_type=\"1\">"
+                    "<name>Fuel Pressure</name><inputs><input id=\"1\">Pressure Volts</input></inputs>"
+                    "</channel></channels></display_setup>");
+    ui_.importAnswer = exportTestText(xml);
+    ReportAnswers reports("OK");
+    EXPECT_TRUE(trigger("actions/importXml"));
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_EQ(reports.shown[0].instruction, "Setup imported with errors");
+    EXPECT_EQ(reports.shown[0].content, "The setup was imported, but what the log's errors name is missing from it.");
+    EXPECT_NE(readAll(xml + ".log").find("ERROR: Fuel Pressure: Input not found: Pressure Volts\n"), std::string::npos);
+    ASSERT_NE(mainFrame_->setup(), nullptr);
+    EXPECT_TRUE(mainFrame_->setup()->findItemNamed(TID_OUTPUT, std::string("Fuel Pressure")));
+}
+
 TEST_F(SetupExchangeCommandsTest, ImportWithWarningsShowsItsReportAndOpensTheLog)
 {
     const std::string xml = writeFile(
@@ -228,8 +246,8 @@ TEST_F(SetupExchangeCommandsTest, ImportWithWarningsShowsItsReportAndOpensTheLog
     ReportAnswers reports("Open Log");
     EXPECT_TRUE(trigger("actions/importXml"));
     ASSERT_EQ(reports.shown.size(), 1u);
-    EXPECT_EQ(reports.shown[0].instruction, "Setup imported successfully");
-    EXPECT_EQ(reports.shown[0].content, "The setup was imported but there were errors or warnings.");
+    EXPECT_EQ(reports.shown[0].instruction, "Setup imported with warnings");
+    EXPECT_EQ(reports.shown[0].content, "The setup was imported; the log lists warnings about it.");
     EXPECT_EQ(reports.shown[0].elements, (std::vector<std::string>{"Open Log", "OK"}));
     EXPECT_EQ(readAll(xml + ".log"), "WARNING: CAN Port 6 does not exist\n");
     ASSERT_EQ(ui_.openedLogs.size(), 1u);
@@ -451,7 +469,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {{SetupExchangeMessage::Warning, u"CAN Port 6 does not exist"}},
                    true,
                    true,
-                   "Setup imported successfully",
+                   "Setup imported with warnings",
+                   {"Open Log", "OK"},
+                   true},
+        // An error among warnings: the title names the worse.
+        ReportCase{"ImportedWithErrors",
+                   {{SetupExchangeMessage::Warning, u"CAN Port 6 does not exist"},
+                    {SetupExchangeMessage::Error, u"Fuel Pressure: Input not found: Pressure Volts"}},
+                   true,
+                   true,
+                   "Setup imported with errors",
                    {"Open Log", "OK"},
                    true},
         ReportCase{"FailedWithErrors",
@@ -465,7 +492,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{SetupExchangeMessage::Error, u"Error loading graphic 'logo.png'"}},
                    true,
                    false,
-                   "Setup exported successfully",
+                   "Setup exported with errors",
+                   {"Open Log", "OK"},
+                   true},
+        ReportCase{"ExportedWithWarnings",
+                   {{SetupExchangeMessage::Warning, u"Animation 'blink.gif' has no data"}},
+                   true,
+                   false,
+                   "Setup exported with warnings",
                    {"Open Log", "OK"},
                    true},
         // Nothing was logged, so there is no log to open.
