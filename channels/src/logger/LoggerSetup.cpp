@@ -259,7 +259,12 @@ void LoggerSetup::serialize(zarn::Archive& archive)
     if (!channels || !list)
         return;
     const zarn::ChoicePolicy<uint8_t>& choices = logRateChoices();
-    for (bool entered = archive.enterFirstChild(); entered; entered = archive.enterNextChild()) {
+    for (bool entered = archive.enterFirstChild();; entered = archive.enterNextChild()) {
+        // A failed enter is ended too, or the archive stays inside "channels".
+        if (!entered) {
+            archive.endElement();
+            break;
+        }
         if (archive.elementName() != zarn::String(u"channel")) {
             archive.endElement();
             continue;

@@ -289,4 +289,28 @@ TEST_F(LoggerSetupTest, ReadingTheArchiveSetsFlagsTriggersAndRates)
     EXPECT_EQ(lastStep(), "Import");
 }
 
+// The logger's elements stand among others under the same parent: the read
+// leaves the archive where it found it, so that what follows is read too.
+TEST_F(LoggerSetupTest, ReadingLeavesTheArchiveWhereItWas)
+{
+    openLogging();
+    for (const char* channels : {"<channels><channel><name>Speed</name><rate>5Hz</rate></channel></channels>",
+                                 "<channels/>", ""}) {
+        SCOPED_TRACE(channels);
+        zarn::ArchiveXmlDoc archive(zarn::archiveflags::kRead);
+        archive.parse(std::string("<root><log_always>1</log_always>") + channels +
+                      "<after><name>next</name></after></root>");
+        ASSERT_TRUE(archive.beginElement(L"root"));
+        edit("Import", [&] { logger.serialize(archive); });
+        zarn::String name;
+        {
+            zarn::ArchiveElementScope after(archive, L"after");
+            EXPECT_TRUE(after);
+            zarn::serializeElement(archive, L"name", name);
+        }
+        EXPECT_EQ(zarn::toUtf8(name), "next");
+        archive.endElement();
+    }
+}
+
 } // namespace loggersetuptest
