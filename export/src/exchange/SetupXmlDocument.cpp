@@ -22,6 +22,7 @@
 #include <istream>
 #include <string_view>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -201,18 +202,33 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
         log.addError(zarn::translate(u"\"%0\" is not an XML document: %1").arg(name).arg(e.message()).str());
         return result;
     }
-    zarn::ArchiveElementScope root(archive, kRoot);
-    if (!root) {
-        log.addError(zarn::translate(u"Not a valid display setup file").str());
-        return result;
-    }
-    zarn::String type;
-    zarn::serializeAttribute(archive, L"type", type);
-    const DisplayTypeRow* row = findDisplayTypeByName(type);
-    if (row == nullptr) {
-        log.addError(zarn::translate(u"Display type %0 not recognised by this version of %1")
-                         .arg(type)
-                         .arg(zarn::String(buildversion::productName))
+    // The root's attributes are read lazily: a text in them that does not
+    // decode fails as the sections' texts do, as a refusal of the file.
+    const DisplayTypeRow* row = nullptr;
+    std::optional<zarn::ArchiveElementScope> root;
+    try {
+        root.emplace(archive, kRoot);
+        if (!*root) {
+            log.addError(zarn::translate(u"Not a valid display setup file: \"%0\" has no display_setup element")
+                             .arg(name)
+                             .str());
+            return result;
+        }
+        zarn::String type;
+        zarn::serializeAttribute(archive, L"type", type);
+        row = findDisplayTypeByName(type);
+        if (row == nullptr) {
+            log.addError(zarn::translate(u"Display type %0 not recognised by this version of %1: \"%2\"")
+                             .arg(type)
+                             .arg(zarn::String(buildversion::productName))
+                             .arg(name)
+                             .str());
+            return result;
+        }
+    } catch (...) {
+        log.addError(zarn::translate(u"\"%0\" is not a valid display setup file: %1")
+                         .arg(name)
+                         .arg(zarn::exceptionText(std::current_exception()))
                          .str());
         return result;
     }
@@ -236,7 +252,10 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
         setup->flushChannelChanges();
         result.first = std::move(setup);
     } catch (...) {
-        log.addError(zarn::exceptionText(std::current_exception()));
+        log.addError(zarn::translate(u"\"%0\" could not be imported: %1")
+                         .arg(name)
+                         .arg(zarn::exceptionText(std::current_exception()))
+                         .str());
         result.first.reset();
         // The steps of a setup that is not given out undo nothing anyone has.
         if (history != nullptr)

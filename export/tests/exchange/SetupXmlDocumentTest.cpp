@@ -111,13 +111,15 @@ struct RefusedDocument {
 
 class RefusedDocumentTest : public ExchangeTest, public ::testing::WithParamInterface<RefusedDocument> {};
 
-// Exactly one error and no setup.
+// Exactly one error, naming the file, and no setup; nothing escapes.
 TEST_P(RefusedDocumentTest, GivesOneErrorAndNoSetup)
 {
-    const SetupExchangeLog log = importText(GetParam().xml);
+    SetupExchangeLog log;
+    EXPECT_NO_THROW(log = importText(GetParam().xml));
     EXPECT_FALSE(imported);
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(texts(log));
     EXPECT_EQ(texts(log)[0].substr(0, GetParam().error.size()), GetParam().error);
+    EXPECT_NE(texts(log)[0].find("\"exchange.xml\""), std::string::npos) << texts(log)[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NotXml", "PK\x03\x04 this is a zip file", "ERROR: \"exchange.xml\" is not an XML document: "},
         RefusedDocument{"Truncated", "<display_setup type=\"VX24\"><channels><channel>",
                         "ERROR: \"exchange.xml\" is not an XML document: "},
-        RefusedDocument{"Empty", "", "ERROR: Not a valid display setup file"}),
+        RefusedDocument{"Empty", "", "ERROR: Not a valid display setup file"},
+        // The model's name cannot be read: a reference to no entity.
+        RefusedDocument{"TypeThatIsNoText", "<display_setup type=\"&x\"/>",
+                        "ERROR: \"exchange.xml\" is not a valid display setup file: "},
+        RefusedDocument{"NotesThatAreNoText", document("VX24", "<notes>&x;</notes>"),
+                        "ERROR: \"exchange.xml\" could not be imported: "}),
     [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
 
 // The damaged and hostile files beside the fixtures, read from disk: a
@@ -166,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedFile{"not-xml.xml", false, {"ERROR: \"%0\" is not an XML document: "}},
         DamagedFile{"truncated.xml", false, {"ERROR: \"%0\" is not an XML document: "}},
-        DamagedFile{"no-root.xml", false, {"ERROR: Not a valid display setup file"}},
+        DamagedFile{"no-root.xml", false, {"ERROR: Not a valid display setup file: \"%0\" has no display_setup element"}},
         DamagedFile{"unknown-type.xml", false,
-                    {"ERROR: Display type VX99 not recognised by this version of Vantic Studio"}},
+                    {"ERROR: Display type VX99 not recognised by this version of Vantic Studio: \"%0\""}},
         DamagedFile{"bad-base64.xml", true, {"ERROR: Error loading graphic 'bad64.png': "}},
         DamagedFile{"bad-png.xml", true, {"ERROR: Error loading graphic 'cut.png': "}},
         DamagedFile{"entities.xml", false,
@@ -310,8 +317,9 @@ TEST_F(SetupXmlDocumentTest, DocumentTypesAreRefusedAndUnknownEntitiesFail)
     EXPECT_EQ(zarn::toUtf8(imported->notes()), "<!DOCTYPE x>");
     log = importText(document("VX34", "<notes>&lol9;</notes>"));
     EXPECT_FALSE(imported);
-    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: Corrupted XML Archive:\n\n\"exchange.xml\"\n\nFailed to "
-                                                   "unescape token\n\nline: 2, col: 34"});
+    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: \"exchange.xml\" could not be imported: Corrupted XML "
+                                                   "Archive:\n\n\"exchange.xml\"\n\nFailed to unescape token\n\nline: 2, "
+                                                   "col: 34"});
 }
 
 // A failure other than the program's own exceptions while the setup is
@@ -338,7 +346,7 @@ TEST_F(SetupXmlDocumentTest, AnyFailureWhileBuildingIsLoggedNotThrown)
     });
     setupparts::SetupPartsFactory::install(&factory);
     EXPECT_FALSE(made);
-    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: std::bad_alloc"});
+    EXPECT_EQ(texts(log), std::vector<std::string>{"ERROR: \"exchange.xml\" could not be imported: std::bad_alloc"});
 }
 
 TEST_F(SetupXmlDocumentTest, ExportWritesTheFileAndImportReadsIt)
