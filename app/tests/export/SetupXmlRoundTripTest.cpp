@@ -1,16 +1,16 @@
 // File > Export Setup to XML..., File > Import Setup from XML... and the
 // export once more, as a user runs them on the real main frame with the
-// program's own services and checks: a new setup of every display type and
-// every setup the tree keeps as test data come back as the same setup, item
-// by item and value by value, and as the same document (but for the two file
-// attributes), and no exchange files a message, but for what the table of
-// SetupXmlRoundTripDifferences.h pins with its reason. A setup of a display
-// the exchange has no name for is refused with a box. An odometer fed by a
-// speed in km/h reads it divided by 3600, its own km/s, both ways.
+// program's own services and checks: the guide's demos, an older setup and
+// a new setup come back whole, held to what the export library's round trip
+// holds every kept setup to (RoundTripExpectations.h): the setup item by
+// item and value by value, the same document, no message of the import. A
+// setup of a display the exchange has no name for is refused with a box. An
+// odometer fed by a speed in km/h reads it divided by 3600, its own km/s,
+// both ways.
 
 #include "ExchangeProgramTest.h"
+#include "RoundTripExpectations.h"
 #include "SetupComparison.h"
-#include "SetupXmlRoundTripDifferences.h"
 #include "SetupXmlTestText.h"
 
 #include <setup/document/SetupFileTypes.h>
@@ -26,10 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,13 +35,12 @@
 
 using namespace exporttest;
 namespace fs = std::filesystem;
-namespace ex = vantic::exporting;
 
 namespace {
 
 // The file questions answered with fixed paths; a report is counted and
 // answered with OK, its messages are in the log beside the XML file.
-class AnsweringExchangeUi : public ex::SetupExchangeUi {
+class AnsweringExchangeUi : public vantic::exporting::SetupExchangeUi {
 public:
     zarn::String importAnswer;
     zarn::String exportAnswer;
@@ -63,10 +59,13 @@ public:
     void openLog(const zarn::String&) override {}
 };
 
-// Setups the project keeps for its tests and as samples.
-fs::path projectSetup(const char* folder, const char* name)
+std::vector<std::string> logLines(const std::string& text)
 {
-    return fs::path(folder) / name;
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 class SetupXmlRoundTripTest : public ExchangeServicesTest<AnsweringExchangeUi> {
@@ -84,7 +83,7 @@ protected:
         zarn::test::drainEvents();
     }
     // What a File > Export Setup to XML... of the open setup writes, and its log.
-    std::string exportOpen(const fs::path& xml, std::string& log)
+    std::string exportOpen(const fs::path& xml, std::vector<std::string>& log)
     {
         ui_.exportAnswer = zarn::fromUtf8(xml.string());
         // A log is written only when there are messages: none may be left from before.
@@ -92,77 +91,57 @@ protected:
         // A failed export is a box; none may come.
         const zarn::test::MessageBoxAnswers boxes({});
         EXPECT_TRUE(trigger("actions/exportXml"));
-        log = readAll(xml.string() + ".log");
+        log = logLines(readAll(xml.string() + ".log"));
         return withoutFileNames(readAll(xml.string()));
     }
     // File > Import Setup from XML... of the file, the open setup let go.
-    void importFile(const fs::path& xml, std::string& log)
+    void importFile(const fs::path& xml, std::vector<std::string>& log)
     {
         mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
         ui_.importAnswer = zarn::fromUtf8(xml.string());
         fs::remove(xml.string() + ".log");
         const zarn::test::MessageBoxAnswers boxes({});
         EXPECT_TRUE(trigger("actions/importXml"));
-        log = readAll(xml.string() + ".log");
+        log = logLines(readAll(xml.string() + ".log"));
     }
-    // Export, import of that document, export again: the setup and the
-    // document as they were, no messages, but for what the table pins.
+    // Export, import of that document, export again, all through the File menu.
     void roundTrip(const std::string& setup)
     {
         SCOPED_TRACE(setup);
+        const std::shared_ptr<SetupModel> before = mainFrame_->setup();
+        ASSERT_TRUE(before);
+        const std::optional<double> opened = exchangetest::inputFactor(*before, "Odometer", kKmPerHour);
+        exchangetest::RoundTrip trip;
         const fs::path first = scratch_ / "first.xml";
-        const fs::path again = scratch_ / "again.xml";
-        const std::vector<std::string> before = exchangetest::setupLines(*mainFrame_->setup());
-        ASSERT_FALSE(before.empty());
-        const std::optional<double> opened = exchangetest::inputFactor(*mainFrame_->setup(), "Odometer", kKmPerHour);
-        std::string exportLog;
-        const std::string written = exportOpen(first, exportLog);
-        ASSERT_FALSE(written.empty());
-        EXPECT_EQ(exportLog, "");
+        trip.first = exportOpen(first, trip.exportLog);
+        ASSERT_FALSE(trip.first.empty());
         const fs::path read = scratch_ / "read.xml";
         fs::copy_file(first, read, fs::copy_options::overwrite_existing);
-        std::string importLog;
-        importFile(read, importLog);
-        ASSERT_TRUE(mainFrame_->setup());
-        const std::vector<std::string> after = exchangetest::setupLines(*mainFrame_->setup());
-        const std::optional<double> imported = exchangetest::inputFactor(*mainFrame_->setup(), "Odometer", kKmPerHour);
+        importFile(read, trip.importLog);
+        const std::shared_ptr<SetupModel> after = mainFrame_->setup();
+        ASSERT_TRUE(after);
+        ASSERT_NE(after, before);
+        trip.imported = true;
+        const std::optional<double> imported = exchangetest::inputFactor(*after, "Odometer", kKmPerHour);
         EXPECT_EQ(opened.has_value(), imported.has_value()) << "the odometer reads a speed in km/h one way only";
         if (opened && imported) {
             EXPECT_NEAR(*opened, 1.0 / 3600.0, 1e-15) << "the odometer of the setup opened";
             EXPECT_NEAR(*imported, 1.0 / 3600.0, 1e-15) << "the odometer of the setup imported";
             odometersInKmPerHour_.insert(setup);
         }
-        std::string againLog;
-        const std::string rewritten = exportOpen(again, againLog);
-        EXPECT_EQ(againLog, "");
-
-        using exchangetest::Compared;
-        const std::vector<exchangetest::ExpectedDifference>& table = roundTripDifferences();
-        std::vector<const exchangetest::ExpectedDifference*> used;
-        const auto expectExplained = [&](Compared in, const exchangetest::LineDifference& difference,
-                                         const char* what) {
-            const exchangetest::LineDifference rest = unexplained(difference, setup, in, table, used);
-            EXPECT_TRUE(rest.empty()) << what << " of " << setup << " differs where nothing pins it:\n"
-                                      << exchangetest::describe(rest);
-        };
-        expectExplained(Compared::Setup, exchangetest::compareLines(before, after), "The setup");
-        expectExplained(Compared::ImportLog, exchangetest::compareLines({}, exchangetest::sortedLines(importLog)),
-                        "The import's log");
-        const bool documentPinned = std::any_of(table.begin(), table.end(), [&](const auto& entry) {
-            return entry.in == Compared::Document && setup == entry.setup;
-        });
-        if (documentPinned) {
-            expectExplained(Compared::Document,
-                            exchangetest::compareLines(exchangetest::sortedLines(written),
-                                                       exchangetest::sortedLines(rewritten)),
-                            "The document");
-        } else {
-            EXPECT_EQ(firstDifference(written, rewritten), "");
-        }
-        // A pin this setup no longer needs is taken out of the table.
-        for (const exchangetest::ExpectedDifference& entry : table)
-            if (setup == entry.setup && std::find(used.begin(), used.end(), &entry) == used.end())
-                ADD_FAILURE() << setup << " no longer shows what the table pins: " << entry.line;
+        trip.again = exportOpen(scratch_ / "again.xml", trip.againLog);
+        // The same allowance for the documents the export library's trip gives.
+        const exchangetest::DocumentLines allowed = exchangetest::documentAllowance(setup);
+        const exchangetest::LineDifference lines = trip.documentLines();
+        const bool sameDocuments =
+            trip.first == trip.again ||
+            (allowed && std::all_of(lines.lost.begin(), lines.lost.end(), allowed) &&
+             std::all_of(lines.gained.begin(), lines.gained.end(), allowed));
+        const std::string fileName = setup.starts_with("new ")
+                                         ? "new." + zarn::toUtf8(setupExtensionFor(before->displayTypeInfo().type))
+                                         : setup;
+        trip.store = exchangetest::compareSavedStores(*before, *after, scratch_ / "saved", fileName, sameDocuments);
+        exchangetest::expectWhole(trip, setup);
     }
 
     static constexpr const char* kKmPerHour = "speed:km/h";
@@ -170,46 +149,16 @@ protected:
     std::set<std::string> odometersInKmPerHour_;
 };
 
-// The setups the tree keeps as test data, wherever they are.
-std::vector<fs::path> testDataSetups()
-{
-    std::vector<fs::path> setups;
-    for (const auto& top : fs::directory_iterator(VANTIC_SOURCE_DIR)) {
-        const std::string name = top.path().filename().string();
-        if (!top.is_directory() || name.starts_with(".") || name.starts_with("build"))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(top.path()))
-            if (entry.is_regular_file() && entry.path().extension() == ".zvs" &&
-                entry.path().parent_path().string().find("/tests/data") != std::string::npos)
-                setups.push_back(entry.path());
-    }
-    std::sort(setups.begin(), setups.end());
-    return setups;
-}
-
 } // namespace
 
-TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
+TEST_F(SetupXmlRoundTripTest, TheGuidesDemosAndAnOlderSetupComeBackWholeThroughTheFileMenu)
 {
-    const std::vector<fs::path> setups = testDataSetups();
-    for (const char* folder : {VANTIC_CHECK_FIXTURES_DIR, VANTIC_APP_TEST_DATA})
-        ASSERT_TRUE(std::any_of(setups.begin(), setups.end(),
-                                [&](const fs::path& setup) { return setup.parent_path() == fs::path(folder); }))
-            << "the walk found none of the setups in " << folder;
-    for (const fs::path& setup : setups) {
-        SCOPED_TRACE(setup.string());
+    for (const fs::path& setup : {fs::path(VANTIC_APP_TEST_DATA) / "channels-demo.ovkvx7.zvs",
+                                  fs::path(VANTIC_APP_TEST_DATA) / "gauges-demo.vx6-43.zvs",
+                                  fs::path(VANTIC_CHECK_FIXTURES_DIR) / "old-setup.vx24.zvs"}) {
         openCopy(setup);
-        const std::string name = setup.filename().string();
-        if (const char* reason = refusedSetup(name)) {
-            SCOPED_TRACE(reason);
-            const zarn::test::MessageBoxAnswers boxes({wxID_OK});
-            ui_.exportAnswer = zarn::fromUtf8((scratch_ / "refused.xml").string());
-            EXPECT_TRUE(trigger("actions/exportXml"));
-            EXPECT_EQ(boxes.texts, std::vector<std::string>{"Unknown display type"});
-            EXPECT_FALSE(fs::exists(scratch_ / "refused.xml"));
-            continue;
-        }
-        roundTrip(name);
+        ASSERT_FALSE(HasFatalFailure());
+        roundTrip(setup.filename().string());
     }
     // A GPS receiver's speed, which the odometer's scaling step divides, and
     // the older odometer's wheel speed, which the checks' upgrade shows in km/s.
@@ -217,11 +166,20 @@ TEST_F(SetupXmlRoundTripTest, ProjectSetupsComeBackTheSame)
         EXPECT_TRUE(odometersInKmPerHour_.contains(setup)) << setup << ": no odometer fed by a speed in km/h";
 }
 
+TEST_F(SetupXmlRoundTripTest, ANewSetupComesBackWholeThroughTheFileMenu)
+{
+    mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
+    ASSERT_TRUE(mainFrame_->fileCommands().newSetup(8));
+    zarn::test::drainEvents();
+    roundTrip("new OVK VX7");
+    EXPECT_TRUE(odometersInKmPerHour_.contains("new OVK VX7")) << "the new setup's odometer reads no GPS speed";
+}
+
 // The display-type table has no row for these models: nothing is written.
 TEST_F(SetupXmlRoundTripTest, SetupOfADisplayWithoutANameIsRefused)
 {
-    for (const fs::path& setup : {projectSetup(VANTIC_APP_TEST_DATA, "design-demo.zvs"),
-                                  projectSetup(VANTIC_CHECK_FIXTURES_DIR, "can-ids-twb8d.zvs")}) {
+    for (const fs::path& setup : {fs::path(VANTIC_APP_TEST_DATA) / "design-demo.zvs",
+                                  fs::path(VANTIC_CHECK_FIXTURES_DIR) / "can-ids-twb8d.zvs"}) {
         SCOPED_TRACE(setup.filename().string());
         openCopy(setup);
         const fs::path xml = scratch_ / (setup.stem().string() + ".xml");
@@ -231,18 +189,4 @@ TEST_F(SetupXmlRoundTripTest, SetupOfADisplayWithoutANameIsRefused)
         EXPECT_EQ(boxes.texts, std::vector<std::string>{"Unknown display type"});
         EXPECT_FALSE(fs::exists(xml));
     }
-}
-
-TEST_F(SetupXmlRoundTripTest, ANewSetupOfEveryDisplayTypeComesBackTheSame)
-{
-    std::set<uint16_t> types;
-    for (const DisplayTypeRow& row : displayTypeTable())
-        types.insert(row.typeId);
-    for (const uint16_t type : types) {
-        mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
-        ASSERT_TRUE(mainFrame_->fileCommands().newSetup(type));
-        zarn::test::drainEvents();
-        roundTrip("new " + zarn::toUtf8(findDisplayTypeExtension(type)->name));
-    }
-    EXPECT_TRUE(odometersInKmPerHour_.contains("new OVK VX7")) << "no new setup's odometer reads the GPS speed";
 }

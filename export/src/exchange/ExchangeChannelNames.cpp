@@ -46,14 +46,24 @@ void eachChannel(SetupModel& setup, uint32_t kindFilter, Visit visit)
 }
 
 template <class Visit>
-void eachOutput(SetupModel& setup, Visit visit)
+void eachItemOf(SetupModel& setup, uint16_t tid, Visit visit)
 {
     const zarn::RCPtr<SetupItem> root = setup.rootItem();
-    const int count = root ? root->itemCount(TID_OUTPUT) : 0;
+    const int count = root ? root->itemCount(tid) : 0;
     for (int at = 0; at < count; ++at)
-        if (const zarn::RCPtr<SetupItem> item = root->item(TID_OUTPUT, at))
+        if (const zarn::RCPtr<SetupItem> item = root->item(tid, at))
             visit(item);
 }
+
+template <class Visit>
+void eachOutput(SetupModel& setup, Visit visit)
+{
+    eachItemOf(setup, TID_OUTPUT, visit);
+}
+
+// The setup item's own inputs: an import makes some while the channel list
+// waits for the end of its step to list them.
+constexpr uint16_t kInputTids[] = {TID_A2D, TID_SOURCE, TID_SPEED_SSR};
 
 } // namespace
 
@@ -125,6 +135,16 @@ ChannelNameIndex::ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t k
     : setup_(outputsOf.setup_), kindFilter_(kindFilter), outputs_(outputsOf.outputs_)
 {
     indexChannels();
+    if ((kindFilter & ChannelKind::Input) == 0)
+        return;
+    const StringHash hasher;
+    for (const uint16_t tid : kInputTids)
+        eachItemOf(setup_, tid, [&](const zarn::RCPtr<SetupItem>& item) {
+            zarn::String name = exchangevalues::name(*item);
+            const size_t hash = hasher(name);
+            if (!inputs_.find(hash, [&](const OutputEntry& entry) { return entry.name == name; }))
+                inputs_.add(OutputEntry{hash, item, std::move(name)});
+        });
 }
 
 void ChannelNameIndex::indexChannels()
@@ -168,13 +188,16 @@ zarn::GuardedPtr<Channel> ChannelNameIndex::find(const zarn::String& name) const
     if (stale)
         if (zarn::GuardedPtr<Channel> found = setup_.findChannelAs(name, kindFilter_))
             return found;
-    outputs_->find(hash, [&](const OutputEntry& entry) {
+    const auto byItem = [&](const OutputEntry& entry) {
         if (entry.name != name)
             return false;
         if (entry.item && entry.item->isValid())
             result = zarn::GuardedPtr<Channel>(setup_.channelOfItem(entry.item).get());
         return true;
-    });
+    };
+    inputs_.find(hash, byItem);
+    if (!result)
+        outputs_->find(hash, byItem);
     return result;
 }
 

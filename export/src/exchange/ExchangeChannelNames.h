@@ -37,8 +37,9 @@ public:
     // Another kind's channels beside the outputs that `outputsOf` read: the
     // outputs are the same for every kind, and a walk of them all costs.
     ChannelNameIndex(const ChannelNameIndex& outputsOf, uint32_t kindFilter);
-    // The channel findChannelAs gives, else the channel of the setup item's
-    // output of that name; empty when neither is there.
+    // The channel findChannelAs gives, else (for inputs) the channel of the
+    // setup item's input of that name, else that of its output of that
+    // name; empty when none is there.
     zarn::GuardedPtr<Channel> find(const zarn::String& name) const;
 
 private:
@@ -82,6 +83,9 @@ private:
     uint32_t kindFilter_;
     Table<ChannelEntry> channels_;
     std::shared_ptr<const Table<OutputEntry>> outputs_;
+    // For inputs: the setup item's inputs by name, found when no channel of
+    // the list has the name.
+    Table<OutputEntry> inputs_;
 };
 
 // The names that channels and the setup item's outputs have, kept while

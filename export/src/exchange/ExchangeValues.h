@@ -14,6 +14,12 @@
 
 namespace exchangevalues {
 
+// A number value of an item and the element that carries it in the document.
+struct ElementValue {
+    const wchar_t* element;
+    uint16_t vid;
+};
+
 inline zarn::String text(const SetupItem& item, uint16_t vid)
 {
     std::u16string value;
@@ -44,6 +50,50 @@ void store(SetupItem& item, uint16_t vid, T value)
 {
     if (item.vidSize(vid, 0) == sizeof(T))
         item.setValueT<T>(vid, value);
+}
+
+// An unsigned number of 1, 2, 4 or 8 bytes at the width the store keeps it.
+inline std::optional<uint64_t> storedNumber(const SetupItem& item, uint16_t vid)
+{
+    switch (item.vidSize(vid, 0)) {
+    case 1:
+        return stored<uint8_t>(&item, vid);
+    case 2:
+        return stored<uint16_t>(&item, vid);
+    case 4:
+        return stored<uint32_t>(&item, vid);
+    case 8:
+        return stored<uint64_t>(&item, vid);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Sets the number at the store's width when it differs; false when the
+// number does not fit that width.
+inline bool storeNumber(SetupItem& item, uint16_t vid, uint64_t value)
+{
+    const uint32_t size = item.vidSize(vid, 0);
+    if (size == 0 || size > 8 || (size < 8 && value >> (8 * size) != 0))
+        return false;
+    if (storedNumber(item, vid) == value)
+        return true;
+    switch (size) {
+    case 1:
+        item.setValueT<uint8_t>(vid, static_cast<uint8_t>(value));
+        return true;
+    case 2:
+        item.setValueT<uint16_t>(vid, static_cast<uint16_t>(value));
+        return true;
+    case 4:
+        item.setValueT<uint32_t>(vid, static_cast<uint32_t>(value));
+        return true;
+    case 8:
+        item.setValueT<uint64_t>(vid, value);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace exchangevalues

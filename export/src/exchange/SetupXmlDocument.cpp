@@ -133,19 +133,6 @@ bool declaresDocumentType(std::string_view text)
     }
 }
 
-// A new setup of the model has the channels its start-up checks make (the
-// speed input, the odometer and trip, the lap-timing channels); the import
-// form of the setup gets them before the document is read, so that the
-// document's predefined channels and the references to them find them.
-void startImport(SetupModel& setup)
-{
-    SetupCheckModel& checks = setup.setupCheckModel();
-    checks.setEnabled(true);
-    checks.runStartupChecks();
-    checks.checkOrphaned();
-    checks.setEnabled(false);
-    setup.flushChannelChanges();
-}
 
 // The checks were held back while the document was read; their repairs
 // become part of the imported setup.
@@ -158,6 +145,18 @@ void finishImport(SetupModel& setup)
 }
 
 } // namespace
+
+std::shared_ptr<SetupModel> startImportSetupModel(uint16_t displayType)
+{
+    std::shared_ptr<SetupModel> setup = makeImportSetupModel(displayType);
+    SetupCheckModel& checks = setup->setupCheckModel();
+    checks.setEnabled(true);
+    checks.runStartupChecks();
+    checks.checkOrphaned();
+    checks.setEnabled(false);
+    setup->flushChannelChanges();
+    return setup;
+}
 
 SetupExchangeLog exportDisplaySetupXml(SetupModel& setup, const zarn::String& path)
 {
@@ -235,8 +234,7 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
     // Whatever fails while the setup is built, an allocation or a lost weak
     // reference included, becomes the log's error; the open setup is not involved.
     try {
-        std::shared_ptr<SetupModel> setup = makeImportSetupModel(row->typeId);
-        startImport(*setup);
+        std::shared_ptr<SetupModel> setup = startImportSetupModel(row->typeId);
         if (history != nullptr)
             setup->setUndoHandler(history);
         setup->setupCheckModel().setEnabled(false);
@@ -249,6 +247,14 @@ SetupXmlImport importDisplaySetupXml(const void* data, size_t size, const zarn::
         exchange.setupExchangeImport();
         finishImport(*setup);
         step.close();
+        setup->flushChannelChanges();
+        // The channels' helpers the step's end made stand where the setup
+        // kept them too; the order joins the step.
+        {
+            SetupUndoScope order(*setup, SetupUndoScope::Unnamed);
+            exchange.applyStoreOrder();
+            order.close();
+        }
         setup->flushChannelChanges();
         result.first = std::move(setup);
     } catch (...) {

@@ -63,7 +63,9 @@ void SetupXmlExchange::setupExchangeExport()
     uint32_t height = type.height;
     zarn::serializeAttribute(archive_, L"screen_width", width);
     zarn::serializeAttribute(archive_, L"screen_height", height);
+    writeUnitPreferences();
     writeCanPorts();
+    writeInputChannels();
     writeChannels();
     writePages();
     writeSharedSensors();
@@ -74,6 +76,8 @@ void SetupXmlExchange::setupExchangeExport()
     if (hasLedRules(type))
         writeLedRules();
     serializeLoggerSetup();
+    nameWhatDoesNotTravel();
+    writeStoreOrder();
 }
 
 void SetupXmlExchange::setupExchangeImport()
@@ -81,10 +85,13 @@ void SetupXmlExchange::setupExchangeImport()
     setup_.setupCheckModel().setEnabled(false);
     SetupUndoScope scope(setup_, zarn::translate(u"Import Setup").str());
     const DisplayTypeInfo& type = setup_.displayTypeInfo();
+    // The channels are made under the setup's own preferences.
+    readUnitPreferences();
     if (dynamic_cast<GraphicModel*>(&setup_.graphicModel()) != nullptr)
         readGraphics();
     readSharedSensors();
     readCanPorts();
+    readInputChannels();
     readChannels();
     bindPendingInputs();
     readPages();
@@ -95,6 +102,9 @@ void SetupXmlExchange::setupExchangeImport()
     serializeLoggerSetup();
     // The LED inputs are bound now; the channels' inputs once more with them.
     bindPendingInputs();
+    dropInputsTheDocumentLacks();
+    restoreSensorUnits();
+    readStoreOrder();
     for (const zarn::RCPtr<SetupItem>& entry : documentSensors_)
         if (entry && entry->isValid())
             entry->removeIfUnreferenced();

@@ -38,6 +38,53 @@ const ExchangeEnumTexts& multiplexTexts()
 
 using exchangevalues::stored;
 
+bool holdsAny(const SetupItem* item, std::initializer_list<uint16_t> vids)
+{
+    for (const uint16_t vid : vids)
+        if (item != nullptr && item->hasValue(vid))
+            return true;
+    return false;
+}
+
+void eraseAll(SetupItem& item, std::initializer_list<uint16_t> vids)
+{
+    for (const uint16_t vid : vids)
+        if (item.hasValue(vid))
+            item.deleteValue(vid);
+}
+
+// A value the item does not store carries stored="0"; a reader that knows
+// no such attribute takes the value as it reads.
+template <class T>
+void writeLayoutValue(zarn::ArchiveXmlDoc& archive, const wchar_t* name, T& value, bool stored)
+{
+    zarn::ArchiveElementScope element(archive, name);
+    if (!stored) {
+        bool on = false;
+        zarn::serializeAttribute(archive, L"stored", on);
+    }
+    zarn::serialize(archive, value);
+}
+
+// Whether the value is stored; the value read either way.
+template <class T>
+bool readLayoutValue(zarn::ArchiveXmlDoc& archive, const wchar_t* name, T& value)
+{
+    zarn::ArchiveElementScope element(archive, name);
+    if (!element)
+        return false;
+    bool stored = true;
+    zarn::serializeAttribute(archive, L"stored", stored);
+    zarn::serialize(archive, value);
+    return stored;
+}
+
+// The place of the multiplexor of a signal's message, by element.
+constexpr exchangevalues::ElementValue kMultiplexPlaces[] = {
+    {L"multiplexor_bit", VID_CAN_MULTIPLEX_START_BIT},
+    {L"multiplexor_length", VID_CAN_MULTIPLEX_LENGTH},
+};
+
 // A value written only when the item holds it, at the width the store keeps.
 template <class T>
 void writeStored(zarn::ArchiveXmlDoc& archive, const wchar_t* name, const SetupItem* item, uint16_t vid)
@@ -74,7 +121,8 @@ bool setRateFromCode(can::CanPortSettings& port, const std::string& text)
     if (text.empty() || text.size() > 3 || error != std::errc() || at != end || code > 255 ||
         can::CanPortSettings::rateTextOf(static_cast<uint8_t>(code)).front() != '?')
         return false;
-    port.setRateCode(static_cast<uint8_t>(code));
+    if (port.rateCode() != code)
+        port.setRateCode(static_cast<uint8_t>(code));
     return true;
 }
 
@@ -88,14 +136,28 @@ void SetupXmlExchange::writeCanPorts()
     const int count = portCount(setup_);
     for (int at = 0; at < count; ++at) {
         can::CanPortSettings port(can::CanPortSettings::portItem(setup_, at));
+        // A new setup of the model has the model's ports and no more.
+        if (at >= static_cast<int>(type.nCAN)) {
+            for (const zarn::GuardedPtr<Channel>& channel : port.signals())
+                if (channel)
+                    if (const zarn::RCPtr<SetupItem> item = channel->item())
+                        notTravelling_.insert(item.get());
+            log_.addWarning(zarn::translate(u"CAN Port %0 is not a port of the %1: it and its CAN channels do not travel")
+                                .arg(zarn::String::number(static_cast<long long>(at) + 1))
+                                .arg(zarn::fromUtf8(type.name))
+                                .str());
+            continue;
+        }
         zarn::ArchiveElementScope element(archive_, L"can_port");
         uint32_t index = static_cast<uint32_t>(port.index());
         std::string rate = port.rateText();
         if (!rate.empty() && rate.front() == '?')
             rate = std::to_string(port.rateCode());
+        // A port that stores no rate reads as code 0, which is written, marked so.
+        const zarn::RCPtr<SetupItem> portItem = can::CanPortSettings::portItem(setup_, at);
         bool termination = port.termination();
         zarn::serializeElement(archive_, L"index", index);
-        zarn::serializeElement(archive_, L"bitrate", rate);
+        writeLayoutValue(archive_, L"bitrate", rate, portItem && portItem->hasValue(VID_CONNECTION));
         zarn::serializeElement(archive_, L"termination_resistor", termination);
         // A CAN FD port's data phase runs at a rate of its own.
         if (type.hasCANFD)
@@ -129,9 +191,15 @@ void SetupXmlExchange::writeCanPorts()
             const can::CanSetupSignal signal(*channel);
             if (signal.isEmpty())
                 continue;
+            // The import makes the signal's channel with the signal.
+            noteWritten(*channel);
             zarn::ArchiveElementScope entry(archive_, L"can_channel");
             zarn::String name = channelName(signal);
             zarn::serializeElement(archive_, L"name", name);
+            // The source takes the channel's name when it is made; one of its own travels.
+            if (const SetupItem* source = signal.sourceItem().get())
+                if (zarn::String sourceName = exchangevalues::name(*source); sourceName != name)
+                    zarn::serializeElement(archive_, L"source_name", sourceName);
             if ((channel->kindFlags() & kPredefinedChannel) != 0) {
                 bool predefined = true;
                 zarn::serializeElement(archive_, L"predefined", predefined);
@@ -161,9 +229,11 @@ void SetupXmlExchange::writeCanPorts()
             // A CAN FD frame's layout reaches past the 64 bits of a classic one.
             if (bool fd = signal.isCanFd())
                 zarn::serializeElement(archive_, L"can_fd", fd);
-            zarn::serializeElement(archive_, L"bit", bit);
-            zarn::serializeElement(archive_, L"length", length);
-            zarn::serializeElement(archive_, L"dbc_type", dbcType);
+            // A layout value the signal does not store is written as it reads
+            // and marked so: the import then stores none either.
+            writeLayoutValue(archive_, L"bit", bit, holdsAny(source, {VID_CAN_DBC_START_BIT, VID_CAN_DBC_START_BIT_16}));
+            writeLayoutValue(archive_, L"length", length, holdsAny(source, {VID_CAN_DBC_LENGTH, VID_CAN_DBC_LENGTH_16}));
+            writeLayoutValue(archive_, L"dbc_type", dbcType, holdsAny(source, {VID_CAN_DBC_DATA_TYPE}));
             // The texts name the byte order (1 big-endian, "msb_first"), not
             // the stored flag, which is 1 for little-endian.
             if (stored<uint8_t>(source, VID_BOOL)) {
@@ -193,6 +263,13 @@ void SetupXmlExchange::writeCanPorts()
                 zarn::serializeElement(archive_, L"multiplex_mode", text);
                 zarn::serializeElement(archive_, L"multiplex_index", multiplexIndex);
             }
+            // Where the multiplexor of the signal's message stands, as the signal keeps it.
+            for (const exchangevalues::ElementValue& place : kMultiplexPlaces)
+                if (const std::optional<uint64_t> value = source ? exchangevalues::storedNumber(*source, place.vid)
+                                                                 : std::nullopt) {
+                    uint32_t written = static_cast<uint32_t>(*value);
+                    zarn::serializeElement(archive_, place.element, written);
+                }
             if (SetupChannel* part = signal.channel()) {
                 zarn::ArchiveElementScope output(archive_, L"output");
                 writeChannelRecord(*part, ExchangeInputRange::CanChannel);
@@ -215,7 +292,7 @@ void SetupXmlExchange::readCanPorts()
         std::string rate;
         bool termination = true;
         zarn::serializeElement(archive_, L"index", index);
-        zarn::serializeElement(archive_, L"bitrate", rate);
+        const bool rateStored = readLayoutValue(archive_, L"bitrate", rate);
         zarn::serializeElement(archive_, L"termination_resistor", termination);
         const zarn::String number = zarn::String::number(static_cast<long long>(index) + 1);
         if (index >= static_cast<uint32_t>(ports)) {
@@ -224,9 +301,15 @@ void SetupXmlExchange::readCanPorts()
         }
         const int portIndex = static_cast<int>(index);
         can::CanPortSettings port(can::CanPortSettings::portItem(setup_, portIndex));
-        port.setTermination(termination);
-        if (!port.setRateFromText(rate) && !setRateFromCode(port, rate))
+        // A port keeps what it has: a value stored at what it reads without
+        // it is a value the setup did not hold.
+        if (port.termination() != termination)
+            port.setTermination(termination);
+        const zarn::RCPtr<SetupItem> portItem = can::CanPortSettings::portItem(setup_, portIndex);
+        if (port.rateText() != rate && !port.setRateFromText(rate) && !setRateFromCode(port, rate))
             log_.addWarning(zarn::translate(u"Unrecognised bitrate on CAN Port %0").arg(number).str());
+        else if (!rateStored && portItem && portItem->hasValue(VID_CONNECTION))
+            portItem->deleteValue(VID_CONNECTION);
         if (type.hasCANFD) {
             uint32_t dataRate = 0;
             if (zarn::serializeElement(archive_, L"data_bitrate", dataRate))
@@ -292,6 +375,10 @@ void SetupXmlExchange::readCanPorts()
                 continue;
             }
             SetupItem* source = signal.sourceItem().get();
+            zarn::String sourceName;
+            if (zarn::serializeElement(archive_, L"source_name", sourceName) && source != nullptr &&
+                sourceName != exchangevalues::name(*source))
+                source->setNameWithLinked(zarn::toUtf8(sourceName));
             if (obdii) {
                 uint16_t mode = 1;
                 uint8_t rate8 = 2;
@@ -321,9 +408,9 @@ void SetupXmlExchange::readCanPorts()
                 zarn::String units;
                 zarn::serializeElement(archive_, L"id", idText);
                 zarn::serializeElement(archive_, L"can_fd", fd);
-                zarn::serializeElement(archive_, L"bit", bit);
-                zarn::serializeElement(archive_, L"length", length);
-                zarn::serializeElement(archive_, L"dbc_type", dbcType);
+                const bool bitGiven = readLayoutValue(archive_, L"bit", bit);
+                const bool lengthGiven = readLayoutValue(archive_, L"length", length);
+                const bool typeGiven = readLayoutValue(archive_, L"dbc_type", dbcType);
                 const bool endianGiven = zarn::serializeElement(archive_, L"endian", endian);
                 zarn::serializeElement(archive_, L"units", units);
                 bool isSigned = false;
@@ -360,12 +447,17 @@ void SetupXmlExchange::readCanPorts()
                 // Written without one, the signal held no byte order: it gets none.
                 else if (!endianGiven && source != nullptr && stored<uint8_t>(source, VID_BOOL))
                     source->deleteValue(VID_BOOL);
-                signal.setCanId(*id);
+                // Each value only when the signal reads another: a layout the
+                // signal does not store reads as 0, and stays unstored.
+                if (signal.canId() != *id)
+                    signal.setCanId(*id);
                 // Before the layout, which a classic signal keeps within 64 bits.
-                if (fd && type.hasCANFD)
+                if (fd && type.hasCANFD && !signal.isCanFd())
                     signal.setCanFdMode(true);
-                signal.setBitOffset(bit);
-                signal.setBitLength(length);
+                if (signal.bitOffset() != bit)
+                    signal.setBitOffset(bit);
+                if (signal.bitLength() != length)
+                    signal.setBitLength(length);
                 if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type) {
                     // The value type sets a sign of its own; the sign is the
                     // document's, written only when set.
@@ -378,7 +470,8 @@ void SetupXmlExchange::readCanPorts()
                             signal.scalarItem()->deleteValue(VID_SIGNED);
                     }
                 }
-                signal.setUnits(zarn::units::UnitID(units));
+                if (const zarn::units::UnitID unit(units); !(signal.units() == unit))
+                    signal.setUnits(unit);
                 double initial = 0.0;
                 if (zarn::serializeElement(archive_, L"initial_value", initial))
                     signal.setInitialValue(initial);
@@ -386,7 +479,25 @@ void SetupXmlExchange::readCanPorts()
                 uint32_t multiplexIndex = 0;
                 zarn::serializeElement(archive_, L"multiplex_mode", multiplex);
                 zarn::serializeElement(archive_, L"multiplex_index", multiplexIndex);
-                signal.setMultiplexMode(static_cast<uint8_t>(multiplexTexts().value(multiplex)), multiplexIndex);
+                if (const auto mode = static_cast<uint8_t>(multiplexTexts().value(multiplex));
+                    signal.multiplexMode() != mode || (mode != 0 && signal.multiplexIndex() != multiplexIndex))
+                    signal.setMultiplexMode(mode, multiplexIndex);
+                // The setters store a whole layout: what the document left
+                // out the signal did not store.
+                if (source != nullptr) {
+                    if (!bitGiven)
+                        eraseAll(*source, {VID_CAN_DBC_START_BIT, VID_CAN_DBC_START_BIT_16});
+                    if (!lengthGiven)
+                        eraseAll(*source, {VID_CAN_DBC_LENGTH, VID_CAN_DBC_LENGTH_16});
+                    if (!typeGiven)
+                        eraseAll(*source, {VID_CAN_DBC_DATA_TYPE});
+                    // An older document names no place: the one the mode gave stays.
+                    for (const exchangevalues::ElementValue& place : kMultiplexPlaces) {
+                        uint32_t value = 0;
+                        if (zarn::serializeElement(archive_, place.element, value))
+                            exchangevalues::storeNumber(*source, place.vid, value);
+                    }
+                }
             }
             {
                 zarn::ArchiveElementScope output(archive_, L"output");

@@ -1,6 +1,7 @@
 // The "channels" and "shared_sensors" sections and the channel record, the
 // one shape in which a channel travels wherever the document holds one.
 
+#include <export/exchange/SetupXmlDocument.h>
 #include <export/exchange/SetupXmlExchange.h>
 
 #include "ExchangeChannelNames.h"
@@ -57,6 +58,18 @@ channels::UnifiedChannelModel* unifiedModelOf(SetupModel& setup)
 
 bool isModifier(const SetupItem& item) { return modifierTypeOf(item) != 0; }
 
+// A modifier travels in the chain of what reads it; one that nothing reads
+// stands in no chain, and travels as a channel of the list.
+bool isInAChain(const SetupItem& modifier)
+{
+    for (const zarn::RCPtr<SetupItem>& record : modifier.getReferrers()) {
+        const zarn::RCPtr<SetupItem> owner = record ? record->parentItem() : nullptr;
+        if (owner && owner.get() != &modifier)
+            return true;
+    }
+    return false;
+}
+
 // A channel an M800 data set made: it reads the data set's sources and
 // carries its port's suffix. The data set travels with its port and makes
 // these again.
@@ -96,15 +109,48 @@ zarn::String shownUnitsOf(int mode, const zarn::String& input, const zarn::Strin
     return output.empty() ? input : output;
 }
 
-void applyRecordUnits(::UnifiedChannel& unified, const RecordUnits& units)
+// The units-mode flags read as 0 when absent: setting the mode stores both.
+constexpr uint16_t kUnitsModeFlags[] = {VID_IS_UNITS_OVERRIDE, VID_UNITS_PASSTHROUGH};
+
+std::vector<zarn::RCPtr<SetupItem>> memberItemsOf(::UnifiedChannel& unified)
+{
+    using Unified = channels::UnifiedChannel;
+    std::vector<zarn::RCPtr<SetupItem>> items;
+    if (auto* whole = dynamic_cast<Unified*>(&unified))
+        for (const Unified::Slot slot : {Unified::UnitsSlot, Unified::SetupSlot, Unified::RawSlot, Unified::RevertSlot})
+            if (const SetupChannel* member = whole->member(slot); member && member->item())
+                items.push_back(member->item());
+    return items;
+}
+
+// What the channel has already is not written again: a value stored at what
+// the channel reads without it would be a value the setup did not hold.
+void applyUnitsOf(::UnifiedChannel& unified, const RecordUnits& units)
 {
     if (!units.input.empty())
-        unified.setInputUnits(zarn::units::UnitID(units.input));
+        if (const zarn::units::UnitID unit(units.input); !(unified.inputUnits() == unit))
+            unified.setInputUnits(unit);
     if (!units.output.empty())
-        unified.setUnits(zarn::units::UnitID(units.output));
+        if (const zarn::units::UnitID unit(units.output); !(unified.units() == unit))
+            unified.setUnits(unit);
     if (!units.display.empty())
         unified.setUnitsIfAny(zarn::units::UnitID(units.display));
-    unified.setUnitsMode(units.mode);
+    if (unified.unitsMode() != units.mode)
+        unified.setUnitsMode(units.mode);
+}
+
+// The mode's flags that the channel did not store stay unstored where they read 0.
+void applyRecordUnits(::UnifiedChannel& unified, const RecordUnits& units)
+{
+    std::vector<std::pair<zarn::RCPtr<SetupItem>, uint16_t>> absent;
+    for (const zarn::RCPtr<SetupItem>& item : memberItemsOf(unified))
+        for (const uint16_t vid : kUnitsModeFlags)
+            if (!item->hasValue(vid))
+                absent.emplace_back(item, vid);
+    applyUnitsOf(unified, units);
+    for (const auto& [item, vid] : absent)
+        if (item->isValid() && exchangevalues::stored<uint8_t>(item.get(), vid) == uint8_t{0})
+            item->deleteValue(vid);
 }
 
 zarn::GuardedPtr<Channel> liveChannelOf(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
@@ -136,6 +182,145 @@ void moveAfterTheOthers(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
 
 // --- writing ---
 
+void SetupXmlExchange::noteWritten(Channel& channel)
+{
+    if (const zarn::RCPtr<SetupItem> item = channel.item())
+        writtenOutputs_.insert(item.get());
+    // The program makes a channel's helpers (its units channel, raw twin,
+    // revert channel) with it.
+    using Unified = channels::UnifiedChannel;
+    const auto* unified = dynamic_cast<const Unified*>(channel.unifiedChannel().get());
+    if (unified == nullptr)
+        if (SetupChannel* part = setupChannelOf(channel))
+            unified = dynamic_cast<const Unified*>(part->unifiedChannel().get());
+    if (unified != nullptr)
+        for (const Unified::Slot slot : {Unified::UnitsSlot, Unified::SetupSlot, Unified::RawSlot, Unified::RevertSlot})
+            if (const SetupChannel* member = unified->member(slot); member && member->item())
+                writtenOutputs_.insert(member->item().get());
+}
+
+void SetupXmlExchange::restoreSensorUnits()
+{
+    for (const auto& [sensor, units] : sensorUnits_) {
+        if (!sensor || !sensor->isValid())
+            continue;
+        if (units.empty()) {
+            if (sensor->hasValue(VID_UNITS))
+                sensor->deleteValue(VID_UNITS);
+        } else {
+            sensor->setStringIfChanged(VID_UNITS, units);
+        }
+    }
+}
+
+void SetupXmlExchange::nameWhatDoesNotTravel()
+{
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!root)
+        return;
+    // What the import's new setup has of its own needs no record.
+    std::set<std::pair<uint16_t, zarn::String>> ownOfNew;
+    if (const std::shared_ptr<SetupModel> fresh = startImportSetupModel(setup_.displayTypeInfo().type))
+        if (const zarn::RCPtr<SetupItem> freshRoot = fresh->rootItem())
+            for (int g = 0; g < freshRoot->groupCount(); ++g)
+                if (const zarn::RCPtr<SetupGroup> group = freshRoot->groupAt(g))
+                    for (const zarn::RCPtr<SetupItem>& item : group->items())
+                        if (item)
+                            ownOfNew.emplace(group->tid(), exchangevalues::name(*item));
+    const auto newSetupHas = [&](const SetupItem& item) {
+        return ownOfNew.contains({item.tid(), exchangevalues::name(item)});
+    };
+    // A helper the program makes beside a channel points back at it.
+    const auto helperOfWritten = [&](const SetupItem& item) {
+        for (int at = 0; at < item.itemCount(TID_XREF); ++at)
+            if (const zarn::RCPtr<SetupItem> link = item.item(TID_XREF, at))
+                for (const uint16_t rid : {uint16_t(98), uint16_t(100)})
+                    if (const zarn::RCPtr<SetupItem> target = link->getReference(rid);
+                        target && writtenOutputs_.contains(target.get()))
+                        return true;
+        return false;
+    };
+    for (int at = 0; at < root->itemCount(TID_OUTPUT); ++at) {
+        const zarn::RCPtr<SetupItem> output = root->item(TID_OUTPUT, at);
+        if (!output || writtenOutputs_.contains(output.get()) || notTravelling_.contains(output.get()))
+            continue;
+        const zarn::String name = exchangevalues::name(*output);
+        // The new setup has its own predefined channels.
+        const zarn::GuardedPtr<SetupChannel> channel = setup_.channelOfItem(output);
+        if (output->hasValue(VID_PREDEFINED) || (channel && channel->isPredefined()) || newSetupHas(*output) ||
+            helperOfWritten(*output))
+            continue;
+        notTravelling_.insert(output.get());
+        // Its CAN source, which no signal of a port carries, stays with it.
+        if (const zarn::RCPtr<SetupItem> source = output->getReference(ChannelRid::Source);
+            source && source->tid() == TID_SOURCE && source->parentItem() && source->parentItem()->tid() == EQUIP_EXTERNAL)
+            notTravelling_.insert(source.get());
+        log_.addWarning(
+            zarn::translate(u"Channel '%0' is in no list of the setup and nothing reads it: it does not travel")
+                .arg(name)
+                .str());
+    }
+    // A predefined channel comes back with the new setup's sensor; one of
+    // its own travels only for the kinds that keep theirs.
+    for (const SetupItem* written : writtenOutputs_) {
+        const zarn::RCPtr<SetupItem> output(const_cast<SetupItem*>(written));
+        const zarn::GuardedPtr<SetupChannel> channel = setup_.channelOfItem(output);
+        const zarn::RCPtr<SetupItem> sensor = channel ? channel->sensor() : nullptr;
+        if (!channel || !channel->isPredefined() || !sensor || keepsPredefinedSensor(sensor->tid()) ||
+            isInstanceSensorKind(sensor->tid()) || newSetupHas(*sensor) || sensor->hasValue(VID_PREDEFINED))
+            continue;
+        notTravelling_.insert(sensor.get());
+        log_.addWarning(zarn::translate(u"Predefined channel '%0' comes back with the sensor a new setup gives it: "
+                                        u"its own sensor '%1' does not travel")
+                            .arg(channel->name())
+                            .arg(exchangevalues::name(*sensor))
+                            .str());
+    }
+    // A reference to a sensor the setup lacks names no item the document could hold.
+    for (const SetupItem* written : writtenOutputs_)
+        for (int at = 0; at < written->itemCount(TID_REFERENCE); ++at)
+            if (const zarn::RCPtr<SetupItem> record = written->item(TID_REFERENCE, at);
+                record && exchangevalues::storedOr<uint16_t>(*record, VID_RID, 0) == ChannelRid::Sensor &&
+                !written->getReference(ChannelRid::Sensor))
+                log_.addWarning(
+                    zarn::translate(u"Channel '%0' refers to a sensor the setup lacks: the reference does not travel")
+                        .arg(exchangevalues::name(*written))
+                        .str());
+    for (int g = 0; g < root->groupCount(); ++g) {
+        const zarn::RCPtr<SetupGroup> group = root->groupAt(g);
+        if (!group || group->tid() == TID_OUTPUT)
+            continue;
+        const ChannelTypeInfo& kind = ChannelTypeInfo::fromTid(group->tid());
+        if (kind.tid == 0 || kind.tid != group->tid() || isInstanceSensorKind(kind.tid))
+            continue;
+        for (const zarn::RCPtr<SetupItem>& sensor : group->items()) {
+            if (!sensor || sensor->hasValue(VID_PREDEFINED) || newSetupHas(*sensor))
+                continue;
+            bool used = false;
+            for (const zarn::RCPtr<SetupItem>& record : sensor->getReferrers())
+                if (const zarn::RCPtr<SetupItem> owner = record ? record->parentItem() : nullptr;
+                    owner && !notTravelling_.contains(owner.get())) {
+                    used = true;
+                    break;
+                }
+            if (used) {
+                // The display runs a maths script's program, which the import makes from the script.
+                if (sensor->tid() == TID_MATHS && sensor->itemCount(TID_GROUP) == 0 &&
+                    !exchangevalues::text(*sensor, VID_MATH_FUNCTION_SRC).empty())
+                    log_.addWarning(zarn::translate(u"Maths sensor '%0' holds no program for the display: the "
+                                                    u"import makes it from the script")
+                                        .arg(exchangevalues::name(*sensor))
+                                        .str());
+                continue;
+            }
+            notTravelling_.insert(sensor.get());
+            log_.addWarning(zarn::translate(u"Sensor '%0' is used by no channel that travels: it does not travel")
+                                .arg(exchangevalues::name(*sensor))
+                                .str());
+        }
+    }
+}
+
 void SetupXmlExchange::noteSharedSensor(const zarn::RCPtr<SetupItem>& sensor)
 {
     if (sensor && std::find(sharedSensors_.begin(), sharedSensors_.end(), sensor) == sharedSensors_.end())
@@ -162,6 +347,7 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
     SetupChannel* part = setupChannelOf(channel);
     const zarn::RCPtr<SetupItem> output = part ? part->item() : nullptr;
     const zarn::RCPtr<SetupItem> sensor = part ? part->sensor() : nullptr;
+    noteWritten(channel);
     const ChannelTypeInfo& kind = ChannelTypeInfo::fromTid(sensor ? sensor->tid() : 0);
     if (sensor) {
         zarn::String type = kind.name;
@@ -185,6 +371,8 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
     }
     if (!modifier) {
         writeInputs(channel, range);
+        if (output)
+            writeInputChoices(*output);
         const int mode = channel.unitsMode();
         if (mode == 1 || mode == 3) {
             // The channel's own units: units it takes from its source (a
@@ -205,6 +393,11 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
                 zarn::serializeElement(archive_, L"display_units", display);
             zarn::String modeText = unitsModes_.text(mode);
             zarn::serializeElement(archive_, L"units_mode", modeText);
+        } else if (output) {
+            // A mode that follows the preferences writes no units; a unit the
+            // channel holds itself, not on its sensor, travels on its own.
+            if (zarn::String own = exchangevalues::text(*output, VID_UNITS); !own.empty())
+                zarn::serializeElement(archive_, L"channel_units", own);
         }
     }
     if (output && kind.properties != nullptr)
@@ -245,8 +438,13 @@ void SetupXmlExchange::writeChannels()
         // CAN receive signals travel with their port, modifiers with their chain.
         if (channel == nullptr || (channel->kindFlags() & (ChannelKind::Input | ChannelKind::CanReceived)) != 0)
             continue;
-        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && (isModifier(*item) || isM800Channel(*item)))
+        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && isModifier(*item) && isInAChain(*item))
             continue;
+        // The data set of its port makes it again.
+        if (const zarn::RCPtr<SetupItem> item = channel->item(); item && isM800Channel(*item)) {
+            noteWritten(*channel);
+            continue;
+        }
         zarn::ArchiveElementScope element(archive_, L"channel");
         writeChannelRecord(*channel, ExchangeInputRange::Ordinary);
     }
@@ -296,6 +494,7 @@ zarn::RCPtr<SetupItem> SetupXmlExchange::readSensorRecord()
         sensor->setUtf16(VID_UNITS, units.c_str());
     if (kind.properties != nullptr)
         kind.properties->serializeSensor(archive_, *sensor);
+    sensorUnits_.emplace_back(sensor, units);
     return sensor;
 }
 
@@ -380,6 +579,9 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
                           .str());
         return {};
     }
+    // An output of no name stores none.
+    if (name.empty() && output->hasValue(VID_NAME))
+        output->deleteValue(VID_NAME);
     takenNames_->add(name);
     return readChannelRest(output, &name);
 }
@@ -460,8 +662,10 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     if (isInstanceSensorKind(kind.tid))
         inputUnits.clear();
     const zarn::RCPtr<SetupItem> input = item->getReference(ChannelRid::Source);
-    if (!input || input->tid() != TID_A2D)
+    if (!input || input->tid() != TID_A2D) {
         readInputs(item, inputUnits);
+        predefinedInputs_.push_back(item);
+    }
     if (kind.properties != nullptr) {
         kind.properties->serializeChannel(archive_, *item);
         if (keepsPredefinedSensor(kind.tid)) {
@@ -563,6 +767,7 @@ void SetupXmlExchange::readChannelSensor(const zarn::RCPtr<SetupItem>& output, u
             kind.properties->serializeSensor(archive_, *previous);
         if (!name.empty() && exchangevalues::text(*previous, VID_NAME) != name)
             previous->setNameWithLinked(zarn::toUtf8(name));
+        sensorUnits_.emplace_back(previous, units);
         return;
     }
     (void)kindTid;
@@ -656,7 +861,11 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
             applyRecordUnits(*unified, RecordUnits{inputUnits, outputUnits, displayUnits, mode});
         }
     }
+    zarn::String channelUnits;
+    if (zarn::serializeElement(archive_, L"channel_units", channelUnits) && output->isValid())
+        output->setStringIfChanged(VID_UNITS, channelUnits);
     readInputs(output, inputUnits);
+    readInputChoices(output);
     if (!modifier && unified)
         readFilters(output);
     return channel;

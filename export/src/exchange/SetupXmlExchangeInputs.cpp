@@ -23,6 +23,7 @@
 #include "zarn/value/ArchiveXmlDoc.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -76,7 +77,148 @@ uint8_t recordModifierType(zarn::Archive& archive)
     return type;
 }
 
+// The kinds of input the setup item holds, by their names in the document.
+struct InputKind {
+    uint16_t tid;
+    const char16_t* name;
+    // The model makes its inputs of this kind, each with its number.
+    bool numbered;
+};
+
+constexpr InputKind kInputKinds[] = {
+    {TID_A2D, u"Analogue", true},
+    {TID_SPEED_SSR, u"Speed", true},
+    {TID_SOURCE, u"Input", false},
+};
+
+// What an input holds besides its name and number, by element.
+constexpr exchangevalues::ElementValue kInputValues[] = {
+    {L"rate", VID_ABS_RATE},
+    {L"log_index", VID_LOG_INDEX},
+};
+
+const InputKind* inputKindNamed(const zarn::String& name)
+{
+    for (const InputKind& kind : kInputKinds)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
 } // namespace
+
+void SetupXmlExchange::writeInputChannels()
+{
+    zarn::ArchiveElementScope section(archive_, L"input_channels");
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!root)
+        return;
+    for (const InputKind& kind : kInputKinds)
+        for (int at = 0; at < root->itemCount(kind.tid); ++at) {
+            const zarn::RCPtr<SetupItem> input = root->item(kind.tid, at);
+            if (!input)
+                continue;
+            zarn::ArchiveElementScope element(archive_, L"input_channel");
+            zarn::String type = kind.name;
+            zarn::serializeAttribute(archive_, L"type", type);
+            if (const std::optional<uint64_t> number = exchangevalues::storedNumber(*input, VID_IDNUM)) {
+                uint32_t value = static_cast<uint32_t>(*number);
+                zarn::serializeAttribute(archive_, L"number", value);
+            }
+            zarn::String name = exchangevalues::name(*input);
+            zarn::serializeElement(archive_, L"name", name);
+            if (zarn::String units = exchangevalues::text(*input, VID_UNITS); !units.empty())
+                zarn::serializeElement(archive_, L"units", units);
+            for (const exchangevalues::ElementValue& value : kInputValues)
+                if (const std::optional<uint64_t> number = exchangevalues::storedNumber(*input, value.vid)) {
+                    uint32_t written = static_cast<uint32_t>(*number);
+                    zarn::serializeElement(archive_, value.element, written);
+                }
+        }
+}
+
+void SetupXmlExchange::readInputChannels()
+{
+    zarn::ArchiveElementScope section(archive_, L"input_channels");
+    const zarn::RCPtr<SetupItem> root = setup_.rootItem();
+    if (!section || !root)
+        return;
+    // An input of the model is the new setup's own, of its number; each is
+    // taken once, in the document's order.
+    std::set<const SetupItem*> taken;
+    zarn::ArchiveItemIterator each(archive_, L"input_channel");
+    while (each.next()) {
+        zarn::String type;
+        uint32_t number = 0;
+        zarn::String name;
+        zarn::String units;
+        zarn::serializeAttribute(archive_, L"type", type);
+        const bool numbered = zarn::serializeAttribute(archive_, L"number", number);
+        zarn::serializeElement(archive_, L"name", name);
+        zarn::serializeElement(archive_, L"units", units);
+        const InputKind* kind = inputKindNamed(type);
+        if (kind == nullptr) {
+            log_.addError(zarn::translate(u"%0: Unknown input channel type: %1").arg(name).arg(type).str());
+            continue;
+        }
+        zarn::RCPtr<SetupItem> input;
+        for (int at = 0; at < root->itemCount(kind->tid) && !input; ++at) {
+            const zarn::RCPtr<SetupItem> candidate = root->item(kind->tid, at);
+            if (!candidate || taken.contains(candidate.get()))
+                continue;
+            const bool same = kind->numbered ? numbered && exchangevalues::storedNumber(*candidate, VID_IDNUM) == number
+                                             : exchangevalues::name(*candidate) == name;
+            if (same)
+                input = candidate;
+        }
+        if (!input) {
+            if (!kind->numbered && setup_.findChannelAs(name, ChannelKind::Input | ChannelKind::Output)) {
+                log_.addError(zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
+                continue;
+            }
+            if (kind->tid == TID_SOURCE) {
+                // As the channel list adds an input channel: the list knows it at once.
+                const std::shared_ptr<setupparts::Channel> made = setup_.addChannel(1, name).lock();
+                input = made ? made->item() : nullptr;
+            } else {
+                input = root->insertItem(kind->tid, -1);
+                if (input)
+                    input->setUtf16(VID_NAME, name.c_str());
+            }
+            if (!input)
+                continue;
+            if (numbered && !exchangevalues::storeNumber(*input, VID_IDNUM, number))
+                log_.addWarning(zarn::translate(u"%0: Input number %1 is out of range")
+                                    .arg(name)
+                                    .arg(zarn::String::number(static_cast<long long>(number)))
+                                    .str());
+        } else if (exchangevalues::name(*input) != name) {
+            // The channels the new setup made over the input follow it.
+            input->setNameWithLinked(zarn::toUtf8(name));
+        }
+        taken.insert(input.get());
+        if (units.empty()) {
+            if (input->hasValue(VID_UNITS))
+                input->deleteValue(VID_UNITS);
+        } else {
+            input->setStringIfChanged(VID_UNITS, units);
+        }
+        for (const exchangevalues::ElementValue& value : kInputValues) {
+            uint32_t read = 0;
+            if (zarn::serializeElement(archive_, value.element, read)) {
+                if (!exchangevalues::storeNumber(*input, value.vid, read))
+                    log_.addWarning(zarn::translate(u"%0: %1 %2 is out of range")
+                                        .arg(name)
+                                        .arg(zarn::fromStdWString(value.element))
+                                        .arg(zarn::String::number(static_cast<long long>(read)))
+                                        .str());
+            } else if (input->hasValue(value.vid)) {
+                input->deleteValue(value.vid);
+            }
+        }
+    }
+    setup_.flushChannelChanges();
+}
 
 void SetupXmlExchange::writeInputs(Channel& channel, ExchangeInputRange range)
 {
@@ -139,6 +281,46 @@ void SetupXmlExchange::readInputs(const zarn::RCPtr<SetupItem>& owner, const zar
     }
 }
 
+void SetupXmlExchange::writeInputChoices(SetupItem& output)
+{
+    // The channels a maths channel's editor keeps for the script's inputs,
+    // by slot, a slot the script does not read included.
+    const int count = output.itemCount(TID_CHANNEL);
+    if (count == 0)
+        return;
+    zarn::ArchiveElementScope element(archive_, L"input_choices");
+    for (int at = 0; at < count; ++at) {
+        const zarn::RCPtr<SetupItem> choice = output.item(TID_CHANNEL, at);
+        const zarn::RCPtr<SetupItem> chosen = choice ? choice->getReference(1) : nullptr;
+        zarn::ArchiveElementScope entry(archive_, L"choice");
+        if (chosen) {
+            bool source = chosen->tid() != TID_OUTPUT;
+            if (source)
+                zarn::serializeAttribute(archive_, L"source", source);
+            zarn::String name = exchangevalues::name(*chosen);
+            archive_.writeString(name);
+        }
+    }
+}
+
+void SetupXmlExchange::readInputChoices(const zarn::RCPtr<SetupItem>& output)
+{
+    zarn::ArchiveElementScope element(archive_, L"input_choices");
+    if (!element || !output)
+        return;
+    output->clearChildGroup(TID_CHANNEL);
+    zarn::ArchiveItemIterator each(archive_, L"choice");
+    while (each.next()) {
+        const zarn::RCPtr<SetupItem> choice = output->insertItem(TID_CHANNEL, -1);
+        PendingInput input;
+        input.id = 1;
+        zarn::serializeAttribute(archive_, L"source", input.source);
+        archive_.readString(input.name);
+        if (choice && !input.name.empty())
+            pendingFor(choice).push_back(std::move(input));
+    }
+}
+
 void SetupXmlExchange::readLeds()
 {
     zarn::ArchiveElementScope section(archive_, L"leds");
@@ -167,6 +349,20 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, PendingInp
     const zarn::GuardedPtr<Channel> found = channelNames(input.source).find(input.name);
     if (!found) {
         log_.addError(zarn::translate(u"%0: Input not found: %1").arg(ownerName()).arg(input.name).str());
+        return;
+    }
+    // A maths channel's choice for a slot of its script names the channel by reference.
+    if (owner->tid() == TID_CHANNEL) {
+        SetupChannel* part = found->setupChannel() ? found->setupChannel() : found->primaryChannel().get();
+        if (part == nullptr || !part->item()) {
+            log_.addError(zarn::translate(u"%0: Input channel '%1' could not be resolved")
+                              .arg(ownerName())
+                              .arg(input.name)
+                              .str());
+            return;
+        }
+        owner->setNamedReference(1, part->item());
+        input.bound = found;
         return;
     }
     if (owner->tid() == TID_GAUGE) {
@@ -219,6 +415,37 @@ void SetupXmlExchange::bindPendingInputs()
     }
     outputNames_.reset();
     inputNames_.reset();
+    setup_.flushChannelChanges();
+}
+
+void SetupXmlExchange::dropInputsTheDocumentLacks()
+{
+    for (const zarn::RCPtr<SetupItem>& item : predefinedInputs_) {
+        if (!item || !item->isValid())
+            continue;
+        const zarn::GuardedPtr<SetupChannel> channel = setup_.channelOfItem(item);
+        if (!channel)
+            continue;
+        std::set<uint16_t> listed;
+        if (const auto at = pendingIndex_.find(item.get()); at != pendingIndex_.end())
+            for (const PendingInput& input : pending_[at->second].second)
+                listed.insert(input.id);
+        std::vector<uint16_t> ids;
+        for (uint16_t id = 1; id <= ChannelRid::LastInput; ++id)
+            ids.push_back(id);
+        ids.push_back(67);
+        ids.push_back(68);
+        for (const uint16_t id : ids) {
+            if (listed.contains(id))
+                continue;
+            const zarn::GuardedPtr<SetupChannel> producer = channel->source(id);
+            if (!producer || !producer->item() || producer->item()->tid() == TID_UBLOX_GPS_SOURCE)
+                continue;
+            SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
+            channel->setSource(id, {});
+            scope.close();
+        }
+    }
     setup_.flushChannelChanges();
 }
 

@@ -129,10 +129,9 @@ inline std::shared_ptr<Gauge> addGauge(ScreenPage& page, uint16_t kind, int x, i
     return gauge;
 }
 
-// The family's setup, in a new document of the model; `folder` takes the pictures.
-inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::string& folder)
+// The family's content added to a setup; `folder` takes the pictures.
+inline void addFamilyContent(const std::shared_ptr<SetupModel>& setup, const std::string& folder)
 {
-    std::shared_ptr<SetupModel> setup = SetupModel::createNew(type);
     SetupModel& s = *setup;
     const DisplayTypeInfo& info = s.displayTypeInfo();
     s.setNotes(zarn::String(u"Exchange fixture.\nSecond line & <markup>."));
@@ -273,6 +272,13 @@ inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::st
             rule->setValueT<uint64_t>(VID_BITMASK_64, 0x0F);
         }
     s.flushChannelChanges();
+}
+
+// The family's setup, in a new document of the model; `folder` takes the pictures.
+inline std::shared_ptr<SetupModel> buildFamilySetup(uint16_t type, const std::string& folder)
+{
+    std::shared_ptr<SetupModel> setup = SetupModel::createNew(type);
+    addFamilyContent(setup, folder);
     return setup;
 }
 

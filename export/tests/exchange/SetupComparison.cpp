@@ -2,6 +2,8 @@
 
 #include <setup/document/SetupModel.h>
 
+#include "zarn/base/Exception.h"
+
 #include <opalite5/IdentifierNames.h>
 #include <opalite5/Identifiers.h>
 #include <opalite5/VidTable.h>
@@ -12,11 +14,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 namespace exchangetest {
+
+std::map<std::string, std::string> itemValues(const SetupItem& item);
 
 namespace comparison {
 
@@ -121,19 +126,18 @@ class SetupWalk {
 public:
     explicit SetupWalk(const SetupModel& setup) : root_(setup.storeRootItem()) {}
 
-    std::vector<std::string> lines()
+    StoreDump dump()
     {
         if (!root_)
             return {};
         name(*root_, "");
-        describe(*root_);
-        std::sort(lines_.begin(), lines_.end());
-        return std::move(lines_);
+        describe(*root_, 0);
+        return std::move(dump_);
     }
 
 private:
-    // The children of every group, each at its path, before any line is
-    // written: a reference may point anywhere.
+    // The children of every group, each at its path, before any value is
+    // read: a reference may point anywhere.
     void name(SetupItem& item, const std::string& path)
     {
         paths_[&item] = path;
@@ -171,8 +175,7 @@ private:
         // what they hold at their place, named or not.
         if (tid == TID_GROUP)
             return {};
-        // A CAN signal's source takes its channel's name on import: it
-        // stands for the channel that reads it.
+        // A CAN signal's source stands for the channel that reads it.
         if (tid == TID_SOURCE && parent.tid() == EQUIP_EXTERNAL)
             if (const std::string reader = canReaderOf(child); !reader.empty())
                 return "of " + quotedText(reader);
@@ -186,15 +189,18 @@ private:
         return found != paths_.end() ? (found->second.empty() ? "/" : found->second) : "(outside the setup)";
     }
 
-    void describe(SetupItem& item)
+    void describe(SetupItem& item, uint16_t parentTid)
     {
-        const std::string path = pathOf(&item);
-        lines_.push_back(path);
-        std::vector<uint16_t> vids;
-        item.valueList(vids);
-        for (const uint16_t vid : vids)
-            if (vid != VID_UUID_STR)
-                lines_.push_back(path + " " + valueName(vid) + "=" + valueText(item, vid));
+        // A map's entries stay where they are while others are added.
+        StoreItem& entry = dump_[pathOf(&item)];
+        entry.tid = item.tid();
+        entry.parentTid = parentTid;
+        entry.values = itemValues(item);
+        if (item.tid() == TID_GAUGE) {
+            uint16_t kind = 0;
+            if (item.getValue(VID_GAUGE, &kind, sizeof kind))
+                entry.gaugeKind = kind;
+        }
         for (int g = 0; g < item.groupCount(); ++g) {
             const zarn::RCPtr<SetupGroup> group = item.groupAt(g);
             if (!group)
@@ -202,37 +208,71 @@ private:
             for (const zarn::RCPtr<SetupItem>& child : group->items()) {
                 if (!child)
                     continue;
-                if (group->tid() == TID_REFERENCE)
-                    describeReference(item, path, *child);
-                else
-                    describe(*child);
+                if (group->tid() == TID_REFERENCE) {
+                    describeReference(item, entry, *child);
+                } else {
+                    entry.children[typeName(group->tid())].push_back(pathOf(child.get()));
+                    describe(*child, item.tid());
+                }
             }
         }
     }
 
-    void describeReference(SetupItem& owner, const std::string& path, const SetupItem& record)
+    void describeReference(SetupItem& owner, StoreItem& entry, const SetupItem& record)
     {
         uint16_t rid = 0;
         record.getValue(VID_RID, &rid, sizeof rid);
         uint16_t tid = 0;
         record.getValue(VID_REF, &tid, sizeof tid);
         const zarn::RCPtr<SetupItem> target = owner.getReference(rid);
-        lines_.push_back(path + " ref" + std::to_string(rid) + "->" +
-                         (target ? pathOf(target.get()) : "unresolved " + typeName(tid)));
+        entry.values["ref" + std::to_string(rid)] = target ? pathOf(target.get()) : "unresolved " + typeName(tid);
     }
 
     zarn::RCPtr<SetupItem> root_;
     std::map<const SetupItem*, std::string> paths_;
-    std::vector<std::string> lines_;
+    StoreDump dump_;
 };
 
 } // namespace comparison
 
 using comparison::SetupWalk;
 
+namespace {
+
+// A value's line: the reference form "path refN->target", the value form "path VID=value".
+std::string valueLine(const std::string& path, const std::string& key, const std::string& value)
+{
+    return path + " " + key + (key.starts_with("ref") ? "->" : "=") + value;
+}
+
+} // namespace
+
+std::map<std::string, std::string> itemValues(const SetupItem& item)
+{
+    std::map<std::string, std::string> values;
+    std::vector<uint16_t> vids;
+    item.valueList(vids);
+    for (const uint16_t vid : vids)
+        if (vid != VID_UUID_STR)
+            values[comparison::valueName(vid)] = comparison::valueText(item, vid);
+    return values;
+}
+
+StoreDump dumpStore(const SetupModel& setup)
+{
+    return SetupWalk(setup).dump();
+}
+
 std::vector<std::string> setupLines(const SetupModel& setup)
 {
-    return SetupWalk(setup).lines();
+    std::vector<std::string> lines;
+    for (const auto& [path, item] : dumpStore(setup)) {
+        lines.push_back(path);
+        for (const auto& [key, value] : item.values)
+            lines.push_back(valueLine(path, key, value));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 std::vector<std::string> sortedLines(const std::string& text)
@@ -282,32 +322,6 @@ LineDifference compareLines(const std::vector<std::string>& before, const std::v
     return difference;
 }
 
-LineDifference unexplained(const LineDifference& difference, const std::string& setup, Compared in,
-                           const std::vector<ExpectedDifference>& expected,
-                           std::vector<const ExpectedDifference*>& used)
-{
-    std::vector<std::pair<const ExpectedDifference*, std::regex>> entries;
-    for (const ExpectedDifference& entry : expected)
-        if (entry.in == in && (*entry.setup == '\0' || setup == entry.setup))
-            entries.emplace_back(&entry, std::regex(entry.line));
-    const auto keep = [&](const std::vector<std::string>& lines, bool lost) {
-        std::vector<std::string> left;
-        for (const std::string& line : lines) {
-            bool explained = false;
-            for (const auto& [entry, pattern] : entries)
-                if (entry->lost == lost && std::regex_match(line, pattern)) {
-                    if (std::find(used.begin(), used.end(), entry) == used.end())
-                        used.push_back(entry);
-                    explained = true;
-                }
-            if (!explained)
-                left.push_back(line);
-        }
-        return left;
-    };
-    return LineDifference{keep(difference.lost, true), keep(difference.gained, false)};
-}
-
 std::string describe(const LineDifference& difference, size_t limit)
 {
     std::ostringstream out;
@@ -316,6 +330,143 @@ std::string describe(const LineDifference& difference, size_t limit)
         for (const std::string& line : *lines)
             if (shown++ < limit)
                 out << sign << line << "\n";
+    if (shown > limit)
+        out << "(" << shown - limit << " lines more)\n";
+    return out.str();
+}
+
+StoreDifference compareStores(const StoreDump& before, const StoreDump& after, const SameWhenAbsent& same,
+                              const SameWhenChanged& sameChanged)
+{
+    StoreDifference difference;
+    const auto oneSided = [&](const std::string& path, const StoreItem& item, std::vector<std::string>& into) {
+        for (const auto& [key, value] : item.values)
+            if (!same || !same(item, key, value))
+                into.push_back(valueLine(path, key, value));
+    };
+    for (const auto& [path, was] : before) {
+        const auto found = after.find(path);
+        if (found == after.end()) {
+            difference.lostItems.push_back(path);
+            for (const auto& [key, value] : was.values)
+                difference.lostValues.push_back(valueLine(path, key, value));
+            continue;
+        }
+        const StoreItem& now = found->second;
+        StoreItem lacking = was;
+        StoreItem gaining = now;
+        lacking.values.clear();
+        gaining.values.clear();
+        for (const auto& [key, value] : was.values) {
+            const auto other = now.values.find(key);
+            if (other == now.values.end())
+                lacking.values.emplace(key, value);
+            else if (other->second != value && !(sameChanged && sameChanged(was, key)))
+                difference.changedValues.push_back(valueLine(path, key, value) + "  now  " + other->second);
+        }
+        for (const auto& [key, value] : now.values)
+            if (!was.values.contains(key))
+                gaining.values.emplace(key, value);
+        oneSided(path, lacking, difference.lostValues);
+        oneSided(path, gaining, difference.gainedValues);
+        // The children both sides hold, each side's in its order.
+        for (const auto& [group, children] : was.children) {
+            const auto other = now.children.find(group);
+            if (other == now.children.end())
+                continue;
+            const auto common = [](const std::vector<std::string>& of, const std::vector<std::string>& in) {
+                std::vector<std::string> kept;
+                for (const std::string& child : of)
+                    if (std::find(in.begin(), in.end(), child) != in.end())
+                        kept.push_back(child);
+                return kept;
+            };
+            const std::vector<std::string> first = common(children, other->second);
+            const std::vector<std::string> second = common(other->second, children);
+            for (size_t at = 0; at < first.size(); ++at)
+                if (first[at] != second[at]) {
+                    difference.reordered.push_back(path + " " + group + " #" + std::to_string(at) + ": " + first[at] +
+                                                   "  now  " + second[at]);
+                    break;
+                }
+        }
+    }
+    for (const auto& [path, now] : after)
+        if (!before.contains(path)) {
+            difference.gainedItems.push_back(path);
+            for (const auto& [key, value] : now.values)
+                difference.gainedValues.push_back(valueLine(path, key, value));
+        }
+    return difference;
+}
+
+namespace {
+
+// The items the document carries as a model of the program reads them: the
+// property sets of pages and gauges, a bit string's set of texts, a lookup
+// table's points. The model reads a value the item lacks as it reads the
+// value stored at its default, so the same documents mean the same models.
+bool carriedAsAModel(uint16_t tid)
+{
+    return tid == TID_GAUGE || tid == TID_SCREEN_PAGES || tid == TID_BIT_STRING || tid == TID_FUNCTION ||
+           tid == TID_INDEXED_COLOUR_LUT;
+}
+
+// A copy saved as File > Save writes it, opened as File > Open opens it.
+std::shared_ptr<SetupModel> savedAndOpened(SetupModel& setup, const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    if (!setup.saveAs(zarn::fromUtf8(path.string())))
+        throw std::runtime_error("could not save " + path.string());
+    return SetupModel::create(zarn::fromUtf8(path.string()));
+}
+
+} // namespace
+
+StoreDifference compareSavedStores(SetupModel& setup, SetupModel& import, const std::filesystem::path& scratch,
+                                   const std::string& fileName, bool sameDocuments)
+{
+    const SameWhenAbsent pagesAndGauges = [sameDocuments](const StoreItem& item, const std::string&,
+                                                          const std::string&) {
+        return sameDocuments && (carriedAsAModel(item.tid) || carriedAsAModel(item.parentTid));
+    };
+    // A lookup table keeps its points in the order of their raw values.
+    const SameWhenChanged tablePoints = [sameDocuments](const StoreItem& item, const std::string&) {
+        return sameDocuments && (item.parentTid == TID_FUNCTION || item.parentTid == TID_INDEXED_COLOUR_LUT);
+    };
+    std::shared_ptr<SetupModel> before;
+    try {
+        before = savedAndOpened(setup, scratch / "setup" / fileName);
+    } catch (const zarn::Exception&) {
+        // The program makes setups of some models it does not open: those
+        // are compared as saved, not opened again. The import's copy opens
+        // when the setup's does.
+        const std::filesystem::path copy = scratch / "import" / fileName;
+        std::filesystem::create_directories(copy.parent_path());
+        if (!import.saveAs(zarn::fromUtf8(copy.string())))
+            throw std::runtime_error("could not save " + copy.string());
+        return compareStores(dumpStore(setup), dumpStore(import), pagesAndGauges, tablePoints);
+    }
+    const std::shared_ptr<SetupModel> after = savedAndOpened(import, scratch / "import" / fileName);
+    return compareStores(dumpStore(*before), dumpStore(*after), pagesAndGauges, tablePoints);
+}
+
+std::string StoreDifference::describe(size_t limit) const
+{
+    std::ostringstream out;
+    size_t shown = 0;
+    const std::pair<const char*, const std::vector<std::string>*> parts[] = {
+        {"items lost", &lostItems},         {"items gained", &gainedItems}, {"values lost", &lostValues},
+        {"values gained", &gainedValues}, {"values changed", &changedValues}, {"order changed", &reordered},
+    };
+    for (const auto& [heading, lines] : parts) {
+        if (lines->empty())
+            continue;
+        out << heading << " (" << lines->size() << "):\n";
+        for (const std::string& line : *lines)
+            if (shown++ < limit)
+                out << "  " << line << "\n";
+    }
     if (shown > limit)
         out << "(" << shown - limit << " lines more)\n";
     return out.str();

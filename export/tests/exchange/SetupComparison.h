@@ -7,13 +7,35 @@
 // what the document carries: they are left out.
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+class SetupItem;
 class SetupModel;
 
 namespace exchangetest {
+
+// One item of the store: its type, its gauge kind (a gauge's VID_GAUGE, else
+// 0) and its values and references by name ("VID_NAME", "ref65").
+struct StoreItem {
+    uint16_t tid = 0;
+    // The type of the item it is a child of; 0 for the store's root.
+    uint16_t parentTid = 0;
+    uint16_t gaugeKind = 0;
+    std::map<std::string, std::string> values;
+    // The paths of the children of each group, in the store's order.
+    std::map<std::string, std::vector<std::string>> children;
+};
+// Every item of the setup by its path.
+using StoreDump = std::map<std::string, StoreItem>;
+StoreDump dumpStore(const SetupModel& setup);
+// The values of one item as the dump names and writes them.
+std::map<std::string, std::string> itemValues(const SetupItem& item);
 
 // Every item and value of the setup, one line each, sorted.
 std::vector<std::string> setupLines(const SetupModel& setup);
@@ -34,29 +56,50 @@ struct LineDifference {
 };
 LineDifference compareLines(const std::vector<std::string>& before, const std::vector<std::string>& after);
 
-// What a round trip compares.
-enum class Compared { Setup, Document, ImportLog };
-
-// A difference that a round trip is meant to make, and why.
-struct ExpectedDifference {
-    // The setup it belongs to (its file name, or "new " and the display
-    // type's name); "" for every setup.
-    const char* setup;
-    Compared in;
-    // Lost on the way (true) or gained (false); a log's lines are gained.
-    bool lost;
-    // A regular expression that the whole line matches.
-    const char* line;
-    const char* reason;
-};
-
-// The difference without the lines that an entry for this setup explains;
-// the entries that explained a line are added to `used`.
-LineDifference unexplained(const LineDifference& difference, const std::string& setup, Compared in,
-                           const std::vector<ExpectedDifference>& expected,
-                           std::vector<const ExpectedDifference*>& used);
-
 // The lines for a failure message, at most `limit`.
 std::string describe(const LineDifference& difference, size_t limit = 600);
+
+// Where two stores part: items one side lacks, values one side lacks, and
+// values both hold with other contents, each a readable line.
+struct StoreDifference {
+    std::vector<std::string> lostItems;
+    std::vector<std::string> gainedItems;
+    std::vector<std::string> lostValues;
+    std::vector<std::string> gainedValues;
+    std::vector<std::string> changedValues;
+    // Groups whose children both sides hold stand in another order.
+    std::vector<std::string> reordered;
+    bool empty() const noexcept
+    {
+        return lostItems.empty() && gainedItems.empty() && lostValues.empty() && gainedValues.empty() &&
+               changedValues.empty() && reordered.empty();
+    }
+    size_t size() const noexcept
+    {
+        return lostItems.size() + gainedItems.size() + lostValues.size() + gainedValues.size() +
+               changedValues.size() + reordered.size();
+    }
+    // Every difference under a heading of its kind, at most `limit` lines.
+    std::string describe(size_t limit = 400) const;
+};
+
+// A value that one side holds and the other lacks reads the same on both
+// when this says so (the item that holds it, the value's name and text).
+using SameWhenAbsent = std::function<bool(const StoreItem& item, const std::string& key, const std::string& value)>;
+// A value both sides hold with other contents is the same when this says so.
+using SameWhenChanged = std::function<bool(const StoreItem& item, const std::string& key)>;
+
+StoreDifference compareStores(const StoreDump& before, const StoreDump& after, const SameWhenAbsent& same = {},
+                              const SameWhenChanged& sameChanged = {});
+
+// The setup and its import, each saved under the file name in a folder of
+// its own below `scratch` and opened again, as File > Save and File > Open
+// do, compared. Pages, gauges, bit strings and lookup tables travel as the
+// program's models of them (property sets, text sets, point tables): with
+// the same documents, a value that one side's item of those holds and the
+// other's lacks is the same setup. A model the program makes setups of but
+// does not open is compared as it is.
+StoreDifference compareSavedStores(SetupModel& setup, SetupModel& import, const std::filesystem::path& scratch,
+                                   const std::string& fileName, bool sameDocuments);
 
 } // namespace exchangetest

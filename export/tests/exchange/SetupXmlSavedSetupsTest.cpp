@@ -1,9 +1,10 @@
 // Setups the project keeps, opened with the program's checks as File > Open
-// opens them, exported, the document imported and exported again: the part
-// of the document each case is about comes back as it was written, and the
-// import files no message where the case says so.
+// opens them, exported, the document imported and exported again: the
+// document holds what each case is about, and the setup comes back whole,
+// item by item and value by value, with no message of the import.
 
 #include "ExchangeTestSupport.h"
+#include "RoundTripExpectations.h"
 
 #include <screens/gauges/GaugeGroup.h>
 #include <screens/gauges/GaugeModel.h>
@@ -32,28 +33,9 @@ struct SavedSetupCase {
     const char* name;
     const char* folder;
     const char* file;
-    // The section compared, and only its lines that hold `key` ("" for all).
-    const char* section;
-    const char* key;
-    // What the first export must hold there, so that the case tests what it says.
+    // What the first export must hold, so that the case tests what it says.
     const char* written;
-    bool quietImport;
 };
-
-// The lines of the section that hold the key.
-std::vector<std::string> linesOf(const std::string& document, const std::string& section, const std::string& key)
-{
-    const size_t begin = document.find("<" + section + ">");
-    const size_t end = document.find("</" + section + ">", begin);
-    std::vector<std::string> lines;
-    if (begin == std::string::npos || end == std::string::npos)
-        return lines;
-    std::istringstream in(document.substr(begin, end - begin));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(key) != std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
 
 // A saved setup opened with the checks the program registers.
 class SavedSetupTest : public CheckedExchangeTest {
@@ -73,49 +55,61 @@ protected:
     std::shared_ptr<SetupModel> opened;
 };
 
-class SetupXmlSavedSetupsTest : public SavedSetupTest, public ::testing::WithParamInterface<SavedSetupCase> {};
+// The same with the parts the program makes and opens setups with.
+class SavedSetupRoundTripTest : public zarn::test::TempDirTest,
+                                public ::testing::WithParamInterface<SavedSetupCase> {
+protected:
+    SavedSetupRoundTripTest() : TempDirTest("export-saved-setups") {}
+    ProgramEnvironment environment_;
+};
 
-TEST_P(SetupXmlSavedSetupsTest, ComesBackAsWritten)
+TEST_P(SavedSetupRoundTripTest, ComesBackWhole)
 {
     const SavedSetupCase& c = GetParam();
-    open(std::filesystem::path(c.folder) / c.file);
+    const std::filesystem::path copy = dir() / "opened" / c.file;
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(c.folder) / c.file, copy);
+    const std::shared_ptr<SetupModel> opened = SetupModel::create(zarn::fromUtf8(copy.string()));
     ASSERT_TRUE(opened);
-    const std::string first = withoutFileNames(exportText(*opened));
-    const std::vector<std::string> written = linesOf(first, c.section, c.key);
-    std::ostringstream joined;
-    for (const std::string& line : written)
-        joined << line << "\n";
-    EXPECT_NE(joined.str().find(c.written), std::string::npos) << joined.str();
-    const SetupExchangeLog read = importText(first);
-    ASSERT_TRUE(imported);
-    if (c.quietImport) {
-        EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
-    }
-    EXPECT_EQ(linesOf(withoutFileNames(exportText(*imported)), c.section, c.key), written);
+    const RoundTrip trip = roundTrip(*opened, dir(), c.file, documentAllowance(c.file));
+    EXPECT_NE(trip.first.find(c.written), std::string::npos);
+    expectWhole(trip, c.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Setups, SetupXmlSavedSetupsTest,
+    Setups, SavedSetupRoundTripTest,
     ::testing::Values(
         // Bar tachos show a text channel, which their Input row does not offer.
-        SavedSetupCase{"TextChannelOnBarGauges", VANTIC_CHECK_FIXTURES_DIR, "gauges.vx34.zvs", "pages", "G\u00e4nge",
-                       "<input value=\"G\u00e4nge\"/>", true},
+        SavedSetupCase{"TextChannelOnBarGauges", VANTIC_CHECK_FIXTURES_DIR, "gauges.vx34.zvs",
+                       "<input value=\"G\u00e4nge\"/>"},
         // CAN channels whose units chain the opening made: the first channel
         // of the chain keeps its name, the chain its visible one.
-        SavedSetupCase{"CanChannelWithForcedUnits", VANTIC_CHECK_FIXTURES_DIR, "old-setup.vx24.zvs", "can_ports", "",
-                       "<name>Wheel Speed:Sensor</name>", true},
-        SavedSetupCase{"CanChannelInPreferredUnits", VANTIC_CHECK_FIXTURES_DIR, "logic.vx24.zvs", "can_ports", "",
-                       "<name>Road Speed:Sensor</name>", true},
+        SavedSetupCase{"CanChannelWithForcedUnits", VANTIC_CHECK_FIXTURES_DIR, "old-setup.vx24.zvs",
+                       "<name>Wheel Speed:Sensor</name>"},
+        SavedSetupCase{"CanChannelInPreferredUnits", VANTIC_CHECK_FIXTURES_DIR, "logic.vx24.zvs",
+                       "<name>Road Speed:Sensor</name>"},
         // A signal of the signed type whose scaling holds no sign.
-        SavedSetupCase{"SignedTypeWithoutASign", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs", "can_ports", "",
-                       "<dbc_type>signed</dbc_type>\n\t\t\t\t\t<output", false}),
+        SavedSetupCase{"SignedTypeWithoutASign", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs",
+                       "<dbc_type stored=\"0\">signed</dbc_type>\n\t\t\t\t\t<output"},
+        // The user's input channels, which the channels read.
+        SavedSetupCase{"UserInputChannels", VANTIC_APP_TEST_DATA, "channels-demo.ovkvx7.zvs",
+                       "<input_channel type=\"Input\">\n\t\t\t<name>Pressure Volts</name>"},
+        // Analogue inputs renamed, of numbers the model has not, logged at rates of their own.
+        SavedSetupCase{"RenamedAnalogueInputs", VANTIC_CHECK_FIXTURES_DIR, "logging.vx34.zvs",
+                       "<input_channel type=\"Analogue\" number=\"300\">\n\t\t\t<name>A2D Indexed</name>\n"
+                       "\t\t\t<rate>3</rate>\n\t\t\t<log_index>7</log_index>"},
+        // Shared sensors that hold no unit of their own.
+        SavedSetupCase{"SharedSensorWithoutUnits", VANTIC_CHECK_FIXTURES_DIR, "units.vx24.zvs",
+                       "<sensor type=\"Scalar\" name=\"Trip Shown sensor\">"}),
     [](const ::testing::TestParamInfo<SavedSetupCase>& info) { return std::string(info.param.name); });
 
-// The setup's own "Speed Input" is an ordinary channel (the start-up checks'
-// rename of it was refused); the new setup's checks make a predefined one
-// before the document is read. The document's channel is read all the same,
-// without a message; the checks after the import rename it as they rename
-// any ordinary channel of that name, and make the predefined one again.
+// The setup's own "Speed Input" is an ordinary channel: the start-up
+// checks' rename of it to "Speed Input.1" was refused, since an input
+// channel of the setup has that name. The new setup's checks make a
+// predefined one before the document is read; the document's channel is
+// read all the same, without a message, and with the input channel beside it
+// the checks after the import refuse the rename as before: the setup comes
+// back as it was.
 class SetupXmlPredefinedNameTest : public SavedSetupTest {};
 
 TEST_F(SetupXmlPredefinedNameTest, OrdinaryChannelOfAPredefinedNameIsRead)
@@ -129,12 +123,11 @@ TEST_F(SetupXmlPredefinedNameTest, OrdinaryChannelOfAPredefinedNameIsRead)
     const SetupExchangeLog read = importText(first);
     ASSERT_TRUE(imported);
     EXPECT_TRUE(read.empty()) << ::testing::PrintToString(texts(read));
-    const zarn::RCPtr<SetupItem> kept = imported->findOutputNamed("Speed Input.1");
+    const zarn::RCPtr<SetupItem> kept = imported->findOutputNamed("Speed Input");
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->hasValue(VID_PREDEFINED));
-    const zarn::RCPtr<SetupItem> predefined = imported->findOutputNamed("Speed Input");
-    ASSERT_TRUE(predefined);
-    EXPECT_TRUE(predefined->hasValue(VID_PREDEFINED));
+    EXPECT_TRUE(imported->rootItem()->findShallowUtf16(TID_SOURCE, VID_NAME, u"Speed Input.1"));
+    EXPECT_FALSE(imported->findOutputNamed("Speed Input.1"));
 }
 
 // A predefined maths channel keeps the sensor the new setup gave it; the

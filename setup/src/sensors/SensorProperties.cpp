@@ -229,10 +229,13 @@ void MathSensorProperties::serializeSensor(zarn::ArchiveXmlDoc& archive, SetupIt
             throw zarn::Exception(
                 zarn::translate(u"The maths script cannot be stored for the display: %0").arg(*refused));
         item.setStringIfChanged(VID_MATH_FUNCTION_SRC, script);
+        // The script as the editor shows it, with its inputs' names.
+        SensorArchive(archive, item).exchangeText(L"named_script", VID_LONG_VARSTR);
         return;
     }
     zarn::String script = mathsSourceText(item);
     zarn::serializeElement(archive, L"script", script);
+    SensorArchive(archive, item).exchangeText(L"named_script", VID_LONG_VARSTR);
 }
 
 void MathSensorProperties::serializeChannel(zarn::ArchiveXmlDoc&, SetupItem&) {}
@@ -314,7 +317,10 @@ void FilterWithResetSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& arch
         zarn::FilterResetTrigger value = zarn::FilterResetTrigger::RisingEdge;
         if (!names.lookup(name, value))
             value = zarn::FilterResetTrigger::RisingEdge;
-        trigger.apply(item, static_cast<uint16_t>(value));
+        // A trigger the item reads already is not stored a second time.
+        const uint16_t now = item.hasValue(VID_RESET_TYPE) ? trigger.read(item) : trigger.defaultValue;
+        if (now != static_cast<uint16_t>(value))
+            trigger.apply(item, static_cast<uint16_t>(value));
         return;
     }
     const uint16_t value = item.hasValue(VID_RESET_TYPE) ? trigger.read(item) : trigger.defaultValue;

@@ -227,7 +227,8 @@ void CanOutputSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive, S
     if (archive.isReading()) {
         if (const std::optional<uint32_t> id = loadCanId(archive, L"can_id"))
             writeItemCanId(item, *id);
-    } else {
+    } else if (item.hasValue(VID_CAN_OUTPUT) || item.hasValue(VID_EXT_CAN_OUTPUT)) {
+        // A message without an identifier is written without one, and stays so.
         saveCanId(archive, L"can_id", readItemCanId(item));
     }
     a.exchange(L"can_port", VidProperty<VID_CAN_PORT, uint8_t>(0));
@@ -244,6 +245,7 @@ void CanOutputSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive, S
         e.exchange(L"multiplier", VidProperty<VID_MULTIPLIER, double>(1.0));
         e.exchange(L"offset", VidProperty<VID_OFFSET, double>(0.0));
         e.exchangeText(L"units", VID_UNITS);
+        e.exchangeText(L"name", VID_NAME);
     };
     zarn::ArchiveElementScope list(archive, L"signals");
     if (!archive.isReading()) {

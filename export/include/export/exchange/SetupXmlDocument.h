@@ -19,6 +19,12 @@ namespace zarn {
 class UndoHandler;
 }
 
+// The setup an import of the model starts from, before the document is read:
+// a new setup in the import form with the channels its start-up checks make
+// (the speed input, the odometer and trip, the lap-timing channels), so that
+// the document's predefined channels and the references to them find them.
+std::shared_ptr<SetupModel> startImportSetupModel(uint16_t displayType);
+
 // Imports read at most this many bytes: a larger file is refused before it is read.
 inline constexpr size_t kMaxSetupXmlBytes = size_t(256) << 20;
 

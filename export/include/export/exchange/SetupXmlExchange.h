@@ -95,6 +95,8 @@ public:
     void readSharedSensors();
     // The record of one channel under the element the caller entered.
     void writeChannelRecord(Channel& channel, ExchangeInputRange range);
+    // The channel's items travel with a record or with what makes them.
+    void noteWritten(Channel& channel);
     // One "channel" or "filter" element the caller entered: the channel it
     // names, made when it is an ordinary one; empty after a filed error.
     zarn::GuardedPtr<Channel> readChannel();
@@ -104,10 +106,20 @@ public:
     zarn::GuardedPtr<Channel> readChannelRest(const zarn::RCPtr<SetupItem>& output,
                                               const zarn::String* recordName = nullptr);
 
-    // --- inputs, LED inputs and filters (SetupXmlExchangeInputs.cpp) ---
+    // --- input channels, inputs, LED inputs and filters (SetupXmlExchangeInputs.cpp) ---
+    // The setup's own inputs: its analogue and speed inputs by number and
+    // name, the user's input channels by name, with the rates they log at.
+    void writeInputChannels();
+    void readInputChannels();
     void writeInputs(Channel& channel, ExchangeInputRange range);
     void readInputs(const zarn::RCPtr<SetupItem>& owner, const zarn::String& inputUnits);
+    void writeInputChoices(SetupItem& output);
+    void readInputChoices(const zarn::RCPtr<SetupItem>& output);
     void bindPendingInputs();
+    // A predefined channel has the inputs the document gives it, no more:
+    // what the new setup connected and the document does not list goes,
+    // but for the GPS receiver's inputs, which the document never lists.
+    void dropInputsTheDocumentLacks();
     void writeLeds();
     void readLeds();
     // The chain on the input; nothing without modifiers.
@@ -125,6 +137,23 @@ public:
     // --- pages, gauges, properties and keypad events (SetupXmlExchangePages.cpp) ---
     void writePages();
     void readPages();
+
+    // --- the order of the setup's channels, inputs, sensors, pages and
+    // gauges (SetupXmlExchangeOrder.cpp); read with the sections, applied
+    // once the checks after the import have made what they make ---
+    // Names, once each, the channels and sensors no section carried: they
+    // are in no list of the setup and nothing reads them.
+    void nameWhatDoesNotTravel();
+    // A sensor holds the units its record gives, or none: setting a
+    // channel's unit gives its sensor, shared or not, that unit too.
+    void restoreSensorUnits();
+    void writeStoreOrder();
+    void readStoreOrder();
+    void applyStoreOrder();
+
+    // --- unit preferences (SetupXmlExchangePreferences.cpp) ---
+    void writeUnitPreferences();
+    void readUnitPreferences();
 
     // --- graphics (SetupXmlExchangeGraphics.cpp) ---
     void writeGraphics();
@@ -183,6 +212,24 @@ private:
     std::unique_ptr<exchangenames::ChannelNameIndex> inputNames_;
     // The names of the document's predefined channels read so far.
     std::set<zarn::String> predefinedRead_;
+    // The predefined channels whose inputs the document gave.
+    std::vector<zarn::RCPtr<SetupItem>> predefinedInputs_;
+    // The order the document gives a group: of the setup item's items of a
+    // type, or of a page's gauges.
+    struct StoreOrder {
+        uint16_t tid = 0;
+        uint16_t page = 0;
+        // A CAN port's sources; -1 for the other groups.
+        int port = -1;
+        std::vector<zarn::String> keys;
+    };
+    std::vector<StoreOrder> storeOrder_;
+    // Each sensor read from a record, with the units the record gave it.
+    std::vector<std::pair<zarn::RCPtr<SetupItem>, zarn::String>> sensorUnits_;
+    // The outputs the export wrote a record of, or that what it wrote makes.
+    std::set<const SetupItem*> writtenOutputs_;
+    // What the document cannot carry, each named once in the log.
+    std::set<const SetupItem*> notTravelling_;
     // How many "filters" elements the reader is inside.
     int filterDepth_ = 0;
 };

@@ -1,0 +1,182 @@
+// Every setup the project keeps and a setup of every display model that uses
+// every feature come back from their own document whole: export, import of
+// that document and export again give the same document, the import files
+// no message, and the setup and the import, each saved and opened again,
+// hold the same items and values. What cannot travel is named once by the
+// export, and only that is missing.
+
+#include "EveryFeatureSetup.h"
+#include "ExchangeTestSupport.h"
+#include "RoundTripExpectations.h"
+#include "RoundTripOracle.h"
+
+#include <setup/document/SetupFileTypes.h>
+
+#include "zarn/base/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace exchangetest;
+
+// A kept file: a setup, or a document of the exchange.
+struct KeptFile {
+    fs::path path;
+    bool document = false;
+};
+
+void PrintTo(const KeptFile& file, std::ostream* out)
+{
+    *out << file.path.filename().string();
+}
+
+bool isSetupFile(const fs::path& path)
+{
+    return path.extension() == ".zvs";
+}
+
+// Every setup under a tests/data folder of the tree and every document of
+// the exchange's fixtures, found anew each run: a file added is taken up.
+std::vector<KeptFile> keptFiles()
+{
+    std::vector<KeptFile> files;
+    const fs::path source(VANTIC_SOURCE_DIR);
+    for (const auto& top : fs::directory_iterator(source)) {
+        const std::string name = top.path().filename().string();
+        if (!top.is_directory() || name.starts_with(".") || name.starts_with("build"))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string folder = entry.path().parent_path().string();
+            if (isSetupFile(entry.path()) && folder.find("/tests/data") != std::string::npos)
+                files.push_back({entry.path(), false});
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(fs::path(VANTIC_TEST_DATA_DIR) / "exchange"))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml")
+            files.push_back({entry.path(), true});
+    std::sort(files.begin(), files.end(), [](const KeptFile& a, const KeptFile& b) { return a.path < b.path; });
+    return files;
+}
+
+std::string caseName(const fs::path& path)
+{
+    std::string name = fs::relative(path, VANTIC_SOURCE_DIR).string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class RoundTripTest : public zarn::test::TempDirTest {
+protected:
+    RoundTripTest() : TempDirTest("export-round-trip") {}
+    void SetUp() override { environment_ = std::make_unique<ProgramEnvironment>(); }
+    void TearDown() override { environment_.reset(); }
+
+    std::unique_ptr<ProgramEnvironment> environment_;
+};
+
+class KeptSetupTest : public RoundTripTest, public ::testing::WithParamInterface<KeptFile> {};
+
+TEST_P(KeptSetupTest, ComesBackWhole)
+{
+    const KeptFile& kept = GetParam();
+    const std::string name = kept.path.filename().string();
+    std::shared_ptr<SetupModel> setup;
+    if (kept.document) {
+        // A document the project keeps imports without a message, and the
+        // setup it gives travels as any other.
+        auto [read, log] = importDisplaySetupXml(zarn::fromUtf8(kept.path.string()));
+        ASSERT_TRUE(read) << ::testing::PrintToString(texts(log));
+        EXPECT_EQ(texts(log), std::vector<std::string>{});
+        setup = std::move(read);
+    } else {
+        const fs::path copy = dir() / "opened" / name;
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(kept.path, copy, fs::copy_options::overwrite_existing);
+        setup = SetupModel::create(zarn::fromUtf8(copy.string()));
+    }
+    ASSERT_TRUE(setup);
+    // The display-type table has no row for the model: the export refuses it whole.
+    if (findDisplayTypeExtension(setup->displayTypeInfo().type) == nullptr) {
+        std::string text;
+        EXPECT_THROW(exportDisplaySetupXmlText(*setup, u"exchange.xml", text), zarn::Exception);
+        return;
+    }
+    const std::string fileName =
+        kept.document ? kept.path.stem().string() + "." + zarn::toUtf8(setupExtensionFor(setup->displayTypeInfo().type))
+                      : name;
+    expectWhole(roundTrip(*setup, dir(), fileName, documentAllowance(name)), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptSetupTest, ::testing::ValuesIn(keptFiles()),
+                         [](const ::testing::TestParamInfo<KeptFile>& info) { return caseName(info.param.path); });
+
+// The glob finds the setups of every folder the project keeps them in, and
+// every setup the user guide sends a reader to.
+TEST(KeptSetupFiles, AreAllFound)
+{
+    const std::vector<KeptFile> files = keptFiles();
+    const auto found = [&](const fs::path& path) {
+        return std::any_of(files.begin(), files.end(), [&](const KeptFile& kept) { return kept.path == path; });
+    };
+    for (const char* folder : {VANTIC_APP_TEST_DATA, VANTIC_CHECK_FIXTURES_DIR})
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                                [&](const KeptFile& kept) { return kept.path.parent_path() == fs::path(folder); }))
+            << folder;
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const KeptFile& kept) { return kept.document; }));
+    std::ifstream guide(VANTIC_USER_GUIDE);
+    const std::string text{std::istreambuf_iterator<char>(guide), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(text.empty()) << VANTIC_USER_GUIDE;
+    static const std::regex named(R"(([a-z]+/tests/data/[A-Za-z0-9._/-]+\.zvs))");
+    size_t count = 0;
+    for (auto at = std::sregex_iterator(text.begin(), text.end(), named); at != std::sregex_iterator(); ++at, ++count)
+        EXPECT_TRUE(found(fs::path(VANTIC_SOURCE_DIR) / (*at)[1].str())) << (*at)[1].str();
+    EXPECT_GT(count, 0u) << "the guide names no setup the project keeps";
+}
+
+// A setup of each display model with a row in the display-type table, made
+// through the program's models with every feature the model offers.
+class EveryFeatureTest : public RoundTripTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(EveryFeatureTest, ComesBackWhole)
+{
+    const DisplayTypeRow* row = findDisplayTypeExtension(GetParam());
+    ASSERT_NE(row, nullptr);
+    const std::shared_ptr<SetupModel> setup = buildEveryFeatureSetup(GetParam(), dir().string());
+    const std::string name = "every-feature." + zarn::toUtf8(setupExtensionFor(GetParam()));
+    expectWhole(roundTrip(*setup, dir(), name), name);
+}
+
+std::vector<uint16_t> displayTypes()
+{
+    std::set<uint16_t> types;
+    for (const DisplayTypeRow& row : displayTypeTable())
+        types.insert(row.typeId);
+    return {types.begin(), types.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureTest, ::testing::ValuesIn(displayTypes()),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                             std::string name = zarn::toUtf8(findDisplayTypeExtension(info.param)->name);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
