@@ -26,7 +26,13 @@
 #include "zarn/os/Files.h"
 #include "zarn/value/ArchiveXmlDoc.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,11 +145,96 @@ void SetupXmlExchange::writeAnimation(Gauge& gauge)
     zarn::serializeElement(archive_, L"data", data);
 }
 
+namespace {
+
+// An animation the store can hold: its size is a 32-bit count.
+constexpr uintmax_t kMaxAnimationBytes = 256u << 20;
+
+// The file's bytes, or why they could not be read in the system's words.
+std::optional<zarn::String> readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return zarn::fromUtf8(std::strerror(errno));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    uint8_t block[65536];
+    for (;;) {
+        const size_t n = std::fread(block, 1, sizeof block, file);
+        bytes.insert(bytes.end(), block, block + n);
+        if (bytes.size() > kMaxAnimationBytes)
+            return zarn::translate(u"larger than %0 MB")
+                .arg(zarn::String::number(static_cast<long long>(kMaxAnimationBytes >> 20)))
+                .str();
+        if (n < sizeof block)
+            break;
+    }
+    if (std::ferror(file))
+        return zarn::fromUtf8(std::strerror(errno));
+    return std::nullopt;
+}
+
+// The file an animation gauge's properties name, read ahead of them.
+zarn::String namedAnimationFile(zarn::ArchiveXmlDoc& archive)
+{
+    zarn::String name;
+    zarn::ArchiveXmlDoc ahead(archive);
+    zarn::ArchiveElementScope properties(ahead, L"properties");
+    if (properties) {
+        zarn::ArchiveElementScope file(ahead, L"animationFile");
+        if (file)
+            zarn::serializeAttribute(ahead, L"value", name);
+    }
+    return name;
+}
+
+} // namespace
+
+void SetupXmlExchange::readAnimationFromDisk(AnimationGauge& animation)
+{
+    const zarn::String name = namedAnimationFile(archive_);
+    const zarn::RCPtr<SetupItem>& item = animation.item();
+    if (name.empty() || !item)
+        return;
+    // A name of an earlier document stands beside the document, or is a full path.
+    const std::filesystem::path named(zarn::toUtf8(name));
+    const std::filesystem::path document(zarn::toUtf8(archive_.fileName()));
+    const std::filesystem::path path =
+        named.is_absolute() || !document.is_absolute() ? named : document.parent_path() / named;
+    item->setUtf16(VID_FILE_NAME, name.c_str());
+    std::vector<uint8_t> bytes;
+    const auto missing = [&](const zarn::String& reason) {
+        log_.addWarning(zarn::translate(u"Animation '%0' is not in the document and could not be read from \"%1\": "
+                                        u"%2; the gauge keeps its name")
+                            .arg(name)
+                            .arg(zarn::fromUtf8(path.string()))
+                            .arg(reason)
+                            .str());
+    };
+    if (const std::optional<zarn::String> failed = readWholeFile(path, bytes)) {
+        missing(*failed);
+        return;
+    }
+    std::vector<uint8_t> check = bytes;
+    if (GifAnimation decoded; !decoded.load(std::move(check)) || decoded.frameCount() == 0) {
+        missing(zarn::translate(u"not a GIF animation").str());
+        return;
+    }
+    item->insertData(static_cast<uint32_t>(bytes.size()), bytes.data());
+    animation.loadInserted();
+}
+
 void SetupXmlExchange::readAnimation(Gauge& gauge)
 {
     auto* animation = dynamic_cast<AnimationGauge*>(&gauge);
+    if (animation == nullptr || !gauge.item())
+        return;
+    // A document from before the animation travelled in it names the file only.
+    if (!archive_.hasElement(L"animation")) {
+        readAnimationFromDisk(*animation);
+        return;
+    }
     zarn::ArchiveElementScope element(archive_, L"animation");
-    if (!element || animation == nullptr || !gauge.item())
+    if (!element)
         return;
     zarn::String name;
     std::string text;

@@ -19,6 +19,7 @@
 #include "zarn/io/Base64.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -251,6 +252,62 @@ TEST_F(SetupXmlAnimationTest, DemoAnimationComesBackFromItsDocument)
               std::string::npos)
         << gauge.substr(0, 2000);
     EXPECT_EQ(firstDifference(gaugeOf(exportText(*back)), gauge), "");
+}
+
+// A document as builds before the animation's own element wrote it: the
+// gauge names its file and holds nothing of it.
+std::string withoutAnimationElement(std::string xml)
+{
+    const size_t from = xml.find("<animation>");
+    const size_t to = xml.find("</animation>", from);
+    if (from == std::string::npos || to == std::string::npos)
+        return {};
+    const size_t lineStart = xml.rfind('\n', from);
+    xml.erase(lineStart, to + std::string("</animation>").size() - lineStart);
+    return xml;
+}
+
+// The file named is not beside the document: the gauge keeps the name, and
+// the import says once which file it could not read.
+TEST_F(SetupXmlAnimationTest, OlderDocumentKeepsTheNameAndSaysOnceThatTheFileIsMissing)
+{
+    const std::string older = withoutAnimationElement(exportText(*opened));
+    ASSERT_FALSE(older.empty());
+    ASSERT_NE(older.find("<animationFile value=\"blink.gif\"/>"), std::string::npos);
+    const std::filesystem::path xml = dir() / "older" / "gauges-demo.xml";
+    std::filesystem::create_directories(xml.parent_path());
+    std::ofstream(xml, std::ios::binary) << older;
+    auto [back, log] = importDisplaySetupXml(zarn::fromUtf8(xml.string()));
+    ASSERT_TRUE(back) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(withoutLapTiming(log),
+              std::vector<std::string>{"WARNING: Animation 'blink.gif' is not in the document and could not be read "
+                                       "from \"" +
+                                       (xml.parent_path() / "blink.gif").string() +
+                                       "\": No such file or directory; the gauge keeps its name"});
+    const std::vector<AnimationGauge*> animations = animationsOf(*back);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(animations.front()->animationFile()), "blink.gif");
+    EXPECT_FALSE(animations.front()->animation());
+    EXPECT_NE(exportText(*back).find("<animationFile value=\"blink.gif\"/>"), std::string::npos);
+}
+
+// The file is beside the document: the gauge takes it from there.
+TEST_F(SetupXmlAnimationTest, OlderDocumentTakesTheFileBesideIt)
+{
+    const std::string older = withoutAnimationElement(exportText(*opened));
+    ASSERT_FALSE(older.empty());
+    const std::filesystem::path xml = dir() / "older" / "gauges-demo.xml";
+    std::filesystem::create_directories(xml.parent_path());
+    std::ofstream(xml, std::ios::binary) << older;
+    std::ofstream(xml.parent_path() / "blink.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    auto [back, log] = importDisplaySetupXml(zarn::fromUtf8(xml.string()));
+    ASSERT_TRUE(back) << ::testing::PrintToString(texts(log));
+    EXPECT_EQ(withoutLapTiming(log), std::vector<std::string>{});
+    const std::vector<AnimationGauge*> animations = animationsOf(*back);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_EQ(zarn::toUtf8(animations.front()->animationFile()), "blink.gif");
+    EXPECT_EQ(storedAnimation(*animations.front()), gif);
 }
 
 struct BadAnimationCase {

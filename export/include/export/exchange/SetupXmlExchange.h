@@ -162,6 +162,9 @@ public:
     // for other gauges. Read before the gauge's properties.
     void writeAnimation(Gauge& gauge);
     void readAnimation(Gauge& gauge);
+    // An earlier document's animation gauge names its file only: the file
+    // is read from beside the document; the name stays when it cannot be.
+    void readAnimationFromDisk(class AnimationGauge& animation);
 
     // --- CAN ports and CAN channels (SetupXmlExchangeCan.cpp) ---
     void writeCanPorts();
