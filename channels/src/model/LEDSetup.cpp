@@ -487,6 +487,16 @@ void LEDSetup::calculateShiftLights(double start, double increment, const zarn::
     });
 }
 
+zarn::RCPtr<SetupItem> LEDSetup::ensureLedAlarmChannel(const DisplayLED& led)
+{
+    if (!ledGauge_ || led.alarmChannelName.empty())
+        return nullptr;
+    const zarn::RCPtr<SetupItem> alarm = findOrMakeAlarmChannel(zarn::fromUtf8(led.alarmChannelName.c_str()));
+    if (alarm && ledGauge_->getReference(referenceSlot(led)) != alarm)
+        ledGauge_->setReference(referenceSlot(led), VID_NAME, alarm);
+    return alarm;
+}
+
 void LEDSetup::setShiftLightInput(const zarn::RCPtr<SetupItem>& input)
 {
     for (const uint8_t index : leds_.shiftLights) {

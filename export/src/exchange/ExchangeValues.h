@@ -5,6 +5,9 @@
 #include <setup/document/SetupNode.h>
 
 #include <opalite5/Identifiers.h>
+#include <opalite5/VidTable.h>
+
+#include "zarn/io/Archive.h"
 
 #include "zarn/base/String.h"
 
@@ -52,9 +55,17 @@ void store(SetupItem& item, uint16_t vid, T value)
         item.setValueT<T>(vid, value);
 }
 
-// An unsigned number of 1, 2, 4 or 8 bytes at the width the store keeps it.
+inline bool isDoubleVid(uint16_t vid)
+{
+    return op5::vidDataType(vid) == op5::vidkind::kDouble;
+}
+
+// An unsigned number of 1, 2, 4 or 8 bytes at the width the store keeps it;
+// none for a value of a floating kind.
 inline std::optional<uint64_t> storedNumber(const SetupItem& item, uint16_t vid)
 {
+    if (isDoubleVid(vid))
+        return std::nullopt;
     switch (item.vidSize(vid, 0)) {
     case 1:
         return stored<uint8_t>(&item, vid);
@@ -74,6 +85,8 @@ inline std::optional<uint64_t> storedNumber(const SetupItem& item, uint16_t vid)
 inline bool storeNumber(SetupItem& item, uint16_t vid, uint64_t value)
 {
     const uint32_t size = item.vidSize(vid, 0);
+    if (isDoubleVid(vid))
+        return false;
     if (size == 0 || size > 8 || (size < 8 && value >> (8 * size) != 0))
         return false;
     if (storedNumber(item, vid) == value)
@@ -94,6 +107,38 @@ inline bool storeNumber(SetupItem& item, uint16_t vid, uint64_t value)
     default:
         return false;
     }
+}
+
+// The item's number at the VID in the element, in the form of its kind;
+// nothing when the item lacks it.
+inline void writeNumberElement(zarn::Archive& archive, const wchar_t* element, const SetupItem& item, uint16_t vid)
+{
+    if (isDoubleVid(vid)) {
+        if (std::optional<double> value = stored<double>(&item, vid))
+            zarn::serializeElement(archive, element, *value);
+    } else if (const std::optional<uint64_t> value = storedNumber(item, vid)) {
+        unsigned long long written = *value;
+        zarn::serializeElement(archive, element, written);
+    }
+}
+
+// The element's number stored at the VID when it differs; none when the
+// element is absent, else whether it was stored (false when it does not fit).
+inline std::optional<bool> readNumberElement(zarn::Archive& archive, const wchar_t* element, SetupItem& item,
+                                             uint16_t vid)
+{
+    if (isDoubleVid(vid)) {
+        double value = 0;
+        if (!zarn::serializeElement(archive, element, value))
+            return std::nullopt;
+        if (stored<double>(&item, vid) != value && item.vidSize(vid, 0) == sizeof(double))
+            item.setValueT<double>(vid, value);
+        return item.vidSize(vid, 0) == sizeof(double);
+    }
+    unsigned long long value = 0;
+    if (!zarn::serializeElement(archive, element, value))
+        return std::nullopt;
+    return storeNumber(item, vid, value);
 }
 
 } // namespace exchangevalues

@@ -84,6 +84,19 @@ bool isM800Channel(const SetupItem& item)
            name.find_first_not_of(u"0123456789", at + 7) == std::u16string::npos;
 }
 
+// The LED of the display whose own alarm channel has the name.
+const DisplayLED* ledOfAlarmChannel(const SetupModel& setup, const zarn::String& name)
+{
+    const std::shared_ptr<const LEDLayout>& layout = setup.displayTypeInfo().leds;
+    if (!layout)
+        return nullptr;
+    const std::string wanted = zarn::toUtf8(name);
+    for (const DisplayLED& led : layout->leds)
+        if (!led.alarmChannelName.empty() && led.alarmChannelName == wanted)
+            return &led;
+    return nullptr;
+}
+
 // A sensor the channel reads is gone for good once nothing refers to it.
 void dropIfUnused(const zarn::RCPtr<SetupItem>& sensor, const zarn::RCPtr<SetupItem>& keep)
 {
@@ -623,6 +636,10 @@ zarn::RCPtr<SetupItem> SetupXmlExchange::makePredefinedChannel(const zarn::Strin
             if (auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup()))
                 leds->ensureAlarmLed(name == u"Alarm LED Left" ? setupparts::LEDSetup::OvkLedLeft
                                                                : setupparts::LEDSetup::OvkLedRight);
+    } else if (const DisplayLED* led = ledOfAlarmChannel(setup_, name)) {
+        // An LED's own alarm channel, as the LEDs page makes it for a shift light.
+        if (auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup()))
+            leds->ensureLedAlarmChannel(*led);
     }
     setup_.flushChannelChanges();
     return root->findShallowUtf16(TID_OUTPUT, VID_NAME, name.c_str());

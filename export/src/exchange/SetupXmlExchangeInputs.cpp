@@ -246,14 +246,108 @@ void SetupXmlExchange::writeLeds()
     const zarn::RCPtr<SetupItem> owner = leds ? leds->ledGaugeItem() : nullptr;
     if (!owner)
         return;
-    InputsElement inputs(archive_);
-    for (uint16_t id = 1; id <= kLastLedInput; ++id)
-        if (const zarn::RCPtr<SetupItem> producer = owner->getReference(id)) {
-            // The name the lists show, as the channel inputs write it.
-            SetupChannel* channel = setup_.channelOfItem(producer).get();
-            inputs.write(id, producer->tid() != TID_OUTPUT,
-                         channel ? producerName(*channel) : exchangevalues::name(*producer));
+    {
+        InputsElement inputs(archive_);
+        for (uint16_t id = 1; id <= kLastLedInput; ++id)
+            if (const zarn::RCPtr<SetupItem> producer = owner->getReference(id)) {
+                // The name the lists show, as the channel inputs write it.
+                SetupChannel* channel = setup_.channelOfItem(producer).get();
+                inputs.write(id, producer->tid() != TID_OUTPUT,
+                             channel ? producerName(*channel) : exchangevalues::name(*producer));
+            }
+    }
+    writeLedSettings(*leds);
+}
+
+namespace {
+
+// What the LEDs page keeps on the LED gauges of page 0, each value by element.
+constexpr exchangevalues::ElementValue kLedGaugeValues[] = {
+    {L"enabled", VID_ENABLED},
+    {L"max_brightness", VID_MAX},
+    {L"min_brightness", VID_MIN},
+};
+
+// The LED gauges of the layout: the plain one and the rule-based one.
+std::vector<std::pair<const wchar_t*, zarn::RCPtr<SetupItem>>> ledGaugesOf(channels::LEDSetup& leds,
+                                                                          const LEDLayout& layout)
+{
+    std::vector<std::pair<const wchar_t*, zarn::RCPtr<SetupItem>>> gauges;
+    if (const zarn::RCPtr<SetupItem> plain = leds.setupTypeItem(layout.ledGaugeType))
+        gauges.emplace_back(L"leds", plain);
+    if (const zarn::RCPtr<SetupItem> rules = leds.ruleSetupItem())
+        gauges.emplace_back(L"rules", rules);
+    return gauges;
+}
+
+} // namespace
+
+void SetupXmlExchange::writeLedSettings(channels::LEDSetup& leds)
+{
+    const std::shared_ptr<const LEDLayout>& layout = setup_.displayTypeInfo().leds;
+    if (!layout)
+        return;
+    for (const auto& [kind, gauge] : ledGaugesOf(leds, *layout)) {
+        zarn::ArchiveElementScope element(archive_, L"led_gauge");
+        zarn::String type = zarn::fromStdWString(kind);
+        zarn::serializeAttribute(archive_, L"type", type);
+        for (const exchangevalues::ElementValue& value : kLedGaugeValues)
+            exchangevalues::writeNumberElement(archive_, value.element, *gauge, value.vid);
+        if (layout->flashRateVid != 0)
+            exchangevalues::writeNumberElement(archive_, L"flash_rate", *gauge, layout->flashRateVid);
+        // Each LED's colour, as its entry of the gauge keeps it.
+        for (int at = 0; at < gauge->itemCount(TID_GROUP); ++at)
+            if (const zarn::RCPtr<SetupItem> entry = gauge->item(TID_GROUP, at))
+                if (const std::optional<uint64_t> colour = exchangevalues::storedNumber(*entry, VID_FILL_COLOUR)) {
+                    zarn::ArchiveElementScope led(archive_, L"colour");
+                    uint32_t index = static_cast<uint32_t>(at);
+                    uint32_t value = static_cast<uint32_t>(*colour);
+                    zarn::serializeAttribute(archive_, L"led", index);
+                    zarn::serialize(archive_, value);
+                }
+    }
+}
+
+void SetupXmlExchange::readLedSettings(channels::LEDSetup& leds)
+{
+    const std::shared_ptr<const LEDLayout>& layout = setup_.displayTypeInfo().leds;
+    if (!layout)
+        return;
+    const auto gauges = ledGaugesOf(leds, *layout);
+    zarn::ArchiveItemIterator each(archive_, L"led_gauge");
+    while (each.next()) {
+        zarn::String type;
+        zarn::serializeAttribute(archive_, L"type", type);
+        zarn::RCPtr<SetupItem> gauge;
+        for (const auto& [kind, item] : gauges)
+            if (type == zarn::fromStdWString(kind))
+                gauge = item;
+        if (!gauge)
+            continue;
+        const auto readNumber = [&](const wchar_t* element, uint16_t vid) {
+            if (exchangevalues::readNumberElement(archive_, element, *gauge, vid) == false)
+                log_.addWarning(
+                    zarn::translate(u"LEDs: the %0 of the LED gauge is out of range").arg(zarn::fromStdWString(element)).str());
+        };
+        for (const exchangevalues::ElementValue& value : kLedGaugeValues)
+            readNumber(value.element, value.vid);
+        if (layout->flashRateVid != 0)
+            readNumber(L"flash_rate", layout->flashRateVid);
+        zarn::ArchiveItemIterator colours(archive_, L"colour");
+        while (colours.next()) {
+            uint32_t index = 0;
+            uint32_t value = 0;
+            zarn::serializeAttribute(archive_, L"led", index);
+            zarn::serialize(archive_, value);
+            const zarn::RCPtr<SetupItem> entry =
+                index < static_cast<uint32_t>(gauge->itemCount(TID_GROUP)) ? gauge->item(TID_GROUP, static_cast<int>(index)) : nullptr;
+            if (!entry || !exchangevalues::storeNumber(*entry, VID_FILL_COLOUR, value))
+                log_.addWarning(zarn::translate(u"LEDs: the display has no LED %0 of colour %1")
+                                    .arg(zarn::String::number(static_cast<long long>(index) + 1))
+                                    .arg(zarn::String::number(static_cast<long long>(value)))
+                                    .str());
         }
+    }
 }
 
 std::vector<SetupXmlExchange::PendingInput>& SetupXmlExchange::pendingFor(const zarn::RCPtr<SetupItem>& owner)
@@ -329,6 +423,8 @@ void SetupXmlExchange::readLeds()
     auto* leds = dynamic_cast<channels::LEDSetup*>(&setup_.ledSetup());
     if (const zarn::RCPtr<SetupItem> owner = leds ? leds->ledGaugeItem() : nullptr)
         readInputs(owner, zarn::String());
+    if (leds != nullptr)
+        readLedSettings(*leds);
 }
 
 const exchangenames::ChannelNameIndex& SetupXmlExchange::channelNames(bool inputs)

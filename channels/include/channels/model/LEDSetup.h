@@ -69,6 +69,11 @@ public:
     void calculateShiftLights(double start, double increment, const zarn::RCPtr<SetupItem>& input);
     // The shift lights that have a threshold read the new input.
     void setShiftLightInput(const zarn::RCPtr<SetupItem>& input);
+    // The LED's alarm channel found or made as the shift lights make it, and
+    // read by the LED gauge; for a setup read from another form (an XML
+    // document), which then gives the channel its input and conditions.
+    // Null without an LED gauge or an alarm channel name.
+    zarn::RCPtr<SetupItem> ensureLedAlarmChannel(const DisplayLED& led);
     // NaN when the LED has no alarm condition.
     double shiftLightThreshold(size_t index) const;
     // The input of the first shift light that has one.

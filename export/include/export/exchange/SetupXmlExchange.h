@@ -29,6 +29,10 @@ class GaugeModel;
 class SetupItem;
 class SetupModel;
 
+namespace channels {
+class LEDSetup;
+}
+
 namespace exchangenames {
 class ChannelNameIndex;
 class TakenChannelNames;
@@ -122,6 +126,10 @@ public:
     void dropInputsTheDocumentLacks();
     void writeLeds();
     void readLeds();
+    // The LED gauges' settings: which of them is on, their brightness and
+    // flash rate, each LED's colour.
+    void writeLedSettings(channels::LEDSetup& leds);
+    void readLedSettings(channels::LEDSetup& leds);
     // The chain on the input; nothing without modifiers.
     void writeFilters(const zarn::RCPtr<SetupItem>& owner, uint16_t inputId);
     // Every "filters" element of the current element; a CAN channel reads
