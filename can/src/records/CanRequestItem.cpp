@@ -88,40 +88,55 @@ CanRequestItem CanRequestItem::create(SetupModel& setup, const CanRequestItem& t
     CanRequestItem result;
     // A throw part-way takes everything written back with the step.
     SetupUndoStep::run(setup, zarn::translate(u"Create CAN request item").str(), [&](SetupUndoScope&) {
-        const zarn::String name = setup.uniqueOutputName(pattern);
-        const zarn::RCPtr<SetupItem> root = setup.rootItem();
-        if (!root)
-            failRequestCreation(u"Unexpected failure to create request item");
-        zarn::RCPtr<SetupItem> group = root->item(TID_CAN_TX_WAKEUP, 0);
-        if (!group) {
-            group = root->insertItem(TID_CAN_TX_WAKEUP, -1);
-            if (group)
-                group->setUtf8(VID_NAME, "CANTXWAKEUP");
-        }
-        const zarn::RCPtr<SetupItem> item = root->insertItem(TID_OUTPUT, -1);
-        if (!item || !group)
-            failRequestCreation(u"Unexpected failure to create request item");
-        item->setUtf16(VID_NAME, std::u16string(name).c_str());
-        item->insertValueT<uint8_t>(VID_CAN_PORT, static_cast<uint8_t>(portIndex));
-        item->insertValueT<uint8_t>(VID_HIDDEN, 1);
-        item->setReference(kRequestGroupRid, VID_NAME, group);
-        writeItemCanId(*item, kRequestDefaultId);
-        item->insertValueT<uint16_t>(VID_MILLISECS, interval);
-        item->insertValueT<uint8_t>(VID_CAN_DLC, kRequestMaxLength);
-        item->insertValueT<uint64_t>(VID_RAW_VALUE_64, 0);
-
-        setup.addMonitorChannel(item);
-        setup.flushChannelChanges();
-        SetupChannel* channel = setup.channelOfItem(item).get();
-        if (!channel)
-            failRequestCreation(u"Unexpected failure to create request item");
-        ::UnifiedChannel* unified = unifiedOf(setup, *channel);
-        if (!unified)
-            failRequestCreation(u"Unexpected failure to create request item (2)");
-        result = fromChannel(zarn::GuardedPtr<Channel>(unified), portIndex);
-        if (!result.hasLiveChannel())
-            failRequestCreation(u"Unexpected failure to create request item (3)");
+        result = makeNamed(setup, setup.uniqueOutputName(pattern), interval, portIndex);
     });
+    return result;
+}
+
+CanRequestItem CanRequestItem::createNamed(SetupModel& setup, const zarn::String& name, int portIndex)
+{
+    CanRequestItem result;
+    SetupUndoStep::run(setup, zarn::translate(u"Create CAN request item").str(), [&](SetupUndoScope&) {
+        result = makeNamed(setup, name, kRequestDefaultInterval, portIndex);
+    });
+    return result;
+}
+
+CanRequestItem CanRequestItem::makeNamed(SetupModel& setup, const zarn::String& name, uint16_t interval,
+                                         int portIndex)
+{
+    const zarn::RCPtr<SetupItem> root = setup.rootItem();
+    if (!root)
+        failRequestCreation(u"Unexpected failure to create request item");
+    zarn::RCPtr<SetupItem> group = root->item(TID_CAN_TX_WAKEUP, 0);
+    if (!group) {
+        group = root->insertItem(TID_CAN_TX_WAKEUP, -1);
+        if (group)
+            group->setUtf8(VID_NAME, "CANTXWAKEUP");
+    }
+    const zarn::RCPtr<SetupItem> item = root->insertItem(TID_OUTPUT, -1);
+    if (!item || !group)
+        failRequestCreation(u"Unexpected failure to create request item");
+    item->setUtf16(VID_NAME, std::u16string(name).c_str());
+    item->insertValueT<uint8_t>(VID_CAN_PORT, static_cast<uint8_t>(portIndex));
+    item->insertValueT<uint8_t>(VID_HIDDEN, 1);
+    item->setReference(kRequestGroupRid, VID_NAME, group);
+    writeItemCanId(*item, kRequestDefaultId);
+    item->insertValueT<uint16_t>(VID_MILLISECS, interval);
+    item->insertValueT<uint8_t>(VID_CAN_DLC, kRequestMaxLength);
+    item->insertValueT<uint64_t>(VID_RAW_VALUE_64, 0);
+
+    setup.addMonitorChannel(item);
+    setup.flushChannelChanges();
+    SetupChannel* channel = setup.channelOfItem(item).get();
+    if (!channel)
+        failRequestCreation(u"Unexpected failure to create request item");
+    ::UnifiedChannel* unified = unifiedOf(setup, *channel);
+    if (!unified)
+        failRequestCreation(u"Unexpected failure to create request item (2)");
+    CanRequestItem result = fromChannel(zarn::GuardedPtr<Channel>(unified), portIndex);
+    if (!result.hasLiveChannel())
+        failRequestCreation(u"Unexpected failure to create request item (3)");
     return result;
 }
 

@@ -106,6 +106,25 @@ TEST_F(CanRequestItemTest, CreationWritesTheDefaultsUnderOneSharedGroup)
     EXPECT_EQ(root->itemCount(TID_CAN_TX_WAKEUP), 0);
 }
 
+TEST_F(CanRequestItemTest, ANamedRequestIsMadeAsThePageMakesOne)
+{
+    open();
+    const CanRequestItem named = CanRequestItem::createNamed(*model, String(u"Wake ECU"), 1);
+    ASSERT_TRUE(named.isValid());
+    ASSERT_TRUE(named.channel());
+    EXPECT_EQ(lastStep(), "Create CAN request item");
+    EXPECT_EQ(history.position(), 1);
+    EXPECT_EQ(utf8Of(named.name()), "Wake ECU");
+    EXPECT_EQ(named.port(), 1);
+    EXPECT_EQ(named.canId(), 0x100u);
+    EXPECT_EQ(named.interval(), 100);
+    EXPECT_EQ(storedValue<uint8_t>(named.item(), VID_HIDDEN), std::optional<uint8_t>(1));
+    EXPECT_FALSE(named.item()->hasValue(VID_OUTPUT_TYPE));
+    EXPECT_TRUE(CanRequestItem::isRequestItem(named.item().get()));
+    undo();
+    EXPECT_FALSE(named.item()->isValid());
+}
+
 TEST_F(CanRequestItemTest, ANewRequestTakesTheTemplatesInterval)
 {
     open();

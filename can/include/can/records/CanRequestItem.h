@@ -31,6 +31,8 @@ public:
     // was written and throws zarn::InternalException "Unexpected failure to
     // create request item" (with " (2)" or " (3)" for the later lookups).
     static CanRequestItem create(SetupModel& setup, const CanRequestItem& templ, int portIndex);
+    // The same under exactly that name, with the 100 ms interval.
+    static CanRequestItem createNamed(SetupModel& setup, const zarn::String& name, int portIndex);
     // Empty unless the channel presents a request of that port. Only reads:
     // older setups' requests are hidden when they open.
     static CanRequestItem fromChannel(const zarn::GuardedPtr<Channel>& channel, int portIndex);
@@ -105,6 +107,9 @@ public:
     static zarn::CanId decodeRespondToExtended(uint32_t stored);
 
 private:
+    // Inside the caller's step.
+    static CanRequestItem makeNamed(SetupModel& setup, const zarn::String& name, uint16_t interval, int portIndex);
+
     template <class Fn>
     void edit(const zarn::String& label, Fn&& fn);
 
