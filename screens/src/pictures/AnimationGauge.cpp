@@ -139,6 +139,8 @@ void AnimationGauge::setAnimationFile(const zarn::String& path)
             stored->insertData(uint32_t(bytes.size()), bytes.data());
         }
         replaceAnimation(std::move(animation));
+        // The gauge is named after the file it shows, as others after their input.
+        ensureName();
         notifyChanged();
     } catch (...) {
         endUpdate();

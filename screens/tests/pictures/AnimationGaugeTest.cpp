@@ -91,6 +91,10 @@ TEST_F(AnimationGaugeTest, FileIsCopiedInOneStepAndSizesTheGauge)
     EXPECT_EQ(gauge->size(), (GaugeSize{12, 9}));
     EXPECT_EQ(u8(gauge->animationFile()), u8(path));
     EXPECT_EQ(u8(gauge->inputName()), "flag.gif");
+    EXPECT_EQ(u8(gauge->name()), "Animation: flag.gif");
+    std::string storedName;
+    gauge->item()->getUtf8(VID_NAME, storedName);
+    EXPECT_EQ(storedName, "Animation: flag.gif");
     EXPECT_EQ(storedData(*gauge), bytes);
     EXPECT_EQ(stored<uint32_t>(*gauge, VID_DATA_SIZE), bytes.size());
     EXPECT_EQ(stored<uint16_t>(*gauge, VID_SIZEX), 12);
