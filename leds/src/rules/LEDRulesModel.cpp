@@ -43,14 +43,16 @@ std::u16string nameOf(const SetupItem& item)
 
 // An attribute of a read archive; text that is no value of the type leaves
 // the value as it was, with a warning, so one damaged rule stops nothing.
+// Whether the attribute was there, damaged or not.
 template <class T>
-void readAttribute(zarn::ArchiveXmlDoc& archive, const wchar_t* name, T& value)
+bool readAttribute(zarn::ArchiveXmlDoc& archive, const wchar_t* name, T& value)
 {
     try {
-        zarn::serializeAttribute(archive, name, value);
+        return zarn::serializeAttribute(archive, name, value);
     } catch (const zarn::Exception& e) {
         archive.warning(e.message());
     }
+    return true;
 }
 
 // The row of a flat sorted list resolved to its item.
@@ -310,8 +312,11 @@ void LEDRulesModel::writeArchive(zarn::ArchiveXmlDoc& archive)
             uint16_t priority = stored<uint16_t>(*rule, VID_PRIORITY);
             uint64_t bitmask = stored<uint64_t>(*rule, VID_BITMASK_64);
             zarn::serializeAttribute(archive, L"name", ruleName);
-            zarn::serializeAttribute(archive, L"priority", priority);
-            zarn::serializeAttribute(archive, L"bitmask", bitmask);
+            // A rule added and never given a priority or LEDs stores neither.
+            if (rule->hasValue(VID_PRIORITY))
+                zarn::serializeAttribute(archive, L"priority", priority);
+            if (rule->hasValue(VID_BITMASK_64))
+                zarn::serializeAttribute(archive, L"bitmask", bitmask);
             zarn::ArchiveElementScope conditions(archive, L"conditions");
             conditionsForm.serialize(archive, rule);
         }
@@ -356,14 +361,16 @@ void LEDRulesModel::readArchive(zarn::ArchiveXmlDoc& archive)
             uint16_t priority = 0;
             uint64_t bitmask = 0;
             zarn::serializeAttribute(archive, L"name", ruleName);
-            readAttribute(archive, L"priority", priority);
-            readAttribute(archive, L"bitmask", bitmask);
+            const bool hasPriority = readAttribute(archive, L"priority", priority);
+            const bool hasBitmask = readAttribute(archive, L"bitmask", bitmask);
             ruleName = makeUniqueName(ruleName, ruleNames);
             ruleNames.insert(ruleName);
             const zarn::RCPtr<SetupItem> rule = rules->insertItem(-1);
             rule->setUtf8(VID_NAME, ruleName.c_str());
-            rule->setValue(VID_PRIORITY, &priority, sizeof priority);
-            rule->setValue(VID_BITMASK_64, &bitmask, sizeof bitmask);
+            if (hasPriority)
+                rule->setValue(VID_PRIORITY, &priority, sizeof priority);
+            if (hasBitmask)
+                rule->setValue(VID_BITMASK_64, &bitmask, sizeof bitmask);
             zarn::ArchiveElementScope conditions(archive, L"conditions");
             if (conditions)
                 conditionsForm.serialize(archive, rule);

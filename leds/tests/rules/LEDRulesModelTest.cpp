@@ -329,8 +329,16 @@ TEST_F(LEDRulesModelTest, TheArchiveReadsBackAndMergesWhenReadTwice)
     EXPECT_NE(text.find("<group name=\"All Screens\" predefined=\"1\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<rule name=\"Green\" priority=\"5\" bitmask=\"15\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<pages>{\"pages\":[3,1]}</pages>"), std::string::npos) << text;
+    // A rule never given a priority or LEDs is written without them, and read so.
     rule(1, 1)->deleteValue(VID_PRIORITY);
-    EXPECT_NE(written(*rules).find("<rule name=\"red\" priority=\"0\""), std::string::npos);
+    rule(1, 1)->deleteValue(VID_BITMASK_64);
+    const std::string bare = written(*rules);
+    EXPECT_NE(bare.find("<rule name=\"red\">"), std::string::npos) << bare;
+    read(*rules, bare);
+    model->flushNodeNotifications();
+    EXPECT_FALSE(rule(2, 1)->hasValue(VID_PRIORITY));
+    EXPECT_FALSE(rule(2, 1)->hasValue(VID_BITMASK_64));
+    EXPECT_TRUE(rule(2, 0)->hasValue(VID_PRIORITY));
 
     // Into a setup with the predefined group only.
     rules.reset();
