@@ -468,6 +468,9 @@ void UnifiedChannel::createUnitsChannel(const zarn::units::UnitID& target)
     unitsMember->setSource(ChannelRid::Source, zarn::GuardedPtr<Channel>(primary));
     unitsMember->markAuto();
     updateUnitsConversion();
+    // The conversion made the companion's sensor: it takes the shown units
+    // too, as a later change of them gives it.
+    unitsMember->setUnitsIfAny(target);
     primary->retargetGaugeReferences(*unitsMember);
     primary->removeCrossReference(ChannelRid::SensorOutput);
     unitsMember->removeCrossReference(kUnitsOutput);

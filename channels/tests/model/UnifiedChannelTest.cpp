@@ -115,6 +115,11 @@ TEST_F(UnifiedChannelTest, TheUnitsChannelTakesTheVisibleNameAndTheGauges)
     EXPECT_EQ(units->crossReference(100), primary->item());
     EXPECT_EQ(gaugeTarget(), units->item());
     EXPECT_EQ(oil.effectiveUnits(), UnitID(String(u"Temperature:F")));
+    // Its conversion's sensor is in the shown units, as a later change of them leaves it.
+    ASSERT_TRUE(units->sensor());
+    std::string converted;
+    units->sensor()->getUtf8(VID_UNITS, converted);
+    EXPECT_EQ(converted, "Temperature:F");
     EXPECT_EQ(oil.unitsMode(), 1);
     EXPECT_EQ(lastStep(), "Override display units");
 

@@ -201,6 +201,7 @@ private:
             if (item.getValue(VID_GAUGE, &kind, sizeof kind))
                 entry.gaugeKind = kind;
         }
+        entry.conversionUnits = conversionUnitsOf(item);
         for (int g = 0; g < item.groupCount(); ++g) {
             const zarn::RCPtr<SetupGroup> group = item.groupAt(g);
             if (!group)
@@ -216,6 +217,23 @@ private:
                 }
             }
         }
+    }
+
+    // The units of the units channel whose conversion the scalar is: the
+    // channel that points back (reference 100) at the one it converts.
+    static std::string conversionUnitsOf(const SetupItem& item)
+    {
+        if (item.tid() != TID_SCALAR)
+            return {};
+        for (const zarn::RCPtr<SetupItem>& record : item.getReferrers()) {
+            const zarn::RCPtr<SetupItem> output = record ? record->parentItem() : nullptr;
+            if (!output || output->tid() != TID_OUTPUT || output->getReference(65).get() != &item)
+                continue;
+            for (int at = 0; at < output->itemCount(TID_XREF); ++at)
+                if (const zarn::RCPtr<SetupItem> link = output->item(TID_XREF, at); link && link->getReference(100))
+                    return output->hasValue(VID_UNITS) ? comparison::valueText(*output, VID_UNITS) : std::string();
+        }
+        return {};
     }
 
     void describeReference(SetupItem& owner, StoreItem& entry, const SetupItem& record)
@@ -426,8 +444,12 @@ std::shared_ptr<SetupModel> savedAndOpened(SetupModel& setup, const std::filesys
 StoreDifference compareSavedStores(SetupModel& setup, SetupModel& import, const std::filesystem::path& scratch,
                                    const std::string& fileName, bool sameDocuments)
 {
-    const SameWhenAbsent pagesAndGauges = [sameDocuments](const StoreItem& item, const std::string&,
-                                                          const std::string&) {
+    const SameWhenAbsent pagesAndGauges = [sameDocuments](const StoreItem& item, const std::string& key,
+                                                          const std::string& value) {
+        // A units channel's conversion takes the channel's units; a store
+        // of an earlier program may lack them there, where nothing reads them.
+        if (key == "VID_UNITS" && !item.conversionUnits.empty() && value == item.conversionUnits)
+            return true;
         return sameDocuments && (carriedAsAModel(item.tid) || carriedAsAModel(item.parentTid));
     };
     // A lookup table keeps its points in the order of their raw values.

@@ -27,6 +27,8 @@ struct StoreItem {
     // The type of the item it is a child of; 0 for the store's root.
     uint16_t parentTid = 0;
     uint16_t gaugeKind = 0;
+    // For the scalar a units channel converts by, that channel's units.
+    std::string conversionUnits;
     std::map<std::string, std::string> values;
     // The paths of the children of each group, in the store's order.
     std::map<std::string, std::vector<std::string>> children;
