@@ -64,6 +64,7 @@ void SetupXmlExchange::setupExchangeExport()
     zarn::serializeAttribute(archive_, L"screen_width", width);
     zarn::serializeAttribute(archive_, L"screen_height", height);
     writeUnitPreferences();
+    writePdus();
     writeCanPorts();
     writeInputChannels();
     writeChannels();
@@ -90,6 +91,7 @@ void SetupXmlExchange::setupExchangeImport()
     if (dynamic_cast<GraphicModel*>(&setup_.graphicModel()) != nullptr)
         readGraphics();
     readSharedSensors();
+    readPdus();
     readCanPorts();
     readInputChannels();
     readChannels();
@@ -102,6 +104,7 @@ void SetupXmlExchange::setupExchangeImport()
     serializeLoggerSetup();
     // The LED inputs are bound now; the channels' inputs once more with them.
     bindPendingInputs();
+    storeMadeGaugeSizes();
     dropInputsTheDocumentLacks();
     restoreSensorUnits();
     readStoreOrder();

@@ -8,9 +8,15 @@
 #include "ExchangeValues.h"
 
 #include <can/records/CanPortSettings.h>
+#include <can/records/CanRequestItem.h>
 #include <can/records/CanSetupSignal.h>
+#include <can/records/CanTransmitMsg.h>
+#include <can/records/PduConfig.h>
+
+#include <channels/model/UnifiedChannelModel.h>
 
 #include <setup/channels/Channel.h>
+#include <setup/channels/SetupChannel.h>
 #include <setup/document/SetupModel.h>
 
 #include <opalite5/Identifiers.h>
@@ -507,4 +513,116 @@ void SetupXmlExchange::readCanPorts()
             readFilters(signal.channelItem(), true);
         }
     }
+}
+
+namespace {
+
+const ExchangeEnumTexts& pduModeTexts()
+{
+    static const ExchangeEnumTexts texts{{{0, u"Off"}, {1, u"Monitor"}, {2, u"Control"}}, 0};
+    return texts;
+}
+
+// The PDU's entry of the setup's PDU item, which holds its CAN port; null when there is none.
+zarn::RCPtr<SetupItem> pduEntry(SetupModel& setup, int index)
+{
+    const zarn::RCPtr<SetupItem> root = setup.rootItem();
+    const zarn::RCPtr<SetupItem> control = root ? root->item(TID_PDU_CONTROL, 0) : nullptr;
+    return control ? control->item(TID_GROUP, index) : nullptr;
+}
+
+} // namespace
+
+zarn::RCPtr<SetupItem> SetupXmlExchange::makeCanPageChannel(uint16_t tid, const zarn::String& name)
+{
+    // A transmit message or a request comes back as its page makes one: hidden
+    // from the list, watched by a monitor gauge. The record then gives its port,
+    // identifier and the rest; an identifier the record lacks stays unset.
+    zarn::RCPtr<SetupItem> output;
+    if (tid == TID_CAN_OUTPUT_SSR)
+        output = can::CanTransmitMsg::createTransmitOutput(setup_, 0, name, zarn::CanId(0)).item();
+    else
+        output = can::CanRequestItem::createNamed(setup_, name, 0).item();
+    if (output)
+        for (const uint16_t vid : {uint16_t(VID_CAN_OUTPUT), uint16_t(VID_EXT_CAN_OUTPUT)})
+            if (output->hasValue(vid))
+                output->deleteValue(vid);
+    setup_.flushChannelChanges();
+    // Inside the import's open step the list takes new items in only when the
+    // step ends; the record's units and filters need the row now.
+    if (SetupChannel* channel = output ? setup_.channelOfItem(output).get() : nullptr)
+        if (auto* list = dynamic_cast<channels::UnifiedChannelModel*>(&setup_.channelModel());
+            list && !setup_.channelModel().findUnifiedChannel(*channel))
+            list->rebuild();
+    return output;
+}
+
+void SetupXmlExchange::writePdus()
+{
+    if (!setup_.supportsSensorType(TID_PDU_CONTROL))
+        return;
+    // A unit that is off on its default port has nothing to say.
+    const auto set = [this](int index) {
+        const zarn::RCPtr<SetupItem> entry = pduEntry(setup_, index);
+        return can::PduConfig(setup_, static_cast<uint8_t>(index)).mode() != can::PduMode::Off ||
+               (entry && entry->hasValue(VID_CAN_PORT));
+    };
+    bool any = false;
+    for (int index = 0; index < can::kPduCount && !any; ++index)
+        any = set(index);
+    if (!any)
+        return;
+    zarn::ArchiveElementScope section(archive_, L"pdus");
+    for (int index = 0; index < can::kPduCount; ++index) {
+        const can::PduConfig pdu(setup_, static_cast<uint8_t>(index));
+        const zarn::RCPtr<SetupItem> entry = pduEntry(setup_, index);
+        if (!set(index))
+            continue;
+        zarn::ArchiveElementScope element(archive_, L"pdu");
+        uint32_t number = static_cast<uint32_t>(index);
+        zarn::serializeAttribute(archive_, L"index", number);
+        if (entry && entry->hasValue(VID_CAN_PORT)) {
+            uint32_t port = pdu.canPort();
+            zarn::serializeElement(archive_, L"can_port", port);
+        }
+        zarn::String mode = pduModeTexts().text(static_cast<int>(pdu.mode()));
+        zarn::serializeElement(archive_, L"mode", mode);
+    }
+}
+
+void SetupXmlExchange::readPdus()
+{
+    zarn::ArchiveElementScope section(archive_, L"pdus");
+    if (!section || !setup_.supportsSensorType(TID_PDU_CONTROL))
+        return;
+    zarn::ArchiveItemIterator each(archive_, L"pdu");
+    while (each.next()) {
+        uint32_t index = 0;
+        uint32_t port = 0;
+        zarn::String mode;
+        zarn::serializeAttribute(archive_, L"index", index);
+        const bool portGiven = zarn::serializeElement(archive_, L"can_port", port);
+        zarn::serializeElement(archive_, L"mode", mode);
+        if (index >= static_cast<uint32_t>(can::kPduCount) || port > 255) {
+            log_.addWarning(zarn::translate(u"PDU %0 does not exist")
+                                .arg(zarn::String::number(static_cast<long long>(index) + 1))
+                                .str());
+            continue;
+        }
+        // The PDU makes its channels as the PDU page does; their records
+        // then read into them as predefined channels.
+        can::PduConfig pdu(setup_, static_cast<uint8_t>(index));
+        try {
+            if (portGiven && pdu.canPort() != port)
+                pdu.setCanPort(static_cast<uint8_t>(port));
+            if (const auto wanted = static_cast<can::PduMode>(pduModeTexts().value(mode)); pdu.mode() != wanted)
+                pdu.setMode(wanted);
+        } catch (const zarn::Exception& e) {
+            log_.addError(zarn::format(u"PDU %0: %1")
+                              .arg(zarn::String::number(static_cast<long long>(index) + 1))
+                              .arg(e.message())
+                              .str());
+        }
+    }
+    setup_.flushChannelChanges();
 }

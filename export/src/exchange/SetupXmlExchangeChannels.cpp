@@ -7,6 +7,8 @@
 #include "ExchangeChannelNames.h"
 #include "ExchangeValues.h"
 
+#include <can/records/CanTransmitSignal.h>
+#include <can/records/PduConfig.h>
 #include <channels/events/AlarmTriggerModel.h>
 #include <channels/events/OnChangeTriggerModel.h>
 #include <channels/model/LEDSetup.h>
@@ -110,7 +112,34 @@ struct RecordUnits {
     zarn::String output;
     zarn::String display;
     int mode = 2;
+    // The channel stores the flag of its mode alone, not the other one at 0.
+    bool singleFlag = false;
 };
+
+// The kinds whose channels a CAN page makes: transmit messages and requests.
+bool madeByCanPage(uint16_t kindTid)
+{
+    return kindTid == TID_CAN_OUTPUT_SSR || kindTid == TID_CAN_TX_WAKEUP;
+}
+
+// The "units_mode" element's text, and whether it marks the channel as
+// storing its mode's flag alone.
+bool readUnitsMode(zarn::ArchiveXmlDoc& archive, zarn::String& text)
+{
+    zarn::ArchiveElementScope element(archive, L"units_mode");
+    if (!element)
+        return false;
+    bool single = false;
+    zarn::serializeAttribute(archive, L"single_flag", single);
+    archive.readString(text);
+    return single;
+}
+
+// The flag that an overriding mode does not set, or a matching one.
+uint16_t otherModeFlagOf(int mode)
+{
+    return mode == 1 ? VID_UNITS_PASSTHROUGH : VID_IS_UNITS_OVERRIDE;
+}
 
 // The writer leaves out a shown unit equal to the output unit, and then an
 // output unit equal to the input unit: an overriding mode shows the unit
@@ -143,8 +172,11 @@ void applyUnitsOf(::UnifiedChannel& unified, const RecordUnits& units)
     if (!units.input.empty())
         if (const zarn::units::UnitID unit(units.input); !(unified.inputUnits() == unit))
             unified.setInputUnits(unit);
+    // Units the channel reads from its input are stored only when the record
+    // names them.
     if (!units.output.empty())
-        if (const zarn::units::UnitID unit(units.output); !(unified.units() == unit))
+        if (const zarn::units::UnitID unit(units.output);
+            !(unified.units() == unit) || (unified.item() && !unified.item()->hasValue(VID_UNITS)))
             unified.setUnits(unit);
     if (!units.display.empty())
         unified.setUnitsIfAny(zarn::units::UnitID(units.display));
@@ -152,18 +184,30 @@ void applyUnitsOf(::UnifiedChannel& unified, const RecordUnits& units)
         unified.setUnitsMode(units.mode);
 }
 
-// The mode's flags that the channel did not store stay unstored where they read 0.
+// The mode's flags that the companions did not store stay unstored where
+// they read 0; the channel's own item stores the other flag as its record says.
 void applyRecordUnits(::UnifiedChannel& unified, const RecordUnits& units)
 {
+    const zarn::RCPtr<SetupItem> own = unified.item();
+    const bool flagged = units.mode == 1 || units.mode == 3;
     std::vector<std::pair<zarn::RCPtr<SetupItem>, uint16_t>> absent;
     for (const zarn::RCPtr<SetupItem>& item : memberItemsOf(unified))
         for (const uint16_t vid : kUnitsModeFlags)
-            if (!item->hasValue(vid))
+            if (!item->hasValue(vid) && !(flagged && item == own))
                 absent.emplace_back(item, vid);
     applyUnitsOf(unified, units);
     for (const auto& [item, vid] : absent)
         if (item->isValid() && exchangevalues::stored<uint8_t>(item.get(), vid) == uint8_t{0})
             item->deleteValue(vid);
+    if (!own || !own->isValid() || !flagged)
+        return;
+    const uint16_t other = otherModeFlagOf(units.mode);
+    if (units.singleFlag) {
+        if (exchangevalues::stored<uint8_t>(own.get(), other) == uint8_t{0})
+            own->deleteValue(other);
+    } else if (!own->hasValue(other)) {
+        store<uint8_t>(*own, other, 0);
+    }
 }
 
 zarn::GuardedPtr<Channel> liveChannelOf(SetupModel& setup, const zarn::RCPtr<SetupItem>& item)
@@ -233,7 +277,22 @@ void SetupXmlExchange::nameWhatDoesNotTravel()
         return;
     // What the import's new setup has of its own needs no record.
     std::set<std::pair<uint16_t, zarn::String>> ownOfNew;
-    if (const std::shared_ptr<SetupModel> fresh = startImportSetupModel(setup_.displayTypeInfo().type))
+    const std::shared_ptr<SetupModel> fresh = startImportSetupModel(setup_.displayTypeInfo().type);
+    // The power distribution units' channels come back with their settings.
+    if (fresh && setup_.supportsSensorType(TID_PDU_CONTROL))
+        for (int index = 0; index < can::kPduCount; ++index) {
+            const can::PduConfig own(setup_, static_cast<uint8_t>(index));
+            can::PduConfig made(*fresh, static_cast<uint8_t>(index));
+            try {
+                if (made.canPort() != own.canPort())
+                    made.setCanPort(own.canPort());
+                if (made.mode() != own.mode())
+                    made.setMode(own.mode());
+            } catch (const zarn::Exception&) {
+                // The import reports what it cannot make.
+            }
+        }
+    if (fresh)
         if (const zarn::RCPtr<SetupItem> freshRoot = fresh->rootItem())
             for (int g = 0; g < freshRoot->groupCount(); ++g)
                 if (const zarn::RCPtr<SetupGroup> group = freshRoot->groupAt(g))
@@ -370,8 +429,11 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
     zarn::serializeElement(archive_, L"name", name);
     const bool modifier = output && isModifier(*output);
     if (output) {
+        // A transmit message or a request made by its CAN page stores no
+        // output type; the import then makes it as that page does.
         uint16_t outputType = storedOr<uint16_t>(*output, VID_OUTPUT_TYPE, 1);
-        zarn::serializeAttribute(archive_, L"output_type", outputType);
+        if (output->hasValue(VID_OUTPUT_TYPE) || !madeByCanPage(kind.tid))
+            zarn::serializeAttribute(archive_, L"output_type", outputType);
         if (modifier) {
             uint8_t modifierType = storedOr<uint8_t>(*output, VID_HX_MOD_TYPE, 0);
             zarn::serializeElement(archive_, L"modifier_type", modifierType);
@@ -396,7 +458,8 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
             zarn::String display = mode == 1 && part ? part->unitsOverride().toString() : zarn::String();
             if (display == outputUnits)
                 display.clear();
-            if (outputUnits == input)
+            // Units read from the input are left out; stored ones are written.
+            if (outputUnits == input && !(output && output->hasValue(VID_UNITS)))
                 outputUnits.clear();
             if (!input.empty())
                 zarn::serializeElement(archive_, L"input_units", input);
@@ -404,8 +467,12 @@ void SetupXmlExchange::writeChannelRecord(Channel& channel, ExchangeInputRange r
                 zarn::serializeElement(archive_, L"output_units", outputUnits);
             if (!display.empty())
                 zarn::serializeElement(archive_, L"display_units", display);
-            zarn::String modeText = unitsModes_.text(mode);
-            zarn::serializeElement(archive_, L"units_mode", modeText);
+            zarn::ArchiveElementScope element(archive_, L"units_mode");
+            if (output && !output->hasValue(otherModeFlagOf(mode))) {
+                bool single = true;
+                zarn::serializeAttribute(archive_, L"single_flag", single);
+            }
+            archive_.writeString(unitsModes_.text(mode));
         } else if (output) {
             // A mode that follows the preferences writes no units; a unit the
             // channel holds itself, not on its sensor, travels on its own.
@@ -473,6 +540,11 @@ void SetupXmlExchange::writeSharedSensors()
             continue;
         zarn::ArchiveElementScope element(archive_, L"sensor");
         writeSensorRecord(*sensor);
+        // A channel's own sensor that others share too stays the channel's.
+        if (storedOr<uint8_t>(*sensor, VID_AUTO, 0) != 0) {
+            bool automatic = true;
+            zarn::serializeAttribute(archive_, L"auto", automatic);
+        }
     }
 }
 
@@ -519,6 +591,9 @@ void SetupXmlExchange::readSharedSensors()
     zarn::ArchiveItemIterator each(archive_, L"sensor");
     while (each.next())
         if (const zarn::RCPtr<SetupItem> sensor = readSensorRecord()) {
+            bool automatic = false;
+            if (zarn::serializeAttribute(archive_, L"auto", automatic) && automatic)
+                store<uint8_t>(*sensor, VID_AUTO, 1);
             noteSharedSensor(sensor);
             // A kind the setup keeps once is the new setup's own item, renamed.
             if (!isInstanceSensorKind(sensor->tid()))
@@ -541,8 +616,10 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
     zarn::String type;
     bool predefined = false;
     zarn::String name;
+    uint16_t outputType = 0;
     zarn::serializeAttribute(archive_, L"type", type);
     zarn::serializeAttribute(archive_, L"predefined", predefined);
+    const bool typed = zarn::serializeAttribute(archive_, L"output_type", outputType);
     zarn::serializeElement(archive_, L"name", name);
     if (predefined) {
         predefinedRead_.insert(name);
@@ -564,6 +641,12 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
         }
     }
     if (takenNames_->taken(name)) {
+        // A transmit signal's scaling channel that the import made with its
+        // message (a power distribution unit's limits) takes the record of its
+        // name: the signals name their scaling channels, whichever made them.
+        if (const zarn::RCPtr<SetupItem> made = setup_.findOutputNamed(zarn::toUtf8(name));
+            made && can::CanTransmitSignal::isScalingChannel(made.get()) && scalingRead_.insert(made.get()).second)
+            return readChannelRest(made, &name);
         log_.addError(zarn::translate(u"%0: Another channel of the same name already exists.").arg(name).str());
         return {};
     }
@@ -578,6 +661,8 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannel()
         if (type.empty()) {
             output = setup_.createOutput(name, 1);
             setup_.flushChannelChanges();
+        } else if (madeByCanPage(kind.tid) && !typed) {
+            output = makeCanPageChannel(kind.tid, name);
         } else {
             const std::shared_ptr<setupparts::Channel> made = setup_.addChannelWithTID(kind.tid, name).lock();
             output = made ? made->item() : nullptr;
@@ -623,9 +708,12 @@ zarn::RCPtr<SetupItem> SetupXmlExchange::makePredefinedChannel(const zarn::Strin
         zarn::RCPtr<SetupItem> alarm = root->findShallowUtf16(TID_ALARM, VID_NAME, name.c_str());
         shiftLightAlarmFound = static_cast<bool>(alarm);
         if (!alarm) {
+            // The channel's own sensor, as the LEDs page makes it.
             alarm = root->insertItem(TID_ALARM, -1);
-            if (alarm)
+            if (alarm) {
                 alarm->setUtf16(VID_NAME, name.c_str());
+                store<uint8_t>(*alarm, VID_AUTO, 1);
+            }
         }
         if (alarm)
             output->setReference(ChannelRid::Sensor, VID_NAME, alarm);
@@ -673,7 +761,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
     zarn::serializeElement(archive_, L"input_units", inputUnits);
     zarn::serializeElement(archive_, L"output_units", outputUnits);
     zarn::serializeElement(archive_, L"display_units", displayUnits);
-    zarn::serializeElement(archive_, L"units_mode", modeText);
+    const bool singleFlag = readUnitsMode(archive_, modeText);
     const int mode = unitsModes_.value(modeText);
     displayUnits = shownUnitsOf(mode, inputUnits, outputUnits, displayUnits);
     if (isInstanceSensorKind(kind.tid))
@@ -709,6 +797,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readPredefinedChannel(const zarn::St
         // An overriding mode comes back with the unit it shows.
         units.display = displayUnits;
         units.mode = mode;
+        units.singleFlag = singleFlag;
         applyRecordUnits(*unified, units);
         readFilters(item, false, true);
     }
@@ -819,7 +908,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
     zarn::serializeElement(archive_, L"input_units", inputUnits);
     zarn::serializeElement(archive_, L"output_units", outputUnits);
     zarn::serializeElement(archive_, L"display_units", displayUnits);
-    zarn::serializeElement(archive_, L"units_mode", modeText);
+    const bool singleFlag = readUnitsMode(archive_, modeText);
     if (!predefined && !name.empty()) {
         // A name another channel has stays that channel's: the item keeps its own.
         if (name != exchangevalues::text(*output, VID_NAME)) {
@@ -834,7 +923,8 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
                 takenNames_->add(name);
             }
         }
-        if (outputType != 0)
+        // An item that stores no output type reads as 1, as the CAN pages make them.
+        if (outputType != 0 && storedOr<uint16_t>(*output, VID_OUTPUT_TYPE, 1) != outputType)
             store<uint16_t>(*output, VID_OUTPUT_TYPE, outputType);
     }
     const int mode = unitsModes_.value(modeText);
@@ -875,7 +965,7 @@ zarn::GuardedPtr<Channel> SetupXmlExchange::readChannelRest(const zarn::RCPtr<Se
         if (!unified && !type.empty()) {
             log_.addError(zarn::translate(u"%0: Internal error: unified channel not found.").arg(name).str());
         } else if (unified) {
-            applyRecordUnits(*unified, RecordUnits{inputUnits, outputUnits, displayUnits, mode});
+            applyRecordUnits(*unified, RecordUnits{inputUnits, outputUnits, displayUnits, mode, singleFlag});
         }
     }
     zarn::String channelUnits;

@@ -485,9 +485,15 @@ void SetupXmlExchange::bindInput(const zarn::RCPtr<SetupItem>& owner, PendingInp
     try {
         SetupUndoScope scope(setup_, SetupUndoScope::Unnamed);
         consumer->setSource(input.id, found);
+        // A sensor another channel shares that has the units already is left
+        // alone: setting them would give this channel a copy of it.
         if (!input.units.empty())
-            if (const zarn::GuardedPtr<::UnifiedChannel> unified = consumer->unifiedChannel())
-                unified->setInputUnits(zarn::units::UnitID(input.units));
+            if (const zarn::GuardedPtr<::UnifiedChannel> unified = consumer->unifiedChannel()) {
+                const zarn::units::UnitID unit(input.units);
+                const zarn::GuardedPtr<SetupChannel> primary = unified->primaryChannel();
+                if (!(primary && primary->isSensorShared() && primary->inputUnits() == unit))
+                    unified->setInputUnits(unit);
+            }
         scope.close();
         input.bound = found;
     } catch (const zarn::Exception& e) {

@@ -255,6 +255,7 @@ void SetupXmlExchange::readGauges(GaugeModel& model, GaugeGroup* group, int dept
             continue;
         }
         const zarn::GuardedPtr<Gauge> held(gauge.get());
+        madeGauges_.push_back(held);
         readAnimation(*gauge);
         iterativePropertyReader(archive_, [&gauge]() -> zarn::Properties& { return gauge->properties(); }, log_);
         if (!held)
@@ -337,4 +338,14 @@ void SetupXmlExchange::readEvents(SetupItem& page)
             if (const zarn::RCPtr<SetupItem> item = outputItemNamed(setup_, source))
                 event->setReference(1, VID_NAME, item);
     }
+}
+
+void SetupXmlExchange::storeMadeGaugeSizes()
+{
+    // A gauge reloads, and sizes itself anew, when the import binds its input
+    // in the store; it keeps that size as when its input is picked.
+    for (const zarn::GuardedPtr<Gauge>& gauge : madeGauges_)
+        if (Gauge* alive = gauge.get(); alive && alive->item() && alive->item()->isValid())
+            alive->storeSizeIfChanged();
+    madeGauges_.clear();
 }

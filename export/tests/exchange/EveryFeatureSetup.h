@@ -10,7 +10,15 @@ class SetupModel;
 
 namespace exchangetest {
 
+// How the LEDs are set up: as the LEDs page sets them (shift lights, an
+// alarm LED in a colour), or by rules in groups as the LED rules page does.
+enum class LedSetupKind { Page, Rules };
+
+// Whether the model offers the rule-based LED setup.
+bool offersLedRules(uint16_t displayType);
+
 // `folder` takes the pictures and animations the setup is made from.
-std::shared_ptr<SetupModel> buildEveryFeatureSetup(uint16_t displayType, const std::string& folder);
+std::shared_ptr<SetupModel> buildEveryFeatureSetup(uint16_t displayType, const std::string& folder,
+                                                   LedSetupKind leds = LedSetupKind::Page);
 
 } // namespace exchangetest

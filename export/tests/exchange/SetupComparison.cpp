@@ -452,9 +452,16 @@ StoreDifference compareSavedStores(SetupModel& setup, SetupModel& import, const 
             return true;
         return sameDocuments && (carriedAsAModel(item.tid) || carriedAsAModel(item.parentTid));
     };
+    // A text-sized gauge's size follows its text and font, both in the
+    // document; the stored size is what the last edit of it left.
+    const auto textSized = [](const StoreItem& item, const std::string& key) {
+        return item.tid == TID_GAUGE && (key == "VID_SIZEX" || key == "VID_SIZEY") &&
+               (item.gaugeKind == 6 || item.gaugeKind == 7);
+    };
     // A lookup table keeps its points in the order of their raw values.
-    const SameWhenChanged tablePoints = [sameDocuments](const StoreItem& item, const std::string&) {
-        return sameDocuments && (item.parentTid == TID_FUNCTION || item.parentTid == TID_INDEXED_COLOUR_LUT);
+    const SameWhenChanged modelDerived = [sameDocuments, textSized](const StoreItem& item, const std::string& key) {
+        return sameDocuments &&
+               (item.parentTid == TID_FUNCTION || item.parentTid == TID_INDEXED_COLOUR_LUT || textSized(item, key));
     };
     std::shared_ptr<SetupModel> before;
     try {
@@ -467,10 +474,10 @@ StoreDifference compareSavedStores(SetupModel& setup, SetupModel& import, const 
         std::filesystem::create_directories(copy.parent_path());
         if (!import.saveAs(zarn::fromUtf8(copy.string())))
             throw std::runtime_error("could not save " + copy.string());
-        return compareStores(dumpStore(setup), dumpStore(import), pagesAndGauges, tablePoints);
+        return compareStores(dumpStore(setup), dumpStore(import), pagesAndGauges, modelDerived);
     }
     const std::shared_ptr<SetupModel> after = savedAndOpened(import, scratch / "import" / fileName);
-    return compareStores(dumpStore(*before), dumpStore(*after), pagesAndGauges, tablePoints);
+    return compareStores(dumpStore(*before), dumpStore(*after), pagesAndGauges, modelDerived);
 }
 
 std::string StoreDifference::describe(size_t limit) const

@@ -103,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"Disallowed", TID_SCALAR, 0, "pressure:kPa", "pressure:kPa", "", "", 2},
         UnitsCase{"Preferences", TID_SCALAR, 2, "pressure:kPa", "pressure:kPa", "", "", 2},
         UnitsCase{"OverrideAllEqual", TID_SCALAR, 1, "pressure:kPa", "pressure:kPa", "pressure:kPa",
-                  "<input_units>pressure:kPa;<units_mode>Override;", 1},
+                  "<input_units>pressure:kPa;<output_units>pressure:kPa;<units_mode>Override;", 1},
         UnitsCase{"OverrideDisplayOwn", TID_SCALAR, 1, "pressure:kPa", "pressure:kPa", "pressure:bar",
-                  "<input_units>pressure:kPa;<display_units>pressure:bar;<units_mode>Override;", 1},
+                  "<input_units>pressure:kPa;<output_units>pressure:kPa;<display_units>pressure:bar;"
+                  "<units_mode>Override;",
+                  1},
         UnitsCase{"OverrideOutputOwn", TID_SCALAR, 1, "pressure:kPa", "pressure:bar", "pressure:bar",
                   "<input_units>pressure:kPa;<output_units>pressure:bar;<units_mode>Override;", 1},
         UnitsCase{"MathsShowingItsOutputUnit", TID_MATHS, 1, "", "speed:km/h", "speed:km/h",
@@ -219,7 +221,8 @@ TEST_F(SetupXmlChannelsTest, SharedSensorTravelsOnceAndIsSharedAgain)
     EXPECT_NE(record(xml, "Right Temp").find("<sensor shared=\"Left Temp\" type=\"Scalar\"/>"), std::string::npos);
     const size_t shared = xml.find("<shared_sensors>");
     ASSERT_NE(shared, std::string::npos);
-    EXPECT_NE(xml.find("<sensor type=\"Scalar\" name=\"Left Temp\">", shared), std::string::npos);
+    // The sensor Left Temp made for itself stays its own.
+    EXPECT_NE(xml.find("<sensor type=\"Scalar\" name=\"Left Temp\" auto=\"1\">", shared), std::string::npos) << xml;
 
     const SetupExchangeLog log = importText(xml);
     ASSERT_TRUE(imported);
@@ -228,6 +231,10 @@ TEST_F(SetupXmlChannelsTest, SharedSensorTravelsOnceAndIsSharedAgain)
     channels::UnifiedChannel* right = channelNamed(*imported, "Right Temp");
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->sensor(), right->sensor());
+    ASSERT_TRUE(left->sensor());
+    uint8_t automatic = 0;
+    EXPECT_TRUE(left->sensor()->getValueTP(VID_AUTO, &automatic));
+    EXPECT_EQ(automatic, 1);
     EXPECT_TRUE(right->isSensorShared());
 }
 

@@ -170,13 +170,35 @@ std::vector<uint16_t> displayTypes()
     return {types.begin(), types.end()};
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureTest, ::testing::ValuesIn(displayTypes()),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) {
-                             std::string name = zarn::toUtf8(findDisplayTypeExtension(info.param)->name);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+// The same with the LEDs set up by rules, on the models that offer them.
+class EveryFeatureWithLedRulesTest : public RoundTripTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(EveryFeatureWithLedRulesTest, ComesBackWhole)
+{
+    const std::shared_ptr<SetupModel> setup = buildEveryFeatureSetup(GetParam(), dir().string(), LedSetupKind::Rules);
+    const std::string name = "led-rules." + zarn::toUtf8(setupExtensionFor(GetParam()));
+    expectWhole(roundTrip(*setup, dir(), name), name);
+}
+
+std::vector<uint16_t> ledRuleTypes()
+{
+    std::vector<uint16_t> types;
+    for (const uint16_t type : displayTypes())
+        if (offersLedRules(type))
+            types.push_back(type);
+    return types;
+}
+
+std::string modelName(const ::testing::TestParamInfo<uint16_t>& info)
+{
+    std::string name = zarn::toUtf8(findDisplayTypeExtension(info.param)->name);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureTest, ::testing::ValuesIn(displayTypes()), modelName);
+INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureWithLedRulesTest, ::testing::ValuesIn(ledRuleTypes()), modelName);
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_P(SetupXmlSpeedInputTest, SpeedInputReadsTheSignalsSpeed)
     // converted to it.
     std::string earlier = readText(zarn::toUtf8(path));
     const std::string speed = "<name>Speed Input</name>";
-    const size_t at = earlier.find("<units_mode>", earlier.find(speed));
+    const size_t at = earlier.find("<units_mode", earlier.find(speed));
     ASSERT_NE(at, std::string::npos);
     earlier.insert(at, "<input_units>km/h</input_units>");
     const SetupExchangeLog read = importText(earlier);

@@ -236,6 +236,9 @@ void CanOutputSensorProperties::serializeChannel(zarn::ArchiveXmlDoc& archive, S
     a.exchange(L"dlc", VidProperty<VID_CAN_DLC, uint8_t>(8));
     a.exchange(L"wait_for_all", VidProperty<VID_BOOL, bool>(true));
     a.exchange(L"enabled", VidProperty<VID_ENABLED, bool>(true));
+    // Classic (1) or CAN FD (2), and the FD frame's faster data phase.
+    a.exchange(L"protocol_type", VidProperty<VID_PROTOCOL_TYPE, uint16_t>(1));
+    a.exchange(L"bit_rate_switch", VidProperty<VID_CANFD_BRS_ENABLED, bool>(false));
 
     const RCPtr<SetupGroup> signals = entryGroup(item);
     const auto exchangeSignal = [&](SetupItem& entry) {

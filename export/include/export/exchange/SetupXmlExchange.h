@@ -177,6 +177,12 @@ public:
     // --- CAN ports and CAN channels (SetupXmlExchangeCan.cpp) ---
     void writeCanPorts();
     void readCanPorts();
+    // The power-distribution units in use: each one's CAN port and mode,
+    // which make its channels.
+    void writePdus();
+    void readPdus();
+    // A transmit message's or a request's item, made as the CAN pages make it.
+    zarn::RCPtr<SetupItem> makeCanPageChannel(uint16_t tid, const zarn::String& name);
 
 private:
     void writeSensorRecord(SetupItem& sensor);
@@ -190,6 +196,8 @@ private:
     const exchangenames::ChannelNameIndex& channelNames(bool inputs);
 
     void writePage(uint16_t pageId);
+    // The gauges the import made keep the sizes they show once their inputs are bound.
+    void storeMadeGaugeSizes();
     void writeGauge(Gauge& gauge);
     void readPage();
     void readGauges(GaugeModel& model, GaugeGroup* group, int depth);
@@ -223,6 +231,10 @@ private:
     std::unique_ptr<exchangenames::ChannelNameIndex> inputNames_;
     // The names of the document's predefined channels read so far.
     std::set<zarn::String> predefinedRead_;
+    // Scaling channels the import made that a record of their name was read into.
+    std::set<const SetupItem*> scalingRead_;
+    // The gauges the pages' records made.
+    std::vector<zarn::GuardedPtr<Gauge>> madeGauges_;
     // The predefined channels whose inputs the document gave.
     std::vector<zarn::RCPtr<SetupItem>> predefinedInputs_;
     // The order the document gives a group: of the setup item's items of a
