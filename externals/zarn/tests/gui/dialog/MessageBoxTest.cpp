@@ -266,6 +266,41 @@ TEST_F(MessageBoxTest, DarkBoxShowsYesAndNoWithNoAsDefaultAndAnswersAClick)
     EXPECT_EQ(title, u"Vantic Studio");
 }
 
+struct KeyCase {
+    const char* name;
+    long style;
+    int key;
+    int answer;
+};
+
+class MessageBoxKeyTest : public MessageBoxTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// A person answers the dark box from the keyboard as the light theme's
+// platform box takes it: without a default button the first one has the
+// keyboard, so Return or Space presses it.
+TEST_P(MessageBoxKeyTest, TheDarkBoxAnswersTheKeyboard)
+{
+    const KeyCase& c = GetParam();
+    DialogAnswerer answer([&](gw::CustomDialog& dialog) {
+        dialog.Move(test::inputAreaFor(dialog.GetSize()));
+        EXPECT_TRUE(test::activate(dialog));
+        wxUIActionSimulator sim;
+        sim.Char(c.key);
+        return kNoAnswer;
+    });
+    EXPECT_EQ(mb::AppMessageBox(u"\"kPa\" names no unit of Speed.", c.style), c.answer)
+        << "-2: the key did not answer the box";
+    EXPECT_EQ(answer.seen(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest,
+                         ::testing::Values(KeyCase{"OkReturn", wxOK | wxICON_ERROR, WXK_RETURN, wxID_OK},
+                                           KeyCase{"OkSpace", wxOK | wxICON_ERROR, WXK_SPACE, wxID_OK},
+                                           KeyCase{"OkCancelReturn", wxOK | wxCANCEL, WXK_RETURN, wxID_OK},
+                                           KeyCase{"YesNoReturnTakesNo", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                                                   WXK_RETURN, wxID_NO}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
 // The dark box over a page of the main window, as the theme-change question
 // stands there without a window manager's frame: the box's edge stands out
 // from the page at 3:1 on every side, where the box's panels covered the

@@ -358,6 +358,14 @@ int CustomDialog::ShowModal()
         CentreOnParent(wxBOTH);
     else
         centreOverAndKeepOnScreen(*this, wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    // GTK leaves the keyboard on no control of a box without a default
+    // button, so Return and Space did nothing; the first button takes it, as
+    // the platform's box and the desktop's dialog manager give it.
+    if (defaultButton_ == nullptr && !buttons_.empty()) {
+        const wxWindow* focus = FindFocus();
+        if (focus == nullptr || wxGetTopLevelParent(const_cast<wxWindow*>(focus)) != this)
+            buttons_.front()->SetFocus();
+    }
     return Dialog::ShowModal();
 }
 
