@@ -130,12 +130,8 @@ void AppMainFrame::showHandedFileNotice()
     if (!handedFiles_.empty()) {
         const zarn::String name = zarn::fileName(handedFiles_.front().path);
         text = handedFiles_.size() == 1
-                   ? zarn::translate(u"\"%0\" waits to open: it opens once the dialog, message or menu open in "
-                                     u"the program is closed.")
-                         .arg(name)
-                         .str()
-                   : zarn::translate(u"\"%0\" and %1 more files wait to open: they open once the dialog, message "
-                                     u"or menu open in the program is closed.")
+                   ? zarn::translate(u"\"%0\" waits to open: close the dialog, message or menu.").arg(name).str()
+                   : zarn::translate(u"\"%0\" and %1 more wait: close the dialog, message or menu.")
                          .arg(name)
                          .argULong(handedFiles_.size() - 1)
                          .str();

@@ -139,12 +139,10 @@ TEST_F(AppMainFrameTest, AHandedFileThatWaitsIsNamedInTheStatusBarUntilItOpens)
     };
     int taken = 0;
     frame_->takeHandedFile(first, [&] { ++taken; });
-    const std::string one = "\"race_1.ovkvx7.zvs\" waits to open: it opens once the dialog, message or menu open in "
-                            "the program is closed.";
+    const std::string one = "\"race_1.ovkvx7.zvs\" waits to open: close the dialog, message or menu.";
     EXPECT_TRUE(zarn::test::waitUntil([&] { return shown() == one; })) << shown();
     frame_->takeHandedFile(second, [&] { ++taken; });
-    const std::string two = "\"race_1.ovkvx7.zvs\" and 1 more files wait to open: they open once the dialog, "
-                            "message or menu open in the program is closed.";
+    const std::string two = "\"race_1.ovkvx7.zvs\" and 1 more wait: close the dialog, message or menu.";
     EXPECT_TRUE(zarn::test::waitUntil([&] { return shown() == two; })) << shown();
     frame_->setStatusText(u"Ready");
     zarn::test::drainEvents();
@@ -157,6 +155,37 @@ TEST_F(AppMainFrameTest, AHandedFileThatWaitsIsNamedInTheStatusBarUntilItOpens)
     EXPECT_EQ(taken, 2);
     EXPECT_TRUE(bar.notice().empty());
     EXPECT_EQ(shown(), "Ready");
+}
+
+// On a frame of 1024 by 700 the notice shows whole in the bar while the
+// dialog waits: the frame is disabled then, so the tip of a shortened notice
+// cannot be seen, and what was cut was the reason the file waits.
+TEST_F(AppMainFrameTest, TheNoticeOfAWaitingFileShowsWholeAt1024By700)
+{
+    const MainFrameSuppressedBoxes suppressed;
+    const zarn::test::TempDir dir("frame-handed-notice");
+    const zarn::String first = dir.at("gauges-demo-final.ovkvx7.zvs");
+    const zarn::String second = dir.at("channels-demo.ovkvx7.zvs");
+    for (const zarn::String& path : {first, second})
+        ASSERT_TRUE(SetupModel::createNew(8)->saveAs(path));
+    frame_->SetSize(1024, 700);
+    ASSERT_TRUE(zarn::test::activate(*frame_));
+    auto* dialog = new wxDialog(frame_, wxID_ANY, "Waiting for an answer");
+    dialog->Show();
+    gtk_window_set_modal(GTK_WINDOW(dialog->m_widget), TRUE);
+    zarn::test::drainEvents();
+    vantic::frame::StatusBar& bar = *frame_->statusBar();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return bar.GetSize().x <= 1024; }));
+    frame_->takeHandedFile(first, [] {});
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return !bar.notice().empty(); }));
+    EXPECT_EQ(bar.statusLabel()->GetLabelText().utf8_string(), zarn::toUtf8(bar.notice()));
+    EXPECT_EQ(zarn::toUtf8(bar.notice()).rfind("\"gauges-demo-final.ovkvx7.zvs\" waits to open", 0), 0u);
+    frame_->takeHandedFile(second, [] {});
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return bar.notice().find(u"1 more") != zarn::String::npos; }));
+    EXPECT_EQ(bar.statusLabel()->GetLabelText().utf8_string(), zarn::toUtf8(bar.notice()));
+    dialog->Destroy();
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return frame_->setup() && frame_->setup()->path() == second; }));
+    EXPECT_TRUE(bar.notice().empty());
 }
 
 } // namespace
