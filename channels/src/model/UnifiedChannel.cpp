@@ -450,6 +450,17 @@ void UnifiedChannel::updateDisplayUnitsChain()
     updateUnitsConversion();
 }
 
+bool UnifiedChannel::visibleNameFree(const SetupChannel& primary) const
+{
+    const SetupChannel* input = primary.source(ChannelRid::Source).get();
+    const MasterChannelModel& master = owner_->master();
+    for (size_t row = 0; row < master.size(); ++row)
+        if (const SetupChannel* channel = master.at(row);
+            channel && channel != input && !channel->isDetached() && channel->name() == name_)
+            return false;
+    return true;
+}
+
 void UnifiedChannel::createUnitsChannel(const zarn::units::UnitID& target)
 {
     SetupChannel* primary = setupMember();
@@ -457,8 +468,11 @@ void UnifiedChannel::createUnitsChannel(const zarn::units::UnitID& target)
         return;
     // The companion takes the visible name, so gauges and lists keep showing
     // it. A primary that has the name the swap would give it already (a setup
-    // read back from a document written with the chain) keeps it.
-    const bool primaryNamed = primary->name() == name_ + zarn::String(u":Sensor") && !owner_->master().findByName(name_);
+    // read back from a document written with the chain) keeps it, when no
+    // channel holds the visible name but the primary's own input: a CAN
+    // signal's input is named after its channel, and keeps the name through
+    // the swap.
+    const bool primaryNamed = primary->name() == name_ + zarn::String(u":Sensor") && visibleNameFree(*primary);
     SetupChannel* unitsMember =
         createCompanion(4, primaryNamed ? name_ : companionName(u":Sensor"), u"Could not create units channel");
     members_[UnitsSlot] = unitsMember;

@@ -141,6 +141,54 @@ TEST_F(UnifiedChannelTest, TheUnitsChannelTakesTheVisibleNameAndTheGauges)
     EXPECT_EQ(rows(), (std::vector<std::string>{"AN1", "AN2", "Oil", "Msg", "Lone"}));
 }
 
+// A channel read back under the name the swap gives it keeps it, and its
+// units channel takes the visible name, when nothing but the channel's own
+// input holds that name: a CAN signal's input is named after its channel.
+// Another channel of the visible name keeps it.
+struct ReadBackCase {
+    const char* input;
+    const char* other;
+    const char* units;
+    const char* primary;
+};
+
+void PrintTo(const ReadBackCase& c, std::ostream* out)
+{
+    *out << c.input << (c.other ? " and another channel " : "") << (c.other ? c.other : "");
+}
+
+class UnifiedChannelReadBackTest : public UnifiedChannelTest, public ::testing::WithParamInterface<ReadBackCase> {};
+
+TEST_P(UnifiedChannelReadBackTest, AChannelUnderItsSwappedNameKeepsIt)
+{
+    const ReadBackCase& c = GetParam();
+    open([&c](FileBuilder& f) {
+        f.append(f.setupItem, TID_SOURCE, c.input);
+        f.append(f.setupItem, TID_SCALAR, "oil scalar");
+        f.output("Oil:Sensor");
+        f.link("Oil:Sensor", 65, "oil scalar");
+        f.link("Oil:Sensor", 1, c.input);
+        f.text("Oil:Sensor", VID_UNITS, "Temperature:C");
+        if (c.other)
+            f.output(c.other);
+    });
+    channels::UnifiedChannel* oil = channels->findUnified(*setupChannel(u"Oil:Sensor"));
+    ASSERT_TRUE(oil);
+    oil->setUnitsIfAny(UnitID(String(u"Temperature:F")));
+    ASSERT_TRUE(oil->unitsChannel());
+    EXPECT_EQ(nameOf(oil->unitsChannel().get()), c.units);
+    EXPECT_EQ(nameOf(oil->primaryChannel().get()), c.primary);
+    EXPECT_EQ(nameOf(oil->primaryChannel()->source(1).get()), c.input);
+    if (c.other) {
+        EXPECT_TRUE(setupChannel(zarn::fromUtf8(c.other).c_str()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnifiedChannelReadBackTest,
+                         ::testing::Values(ReadBackCase{"Oil", nullptr, "Oil", "Oil:Sensor"},
+                                           ReadBackCase{"AN1", nullptr, "Oil", "Oil:Sensor"},
+                                           ReadBackCase{"AN1", "Oil", "Oil:Sensor", "Oil:Sensor.1"}));
+
 TEST_F(UnifiedChannelTest, TextAndTimerChannelsNeverGetAUnitsChannel)
 {
     openStandard();

@@ -4,6 +4,7 @@
 // from a signal is the signal's speed, whichever of the two setups it is.
 
 #include "ExchangeTestSupport.h"
+#include "SetupComparison.h"
 
 #include <can/import/ImportDbc.h>
 #include <can/import/ImportDbcModel.h>
@@ -191,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Units, SetupXmlSpeedInputTest,
                              return std::string(info.param.signal) + (info.param.picked ? "_Picked" : "");
                          });
 
-// Export, import of that document, export again: the same document.
+// Export, import of that document, export again: the same document, and
+// the same setup, item by item, each saved and opened again. The signals in
+// units other than the speed preference come with their units channels,
+// which keep the names the document gives them.
 TEST_F(SetupXmlSpeedInputTest, DocumentOfTheSpeedsComesBackAsWritten)
 {
     buildWithSpeeds();
@@ -204,6 +208,13 @@ TEST_F(SetupXmlSpeedInputTest, DocumentOfTheSpeedsComesBackAsWritten)
     const zarn::String again = at("again.xml");
     ASSERT_TRUE(exportDisplaySetupXml(*back, again).empty());
     EXPECT_SAME_DOCUMENT(readText(zarn::toUtf8(again)), readText(zarn::toUtf8(first)));
+    const StoreDifference store = compareSavedStores(*built, *back, dir(), "speeds.vx34.zvs", true);
+    EXPECT_TRUE(store.empty()) << store.describe();
+    for (SetupModel* setup : {built.get(), back.get()}) {
+        channels::UnifiedChannel* shown = channelOf(*setup, "SPEED_MS");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(zarn::toUtf8(partOf(*shown).name()), "SPEED_MS:Sensor");
+    }
 }
 
 } // namespace

@@ -123,6 +123,8 @@ private:
     zarn::units::UnitID computeDisplayUnits() const;
     zarn::String companionName(const char16_t* suffix) const;
     SetupChannel* createCompanion(int kind, const zarn::String& name, const char16_t* failure);
+    // No channel but the primary's own input has the visible name.
+    bool visibleNameFree(const SetupChannel& primary) const;
     void createUnitsChannel(const zarn::units::UnitID& target);
     bool removeUnitsChannel();
     void updateUnitsConversion();
