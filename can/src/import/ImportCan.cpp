@@ -64,6 +64,13 @@ void writeText(SetupItem& item, uint16_t vid, const zarn::String& text)
         throw zarn::InternalException(zarn::String(u"ImportCan: the store refused a text"));
 }
 
+// A channel of no unit stores none, as the channel list leaves a new one.
+void writeUnits(SetupItem& channel, const zarn::String& units)
+{
+    if (!units.empty())
+        writeText(channel, VID_UNITS, units);
+}
+
 zarn::RCPtr<SetupItem> append(const zarn::RCPtr<SetupItem>& parent, uint16_t tid)
 {
     zarn::RCPtr<SetupItem> item = parent ? parent->appendChild(tid) : nullptr;
@@ -432,7 +439,7 @@ zarn::RCPtr<SetupItem> ImportCan::createPlainChannel(const zarn::RCPtr<SetupItem
 {
     removeChannel(name);
     const zarn::RCPtr<SetupItem> channel = appendChannel(source, name, 1, unityScalar());
-    writeText(*channel, VID_UNITS, units);
+    writeUnits(*channel, units);
     return channel;
 }
 
@@ -451,7 +458,7 @@ zarn::RCPtr<SetupItem> ImportCan::createScaledChannel(const zarn::RCPtr<SetupIte
         units = zarn::String(std::u16string_view(units).substr(kReciprocal.size()));
     }
     const zarn::RCPtr<SetupItem> channel = appendChannel(source, name, 1, scalar);
-    writeText(*channel, VID_UNITS, channelUnits(units, name));
+    writeUnits(*channel, channelUnits(units, name));
     return channel;
 }
 
@@ -479,6 +486,9 @@ zarn::RCPtr<SetupItem> ImportCan::createEnumChannel(const zarn::RCPtr<SetupItem>
 {
     removeChannel(name);
     const zarn::RCPtr<SetupItem> twin = createPlainChannel(source, name + zarn::String(u":Value"), zarn::String());
+    // The raw twin is the text channel's companion, marked as the channel
+    // layer marks the one it makes.
+    write<uint8_t>(*twin, VID_AUTO, 1);
     state_->channelsByName[nameOf(*twin)] = twin;
     const zarn::RCPtr<SetupItem> table = setup_->createTypedItem(state_->displayItem, name, TID_BIT_STRING);
     const std::vector<sdb::value_description>& descriptions = signal.info().value_descriptions;

@@ -129,6 +129,8 @@ TEST_F(ImportCanTest, ASignalBecomesASourceOnThePortAndAChannelReadingIt)
     // Factor 1 and offset 0: the one shared "x1 scalar", made once.
     EXPECT_EQ(nameOf(channel->getReference(65)), "x1 scalar");
     EXPECT_EQ(nameOf(displayChild(TID_OUTPUT, "Gear")->getReference(65)), "x1 scalar");
+    // A signal of no unit stores none, as a channel the channel list adds.
+    EXPECT_FALSE(displayChild(TID_OUTPUT, "Gear")->hasValue(VID_UNITS));
     int unity = 0;
     for (const std::string& name : displayNames(TID_SCALAR))
         unity += name == "x1 scalar";
@@ -263,9 +265,10 @@ TEST_F(ImportCanTest, ScalingAndValueTablesBecomeConversions)
     ASSERT_TRUE(twin && text && table);
     EXPECT_EQ(read<uint16_t>(twin, VID_OUTPUT_TYPE), 1);
     EXPECT_EQ(nameOf(twin->getReference(65)), "x1 scalar");
-    std::string twinUnits = "unset";
-    twin->getUtf8(VID_UNITS, twinUnits);
-    EXPECT_EQ(twinUnits, "");
+    // Of no unit it stores none, and it is marked as the channel layer marks
+    // the twin it makes, as the setup read back from an export holds them.
+    EXPECT_FALSE(twin->hasValue(VID_UNITS));
+    EXPECT_EQ(read<uint8_t>(twin, VID_AUTO), 1);
     EXPECT_EQ(read<uint16_t>(text, VID_OUTPUT_TYPE), 2);
     EXPECT_FALSE(text->hasValue(VID_UNITS));
     EXPECT_EQ(text->getReference(65).get(), table.get());
