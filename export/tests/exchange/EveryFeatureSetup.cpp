@@ -3,6 +3,9 @@
 #include "ExchangeFixtureSetups.h"
 #include "RoundTripOracle.h"
 
+#include <can/import/ImportDbc.h>
+#include <can/import/ImportDbcModel.h>
+#include <can/import/UserTask.h>
 #include <can/records/CanPortSettings.h>
 #include <can/records/CanRequestItem.h>
 #include <can/records/CanSetupSignal.h>
@@ -11,6 +14,7 @@
 #include <channels/logger/LoggerChannel.h>
 #include <channels/logger/LoggerSetup.h>
 #include <channels/model/LEDSetup.h>
+#include <channels/model/UnitPreferences.h>
 #include <channels/model/UnifiedChannelModel.h>
 #include <leds/model/LEDModel.h>
 #include <leds/rules/LEDRuleConditionsModel.h>
@@ -142,6 +146,36 @@ void addLedRules(const std::shared_ptr<SetupModel>& setup, channels::UnifiedChan
 
 } // namespace
 
+size_t importCanDatabase(const std::shared_ptr<SetupModel>& setup, const std::string& path, int port)
+{
+    can::ImportDbcModel database;
+    database.load(zarn::fromUtf8(path));
+    database.setChecked(database.root(), 1);
+    can::ImportDbc import(database, port, can::ImportDbc::ImportMode,
+                          can::UserTask(zarn::String(u"Import CAN"), nullptr, setup), {});
+    import.run();
+    setup->flushChannelChanges();
+    return import.unknownUnits().size();
+}
+
+// A unit typed into the quantity's row of Configure > Unit Preferences.
+void prefer(SetupModel& setup, const char16_t* quantity, const char16_t* units)
+{
+    auto* preferences = dynamic_cast<channels::UnitPreferences*>(setup.unitPreferences().get());
+    require(preferences != nullptr, "unit preferences");
+    const channels::UnitPreferencePtr row = preferences->model()->findByQuantity(zarn::String(quantity));
+    require(row != nullptr, "unit preference row");
+    row->setUnits(zarn::units::UnitID(zarn::String(units)));
+    setup.flushChannelChanges();
+}
+
+void preferOtherUnits(SetupModel& setup)
+{
+    prefer(setup, u"speed", u"speed:mph");
+    prefer(setup, u"pressure", u"pressure:bar");
+    prefer(setup, u"pressure_gauge", u"pressure_gauge:psi(g)");
+}
+
 bool offersLedRules(uint16_t displayType)
 {
     const std::shared_ptr<SetupModel> setup = newProgramSetup(displayType);
@@ -242,6 +276,9 @@ std::shared_ptr<SetupModel> buildEveryFeatureSetup(uint16_t displayType, const s
         }
         message.insertSignal(-1);
     }
+    // Signals in the preferred units and in others, pressures read as
+    // absolute and as gauge, units written as the database's own texts.
+    require(importCanDatabase(setup, fixturePath("every-feature.dbc"), 0) == 0, "the database's units");
     if (info.hasCanRequest)
         can::CanRequestItem::create(s, can::CanRequestItem(), 0);
     if (s.supportsSensorType(TID_PDU_CONTROL)) {
@@ -271,6 +308,11 @@ std::shared_ptr<SetupModel> buildEveryFeatureSetup(uint16_t displayType, const s
     if (info.supportedGaugeTypeSet.contains(6)) {
         std::shared_ptr<Gauge> value = addGauge(page, 6, 10, 10, 80, 30);
         value->setInput(zarn::GuardedPtr<SetupChannel>(&partOf(oil)));
+        // An imported signal whose shown units the preference changes below.
+        channels::UnifiedChannel* speed = unifiedOf(s).findByName(zarn::String(u"VehicleSpeed"));
+        require(speed != nullptr, "VehicleSpeed");
+        std::shared_ptr<Gauge> shown = addGauge(page, 6, 100, 10, 80, 30);
+        shown->setInput(zarn::GuardedPtr<SetupChannel>(&partOf(*speed)));
     }
     if (info.supportedGaugeTypeSet.contains(7)) {
         std::shared_ptr<Gauge> text = addGauge(page, 7, 10, 50, 120, 20);
@@ -300,6 +342,10 @@ std::shared_ptr<SetupModel> buildEveryFeatureSetup(uint16_t displayType, const s
     else
         addLeds(setup, rpm, alarm);
     s.flushChannelChanges();
+
+    // Preferences away from the defaults: the imported speeds and pressures
+    // gain or lose the channels that show them in the preferred units.
+    preferOtherUnits(s);
     return setup;
 }
 

@@ -1,15 +1,16 @@
-// Every setup the project keeps and a setup of every display model that uses
-// every feature come back from their own document whole: export, import of
-// that document and export again give the same document, the import files
-// no message, and the setup and the import, each saved and opened again,
-// hold the same items and values. What cannot travel is named once by the
-// export, and only that is missing.
+// Every setup the project keeps, a setup of every display model that uses
+// every feature and setups made from real CAN databases come back from their
+// own document whole: export, import of that document and export again give
+// the same document, the import files no message, and the setup and the
+// import, each saved and opened again, hold the same items and values. What
+// cannot travel is named once by the export, and only that is missing.
 
 #include "EveryFeatureSetup.h"
 #include "ExchangeTestSupport.h"
 #include "RoundTripExpectations.h"
 #include "RoundTripOracle.h"
 
+#include <channels/model/UnifiedChannelModel.h>
 #include <setup/document/SetupFileTypes.h>
 
 #include "zarn/base/Exception.h"
@@ -149,6 +150,39 @@ TEST(KeptSetupFiles, AreAllFound)
     EXPECT_GT(count, 0u) << "the guide names no setup the project keeps";
 }
 
+// The units an imported signal is shown in, and whether a units channel of
+// its own shows it so: the database's unit is or is not the preference.
+struct ShownUnits {
+    const char* signal;
+    const char* units;
+    bool converted;
+};
+
+const ShownUnits kImportedSignals[] = {
+    {"VehicleSpeed", "speed:mph", true},
+    {"GroundSpeed", "speed:mph", false},
+    {"WheelSlip", "speed:mph", true},
+    {"OilPress", "pressure:bar", true},
+    {"BoostPress", "pressure:bar", false},
+    {"AmbientPress", "pressure:bar", true},
+    {"FuelPressGauge", "pressure_gauge:psi(g)", true},
+    {"BrakePressGauge", "pressure_gauge:psi(g)", false},
+    {"CoolantTemp", "temperature:C", false},
+    {"IntakeTemp", "temperature:C", true},
+};
+
+void expectShownUnits(SetupModel& setup)
+{
+    auto* model = dynamic_cast<channels::UnifiedChannelModel*>(&setup.channelModel());
+    ASSERT_NE(model, nullptr);
+    for (const ShownUnits& expected : kImportedSignals) {
+        channels::UnifiedChannel* channel = model->findByName(zarn::String(zarn::fromUtf8(expected.signal)));
+        ASSERT_NE(channel, nullptr) << expected.signal;
+        EXPECT_EQ(zarn::toUtf8(channel->effectiveUnits().toString()), expected.units) << expected.signal;
+        EXPECT_EQ(static_cast<bool>(channel->unitsChannel()), expected.converted) << expected.signal;
+    }
+}
+
 // A setup of each display model with a row in the display-type table, made
 // through the program's models with every feature the model offers.
 class EveryFeatureTest : public RoundTripTest, public ::testing::WithParamInterface<uint16_t> {};
@@ -158,6 +192,8 @@ TEST_P(EveryFeatureTest, ComesBackWhole)
     const DisplayTypeRow* row = findDisplayTypeExtension(GetParam());
     ASSERT_NE(row, nullptr);
     const std::shared_ptr<SetupModel> setup = buildEveryFeatureSetup(GetParam(), dir().string());
+    // The trip carries the imported signals with and without their units channels.
+    expectShownUnits(*setup);
     const std::string name = "every-feature." + zarn::toUtf8(setupExtensionFor(GetParam()));
     expectWhole(roundTrip(*setup, dir(), name), name);
 }
@@ -197,6 +233,46 @@ std::string modelName(const ::testing::TestParamInfo<uint16_t>& info)
             c = '_';
     return name;
 }
+
+// A real database and the signals it holds.
+struct RealDatabase {
+    const char* file;
+    size_t signals;
+};
+
+void PrintTo(const RealDatabase& database, std::ostream* out)
+{
+    *out << database.file;
+}
+
+// A setup made from a real database, every message ticked, then shown in
+// other units than the defaults.
+class RealDatabaseTest : public RoundTripTest, public ::testing::WithParamInterface<RealDatabase> {};
+
+TEST_P(RealDatabaseTest, ComesBackWhole)
+{
+    const fs::path database = fs::path(VANTIC_TEST_DATA_DIR) / "opendbc" / GetParam().file;
+    const std::shared_ptr<SetupModel> setup = newProgramSetup(4);
+    auto* channels = dynamic_cast<channels::UnifiedChannelModel*>(&setup->channelModel());
+    ASSERT_NE(channels, nullptr);
+    const size_t before = channels->size();
+    importCanDatabase(setup, database.string(), 0);
+    // Each signal is a source on the port and a channel reading it.
+    EXPECT_EQ(channels->size() - before, 2 * GetParam().signals);
+    preferOtherUnits(*setup);
+    const std::string name = database.stem().string() + ".vx34.zvs";
+    expectWhole(roundTrip(*setup, dir(), name), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opendbc, RealDatabaseTest,
+                         ::testing::Values(RealDatabase{"dbc__mg.dbc", 167}, RealDatabase{"dbc__rivian_primary_actuator.dbc", 392}),
+                         [](const ::testing::TestParamInfo<RealDatabase>& info) {
+                             std::string name = fs::path(info.param.file).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureTest, ::testing::ValuesIn(displayTypes()), modelName);
 INSTANTIATE_TEST_SUITE_P(Models, EveryFeatureWithLedRulesTest, ::testing::ValuesIn(ledRuleTypes()), modelName);
