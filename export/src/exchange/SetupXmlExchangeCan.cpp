@@ -460,8 +460,14 @@ void SetupXmlExchange::readCanPorts()
                 // Before the layout, which a classic signal keeps within 64 bits.
                 if (fd && type.hasCANFD && !signal.isCanFd())
                     signal.setCanFdMode(true);
-                if (signal.bitOffset() != bit)
+                if (signal.bitOffset() != bit) {
                     signal.setBitOffset(bit);
+                    // The page keeps a classic start bit within the frame; a
+                    // database's signal that runs past it is stored as the
+                    // CAN import stores it, and comes back so.
+                    if (source != nullptr && !signal.isCanFd() && signal.bitOffset() != bit)
+                        exchangevalues::storeNumber(*source, VID_CAN_DBC_START_BIT, bit);
+                }
                 if (signal.bitLength() != length)
                     signal.setBitLength(length);
                 if (const auto type = static_cast<uint8_t>(valueTypes_.value(dbcType)); signal.dataType() != type) {

@@ -265,7 +265,8 @@ TEST_P(RealDatabaseTest, ComesBackWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Opendbc, RealDatabaseTest,
-                         ::testing::Values(RealDatabase{"dbc__mg.dbc", 167}, RealDatabase{"dbc__rivian_primary_actuator.dbc", 392}),
+                         ::testing::Values(RealDatabase{"dbc__mazda_3_2019.dbc", 246}, RealDatabase{"dbc__mg.dbc", 167},
+                                           RealDatabase{"dbc__rivian_primary_actuator.dbc", 392}),
                          [](const ::testing::TestParamInfo<RealDatabase>& info) {
                              std::string name = fs::path(info.param.file).stem().string();
                              for (char& c : name)
