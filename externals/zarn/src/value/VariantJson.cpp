@@ -30,8 +30,12 @@ void appendHex4(String& out, char16_t c)
 // the text always holds "." or "e" so that it reads back as a double.
 String jsonDouble(double value, bool single, const String& plainText)
 {
-    if (!std::isfinite(value))
-        return u"null"; // JSON has no NaN or infinity
+    // JSON has no NaN or infinity; a number past a double's range reads
+    // back as infinity, so that a value read from "1e999" is written again.
+    if (std::isnan(value))
+        return u"null";
+    if (std::isinf(value))
+        return value > 0 ? u"1e999" : u"-1e999";
     if (std::trunc(value) == value && std::fabs(value) < 9223372036854775808.0)
         return plainText;
     char buffer[64];

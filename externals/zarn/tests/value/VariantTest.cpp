@@ -591,7 +591,8 @@ TEST(VariantTest, ToJsonText)
     EXPECT_EQ(Variant(1e-300).toJsonText(), u"1e-300");
     EXPECT_EQ(Variant(1e20).toJsonText(), u"1e+20");
     EXPECT_EQ(Variant(kNan).toJsonText(), u"null");
-    EXPECT_EQ(Variant(-kInf).toJsonText(), u"null");
+    EXPECT_EQ(Variant(kInf).toJsonText(), u"1e999");
+    EXPECT_EQ(Variant(-kInf).toJsonText(), u"-1e999");
 }
 
 TEST(VariantTest, JsonTextOfValuesWithoutOne)
@@ -699,7 +700,9 @@ TEST(VariantTest, JsonRoundTrips)
     map[u"non-ascii"] = Variant(u"Gr\u00fc\u00dfe \u20ac \u65e5\u672c \U0001F600");
     map[u"Schl\u00fcssel \U0001F511"] = Variant(1);
     map[u"doubles"] = Variant(Variant::List{Variant(0.1), Variant(1e-300), Variant(1.7976931348623157e308),
-                                             Variant(123456.789012345), Variant(-2.5), Variant(5e-324)});
+                                             Variant(123456.789012345), Variant(-2.5), Variant(5e-324),
+                                             Variant(std::numeric_limits<double>::infinity()),
+                                             Variant(-std::numeric_limits<double>::infinity())});
     map[u"ints"] = Variant(Variant::List{Variant(-7), Variant(7u), Variant(kInt64Min), Variant(kUInt64Max)});
     map[u"nested"] = Variant(Variant::Map{{u"empty list", Variant(Variant::List{})},
                                           {u"empty map", Variant(Variant::Map{})},
