@@ -49,6 +49,7 @@ void MasterChannelModel::clear()
     for (const zarn::RCPtr<SetupItem>& holder : holders_)
         holder->removeListener(this);
     channels_.clear();
+    rowsPending_ = 0;
     rowsKnown_ = 0;
     touched_.clear();
     // Every channel holds only guarded links to the others, so the order in
@@ -84,7 +85,7 @@ void MasterChannelModel::channelDirtied(SetupChannel& channel)
     if (touchedOverflow_)
         return;
     // Past this many the next re-link looks at every channel anyway.
-    if (touched_.size() > 2 * channels_.size() + 64) {
+    if (touched_.size() > 2 * size() + 64) {
         touched_.clear();
         touchedOverflow_ = true;
         return;
@@ -172,7 +173,7 @@ void MasterChannelModel::load(bool)
     listDirty_ = false;
     // Every channel exists now, so each can find its users, and flags that
     // depend on another channel (CAN-fed) are read again.
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         channel->markDirty();
     relink(setup_.proxy().revision());
     fixAssociations();
@@ -212,7 +213,7 @@ void MasterChannelModel::fixAssociations()
     std::vector<zarn::GuardedPtr<SetupChannel>> list;
     // A channel already linked as another's raw twin needs no repair.
     std::unordered_set<const SetupItem*> twins;
-    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+    for (const std::shared_ptr<SetupChannel>& channel : this->list()) {
         list.emplace_back(channel.get());
         if (const zarn::RCPtr<SetupItem> raw = channel->crossReference(ChannelRid::RawOutput))
             twins.insert(raw.get());
@@ -237,7 +238,7 @@ void MasterChannelModel::repairStringChannel(SetupChannel& raw, std::u16string_v
     const zarn::String base = before(raw.name(), marker);
     const zarn::GuardedPtr<SetupChannel> self(&raw);
     std::vector<zarn::GuardedPtr<SetupChannel>> named;
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         if (channel->name() == base)
             named.emplace_back(channel.get());
     const auto textName = [&] {
@@ -291,7 +292,7 @@ void MasterChannelModel::repairStringChannel(SetupChannel& raw, std::u16string_v
 void MasterChannelModel::fixRevertAssociation(SetupChannel& revert)
 {
     const zarn::String base = before(revert.name(), u"_OnChangeRevert");
-    for (const std::shared_ptr<SetupChannel>& channel : channels_) {
+    for (const std::shared_ptr<SetupChannel>& channel : list()) {
         if (channel->name() != base || channel->sensorKind() != TID_ON_CHANGE)
             continue;
         SetupUndoScope scope = SetupUndoScope::openOrJoin(
@@ -304,7 +305,7 @@ void MasterChannelModel::fixRevertAssociation(SetupChannel& revert)
 void MasterChannelModel::fixStringChannelNames()
 {
     std::vector<zarn::GuardedPtr<SetupChannel>> list;
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : this->list())
         list.emplace_back(channel.get());
     for (const zarn::GuardedPtr<SetupChannel>& entry : list) {
         SetupChannel* channel = entry.get();
@@ -331,9 +332,29 @@ void MasterChannelModel::fixStringChannelNames()
 void MasterChannelModel::rebuildList()
 {
     channels_.clear();
+    rowsPending_ = 0;
     for (const ChannelGroup& group : groups_)
         channels_.insert(channels_.end(), group.entries.begin(), group.entries.end());
     rowsChangedFrom(0);
+}
+
+void MasterChannelModel::fillPendingRows() const
+{
+    // The rows before pendingFrom_ are right; the rest are the groups'
+    // entries from there on.
+    const size_t rows = channels_.size() + rowsPending_;
+    channels_.erase(channels_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_), channels_.end());
+    channels_.reserve(rows);
+    size_t offset = 0;
+    for (const ChannelGroup& group : groups_) {
+        const size_t end = offset + group.entries.size();
+        if (end > pendingFrom_)
+            channels_.insert(channels_.end(),
+                             group.entries.begin() + static_cast<std::ptrdiff_t>(std::max(offset, pendingFrom_) - offset),
+                             group.entries.end());
+        offset = end;
+    }
+    rowsPending_ = 0;
 }
 
 MasterChannelModel::ChannelGroup* MasterChannelModel::groupOf(const SetupNode* node)
@@ -357,6 +378,7 @@ size_t MasterChannelModel::offsetOf(const ChannelGroup& group) const
 
 void MasterChannelModel::replaceSlice(const ChannelGroup& group, size_t count)
 {
+    // The caller brought the list up to date before it changed the entries.
     const size_t offset = offsetOf(group);
     const auto first = channels_.begin() + static_cast<std::ptrdiff_t>(offset);
     const auto kept = channels_.erase(first, first + static_cast<std::ptrdiff_t>(count));
@@ -395,12 +417,19 @@ void MasterChannelModel::synchronise(ChannelGroup& group)
         for (int i = static_cast<int>(known); i < count; ++i)
             entries.push_back(makeChannel(group.group->item(i)));
         const size_t at = offsetOf(group) + known;
-        const auto end = channels_.begin() + static_cast<std::ptrdiff_t>(at);
-        channels_.insert(end, entries.begin() + static_cast<std::ptrdiff_t>(known), entries.end());
+        if (rowsPending_ == 0 && at == channels_.size()) {
+            channels_.insert(channels_.end(), entries.begin() + static_cast<std::ptrdiff_t>(known), entries.end());
+        } else {
+            // Rows after them: they join the list when it is next read.
+            pendingFrom_ = rowsPending_ == 0 ? at : std::min(pendingFrom_, at);
+            rowsPending_ += entries.size() - known;
+        }
         rowsChangedFrom(at);
         listDirty_ = true;
         return;
     }
+    // The list holds the old entries before they change.
+    list();
     bool changed = false;
     for (int i = 0, n = group.group->size(); i < n; ++i) {
         const zarn::RCPtr<SetupItem> item = group.group->item(i);
@@ -450,6 +479,7 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group, bool itemsCame)
         }
     if (removed.empty())
         return;
+    list();
     const size_t at = offsetOf(group) + from;
     const auto slice = channels_.begin() + static_cast<std::ptrdiff_t>(at);
     const auto sliceEnd = slice + static_cast<std::ptrdiff_t>(entries.size() - from);
@@ -462,6 +492,7 @@ void MasterChannelModel::dropRemoved(ChannelGroup& group, bool itemsCame)
 
 void MasterChannelModel::reorder(ChannelGroup& group)
 {
+    list();
     std::vector<std::shared_ptr<SetupChannel>> placed(group.entries.size());
     for (std::shared_ptr<SetupChannel>& entry : group.entries) {
         const int index = entry->item()->index();
@@ -514,7 +545,7 @@ void MasterChannelModel::endUpdate()
 
 int MasterChannelModel::rowCount(const zarn::ModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(channels_.size());
+    return parent.isValid() ? 0 : static_cast<int>(size());
 }
 
 int MasterChannelModel::columnCount(const zarn::ModelIndex&) const
@@ -566,9 +597,9 @@ void MasterChannelModel::relink(uint64_t generation)
     std::vector<zarn::GuardedPtr<SetupChannel>> touched = std::move(touched_);
     touched_.clear();
     std::vector<SetupChannel*> candidates;
-    if (std::exchange(touchedOverflow_, false) || touched.size() * 4 >= channels_.size()) {
-        candidates.reserve(channels_.size());
-        for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    if (std::exchange(touchedOverflow_, false) || touched.size() * 4 >= size()) {
+        candidates.reserve(size());
+        for (const std::shared_ptr<SetupChannel>& channel : list())
             candidates.push_back(channel.get());
     } else {
         std::unordered_set<SetupChannel*> seen;
@@ -597,12 +628,12 @@ void MasterChannelModel::relink(uint64_t generation)
 
 SetupChannel* MasterChannelModel::at(size_t row) const
 {
-    return row < channels_.size() ? channels_[row].get() : nullptr;
+    return row < size() ? list()[row].get() : nullptr;
 }
 
 SetupChannel* MasterChannelModel::findByName(const zarn::String& name) const
 {
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         if (channel->name() == name)
             return channel->isDetached() ? nullptr : channel.get();
     return nullptr;
@@ -610,7 +641,7 @@ SetupChannel* MasterChannelModel::findByName(const zarn::String& name) const
 
 SetupChannel* MasterChannelModel::findByNameAndTid(const zarn::String& name, uint16_t tid) const
 {
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         if (channel->tid() == tid && channel->name() == name)
             return channel->isDetached() ? nullptr : channel.get();
     return nullptr;
@@ -626,6 +657,7 @@ int MasterChannelModel::indexOf(const SetupChannel* channel) const
     };
     if (!channel)
         return -1;
+    list();
     if (holds())
         return static_cast<int>(channel->listRow_);
     if (rowsKnown_ >= channels_.size())
@@ -665,7 +697,7 @@ zarn::String MasterChannelModel::uniqueName(const zarn::String& base, const zarn
 
 std::weak_ptr<setupparts::Channel> MasterChannelModel::channelByName(const zarn::String& name) const
 {
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         if (channel->name() == name)
             return channel;
     return {};
@@ -674,7 +706,7 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::channelByName(const zarn:
 std::vector<std::weak_ptr<setupparts::Channel>> MasterChannelModel::channelsOfType(uint32_t filter) const
 {
     std::vector<std::weak_ptr<setupparts::Channel>> kept;
-    for (const std::shared_ptr<SetupChannel>& channel : channels_)
+    for (const std::shared_ptr<SetupChannel>& channel : list())
         if (!channelFilterRejects(filter, channel->kindFlags()))
             kept.push_back(channel);
     return kept;
@@ -693,8 +725,9 @@ std::weak_ptr<setupparts::Channel> MasterChannelModel::channelForItem(const zarn
             if (found != group.entries.rend())
                 return *found;
         }
-    const auto found = std::find_if(channels_.begin(), channels_.end(), owns);
-    return found == channels_.end() ? std::weak_ptr<setupparts::Channel>() : *found;
+    const std::vector<std::shared_ptr<SetupChannel>>& rows = list();
+    const auto found = std::find_if(rows.begin(), rows.end(), owns);
+    return found == rows.end() ? std::weak_ptr<setupparts::Channel>() : *found;
 }
 
 // --- making channels ---

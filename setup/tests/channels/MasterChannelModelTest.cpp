@@ -254,6 +254,49 @@ const ListEdit kListEdits[] = {
          addOutput(m, u"N");
      },
      {"AN1", "AN2", "C", "A", "B", "N"}, 2},
+    // Sources join the list ahead of the outputs batch by batch, as an
+    // import hands them over, and the list stays right through later edits.
+    {"AddSourcesAndOutputsBatchByBatch",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             m.addChannel(1, String(u"AN3"));
+             addOutput(m, u"N");
+             m.flushChannelChanges();
+             EXPECT_EQ(l.size(), 7u);
+             m.addChannel(1, String(u"AN4"));
+             addOutput(m, u"M");
+             m.flushChannelChanges();
+             m.addChannel(1, String(u"AN5"));
+         });
+     },
+     {"AN1", "AN2", "AN3", "AN4", "AN5", "A", "B", "C", "N", "M"}, 1},
+    {"AddSourceThenRemoveAnOutput",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             m.addChannel(1, String(u"AN3"));
+             m.flushChannelChanges();
+             removeNamed(l, u"B");
+         });
+     },
+     {"AN1", "AN2", "AN3", "A", "C"}, 1},
+    {"AddSourceThenMoveAnOutput",
+     [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
+         inScope(m, [&] {
+             m.addChannel(1, String(u"AN3"));
+             m.flushChannelChanges();
+             ASSERT_TRUE(l.findByName(String(u"C"))->item()->moveTo(0));
+         });
+     },
+     {"AN1", "AN2", "AN3", "C", "A", "B"}, 1},
+    {"AddSourcesThenUndo",
+     [](SetupModel& m, MasterChannelModel&, zarn::CommandHistory& h) {
+         inScope(m, [&] {
+             m.addChannel(1, String(u"AN3"));
+             m.addChannel(1, String(u"AN4"));
+         });
+         h.undo();
+     },
+     {"AN1", "AN2", "A", "B", "C"}, 2},
     {"MoveAndAddInOneStep",
      [](SetupModel& m, MasterChannelModel& l, zarn::CommandHistory&) {
          inScope(m, [&] {

@@ -55,7 +55,7 @@ public:
     int indexOf(const SetupChannel* channel) const;
     zarn::String labelOf(const zarn::String& name) const;
     SetupChannel* channelOfItem(const zarn::RCPtr<SetupItem>& item) const;
-    size_t size() const noexcept { return channels_.size(); }
+    size_t size() const noexcept { return channels_.size() + rowsPending_; }
     SetupChannel* at(size_t row) const;
     void endUpdate();
 
@@ -114,6 +114,14 @@ private:
     void dropRemoved(ChannelGroup& group, bool itemsCame);
     void reorder(ChannelGroup& group);
     void rebuildList();
+    // The flat list, with the rows the groups gained since it was last read.
+    const std::vector<std::shared_ptr<SetupChannel>>& list() const
+    {
+        if (rowsPending_ != 0)
+            fillPendingRows();
+        return channels_;
+    }
+    void fillPendingRows() const;
     // The rows from `row` on are no longer known.
     void rowsChangedFrom(size_t row);
     // Repairs of documents from older versions, run once at load.
@@ -131,7 +139,13 @@ private:
     // main item and its siblings.
     std::vector<zarn::RCPtr<SetupItem>> holders_;
     std::vector<ChannelGroup> groups_;
-    std::vector<std::shared_ptr<SetupChannel>> channels_;
+    // The groups' entries in list order. Channels appended to a group
+    // before the last one (an import's sources, before the setup's outputs)
+    // join it when it is next read, from pendingFrom_ on, rather than
+    // shifting every row after them at each batch: rowsPending_ of them.
+    mutable std::vector<std::shared_ptr<SetupChannel>> channels_;
+    mutable size_t rowsPending_ = 0;
+    mutable size_t pendingFrom_ = 0;
     // The rows below this one are numbered right in their channels
     // (SetupChannel::listRow_), which indexOf brings up to date from the first
     // row that changed: placing a channel among thousands asks for many rows
