@@ -177,7 +177,7 @@ Item* ReferenceIndex::resolve(const Item& owner, uint16_t tid, uint16_t keyVid, 
     if (!normalisedKey(keyHolder, keyVid, key_))
         return nullptr;
     Bucket& bucket = bucketFor(tid, keyVid);
-    Bucket::Slot* found = bucket.find(key_);
+    Bucket::Entry* found = bucket.find(key_);
     if (!found || !found->first)
         return nullptr;
     // Mostly one item holds a key; a stale entry alone is no match either.
@@ -331,7 +331,7 @@ bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std
     if (group.items().size() < kIndexedGroup && buckets_.find(bucketKey(tid, vid)) == buckets_.end())
         return false;
     Bucket& bucket = bucketFor(tid, vid);
-    const Bucket::Slot* found = bucket.find(key);
+    const Bucket::Entry* found = bucket.find(key);
     if (!found)
         return true;
     std::vector<Item*> entries;
@@ -345,111 +345,119 @@ bool ReferenceIndex::childrenWithKey(const Group& group, uint16_t vid, const std
 size_t ReferenceIndex::KeyTable::home(uint64_t hash) const noexcept
 {
     // The size is a power of two; Fibonacci hashing spreads the high bits.
-    return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(slots_.size())));
+    return size_t((hash * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(places_.size())));
 }
 
-ReferenceIndex::KeyTable::Slot& ReferenceIndex::KeyTable::probe(uint64_t hash, std::string_view key) noexcept
+bool ReferenceIndex::KeyTable::holds(const Entry& entry, uint64_t hash, std::string_view key) const noexcept
 {
-    const size_t mask = slots_.size() - 1;
+    return entry.hash == hash && entry.keySize == key.size() &&
+           std::memcmp(keys_.data() + entry.keyAt, key.data(), key.size()) == 0;
+}
+
+ReferenceIndex::KeyTable::Place& ReferenceIndex::KeyTable::probe(uint64_t hash, std::string_view key) noexcept
+{
+    const size_t mask = places_.size() - 1;
+    const uint64_t tag = hash & 0xFFFFFFFF00000000ull;
     for (size_t at = home(hash);; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (slot.keyAt == kEmpty ||
-            (slot.hash == hash && slot.keySize == key.size() &&
-             std::memcmp(keys_.data() + slot.keyAt, key.data(), key.size()) == 0))
-            return slot;
+        Place& place = places_[at];
+        if (place == 0 || ((place & 0xFFFFFFFF00000000ull) == tag &&
+                           holds(entries_[static_cast<uint32_t>(place) - 1], hash, key)))
+            return place;
     }
 }
 
-ReferenceIndex::KeyTable::Slot* ReferenceIndex::KeyTable::find(std::string_view key) noexcept
+ReferenceIndex::KeyTable::Entry* ReferenceIndex::KeyTable::find(std::string_view key) noexcept
 {
-    if (slots_.empty())
+    if (places_.empty())
         return nullptr;
-    Slot& slot = probe(std::hash<std::string_view>{}(key), key);
-    return slot.keyAt == kEmpty ? nullptr : &slot;
+    const Place place = probe(std::hash<std::string_view>{}(key), key);
+    return place == 0 ? nullptr : &entries_[static_cast<uint32_t>(place) - 1];
 }
 
 void ReferenceIndex::KeyTable::add(std::string_view key, Item& item)
 {
-    // At most half full, so that probes stay short and always meet an empty slot.
-    if ((used_ + 1) * 2 > slots_.size())
+    // At most half full, so that probes stay short and always meet an empty place.
+    if ((entries_.size() + 1) * 2 > places_.size())
         grow();
     const uint64_t hash = std::hash<std::string_view>{}(key);
-    Slot& slot = probe(hash, key);
-    if (slot.keyAt == kEmpty) {
-        if (keys_.size() + key.size() >= kEmpty)
+    Place& place = probe(hash, key);
+    if (place == 0) {
+        if (keys_.size() + key.size() > UINT32_MAX || entries_.size() >= UINT32_MAX)
             throw std::length_error("op5: reference keys exceed the index's capacity");
-        slot.hash = hash;
-        slot.keyAt = static_cast<uint32_t>(keys_.size());
-        slot.keySize = static_cast<uint32_t>(key.size());
+        entries_.push_back({hash, &item, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key.size()), 0});
         keys_.append(key);
-        ++used_;
-    }
-    if (!slot.first) {
-        slot.first = &item;
+        place = (hash & 0xFFFFFFFF00000000ull) | entries_.size();
         return;
     }
-    if (slot.first == &item)
+    Entry& entry = entries_[static_cast<uint32_t>(place) - 1];
+    if (!entry.first) {
+        entry.first = &item;
         return;
-    if (!slot.more) {
+    }
+    if (entry.first == &item)
+        return;
+    if (!entry.more) {
         more_.emplace_back();
-        slot.more = static_cast<uint32_t>(more_.size());
+        entry.more = static_cast<uint32_t>(more_.size());
     }
-    more_[slot.more - 1].push_back(&item);
+    more_[entry.more - 1].push_back(&item);
 }
 
-void ReferenceIndex::KeyTable::items(const Slot& slot, std::vector<Item*>& out) const
+void ReferenceIndex::KeyTable::items(const Entry& entry, std::vector<Item*>& out) const
 {
-    if (slot.first)
-        out.push_back(slot.first);
-    if (slot.more) {
-        const std::vector<Item*>& others = more_[slot.more - 1];
+    if (entry.first)
+        out.push_back(entry.first);
+    if (entry.more) {
+        const std::vector<Item*>& others = more_[entry.more - 1];
         out.insert(out.end(), others.begin(), others.end());
     }
 }
 
-void ReferenceIndex::KeyTable::assign(Slot& slot, const std::vector<Item*>& items)
+void ReferenceIndex::KeyTable::assign(Entry& entry, const std::vector<Item*>& items)
 {
-    slot.first = items.empty() ? nullptr : items.front();
-    if (!slot.more)
+    entry.first = items.empty() ? nullptr : items.front();
+    if (!entry.more)
         return;
-    std::vector<Item*>& others = more_[slot.more - 1];
+    std::vector<Item*>& others = more_[entry.more - 1];
     others.assign(items.size() > 1 ? items.begin() + 1 : items.end(), items.end());
 }
 
 void ReferenceIndex::KeyTable::grow()
 {
     // Keys no item holds any more are dropped, with their bytes.
-    std::vector<Slot> old;
-    old.swap(slots_);
+    std::vector<Entry> old;
+    old.swap(entries_);
     std::string oldKeys;
     oldKeys.swap(keys_);
     std::vector<std::vector<Item*>> oldMore;
     oldMore.swap(more_);
     size_t live = 0;
-    for (const Slot& slot : old)
-        live += slot.keyAt != kEmpty && slot.first;
+    for (const Entry& entry : old)
+        live += entry.first != nullptr;
     size_t size = 16;
     while (size < (live + 1) * 4)
         size *= 2;
-    slots_.assign(size, Slot{});
-    used_ = 0;
-    for (Slot slot : old) {
-        if (slot.keyAt == kEmpty || !slot.first)
+    places_.assign(size, 0);
+    entries_.reserve(size / 2);
+    keys_.reserve(oldKeys.size());
+    for (Entry entry : old) {
+        if (!entry.first)
             continue;
-        const std::string_view key(oldKeys.data() + slot.keyAt, slot.keySize);
-        slot.keyAt = static_cast<uint32_t>(keys_.size());
+        const std::string_view key(oldKeys.data() + entry.keyAt, entry.keySize);
+        entry.keyAt = static_cast<uint32_t>(keys_.size());
         keys_.append(key);
-        if (slot.more) {
-            std::vector<Item*>& others = oldMore[slot.more - 1];
+        if (entry.more) {
+            std::vector<Item*>& others = oldMore[entry.more - 1];
             if (others.empty()) {
-                slot.more = 0;
+                entry.more = 0;
             } else {
                 more_.push_back(std::move(others));
-                slot.more = static_cast<uint32_t>(more_.size());
+                entry.more = static_cast<uint32_t>(more_.size());
             }
         }
-        probe(slot.hash, key) = slot;
-        ++used_;
+        Place& place = probe(entry.hash, key);
+        entries_.push_back(entry);
+        place = (entry.hash & 0xFFFFFFFF00000000ull) | entries_.size();
     }
 }
 

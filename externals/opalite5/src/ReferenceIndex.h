@@ -70,36 +70,44 @@ public:
     static bool precedes(const Item* a, const Item* b);
 
 private:
-    // Items by normalised key, in open addressing: each slot holds the key's
-    // hash, where its bytes lie in one buffer, and its first item, so that
-    // the usual key of one item costs one probe and no node; a key that
-    // more items held keeps the others in a list of its own.
+    // Items by normalised key. The keys' entries lie in the order they came,
+    // each with its hash, where its bytes lie in one buffer and its first
+    // item, so that the usual key of one item costs no node; a key that more
+    // items held keeps the others in a list of its own. They are found
+    // through a table of places in open addressing, eight bytes each (the
+    // entry's number and half its hash), so that the table a large setup's
+    // names need stays a fraction of the entries and of the caches, and a
+    // probe reads an entry only for a likely match.
     class KeyTable {
     public:
-        struct Slot {
+        struct Entry {
             uint64_t hash = 0;
             Item* first = nullptr; // null: no item holds the key (any more)
-            uint32_t keyAt = kEmpty;
+            uint32_t keyAt = 0;
             uint32_t keySize = 0;
             uint32_t more = 0; // 1 + index into more_, 0: none
         };
         void add(std::string_view key, Item& item);
-        Slot* find(std::string_view key) noexcept;
-        // The slot's items: first, then the others, stale ones included.
-        void items(const Slot& slot, std::vector<Item*>& out) const;
-        // Replaces the slot's items (live ones, no duplicates).
-        void assign(Slot& slot, const std::vector<Item*>& items);
+        Entry* find(std::string_view key) noexcept;
+        // The entry's items: first, then the others, stale ones included.
+        void items(const Entry& entry, std::vector<Item*>& out) const;
+        // Replaces the entry's items (live ones, no duplicates).
+        void assign(Entry& entry, const std::vector<Item*>& items);
 
     private:
-        static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+        // A place: the high half of the hash, then 1 + the entry's index; 0
+        // is empty.
+        using Place = uint64_t;
         size_t home(uint64_t hash) const noexcept;
-        Slot& probe(uint64_t hash, std::string_view key) noexcept;
+        // The place of the key, or the empty place where it would go.
+        Place& probe(uint64_t hash, std::string_view key) noexcept;
+        bool holds(const Entry& entry, uint64_t hash, std::string_view key) const noexcept;
         void grow();
 
-        std::vector<Slot> slots_; // a power of two in size, or empty
+        std::vector<Place> places_; // a power of two in size, or empty
+        std::vector<Entry> entries_;
         std::string keys_;
         std::vector<std::vector<Item*>> more_;
-        size_t used_ = 0;
     };
     using Bucket = KeyTable;
     // From this many children a group's search builds the index.
