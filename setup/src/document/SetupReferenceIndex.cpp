@@ -5,31 +5,64 @@
 #include <opalite5/Identifiers.h>
 #include <opalite5/VidTable.h>
 
+#include "zarn/base/Exception.h"
+
 #include <xxhash.h>
 
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
-SetupReferenceIndex::Bucket& SetupReferenceIndex::bucketFor(int32_t hash)
+namespace {
+
+size_t homeOf(int32_t hash, size_t places)
 {
-    return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
+    // The size is a power of two; Fibonacci hashing spreads the hash's bits.
+    return static_cast<size_t>((static_cast<uint32_t>(hash) * 0x9E3779B9u) >> (32 - std::countr_zero(places)));
 }
 
-const SetupReferenceIndex::Bucket& SetupReferenceIndex::bucketFor(int32_t hash) const
+} // namespace
+
+SetupReferenceIndex::Place& SetupReferenceIndex::placeOf(int32_t hash)
 {
-    return buckets_[static_cast<uint32_t>(hash) & (buckets_.size() - 1)];
+    const size_t mask = places_.size() - 1;
+    for (size_t at = homeOf(hash, places_.size());; at = (at + 1) & mask)
+        if (places_[at].first == kUnused || places_[at].hash == hash)
+            return places_[at];
 }
 
-// Entries of one hash keep their order, which is all a lookup sees.
+const SetupReferenceIndex::Place* SetupReferenceIndex::findPlace(int32_t hash) const
+{
+    const size_t mask = places_.size() - 1;
+    for (size_t at = homeOf(hash, places_.size());; at = (at + 1) & mask) {
+        const Place& place = places_[at];
+        if (place.first == kUnused)
+            return nullptr;
+        if (place.hash == hash)
+            return &place;
+    }
+}
+
+// The hashes whose records all went are left out.
 void SetupReferenceIndex::grow()
 {
-    std::vector<Bucket> old(buckets_.size() * 4);
-    old.swap(buckets_);
-    for (const Bucket& bucket : old)
-        for (const Slot& slot : bucket)
-            bucketFor(slot.hash).push_back(slot);
+    std::vector<Place> old;
+    old.swap(places_);
+    size_t live = 0;
+    for (const Place& place : old)
+        live += place.first != kUnused && place.first != 0;
+    size_t size = kFirstPlaces;
+    while (size < (live + 1) * 4)
+        size *= 2;
+    places_.assign(size, Place{0, kUnused, 0});
+    placesUsed_ = 0;
+    for (const Place& place : old)
+        if (place.first != kUnused && place.first != 0) {
+            placeOf(place.hash) = place;
+            ++placesUsed_;
+        }
 }
 
 int32_t SetupReferenceIndex::hashValue(const ValueInterface& item, uint16_t vid)
@@ -78,9 +111,35 @@ std::optional<int32_t> SetupReferenceIndex::insert(SetupItem& record)
     Filled entry;
     if (!fill(record, entry))
         return std::nullopt;
-    if (++entries_ > 2 * buckets_.size())
+    // At most half full, so that probes stay short and always meet an unused place.
+    if ((placesUsed_ + 1) * 2 > places_.size())
         grow();
-    bucketFor(entry.hash).push_back(Slot{entry.hash, entry.keyVid, entry.rid, &record, entry.targetTid});
+    uint32_t index = 0;
+    const Slot slot{entry.hash, 0, &record, entry.keyVid, entry.rid, entry.targetTid};
+    if (freeSlots_ != 0) {
+        index = freeSlots_ - 1;
+        freeSlots_ = slots_[index].next;
+        slots_[index] = slot;
+    } else {
+        if (slots_.size() >= kUnused - 1)
+            throw zarn::InternalException(zarn::String(u"SetupReferenceIndex: too many reference records"));
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back(slot);
+    }
+    Place& place = placeOf(entry.hash);
+    if (place.first == kUnused) {
+        place.hash = entry.hash;
+        place.first = 0;
+        ++placesUsed_;
+    }
+    // Many records may copy one key (every channel of an import reads the
+    // one unity scalar): the new one goes after the last at once.
+    if (place.first == 0)
+        place.first = index + 1;
+    else
+        slots_[place.last - 1].next = index + 1;
+    place.last = index + 1;
+    ++entries_;
     if (std::find(keyVids_.begin(), keyVids_.end(), entry.keyVid) == keyVids_.end())
         keyVids_.push_back(entry.keyVid);
     return entry.hash;
@@ -88,7 +147,28 @@ std::optional<int32_t> SetupReferenceIndex::insert(SetupItem& record)
 
 void SetupReferenceIndex::erase(const SetupItem& record, int32_t hash)
 {
-    entries_ -= std::erase_if(bucketFor(hash), [&record](const Slot& slot) { return slot.record == &record; });
+    const Place* found = findPlace(hash);
+    if (!found)
+        return;
+    Place& place = places_[static_cast<size_t>(found - places_.data())];
+    uint32_t before = 0;
+    uint32_t* link = &place.first;
+    while (*link != 0) {
+        const uint32_t at = *link;
+        Slot& slot = slots_[at - 1];
+        if (slot.record != &record) {
+            before = at;
+            link = &slot.next;
+            continue;
+        }
+        *link = slot.next;
+        if (place.last == at)
+            place.last = before;
+        slot.record = nullptr;
+        slot.next = freeSlots_;
+        freeSlots_ = at;
+        --entries_;
+    }
 }
 
 void SetupReferenceIndex::findReferrers(const SetupItem& target, std::vector<zarn::RCPtr<SetupItem>>& list) const
@@ -112,8 +192,10 @@ void SetupReferenceIndex::collectForVid(uint16_t vid, const SetupItem& target,
     boost::container::small_vector<zarn::RCPtr<SetupItem>, 4> candidates;
     boost::container::small_vector<uint16_t, 4> rids;
     const uint16_t tid = target.tid();
-    for (const Slot& slot : bucketFor(hash)) {
-        if (slot.hash != hash || slot.keyVid != vid || slot.targetTid != tid)
+    const Place* place = findPlace(hash);
+    for (uint32_t at = place ? place->first : 0; at != 0; at = slots_[at - 1].next) {
+        const Slot& slot = slots_[at - 1];
+        if (slot.keyVid != vid || slot.targetTid != tid)
             continue;
         candidates.emplace_back(slot.record);
         rids.push_back(slot.rid);

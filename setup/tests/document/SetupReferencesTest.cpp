@@ -300,14 +300,14 @@ TEST_F(SetupReferencesTest, ARebuiltTreeHasAFreshIndex)
     EXPECT_EQ(model->referenceIndex()->keyVids(), std::vector<uint16_t>{VID_NAME});
 }
 
-TEST_F(SetupReferencesTest, ReferrersOfTwoTargetsInOneBucketStayApart)
+TEST_F(SetupReferencesTest, ReferrersOfTwoTargetsWhoseHashesAgreeInTheirLowBitsStayApart)
 {
-    // Two names whose hashes share a bucket.
+    // Two names whose hashes agree in as many bits as a new index has places.
     std::map<uint32_t, std::string> seen;
     std::string first, second;
     for (int i = 0; second.empty(); ++i) {
         const std::string name = "n" + std::to_string(i);
-        const uint32_t bucket = XXH32(name.data(), name.size(), 0) & (SetupReferenceIndex::kBuckets - 1);
+        const uint32_t bucket = XXH32(name.data(), name.size(), 0) & (SetupReferenceIndex::kFirstPlaces - 1);
         if (const auto it = seen.find(bucket); it != seen.end()) {
             first = it->second;
             second = name;
@@ -363,7 +363,7 @@ TEST_F(SetupReferencesTest, ReferrersOfItemsOfOneNameAndOtherTypesStayApart)
     expectReferrers("repoint redone", {"speed", "gear"}, {});
 }
 
-// Past a few records per bucket the index spreads them over more buckets:
+// Past as many hashes as half its places the index takes more places:
 // every referrer is still found, in the order the records came.
 TEST_F(SetupReferencesTest, ReferrersStayFoundAndInOrderAsTheIndexGrows)
 {
@@ -371,7 +371,7 @@ TEST_F(SetupReferencesTest, ReferrersStayFoundAndInOrderAsTheIndexGrows)
     const RCPtr<SetupItem> s2 = sensor("s2");
     std::vector<std::string> toS1{"speed"}, toS2;
     std::vector<RCPtr<SetupItem>> made;
-    const int count = 3 * int(SetupReferenceIndex::kBuckets);
+    const int count = 3 * int(SetupReferenceIndex::kFirstPlaces);
     for (int i = 0; i < count; ++i) {
         const std::string name = "o" + std::to_string(i);
         const RCPtr<SetupItem> item = setup->appendChild(kOutputTid);
@@ -388,6 +388,49 @@ TEST_F(SetupReferencesTest, ReferrersStayFoundAndInOrderAsTheIndexGrows)
     toS1.erase(toS1.begin() + 1);
     EXPECT_EQ(ownerNames(s1->getReferrers()), toS1);
     EXPECT_EQ(ownerNames(made[5]->getReference(kSensorRid)->getReferrers()), toS1);
+}
+
+// Records of many keys, more than a new index has places for: each
+// target keeps its own referrers in order as the index grows, and as
+// records go and come again.
+TEST_F(SetupReferencesTest, ReferrersOfManyTargetsStayFoundAsTheIndexGrows)
+{
+    const int count = 3 * int(SetupReferenceIndex::kFirstPlaces);
+    std::vector<RCPtr<SetupItem>> targets;
+    std::vector<RCPtr<SetupItem>> users;
+    for (int i = 0; i < count; ++i) {
+        const RCPtr<SetupItem> target = setup->appendChild(kSensorTid);
+        target->setUtf8(VID_NAME, ("t" + std::to_string(i)).c_str());
+        targets.push_back(target);
+    }
+    for (int i = 0; i < count; ++i) {
+        const RCPtr<SetupItem> user = setup->appendChild(kOutputTid);
+        user->setUtf8(VID_NAME, ("u" + std::to_string(i)).c_str());
+        user->setReference(kSensorRid, VID_NAME, targets[i]);
+        users.push_back(user);
+    }
+    // A second user of every tenth target, after all the others.
+    for (int i = 0; i < count; i += 10) {
+        const RCPtr<SetupItem> user = setup->appendChild(kOutputTid);
+        user->setUtf8(VID_NAME, ("v" + std::to_string(i)).c_str());
+        user->setReference(kSensorRid, VID_NAME, targets[i]);
+    }
+    for (int i = 0; i < count; i += 7) {
+        std::vector<std::string> expected{"u" + std::to_string(i)};
+        if (i % 10 == 0)
+            expected.push_back("v" + std::to_string(i));
+        EXPECT_EQ(ownerNames(targets[i]->getReferrers()), expected) << i;
+    }
+    // The first user of every tenth target lets go, then points again: it
+    // comes after the second.
+    for (int i = 0; i < count; i += 10)
+        users[i]->removeReference(kSensorRid);
+    EXPECT_EQ(ownerNames(targets[20]->getReferrers()), std::vector<std::string>{"v20"});
+    EXPECT_EQ(ownerNames(targets[21]->getReferrers()), std::vector<std::string>{"u21"});
+    for (int i = 0; i < count; i += 10)
+        users[i]->setReference(kSensorRid, VID_NAME, targets[i]);
+    EXPECT_EQ(ownerNames(targets[20]->getReferrers()), (std::vector<std::string>{"v20", "u20"}));
+    EXPECT_EQ(ownerNames(targets[count - 1]->getReferrers()), std::vector<std::string>{"u" + std::to_string(count - 1)});
 }
 
 TEST_F(SetupReferencesTest, TextKeysHashAlikeWhicheverFormTheyWereWrittenIn)
