@@ -182,7 +182,8 @@ OP5_ITEM OpaliteUndoProxy::appendItem(OP5_ITEM parent, uint16_t tid)
         return nullptr;
     OP5_ITEM item = OP5_getItem(parent, tid, count);
     if (item && isNew) {
-        newItems_.insert(item);
+        OP5_setItemMark(item, kNewItem);
+        newItems_.push_back(item);
         // What is written next mostly goes into the item just added.
         lastWithinNew_ = item;
     }
@@ -395,6 +396,8 @@ OpaliteUndoProxy::NewItemsScope::~NewItemsScope()
 
 void OpaliteUndoProxy::forgetNewItems() noexcept
 {
+    for (OP5_ITEM item : newItems_)
+        OP5_setItemMark(item, 0);
     newItems_.clear();
     forgetPlaces();
 }
@@ -428,7 +431,7 @@ bool OpaliteUndoProxy::withinNewItem(OP5_ITEM item)
     // Reads write item after item below one another: the last one found
     // mostly is the parent, or near it.
     for (OP5_ITEM at = item; at; at = OP5_getParent(at))
-        if (at == lastWithinNew_ || newItems_.contains(at)) {
+        if (at == lastWithinNew_ || OP5_getItemMark(at) == kNewItem) {
             lastWithinNew_ = item;
             return true;
         }

@@ -596,6 +596,18 @@ void* OP5_getClientPtr(OP5_ITEM handle) noexcept
     return item ? item->client() : nullptr;
 }
 
+void OP5_setItemMark(OP5_ITEM handle, uint8_t mark) noexcept
+{
+    if (Item* item = itemOf(handle))
+        item->setMark(mark);
+}
+
+uint8_t OP5_getItemMark(OP5_ITEM handle) noexcept
+{
+    const Item* item = itemOf(handle);
+    return item ? item->mark() : 0;
+}
+
 // Values
 
 uint32_t OP5_getValueList(OP5_ITEM handle, uint16_t* vids, uint32_t capacity) noexcept

@@ -46,6 +46,8 @@ public:
     bool isDetached() const noexcept;
     void* client() const noexcept { return client_; }
     void setClient(void* client) noexcept { client_ = client; }
+    uint8_t mark() const noexcept { return mark_; }
+    void setMark(uint8_t mark) noexcept { mark_ = mark; }
 
     // Values. Throws Error(OP5_E_DETACHED) on a deleted item when writing.
     // An item loaded from a file keeps its inline values as their records in
@@ -182,6 +184,8 @@ private:
     NodeList<Group*> groups_;  // visible, in order
     uint16_t tid_;
     ItemState state_ = ItemState::Attached;
+    // The client's byte (OP5_setItemMark), in what would be padding.
+    uint8_t mark_ = 0;
     int32_t index_ = -1;
     uint32_t depth_;
     mutable uint32_t packedBytes_ = 0;

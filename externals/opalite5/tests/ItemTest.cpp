@@ -260,6 +260,35 @@ TEST(Op5ItemTest, ClientPointerAndBookmarks)
     EXPECT_GT(OP5_createBookmark(item), second); // numbers are not reused
 }
 
+// The client's byte stays on the item it was set on and nowhere else: a
+// copy, a loaded document and the saved bytes know nothing of it.
+TEST(Op5ItemTest, AnItemsMarkIsTheClientsAlone)
+{
+    Session s;
+    OP5_ITEM item = append(s.root(), 107);
+    OP5_ITEM other = append(s.root(), 107);
+    setNumber<uint16_t>(item, 8000, 7);
+    const std::vector<uint8_t> unmarked = image(s.handle());
+    EXPECT_EQ(OP5_getItemMark(item), 0);
+    OP5_setItemMark(item, 3);
+    EXPECT_EQ(OP5_getItemMark(item), 3);
+    EXPECT_EQ(OP5_getItemMark(other), 0);
+    EXPECT_EQ(OP5_getItemMark(nullptr), 0);
+    OP5_setItemMark(nullptr, 1);
+    OP5_ITEM copy = OP5_copyItem(item, s.root());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(OP5_getItemMark(copy), 0);
+    ASSERT_EQ(OP5_moveItem(item, 1), OP5_OK);
+    EXPECT_EQ(OP5_getItemMark(item), 3);
+    ASSERT_EQ(OP5_moveItem(item, 0), OP5_OK);
+    EXPECT_EQ(OP5_deleteItem(copy), OP5_OK);
+    EXPECT_EQ(image(s.handle()), unmarked);
+    Session loaded;
+    ASSERT_EQ(openImage(loaded.handle(), unmarked), OP5_OK);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(OP5_getItemMark(OP5_getItem(loaded.root(), 107, i)), 0) << i;
+}
+
 TEST(Op5ItemTest, NamedChildrenStayFoundAfterMoves)
 {
     Session s;

@@ -12,8 +12,6 @@
 #include "zarn/command/MacroCommand.h"
 #include "zarn/command/UndoHandler.h"
 
-#include <boost/unordered/unordered_flat_set.hpp>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -185,9 +183,11 @@ private:
     int newItemsDepth_ = 0;
     const zarn::MacroCommand* newItemsJournal_ = nullptr;
     uint64_t newItemsState_ = 0;
-    // Flat: an import of thousands of items asks for one at every write,
-    // and a node per entry would cost a cache miss more each time.
-    boost::unordered_flat_set<OP5_ITEM> newItems_;
+    // Each carries the store's mark (OP5_setItemMark), which a write asks
+    // for on the item it already reads: no table of a large import's items
+    // to look them up in. The list is where forgetting them starts.
+    std::vector<OP5_ITEM> newItems_;
+    static constexpr uint8_t kNewItem = 1;
     OP5_ITEM lastWithinNew_ = nullptr; // the last item found below a new one
     // The last items found outside every new one (an import appends to a
     // port and to the display in turn): an item that was there before the

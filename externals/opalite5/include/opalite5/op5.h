@@ -159,6 +159,11 @@ int32_t OP5_groupIndex(OP5_GROUP group) noexcept;  // -1 while the group is empt
 uint32_t OP5_moveGroupIndex(OP5_GROUP group, int32_t index) noexcept;
 void OP5_setClientPtr(OP5_ITEM item, void* client) noexcept;
 void* OP5_getClientPtr(OP5_ITEM item) noexcept;
+// A byte the client keeps on an item for its own bookkeeping, as cheap to
+// read as the item itself: never saved, copied or undone, 0 on every item
+// made, copied or loaded.
+void OP5_setItemMark(OP5_ITEM item, uint8_t mark) noexcept;
+uint8_t OP5_getItemMark(OP5_ITEM item) noexcept;
 
 // Values.
 uint32_t OP5_getValueList(OP5_ITEM item, uint16_t* vids, uint32_t capacity) noexcept;
