@@ -12,6 +12,7 @@
 #include "zarn/base/Exception.h"
 #include "zarn/base/Format.h"
 #include "zarn/base/Logger.h"
+#include "zarn/base/Unicode.h"
 #include "zarn/os/Path.h"
 #include "zarn/os/UniqueFd.h"
 
@@ -82,11 +83,23 @@ bool isBlank(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-zarn::String identifierText(const sdb::frame& frame)
+// The message's row: its name and, unless the file is protected, its
+// identifier, made in one block (a large file has many).
+zarn::String messageText(const sdb::frame& frame, bool withIdentifier)
 {
     char digits[16];
-    std::snprintf(digits, sizeof digits, frame.is_extended() ? "%08X" : "%03X", frame.identifier());
-    return zarn::String(u" (0x") + zarn::fromUtf8(digits) + zarn::String(u")");
+    int length = 0;
+    if (withIdentifier)
+        length = std::snprintf(digits, sizeof digits, frame.is_extended() ? "%08X" : "%03X", frame.identifier());
+    zarn::String text;
+    text.reserve(frame.name().size() + (length > 0 ? static_cast<size_t>(length) + 5 : 0));
+    zarn::utf8::appendUtf16(text, frame.name());
+    if (length > 0) {
+        text += u" (0x";
+        text.append(digits, digits + length);
+        text += u')';
+    }
+    return text;
 }
 
 } // namespace
@@ -96,14 +109,23 @@ const void* ImportDbcNode::identifier() const noexcept
     return std::visit([](auto* pointer) -> const void* { return pointer; }, object);
 }
 
+zarn::String ImportDbcNode::comment() const
+{
+    if (sdb::frame* const* frame = std::get_if<sdb::frame*>(&object); frame && *frame)
+        return fromDb((*frame)->comment());
+    if (sdb::signal* const* signal = std::get_if<sdb::signal*>(&object); signal && *signal)
+        return fromDb((*signal)->info().comment);
+    return zarn::String();
+}
+
 ImportDbcModelTraits::ImportDbcModelTraits(ImportDbcModel* model)
 {
     Column column;
     column.extraFlags = zarn::ModelFlag::Checkable;
     column.textFn = [](const ImportDbcNode& row) { return row.text; };
-    column.toolTipFn = [](const ImportDbcNode& row) { return row.comment; };
+    column.toolTipFn = [](const ImportDbcNode& row) { return row.comment(); };
     column.roleValueFns[zarn::kDisplayRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.text); };
-    column.roleValueFns[zarn::kToolTipRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.comment); };
+    column.roleValueFns[zarn::kToolTipRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.comment()); };
     column.roleValueFns[zarn::kIconRole] = [](const ImportDbcNode& row) { return zarn::Variant(iconName(row.kind)); };
     column.bindValue(
         zarn::kCheckStateRole, [](const ImportDbcNode& row) { return zarn::Variant(row.checkState); },
@@ -235,12 +257,25 @@ void ImportDbcModel::adopt(std::unique_ptr<sdb::database> database, bool isProte
     if (database->network_count() == 0)
         throw zarn::Exception(zarn::translate(u"No CAN networks present in this file.").str() + zarn::String(u"\n") +
                               path_);
+    forgetObjects();
     clear();
     database_ = std::move(database);
     isProtected_ = isProtected;
     root()->value.object = database_.get();
     root()->value.checkState = 1;
     buildTree();
+}
+
+void ImportDbcModel::forgetObjects()
+{
+    std::vector<Node*> pending{root()};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        node->value.object = static_cast<sdb::database*>(nullptr);
+        for (const NodePtr& child : node->children())
+            pending.push_back(child.get());
+    }
 }
 
 void ImportDbcModel::buildTree()
@@ -269,6 +304,7 @@ void ImportDbcModel::buildTree()
 
 void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
 {
+    networkRow->reserveChildren(network.node_count());
     for (size_t i = 0; i < network.node_count(); ++i) {
         sdb::node& node = *network.node_at(i);
         ImportDbcNode value;
@@ -288,15 +324,13 @@ void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
 
 void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
 {
+    nodeRow->reserveChildren(node.frame_count());
     for (size_t i = 0; i < node.frame_count(); ++i) {
         sdb::frame& frame = *node.frame_at(i);
         ImportDbcNode value;
         value.kind = ImportDbcNode::Message;
         value.object = &frame;
-        value.text = fromDb(frame.name());
-        if (!isProtected_)
-            value.text += identifierText(frame);
-        value.comment = fromDb(frame.comment());
+        value.text = messageText(frame, !isProtected_);
         ++messageCount_;
         Node* row = insertNode(nodeRow, -1, NodePtr(new Node(std::move(value))));
         addSignals(row, frame);
@@ -306,13 +340,13 @@ void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
 
 void ImportDbcModel::addSignals(Node* frameRow, sdb::frame& frame)
 {
+    frameRow->reserveChildren(frame.signal_count());
     for (size_t i = 0; i < frame.signal_count(); ++i) {
         sdb::signal& signal = *frame.signal_at(i);
         ImportDbcNode value;
         value.kind = ImportDbcNode::Signal;
         value.object = &signal;
         value.text = fromDb(signal.info().name);
-        value.comment = fromDb(signal.info().comment);
         ++signalCount_;
         insertNode(frameRow, -1, NodePtr(new Node(std::move(value))));
     }

@@ -287,7 +287,25 @@ TEST_F(ImportDbcModelTest, ATextFileAndItsProtectedContainerGiveTheSameTree)
     EXPECT_EQ(rows(locked), expected);
     EXPECT_EQ(locked.signalCount(), 3);
     EXPECT_EQ(locked.messageCount(), 2);
-    EXPECT_EQ(u8(find(locked, "RPM")->value.comment), "engine speed");
+    EXPECT_EQ(u8(find(locked, "RPM")->value.comment()), "engine speed");
+}
+
+// A row a view still holds when another file is opened reads its comment
+// from no database: the old file's objects are gone with it.
+TEST_F(ImportDbcModelTest, ARowHeldPastAReloadReadsNoComment)
+{
+    write("first.dbc", kDbc);
+    write("second.dbc", "VERSION \"\"\n\nBU_: ECU\n\nBO_ 512 Other: 8 ECU\n SG_ Gear : 0|8@1+ (1,0) [0|255] \"\" ECU\n");
+    ImportDbcModel model;
+    model.load(at("first.dbc"));
+    const zarn::RCPtr<Node> held(find(model, "RPM"));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(u8(held->value.comment()), "engine speed");
+    model.load(at("second.dbc"));
+    ASSERT_TRUE(find(model, "Gear"));
+    EXPECT_EQ(find(model, "RPM"), nullptr);
+    EXPECT_EQ(held->value.identifier(), nullptr);
+    EXPECT_EQ(u8(held->value.comment()), "");
 }
 
 // A socket in the folder: a file that open refuses whoever runs the test.

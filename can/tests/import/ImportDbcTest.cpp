@@ -360,7 +360,7 @@ TEST_F(ImportDbcTest, TheContainerOfUnusedSignalsIsNoMessage)
     EXPECT_EQ(dbModel->signalCount(), 3);
     ImportDbcModel::Node* tsc1 = row("TSC1 (0x00000000)");
     ASSERT_TRUE(tsc1);
-    EXPECT_EQ(utf8(tsc1->value.comment), "Torque/Speed Control 1");
+    EXPECT_EQ(utf8(tsc1->value.comment()), "Torque/Speed Control 1");
     EXPECT_EQ(tsc1->value.checkState, 1);
     EXPECT_EQ(utf8(tsc1->parentNode()->value.text), "Equipment");
     EXPECT_FALSE(row("VECTOR__INDEPENDENT_SIG_MSG (0x00000000)"));
@@ -393,11 +393,11 @@ TEST_F(ImportDbcTest, LinesInsideAStatementMakeNoMessages)
     EXPECT_EQ(dbModel->messageCount(), 2);
     ImportDbcModel::Node* transmission = row("Transmission (0x064)");
     ASSERT_TRUE(transmission);
-    EXPECT_EQ(utf8(transmission->value.comment), "Release notes:\nBO_ 300 was the old identifier of this frame\n"
+    EXPECT_EQ(utf8(transmission->value.comment()), "Release notes:\nBO_ 300 was the old identifier of this frame\n"
                                                  "SG_ Gear moved from byte 1\nVAL_ table extended");
     ImportDbcModel::Node* brakes = row("Brakes (0x066)");
     ASSERT_TRUE(brakes);
-    EXPECT_EQ(utf8(brakes->value.comment), "exported from C:\\dbc\\");
+    EXPECT_EQ(utf8(brakes->value.comment()), "exported from C:\\dbc\\");
     EXPECT_FALSE(row("was (0x12C)"));
     EXPECT_FALSE(row("250 (0x066)"));
     const sdb::frame* frame = dbModel->database().network_at(0)->find_frame(102);
@@ -424,10 +424,10 @@ TEST_F(ImportDbcTest, AWindows1252FileImportsItsTextsAndUnits)
     EXPECT_TRUE(dbModel->warnings().empty()) << utf8(dbModel->warnings().front());
     ImportDbcModel::Node* motor = row("Motor (0x500)");
     ASSERT_TRUE(motor);
-    EXPECT_EQ(utf8(motor->value.comment), "K\u00fchlung und \u00d6l \u2013 Werte in \u00b0C");
+    EXPECT_EQ(utf8(motor->value.comment()), "K\u00fchlung und \u00d6l \u2013 Werte in \u00b0C");
     ImportDbcModel::Node* coolant = row("Kuehlmittel");
     ASSERT_TRUE(coolant);
-    EXPECT_EQ(utf8(coolant->value.comment), "K\u00fchlmitteltemperatur am Motoraustritt");
+    EXPECT_EQ(utf8(coolant->value.comment()), "K\u00fchlmitteltemperatur am Motoraustritt");
     EXPECT_TRUE(row("\u00d6ldruck"));
 
     open("vx6-43");

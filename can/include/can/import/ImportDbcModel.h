@@ -35,13 +35,14 @@ struct ImportDbcNode {
     // Not owned: the model's database holds the objects.
     Object object;
     zarn::String text;
-    // The frame's or signal's comment.
-    zarn::String comment;
     // 0 unchecked, 1 checked, 2 partly checked.
     int checkState = 1;
 
     // The object's address, whatever its type.
     const void* identifier() const noexcept;
+    // The frame's or signal's comment, read from the database when asked (a
+    // tooltip), so that a large file's rows keep no copy of every comment.
+    zarn::String comment() const;
 };
 
 using ImportDbcTreeNode = zarn::TTreeModelValueNode<ImportDbcNode>;
@@ -115,6 +116,9 @@ private:
     void loadText();
     // Takes a freshly read database in place of the current one.
     void adopt(std::unique_ptr<sdb::database> database, bool isProtected);
+    // The rows let go of the database's objects before it goes: a row that a
+    // view still holds then reads as having none.
+    void forgetObjects();
     void addNodes(Node* networkRow, sdb::network& network);
     void addMessages(Node* nodeRow, sdb::node& node);
     void addSignals(Node* frameRow, sdb::frame& frame);

@@ -28,6 +28,9 @@ public:
     Node* parentNode() const noexcept { return parent_; }
     const std::vector<RCPtr<Node>>& children() const noexcept { return children_; }
     int childCount() const noexcept { return static_cast<int>(children_.size()); }
+    // Room for so many children, so that a branch built child by child
+    // takes its list in one block.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     // The child at a row, or null.
     Node* child(int row) const noexcept
     {
