@@ -879,7 +879,7 @@ private:
         read_quoted(c, info.unit);
         skip(c);
         info.receivers = read_list(c);
-        frame_->add_signal()->set_info(info);
+        frame_->add_signal()->set_info(std::move(info));
     }
 
     // --- deferred records ---

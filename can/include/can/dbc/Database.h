@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <boost/unordered/unordered_flat_map.hpp>
@@ -95,6 +96,9 @@ public:
     sdb::frame* get_frame() const noexcept { return frame_; }
     const signal_info& info() const noexcept { return info_; }
     void set_info(const signal_info& info) { info_ = info; }
+    // The reader's record taken over whole: a large file's signals copy no
+    // texts or lists.
+    void set_info(signal_info&& info) noexcept { info_ = std::move(info); }
     void set_name(std::string text) { info_.name = std::move(text); }
     void set_comment(std::string text) { info_.comment = std::move(text); }
     void set_value_type(uint8_t type) { info_.value_type = type; }
