@@ -122,6 +122,7 @@ bool ComApplicationFactory::comRegisterClassObject(bool startedByBus, std::funct
                                                    const std::string& address, bool servesSecondStarts)
 {
     createInstance();
+    handOverError_.clear();
     if (servesSecondStarts) {
         try {
             handOver_ = std::make_unique<pa::HandOverBus>(
@@ -132,6 +133,7 @@ bool ComApplicationFactory::comRegisterClassObject(bool startedByBus, std::funct
                 },
                 address);
         } catch (const std::exception& e) {
+            handOverError_ = e.what();
             zarn::logging::warning("comRegisterClassObject: later starts of the program cannot hand their files to "
                                    "this one: ",
                                    e.what());

@@ -44,6 +44,9 @@ public:
     // program's parts they use still exist.
     void shutdown();
     bool registered() const noexcept { return bus_ != nullptr; }
+    // Why later starts cannot hand their files to this one (no session bus);
+    // empty while it serves them or was not asked to.
+    const std::string& handOverError() const noexcept { return handOverError_; }
 
 private:
     platform::automation::AutomationServer server_;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<platform::automation::SessionBus> bus_;
     std::unique_ptr<platform::automation::HandOverBus> handOver_;
     std::function<void()> quit_;
+    std::string handOverError_;
 };
 
 // The activation file the session bus starts the program from, in the user's

@@ -77,6 +77,9 @@ SecondStartOutcome handToRunningInstance(InstanceLock& lock, const std::vector<z
             return failed(zarn::fromUtf8(e.what()));
         }
         if (!served) {
+            // It will never serve the hand-over: waiting would only hide why.
+            if (const zarn::String note = lock.holderNote(); !note.empty())
+                return failed(zarn::translate(u"it takes no requests from later starts (%0)").arg(note).str());
             tell(toldNotReady,
                  file.empty()
                      ? zarn::translate(u"%0 is already running but does not take requests yet (it is starting or "

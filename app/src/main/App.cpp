@@ -393,6 +393,14 @@ void App::createMainWindow()
                     }
                 },
                 {}, instanceLock_ && instanceLock_->held());
+        // A later start reads it there instead of waiting for a hand-over
+        // that never comes.
+        if (!closing() && instanceLock_) {
+            const std::string& why = vantic::automation::ComApplicationFactory::instance().handOverError();
+            if (!why.empty() && !instanceLock_->setHolderNote(zarn::fromUtf8(why)))
+                zarn::logging::warning("App: the reason later starts are not served could not be noted in ",
+                                       instanceLock_->path());
+        }
         // Automatic checks only notify; help screenshots show none.
         // The built-in server name is a placeholder that never resolves: without a configured server
         // the automatic check would only fail, so it is not started.

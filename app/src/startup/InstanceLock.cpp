@@ -54,6 +54,13 @@ bool InstanceLock::take()
         struct stat named{};
         if (::fstat(fd, &locked) == 0 && ::stat(file.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
             locked.st_ino == named.st_ino) {
+            // A note left by a holder that crashed is not this one's.
+            if (locked.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+                error_ = zarn::fromUtf8(file + ": ftruncate: " + std::strerror(errno));
+                ::close(fd);
+                busy_ = false;
+                return false;
+            }
             fd_ = fd;
             busy_ = false;
             error_.clear();
@@ -64,6 +71,28 @@ bool InstanceLock::take()
     busy_ = false;
     error_ = zarn::fromUtf8(file + ": the lock file was replaced again and again while it was taken");
     return false;
+}
+
+bool InstanceLock::setHolderNote(const zarn::String& text)
+{
+    if (fd_ < 0)
+        return false;
+    const std::string bytes = zarn::toUtf8(text.substr(0, kNoteLimit / 4));
+    return ::ftruncate(fd_, 0) == 0 &&
+           ::pwrite(fd_, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+}
+
+zarn::String InstanceLock::holderNote() const
+{
+    const int fd = ::open(zarn::toUtf8(path_).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    char bytes[kNoteLimit];
+    const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
+    ::close(fd);
+    if (got <= 0)
+        return {};
+    return zarn::fromUtf8(std::string(bytes, static_cast<size_t>(got)));
 }
 
 bool InstanceLock::heldElsewhere(const zarn::String& path)

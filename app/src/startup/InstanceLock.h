@@ -25,11 +25,21 @@ public:
     const zarn::String& path() const noexcept { return path_; }
     const zarn::String& error() const noexcept { return error_; }
 
+    // The holder's word to later starts on why it takes no requests from them
+    // (it has no session bus), kept in the lock file while held; false when it
+    // could not be written.
+    bool setHolderNote(const zarn::String& text);
+    // What the holder keeps there; empty when nothing is noted.
+    zarn::String holderNote() const;
+
     // True when some process holds a lock on the file at path (another
     // program's named mutex exists); false when the file is missing or free.
     static bool heldElsewhere(const zarn::String& path);
 
 private:
+    // Bytes of a note read or written.
+    static constexpr size_t kNoteLimit = 4096;
+
     zarn::String path_;
     zarn::String error_;
     int fd_ = -1;

@@ -42,6 +42,8 @@ enum class Holder {
     NotServing,
     // Gone before the second start asks.
     Gone,
+    // Runs without a session bus and has noted so in its lock file.
+    NoBus,
 };
 
 // The hand-over's object of a holder that refuses every request.
@@ -128,7 +130,7 @@ TEST_P(SecondStartTest, AnswersWhatBecameOfTheFile)
         refusingBus->requestName(pa::kHandOverBusName, [&](bool on) { owned = on; });
         while (!owned)
             g_main_context_iteration(nullptr, TRUE);
-    } else if (c.holder != Holder::NotServing && c.holder != Holder::Gone) {
+    } else if (c.holder != Holder::NotServing && c.holder != Holder::Gone && c.holder != Holder::NoBus) {
         running = std::make_unique<pa::HandOverBus>(
             [&](std::shared_ptr<pa::HandOverRequest> request) {
                 asked.push_back(request->kind() == pa::HandOverRequest::Kind::Raise ? "Raise"
@@ -144,6 +146,9 @@ TEST_P(SecondStartTest, AnswersWhatBecameOfTheFile)
     }
     if (c.holder == Holder::Gone)
         holder.reset();
+    if (c.holder == Holder::NoBus)
+        ASSERT_TRUE(holder->setHolderNote(u"No session bus: DBUS_SESSION_BUS_ADDRESS is \"disabled:\", which cannot "
+                                          u"be reached: Unknown or unsupported transport"));
 
     std::mutex saying;
     std::vector<std::string> said;
@@ -262,6 +267,28 @@ INSTANTIATE_TEST_SUITE_P(
                         "seconds",
                         {"Studio is already running but does not take requests yet (it is starting or ending); "
                          "waiting up to 0 seconds for its window."}},
+        // It will never serve the hand-over: said at once, with its reason,
+        // instead of waiting out the bound as for a start.
+        SecondStartCase{"HolderWithoutABus",
+                        {u"/tmp/race_2.zvs"},
+                        Holder::NoBus,
+                        SecondStartOutcome::Failed,
+                        {},
+                        "\"/tmp/race_2.zvs\" could not be handed to it: it takes no requests from later starts (No "
+                        "session bus: DBUS_SESSION_BUS_ADDRESS is \"disabled:\", which cannot be reached: Unknown or "
+                        "unsupported transport)",
+                        {},
+                        60000},
+        SecondStartCase{"HolderWithoutABusRaises",
+                        {},
+                        Holder::NoBus,
+                        SecondStartOutcome::Failed,
+                        {},
+                        "it could not be asked to show its window: it takes no requests from later starts (No "
+                        "session bus: DBUS_SESSION_BUS_ADDRESS is \"disabled:\", which cannot be reached: Unknown or "
+                        "unsupported transport)",
+                        {},
+                        60000},
         SecondStartCase{"HolderGone", {u"/tmp/race.zvs"}, Holder::Gone, SecondStartOutcome::First, {}, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

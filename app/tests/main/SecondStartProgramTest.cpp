@@ -128,6 +128,34 @@ TEST_F(SecondStartProgramTest, WithoutASessionBusSaysWhyAndEnds)
     expectCleanEnd(first, "App: SIGTERM received; closing the main window");
 }
 
+// The running program has no session bus, this start has one: it says at
+// once that the running program takes no requests and why (the bus it could
+// not reach), not that it is starting, and ends with a failure.
+TEST_F(SecondStartProgramTest, ARunningProgramWithoutABusIsNamedAsTheReason)
+{
+    // Made before any program runs: the bus's watcher process, forked once,
+    // must not inherit the test's input lock.
+    PrivateSessionBus bus;
+    ProgramRun first(dir(), {}, "program-output.txt", {"DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    ASSERT_TRUE(first.waitForTitle("Untitled - " + kTitle)) << first.output();
+    ASSERT_TRUE(waitUntilLogged("later starts of the program cannot hand their files to this one")) << first.output();
+    const fs::path setup = savedSetup("race_2.ovkvx7.zvs");
+    ProgramRun second(dir(), {setup.native()}, "second-output.txt", {bus.environment()});
+    ASSERT_TRUE(second.waitForTitle(kMessageTitle)) << second.output();
+    ASSERT_TRUE(second.typeInto(kMessageTitle, {XK_Return}));
+    const auto status = second.waitForExit();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describeStatus(status);
+    EXPECT_NE(second.output().find("Vantic Studio is already running, but \"" + setup.native() +
+                                   "\" could not be handed to it: it takes no requests from later starts (No "
+                                   "session bus: DBUS_SESSION_BUS_ADDRESS is \"disabled:\", which cannot be reached: "),
+              std::string::npos)
+        << second.output();
+    EXPECT_EQ(second.output().find("does not take requests yet"), std::string::npos) << second.output();
+    EXPECT_EQ(first.windowsTitled("race_2.ovkvx7.zvs - " + kTitle), 0);
+    first.signal(SIGTERM);
+    expectCleanEnd(first, "App: SIGTERM received; closing the main window");
+}
+
 // What a second start says at once while the program cannot take its file yet.
 std::string waitsForTheProgram(const fs::path& file)
 {

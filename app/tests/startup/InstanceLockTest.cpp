@@ -82,3 +82,35 @@ TEST(InstanceLockTest, AnotherHolderIsReportedAsSuch)
     EXPECT_TRUE(fs::exists(path));
     ::close(holder);
 }
+
+// The holder's note reaches a later start through the lock file; a new holder
+// starts without the last one's.
+TEST(InstanceLockTest, TheHoldersNoteIsReadByTheNextStart)
+{
+    zarn::test::TempDir folder{"instance-lock-note"};
+    auto first = std::make_unique<InstanceLock>(folder.root());
+    ASSERT_TRUE(first->held());
+    InstanceLock second(folder.root());
+    ASSERT_TRUE(second.heldByAnother());
+    EXPECT_EQ(second.holderNote(), zarn::String());
+    EXPECT_FALSE(second.setHolderNote(u"not held"));
+    ASSERT_TRUE(first->setHolderNote(u"No session bus: \u00e9_1"));
+    EXPECT_EQ(second.holderNote(), zarn::String(u"No session bus: \u00e9_1"));
+    ASSERT_TRUE(first->setHolderNote(u"short"));
+    EXPECT_EQ(second.holderNote(), zarn::String(u"short"));
+    first.reset();
+    ASSERT_TRUE(second.take());
+    EXPECT_EQ(second.holderNote(), zarn::String());
+}
+
+// A holder that crashed leaves its file and note: the next holder's file says
+// nothing of it.
+TEST(InstanceLockTest, ACrashedHoldersNoteIsNotTheNextHolders)
+{
+    zarn::test::TempDir folder{"instance-lock-stale"};
+    zarn::test::writeFile(fs::path(zarn::toUtf8(folder.at("ZarnVanticStudioMutex.lock"))),
+                          "No session bus: left by a crash");
+    InstanceLock holder(folder.root());
+    ASSERT_TRUE(holder.held()) << zarn::toUtf8(holder.error());
+    EXPECT_EQ(holder.holderNote(), zarn::String());
+}

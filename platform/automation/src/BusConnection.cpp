@@ -35,6 +35,27 @@ GDBusConnection* connectToBus(const std::string& address)
     return connection;
 }
 
+GDBusConnection* connectToSessionBus(const std::string& address)
+{
+    if (!address.empty())
+        return connectToBus(address);
+    const std::string own = sessionBusAddress();
+    try {
+        return connectToBus(own);
+    } catch (const AutomationError& e) {
+        // The address came from the environment: the user can see where.
+        const char* env = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!env || own != env)
+            throw;
+        const std::string prefix = "No session bus: ";
+        std::string why = e.what();
+        if (why.rfind(prefix, 0) == 0)
+            why.erase(0, prefix.size());
+        throw AutomationError(ErrorCode::Fail,
+                              prefix + "DBUS_SESSION_BUS_ADDRESS is \"" + own + "\", which cannot be reached: " + why);
+    }
+}
+
 bool callerIsThisUser(GDBusConnection* connection, const std::string& sender)
 {
     if (sender.empty())

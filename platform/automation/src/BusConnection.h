@@ -14,6 +14,9 @@ std::string sessionBusAddress();
 // A message-bus connection to the address (owned by the caller); throws
 // AutomationError(Fail) "No session bus: <reason>".
 GDBusConnection* connectToBus(const std::string& address);
+// connectToBus to the address, empty meaning the user's session bus; a failure
+// on DBUS_SESSION_BUS_ADDRESS names the variable and its value.
+GDBusConnection* connectToSessionBus(const std::string& address);
 // Whether the caller of that unique name runs as this process's user, as the
 // bus daemon tells; false when it cannot tell.
 bool callerIsThisUser(GDBusConnection* connection, const std::string& sender);

@@ -94,9 +94,7 @@ HandOverBus::HandOverBus(Received received, std::function<void(bool)> ownedChang
 {
     impl_->received = std::move(received);
     impl_->ownedChanged = std::move(ownedChanged);
-    if (address.empty())
-        address = sessionBusAddress();
-    impl_->connection = connectToBus(address);
+    impl_->connection = connectToSessionBus(address);
     // The program decides when to end, not the bus.
     g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
     GError* error = nullptr;

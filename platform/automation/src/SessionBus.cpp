@@ -164,9 +164,7 @@ SessionBus::SessionBus(AutomationServer& server, std::string address) : impl_(st
 {
     impl_->owner = this;
     impl_->server = &server;
-    if (address.empty())
-        address = sessionBusAddress();
-    impl_->connection = connectToBus(address);
+    impl_->connection = connectToSessionBus(address);
     // The program decides when to end, not the bus.
     g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
     impl_->closedId = g_signal_connect(impl_->connection, "closed", G_CALLBACK(&Impl::onClosed), impl_.get());

@@ -71,9 +71,7 @@ struct SessionBusClient::Impl {
 
 SessionBusClient::SessionBusClient(std::string address) : impl_(std::make_unique<Impl>())
 {
-    if (address.empty())
-        address = sessionBusAddress();
-    impl_->connection = connectToBus(address);
+    impl_->connection = connectToSessionBus(address);
     // A bus that goes away ends no process of ours.
     g_dbus_connection_set_exit_on_close(impl_->connection, FALSE);
 }
