@@ -28,7 +28,7 @@ public:
                                        const zarn::String& defaultName);
     // The report; the id of the button or link pressed.
     virtual int showReport(wxWindow* parent, const zarn::gui::wx::TaskDialogParams& description);
-    // The log in the desktop's text editor (xdg-open); failures are not reported.
+    // The log in the desktop's text editor (xdg-open); a program the desktop lacks is told in a box.
     virtual void openLog(const zarn::String& path);
 };
 

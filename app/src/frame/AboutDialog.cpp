@@ -92,7 +92,9 @@ zarn::String AboutBox::licensesFolder()
 void AboutBox::onViewLicenses()
 {
     const zarn::String folder = licensesFolder();
-    if (!zarn::exploreFolder(folder)) {
+    const auto told =
+        zarn::gui::wx::shellFailureBox(this, zarn::translate(u"The folder \"%0\" could not be opened.").arg(folder).str());
+    if (!zarn::exploreFolder(folder, told)) {
         zarn::logging::warning("AboutBox::onViewLicenses: could not open ", folder);
         zarn::gui::wx::AppMessageBox(zarn::translate(u"The folder \"%0\" could not be opened.").arg(folder),
                                      wxOK | wxICON_WARNING, this);

@@ -44,6 +44,13 @@ namespace {
 
 namespace gw = zarn::gui::wx;
 
+// The desktop's launcher answers later: what it could not open is told over
+// the frame.
+zarn::ShellFailureHandler openFailureBox(wxWindow* frame, const char16_t* what, const zarn::String& path)
+{
+    return gw::shellFailureBox(frame, zarn::translate(what).arg(path).str());
+}
+
 } // namespace
 
 void AppMainFrame::onAbout()
@@ -59,7 +66,7 @@ void AppMainFrame::onHelp()
     // The message names the file that was looked for.
     if (!zarn::pathExists(index))
         reportProblem(zarn::translate(u"Help file not found.").str() + u"\n\n" + index);
-    else if (!zarn::openWithShell(index))
+    else if (!zarn::openWithShell(index, openFailureBox(this, u"The help file \"%0\" could not be opened.", index)))
         reportProblem(zarn::translate(u"The help file \"%0\" could not be opened: xdg-open could not be started.")
                           .arg(index));
 }
@@ -79,7 +86,7 @@ void AppMainFrame::onAudit()
         reportProblem(error.message());
         return;
     }
-    if (!zarn::openWithShell(page))
+    if (!zarn::openWithShell(page, openFailureBox(this, u"The audit page \"%0\" could not be opened.", page)))
         reportProblem(zarn::translate(u"The audit page \"%0\" could not be opened: xdg-open could not be started.")
                           .arg(page));
 }

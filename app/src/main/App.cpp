@@ -253,6 +253,8 @@ bool App::OnInit()
         zarn::Thread::setMainThread();
         dispatcher_ = std::make_unique<zarn::gui::wx::WxMessageDispatcher>();
         dispatcher_->install();
+        // What the desktop could not open is told where no caller tells it.
+        zarn::setShellFailureHandler(zarn::gui::wx::shellFailureBox());
         // The open logs' registry; a protected log prompts over the main window.
         vantic::startup::initLogFiles();
         // A device job waited for on this thread gets its completions through
@@ -472,6 +474,7 @@ int App::OnExit()
     vantic::exporting::releaseAutoSaveLockedSetupService();
     vantic::automation::ComApplicationFactory::instance().shutdown();
     updater_.reset();
+    zarn::setShellFailureHandler({});
     dispatcher_.reset();
     documentParts_.reset();
     if (auto* logger = zarn::logging::getLogger())

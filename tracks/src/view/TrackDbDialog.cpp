@@ -1,5 +1,7 @@
 #include "tracks/view/TrackDbDialog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include <wx/app.h>
@@ -64,6 +66,18 @@ void trackDbMessage(const String& text, long style, wxWindow* parent)
         return;
     }
     zarn::gui::wx::AppMessageBox(text, style, parent);
+}
+
+// The launcher could not be started at all (its later failures are told by
+// the box the launch was given).
+void launcherNotStarted(wxWindow* dialog, const String& failed)
+{
+    const int error = errno;
+    trackDbMessage(zarn::gui::wx::shellFailureMessage(
+                       failed, zarn::translate(u"the desktop's launcher (xdg-open) could not be started: %0")
+                                   .arg(zarn::fromUtf8(std::strerror(error)))
+                                   .str()),
+                   wxOK | wxICON_ERROR, dialog);
 }
 
 // The desktop's icon of a track file where it shows on a button; where it
@@ -258,15 +272,20 @@ void TrackDbDialog::openFile()
     // A track read from a display has no file.
     if (!track || track->sourcePath.empty())
         return;
-    if (!zarn::openWithShell(track->sourcePath))
-        trackDbMessage(zarn::translate(u"Failed to open file: %0").arg(track->sourcePath).str(), wxOK | wxICON_ERROR,
-                       this);
+    const String failed = zarn::translate(u"Failed to open file: %0").arg(track->sourcePath).str();
+    // The launcher answers later, over this dialog while it is open.
+    if (!zarn::openWithShell(track->sourcePath, zarn::gui::wx::shellFailureBox(this, failed)))
+        launcherNotStarted(this, failed);
 }
 
 void TrackDbDialog::explore()
 {
-    if (TrackLoader* loader = model_->loader())
-        zarn::exploreFolder(loader->folder());
+    TrackLoader* loader = model_->loader();
+    if (loader == nullptr)
+        return;
+    const String failed = zarn::translate(u"The tracks folder \"%0\" could not be opened.").arg(loader->folder()).str();
+    if (!zarn::exploreFolder(loader->folder(), zarn::gui::wx::shellFailureBox(this, failed)))
+        launcherNotStarted(this, failed);
 }
 
 void TrackDbDialog::checkAll(bool checked)

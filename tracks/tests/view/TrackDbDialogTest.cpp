@@ -3,6 +3,10 @@
 // both ways, load errors shown and replaced, and files added while it is open.
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -42,7 +46,9 @@
 #include "zarn/gui/wx/icons/IconSourceRef.h"
 #include "zarn/gui/wx/menu/HelpId.h"
 #include "zarn/gui/wx/menu/HelpIdRegistry.h"
+#include "zarn/testing/ControlEvents.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
@@ -50,6 +56,8 @@
 #include "zarn/thread/MessageDelegateServer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string dialogKml(const std::string& name, double lon)
 {
@@ -331,6 +339,54 @@ TEST_F(TrackDbDialogTest, OpenFileSaysWhyItWaitsForATrackWithAFile)
     zarn::test::drainEvents();
     EXPECT_FALSE(open.IsEnabled());
     EXPECT_EQ(tip(), "Select a track to open its file.");
+}
+
+// Open File and Explore when the desktop has no program for the file or the
+// folder: the launcher is not waited for, and its end is told in a box over
+// the dialog naming the file and why, as the launcher said it.
+TEST_F(TrackDbDialogTest, OpenFileAndExploreSayWhyTheDesktopOpenedNothing)
+{
+    const fs::path stub = dir_.dir() / "bin" / "xdg-open";
+    fs::create_directories(stub.parent_path());
+    std::ofstream(stub) << "#!/bin/sh\nsleep 0.2\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    const std::string path = stub.parent_path().native() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/bin");
+    const zarn::test::ScopedEnv onPath("PATH", path.c_str());
+    ASSERT_TRUE(pumpUntil([&] { return rows() == 2; }));
+    zarn::test::drainEvents();
+    zarn::gui::wx::ModelGridAuto& grid = *dialog_->grid();
+    grid.select(zarn::ModelSelection(grid.index(0, 0)));
+    zarn::test::drainEvents();
+    ASSERT_TRUE(dialog_->openFileButton()->IsEnabled());
+    // Row 0 sorts first: "Alpha", from zulu.kml.
+    const std::string file = (dir_.dir() / "zulu.kml").native();
+    const std::string folder = dir_.dir().native();
+    const struct {
+        const char* button;
+        std::string told;
+    } cases[] = {
+        {"Open File", "Failed to open file: " + file + "\n\nThe desktop has no program for it (xdg-open: no method "
+                      "available for opening '" + file + "')."},
+        {"Explore", "The tracks folder \"" + folder + "\" could not be opened.\n\nThe desktop has no program for it "
+                    "(xdg-open: no method available for opening '" + folder + "')."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        zarn::test::MessageBoxAnswers answers({wxID_OK});
+        wxWindow& button = std::string(c.button) == "Explore" ? static_cast<wxWindow&>(*dialog_->exploreButton())
+                                                              : *dialog_->openFileButton();
+        const auto pressed = std::chrono::steady_clock::now();
+        zarn::test::press(button);
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(150))
+            << "the dialog waited for the launcher";
+        EXPECT_EQ(answers.shown(), 0u);
+        EXPECT_TRUE(pumpUntil([&] {
+            zarn::test::drainEvents();
+            return answers.shown() == 1;
+        }));
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_EQ(answers.texts[0], c.told);
+    }
 }
 
 TEST_F(TrackDbDialogTest, TheLoadErrorReadsInBothThemes)

@@ -1,6 +1,7 @@
 #include "zarn/os/Shell.h"
 #include "zarn/base/SystemPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,14 +11,18 @@
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
 #include "zarn/os/Files.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
+#include "zarn/base/Format.h"
+#include "zarn/thread/MessageDelegateServer.h"
 
 extern char** environ;
 
@@ -27,7 +32,42 @@ namespace zarn {
 
 namespace {
 
-int spawnProcess(const std::vector<std::string>& argv, bool wait)
+// How a program started without waiting ended: its exit status, or minus the
+// signal that ended it, and the start of what it wrote on standard error.
+using ProcessEnded = std::function<void(int status, std::string errorText)>;
+
+// What the launcher may write on its standard error that we read back.
+constexpr size_t kErrorTextLimit = 4096;
+// The room its standard error has: the programs it starts inherit the file,
+// so it cannot grow past this (writes beyond fail, they stop nothing).
+constexpr off_t kErrorFileSize = 64 * 1024;
+
+// A file in memory for the child's standard error that cannot grow past its
+// size; -1 when the system has none (the child then writes to /dev/null).
+int makeErrorFile()
+{
+    const int fd = ::memfd_create("launcher-errors", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    if (::ftruncate(fd, kErrorFileSize) != 0 ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What was written there, up to the first unwritten (zero) byte.
+std::string readErrorFile(int fd)
+{
+    std::string text(kErrorTextLimit, '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
+}
+
+int spawnProcess(const std::vector<std::string>& argv, bool wait, ProcessEnded ended = {})
 {
     if (argv.empty())
         return -1;
@@ -43,7 +83,11 @@ int spawnProcess(const std::vector<std::string>& argv, bool wait)
     // The launched program must not talk into our terminal or hold it.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int errorFile = !wait && ended ? makeErrorFile() : -1;
+    if (errorFile >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Only the three standard streams reach the program, and none of our
     // signal handling does.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
@@ -61,18 +105,44 @@ int spawnProcess(const std::vector<std::string>& argv, bool wait)
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
+        if (errorFile >= 0)
+            ::close(errorFile);
         // The caller may tell the user why.
         errno = rc;
         return -1;
     }
 
     if (!wait) {
-        // Reap it whenever it ends so that no zombie is left behind.
-        std::thread([pid] {
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
+        // Reap it whenever it ends so that no zombie is left behind, and say
+        // how it ended to whoever asked.
+        try {
+            std::thread([pid, errorFile, ended = std::move(ended)] {
+                int status = 0;
+                bool reaped = true;
+                while (::waitpid(pid, &status, 0) < 0) {
+                    if (errno != EINTR) {
+                        reaped = false;
+                        break;
+                    }
+                }
+                std::string text;
+                if (errorFile >= 0) {
+                    text = readErrorFile(errorFile);
+                    ::close(errorFile);
+                }
+                // An end that was lost (reaped elsewhere) is not told as a failure.
+                if (!ended || !reaped)
+                    return;
+                if (WIFEXITED(status))
+                    ended(WEXITSTATUS(status), std::move(text));
+                else if (WIFSIGNALED(status))
+                    ended(-WTERMSIG(status), std::move(text));
+            }).detach();
+        } catch (const std::system_error&) {
+            // Without a thread it stays a zombie until we exit; it still runs.
+            if (errorFile >= 0)
+                ::close(errorFile);
+        }
         return 0;
     }
     int status = 0;
@@ -177,7 +247,97 @@ String systemReason(int error)
     return fromUtf8(std::strerror(error));
 }
 
+ShellFailureHandler& installedFailureHandler()
+{
+    static ShellFailureHandler handler;
+    return handler;
+}
+
+// Starts argv without waiting; its failing end goes to the GUI thread.
+int launch(const std::vector<std::string>& argv, const String& path, ShellFailureHandler onFailure)
+{
+    ProcessRunner runner;
+    ShellFailureHandler handler = std::move(onFailure);
+    {
+        std::lock_guard lock(runnerLock);
+        runner = currentRunner();
+        if (!handler)
+            handler = installedFailureHandler();
+    }
+    // A runner of a test records what is started; nothing ends there.
+    if (runner)
+        return runner(argv, false);
+    ProcessEnded ended;
+    if (handler)
+        ended = [handler, path, launcher = argv.front()](int status, std::string errorText) {
+            if (status == 0)
+                return;
+            MessageDelegateServer::instance().postCall(
+                [handler, path, reason = launcherFailureReason(launcher, status, errorText)] { handler(path, reason); });
+        };
+    return spawnProcess(argv, false, std::move(ended));
+}
+
 } // namespace
+
+ShellFailureHandler setShellFailureHandler(ShellFailureHandler handler)
+{
+    std::lock_guard lock(runnerLock);
+    ShellFailureHandler previous = std::move(installedFailureHandler());
+    installedFailureHandler() = std::move(handler);
+    return previous;
+}
+
+String launcherFailureReason(const std::string& launcher, int status, std::string_view errorText)
+{
+    const String name = fromUtf8(launcher);
+    String reason;
+    if (status < 0) {
+        reason = translate(u"%0 was ended by signal %1 (%2)")
+                     .arg(name)
+                     .arg(-status)
+                     .arg(fromUtf8(::strsignal(-status)))
+                     .str();
+    } else if (launcher != "xdg-open") {
+        reason = translate(u"%0 ended with status %1").arg(name).arg(status).str();
+    } else {
+        // xdg-open's exit statuses, as its manual gives them.
+        switch (status) {
+        case 1:
+            reason = translate(u"the desktop's launcher (xdg-open) did not take it as given").str();
+            break;
+        case 2:
+            reason = translate(u"it does not exist").str();
+            break;
+        case 3:
+            reason = translate(u"the desktop has no program for it").str();
+            break;
+        case 4:
+            reason = translate(u"the program the desktop has for it could not open it").str();
+            break;
+        default:
+            reason = translate(u"the desktop's launcher (xdg-open) ended with status %0").arg(status).str();
+            break;
+        }
+    }
+    // Its last line says most about what went wrong, in its own words.
+    std::string_view line = errorText;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+        line.remove_suffix(1);
+    if (const size_t at = line.find_last_of('\n'); at != std::string_view::npos)
+        line.remove_prefix(at + 1);
+    constexpr size_t kShown = 300;
+    String said = fromUtf8(line);
+    const bool cut = said.size() > kShown;
+    if (cut)
+        said.resize(kShown);
+    for (char16_t& c : said)
+        if (c < u' ' || c == u'\x7f')
+            c = u' ';
+    if (!said.empty())
+        reason += u" (" + said + (cut ? u"\u2026)" : u")");
+    return reason;
+}
 
 ProcessRunner setProcessRunner(ProcessRunner runner)
 {
@@ -197,17 +357,26 @@ int runProcess(const std::vector<std::string>& argv, bool wait)
     return runner ? runner(argv, wait) : spawnProcess(argv, wait);
 }
 
-bool openWithShell(const String& path)
+bool openWithShell(const String& path, ShellFailureHandler onFailure)
 {
-    return runProcess({"xdg-open", launcherArgument(path)}, false) == 0;
+    return launch({"xdg-open", launcherArgument(path)}, path, std::move(onFailure)) == 0;
 }
 
-bool exploreFolder(const String& path)
+bool exploreFolder(const String& path, ShellFailureHandler onFailure)
 {
-    return runProcess({"xdg-open", launcherArgument(path)}, false) == 0;
+    return launch({"xdg-open", launcherArgument(path)}, path, std::move(onFailure)) == 0;
 }
 
-bool showInExplorer(const String& path)
+bool launchWithReport(const std::vector<std::string>& argv, ShellFailureHandler onFailure)
+{
+    if (argv.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return launch(argv, fromUtf8(argv.size() > 1 ? argv[1] : argv[0]), std::move(onFailure)) == 0;
+}
+
+bool showInExplorer(const String& path, ShellFailureHandler onFailure)
 {
     const std::vector<std::string> showItems = {
         "dbus-send",
@@ -224,7 +393,8 @@ bool showInExplorer(const String& path)
     if (runProcess(showItems, true) == 0)
         return true;
     // No file manager answers: open the folder at least.
-    return runProcess({"xdg-open", launcherArgument(parentPath(absolutePath(path)))}, false) == 0;
+    const String folder = parentPath(absolutePath(path));
+    return launch({"xdg-open", launcherArgument(folder)}, folder, std::move(onFailure)) == 0;
 }
 
 bool moveToTrash(const String& path)

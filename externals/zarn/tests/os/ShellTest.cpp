@@ -11,7 +11,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "zarn/thread/MessageDelegateServer.h"
 
 using namespace zarn;
 namespace fs = std::filesystem;
@@ -85,6 +90,112 @@ TEST_F(ShellTest, ShowInExplorerAsksTheFileManagerFirst)
 
     results_ = {1, -1};
     EXPECT_FALSE(showInExplorer(u"/tmp/x"));
+}
+
+// Why the launcher did not open a path: its exit status's meaning and the
+// last line it wrote, kept to one line.
+TEST(LauncherFailureReasonTest, SaysWhatTheStatusMeansAndWhatTheLauncherWrote)
+{
+    const struct {
+        const char* launcher;
+        int status;
+        std::string_view written;
+        const char* reason;
+    } cases[] = {
+        {"xdg-open", 3, "xdg-open: no method available for opening 'b_1.kml'\n",
+         "the desktop has no program for it (xdg-open: no method available for opening 'b_1.kml')"},
+        {"xdg-open", 3, "", "the desktop has no program for it"},
+        {"xdg-open", 4, "gio: file:///t/x.kml: No application is registered\r\n\n",
+         "the program the desktop has for it could not open it (gio: file:///t/x.kml: No application is registered)"},
+        {"xdg-open", 2, "first\nxdg-open: file '/t/gone' does not exist\n",
+         "it does not exist (xdg-open: file '/t/gone' does not exist)"},
+        {"xdg-open", 1, "", "the desktop's launcher (xdg-open) did not take it as given"},
+        {"xdg-open", 7, "a\tb\x01", "the desktop's launcher (xdg-open) ended with status 7 (a b )"},
+        {"xdg-open", -9, "", "xdg-open was ended by signal 9 (Killed)"},
+        {"/opt/setup.run", 1, "", "/opt/setup.run ended with status 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toUtf8(launcherFailureReason(c.launcher, c.status, c.written)), c.reason) << c.status;
+    const std::string longLine(400, 'x');
+    const String reason = launcherFailureReason("xdg-open", 3, longLine);
+    EXPECT_EQ(reason.size(), String(u"the desktop has no program for it (").size() + 300 + 2);
+}
+
+namespace {
+
+// A launcher first on PATH that writes a line on its standard error and ends
+// with the status it is given, after a while.
+class ShellLaunchTest : public zarn::test::TempDirTest {
+protected:
+    ShellLaunchTest() : TempDirTest("zarn-shell-launch") {}
+
+    void launcher(int status, const std::string& said)
+    {
+        const fs::path stub = dir() / "xdg-open";
+        std::ofstream(stub) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"" << said << "\" >&2\nexit " << status << "\n";
+        fs::permissions(stub, fs::perms::owner_all);
+    }
+
+    // What reached the GUI thread within the limit.
+    std::vector<std::pair<std::string, std::string>> told(std::chrono::milliseconds limit)
+    {
+        auto& server = MessageDelegateServer::instance();
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (failures_.empty() && std::chrono::steady_clock::now() < end) {
+            const uint64_t seen = server.postGeneration();
+            server.manualDispatcher().pump();
+            if (failures_.empty())
+                server.waitForPost(seen, std::chrono::milliseconds(50));
+        }
+        server.manualDispatcher().pump();
+        return failures_;
+    }
+
+    ShellFailureHandler handler()
+    {
+        return [this](const String& path, const String& reason) { failures_.emplace_back(toUtf8(path), toUtf8(reason)); };
+    }
+
+    std::vector<std::pair<std::string, std::string>> failures_;
+    std::string path_ = dir().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    zarn::test::ScopedEnv pathEnv_{"PATH", path_.c_str()};
+};
+
+} // namespace
+
+// The launcher is not waited for where it is started: its failing end reaches
+// the handler later, on the thread that pumps the delegates, with the path
+// and the reason; a launch that ends well tells nothing.
+TEST_F(ShellLaunchTest, AFailingLauncherIsToldLaterWithThePathAndWhy)
+{
+    launcher(3, "xdg-open: no method available for opening 'bom oval_1.kml'");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(openWithShell(u"/tracks/bom oval_1.kml", handler()));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250)) << "waited for the launcher";
+    EXPECT_TRUE(failures_.empty());
+    const auto got = told(std::chrono::seconds(20));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, "/tracks/bom oval_1.kml");
+    EXPECT_EQ(got[0].second, "the desktop has no program for it (xdg-open: no method available for opening 'bom "
+                             "oval_1.kml')");
+
+    failures_.clear();
+    ASSERT_TRUE(exploreFolder(u"/tracks", handler()));
+    EXPECT_EQ(told(std::chrono::seconds(20)).size(), 1u);
+
+    // The installed handler takes launches that bring none.
+    failures_.clear();
+    const ShellFailureHandler previous = setShellFailureHandler(handler());
+    ASSERT_TRUE(openWithShell(u"/tracks/b.kml"));
+    const auto byDefault = told(std::chrono::seconds(20));
+    setShellFailureHandler(previous);
+    ASSERT_EQ(byDefault.size(), 1u);
+    EXPECT_EQ(byDefault[0].first, "/tracks/b.kml");
+
+    failures_.clear();
+    launcher(0, "");
+    ASSERT_TRUE(openWithShell(u"/tracks/c.kml", handler()));
+    EXPECT_TRUE(told(std::chrono::milliseconds(1500)).empty());
 }
 
 TEST_F(ShellTest, DeleteRemovesFilesAndFolders)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zarn/base/String.h"
@@ -20,12 +21,30 @@ using ProcessRunner = std::function<int(const std::vector<std::string>& argv, bo
 ProcessRunner setProcessRunner(ProcessRunner runner);
 int runProcess(const std::vector<std::string>& argv, bool wait);
 
-// Opens a file, folder or URL with the desktop's launcher.
-bool openWithShell(const String& path);
-bool exploreFolder(const String& path);
+// Told on the GUI thread (through MessageDelegateServer) when the desktop's
+// launcher, once started, ended without opening what it was given: the path
+// it was given and why, in words for the user.
+using ShellFailureHandler = std::function<void(const String& path, const String& reason)>;
+// The handler of launches that were given none (the program shows a box);
+// returns the previous one.
+ShellFailureHandler setShellFailureHandler(ShellFailureHandler handler);
+// Why the launcher did not open a path: the meaning of its exit status (or
+// the signal that ended it, status -signal), and the last line it wrote on
+// its standard error when there is one.
+String launcherFailureReason(const std::string& launcher, int status, std::string_view errorText);
+
+// Opens a file, folder or URL with the desktop's launcher. False when it could
+// not be started (errno); a later failure goes to onFailure, else to the
+// installed handler. The launcher is waited for on a thread of its own.
+bool openWithShell(const String& path, ShellFailureHandler onFailure = {});
+bool exploreFolder(const String& path, ShellFailureHandler onFailure = {});
 // Opens the folder holding path with the item selected (file manager over
-// D-Bus), else just the folder.
-bool showInExplorer(const String& path);
+// D-Bus), else just the folder, as exploreFolder does.
+bool showInExplorer(const String& path, ShellFailureHandler onFailure = {});
+// Starts a program that runs on its own, as runProcess(argv, false), and
+// tells a failing end (not status 0) as the launches above do, with
+// argv[1] (else argv[0]) as the path.
+bool launchWithReport(const std::vector<std::string>& argv, ShellFailureHandler onFailure = {});
 
 // Moves a file or folder into the user's trash ($XDG_DATA_HOME/Trash).
 bool moveToTrash(const String& path);

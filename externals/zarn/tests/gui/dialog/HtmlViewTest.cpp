@@ -21,6 +21,9 @@
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
+#include "zarn/thread/MessageDelegateServer.h"
+#include "zarn/os/Shell.h"
+#include "zarn/gui/wx/dialog/MessageBox.h"
 
 namespace zarn {
 namespace {
@@ -60,6 +63,35 @@ protected:
     std::string path_ = dir_.dir().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
     test::ScopedEnv pathEnv_{"PATH", path_.c_str()};
 };
+
+// A web link with no browser on the desktop: the view goes on at once, and
+// the program's box for launches names the address and why, as the launcher
+// said it.
+TEST_F(HtmlViewTest, ALinkTheDesktopCannotOpenIsToldInABox)
+{
+    const fs::path stub = dir_.dir() / "xdg-open";
+    std::ofstream(stub) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    const ShellFailureHandler previous = setShellFailureHandler(gw::shellFailureBox());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "html");
+    auto* view = new gw::HtmlView(frame);
+    frame->Show();
+    {
+        test::MessageBoxAnswers boxes({wxID_OK});
+        view->OnLinkClicked(wxHtmlLinkInfo("https://example.com/a_b?c=1"));
+        EXPECT_EQ(boxes.shown(), 0u);
+        EXPECT_TRUE(test::waitUntil([&] {
+            MessageDelegateServer::instance().manualDispatcher().pump();
+            test::drainEvents();
+            return boxes.shown() == 1;
+        }));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"\"https://example.com/a_b?c=1\" could not be opened.\n\nThe "
+                                                        "desktop has no program for it (xdg-open: no method available "
+                                                        "for opening 'https://example.com/a_b?c=1')."});
+    }
+    setShellFailureHandler(previous);
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
 
 TEST_F(HtmlViewTest, LinksRouteByTheirCaseSensitivePrefix)
 {

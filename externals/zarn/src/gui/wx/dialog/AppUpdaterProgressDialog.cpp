@@ -58,7 +58,10 @@ void startInstaller(const AppUpdateItem& item)
         if (::stat(path.c_str(), &info) == 0)
             ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IXUSR);
     }
-    if (runProcess(command, false) == -1) {
+    // A package the desktop has no installer for is told while the program still runs.
+    const auto told =
+        shellFailureBox(nullptr, translate(u"The installer \"%0\" could not be started.").arg(fromUtf8(path)).str());
+    if (!launchWithReport(command, told)) {
         const int error = errno;
         messageBoxOrQueue(
             WinApiException::fileError(translate(u"Could not start \"%0\"").arg(fromUtf8(command.front())), error)

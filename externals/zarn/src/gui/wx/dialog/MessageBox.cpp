@@ -10,7 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/stockitem.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "zarn/base/Logger.h"
 #include "zarn/base/Format.h"
@@ -402,6 +404,29 @@ int messageBoxOrQueue(const String& text, wxWindow* parent)
     logging::error("AppMessageBox suppressed: Error: ", text);
     setAutomationLastError(text);
     return wxID_CANCEL;
+}
+
+String shellFailureMessage(const String& what, const String& reason)
+{
+    String because = reason;
+    if (!because.empty() && because.front() >= u'a' && because.front() <= u'z')
+        because.front() = static_cast<char16_t>(because.front() - u'a' + u'A');
+    if (!because.empty() && because.back() != u'.')
+        because += u'.';
+    // Apart, so that a long path in either wraps as a paragraph of its own.
+    return what + u"\n\n" + because;
+}
+
+ShellFailureHandler shellFailureBox(wxWindow* parent, const String& what)
+{
+    return [weak = wxWeakRef<wxWindow>(parent), what](const String& path, const String& reason) {
+        logging::warning("The desktop did not open ", path, ": ", reason);
+        const String failed = what.empty() ? translate(u"\"%0\" could not be opened.").arg(path).str() : what;
+        wxWindow* over = weak ? weak.get() : wxGetActiveWindow();
+        if (over != nullptr && (over->IsBeingDeleted() || !over->IsShownOnScreen()))
+            over = nullptr;
+        messageBoxOrQueue(shellFailureMessage(failed, reason), over != nullptr ? wxGetTopLevelParent(over) : nullptr);
+    };
 }
 
 } // namespace zarn::gui::wx::msgbox

@@ -10,6 +10,7 @@
 #include "zarn/base/String.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/icons/Icon.h"
+#include "zarn/os/Shell.h"
 
 class wxWindow;
 
@@ -88,6 +89,14 @@ void clearAutomationLastError();
 // automation's last error and Cancel (5101) returned.
 int messageBoxOrQueue(const String& text, wxWindow* parent = nullptr);
 
+// The message of a launch the desktop did not carry out: what failed as its
+// first paragraph, the reason as a sentence below it.
+String shellFailureMessage(const String& what, const String& reason);
+// Tells such a failure in an error box (messageBoxOrQueue) over parent while
+// it lives, else over the program's active window. what says what failed;
+// empty: "\"<path>\" could not be opened."
+ShellFailureHandler shellFailureBox(wxWindow* parent = nullptr, const String& what = {});
+
 } // namespace zarn::gui::wx::msgbox
 
 namespace zarn::gui::wx {
@@ -95,5 +104,7 @@ namespace zarn::gui::wx {
 using msgbox::AppMessageBox;
 using msgbox::messageBoxOrQueue;
 using msgbox::messageBoxSuppressCount;
+using msgbox::shellFailureBox;
+using msgbox::shellFailureMessage;
 
 } // namespace zarn::gui::wx
