@@ -146,9 +146,10 @@ TEST_P(SecondStartTest, AnswersWhatBecameOfTheFile)
     }
     if (c.holder == Holder::Gone)
         holder.reset();
-    if (c.holder == Holder::NoBus)
+    if (c.holder == Holder::NoBus) {
         ASSERT_TRUE(holder->setHolderNote(u"No session bus: DBUS_SESSION_BUS_ADDRESS is \"disabled:\", which cannot "
                                           u"be reached: Unknown or unsupported transport"));
+    }
 
     std::mutex saying;
     std::vector<std::string> said;
