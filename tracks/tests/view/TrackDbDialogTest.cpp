@@ -3,7 +3,6 @@
 // both ways, load errors shown and replaced, and files added while it is open.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,7 +347,12 @@ TEST_F(TrackDbDialogTest, OpenFileAndExploreSayWhyTheDesktopOpenedNothing)
 {
     const fs::path stub = dir_.dir() / "bin" / "xdg-open";
     fs::create_directories(stub.parent_path());
-    std::ofstream(stub) << "#!/bin/sh\nsleep 0.2\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    // It ends once the test lets it (or after 20 s), and notes that it ended.
+    const fs::path go = dir_.dir() / "bin" / "go";
+    const fs::path ended = dir_.dir() / "bin" / "ended";
+    std::ofstream(stub) << "#!/bin/sh\ni=0\nwhile [ ! -e '" << go.native() << "' ] && [ $i -lt 200 ]; do sleep 0.1; "
+                        << "i=$((i+1)); done\nrm -f '" << go.native() << "'\ntouch '" << ended.native()
+                        << "'\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
     fs::permissions(stub, fs::perms::owner_all);
     const std::string path = stub.parent_path().native() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/bin");
     const zarn::test::ScopedEnv onPath("PATH", path.c_str());
@@ -375,11 +379,12 @@ TEST_F(TrackDbDialogTest, OpenFileAndExploreSayWhyTheDesktopOpenedNothing)
         zarn::test::MessageBoxAnswers answers({wxID_OK});
         wxWindow& button = std::string(c.button) == "Explore" ? static_cast<wxWindow&>(*dialog_->exploreButton())
                                                               : *dialog_->openFileButton();
-        const auto pressed = std::chrono::steady_clock::now();
+        fs::remove(ended);
         zarn::test::press(button);
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(150))
-            << "the dialog waited for the launcher";
+        // The press is over while the launcher still runs: nothing waited for it.
+        EXPECT_FALSE(fs::exists(ended)) << "the dialog waited for the launcher";
         EXPECT_EQ(answers.shown(), 0u);
+        zarn::test::writeFile(go, "");
         EXPECT_TRUE(pumpUntil([&] {
             zarn::test::drainEvents();
             return answers.shown() == 1;

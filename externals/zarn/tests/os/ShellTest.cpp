@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "zarn/thread/MessageDelegateServer.h"
 
@@ -129,12 +130,20 @@ class ShellLaunchTest : public zarn::test::TempDirTest {
 protected:
     ShellLaunchTest() : TempDirTest("zarn-shell-launch") {}
 
+    // It ends once the test lets it (or after 20 s), and notes that it ended.
     void launcher(int status, const std::string& said)
     {
         const fs::path stub = dir() / "xdg-open";
-        std::ofstream(stub) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"" << said << "\" >&2\nexit " << status << "\n";
+        std::ofstream(stub) << "#!/bin/sh\ni=0\nwhile [ ! -e '" << go_.native() << "' ] && [ $i -lt 200 ]; do sleep 0.1; "
+                            << "i=$((i+1)); done\nrm -f '" << go_.native() << "'\ntouch '" << ended_.native()
+                            << "'\nprintf '%s\\n' \"" << said << "\" >&2\nexit " << status << "\n";
         fs::permissions(stub, fs::perms::owner_all);
     }
+    void letItEnd() { zarn::test::writeFile(go_, ""); }
+    bool ended() const { return fs::exists(ended_); }
+
+    fs::path go_ = dir() / "go";
+    fs::path ended_ = dir() / "ended";
 
     // What reached the GUI thread within the limit.
     std::vector<std::pair<std::string, std::string>> told(std::chrono::milliseconds limit)
@@ -169,11 +178,11 @@ protected:
 TEST_F(ShellLaunchTest, AFailingLauncherIsToldLaterWithThePathAndWhy)
 {
     launcher(3, "xdg-open: no method available for opening 'bom oval_1.kml'");
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(openWithShell(u"/tracks/bom oval_1.kml", handler()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250)) << "waited for the launcher";
-    EXPECT_TRUE(failures_.empty());
-    const auto got = told(std::chrono::seconds(20));
+    EXPECT_FALSE(ended()) << "waited for the launcher";
+    EXPECT_TRUE(told(std::chrono::milliseconds(300)).empty());
+    letItEnd();
+    const auto got = told(std::chrono::seconds(30));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, "/tracks/bom oval_1.kml");
     EXPECT_EQ(got[0].second, "the desktop has no program for it (xdg-open: no method available for opening 'bom "
@@ -181,21 +190,28 @@ TEST_F(ShellLaunchTest, AFailingLauncherIsToldLaterWithThePathAndWhy)
 
     failures_.clear();
     ASSERT_TRUE(exploreFolder(u"/tracks", handler()));
-    EXPECT_EQ(told(std::chrono::seconds(20)).size(), 1u);
+    letItEnd();
+    EXPECT_EQ(told(std::chrono::seconds(30)).size(), 1u);
 
     // The installed handler takes launches that bring none.
     failures_.clear();
     const ShellFailureHandler previous = setShellFailureHandler(handler());
     ASSERT_TRUE(openWithShell(u"/tracks/b.kml"));
-    const auto byDefault = told(std::chrono::seconds(20));
+    letItEnd();
+    const auto byDefault = told(std::chrono::seconds(30));
     setShellFailureHandler(previous);
     ASSERT_EQ(byDefault.size(), 1u);
     EXPECT_EQ(byDefault[0].first, "/tracks/b.kml");
 
     failures_.clear();
     launcher(0, "");
+    fs::remove(ended_);
     ASSERT_TRUE(openWithShell(u"/tracks/c.kml", handler()));
-    EXPECT_TRUE(told(std::chrono::milliseconds(1500)).empty());
+    letItEnd();
+    for (int i = 0; i < 300 && !ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(ended());
+    EXPECT_TRUE(told(std::chrono::milliseconds(500)).empty());
 }
 
 TEST_F(ShellTest, DeleteRemovesFilesAndFolders)
