@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
@@ -269,11 +270,15 @@ int launch(const std::vector<std::string>& argv, const String& path, ShellFailur
         return runner(argv, false);
     ProcessEnded ended;
     if (handler)
-        ended = [handler, path, launcher = argv.front()](int status, std::string errorText) {
-            if (status == 0)
-                return;
-            MessageDelegateServer::instance().postCall(
-                [handler, path, reason = launcherFailureReason(launcher, status, errorText)] { handler(path, reason); });
+        // The handler may hold references to windows: it is only copied, called
+        // and let go on the GUI thread, so every end is posted there.
+        ended = [shared = std::make_shared<ShellFailureHandler>(std::move(handler)), path,
+                 launcher = argv.front()](int status, std::string errorText) mutable {
+            const String reason = status == 0 ? String() : launcherFailureReason(launcher, status, errorText);
+            MessageDelegateServer::instance().postCall([handler = std::move(shared), path, status, reason] {
+                if (status != 0)
+                    (*handler)(path, reason);
+            });
         };
     return spawnProcess(argv, false, std::move(ended));
 }
