@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev rapidjson-dev libcairo2-dev libgsl-dev libmuparser-dev python3-numpy
   python3-canmatrix
-  xvfb xauth xdg-utils x11-utils evilwm
+  xvfb xauth xdg-utils x11-utils evilwm openbox
   dbus-daemon libglib2.0-bin
   unzip cmark
   desktop-file-utils appstream shared-mime-info libxml2-utils

@@ -6,7 +6,8 @@
 // activates and none to a pop-up.
 
 #include <ostream>
-#include <string>
+
+#include "zarn/testing/TestWindowManager.h"
 
 namespace channeltest {
 
@@ -17,25 +18,8 @@ inline void PrintTo(Desktop desktop, std::ostream* out)
     *out << (desktop == Desktop::WindowManager ? "WindowManager" : "NoWindowManager");
 }
 
-// A window manager on the test display for as long as it lives.
-class WindowManager {
-public:
-    // Starts it and waits until it manages the display.
-    WindowManager();
-    // Stops it and waits until it has gone.
-    ~WindowManager();
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    bool running() const noexcept { return running_; }
-    // Why it does not run.
-    const std::string& error() const noexcept { return error_; }
-
-private:
-    int pid_ = -1;
-    bool running_ = false;
-    std::string error_;
-};
+// The window manager the typing tests start: evilwm.
+using WindowManager = zarn::test::WindowManager;
 
 // Hands the display's keyboard to the pointer; false without an X display.
 bool focusFollowsPointer();

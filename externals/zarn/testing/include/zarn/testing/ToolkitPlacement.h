@@ -38,6 +38,26 @@ inline wxRect widgetOnScreen(GtkWidget* widget)
 }
 #endif
 
+#if defined(ZARN_TOOLKIT_PLACEMENT_GTK)
+// The rectangle a window manager's frame takes on the screen around the shown
+// top-level window, title bar and all, once it has framed it (the frame is
+// wider and taller than the window); empty before and without a manager.
+inline wxRect frameOnScreen(const wxWindow& window)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(window.GetHandle());
+    GdkWindow* gdk = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (gdk == nullptr || !gdk_window_is_viewable(gdk))
+        return {};
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdk, &x, &y);
+    const wxRect inner(x, y, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    const wxRect outer(frame.x, frame.y, frame.width, frame.height);
+    return outer.Contains(inner) && outer != inner ? outer : wxRect();
+}
+#endif
+
 // Whether the window is shown and the toolkit has laid it out where the
 // program put it, so that the pointer's events there reach it. Wait for it
 // before pointing at a window that was just made, moved or resized.
