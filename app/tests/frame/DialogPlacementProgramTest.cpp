@@ -2,13 +2,17 @@
 // shows them: with fresh settings over the main window wherever it stands,
 // inside the work area; a place kept from a larger screen comes back pulled
 // to the work area's corner, a place that fits this screen comes back as kept.
+// Under a window manager the program's dialogs stand centred over their
+// parents too.
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +20,15 @@
 
 #include <wx/display.h>
 #include <wx/eventfilter.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "../export/ExportTestSupport.h"
 #include "../files/TaskDialogCatcher.h"
 #include "../setuptab/MainFrameProgramTest.h"
+#include "can/CanReceiveTab.h"
+#include "can/CanTab.h"
+#include "configure/ConfigureTab.h"
 #include "devices/detect/DeviceModel.h"
 #include "devices/controller/DriverController.h"
 #include "devices/factories/DriverEnumerator.h"
@@ -32,7 +40,11 @@
 #include "files/SetupFileCommands.h"
 #include "zarn/base/Format.h"
 #include "zarn/gui/wx/core/Dpi.h"
+#include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/os/Folders.h"
+#include "zarn/os/Path.h"
+#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/ToolkitPlacement.h"
 
 namespace {
 
@@ -373,5 +385,222 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"UpperLeftKeptOnThisScreenWithADisplay", FramePlace::UpperLeft,
                                   Stored::InsideThisScreen, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// On a desktop with a window manager, as a person has one: the dialogs a
+// person opens from the menus and the CAN page stand centred over the main
+// window, with the pointer left where the person's click left it (on the menu
+// bar, on the Import button), whichever way the manager places a window whose
+// program chose its place itself (evilwm puts such a window under the pointer).
+namespace {
+
+using zarn::test::WindowManager;
+
+// The frame once it has stood still for a moment; empty when the window went.
+wxRect settledFrame(const wxWeakRef<wxDialog>& window)
+{
+    wxRect last;
+    auto since = std::chrono::steady_clock::now();
+    zarn::test::waitUntil([&] {
+        const wxRect now = window ? zarn::test::frameOnScreen(*window) : wxRect();
+        if (now != last) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return !window || (!now.IsEmpty() && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(300));
+    });
+    return window ? last : wxRect();
+}
+
+struct ManagerCase {
+    const char* name;
+    WindowManager::Kind kind;
+};
+
+void PrintTo(const ManagerCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class DialogPlacementUnderWindowManagerTest : public setuptab_test::MainFrameProgramTest,
+                                              public testing::WithParamInterface<ManagerCase> {
+protected:
+    void SetUp() override
+    {
+        manager_.emplace(GetParam().kind);
+        ASSERT_TRUE(manager_->running()) << manager_->error();
+        scratch_ = scratchDir_.dir() / "files";
+        std::filesystem::create_directories(scratch_);
+        fixture_ = (scratch_ / "channels-demo.ovkvx7.zvs").string();
+        std::filesystem::copy_file(std::string(VANTIC_APP_TEST_DATA) + "/channels-demo.ovkvx7.zvs", fixture_);
+        previousDocuments_ = zarn::documentsOverride();
+        zarn::documentsOverride() = exportTestText((scratchDir_.dir() / "documents").string());
+        settings_.install((scratchDir_.dir() / "settings.xml").string());
+        MainFrameProgramTest::SetUp();
+        ASSERT_TRUE(zarn::test::activate(*mainFrame_));
+    }
+    void TearDown() override
+    {
+        if (mainFrame_ != nullptr && mainFrame_->setup())
+            mainFrame_->fileCommands().setFileOptions(vantic::files::DiscardModifiedFiles);
+        MainFrameProgramTest::TearDown();
+        settings_.uninstall();
+        zarn::documentsOverride() = previousDocuments_;
+        manager_.reset();
+    }
+
+    // The pointer where a person's click left it; the toolkit's menu bar
+    // hands the program no motion, so the server's word is waited for.
+    static void pointTo(const wxPoint& at)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(at);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return wxGetMousePosition() == at; })) << at.x << "," << at.y;
+    }
+    // On the menu bar's first title.
+    void pointAtMenuBar()
+    {
+        wxMenuBar* bar = mainFrame_->GetMenuBar();
+        ASSERT_NE(bar, nullptr);
+        pointTo(bar->GetScreenPosition() + wxPoint(16, 8));
+    }
+    static void pointAt(wxWindow& window)
+    {
+        const wxRect rect = window.GetScreenRect();
+        pointTo(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    }
+
+    std::optional<WindowManager> manager_;
+    exporttest::ExportTestSettings settings_;
+    zarn::test::TempDir scratchDir_{"vantic-dialog-placement-wm"};
+    std::filesystem::path scratch_;
+    std::string fixture_;
+    zarn::String previousDocuments_;
+};
+
+// Every dialog of the program's own that is shown, by its title: where the
+// manager's frame around it stands and where its parent does, then the dialog
+// closed as Escape closes it.
+class FramedDialogs : public wxEventFilter {
+public:
+    FramedDialogs() { wxEvtHandler::AddFilter(this); }
+    ~FramedDialogs() override
+    {
+        *alive_ = false;
+        wxEvtHandler::RemoveFilter(this);
+    }
+    FramedDialogs(const FramedDialogs&) = delete;
+    FramedDialogs& operator=(const FramedDialogs&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_INIT_DIALOG)
+            return Event_Skip;
+        auto* dialog = dynamic_cast<gw::Dialog*>(event.GetEventObject());
+        if (dialog == nullptr)
+            return Event_Skip;
+        wxWeakRef<wxDialog> weak(dialog);
+        wxTheApp->CallAfter([this, alive = alive_, weak] {
+            if (!*alive || !weak)
+                return;
+            Seen& entry = seen[weak->GetTitle().utf8_string()];
+            entry.rect = settledFrame(weak);
+            if (!weak)
+                return;
+            // What it is centred over: its parent window, framed where that
+            // is a top-level one.
+            if (wxWindow* parent = weak->GetParent())
+                entry.parent = parent->IsTopLevel() ? zarn::test::frameOnScreen(*parent) : parent->GetScreenRect();
+            if (auto* ours = dynamic_cast<gw::Dialog*>(weak.get()))
+                ours->endDialog(ours->escapeId() == -1 ? wxID_CANCEL : ours->escapeId());
+        });
+        return Event_Skip;
+    }
+
+    std::map<std::string, Seen> seen;
+
+private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+TEST_P(DialogPlacementUnderWindowManagerTest, DialogsStandCentredOverTheMainWindow)
+{
+    ASSERT_TRUE(mainFrame_->openSetupFile(exportTestText(fixture_)));
+    zarn::test::drainEvents();
+    FramedDialogs dialogs;
+    const auto waitFor = [&](const char* title) {
+        return zarn::test::waitUntil([&] { return dialogs.seen.contains(title); }, std::chrono::seconds(60));
+    };
+    const auto titles = [&] {
+        std::string all;
+        for (const auto& [title, seen] : dialogs.seen)
+            all += "\"" + title + "\" ";
+        return all;
+    };
+
+    // The File menu's Save Setup As, and Configure's Unit Preferences.
+    pointAtMenuBar();
+    EXPECT_TRUE(trigger("actions/fileSaveAs"));
+    ASSERT_TRUE(waitFor("Save Setup"));
+    pointAtMenuBar();
+    EXPECT_TRUE(trigger("actions/unitPreferences"));
+    ASSERT_TRUE(waitFor("Unit Preferences"));
+    // Tools > Track Database.
+    pointAtMenuBar();
+    EXPECT_TRUE(trigger("actions/trackDB"));
+    ASSERT_TRUE(waitFor("Track Database")) << titles();
+
+    // The Design page's Screen > Duplicate Screen.
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"design"));
+    zarn::test::drainEvents();
+    mainFrame_->refreshActionStates();
+    ASSERT_TRUE(action("actions/screenDuplicate").isEnabled());
+    pointAtMenuBar();
+    EXPECT_TRUE(trigger("actions/screenDuplicate"));
+    ASSERT_TRUE(waitFor("Duplicate Screen")) << titles();
+
+    // The CAN page's Import..., a DBC chosen in the file dialog.
+    ASSERT_TRUE(mainFrame_->configureTab()->showPageByKey(u"can"));
+    zarn::test::drainEvents();
+    auto* can = dynamic_cast<vantic::cantab::CanTab*>(mainFrame_->configureTab()->currentPage());
+    ASSERT_NE(can, nullptr);
+    vantic::cantab::CanReceiveTab* receive = can->receiveTab();
+    ASSERT_NE(receive, nullptr);
+    receive->setFileChooser([](gw::FileDialogOptions& options) {
+        options.path = zarn::fromUtf8(VANTIC_APP_TEST_DATA "/opendbc/can__tests__test.dbc");
+        options.directory = zarn::parentPath(options.path);
+        return true;
+    });
+    ASSERT_NE(receive->importButton(), nullptr);
+    pointAt(*receive->importButton());
+    gw::ActionEventArgs args(receive->importAction(0));
+    receive->importAction(0)->trigger(args);
+    ASSERT_TRUE(waitFor("Import CAN")) << titles();
+
+    const wxRect frame = zarn::test::frameOnScreen(*mainFrame_);
+    ASSERT_FALSE(frame.IsEmpty()) << "the main window is framed";
+    // The manager's frame around the dialog is not the one the program
+    // reckoned with before it was shown: a title bar's height apart at most.
+    constexpr int kNear = 32;
+    for (const char* name :
+         {"Save Setup", "Unit Preferences", "Track Database", "Duplicate Screen", "Import CAN"}) {
+        const Seen& seen = dialogs.seen[name];
+        SCOPED_TRACE(std::string(name) + " at " + describe(seen.rect) + ", its parent at " + describe(seen.parent) +
+                     ", the main window at " + describe(frame));
+        ASSERT_FALSE(seen.rect.IsEmpty()) << "framed by the window manager";
+        ASSERT_FALSE(seen.parent.IsEmpty()) << "its parent shown";
+        EXPECT_TRUE(frame.Contains(seen.parent)) << "a parent in the main window";
+        const wxPoint centre(seen.rect.x + seen.rect.width / 2, seen.rect.y + seen.rect.height / 2);
+        const wxPoint middle(seen.parent.x + seen.parent.width / 2, seen.parent.y + seen.parent.height / 2);
+        EXPECT_LE(std::abs(centre.x - middle.x), kNear) << "centred across its parent";
+        EXPECT_LE(std::abs(centre.y - middle.y), kNear) << "centred down its parent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DialogPlacementUnderWindowManagerTest,
+                         testing::Values(ManagerCase{"Evilwm", WindowManager::Kind::Evilwm},
+                                         ManagerCase{"Openbox", WindowManager::Kind::Openbox}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "zarn/gui/wx/core/Dialog.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <wx/dcclient.h>
+
+#if defined(__WXGTK__)
+#include <gtk/gtk.h>
+#endif
 
 #include "zarn/gui/wx/core/Geometry.h"
 
@@ -22,6 +29,46 @@ Dialog::Dialog(wxWindow* parent, const String& title, long style, const wxString
     // In either theme the dialog has the colours of the page it lies over;
     // without a window manager's frame nothing else would tell them apart.
     Bind(wxEVT_PAINT, &Dialog::onPaintEdge, this);
+}
+
+void Dialog::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH)
+{
+    wxDialog::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
+    sizeIncrement_ = wxSize(incW, incH);
+    // The hints just given leave the place out.
+    keepPlaceAsGiven();
+}
+
+void Dialog::keepPlaceAsGiven()
+{
+#if defined(__WXGTK__)
+    // A window manager may put a window anywhere when the program chose its
+    // place (evilwm puts it under the pointer); a place the user chose, every
+    // manager keeps. GTK takes its hints as one set: the size limits wxGTK
+    // gives a resizable window go with it, reckoned as wxGTK reckons them.
+    if (m_widget == nullptr)
+        return;
+    GdkGeometry hints{};
+    int mask = GDK_HINT_USER_POS;
+    const wxSize least = GetMinSize();
+    const wxSize most = GetMaxSize();
+    const bool stepped = sizeIncrement_.x > 0 || sizeIncrement_.y > 0;
+    if (HasFlag(wxRESIZE_BORDER) && (least != wxDefaultSize || most != wxDefaultSize || stepped)) {
+        mask |= GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
+        const int decorX = m_decorSize.left + m_decorSize.right;
+        const int decorY = m_decorSize.top + m_decorSize.bottom;
+        hints.min_width = least.x > decorX ? least.x - decorX : 1;
+        hints.min_height = least.y > decorY ? least.y - decorY : 1;
+        hints.max_width = most.x > 0 ? std::max(most.x - decorX, hints.min_width) : INT_MAX / 16;
+        hints.max_height = most.y > 0 ? std::max(most.y - decorY, hints.min_height) : INT_MAX / 16;
+        if (stepped) {
+            mask |= GDK_HINT_RESIZE_INC;
+            hints.width_inc = std::max(sizeIncrement_.x, 1);
+            hints.height_inc = std::max(sizeIncrement_.y, 1);
+        }
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_widget), nullptr, &hints, static_cast<GdkWindowHints>(mask));
+#endif
 }
 
 void Dialog::onPaintEdge(wxPaintEvent&)
@@ -116,8 +163,10 @@ bool Dialog::Show(bool show)
     if (show) {
         ended_ = false;
         endNotified_ = false;
-        if (!IsShown())
+        if (!IsShown()) {
             keepInsideWorkArea(this);
+            keepPlaceAsGiven();
+        }
         return wxDialog::Show(true);
     }
     const bool closeAfter = !IsModal() && destroyOnClose_ && IsShown();

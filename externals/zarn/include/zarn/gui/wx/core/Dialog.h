@@ -53,7 +53,13 @@ public:
     // otherwise replace the answer the loop returns.
     void EndModal(int code) override;
 
+protected:
+    // wxGTK's size hints, with the dialog's place given as the user's.
+    void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
+
 private:
+    // Tells the window manager that the dialog's place is the user's choice.
+    void keepPlaceAsGiven();
     void onButton(wxCommandEvent& event);
     // The edge: a line that stands out from the page below.
     void onPaintEdge(wxPaintEvent& event);
@@ -68,6 +74,7 @@ private:
     bool endNotified_ = false;
     bool ending_ = false;
     bool ended_ = false;
+    wxSize sizeIncrement_;
 };
 
 } // namespace zarn::gui::wx
