@@ -19,6 +19,8 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MessageBoxAnswers.h"
+#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"
 
@@ -225,6 +227,93 @@ TEST_F(FileDialogTest, TheFolderChooserLiesInsideASmallWorkArea)
     EXPECT_TRUE(SmallDisplay::kArea.Contains(shown))
         << "the chooser at " << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
 }
+
+// A desktop with a window manager, as a person has one: the manager's frame
+// and title bar go around the chooser, and the chooser, frame and all, lies
+// inside the work area of an 800-pixel-high screen, its Cancel and Open whole.
+class LaptopDisplay : public DisplayList {
+public:
+    unsigned count() const override { return 1; }
+    int displayOf(const wxWindow*) const override { return 0; }
+    wxRect clientArea(unsigned) const override { return area(); }
+    int dpiPercent(unsigned) const override { return 100; }
+
+    static wxRect area()
+    {
+        const wxSize screen = wxGetDisplaySize();
+        return {0, 0, std::min(screen.x, 1280), std::min(screen.y, 800)};
+    }
+};
+
+struct ManagedCase {
+    const char* name;
+    test::WindowManager::Kind manager;
+    long style;
+};
+
+void PrintTo(const ManagedCase& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class FileDialogUnderWindowManagerTest : public test::WxAppTest<>, public testing::WithParamInterface<ManagedCase> {
+protected:
+    void SetUp() override
+    {
+        manager_.emplace(GetParam().manager);
+        ASSERT_TRUE(manager_->running()) << manager_->error();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "file dialog owner");
+        frame_->SetSize(LaptopDisplay::area());
+        ASSERT_TRUE(test::activate(*frame_));
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr)
+            frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        manager_.reset();
+    }
+
+    std::optional<test::WindowManager> manager_;
+    wxFrame* frame_ = nullptr;
+    TempFolder files_{{"engine.bin", "notes.txt"}};
+};
+
+TEST_P(FileDialogUnderWindowManagerTest, TheChooserFramedByTheManagerLiesInsideTheWorkArea)
+{
+    const LaptopDisplay laptop;
+    const wxRect area = LaptopDisplay::area();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const test::ScopedTheme theme(dark);
+        FileDialog dialog(frame_, u"Import CAN", fromWx(files_.folder()), u"", u"All Files (*.*)|*", GetParam().style);
+        dialog.setDisplays(laptop);
+        wxRect framed;
+        auto seen = std::make_shared<SeenDialog>();
+        Answer answer{{}, -1, wxID_CANCEL};
+        answer.beforeEnd = [&] {
+            // Framed, then fitted once the manager says what its frame takes.
+            test::waitUntil([&] {
+                framed = test::frameOnScreen(dialog);
+                return !framed.IsEmpty() && area.Contains(framed);
+            });
+        };
+        answerNextFileDialog(seen, answer);
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        ASSERT_TRUE(seen->answered);
+        ASSERT_FALSE(framed.IsEmpty()) << "framed by the window manager";
+        EXPECT_TRUE(area.Contains(framed)) << "the chooser's frame at " << framed.x << "," << framed.y << " "
+                                           << framed.width << "x" << framed.height << " in a work area "
+                                           << area.width << "x" << area.height;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, FileDialogUnderWindowManagerTest,
+    testing::Values(ManagedCase{"EvilwmOpen", test::WindowManager::Kind::Evilwm, wxFD_OPEN},
+                    ManagedCase{"OpenboxOpen", test::WindowManager::Kind::Openbox, wxFD_OPEN},
+                    ManagedCase{"OpenboxSave", test::WindowManager::Kind::Openbox, wxFD_SAVE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileDialogTest, AMultipleSelectionDialogGivesPathsAndAnEmptyPath)
 {

@@ -1,6 +1,8 @@
 #include "zarn/gui/wx/dialog/FileDialog.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -42,12 +44,100 @@ FileDialogStart fileDialogStart(const String& directory, const String& defaultFi
 struct MappedChooser {
     wxWindow* dialog;
     const DisplayList* const* displays;
+    // Fits asked since the chooser was mapped: a manager that puts it
+    // elsewhere each time is not followed for ever.
+    int fits = 0;
+    // The place last asked of the manager, once a fit asked one.
+    std::optional<wxPoint> asked;
 };
+
+// The room a window manager's frame takes around a top-level window.
+struct FrameRoom {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The rectangle a window manager's frame takes on the screen around the
+// window, and the window's own.
+struct Framing {
+    wxRect frame;
+    wxRect window;
+};
+
+// False while no manager has framed the shown window: GDK then gives no
+// frame, or one no larger than the window.
+bool framing(GtkWidget* widget, Framing& found)
+{
+    GdkWindow* window = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (window == nullptr || !gdk_window_is_viewable(window))
+        return false;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    found.frame = wxRect(frame.x, frame.y, frame.width, frame.height);
+    gdk_window_get_origin(window, &found.window.x, &found.window.y);
+    found.window.SetSize(wxSize(gdk_window_get_width(window), gdk_window_get_height(window)));
+    return found.frame.Contains(found.window) && found.frame != found.window;
+}
+
+// What the frame takes around the chooser's parent, which the manager frames
+// alike; none without a window manager.
+FrameRoom parentFrameRoom(const wxWindow* dialog)
+{
+    FrameRoom room;
+    const wxWindow* parent = dialog->GetParent() != nullptr ? wxGetTopLevelParent(dialog->GetParent()) : nullptr;
+    Framing seen;
+    if (parent == nullptr || !framing(static_cast<GtkWidget*>(parent->GetHandle()), seen))
+        return room;
+    room.left = std::max(0, seen.window.x - seen.frame.x);
+    room.top = std::max(0, seen.window.y - seen.frame.y);
+    room.right = std::max(0, seen.frame.GetRight() - seen.window.GetRight());
+    room.bottom = std::max(0, seen.frame.GetBottom() - seen.window.GetBottom());
+    return room;
+}
+
+// Shrinks and moves the chooser so that its frame, title bar and all, lies
+// inside the work area: the frame the manager has put around it, or before
+// that one like its parent's.
+void fitChooser(GtkWidget* widget, MappedChooser& chooser)
+{
+    constexpr int kMostFits = 4;
+    if (chooser.fits >= kMostFits)
+        return;
+    GtkWindow* window = GTK_WINDOW(widget);
+    wxRect asked;
+    gtk_window_get_position(window, &asked.x, &asked.y);
+    gtk_window_get_size(window, &asked.width, &asked.height);
+    Framing seen;
+    wxRect now;
+    wxPoint offset;
+    if (framing(widget, seen) && seen.window.GetSize() == asked.GetSize()) {
+        now = seen.frame;
+        // Where the frame stands from the place asked: managers differ in
+        // whether a place is the frame's corner or the window's.
+        offset = seen.frame.GetPosition() - chooser.asked.value_or(asked.GetPosition());
+    } else {
+        const FrameRoom room = parentFrameRoom(chooser.dialog);
+        now = wxRect(asked.x, asked.y, asked.width + room.left + room.right, asked.height + room.top + room.bottom);
+    }
+    const wxSize frameRoom = now.GetSize() - asked.GetSize();
+    const WorkAreaFacts facts = workAreaFacts(chooser.dialog, **chooser.displays);
+    const wxRect rect = insideWorkArea(now, facts.over, facts.area);
+    if (rect == now)
+        return;
+    ++chooser.fits;
+    chooser.asked = rect.GetPosition() - offset;
+    gtk_window_resize(window, std::max(1, rect.width - frameRoom.x), std::max(1, rect.height - frameRoom.y));
+    gtk_window_move(window, chooser.asked->x, chooser.asked->y);
+}
 #endif
 
 // GTK sizes its chooser by the font alone, as it maps it: only then can a
 // chooser larger than the work area of its parent's display be shrunk and
-// placed inside it. The handler goes with the widget.
+// placed inside it. A window manager's frame counts too: reckoned from the
+// parent's as the chooser maps, and checked again each time the manager
+// frames or moves it. The handlers go with the widget.
 void fitWhenMapped(wxWindow& dialog, const DisplayList* const& displays)
 {
 #if defined(__WXGTK__)
@@ -55,21 +145,23 @@ void fitWhenMapped(wxWindow& dialog, const DisplayList* const& displays)
     if (widget == nullptr)
         return;
     const auto mapped = +[](GtkWidget* mappedWidget, gpointer data) {
-        const auto* chooser = static_cast<const MappedChooser*>(data);
-        GtkWindow* window = GTK_WINDOW(mappedWidget);
-        wxRect now;
-        gtk_window_get_position(window, &now.x, &now.y);
-        gtk_window_get_size(window, &now.width, &now.height);
-        const WorkAreaFacts facts = workAreaFacts(chooser->dialog, **chooser->displays);
-        const wxRect rect = insideWorkArea(now, facts.over, facts.area);
-        if (rect == now)
-            return;
-        gtk_window_resize(window, rect.width, rect.height);
-        gtk_window_move(window, rect.x, rect.y);
+        auto* chooser = static_cast<MappedChooser*>(data);
+        chooser->fits = 0;
+        chooser->asked.reset();
+        fitChooser(mappedWidget, *chooser);
+    };
+    const auto moved = +[](GtkWidget* movedWidget, GdkEvent*, gpointer data) -> gboolean {
+        if (gtk_widget_get_mapped(movedWidget))
+            fitChooser(movedWidget, *static_cast<MappedChooser*>(data));
+        return FALSE;
     };
     const auto release = +[](gpointer data, GClosure*) { delete static_cast<MappedChooser*>(data); };
-    g_signal_connect_data(widget, "map", G_CALLBACK(mapped), new MappedChooser{&dialog, &displays}, release,
-                          GConnectFlags(0));
+    auto* chooser = new MappedChooser{&dialog, &displays, 0, std::nullopt};
+    g_signal_connect_data(widget, "map", G_CALLBACK(mapped), chooser, release, GConnectFlags(0));
+    // The manager frames the window and then says what its frame takes.
+    g_signal_connect_data(widget, "configure-event", G_CALLBACK(moved), chooser, nullptr, G_CONNECT_AFTER);
+    gtk_widget_add_events(widget, GDK_PROPERTY_CHANGE_MASK);
+    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(moved), chooser, nullptr, G_CONNECT_AFTER);
 #else
     (void)dialog;
     (void)displays;
