@@ -5,6 +5,9 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
 #include "zarn/testing/UiWait.h"
 
 #include <X11/Xlib.h>
@@ -32,6 +35,17 @@ void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control)
         XTestFakeKeyEvent(display, ctrl, False, CurrentTime);
     XFlush(display);
     XCloseDisplay(display);
+    zarn::test::drainEvents();
+}
+
+void giveKeyboardTo(wxWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* shown = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    ASSERT_TRUE(shown != nullptr && GDK_IS_X11_WINDOW(shown)) << "the window is on an X display";
+    Display* display = GDK_WINDOW_XDISPLAY(shown);
+    XSetInputFocus(display, GDK_WINDOW_XID(shown), RevertToParent, CurrentTime);
+    XSync(display, False);
     zarn::test::drainEvents();
 }
 

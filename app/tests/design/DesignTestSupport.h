@@ -96,6 +96,11 @@ inline void typeIntoControl(wxWindow& control, const wxString& text)
 // Control held when asked, through the X server.
 void wheelAt(wxWindow& window, const wxPoint& at, int notchesUp, bool control);
 
+// The display's keyboard given to the top-level window (a frame, a pop-up),
+// as the desktop gives it: a window manager keeps it in the frame while a
+// pop-up it does not manage (a drop list) is open over the frame.
+void giveKeyboardTo(wxWindow& window);
+
 class DesignWindowTest : public setuptab_test::SetupTabWindowTest {
 protected:
     void SetUp() override

@@ -7,6 +7,7 @@
 #include "../setuptab/MainFrameProgramTest.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -455,6 +456,80 @@ TEST_F(TextFieldEditProgramTest, TheLapTimeFormatTakesItsLettersAndTheSpecialFor
     EXPECT_NE(told.Find("Serial Number"), wxNOT_FOUND) << "the message lists the choices: " << told;
     EXPECT_EQ(history.position(), steps);
     EXPECT_EQ(special->GetValue(), before) << "the field shows what it showed before";
+}
+
+// The Special Format list opened by a click on its arrow: Escape closes it
+// and does nothing else (the gauge stays selected, its value and the undo
+// history stay), whether the keyboard goes to the list or stays with the
+// main frame, as a window manager keeps it (there Escape is also the Edit
+// menu's Select None). Down and Return in the open list choose the entry
+// below as one step.
+TEST_F(TextFieldEditProgramTest, EscapeClosesTheSpecialFormatListAndNothingElse)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    const std::shared_ptr<Gauge> value = clickGaugeOfKind(canvas, 6);
+    ASSERT_NE(value, nullptr) << "the demo holds a value gauge";
+    const zarn::CommandHistory& history = zarn::CommandHistory::instance();
+    gw::ComboBox* special = nullptr;
+    // The list opened by a click on the arrow, the keyboard where the desktop puts it.
+    const auto openList = [&](bool keyboardInList) {
+        special = shownEditor<gw::ComboBox>(*tab, "gauge/specialFormat");
+        ASSERT_NE(special, nullptr);
+        ASSERT_FALSE(special->IsPopupShown());
+        // wxComboCtrl takes no click on its arrow for a moment after its list closed.
+        const auto shut = std::chrono::steady_clock::now();
+        zarn::test::waitUntil([&] { return std::chrono::steady_clock::now() - shut > std::chrono::milliseconds(300); });
+        wxUIActionSimulator sim;
+        const wxPoint arrow(special->GetClientSize().x - special->GetButtonSize().x / 2,
+                            special->GetClientSize().y / 2);
+        ASSERT_TRUE(zarn::test::movePointer(sim, special->ClientToScreen(arrow)));
+        // The list opens on the press and takes the release.
+        sim.MouseClick();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return special->IsPopupShown(); }));
+        zarn::test::drainEvents();
+        giveKeyboardTo(keyboardInList ? static_cast<wxWindow&>(*special->GetPopupWindow())
+                                      : static_cast<wxWindow&>(*mainFrame_));
+    };
+    // A key that closes a list holding the keyboard: its release goes with
+    // the list, so the test waits for what the key does instead.
+    const auto pressClosing = [](int key) {
+        wxUIActionSimulator().Char(key);
+        zarn::test::drainEvents();
+    };
+    for (const bool keyboardInList : {false, true}) {
+        SCOPED_TRACE(keyboardInList ? "keyboard in the list" : "keyboard kept by the main frame");
+        const int steps = history.position();
+        openList(keyboardInList);
+        ASSERT_EQ(zarn::toUtf8(special->text()), "None");
+        pressClosing(WXK_ESCAPE);
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return !special->IsPopupShown(); })) << "Escape closes the list";
+        ASSERT_EQ(canvas.selection().size(), 1u) << "the gauge stays selected";
+        EXPECT_EQ(canvas.selection().current(), value.get());
+        EXPECT_EQ(zarn::toUtf8(special->text()), "None");
+        EXPECT_EQ(history.position(), steps);
+        if (special->IsPopupShown())
+            special->Dismiss();
+
+        // Down and Return in the open list take the entry below.
+        openList(keyboardInList);
+        press(WXK_DOWN);
+        pressClosing(WXK_RETURN);
+        EXPECT_TRUE(zarn::test::waitUntil([&] { return !special->IsPopupShown(); }));
+        EXPECT_EQ(history.position(), steps + 1);
+        ASSERT_EQ(canvas.selection().current(), value.get());
+        special = shownEditor<gw::ComboBox>(*tab, "gauge/specialFormat");
+        ASSERT_NE(special, nullptr);
+        EXPECT_EQ(zarn::toUtf8(special->text()), "Serial Number");
+        // Undone from the canvas, where Undo is the document's.
+        ASSERT_TRUE(zarn::test::focus(canvas));
+        ASSERT_TRUE(trigger("actions/undo"));
+        zarn::test::drainEvents();
+        special = shownEditor<gw::ComboBox>(*tab, "gauge/specialFormat");
+        ASSERT_NE(special, nullptr);
+        ASSERT_EQ(zarn::toUtf8(special->text()), "None");
+    }
 }
 
 } // namespace

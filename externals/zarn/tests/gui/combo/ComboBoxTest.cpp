@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include <wx/accel.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -458,6 +459,46 @@ TEST_F(ComboBoxTest, AltDownOpensTheListAndEnterThereOnlyConfirmsIt)
     EXPECT_EQ(activations, 1) << "Enter on the closed combo";
     EXPECT_EQ(reports.indexes.size(), 1u);
     EXPECT_EQ(asserts.count(), 0);
+}
+
+// Escape in the open list closes it and does nothing else, though the frame
+// has an accelerator on Escape (wxGTK asks accelerators before the list
+// sees the key); on the closed combo Escape is the frame's again.
+TEST_P(ComboBoxStyleTest, EscapeClosesTheOpenListBeforeTheFramesAcceleratorTakesIt)
+{
+    test::UiInputLock lock;
+    ComboBox* combo = make(GetParam());
+    combo->setSelection(1);
+    int accelerated = 0;
+    const int escapeId = wxWindow::NewControlId();
+    wxAcceleratorEntry escape(wxACCEL_NORMAL, WXK_ESCAPE, escapeId);
+    frame_->SetAcceleratorTable(wxAcceleratorTable(1, &escape));
+    frame_->Bind(wxEVT_MENU, [&accelerated](wxCommandEvent&) { ++accelerated; }, escapeId);
+    showFocused(*combo);
+    Reports reports;
+    reports.watch(*combo);
+    wxUIActionSimulator sim;
+    test::InputArrivals arrivals;
+    ASSERT_TRUE(arrivals.type(sim, WXK_DOWN, wxMOD_ALT));
+    ASSERT_TRUE(test::waitUntil([&] { return combo->IsPopupShown(); }));
+    test::drainEvents();
+    // The list closes on the press: its release goes elsewhere.
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(test::waitUntil([&] { return !combo->IsPopupShown(); })) << "Escape closes the list";
+    test::drainEvents();
+    EXPECT_EQ(accelerated, 0) << "the frame's Escape stays unused";
+    EXPECT_EQ(combo->selection(), 1);
+    EXPECT_EQ(combo->text(), u"Beta");
+    EXPECT_TRUE(reports.indexes.empty());
+    EXPECT_TRUE(test::waitUntil([&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus == combo || focus == combo->GetTextCtrl();
+    })) << "the keyboard comes back";
+
+    ASSERT_TRUE(arrivals.type(sim, WXK_ESCAPE));
+    test::drainEvents();
+    EXPECT_EQ(accelerated, 1) << "Escape on the closed combo is the frame's";
+    frame_->SetAcceleratorTable(wxNullAcceleratorTable);
 }
 
 TEST_P(ComboBoxStyleTest, AClickInTheOpenListChoosesTheItemUnderThePointerOnce)

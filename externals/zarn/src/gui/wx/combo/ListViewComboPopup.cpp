@@ -28,6 +28,7 @@ bool ListViewComboPopup::Create(wxWindow* parent)
     Bind(wxEVT_LEFT_DOWN, &ListViewComboPopup::onLeftDown, this);
     Bind(wxEVT_LEFT_UP, &ListViewComboPopup::onLeftUp, this);
     Bind(wxEVT_KEY_DOWN, &ListViewComboPopup::onKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &ListViewComboPopup::onCharHook, this);
     // GTK's list view keeps Enter for itself and reports it as activation.
     Bind(wxEVT_LISTBOX_DCLICK, &ListViewComboPopup::onActivated, this);
     return true;
@@ -139,6 +140,17 @@ void ListViewComboPopup::onActivated(wxCommandEvent&)
     if (GetSelection() != wxNOT_FOUND)
         hover_ = GetSelection();
     choose();
+}
+
+void ListViewComboPopup::onCharHook(wxKeyEvent& event)
+{
+    // Escape closes the list before the frame's accelerators see it: wxGTK
+    // asks them right after this hook, and one of them may be Escape's.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        Dismiss();
+        return;
+    }
+    event.Skip();
 }
 
 void ListViewComboPopup::onKeyDown(wxKeyEvent& event)

@@ -1,7 +1,8 @@
 #pragma once
 // zarn::gui::wx::ListViewComboPopup: the drop-down list of ComboBox. The
 // pointer hovering over an item selects it; a click chooses it and closes
-// the list; keys move the selection and Enter chooses it.
+// the list; keys move the selection, Enter chooses it and Escape closes the
+// list.
 
 #include <wx/combo.h>
 #include <wx/listbox.h>
@@ -58,6 +59,7 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
     void onKeyDown(wxKeyEvent& event);
+    void onCharHook(wxKeyEvent& event);
     void onActivated(wxCommandEvent& event);
     void choose();
 
