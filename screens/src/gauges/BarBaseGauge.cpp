@@ -234,6 +234,12 @@ void BarBaseGauge::initNew(const GaugeRect& rect)
     }
 }
 
+void BarBaseGauge::followInputRange()
+{
+    rangeFollowsInput_ = true;
+    spaceLabels();
+}
+
 void BarBaseGauge::setInput(const zarn::GuardedPtr<SetupChannel>& channel)
 {
     const SetupChannel* chosen = channel.get();
@@ -249,6 +255,7 @@ void BarBaseGauge::setInput(const zarn::GuardedPtr<SetupChannel>& channel)
         range.max > range.min) {
         setRange(range.min, range.max);
         setSegmentSize((range.max - range.min) / 10);
+        spaceLabels();
     }
     scope.close();
 }

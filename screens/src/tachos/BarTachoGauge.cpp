@@ -1,7 +1,12 @@
 #include <screens/tachos/BarTachoGauge.h>
 
+#include <screens/fonts/FontManagerWx.h>
+#include <screens/fonts/FontMetricsImpl.h>
 #include <screens/gauges/GaugeRenderer.h>
 #include <screens/gauges/PropDescriptors.h>
+#include <screens/pages/ScreenGraphics.h>
+
+#include <setup/document/SetupModel.h>
 
 #include "zarn/base/Format.h"
 #include "zarn/domain/DomainPolicies.h"
@@ -14,6 +19,18 @@
 #include <limits>
 
 namespace {
+
+// The font as the page measures it: with the setup's own fonts where it has them.
+FontMetricsPtr pageFontMetrics(SetupModel* setup, const zarn::GaugeFont& font)
+{
+    if (!font.isUsable())
+        return nullptr;
+    if (setup != nullptr)
+        if (auto* graphics = dynamic_cast<ScreenGraphics*>(setup->screenGraphics().get()))
+            return graphics->fontManager().metrics(font);
+    FontManagerWx fonts(setup, FontManagerWx::kPurposeScreen);
+    return fonts.metrics(font);
+}
 
 // Both corners inside the rectangle, whichever order they come in.
 GaugeRect barTachoSpan(GaugePoint a, GaugePoint b)
@@ -321,6 +338,67 @@ void BarTachoGauge::drawFrame(GaugeRenderer& renderer, const BarTachoGeometry& g
     }
 }
 
+std::vector<BarTachoLabel> BarTachoGauge::labelsAt(const BarTachoGeometry& g, uint16_t frequency, int32_t lineHeight,
+                                                   const std::function<int32_t(const zarn::String&)>& widthOf)
+{
+    std::vector<BarTachoLabel> labels;
+    if (frequency == 0 || labelDivisor() == 0)
+        return labels;
+    const int32_t h = size().height;
+    for (int k = 0; k <= g.bars; k += frequency) {
+        zarn::String text = labelText(k * segmentSize() + startValue());
+        const int32_t width = widthOf(text);
+        const int32_t d = g.edges[static_cast<size_t>(k > 0 ? k - 1 : 0)].drop;
+        const GaugeRect box(g.edges[static_cast<size_t>(k)].x - width / 2, static_cast<int32_t>(std::trunc(h - d + 7.0)),
+                            width, lineHeight);
+        labels.push_back({std::move(text), box});
+    }
+    return labels;
+}
+
+std::vector<BarTachoLabel> BarTachoGauge::shownLabels()
+{
+    const FontMetricsPtr metrics = pageFontMetrics(setup(), labelFont());
+    if (!metrics)
+        return {};
+    const int32_t t = fontLineHeight(metrics);
+    const BarTachoGeometry g = geometry(t);
+    if (g.bars < 1)
+        return {};
+    return labelsAt(g, labelFrequency(), t,
+                    [&](const zarn::String& text) { return fontTextExtent(metrics, text).width; });
+}
+
+void BarTachoGauge::spaceLabels()
+{
+    if (labelFrequencyTyped() || labelFrequency() == 0)
+        return;
+    const FontMetricsPtr metrics = pageFontMetrics(setup(), labelFont());
+    if (!metrics)
+        return;
+    const int32_t t = fontLineHeight(metrics);
+    const BarTachoGeometry g = geometry(t);
+    const std::vector<BarTachoLabel> every =
+        labelsAt(g, 1, t, [&](const zarn::String& text) { return fontTextExtent(metrics, text).width; });
+    if (every.size() < 2)
+        return;
+    const int32_t space = std::max(1, fontCharWidth(metrics, u' '));
+    const int bars = g.bars;
+    const auto apart = [&](int frequency) {
+        for (int k = 0; k + frequency <= bars; k += frequency) {
+            const GaugeRect& left = every[static_cast<size_t>(k)].box;
+            const GaugeRect spaced(left.x, left.y, left.width + space, left.height);
+            if (spaced.intersects(every[static_cast<size_t>(k + frequency)].box))
+                return false;
+        }
+        return true;
+    };
+    int frequency = 1;
+    while (frequency <= bars && !apart(frequency))
+        ++frequency;
+    setLabelFrequency(static_cast<uint16_t>(std::min(frequency, int(std::numeric_limits<uint16_t>::max()))));
+}
+
 void BarTachoGauge::drawLabels(GaugeRenderer& renderer, const BarTachoGeometry& g, bool font)
 {
     const uint16_t f = labelFrequency();
@@ -333,16 +411,13 @@ void BarTachoGauge::drawLabels(GaugeRenderer& renderer, const BarTachoGeometry& 
         const int32_t d = dropBefore(k);
         renderer.drawLine({g.edges[static_cast<size_t>(k)].x, h - d}, {g.edges[static_cast<size_t>(k)].x, h - d + 5});
     }
-    if (labelDivisor() == 0 || !font)
+    if (!font)
         return;
     renderer.setLineColour(labelColour(), 1.0);
-    for (int k = 0; k <= g.bars; k += f) {
-        const zarn::String text = labelText(k * segmentSize() + startValue());
-        const FontExtent extent = renderer.textExtent(text);
-        const int32_t d = dropBefore(k);
-        renderer.drawText(text, {g.edges[static_cast<size_t>(k)].x - extent.width / 2,
-                                 static_cast<int32_t>(std::trunc(h - d + 7.0))});
-    }
+    const std::vector<BarTachoLabel> labels =
+        labelsAt(g, f, 0, [&](const zarn::String& text) { return renderer.textExtent(text).width; });
+    for (const BarTachoLabel& label : labels)
+        renderer.drawText(label.text, label.box.origin());
 }
 
 void BarTachoGauge::render(GaugeRenderer& renderer)

@@ -118,7 +118,11 @@ void TachoGaugeBase::addLabelDataProperties(MultiProperties& set)
                             propinfo::gauge::formatString());
     const zarn::UnsignedIntPolicy frequency;
     set.addAccessorProperty([this] { return labelFrequency_.value; },
-                            [this](const uint16_t& f) { setLabelFrequency(f); }, frequency,
+                            [this](const uint16_t& f) {
+                                labelFrequencyTyped_ = true;
+                                setLabelFrequency(f);
+                            },
+                            frequency,
                             propinfo::gauge::labelFrequency());
     if (unsignedDivisor) {
         set.addAccessorProperty([this] { return static_cast<uint32_t>(labelDivisor_.value); },

@@ -39,8 +39,9 @@ public:
     // undo step.
     void setInput(const zarn::GuardedPtr<SetupChannel>& channel) override;
     // A gauge a person just placed: its range follows the input until a range
-    // is typed into the form.
-    void followInputRange() noexcept { rangeFollowsInput_ = true; }
+    // is typed into the form, and its labels, where the kind draws any, are
+    // spaced to stand apart at its size, again for each range an input brings.
+    void followInputRange();
     bool rangeFollowsInput() const noexcept { return rangeFollowsInput_; }
     zarn::String inputName() const override { return defaultInputName(); }
     void check(SetupCheckModel& checks) override;
@@ -105,6 +106,9 @@ protected:
     }
     // The page's default colour of that kind, opaque; black without a page.
     zarn::Rgba pageDefaultColour(uint16_t vid) const;
+    // The labels of a placed gauge spaced so that neighbours stand apart; a
+    // kind without labels has nothing to space.
+    virtual void spaceLabels() {}
 
     VidProperty<VID_LINE_RGB, zarn::Rgba> lineColour_{zarn::Rgba{0, 0, 0, 255}};
     VidProperty<VID_BK_RGB, zarn::Rgba> backgroundColour_{zarn::Rgba{0, 0, 0, 255}};

@@ -10,6 +10,7 @@
 #include "zarn/thread/TimerClock.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The left edge of bar i, which is also the right edge of bar i - 1.
@@ -40,6 +41,14 @@ struct BarTachoRun {
     friend bool operator==(const BarTachoRun&, const BarTachoRun&) = default;
 };
 
+// A label under the bars: its text and the box it is drawn in.
+struct BarTachoLabel {
+    zarn::String text;
+    GaugeRect box;
+
+    friend bool operator==(const BarTachoLabel&, const BarTachoLabel&) = default;
+};
+
 class BarTachoGauge : public TachoGaugeBase {
 public:
     static constexpr uint16_t kTypeCode = kBarTachoCode;
@@ -58,6 +67,9 @@ public:
     // The edges for labels of that text height. A bar count that is not a
     // finite number of at least 2 gives none, and only the frame is drawn.
     BarTachoGeometry geometry(int32_t textHeight) const;
+    // The labels as the page draws them, measured with the page's fonts;
+    // none without a usable label font.
+    std::vector<BarTachoLabel> shownLabels();
     // The runs the value fills, at the clock's reading now (flash phases).
     std::vector<BarTachoRun> valueRuns(int bars);
 
@@ -97,8 +109,14 @@ public:
 
 protected:
     bool showsStoredValues() const override;
+    // The least label frequency at which every label stands a space apart
+    // from the next; past the bar count only the first label is left.
+    void spaceLabels() override;
 
 private:
+    // The labels at that frequency, each text as wide as the measure says.
+    std::vector<BarTachoLabel> labelsAt(const BarTachoGeometry& g, uint16_t frequency, int32_t lineHeight,
+                                        const std::function<int32_t(const zarn::String&)>& widthOf);
     void fillBar(GaugeRenderer& renderer, const BarTachoGeometry& g, int bar);
     void drawFrame(GaugeRenderer& renderer, const BarTachoGeometry& g);
     void drawLabels(GaugeRenderer& renderer, const BarTachoGeometry& g, bool font);

@@ -28,6 +28,9 @@ public:
     // zarn::PropertyError "Invalid Format String\n\n%0" for a text that does not parse.
     void setLabelFormat(const zarn::String& text);
     void setLabelFrequency(uint16_t frequency);
+    // A label frequency typed into the form is the person's: labels are no
+    // longer spaced for them.
+    bool labelFrequencyTyped() const noexcept { return labelFrequencyTyped_; }
     void setLabelDivisor(int32_t divisor);
 
     // The label at a segment: the value divided by the divisor, formatted.
@@ -55,4 +58,5 @@ private:
     zarn::GaugeFont labelFont_;
     GaugeFormatText format_;
     bool unsignedDivisor_;
+    bool labelFrequencyTyped_ = false;
 };
