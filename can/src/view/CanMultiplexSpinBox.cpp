@@ -45,15 +45,9 @@ constexpr int kMenuIndexes = 16;
 CanMultiplexSpinBox::CanMultiplexSpinBox(wxWindow* parent, long style)
     : SpinBoxGeneric(parent, std::make_unique<CanMultiplexSpinDelegate>(), style)
 {
-    // The row's height before the button joins it: the button is a square of it.
-    const int side = GetSizer()->CalcMin().y;
     dropButton_ = new gw::Button(this, wxID_ANY, zarn::String(),
                                  gw::Icon(zarn::findThemedResource(zarn::String(u"drop-down.png"))));
-    dropButton_->SetMinSize(wxSize(side, side));
-    dropButton_->SetMaxSize(wxSize(side, side));
-    GetSizer()->Add(dropButton_, 0, wxALIGN_CENTRE_VERTICAL);
-    SetMinSize(wxSize(GetMinSize().x + side, -1));
-    Layout();
+    addSquareButton(dropButton_);
 
     SpinBoxGeneric::valueChanged.connect(this, [this](const zarn::Variant&) { onSpin(); });
     dropButton_->clicked().connect(this, [this] { onDropButton(); });

@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
+#include "zarn/gui/wx/core/SmartColour.h"
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/gui/wx/values/CanIdEdit.h"
 #include "zarn/gui/wx/values/DataBoundComboBox.h"
@@ -305,6 +306,72 @@ TEST_F(CanSignalPropertyFormTest, TheMultiplexFieldWritesTheRoleAndRedrawsTheLay
     box = dynamic_cast<can::CanMultiplexSpinBox*>(editorOf("multiplex"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(utf8(box->edit()->text()), "{Multiple}");
+}
+
+// The multiplex field stands framed as the fields beside it, in either
+// theme: its line stands out from the page as a field's edge does, without
+// taking the text's colour (GTK drew the border asked of it white on the
+// dark page), and its text stands off its left edge as the Multiplier
+// field's does.
+TEST_F(CanSignalPropertyFormTest, TheMultiplexFieldIsFramedAndInsetAsTheFieldsBesideIt)
+{
+    CanSetupSignal s = signal("Paged", 0x200, 8);
+    // The first column, from the left edge of the control in the picture, in
+    // which a pixel of the control's inner rows stands out from its face as
+    // text does; -1 when none.
+    const auto textStart = [](const wxImage& image, const wxRect& control, int from) {
+        const auto at = [&](int x, int y) {
+            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+        };
+        const wxColour face = at(control.x + control.width - control.height * 2, control.y + control.height / 2);
+        for (int x = control.x + from; x < control.x + control.width / 2; ++x)
+            for (int y = control.y + 4; y < control.GetBottom() - 3; ++y)
+                if (gw::contrastRatio(at(x, y), face) >= 3.0)
+                    return x - control.x;
+        return -1;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const zarn::test::ScopedTheme theme(dark);
+        form->clearSignals();
+        show({s});
+        form->Layout();
+        frame->Refresh();
+        frame->Update();
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*form); }));
+        zarn::test::drainEvents();
+        auto* box = dynamic_cast<can::CanMultiplexSpinBox*>(editorOf("multiplex"));
+        wxWindow* multiplier = editorOf("scalar");
+        ASSERT_TRUE(box != nullptr && multiplier != nullptr);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return zarn::test::isPaintedOnScreen(*box); }));
+        const wxRect boxRect(frame->ScreenToClient(box->GetScreenPosition()), box->GetSize());
+        const wxRect fieldRect(frame->ScreenToClient(multiplier->GetScreenPosition()), multiplier->GetSize());
+        // Taken again until both fields show their text: GTK paints on its frame clock.
+        wxImage shown;
+        EXPECT_TRUE(zarn::test::waitUntil([&] {
+            shown = zarn::test::controlBitmap(*frame).ConvertToImage();
+            return textStart(shown, boxRect, 2) > 0 && textStart(shown, fieldRect, 3) > 0;
+        }));
+        EXPECT_TRUE(zarn::test::saveControlPng(*frame, dark ? "CanSignalPropertyForm-multiplex-dark"
+                                                             : "CanSignalPropertyForm-multiplex-light"));
+        const auto at = [&](int x, int y) {
+            return wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+        };
+        const wxColour page = at(boxRect.x - 3, boxRect.y + boxRect.height / 2);
+        const wxColour line = at(boxRect.x + boxRect.width / 3, boxRect.y);
+        const wxColour text = box->edit()->GetForegroundColour();
+        EXPECT_GE(gw::contrastRatio(line, page), 2.9) << "the frame stands out from the page";
+        EXPECT_LT(gw::contrastRatio(line, page), 0.6 * gw::contrastRatio(text, page))
+            << "the frame is no line of the text's colour: " << line.GetAsString(wxC2S_HTML_SYNTAX);
+        // GTK pads a frameless entry in some themes and not in others: the
+        // text stands off the line at least as far as the field's, give or
+        // take a glyph's side bearing.
+        const int boxText = textStart(shown, boxRect, 2);
+        const int fieldText = textStart(shown, fieldRect, 3);
+        ASSERT_GT(boxText, 0);
+        ASSERT_GT(fieldText, 0);
+        EXPECT_GE(boxText, fieldText - 3) << "the text stands off the frame as the Multiplier field's does";
+    }
 }
 
 TEST_F(CanSignalPropertyFormTest, PicturesInBothThemes)

@@ -18,9 +18,39 @@ namespace zarn::gui::wx {
 
 namespace {
 
-// The caller's border bits go to the panel; alignment and enter bits to the edit.
+// The caller's border bits ask for a frame; alignment and enter bits go to the edit.
 constexpr long kSpinBoxPanelStyleMask = 0x1F200000;
 constexpr long kSpinBoxEditStyleMask = 0xF00;
+
+// A border asked of a plain window GTK draws as a square line, in the dark
+// theme the text's white: the box draws its frame itself, as the fields
+// beside it stand framed, and the panel takes none.
+bool spinBoxFramed(long style)
+{
+    const long border = style & kSpinBoxPanelStyleMask;
+    return border != 0 && border != wxBORDER_NONE;
+}
+
+long spinBoxPanelStyle(long style)
+{
+    return spinBoxFramed(style) ? long(wxBORDER_NONE) : style & kSpinBoxPanelStyleMask;
+}
+
+// Painted for the box's edit: the room around the text takes the edit's colour.
+void paintSpinBoxFrame(void* object, wxDC& dc)
+{
+    const auto& edit = *static_cast<wxWindow*>(object);
+    auto& panel = *static_cast<Panel*>(edit.GetParent());
+    dc.SetBackground(wxBrush(edit.GetBackgroundColour()));
+    dc.Clear();
+    // The line lies against the page the box stands on; while the edit or an
+    // arrow has the keyboard it shows the focus.
+    const wxWindow* page = panel.GetParent();
+    const wxColour around = page != nullptr ? page->GetBackgroundColour() : panel.backgroundColour();
+    dc.SetPen(wxPen(panel.HasFocus() ? systemColour(SystemColour::Highlight) : frameColourOn(around)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxPoint(0, 0), panel.GetClientSize());
+}
 
 // The look and layout the three spin boxes share.
 void spinBoxSetUpPanel(Panel& panel)
@@ -32,13 +62,25 @@ void spinBoxSetUpPanel(Panel& panel)
     panel.setFocusIncludesChildren();
 }
 
-void spinBoxLayOut(Panel& panel, wxWindow& edit, SpinButton& spinButton)
+// A framed box keeps its children inside the line, the text as far in from
+// it as a field's.
+constexpr int kFramedTextInset = 7;
+
+void spinBoxLayOut(Panel& panel, wxWindow& edit, SpinButton& spinButton, bool framed)
 {
     // The arrows never take the focus: clicking them leaves it in the edit.
     spinButton.setFocusPolicy(1);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(&edit, 1, wxEXPAND | wxTOP, 2);
-    sizer->Add(&spinButton, 0, wxEXPAND, 0);
+    if (framed) {
+        panel.setPaintCallback(&edit, &paintSpinBoxFrame);
+        sizer->AddSpacer(panel.FromDIP(kFramedTextInset));
+        sizer->Add(&edit, 1, wxEXPAND | wxTOP | wxBOTTOM, 2);
+        sizer->Add(&spinButton, 0, wxEXPAND | wxTOP | wxBOTTOM, 1);
+        sizer->AddSpacer(1);
+    } else {
+        sizer->Add(&edit, 1, wxEXPAND | wxTOP, 2);
+        sizer->Add(&spinButton, 0, wxEXPAND, 0);
+    }
     panel.SetSizer(sizer);
 }
 
@@ -73,7 +115,7 @@ String spinBoxDoubleText(double value)
 // --- SpinBox ---
 
 SpinBox::SpinBox(wxWindow* parent, int minimum, int maximum, int value, long style)
-    : Panel(parent, style & kSpinBoxPanelStyleMask),
+    : Panel(parent, spinBoxPanelStyle(style)),
       value_(std::max(minimum, std::min(value, maximum))),
       minimum_(minimum),
       maximum_(maximum)
@@ -84,7 +126,7 @@ SpinBox::SpinBox(wxWindow* parent, int minimum, int maximum, int value, long sty
     spinButton_->arrowClicked.connect(this, &SpinBox::step);
     edit_->editingFinished.connect(this, &SpinBox::onEditingFinished);
     edit_->enterPressed.connect(this, &SpinBox::onEnterPressed);
-    spinBoxLayOut(*this, *edit_, *spinButton_);
+    spinBoxLayOut(*this, *edit_, *spinButton_, spinBoxFramed(style));
     SetMinSize(wxSize(80, -1));
     spinBoxBindKeys(*this, *edit_, *spinButton_);
 }
@@ -220,7 +262,7 @@ double spinBoxLogStep(double value, int direction) noexcept
 }
 
 SpinBoxDouble::SpinBoxDouble(wxWindow* parent, double minimum, double maximum, double value, double increment)
-    : Panel(parent, wxBORDER_THEME), minimum_(minimum), maximum_(maximum), increment_(increment)
+    : Panel(parent, spinBoxPanelStyle(wxBORDER_THEME)), minimum_(minimum), maximum_(maximum), increment_(increment)
 {
     spinBoxSetUpPanel(*this);
     // A NaN start has no place in the range: the spin box starts at its minimum.
@@ -231,7 +273,7 @@ SpinBoxDouble::SpinBoxDouble(wxWindow* parent, double minimum, double maximum, d
     spinButton_->arrowClicked.connect(this, &SpinBoxDouble::step);
     edit_->editingFinished.connect(this, &SpinBoxDouble::onEditingFinished);
     edit_->enterPressed.connect(this, &SpinBoxDouble::onEnterPressed);
-    spinBoxLayOut(*this, *edit_, *spinButton_);
+    spinBoxLayOut(*this, *edit_, *spinButton_, true);
     SetInitialSize(FromDIP(wxSize(60, -1)));
     spinBoxBindKeys(*this, *edit_, *spinButton_);
 }
@@ -312,7 +354,7 @@ void SpinBoxDouble::DoSetToolTip(wxToolTip* tip)
 // --- SpinBoxGeneric ---
 
 SpinBoxGeneric::SpinBoxGeneric(wxWindow* parent, std::unique_ptr<SpinBoxDelegate> delegate, long style)
-    : Panel(parent, style & kSpinBoxPanelStyleMask), delegate_(std::move(delegate))
+    : Panel(parent, spinBoxPanelStyle(style)), delegate_(std::move(delegate)), framed_(spinBoxFramed(style))
 {
     spinBoxSetUpPanel(*this);
     edit_ = new TextEdit(this, delegate_->text(), (style & kSpinBoxEditStyleMask) | wxBORDER_NONE | wxWANTS_CHARS);
@@ -320,12 +362,27 @@ SpinBoxGeneric::SpinBoxGeneric(wxWindow* parent, std::unique_ptr<SpinBoxDelegate
     spinButton_->arrowClicked.connect(this, &SpinBoxGeneric::step);
     edit_->editingFinished.connect(this, &SpinBoxGeneric::onEditingFinished);
     edit_->enterPressed.connect(this, &SpinBoxGeneric::onEnterPressed);
-    spinBoxLayOut(*this, *edit_, *spinButton_);
+    spinBoxLayOut(*this, *edit_, *spinButton_, framed_);
     SetMinSize(wxSize(80, -1));
     spinBoxBindKeys(*this, *edit_, *spinButton_);
 }
 
 SpinBoxGeneric::~SpinBoxGeneric() = default;
+
+void SpinBoxGeneric::addSquareButton(wxWindow* button)
+{
+    // A square of the row's height inside the frame, before the line's own pixel.
+    wxSizer* sizer = GetSizer();
+    const int side = sizer->CalcMin().y - (framed_ ? 2 : 0);
+    button->SetMinSize(wxSize(side, side));
+    button->SetMaxSize(wxSize(side, side));
+    if (framed_)
+        sizer->Insert(sizer->GetItemCount() - 1, button, 0, wxALIGN_CENTRE_VERTICAL);
+    else
+        sizer->Add(button, 0, wxALIGN_CENTRE_VERTICAL);
+    SetMinSize(wxSize(GetMinSize().x + side, -1));
+    Layout();
+}
 
 void SpinBoxGeneric::setValue(const Variant& value)
 {

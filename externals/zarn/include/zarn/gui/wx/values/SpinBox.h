@@ -156,12 +156,17 @@ public:
     TextEdit* edit() const noexcept { return edit_; }
     SpinButton* spinButton() const noexcept { return spinButton_; }
     SpinBoxDelegate& delegate() const noexcept { return *delegate_; }
+    // Drawn inside its own frame (a border was asked for) rather than GTK's.
+    bool framed() const noexcept { return framed_; }
 
     Signal<const Variant&> valueChanged;
     Signal<const Variant&> committed;
 
 protected:
     void DoSetToolTip(wxToolTip* tip) override;
+    // A button of the box's own after its arrows: a square of the row's
+    // height, inside the frame.
+    void addSquareButton(wxWindow* button);
 
 private:
     bool applyText();
@@ -172,6 +177,7 @@ private:
     TextEdit* edit_ = nullptr;
     SpinButton* spinButton_ = nullptr;
     std::unique_ptr<SpinBoxDelegate> delegate_;
+    bool framed_ = false;
     bool enterTaken_ = false;
 };
 
