@@ -532,5 +532,33 @@ TEST_F(TextFieldEditProgramTest, EscapeClosesTheSpecialFormatListAndNothingElse)
     }
 }
 
+// The Name row of the gauge form: its label stands level with the name it
+// shows (read only, in bold), as every other row's label with its field.
+TEST_F(TextFieldEditProgramTest, TheNameRowsLabelStandsLevelWithTheNameItShows)
+{
+    ScreensTabPanel* tab = openDemo();
+    ASSERT_NE(tab, nullptr);
+    vantic::design::ScreenPanel& canvas = *tab->screenPanel();
+    ASSERT_NE(clickGaugeOfKind(canvas, 6), nullptr) << "the demo holds a value gauge";
+    gw::PropertyForm& form = *tab->propertyForm();
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return formRowOf(form, "gauge/name") != nullptr; }));
+    const auto middle = [](wxWindow& window) { return window.GetScreenRect().GetTop() + window.GetSize().y / 2; };
+    for (const char* key : {"gauge/name", "gauge/formatString"}) {
+        SCOPED_TRACE(key);
+        gw::PropertyForm::PropertyRow* row = formRowOf(form, key);
+        ASSERT_NE(row, nullptr);
+        form.makeRowControls(*row);
+        wxWindow* label = row->label.get();
+        wxWindow* editor = row->editor.get();
+        ASSERT_TRUE(label != nullptr && editor != nullptr);
+        ASSERT_TRUE(zarn::test::waitUntil([&] { return editor->IsShownOnScreen(); }));
+        zarn::test::drainEvents();
+        // The text itself: the read-only name's edit stands inside a panel.
+        wxWindow* text = editor->GetChildren().empty() ? editor : editor->GetChildren().front();
+        EXPECT_NEAR(middle(*label), middle(*text), 2) << "label and value on one line";
+    }
+    EXPECT_TRUE(zarn::test::saveControlPng(form, "TextFieldEdit-name-row"));
+}
+
 } // namespace
 } // namespace designtest

@@ -58,8 +58,10 @@ TextEdit* makeReadOnlyTextPanel(wxWindow* parent, const String& text)
     wxFont bold = edit->GetFont();
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     edit->SetFont(bold);
+    // On the middle of a row made as tall as the editable rows, where a form
+    // sets its label.
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(edit, 1, wxLEFT | wxTOP, 2);
+    sizer->Add(edit, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 2);
     panel->SetSizer(sizer);
     panel->Layout();
     return edit;
