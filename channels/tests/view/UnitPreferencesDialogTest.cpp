@@ -383,6 +383,42 @@ protected:
     }
 };
 
+// The unit cell's editor opened by F2 stands a little in from the cell's
+// left edge: beside it the cell shows the grid's background, neither the
+// old unit's text nor the current cell's highlight.
+TEST_F(UnitPreferencesTypingTest, TheOpenEditorLeavesNothingOfTheOldTextBesideIt)
+{
+    const int row = rowOf(u"pressure_gauge");
+    ASSERT_GE(row, 0);
+    zarn::gui::wx::AbstractModelGrid& grid = *dialog_->grid();
+    zarn::test::clickCell(grid, row, channels::UnitPreferenceTraits::unitColumn);
+    zarn::test::pressKey(WXK_F2);
+    auto* selector = dynamic_cast<qmr::UnitSelector*>(grid.editor());
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return wxWindow::FindFocus() == &selector->edit(); }));
+    wxWindow& viewport = *grid.viewport();
+    const wxRect cell = grid.cellRect(row, channels::UnitPreferenceTraits::unitColumn);
+    const wxRect editor = selector->GetRect();
+    ASSERT_GT(editor.x, cell.x + 1) << "the editor stands in from the cell's edge";
+    const wxColour background = grid.look().background.colour();
+    // The strip between the cell's edge and the editor, but for the grid line.
+    const auto strayPixels = [&] {
+        const wxImage shown = zarn::test::controlBitmap(viewport).ConvertToImage();
+        int stray = 0;
+        for (int x = cell.x + 1; x < editor.x; ++x)
+            for (int y = cell.y + 1; y < cell.GetBottom(); ++y)
+                if (wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)) != background)
+                    ++stray;
+        return stray;
+    };
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return strayPixels() == 0; })) << strayPixels() << " pixels of the cell show";
+    zarn::test::saveControlPng(*dialog_, "UnitPreferencesDialog-editor-edge");
+    // Closed, the cell shows its unit again.
+    zarn::test::pressKey(WXK_ESCAPE);
+    ASSERT_TRUE(zarn::test::waitUntil([&] { return grid.editor() == nullptr; }));
+    EXPECT_TRUE(zarn::test::waitUntil([&] { return strayPixels() > 0; })) << "the unit's highlight shows again";
+}
+
 class UnitPreferencesTypedUnitTest : public UnitPreferencesTypingTest,
                                      public ::testing::WithParamInterface<std::tuple<Ending, const char*>> {};
 

@@ -87,6 +87,8 @@ bool AbstractGrid::setEditor(wxWindow* editor, int row, int column, bool focus)
         repositionEditor();
         if (focus)
             focusEditor();
+        // The cell under the editor is drawn empty.
+        pendCell(row, column);
     }
     viewport_->Refresh();
     if (freeze)

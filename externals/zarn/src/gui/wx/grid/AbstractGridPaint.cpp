@@ -357,7 +357,15 @@ void AbstractGrid::drawCells(wxDC& dc, const wxRect& rect)
             dc.DestroyClippingRegion();
             dc.SetClippingRegion(clip);
             try {
-                drawCell(info);
+                // An open editor stands over its cell a little in from the
+                // left: the old text and the highlight must not show beside it.
+                if (editor_ != nullptr && r == currentRow_ && c == currentColumn_) {
+                    dc.SetPen(*wxTRANSPARENT_PEN);
+                    dc.SetBrush(wxBrush(look_.background.colour()));
+                    dc.DrawRectangle(info.cellRect);
+                } else {
+                    drawCell(info);
+                }
             } catch (const std::exception&) {
                 // A model row that cannot be read: the cell stays empty and
                 // the other cells are still drawn.
