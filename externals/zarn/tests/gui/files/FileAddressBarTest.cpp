@@ -19,6 +19,7 @@
 #include "zarn/gui/wx/text/TextEdit.h"
 #include "zarn/os/ShellNode.h"
 #include "zarn/testing/DarkTheme.h"
+#include "zarn/testing/GtkCriticalCounter.h"
 #include "zarn/testing/SaveControlPng.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiInputLock.h"
@@ -186,6 +187,28 @@ TEST_F(FileAddressBarTest, ANarrowBarDropsTheOutermostCrumbsAndKeepsTheCurrentOn
     EXPECT_EQ(crumbs.back().x, 31);
     for (size_t i = 0; i + 1 < crumbs.size(); ++i)
         EXPECT_FALSE(crumbs[i].visible) << i;
+}
+
+// A bar laid out narrower or lower than its edit's margins, as a dialog's
+// first layout pass gives it, sizes the edit to nothing: GTK takes no
+// negative size, and says so with a critical.
+TEST_F(FileAddressBarTest, ABarNarrowerThanItsMarginsGivesItsEditNoNegativeSize)
+{
+    bar_->setPath(pathOf("top/F/x"));
+    ASSERT_TRUE(show());
+    test::GtkCriticalCounter criticals;
+    for (const wxSize& size : {wxSize(20, 30), wxSize(1, 1), wxSize(33, 2), wxSize(300, 30)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        bar_->SetMinSize(wxSize(1, 1));
+        bar_->SetSize(size);
+        test::drainEvents();
+        const wxWindowList& children = bar_->GetChildren();
+        for (const wxWindow* child : children) {
+            EXPECT_GE(child->GetSize().x, 0);
+            EXPECT_GE(child->GetSize().y, 0);
+        }
+    }
+    EXPECT_EQ(criticals.count(), 0u) << (criticals.messages().empty() ? "" : criticals.messages().front());
 }
 
 TEST_F(FileAddressBarTest, ACrumbNameNavigatesOnReleaseEvenToTheCurrentFolder)

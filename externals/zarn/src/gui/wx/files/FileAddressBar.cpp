@@ -418,7 +418,9 @@ void FileAddressBar::onSize(wxSizeEvent& event)
     const wxSize client = GetClientSize();
     const int left = scaleByDpi(this, 19);
     const int top = scaleByDpi(this, 2);
-    edit_->SetSize(left, top, client.x - left - scaleByDpi(this, 15), client.y - top);
+    // A bar laid out narrower than its margins (a dialog's first pass) gives
+    // the edit no room rather than a negative width, which GTK refuses.
+    edit_->SetSize(left, top, std::max(0, client.x - left - scaleByDpi(this, 15)), std::max(0, client.y - top));
 }
 
 } // namespace zarn::gui::wx
