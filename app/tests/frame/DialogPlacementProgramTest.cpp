@@ -43,7 +43,7 @@
 #include "zarn/gui/wx/dialog/FileDialog.h"
 #include "zarn/os/Folders.h"
 #include "zarn/os/Path.h"
-#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/TestDisplay.h"
 #include "zarn/testing/ToolkitPlacement.h"
 
 namespace {

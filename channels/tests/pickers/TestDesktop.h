@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/TestDisplay.h"
 
 namespace channeltest {
 

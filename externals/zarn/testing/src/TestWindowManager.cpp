@@ -1,5 +1,5 @@
 // Compiled alone: Xlib's macros (None, Status, Bool) must not reach the tests.
-#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/TestDisplay.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -19,7 +19,7 @@
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/testing/DarkTheme.h"
 #include "zarn/testing/MessageBoxAnswers.h"
-#include "zarn/testing/TestWindowManager.h"
+#include "zarn/testing/TestDisplay.h"
 #include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/WxTestApp.h"

@@ -47,8 +47,13 @@ struct MappedChooser {
     // Fits asked since the chooser was mapped: a manager that puts it
     // elsewhere each time is not followed for ever.
     int fits = 0;
-    // The place last asked of the manager, once a fit asked one.
-    std::optional<wxPoint> asked;
+    // The window's place and size last asked of the manager, once a fit
+    // asked one.
+    std::optional<wxRect> asked;
+    // Where the manager puts the frame from a place asked: managers differ
+    // in whether a place is the frame's corner or the window's. Learnt from
+    // the manager's answers to the fits.
+    wxPoint offset;
 };
 
 // The room a window manager's frame takes around a top-level window.
@@ -103,33 +108,43 @@ FrameRoom parentFrameRoom(const wxWindow* dialog)
 void fitChooser(GtkWidget* widget, MappedChooser& chooser)
 {
     constexpr int kMostFits = 4;
-    if (chooser.fits >= kMostFits)
-        return;
     GtkWindow* window = GTK_WINDOW(widget);
-    wxRect asked;
-    gtk_window_get_position(window, &asked.x, &asked.y);
-    gtk_window_get_size(window, &asked.width, &asked.height);
+    wxRect current;
+    gtk_window_get_position(window, &current.x, &current.y);
+    gtk_window_get_size(window, &current.width, &current.height);
     Framing seen;
     wxRect now;
-    wxPoint offset;
-    if (framing(widget, seen) && seen.window.GetSize() == asked.GetSize()) {
+    bool movedAsAsked = false;
+    if (framing(widget, seen) && seen.window.GetSize() == current.GetSize()) {
+        // A frame or a window at the place asked is the manager's answer to
+        // the fit; anywhere else the manager placed it by its own rules.
+        if (chooser.asked && seen.frame.GetPosition() == chooser.asked->GetPosition()) {
+            chooser.offset = wxPoint();
+            movedAsAsked = true;
+        } else if (chooser.asked && seen.window.GetPosition() == chooser.asked->GetPosition()) {
+            chooser.offset = seen.frame.GetPosition() - chooser.asked->GetPosition();
+            movedAsAsked = true;
+        }
         now = seen.frame;
-        // Where the frame stands from the place asked: managers differ in
-        // whether a place is the frame's corner or the window's.
-        offset = seen.frame.GetPosition() - chooser.asked.value_or(asked.GetPosition());
     } else {
         const FrameRoom room = parentFrameRoom(chooser.dialog);
-        now = wxRect(asked.x, asked.y, asked.width + room.left + room.right, asked.height + room.top + room.bottom);
+        now = wxRect(current.x, current.y, current.width + room.left + room.right,
+                     current.height + room.top + room.bottom);
     }
-    const wxSize frameRoom = now.GetSize() - asked.GetSize();
+    const wxSize frameRoom = now.GetSize() - current.GetSize();
     const WorkAreaFacts facts = workAreaFacts(chooser.dialog, **chooser.displays);
     const wxRect rect = insideWorkArea(now, facts.over, facts.area);
-    if (rect == now)
+    if (rect == now || chooser.fits >= kMostFits)
+        return;
+    const wxRect ask(rect.GetPosition() - chooser.offset,
+                     wxSize(std::max(1, rect.width - frameRoom.x), std::max(1, rect.height - frameRoom.y)));
+    // Moved as asked, the size asked still to come.
+    if (movedAsAsked && ask == *chooser.asked)
         return;
     ++chooser.fits;
-    chooser.asked = rect.GetPosition() - offset;
-    gtk_window_resize(window, std::max(1, rect.width - frameRoom.x), std::max(1, rect.height - frameRoom.y));
-    gtk_window_move(window, chooser.asked->x, chooser.asked->y);
+    chooser.asked = ask;
+    gtk_window_resize(window, ask.width, ask.height);
+    gtk_window_move(window, ask.x, ask.y);
 }
 #endif
 
@@ -156,7 +171,7 @@ void fitWhenMapped(wxWindow& dialog, const DisplayList* const& displays)
         return FALSE;
     };
     const auto release = +[](gpointer data, GClosure*) { delete static_cast<MappedChooser*>(data); };
-    auto* chooser = new MappedChooser{&dialog, &displays, 0, std::nullopt};
+    auto* chooser = new MappedChooser{&dialog, &displays, 0, std::nullopt, wxPoint()};
     g_signal_connect_data(widget, "map", G_CALLBACK(mapped), chooser, release, GConnectFlags(0));
     // The manager frames the window and then says what its frame takes.
     g_signal_connect_data(widget, "configure-event", G_CALLBACK(moved), chooser, nullptr, G_CONNECT_AFTER);
