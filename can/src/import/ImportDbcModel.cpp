@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -83,23 +84,114 @@ bool isBlank(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
+// What a message row's text adds to the frame's name: " (0x064)".
+struct IdentifierSuffix {
+    char text[24];
+    std::size_t size = 0;
+
+    IdentifierSuffix(const sdb::frame& frame, bool withIdentifier)
+    {
+        if (!withIdentifier)
+            return;
+        const int length = std::snprintf(text, sizeof text, frame.is_extended() ? " (0x%08X)" : " (0x%03X)",
+                                         frame.identifier());
+        size = length > 0 ? static_cast<std::size_t>(length) : 0;
+    }
+    std::string_view view() const noexcept { return {text, size}; }
+};
+
 // The message's row: its name and, unless the file is protected, its
 // identifier, made in one block (a large file has many).
 zarn::String messageText(const sdb::frame& frame, bool withIdentifier)
 {
-    char digits[16];
-    int length = 0;
-    if (withIdentifier)
-        length = std::snprintf(digits, sizeof digits, frame.is_extended() ? "%08X" : "%03X", frame.identifier());
+    const IdentifierSuffix suffix(frame, withIdentifier);
     zarn::String text;
-    text.reserve(frame.name().size() + (length > 0 ? static_cast<size_t>(length) + 5 : 0));
+    text.reserve(frame.name().size() + suffix.size);
     zarn::utf8::appendUtf16(text, frame.name());
-    if (length > 0) {
-        text += u" (0x";
-        text.append(digits, digits + length);
-        text += u')';
-    }
+    text.append(suffix.view().begin(), suffix.view().end());
     return text;
+}
+
+// A UTF-8 text followed by another, read as one.
+struct JoinedText {
+    std::string_view head;
+    std::string_view tail;
+
+    std::size_t size() const noexcept { return head.size() + tail.size(); }
+    unsigned char operator[](std::size_t at) const noexcept
+    {
+        return static_cast<unsigned char>(at < head.size() ? head[at] : tail[at - head.size()]);
+    }
+};
+
+// Whether a's UTF-16 form sorts before b's, read from their UTF-8 bytes:
+// those order as the code points do, which is UTF-16's order except that a
+// character past U+FFFF (a surrogate pair) comes before U+E000 to U+FFFF.
+bool lessAsUtf16(const JoinedText& a, const JoinedText& b) noexcept
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    while (at < common && a[at] == b[at])
+        ++at;
+    if (at == common)
+        return a.size() < b.size();
+    const unsigned char x = a[at];
+    const unsigned char y = b[at];
+    // Leading bytes: F0-F4 past U+FFFF, EE and EF from U+E000.
+    const bool xPast = x >= 0xF0;
+    const bool yPast = y >= 0xF0;
+    if (xPast != yPast && (xPast ? y : x) >= 0xEE && (xPast ? y : x) < 0xF0)
+        return xPast;
+    return x < y;
+}
+
+// A row's place in its branch, sorted without reading its object: the
+// first bytes of its name, which decide most comparisons where the names
+// differ in them and neither has a byte that lessAsUtf16 reads apart.
+template <typename Object>
+struct SortKey {
+    static constexpr std::size_t kBytes = 16;
+
+    unsigned char bytes[kBytes] = {};
+    uint8_t length = 0;
+    bool plain = true;
+    Object* object = nullptr;
+    ImportDbcModel::NodePtr row;
+
+    SortKey(std::string_view name, Object* of, ImportDbcModel::NodePtr made) : object(of), row(std::move(made))
+    {
+        length = static_cast<uint8_t>(std::min(name.size(), kBytes));
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<unsigned char>(name[i]);
+            plain = plain && bytes[i] < 0xEE;
+        }
+    }
+    // The whole comparison, lessWhole, where the first bytes do not decide.
+    template <typename Whole>
+    bool less(const SortKey& other, Whole lessWhole) const
+    {
+        if (plain && other.plain) {
+            const std::size_t common = std::min(length, other.length);
+            for (std::size_t i = 0; i < common; ++i)
+                if (bytes[i] != other.bytes[i])
+                    return bytes[i] < other.bytes[i];
+        }
+        return lessWhole(*object, *other.object);
+    }
+};
+
+// A message row's text as lessAsUtf16 reads it: the name, then the
+// identifier only where the names alone do not decide.
+bool lessMessage(const sdb::frame& a, bool aWith, const sdb::frame& b, bool bWith) noexcept
+{
+    const std::string_view x = a.name();
+    const std::string_view y = b.name();
+    const std::size_t common = std::min(x.size(), y.size());
+    if (x.substr(0, common) != y.substr(0, common))
+        return lessAsUtf16({x, {}}, {y, {}});
+    const IdentifierSuffix xSuffix(a, aWith);
+    const IdentifierSuffix ySuffix(b, bWith);
+    return lessAsUtf16({x, xSuffix.view()}, {y, ySuffix.view()});
 }
 
 } // namespace
@@ -107,6 +199,15 @@ zarn::String messageText(const sdb::frame& frame, bool withIdentifier)
 const void* ImportDbcNode::identifier() const noexcept
 {
     return std::visit([](auto* pointer) -> const void* { return pointer; }, object);
+}
+
+zarn::String ImportDbcNode::text() const
+{
+    if (sdb::frame* const* frame = std::get_if<sdb::frame*>(&object); frame && *frame)
+        return messageText(**frame, withIdentifier);
+    if (sdb::signal* const* signal = std::get_if<sdb::signal*>(&object); signal && *signal)
+        return fromDb((*signal)->info().name);
+    return label;
 }
 
 zarn::String ImportDbcNode::comment() const
@@ -122,9 +223,9 @@ ImportDbcModelTraits::ImportDbcModelTraits(ImportDbcModel* model)
 {
     Column column;
     column.extraFlags = zarn::ModelFlag::Checkable;
-    column.textFn = [](const ImportDbcNode& row) { return row.text; };
+    column.textFn = [](const ImportDbcNode& row) { return row.text(); };
     column.toolTipFn = [](const ImportDbcNode& row) { return row.comment(); };
-    column.roleValueFns[zarn::kDisplayRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.text); };
+    column.roleValueFns[zarn::kDisplayRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.text()); };
     column.roleValueFns[zarn::kToolTipRole] = [](const ImportDbcNode& row) { return zarn::Variant(row.comment()); };
     column.roleValueFns[zarn::kIconRole] = [](const ImportDbcNode& row) { return zarn::Variant(iconName(row.kind)); };
     column.bindValue(
@@ -291,9 +392,9 @@ void ImportDbcModel::buildTree()
         ImportDbcNode value;
         value.kind = ImportDbcNode::Network;
         value.object = &network;
-        value.text = fromDb(network.name());
-        if (value.text.empty())
-            value.text = zarn::fileName(path_);
+        value.label = fromDb(network.name());
+        if (value.label.empty())
+            value.label = zarn::fileName(path_);
         // Built apart and then inserted whole: the views hear of it once.
         NodePtr row(new Node(std::move(value)));
         addNodes(row.get(), network);
@@ -311,11 +412,11 @@ void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
         value.kind = ImportDbcNode::Node;
         value.object = &node;
         if (node.name().empty())
-            value.text = zarn::translate(u"No Tx Node Assigned").str();
+            value.label = zarn::translate(u"No Tx Node Assigned").str();
         else if (node.name() == "Vector__XXX")
-            value.text = zarn::translate(u"Default Node").str();
+            value.label = zarn::translate(u"Default Node").str();
         else
-            value.text = fromDb(node.name());
+            value.label = fromDb(node.name());
         Node* row = insertNode(networkRow, -1, NodePtr(new Node(std::move(value))));
         addMessages(row, node);
     }
@@ -324,40 +425,60 @@ void ImportDbcModel::addNodes(Node* networkRow, sdb::network& network)
 
 void ImportDbcModel::addMessages(Node* nodeRow, sdb::node& node)
 {
-    nodeRow->reserveChildren(node.frame_count());
+    // Made in the order of the file, whose frames lie in memory so, and
+    // then sorted by keys that hold the names' first bytes: a large file's
+    // sort then seldom reads a frame.
+    std::vector<SortKey<sdb::frame>> order;
+    order.reserve(node.frame_count());
     for (size_t i = 0; i < node.frame_count(); ++i) {
         sdb::frame& frame = *node.frame_at(i);
         ImportDbcNode value;
         value.kind = ImportDbcNode::Message;
         value.object = &frame;
-        value.text = messageText(frame, !isProtected_);
+        value.withIdentifier = !isProtected_;
         ++messageCount_;
-        Node* row = insertNode(nodeRow, -1, NodePtr(new Node(std::move(value))));
-        addSignals(row, frame);
+        NodePtr row(new Node(std::move(value)));
+        addSignals(row.get(), frame);
+        order.emplace_back(frame.name(), &frame, std::move(row));
     }
-    sortChildren(nodeRow);
+    const bool withIdentifier = !isProtected_;
+    std::stable_sort(order.begin(), order.end(), [withIdentifier](const auto& a, const auto& b) {
+        return a.less(b, [withIdentifier](const sdb::frame& x, const sdb::frame& y) {
+            return lessMessage(x, withIdentifier, y, withIdentifier);
+        });
+    });
+    nodeRow->reserveChildren(order.size());
+    for (SortKey<sdb::frame>& key : order)
+        insertNode(nodeRow, -1, std::move(key.row));
 }
 
 void ImportDbcModel::addSignals(Node* frameRow, sdb::frame& frame)
 {
-    frameRow->reserveChildren(frame.signal_count());
+    std::vector<SortKey<sdb::signal>> order;
+    order.reserve(frame.signal_count());
     for (size_t i = 0; i < frame.signal_count(); ++i) {
         sdb::signal& signal = *frame.signal_at(i);
         ImportDbcNode value;
         value.kind = ImportDbcNode::Signal;
         value.object = &signal;
-        value.text = fromDb(signal.info().name);
         ++signalCount_;
-        insertNode(frameRow, -1, NodePtr(new Node(std::move(value))));
+        order.emplace_back(signal.info().name, &signal, NodePtr(new Node(std::move(value))));
     }
-    sortChildren(frameRow);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.less(b, [](const sdb::signal& x, const sdb::signal& y) {
+            return lessAsUtf16({x.info().name, {}}, {y.info().name, {}});
+        });
+    });
+    frameRow->reserveChildren(order.size());
+    for (SortKey<sdb::signal>& key : order)
+        insertNode(frameRow, -1, std::move(key.row));
 }
 
 void ImportDbcModel::sortChildren(Node* node)
 {
     // Only branches not yet in the tree are sorted, so nothing is announced.
     node->sortDetachedChildren([](const Node& a, const Node& b) {
-        return std::u16string_view(a.value.text) < std::u16string_view(b.value.text);
+        return std::u16string_view(a.value.text()) < std::u16string_view(b.value.text());
     });
 }
 

@@ -55,7 +55,7 @@ sdb::signal* signalOf(sdb::frame& frame, const std::string& name, const std::str
 void dump(const Node* node, int depth, std::vector<std::string>& lines)
 {
     for (const auto& child : node->children()) {
-        lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + u8(child->value.text));
+        lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + u8(child->value.text()));
         dump(child.get(), depth + 1, lines);
     }
 }
@@ -103,7 +103,7 @@ protected:
         while (!pending.empty()) {
             Node* at = pending.back();
             pending.pop_back();
-            if (u8(at->value.text) == text)
+            if (u8(at->value.text()) == text)
                 return at;
             for (const auto& child : at->children())
                 pending.push_back(child.get());
@@ -416,6 +416,64 @@ TEST_F(ImportDbcModelTest, LongNamesAreTheRowsTexts)
                                                      "    Msg_will_be_shortened_3456789_12YYYY (0x001)",
                                                      "      Sig_will_be_shortened_3456789_12XXXX"}));
     EXPECT_TRUE(model.warnings().empty());
+}
+
+// Rows are sorted from the database's UTF-8 names, yet in the order of the
+// UTF-16 texts they show: a character past U+FFFF before U+E000 to U+FFFF,
+// names alike in their first bytes and names that begin another, where the
+// identifier's " (0x" decides.
+TEST_F(ImportDbcModelTest, RowsSortAsTheirTextsWhateverTheirBytes)
+{
+    const std::vector<std::string> names = {
+        "\xEE\x80\x80 private", "\xF0\x9F\x98\x80 face", "\xEF\xBF\xBD mark", "\xE2\x82\xAC euro", "Zed",
+        "LongMessageNameAlike_Beta", "LongMessageNameAlike_Alpha", "LongMessageNameAlike", "AB", "AB\x01", "AB!",
+        "ABC", "A", "\xC3\xA9t\xC3\xA9", "e",
+    };
+    ImportDbcModel model;
+    sdb::network& network = *model.database().add_network();
+    network.set_name("Bus");
+    uint32_t id = 0x100;
+    sdb::frame* holder = frameOf(network, "Holder", 0x7FF, "ECU");
+    for (const std::string& name : names) {
+        signalOf(*frameOf(network, name, id, "ECU"), "S");
+        signalOf(*holder, name);
+        id += 0x10;
+    }
+    model.buildTree();
+
+    const auto sortedTexts = [](std::vector<zarn::String> texts) {
+        std::stable_sort(texts.begin(), texts.end(), [](const zarn::String& a, const zarn::String& b) {
+            return std::u16string_view(a) < std::u16string_view(b);
+        });
+        std::vector<std::string> shown;
+        for (const zarn::String& text : texts)
+            shown.push_back(u8(text));
+        return shown;
+    };
+    const auto childTexts = [](const Node* node) {
+        std::vector<std::string> shown;
+        for (const auto& child : node->children())
+            shown.push_back(u8(child->value.text()));
+        return shown;
+    };
+    const Node* ecu = find(model, "ECU");
+    ASSERT_TRUE(ecu);
+    std::vector<zarn::String> messages;
+    for (const auto& child : ecu->children())
+        messages.push_back(child->value.text());
+    EXPECT_EQ(childTexts(ecu), sortedTexts(messages));
+    EXPECT_EQ(childTexts(ecu).front(), "A (0x1C0)");
+
+    const Node* holderRow = find(model, "Holder (0x7FF)");
+    ASSERT_TRUE(holderRow);
+    std::vector<zarn::String> signals;
+    for (const std::string& name : names)
+        signals.push_back(zarn::fromUtf8(name));
+    const std::vector<std::string> shown = childTexts(holderRow);
+    EXPECT_EQ(shown, sortedTexts(signals));
+    const std::vector<std::string> last(shown.end() - 4, shown.end());
+    EXPECT_EQ(last, (std::vector<std::string>{"\xE2\x82\xAC euro", "\xF0\x9F\x98\x80 face", "\xEE\x80\x80 private",
+                                              "\xEF\xBF\xBD mark"}));
 }
 
 TEST(ObdiiChannelName, SuffixTokensAndThePid)

@@ -54,7 +54,7 @@ protected:
         while (!pending.empty()) {
             ImportDbcModel::Node* at = pending.back();
             pending.pop_back();
-            if (utf8(at->value.text) == text)
+            if (utf8(at->value.text()) == text)
                 return at;
             for (const auto& child : at->children())
                 pending.push_back(child.get());
@@ -362,7 +362,7 @@ TEST_F(ImportDbcTest, TheContainerOfUnusedSignalsIsNoMessage)
     ASSERT_TRUE(tsc1);
     EXPECT_EQ(utf8(tsc1->value.comment()), "Torque/Speed Control 1");
     EXPECT_EQ(tsc1->value.checkState, 1);
-    EXPECT_EQ(utf8(tsc1->parentNode()->value.text), "Equipment");
+    EXPECT_EQ(utf8(tsc1->parentNode()->value.text()), "Equipment");
     EXPECT_FALSE(row("VECTOR__INDEPENDENT_SIG_MSG (0x00000000)"));
     EXPECT_FALSE(row("UnusedSignal"));
     EXPECT_FALSE(row("Default Node"));

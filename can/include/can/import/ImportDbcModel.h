@@ -34,12 +34,20 @@ struct ImportDbcNode {
     int kind = 0;
     // Not owned: the model's database holds the objects.
     Object object;
-    zarn::String text;
+    // The text of a row of another kind than Message and Signal.
+    zarn::String label;
     // 0 unchecked, 1 checked, 2 partly checked.
     int checkState = 1;
+    // A message row's text ends with its identifier (not in a protected
+    // database).
+    bool withIdentifier = true;
 
     // The object's address, whatever its type.
     const void* identifier() const noexcept;
+    // The row's text: a message's and a signal's made from the database
+    // when asked, so that a large file's rows keep no copy of every name;
+    // empty once the row has let go of its object.
+    zarn::String text() const;
     // The frame's or signal's comment, read from the database when asked (a
     // tooltip), so that a large file's rows keep no copy of every comment.
     zarn::String comment() const;
