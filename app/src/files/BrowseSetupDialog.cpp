@@ -322,6 +322,7 @@ void BrowseSetupDialog::useSystemDialog()
     options.style = saving_ ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     // Out of sight without ending: wxDialog::Show(false) would end the modal
     // loop with Cancel before the file dialog answered.
+    geometryWhenShown_ = zarn::gui::wx::geometryToString(this);
     wxTopLevelWindow::Show(false);
     bool chosen = false;
     try {
@@ -421,7 +422,9 @@ void BrowseSetupDialog::saveSettings()
         return;
     const String prefix = settingsPrefix();
     store->setValueForKey(prefix + u"show_folders", zarn::Variant(true));
-    store->setValueForKey(prefix + u"geometry", zarn::Variant(zarn::gui::wx::geometryToString(this)));
+    const String geometry =
+        geometryWhenShown_.empty() ? zarn::gui::wx::geometryToString(this) : geometryWhenShown_;
+    store->setValueForKey(prefix + u"geometry", zarn::Variant(geometry));
     store->setValueForKey(prefix + u"splitter/notes", zarn::Variant(notesSplitter_->state()));
     if (previewSplitter_ != nullptr)
         store->setValueForKey(prefix + u"splitter/preview", zarn::Variant(previewSplitter_->state()));

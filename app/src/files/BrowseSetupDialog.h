@@ -100,6 +100,9 @@ private:
     ScreenLibraryPanel* preview_ = nullptr;
     wxButton* systemButton_ = nullptr;
     wxButton* actionButton_ = nullptr;
+    // The place and size it had when the system's dialog took over: hidden,
+    // the window has lost its window manager's frame and its place.
+    zarn::String geometryWhenShown_;
 };
 
 // The notes stored in a setup file; empty when it has none or does not open,

@@ -26,6 +26,7 @@
 #include "setup/document/SetupFileTypes.h"
 #include "zarn/os/Path.h"
 #include "zarn/gui/wx/core/App.h"
+#include "zarn/gui/wx/core/Geometry.h"
 #include "zarn/gui/wx/core/StringWx.h"
 #include "zarn/gui/wx/dialog/CustomDialog.h"
 #include "zarn/gui/wx/dialog/MessageBox.h"
@@ -41,6 +42,8 @@
 #include "zarn/testing/MemorySettings.h"
 #include "zarn/testing/MessageBoxAnswers.h"
 #include "zarn/testing/SaveControlPng.h"
+#include "zarn/testing/TestDisplay.h"
+#include "zarn/testing/ToolkitPlacement.h"
 #include "zarn/testing/TestSupport.h"
 #include "zarn/testing/UiWait.h"
 #include "zarn/testing/UiInputLock.h"
@@ -478,6 +481,38 @@ TEST_F(BrowseSetupDialogTest, TheSystemDialogTakesOverAndItsAnswerEndsTheDialog)
         EXPECT_NE(seen->style & wxFD_SAVE, 0);
         EXPECT_NE(seen->style & wxFD_OVERWRITE_PROMPT, 0);
     }
+}
+
+// Shown at its size, its frame around it.
+static bool framedWhole(const wxWindow& dialog)
+{
+    const wxRect frame = zarn::test::frameOnScreen(dialog);
+    return !frame.IsEmpty() && frame.GetSize() == dialog.GetSize();
+}
+
+// Under a window manager the hidden dialog has lost its frame and its place:
+// what is remembered for the next one is where it stood, at its size, where
+// each use of the system's dialog took the frame off the size kept.
+TEST_F(BrowseSetupDialogTest, TheSystemDialogLeavesThePlaceTheDialogHadForTheNextOpen)
+{
+    zarn::test::WindowManager manager(zarn::test::WindowManager::Kind::Openbox);
+    ASSERT_TRUE(manager.running()) << manager.error();
+    String shown;
+    {
+        BrowseSetupDialog dialog(frame_, u"Save Setup", 2, folder_.root(), 9);
+        auto seen = std::make_shared<filedialogtest::SeenDialog>();
+        filedialogtest::Answer answer;
+        answer.button = wxID_CANCEL;
+        runWith(dialog, [&] {
+            ASSERT_TRUE(zarn::test::waitUntil([&] { return framedWhole(dialog); })) << "framed by the window manager";
+            shown = zarn::gui::wx::geometryToString(&dialog);
+            filedialogtest::answerNextFileDialog(seen, answer);
+            dialog.useSystemDialog();
+        });
+        EXPECT_TRUE(seen->answered);
+    }
+    EXPECT_EQ(settings_.valueForKey(u"SaveSetupDialog/geometry", zarn::Variant()).toString(), shown)
+        << "the place and size the next one opens at";
 }
 
 // Saving through the system dialog with "kept" typed where kept.vx32.zvs
